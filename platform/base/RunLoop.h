@@ -1,0 +1,64 @@
+#pragma once
+// base::RunLoop: the main run loop. The UI and every callback run on it; other threads (HTTP,
+// SQLite queues, download workers, audio) hand their results to it with post().
+//
+// Time comes from the loop's Clock. With a ManualClock, runFor(seconds) moves the clock forward
+// from one due task to the next, so a 60-second flush or a 1-second countdown takes no real time.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace base {
+
+class Clock;
+
+using TaskId = std::uint64_t;
+
+class RunLoop {
+public:
+    // The loop of the main thread. The thread that first calls main() becomes the main thread.
+    static RunLoop& main();
+    // Drops every pending task and timer, installs a new ManualClock (returned) and makes the
+    // calling thread the main thread. Every test starts with this.
+    static class ManualClock& resetForTesting();
+
+    // Replaces the clock (the app installs the SystemClock at start-up).
+    void setClock(std::shared_ptr<Clock> clock);
+    Clock& clock() const;
+    double now() const;  // clock().now()
+
+    // Thread-safe. Runs task on the loop's thread at the next turn, after tasks posted earlier.
+    void post(std::function<void()> task);
+    // Runs task when delaySeconds have passed on the loop's clock. An owner groups delayed tasks
+    // so cancelAll(owner) can drop them together (a view going away, perform-after-delay).
+    TaskId postDelayed(double delaySeconds, std::function<void()> task,
+                       const void* owner = nullptr);
+    void cancel(TaskId id);
+    void cancelAll(const void* owner);
+    bool isPending(TaskId id) const;
+
+    bool isMainThread() const;  // the calling thread is the loop's thread
+
+    // Runs everything that is ready now (posted tasks and due delayed tasks, including what they
+    // post in turn) without moving a manual clock. Returns the number of tasks run.
+    std::size_t runUntilIdle();
+    // Runs the loop for `seconds` of clock time. With a manual clock the clock jumps from due task
+    // to due task and ends exactly `seconds` later; with the system clock it waits for real.
+    void runFor(double seconds);
+    // Runs until condition() holds or realTimeoutSeconds of real time pass (waiting for other
+    // threads' posts; a manual clock is not moved). Returns whether the condition held.
+    bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds = 10.0);
+    // Runs until quit() (the app's main loop, system clock).
+    void run();
+    void quit();
+
+    ~RunLoop();
+
+private:
+    RunLoop();
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace base

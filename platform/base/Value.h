@@ -1,0 +1,152 @@
+#pragma once
+// base::Value: the one dynamic value of the platform. It carries JSON documents, property lists,
+// keyed-archive contents, page records and notification user info.
+//
+// Kinds: nil (absent: a missing key, an index out of range, a failed parse), null (the JSON
+// null), bool, integer (64-bit), double, string (UTF-8), data (bytes), date (seconds since 1970),
+// array, dictionary (string keys, insertion order kept) and object (a shared pointer to any
+// app object derived from base::Object).
+//
+// Arrays and dictionaries are reference types: copying a Value copies the handle, so two holders
+// of the same record see each other's changes. copy() makes a deep copy. Equality is deep.
+//
+// The number and string accessors convert the way the platform's number and string objects do:
+// intValue() of the string "12" is 12, of "3.9" is 3, of "abc" is 0; of a missing key 0;
+// stringValue() of the integer 5 is "5". They never throw.
+
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace base {
+
+// Base of app objects that travel inside a Value (views in user info, model objects).
+class Object {
+public:
+    virtual ~Object() = default;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+class Value {
+public:
+    enum class Kind { Nil, Null, Bool, Int, Double, String, Data, Date, Array, Dictionary, Object };
+    using Entry = std::pair<std::string, Value>;
+
+    Value() = default;  // nil
+    Value(bool b);
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    Value(T i) : Value(static_cast<std::int64_t>(i), IntTag{}) {}
+    Value(double d);
+    Value(float f) : Value(static_cast<double>(f)) {}
+    Value(const char* s);
+    Value(std::string s);
+    Value(std::string_view s);
+    Value(std::shared_ptr<Object> object);
+
+    static Value null();
+    static Value data(Bytes bytes);
+    static Value date(double secondsSince1970);
+    static Value array(std::initializer_list<Value> items = {});
+    static Value array(std::vector<Value> items);
+    static Value dictionary(std::initializer_list<Entry> entries = {});
+    static Value dictionary(std::vector<Entry> entries);
+
+    Kind kind() const { return kind_; }
+    bool isNil() const { return kind_ == Kind::Nil; }
+    bool isNull() const { return kind_ == Kind::Null; }
+    bool isNilOrNull() const { return isNil() || isNull(); }
+    bool isBool() const { return kind_ == Kind::Bool; }
+    bool isInt() const { return kind_ == Kind::Int; }
+    bool isDouble() const { return kind_ == Kind::Double; }
+    bool isNumber() const { return isBool() || isInt() || isDouble(); }
+    bool isString() const { return kind_ == Kind::String; }
+    bool isData() const { return kind_ == Kind::Data; }
+    bool isDate() const { return kind_ == Kind::Date; }
+    bool isArray() const { return kind_ == Kind::Array; }
+    bool isDictionary() const { return kind_ == Kind::Dictionary; }
+    bool isObject() const { return kind_ == Kind::Object; }
+    explicit operator bool() const { return !isNil(); }
+
+    // Conversions of the platform's number and string accessors (see the top of this file).
+    bool boolValue() const;
+    int intValue() const;
+    std::int64_t longLongValue() const;
+    std::int64_t integerValue() const { return longLongValue(); }
+    double doubleValue() const;
+    float floatValue() const { return static_cast<float>(doubleValue()); }
+    // Strings as they are; numbers in their shortest decimal form ("5", "2.5"); bools "1"/"0";
+    // anything else "".
+    std::string stringValue() const;
+
+    // Raw payloads; an empty one when the kind differs.
+    const std::string& string() const;
+    const Bytes& bytes() const;
+    double dateValue() const;  // seconds since 1970; 0 when not a date
+    std::shared_ptr<Object> object() const;
+    template <class T>
+    std::shared_ptr<T> objectAs() const {
+        return std::dynamic_pointer_cast<T>(object());
+    }
+
+    // Arrays and dictionaries: count of items (0 for other kinds).
+    std::size_t count() const;
+    bool empty() const { return count() == 0; }
+
+    // Arrays. Reads out of range give nil; writes on a non-array do nothing.
+    Value at(std::size_t index) const;
+    Value operator[](std::size_t index) const { return at(index); }
+    Value operator[](int index) const { return index < 0 ? Value() : at(std::size_t(index)); }
+    void append(Value item);
+    void insert(std::size_t index, Value item);  // clamps to the end
+    void setAt(std::size_t index, Value item);   // out of range: nothing
+    void removeAt(std::size_t index);
+    void removeAll();                            // arrays and dictionaries
+    std::size_t indexOf(const Value& item) const;  // npos when absent; deep equality
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    const std::vector<Value>& items() const;     // empty for other kinds
+
+    // Dictionaries. A missing key reads as nil; null stays null. Setting a nil value removes the
+    // key. Writes on a non-dictionary do nothing.
+    Value get(std::string_view key) const;
+    Value operator[](std::string_view key) const { return get(key); }
+    Value operator[](const char* key) const { return get(key); }
+    Value operator[](const std::string& key) const { return get(key); }
+    bool has(std::string_view key) const;
+    void set(std::string_view key, Value value);
+    void remove(std::string_view key);
+    std::vector<std::string> keys() const;     // insertion order
+    const std::vector<Entry>& entries() const;  // insertion order; empty for other kinds
+
+    Value copy() const;  // deep for arrays and dictionaries; objects stay shared
+    // The same storage (containers, objects) or equal scalars.
+    bool isIdenticalTo(const Value& other) const;
+    bool operator==(const Value& other) const;  // deep
+
+    // A short readable form for logs and test failures (JSON-like).
+    std::string debugDescription() const;
+
+private:
+    struct IntTag {};
+    struct ArrayStorage;
+    struct DictionaryStorage;
+    Value(std::int64_t i, IntTag);
+
+    Kind kind_ = Kind::Nil;
+    bool bool_ = false;
+    std::int64_t int_ = 0;
+    double double_ = 0;  // doubles and dates
+    std::shared_ptr<const std::string> string_;
+    std::shared_ptr<const Bytes> bytes_;
+    std::shared_ptr<ArrayStorage> array_;
+    std::shared_ptr<DictionaryStorage> dictionary_;
+    std::shared_ptr<Object> object_;
+};
+
+}  // namespace base
