@@ -11,6 +11,7 @@
 // An empty name observes every notification; a non-nil sender observes only posts whose object is
 // identical to it.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>

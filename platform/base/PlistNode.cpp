@@ -1,0 +1,334 @@
+#include "base/PlistNode.h"
+
+#include <plist/plist.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace base {
+
+namespace {
+
+std::uint64_t readBigEndian(const unsigned char* p, std::size_t size) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < size; ++i) v = v << 8 | p[i];
+    return v;
+}
+
+// Walks the object graph of a binary property list without recursion and checks that it is
+// well formed enough for libplist: offsets and references in range, no cycles, nesting within
+// maxDepth.
+bool checkBinary(const unsigned char* data, std::size_t size, int maxDepth, std::string* error) {
+    auto fail = [&](const char* why) {
+        *error = std::string("damaged binary property list: ") + why;
+        return false;
+    };
+    if (size < 8 + 32) return fail("too short");
+    const unsigned char* trailer = data + size - 32;
+    std::size_t offsetSize = trailer[6];
+    std::size_t refSize = trailer[7];
+    std::uint64_t objectCount = readBigEndian(trailer + 8, 8);
+    std::uint64_t top = readBigEndian(trailer + 16, 8);
+    std::uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8) return fail("bad sizes");
+    std::size_t objectArea = size - 32;
+    if (objectCount == 0 || top >= objectCount || tableOffset < 8 || tableOffset >= objectArea ||
+        objectCount > (objectArea - tableOffset) / offsetSize)
+        return fail("bad offset table");
+
+    auto offsetOf = [&](std::uint64_t object) {
+        return readBigEndian(data + tableOffset + object * offsetSize, offsetSize);
+    };
+    // The children of a container object, or none for scalars. False when out of bounds.
+    auto children = [&](std::uint64_t object, std::vector<std::uint64_t>& out) {
+        out.clear();
+        std::uint64_t offset = offsetOf(object);
+        if (offset < 8 || offset >= tableOffset) return false;
+        unsigned char marker = data[offset];
+        unsigned type = marker >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD) return true;
+        std::uint64_t count = marker & 0xF;
+        std::uint64_t position = offset + 1;
+        if (count == 0xF) {
+            if (position >= tableOffset) return false;
+            unsigned char intMarker = data[position];
+            if ((intMarker >> 4) != 0x1 || (intMarker & 0xF) > 3) return false;
+            std::size_t intSize = std::size_t(1) << (intMarker & 0xF);
+            if (position + 1 + intSize > tableOffset) return false;
+            count = readBigEndian(data + position + 1, intSize);
+            position += 1 + intSize;
+        }
+        std::uint64_t refs = type == 0xD ? count * 2 : count;
+        if (count > objectArea || refs > (tableOffset - position) / refSize) return false;
+        out.reserve(std::size_t(refs));
+        for (std::uint64_t i = 0; i < refs; ++i) {
+            std::uint64_t ref = readBigEndian(data + position + i * refSize, refSize);
+            if (ref >= objectCount) return false;
+            out.push_back(ref);
+        }
+        return true;
+    };
+
+    // libplist expands shared objects into separate copies, so what it builds is the tree of all
+    // paths: check the longest path and the number of nodes of that tree, without recursion.
+    constexpr std::uint64_t kMaxNodes = 20'000'000;
+    enum : unsigned char { Unseen, Open, Done };
+    std::vector<unsigned char> state(std::size_t(objectCount), Unseen);
+    std::vector<std::uint32_t> depth(std::size_t(objectCount), 0);
+    std::vector<std::uint64_t> nodes(std::size_t(objectCount), 0);
+    struct Frame {
+        std::vector<std::uint64_t> kids;
+        std::size_t next = 0;
+        std::uint64_t object;
+    };
+    std::vector<Frame> stack;
+    auto enter = [&](std::uint64_t object) {
+        if (stack.size() >= std::size_t(maxDepth)) return fail("nested too deeply");
+        Frame frame;
+        frame.object = object;
+        if (!children(object, frame.kids)) return fail("bad object");
+        state[object] = Open;
+        stack.push_back(std::move(frame));
+        return true;
+    };
+    if (!enter(top)) return false;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next < frame.kids.size()) {
+            std::uint64_t kid = frame.kids[frame.next++];
+            if (state[kid] == Open) return fail("cycle");
+            if (state[kid] == Unseen && !enter(kid)) return false;
+            continue;
+        }
+        std::uint32_t d = 0;
+        std::uint64_t n = 1;
+        for (std::uint64_t kid : frame.kids) {
+            d = std::max(d, depth[kid]);
+            n += nodes[kid];
+            if (n > kMaxNodes) return fail("too many objects");
+        }
+        depth[frame.object] = d + 1;
+        nodes[frame.object] = n;
+        if (d + 1 > std::uint32_t(maxDepth)) return fail("nested too deeply");
+        state[frame.object] = Done;
+        stack.pop_back();
+    }
+    return true;
+}
+
+// libplist's XML reader recurses once per open <array> or <dict>.
+bool checkXmlDepth(std::string_view text, int maxDepth, std::string* error) {
+    int depth = 0;
+    for (std::size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
+        std::string_view rest = text.substr(i + 1);
+        bool closing = !rest.empty() && rest[0] == '/';
+        if (closing) rest.remove_prefix(1);
+        bool container = rest.starts_with("array") || rest.starts_with("dict");
+        if (!container) continue;
+        std::size_t end = rest.find('>');
+        if (end == std::string_view::npos) break;  // unterminated: libplist rejects it
+        if (closing) {
+            --depth;
+        } else if (rest[end - 1] != '/') {
+            if (++depth > maxDepth) {
+                *error = "XML property list nested too deeply";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void PlistNode::Deleter::operator()(void* node) const {
+    if (node) plist_free(static_cast<plist_t>(node));
+}
+
+PlistNode::Owned PlistNode::parse(const char* data, std::size_t size, int maxDepth,
+                                  bool* isBinary, std::string* error) {
+    std::string ignored;
+    if (!error) error = &ignored;
+    if (size > std::numeric_limits<std::uint32_t>::max()) {
+        *error = "property list too large";
+        return nullptr;
+    }
+    plist_t node = nullptr;
+    bool binary = size >= 8 && std::memcmp(data, "bplist00", 8) == 0;
+    if (isBinary) *isBinary = binary;
+    if (binary) {
+        if (!checkBinary(reinterpret_cast<const unsigned char*>(data), size, maxDepth, error))
+            return nullptr;
+        plist_from_bin(data, std::uint32_t(size), &node);
+    } else {
+        if (!checkXmlDepth(std::string_view(data, size), maxDepth, error)) return nullptr;
+        plist_from_xml(data, std::uint32_t(size), &node);
+    }
+    if (!node) *error = binary ? "damaged binary property list" : "damaged XML property list";
+    return Owned(node);
+}
+
+Bytes PlistNode::toBinary(void* node) {
+    char* out = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(static_cast<plist_t>(node), &out, &length);
+    Bytes bytes(out, out + length);
+    plist_to_bin_free(out);
+    return bytes;
+}
+
+std::string PlistNode::toXml(void* node) {
+    char* out = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(static_cast<plist_t>(node), &out, &length);
+    std::string text(out ? out : "", length);
+    plist_to_xml_free(out);
+    return text;
+}
+
+void* PlistNode::newDate(double secondsSince1970) {
+    double t = secondsSince1970 - kSecondsFrom1970To2001;
+    if (!std::isfinite(t)) t = 0;
+    t = std::fmax(std::fmin(t, 2147483647.0), -2147483648.0);
+    double whole = std::floor(t);
+    auto usec = std::int32_t(std::lround((t - whole) * 1e6));
+    if (usec >= 1000000) {
+        whole += 1;
+        usec -= 1000000;
+    }
+    return plist_new_date(std::int32_t(whole), usec);
+}
+
+double PlistNode::dateSeconds(void* node) {
+    std::int32_t sec = 0, usec = 0;
+    plist_get_date_val(static_cast<plist_t>(node), &sec, &usec);
+    return double(sec) + double(usec) / 1e6 + kSecondsFrom1970To2001;
+}
+
+namespace {
+
+plist_t build(const Value& v, int depth, int maxDepth, std::string* error) {
+    using Kind = Value::Kind;
+    if (depth > maxDepth) {
+        *error = "value nested too deeply for a property list";
+        return nullptr;
+    }
+    switch (v.kind()) {
+        case Kind::Nil:
+        case Kind::Null:
+        case Kind::Object:
+            *error = std::string("a property list cannot hold ") +
+                     (v.isNil() ? "nil" : v.isNull() ? "null" : "an app object");
+            return nullptr;
+        case Kind::Bool: return plist_new_bool(v.boolValue());
+        // Negative integers travel as their two's complement, which is how the format stores
+        // them (an 8-byte integer).
+        case Kind::Int: return plist_new_uint(std::uint64_t(v.longLongValue()));
+        case Kind::Double: return plist_new_real(v.doubleValue());
+        case Kind::String: return plist_new_string(v.string().c_str());
+        case Kind::Data:
+            return plist_new_data(reinterpret_cast<const char*>(v.bytes().data()), v.bytes().size());
+        case Kind::Date: return static_cast<plist_t>(PlistNode::newDate(v.dateValue()));
+        case Kind::Array: {
+            plist_t array = plist_new_array();
+            for (auto& item : v.items()) {
+                plist_t child = build(item, depth + 1, maxDepth, error);
+                if (!child) {
+                    plist_free(array);
+                    return nullptr;
+                }
+                plist_array_append_item(array, child);
+            }
+            return array;
+        }
+        case Kind::Dictionary: {
+            plist_t dict = plist_new_dict();
+            for (auto& [key, value] : v.entries()) {
+                plist_t child = build(value, depth + 1, maxDepth, error);
+                if (!child) {
+                    plist_free(dict);
+                    return nullptr;
+                }
+                plist_dict_set_item(dict, key.c_str(), child);
+            }
+            return dict;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+PlistNode::Owned PlistNode::fromValue(const Value& value, int maxDepth, std::string* error) {
+    std::string ignored;
+    return Owned(build(value, 0, maxDepth, error ? error : &ignored));
+}
+
+Value PlistNode::toValue(void* opaque) {
+    auto node = static_cast<plist_t>(opaque);
+    if (!node) return {};
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            std::uint8_t b = 0;
+            plist_get_bool_val(node, &b);
+            return Value(b != 0);
+        }
+        case PLIST_UINT: {
+            std::uint64_t u = 0;
+            plist_get_uint_val(node, &u);
+            return Value(std::int64_t(u));
+        }
+        case PLIST_UID: {
+            std::uint64_t u = 0;
+            plist_get_uid_val(node, &u);
+            return Value(std::int64_t(u));
+        }
+        case PLIST_REAL: {
+            double d = 0;
+            plist_get_real_val(node, &d);
+            return Value(d);
+        }
+        case PLIST_STRING:
+        case PLIST_KEY: {
+            std::uint64_t length = 0;
+            const char* s = plist_get_string_ptr(node, &length);
+            return Value(std::string(s ? s : "", s ? length : 0));
+        }
+        case PLIST_DATA: {
+            std::uint64_t length = 0;
+            const char* p = plist_get_data_ptr(node, &length);
+            return Value::data(p ? Bytes(p, p + length) : Bytes());
+        }
+        case PLIST_DATE: return Value::date(dateSeconds(node));
+        case PLIST_ARRAY: {
+            std::vector<Value> items;
+            std::uint32_t n = plist_array_get_size(node);
+            items.reserve(n);
+            for (std::uint32_t i = 0; i < n; ++i)
+                items.push_back(toValue(plist_array_get_item(node, i)));
+            return Value::array(std::move(items));
+        }
+        case PLIST_DICT: {
+            Value dict = Value::dictionary();
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            while (it) {
+                char* key = nullptr;
+                plist_t child = nullptr;
+                plist_dict_next_item(node, it, &key, &child);
+                if (!key) break;
+                dict.set(key, toValue(child));
+                std::free(key);
+            }
+            std::free(it);
+            return dict;
+        }
+        default: return {};
+    }
+}
+
+}  // namespace base

@@ -1,0 +1,43 @@
+#pragma once
+// base::PlistNode: the bridge between Value and libplist's node trees, shared by PropertyList and
+// KeyedArchive (which needs libplist's UID nodes, which Value has no kind for). Internal to
+// platform/base; the app uses PropertyList and KeyedArchive.
+//
+// libplist recurses without a limit on both of its readers, so parse() first checks the nesting
+// of the input (and refuses cycles in binary input) before handing it over.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/Value.h"
+
+namespace base {
+
+class PlistNode {
+public:
+    struct Deleter {
+        void operator()(void* node) const;
+    };
+    using Owned = std::unique_ptr<void, Deleter>;
+
+    // Binary or XML bytes into a node tree; null and an error text when damaged or too deep.
+    // `isBinary` tells which form was read.
+    static Owned parse(const char* data, std::size_t size, int maxDepth, bool* isBinary,
+                       std::string* error);
+    static Bytes toBinary(void* node);
+    static std::string toXml(void* node);
+
+    // Value -> nodes; null and an error text for null, nil or app objects.
+    static Owned fromValue(const Value& value, int maxDepth, std::string* error);
+    // Nodes -> Value; UIDs become integers.
+    static Value toValue(void* node);
+
+    // Dates in nodes count from 2001; Values from 1970.
+    static constexpr double kSecondsFrom1970To2001 = 978307200.0;
+    static void* newDate(double secondsSince1970);
+    static double dateSeconds(void* node);
+};
+
+}  // namespace base

@@ -1,0 +1,326 @@
+#include "base/RunLoop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/Clock.h"
+
+namespace base {
+
+namespace {
+
+// Due times are sums of many small intervals, and at today's dates one rounding step of a double
+// is about 0.2 microseconds: twenty chained 0.055 s delays end a little after 1.1 s. A task due
+// within this margin counts as due, so such a chain still completes within runFor(1.1).
+constexpr double kDueSlack = 1e-5;  // well below the shortest timer interval
+
+// The longest single wait; keeps far-future due dates from overflowing the wait arithmetic.
+constexpr double kMaxWaitSeconds = 3600.0;
+
+// Manual clocks can be moved by another thread while the loop waits, so waits are sliced.
+constexpr double kManualWaitSliceSeconds = 0.01;
+
+using SteadyClock = std::chrono::steady_clock;
+
+}  // namespace
+
+struct RunLoop::State {
+    struct Delayed {
+        TaskId id = 0;
+        const void* owner = nullptr;
+        std::function<void()> task;
+    };
+    using Key = std::pair<double, TaskId>;  // due time, then posting order
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t generation = 0;  // bumped on every post, so waits notice new work
+
+    std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    // Clocks replaced by setClock/resetForTesting stay alive: callers may still hold a reference.
+    std::vector<std::shared_ptr<Clock>> retiredClocks;
+
+    std::deque<std::function<void()>> posted;
+    std::map<Key, Delayed> delayed;
+    std::unordered_map<TaskId, Key> delayedById;
+    TaskId nextId = 1;
+    bool quitRequested = false;
+
+    std::atomic<std::thread::id> mainThread{};
+
+    // Takes the next task that may run: posted tasks first, then delayed tasks due by `cutoff`.
+    bool take(double cutoff, std::function<void()>& out) {
+        std::lock_guard lock(mutex);
+        if (!posted.empty()) {
+            out = std::move(posted.front());
+            posted.pop_front();
+            return true;
+        }
+        if (!delayed.empty() && delayed.begin()->first.first <= cutoff + kDueSlack) {
+            auto it = delayed.begin();
+            out = std::move(it->second.task);
+            delayedById.erase(it->second.id);
+            delayed.erase(it);
+            return true;
+        }
+        return false;
+    }
+
+    // Earliest due time of a delayed task, or +infinity.
+    double nextDue() const {
+        std::lock_guard lock(mutex);
+        return delayed.empty() ? std::numeric_limits<double>::infinity()
+                               : delayed.begin()->first.first;
+    }
+
+    std::shared_ptr<Clock> currentClock() const {
+        std::lock_guard lock(mutex);
+        return clock;
+    }
+
+    // Waits until something is posted, or `seconds` of real time pass.
+    void waitForWork(double seconds) {
+        seconds = seconds > 0 ? std::min(seconds, kMaxWaitSeconds) : 0.0;  // NaN: no wait
+        std::unique_lock lock(mutex);
+        if (!posted.empty() || quitRequested) return;
+        const std::uint64_t seen = generation;
+        changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                         [&] { return generation != seen || quitRequested; });
+    }
+
+    void notifyChanged() {
+        {
+            std::lock_guard lock(mutex);
+            ++generation;
+        }
+        changed.notify_all();
+    }
+};
+
+RunLoop::RunLoop() : state_(std::make_unique<State>()) {}
+RunLoop::~RunLoop() = default;
+
+RunLoop& RunLoop::main() {
+    // Never destroyed: worker threads may still post while the process exits.
+    static RunLoop* loop = new RunLoop();
+    std::thread::id none{};
+    loop->state_->mainThread.compare_exchange_strong(none, std::this_thread::get_id());
+    return *loop;
+}
+
+ManualClock& RunLoop::resetForTesting() {
+    RunLoop& loop = main();
+    State& s = *loop.state_;
+    auto clock = std::make_shared<ManualClock>();
+    std::deque<std::function<void()>> droppedPosted;
+    std::map<State::Key, State::Delayed> droppedDelayed;
+    {
+        std::lock_guard lock(s.mutex);
+        droppedPosted.swap(s.posted);
+        droppedDelayed.swap(s.delayed);
+        s.delayedById.clear();
+        s.retiredClocks.push_back(std::move(s.clock));
+        s.clock = clock;
+        s.quitRequested = false;
+        ++s.generation;
+    }
+    s.mainThread.store(std::this_thread::get_id());
+    // Dropped tasks are destroyed outside the lock: their captures may post or cancel.
+    droppedPosted.clear();
+    droppedDelayed.clear();
+    s.changed.notify_all();
+    return *clock;
+}
+
+void RunLoop::setClock(std::shared_ptr<Clock> clock) {
+    if (!clock) return;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->retiredClocks.push_back(std::move(state_->clock));
+        state_->clock = std::move(clock);
+    }
+    state_->notifyChanged();
+}
+
+Clock& RunLoop::clock() const {
+    return *state_->currentClock();
+}
+
+double RunLoop::now() const {
+    return state_->currentClock()->now();
+}
+
+void RunLoop::post(std::function<void()> task) {
+    if (!task) return;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->posted.push_back(std::move(task));
+        ++state_->generation;
+    }
+    state_->changed.notify_all();
+}
+
+TaskId RunLoop::postDelayed(double delaySeconds, std::function<void()> task, const void* owner) {
+    if (!task) return 0;
+    if (!(delaySeconds > 0)) delaySeconds = 0;  // also catches NaN
+    TaskId id;
+    {
+        std::lock_guard lock(state_->mutex);
+        id = state_->nextId++;
+        const State::Key key{state_->clock->now() + delaySeconds, id};
+        state_->delayed.emplace(key, State::Delayed{id, owner, std::move(task)});
+        state_->delayedById.emplace(id, key);
+        ++state_->generation;
+    }
+    state_->changed.notify_all();
+    return id;
+}
+
+void RunLoop::cancel(TaskId id) {
+    std::function<void()> dropped;
+    std::lock_guard lock(state_->mutex);
+    auto found = state_->delayedById.find(id);
+    if (found == state_->delayedById.end()) return;
+    auto it = state_->delayed.find(found->second);
+    dropped = std::move(it->second.task);
+    state_->delayed.erase(it);
+    state_->delayedById.erase(found);
+    // `dropped` dies after the lock is released (declared first, destroyed last).
+}
+
+void RunLoop::cancelAll(const void* owner) {
+    if (!owner) return;
+    std::vector<std::function<void()>> dropped;
+    std::lock_guard lock(state_->mutex);
+    for (auto it = state_->delayed.begin(); it != state_->delayed.end();) {
+        if (it->second.owner == owner) {
+            dropped.push_back(std::move(it->second.task));
+            state_->delayedById.erase(it->second.id);
+            it = state_->delayed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool RunLoop::isPending(TaskId id) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->delayedById.count(id) != 0;
+}
+
+bool RunLoop::isMainThread() const {
+    return state_->mainThread.load() == std::this_thread::get_id();
+}
+
+std::size_t RunLoop::runUntilIdle() {
+    // Delayed tasks count as ready when due at the start, so a timer that is always due again by
+    // the time it finishes cannot keep this from returning.
+    const double cutoff = now();
+    std::size_t count = 0;
+    std::function<void()> task;
+    while (state_->take(cutoff, task)) {
+        auto running = std::move(task);
+        task = nullptr;
+        running();
+        ++count;
+    }
+    return count;
+}
+
+void RunLoop::runFor(double seconds) {
+    if (!(seconds > 0)) seconds = 0;
+    auto clockRef = state_->currentClock();
+    if (auto* manual = dynamic_cast<ManualClock*>(clockRef.get())) {
+        const double end = manual->now() + seconds;
+        for (;;) {
+            runUntilIdle();
+            const double due = state_->nextDue();
+            if (due > end + kDueSlack) break;
+            // Jump to the next due task, never past the end nor backwards.
+            const double target = std::min(due, end);
+            if (target > manual->now()) manual->set(target);
+        }
+        if (manual->now() < end) manual->set(end);
+        runUntilIdle();
+        return;
+    }
+    const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                                   std::chrono::duration<double>(std::min(seconds, 1e8)));
+    for (;;) {
+        runUntilIdle();
+        const double remaining =
+            std::chrono::duration<double>(deadline - SteadyClock::now()).count();
+        if (remaining <= 0) break;
+        const double untilDue = state_->nextDue() - now();
+        state_->waitForWork(std::min(remaining, untilDue));
+    }
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& condition, double realTimeoutSeconds) {
+    const auto deadline =
+        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                 std::chrono::duration<double>(realTimeoutSeconds > 0 ? std::min(realTimeoutSeconds, 1e7) : 0.0));
+    for (;;) {
+        if (condition()) return true;
+        std::function<void()> task;
+        bool ranAny = false;
+        while (state_->take(now(), task)) {
+            auto running = std::move(task);
+            task = nullptr;
+            running();
+            ranAny = true;
+            if (condition()) return true;
+        }
+        if (ranAny) continue;
+        const double remaining =
+            std::chrono::duration<double>(deadline - SteadyClock::now()).count();
+        if (remaining <= 0) return false;
+        double wait = std::min(remaining, state_->nextDue() - now());
+        if (clock().isManual()) wait = std::min(wait, kManualWaitSliceSeconds);
+        state_->waitForWork(wait);
+    }
+}
+
+void RunLoop::run() {
+    for (;;) {
+        std::function<void()> task;
+        while (state_->take(now(), task)) {
+            auto running = std::move(task);
+            task = nullptr;
+            running();
+            std::lock_guard lock(state_->mutex);
+            if (state_->quitRequested) break;
+        }
+        {
+            std::lock_guard lock(state_->mutex);
+            if (state_->quitRequested) {
+                state_->quitRequested = false;
+                return;
+            }
+        }
+        double wait = state_->nextDue() - now();
+        if (clock().isManual()) wait = std::min(wait, kManualWaitSliceSeconds);
+        state_->waitForWork(wait);
+    }
+}
+
+void RunLoop::quit() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->quitRequested = true;
+        ++state_->generation;
+    }
+    state_->changed.notify_all();
+}
+
+}  // namespace base

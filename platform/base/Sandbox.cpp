@@ -1,0 +1,263 @@
+#include "base/Sandbox.h"
+
+#include <plist/plist.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include "base/FileManager.h"
+
+#ifndef PELINOR_SOURCE_DIR
+#define PELINOR_SOURCE_DIR "."
+#endif
+
+namespace base {
+namespace {
+
+struct SandboxState {
+    std::mutex mutex;
+    std::string root;
+    std::string testRoot;  // the temporary root made by resetForTesting(), removed later
+    bool registeredCleanup = false;
+};
+
+SandboxState& sandboxState() {
+    static SandboxState* state = new SandboxState();  // outlives static destructors
+    return *state;
+}
+
+std::string defaultRoot() {
+    if (const char* env = std::getenv("PELINOR_SANDBOX"); env && *env) return env;
+    const char* home = std::getenv("HOME");
+    return joinPath({home && *home ? home : "/tmp", ".local/share/pelinor"});
+}
+
+void createStandardFolders(const std::string& root) {
+    for (const char* sub : {"Documents", "Library", "Library/Application Support",
+                            "Library/Caches", "Library/Preferences", "tmp"}) {
+        FileError error;
+        if (!FileManager::createDirectory(joinPath(root, sub), &error))
+            std::fprintf(stderr, "Sandbox: %s\n", error.message.c_str());
+    }
+}
+
+void removeTestRoot() {
+    auto& state = sandboxState();
+    std::lock_guard lock(state.mutex);
+    if (!state.testRoot.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(state.testRoot, ec);
+        state.testRoot.clear();
+    }
+}
+
+}  // namespace
+
+const std::string& Sandbox::root() {
+    auto& state = sandboxState();
+    std::lock_guard lock(state.mutex);
+    if (state.root.empty()) {
+        state.root = defaultRoot();
+        createStandardFolders(state.root);
+    }
+    return state.root;
+}
+
+void Sandbox::setRoot(std::string path) {
+    createStandardFolders(path);
+    auto& state = sandboxState();
+    std::lock_guard lock(state.mutex);
+    state.root = std::move(path);
+}
+
+const std::string& Sandbox::resetForTesting() {
+    removeTestRoot();
+    std::string pattern;
+    const char* tmp = std::getenv("TMPDIR");
+    pattern = joinPath(tmp && *tmp ? tmp : "/tmp", "pelinor-sandbox-XXXXXX");
+    std::string made = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    if (made.empty()) {
+        std::fprintf(stderr, "Sandbox: cannot make a temporary folder in %s\n", pattern.c_str());
+        std::abort();  // a test without its own sandbox would touch the user's real files
+    }
+    createStandardFolders(made);
+    auto& state = sandboxState();
+    std::lock_guard lock(state.mutex);
+    state.testRoot = made;
+    state.root = made;
+    if (!state.registeredCleanup) {
+        state.registeredCleanup = true;
+        std::atexit(removeTestRoot);
+    }
+    return state.root;
+}
+
+std::string Sandbox::documentsPath() { return joinPath(root(), "Documents"); }
+std::string Sandbox::libraryPath() { return joinPath(root(), "Library"); }
+std::string Sandbox::applicationSupportPath() {
+    return joinPath(root(), "Library/Application Support");
+}
+std::string Sandbox::cachesPath() { return joinPath(root(), "Library/Caches"); }
+std::string Sandbox::preferencesPath() { return joinPath(root(), "Library/Preferences"); }
+std::string Sandbox::tmpPath() { return joinPath(root(), "tmp"); }
+
+// --- Bundle -----------------------------------------------------------------------------------
+
+namespace {
+
+std::mutex& bundleMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string defaultBundlePath() {
+    if (const char* env = std::getenv("PELINOR_ASSETS"); env && *env) return env;
+    return joinPath(PELINOR_SOURCE_DIR, "assets");
+}
+
+// Seconds between 1970 and 2001, the epoch of property-list dates.
+constexpr double PlistEpochOffset = 978307200.0;
+
+Value valueFromPlist(plist_t node) {
+    if (!node) return {};
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return Value(b != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t u = 0;
+        plist_get_uint_val(node, &u);
+        return Value(static_cast<std::int64_t>(u));
+    }
+    case PLIST_REAL: {
+        double d = 0;
+        plist_get_real_val(node, &d);
+        return Value(d);
+    }
+    case PLIST_STRING:
+    case PLIST_KEY: {
+        char* s = nullptr;
+        plist_get_string_val(node, &s);
+        Value v(std::string(s ? s : ""));
+        std::free(s);
+        return v;
+    }
+    case PLIST_DATA: {
+        char* bytes = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        Bytes data(reinterpret_cast<std::uint8_t*>(bytes),
+                   reinterpret_cast<std::uint8_t*>(bytes) + length);
+        std::free(bytes);
+        return Value::data(std::move(data));
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        return Value::date(PlistEpochOffset + sec + usec / 1e6);
+    }
+    case PLIST_ARRAY: {
+        Value array = Value::array();
+        for (uint32_t i = 0, n = plist_array_get_size(node); i < n; ++i)
+            array.append(valueFromPlist(plist_array_get_item(node, i)));
+        return array;
+    }
+    case PLIST_DICT: {
+        Value dict = Value::dictionary();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, it, &key, &item);
+            if (!key) break;
+            dict.set(key, valueFromPlist(item));
+            std::free(key);
+        }
+        std::free(it);
+        return dict;
+    }
+    default:
+        return {};
+    }
+}
+
+Value readInfoPlist(const std::string& bundlePath) {
+    auto text = FileManager::readText(joinPath(bundlePath, "Info.plist"));
+    if (!text || text->empty()) return Value::dictionary();
+    plist_t root = nullptr;
+    plist_from_memory(text->data(), static_cast<uint32_t>(text->size()), &root);
+    Value info = valueFromPlist(root);
+    if (root) plist_free(root);
+    if (!info.isDictionary()) {
+        std::fprintf(stderr, "Bundle: Info.plist in %s is not readable\n", bundlePath.c_str());
+        return Value::dictionary();
+    }
+    return info;
+}
+
+// A bundle-relative path stays inside the bundle: no "..", no absolute paths.
+bool isInsideBundle(std::string_view relative) {
+    if (relative.empty() || relative.front() == '/') return false;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        auto slash = relative.find('/', start);
+        auto part = relative.substr(start, slash == std::string_view::npos ? std::string_view::npos
+                                                                           : slash - start);
+        if (!part.empty() && !isSafePathSegment(part)) return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+Bundle& Bundle::main() {
+    static Bundle* bundle = [] {
+        auto* b = new Bundle();
+        b->path_ = defaultBundlePath();
+        return b;
+    }();
+    return *bundle;
+}
+
+void Bundle::setPath(std::string path) {
+    std::lock_guard lock(bundleMutex());
+    path_ = std::move(path);
+    info_ = Value();
+}
+
+std::string Bundle::pathForResource(std::string_view name, std::string_view type,
+                                    std::string_view subdirectory) const {
+    std::string file(name);
+    if (!type.empty()) {
+        if (type.front() != '.') file += '.';
+        file += type;
+    }
+    std::string relative = joinPath(subdirectory, file);
+    if (!isInsideBundle(relative)) return {};
+    std::string full = joinPath(path_, relative);
+    bool directory = false;
+    if (!FileManager::exists(full, &directory) || directory) return {};
+    return full;
+}
+
+Value Bundle::infoValue(std::string_view key) const {
+    std::lock_guard lock(bundleMutex());
+    if (!info_.isDictionary()) info_ = readInfoPlist(path_);
+    return info_.get(key);
+}
+
+std::string Bundle::identifier() const { return infoValue("CFBundleIdentifier").stringValue(); }
+std::string Bundle::shortVersion() const {
+    return infoValue("CFBundleShortVersionString").stringValue();
+}
+std::string Bundle::buildVersion() const { return infoValue("CFBundleVersion").stringValue(); }
+
+}  // namespace base

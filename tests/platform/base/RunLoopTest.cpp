@@ -1,0 +1,246 @@
+#include "base/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/Clock.h"
+
+namespace base {
+namespace {
+
+class RunLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { clock = &RunLoop::resetForTesting(); }
+    RunLoop& loop() { return RunLoop::main(); }
+    ManualClock* clock = nullptr;
+};
+
+TEST_F(RunLoopTest, DelayedTasksRunByDueTimeThenPostingOrder) {
+    struct Task {
+        std::string name;
+        double delay;  // < 0: post()
+    };
+    struct Case {
+        std::string label;
+        std::vector<Task> tasks;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"by due time", {{"c", 3}, {"a", 1}, {"b", 2}}, "abc"},
+        {"same due: post order", {{"a", 1}, {"b", 1}, {"c", 1}}, "abc"},
+        {"posted before delayed", {{"d", 0}, {"p", -1}, {"q", -1}}, "pqd"},
+        {"zero delay keeps order", {{"a", 0}, {"b", 0}}, "ab"},
+        {"negative and NaN delays count as zero", {{"a", 0.5}, {"n", std::nan("")}, {"z", -0.0}}, "nza"},
+    };
+    for (const auto& c : cases) {
+        RunLoop::resetForTesting();
+        std::string order;
+        for (const auto& t : c.tasks) {
+            auto task = [&order, name = t.name] { order += name; };
+            if (t.delay < 0) loop().post(task);
+            else loop().postDelayed(t.delay, task);
+        }
+        loop().runFor(10);
+        EXPECT_EQ(order, c.expected) << c.label;
+    }
+}
+
+TEST_F(RunLoopTest, CancelByIdAndByOwner) {
+    int ownerA = 0, ownerB = 0;
+    std::string order;
+    auto add = [&](const char* name, double delay, const void* owner) {
+        return loop().postDelayed(delay, [&order, name] { order += name; }, owner);
+    };
+    const TaskId a1 = add("a", 1, &ownerA);
+    add("b", 2, &ownerB);
+    add("A", 3, &ownerA);
+    const TaskId n = add("n", 4, nullptr);
+    add("N", 5, nullptr);
+
+    EXPECT_TRUE(loop().isPending(a1));
+    loop().cancel(a1);
+    EXPECT_FALSE(loop().isPending(a1));
+    loop().cancel(a1);      // twice: nothing
+    loop().cancel(999999);  // unknown: nothing
+    loop().cancelAll(&ownerA);
+    loop().cancelAll(nullptr);  // not "every unowned task"
+    loop().runFor(4);
+    EXPECT_EQ(order, "bn");
+    EXPECT_FALSE(loop().isPending(n));  // ran
+    loop().runFor(1);
+    EXPECT_EQ(order, "bnN");
+}
+
+TEST_F(RunLoopTest, CancelInsideTaskStopsALaterTaskDueAtTheSameTime) {
+    std::string order;
+    TaskId second = 0;
+    loop().postDelayed(1, [&] {
+        order += "1";
+        loop().cancel(second);
+    });
+    second = loop().postDelayed(1, [&] { order += "2"; });
+    loop().runFor(1);
+    EXPECT_EQ(order, "1");
+}
+
+TEST_F(RunLoopTest, RunForJumpsToEachDueTimeAndEndsExactly) {
+    const double start = clock->now();
+    std::vector<double> ranAt;
+    auto record = [&] { ranAt.push_back(clock->now() - start); };
+    loop().postDelayed(0.5, record);
+    loop().postDelayed(2.0, record);   // exactly at the end: runs
+    loop().postDelayed(2.25, record);  // after the end: waits
+    loop().postDelayed(1.0, [&] {
+        record();
+        loop().postDelayed(0, record);    // due now: runs in this runFor
+        loop().postDelayed(0.5, record);  // due at 1.5: runs too
+        loop().postDelayed(5, record);    // beyond: waits
+    });
+    loop().runFor(2.0);
+    EXPECT_EQ(ranAt, (std::vector<double>{0.5, 1.0, 1.0, 1.5, 2.0}));
+    EXPECT_EQ(clock->now(), start + 2.0);
+    loop().runFor(0.25);
+    EXPECT_EQ(ranAt.size(), 6u);
+    EXPECT_EQ(clock->now(), start + 2.25);
+}
+
+TEST_F(RunLoopTest, RunForCountsChainedShortDelaysDespiteRounding) {
+    // Twenty chained 0.055 s steps add up to a little more than 1.1 in floating point.
+    int ticks = 0;
+    std::function<void()> tick = [&] {
+        if (++ticks < 20) loop().postDelayed(0.055, tick);
+    };
+    loop().postDelayed(0.055, tick);
+    loop().runFor(1.1);
+    EXPECT_EQ(ticks, 20);
+}
+
+TEST_F(RunLoopTest, RunUntilIdleRunsWhatIsReadyWithoutMovingTheClock) {
+    const double start = clock->now();
+    std::string order;
+    loop().post([&] {
+        order += "a";
+        loop().post([&] { order += "c"; });
+    });
+    loop().postDelayed(0, [&] { order += "b"; });
+    loop().postDelayed(1, [&] { order += "x"; });
+    EXPECT_EQ(loop().runUntilIdle(), 3u);
+    EXPECT_EQ(order, "acb");
+    EXPECT_EQ(clock->now(), start);
+    clock->advance(1);
+    EXPECT_EQ(loop().runUntilIdle(), 1u);
+    EXPECT_EQ(order, "acbx");
+    EXPECT_EQ(loop().runUntilIdle(), 0u);
+}
+
+TEST_F(RunLoopTest, PostsFromOtherThreadsArriveInOrderAndWakeRunUntil) {
+    std::vector<int> got;
+    std::atomic<bool> ranOnWorker{false};
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ranOnWorker = !loop().isMainThread();
+        for (int i = 0; i < 100; ++i) loop().post([&got, i] { got.push_back(i); });
+    });
+    EXPECT_TRUE(loop().runUntil([&] { return got.size() == 100; }, 10));
+    worker.join();
+    EXPECT_TRUE(ranOnWorker);
+    EXPECT_TRUE(loop().isMainThread());
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(got[i], i);
+}
+
+TEST_F(RunLoopTest, RunUntilStopsAsSoonAsTheConditionHoldsOrTimesOut) {
+    int ran = 0;
+    loop().post([&] { ++ran; });
+    loop().post([&] { ++ran; });
+    EXPECT_TRUE(loop().runUntil([&] { return ran == 1; }, 1));
+    EXPECT_EQ(ran, 1);  // the second task is still queued
+    EXPECT_FALSE(loop().runUntil([] { return false; }, 0.05));
+    EXPECT_EQ(ran, 2);
+    // A manual clock is not moved by waiting.
+    const double before = clock->now();
+    loop().postDelayed(1, [&] { ++ran; });
+    EXPECT_FALSE(loop().runUntil([&] { return ran == 3; }, 0.05));
+    EXPECT_EQ(clock->now(), before);
+}
+
+TEST_F(RunLoopTest, RunUntilSeesAManualClockMovedByAnotherThread) {
+    bool fired = false;
+    loop().postDelayed(5, [&] { fired = true; });
+    std::thread mover([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        clock->advance(5);
+    });
+    EXPECT_TRUE(loop().runUntil([&] { return fired; }, 10));
+    mover.join();
+}
+
+TEST_F(RunLoopTest, RunReturnsOnQuitFromATaskOrAnotherThread) {
+    bool after = false;
+    loop().post([&] { loop().quit(); });
+    loop().post([&] { after = true; });
+    loop().run();
+    EXPECT_FALSE(after);  // quit stops before the next task
+    loop().runUntilIdle();
+    EXPECT_TRUE(after);
+
+    std::thread quitter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        loop().quit();
+    });
+    loop().run();
+    quitter.join();
+}
+
+TEST_F(RunLoopTest, SystemClockRunForWaitsForReal) {
+    loop().setClock(std::make_shared<SystemClock>());
+    EXPECT_FALSE(loop().clock().isManual());
+    bool fired = false, late = false;
+    loop().postDelayed(0.02, [&] { fired = true; });
+    loop().postDelayed(60, [&] { late = true; });
+    loop().runFor(0.1);
+    EXPECT_TRUE(fired);
+    EXPECT_FALSE(late);
+}
+
+TEST_F(RunLoopTest, ResetDropsPendingTasksAndInstallsAFreshClock) {
+    auto captured = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = captured;
+    bool ran = false;
+    loop().post([captured, &ran] { ran = true; });
+    const TaskId id = loop().postDelayed(1, [captured, &ran] { ran = true; });
+    captured.reset();
+    clock->advance(100);
+
+    ManualClock& fresh = RunLoop::resetForTesting();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(loop().isPending(id));
+    EXPECT_EQ(&loop().clock(), &fresh);
+    EXPECT_TRUE(fresh.isManual());
+    EXPECT_EQ(loop().now(), ManualClock().now());
+    loop().runFor(5);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(RunLoopTest, ResetMakesTheCallingThreadMain) {
+    bool mainInThread = true;
+    std::thread other([&] {
+        RunLoop::resetForTesting();
+        mainInThread = RunLoop::main().isMainThread();
+    });
+    other.join();
+    EXPECT_TRUE(mainInThread);
+    EXPECT_FALSE(loop().isMainThread());
+    RunLoop::resetForTesting();
+    EXPECT_TRUE(loop().isMainThread());
+}
+
+}  // namespace
+}  // namespace base
