@@ -17,7 +17,7 @@ using nlohmann::json;
 // Builds the Value while the parser reads, so that no intermediate document is made and the
 // nesting limit stops the read early.
 class ValueBuilder {
-public:
+  public:
     Value root;
     std::string error;
 
@@ -25,7 +25,8 @@ public:
     bool boolean(bool b) { return add(Value(b)); }
     bool number_integer(json::number_integer_t i) { return add(Value(std::int64_t(i))); }
     bool number_unsigned(json::number_unsigned_t u) {
-        if (u > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return add(Value(double(u)));
+        if (u > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+            return add(Value(double(u)));
         return add(Value(std::int64_t(u)));
     }
     bool number_float(json::number_float_t d, const json::string_t&) { return add(Value(d)); }
@@ -50,7 +51,7 @@ public:
         return false;
     }
 
-private:
+  private:
     std::vector<Value> open_;
     std::vector<std::string> keys_;
 
@@ -81,7 +82,8 @@ private:
 };
 
 std::string base64(const Bytes& bytes) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const char* alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
@@ -123,13 +125,27 @@ void writeString(std::string& out, std::string_view s, const JsonWriteOptions& o
     out += '"';
     for (char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             case '/':
                 if (options.escapeSlashes) out += '\\';
                 out += '/';
@@ -162,10 +178,18 @@ void writeValue(std::string& out, const Value& v, const JsonWriteOptions& option
     switch (v.kind()) {
         case Kind::Nil:
         case Kind::Null:
-        case Kind::Object: out += "null"; break;
-        case Kind::Bool: out += v.boolValue() ? "true" : "false"; break;
-        case Kind::Int: out += std::to_string(v.longLongValue()); break;
-        case Kind::Double: writeNumber(out, v.doubleValue()); break;
+        case Kind::Object:
+            out += "null";
+            break;
+        case Kind::Bool:
+            out += v.boolValue() ? "true" : "false";
+            break;
+        case Kind::Int:
+            out += std::to_string(v.longLongValue());
+            break;
+        case Kind::Double:
+            writeNumber(out, v.doubleValue());
+            break;
         case Kind::Date: {
             double seconds = v.dateValue();
             if (std::trunc(seconds) == seconds && std::fabs(seconds) < 9e15)
@@ -174,8 +198,12 @@ void writeValue(std::string& out, const Value& v, const JsonWriteOptions& option
                 writeNumber(out, seconds);
             break;
         }
-        case Kind::String: writeString(out, v.string(), options); break;
-        case Kind::Data: writeString(out, base64(v.bytes()), options); break;
+        case Kind::String:
+            writeString(out, v.string(), options);
+            break;
+        case Kind::Data:
+            writeString(out, base64(v.bytes()), options);
+            break;
         case Kind::Array: {
             if (v.empty()) {
                 out += "[]";

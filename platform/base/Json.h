@@ -25,13 +25,13 @@ struct JsonResult {
 
 struct JsonWriteOptions {
     bool pretty = false;
-    int indent = 2;             // spaces per level when pretty (2 or 4)
-    bool escapeSlashes = false; // "/" as "\/"
-    bool sortedKeys = false;    // keys in byte order instead of insertion order
+    int indent = 2;              // spaces per level when pretty (2 or 4)
+    bool escapeSlashes = false;  // "/" as "\/"
+    bool sortedKeys = false;     // keys in byte order instead of insertion order
 };
 
 class Json {
-public:
+  public:
     static constexpr int kMaxDepth = 512;
 
     static JsonResult parse(std::string_view text);

@@ -41,12 +41,14 @@ std::string storedKey(std::string_view key) {
     return key.starts_with('$') ? "$" + std::string(key) : std::string(key);
 }
 
-plist_t uid(std::uint64_t id) { return plist_new_uid(id); }
+plist_t uid(std::uint64_t id) {
+    return plist_new_uid(id);
+}
 
 // ---- writing ----
 
 class ArchiveWriter {
-public:
+  public:
     std::string error;
 
     ArchiveWriter() {
@@ -74,7 +76,7 @@ public:
         return bytes;
     }
 
-private:
+  private:
     plist_t objects_;
     std::unordered_map<const void*, std::uint64_t> shared_;  // containers and objects
     // Holds every container and object met, so that no address in shared_ is freed and reused
@@ -115,7 +117,7 @@ private:
 
 // The Coder handed to Archivable::encode: writes into the object's record.
 class ObjectCoder : public Coder {
-public:
+  public:
     ObjectCoder(ArchiveWriter& writer, plist_t record, int depth)
         : writer_(writer), record_(record), depth_(depth) {}
 
@@ -134,7 +136,7 @@ public:
         set(key, uid(writer_.encode(value, depth_ + 1)));
     }
 
-private:
+  private:
     ArchiveWriter& writer_;
     plist_t record_;
     int depth_;
@@ -152,13 +154,17 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
         return 0;
     }
     switch (v.kind()) {
-        case Kind::Nil: return 0;
-        case Kind::Bool: return append(plist_new_bool(v.boolValue()));
-        case Kind::Int: return append(plist_new_uint(std::uint64_t(v.longLongValue())));
-        case Kind::Double: return append(plist_new_real(v.doubleValue()));
+        case Kind::Nil:
+            return 0;
+        case Kind::Bool:
+            return append(plist_new_bool(v.boolValue()));
+        case Kind::Int:
+            return append(plist_new_uint(std::uint64_t(v.longLongValue())));
+        case Kind::Double:
+            return append(plist_new_real(v.doubleValue()));
         case Kind::Data:
-            return append(plist_new_data(reinterpret_cast<const char*>(v.bytes().data()),
-                                         v.bytes().size()));
+            return append(
+                plist_new_data(reinterpret_cast<const char*>(v.bytes().data()), v.bytes().size()));
         case Kind::String: {
             auto it = strings_.find(v.string());
             if (it != strings_.end()) return it->second;
@@ -183,11 +189,13 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
             if (auto it = shared_.find(identity); it != shared_.end()) return it->second;
             std::uint64_t id = reserve(identity, v);
             plist_t refs = plist_new_array();
-            for (auto& item : v.items()) plist_array_append_item(refs, uid(encode(item, depth + 1)));
+            for (auto& item : v.items())
+                plist_array_append_item(refs, uid(encode(item, depth + 1)));
             plist_t record = plist_new_dict();
             plist_dict_set_item(record, "NS.objects", refs);
-            plist_dict_set_item(record, "$class",
-                                uid(classId("NSMutableArray", {"NSMutableArray", "NSArray", "NSObject"})));
+            plist_dict_set_item(
+                record, "$class",
+                uid(classId("NSMutableArray", {"NSMutableArray", "NSArray", "NSObject"})));
             fill(id, record);
             return id;
         }
@@ -204,9 +212,9 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
             plist_t record = plist_new_dict();
             plist_dict_set_item(record, "NS.keys", keys);
             plist_dict_set_item(record, "NS.objects", values);
-            plist_dict_set_item(
-                record, "$class",
-                uid(classId("NSMutableDictionary", {"NSMutableDictionary", "NSDictionary", "NSObject"})));
+            plist_dict_set_item(record, "$class",
+                                uid(classId("NSMutableDictionary",
+                                            {"NSMutableDictionary", "NSDictionary", "NSObject"})));
             fill(id, record);
             return id;
         }
@@ -247,11 +255,14 @@ bool uidOf(plist_t node, std::uint64_t* id) {
 }
 
 class ArchiveReader {
-public:
+  public:
     std::string error;
 
     explicit ArchiveReader(plist_t objects)
-        : objects_(objects), count_(plist_array_get_size(objects)), cache_(count_), ready_(count_, 0) {}
+        : objects_(objects),
+          count_(plist_array_get_size(objects)),
+          cache_(count_),
+          ready_(count_, 0) {}
 
     Value decode(std::uint64_t id, int depth);
     // A field of an object's record: scalars stored in place, references resolved.
@@ -265,12 +276,14 @@ public:
             case PLIST_REAL:
             case PLIST_STRING:
             case PLIST_DATA:
-            case PLIST_DATE: return PlistNode::toValue(node);
-            default: return {};
+            case PLIST_DATE:
+                return PlistNode::toValue(node);
+            default:
+                return {};
         }
     }
 
-private:
+  private:
     plist_t objects_;
     std::uint32_t count_;
     std::vector<Value> cache_;
@@ -301,7 +314,7 @@ private:
 
 // The Decoder handed to Archivable::decode: reads the object's record.
 class RecordDecoder : public Decoder {
-public:
+  public:
     RecordDecoder(ArchiveReader& reader, plist_t record, int depth)
         : reader_(reader), record_(record), depth_(depth) {}
 
@@ -313,7 +326,7 @@ public:
         return reader_.field(plist_dict_get_item(record_, storedKey(key).c_str()), depth_);
     }
 
-private:
+  private:
     ArchiveReader& reader_;
     plist_t record_;
     int depth_;
@@ -336,8 +349,10 @@ Value ArchiveReader::decode(std::uint64_t id, int depth) {
             cache_[id] = PlistNode::toValue(node);
             ready_[id] = 1;
             return cache_[id];
-        case PLIST_DICT: return decodeRecord(id, node, depth);
-        default: return failWith("damaged archive: unexpected object");
+        case PLIST_DICT:
+            return decodeRecord(id, node, depth);
+        default:
+            return failWith("damaged archive: unexpected object");
     }
 }
 
@@ -372,7 +387,8 @@ Value ArchiveReader::decodeRecord(std::uint64_t id, plist_t record, int depth) {
             !decodeList(record, "NS.objects", depth, values) || keys.size() != values.size())
             return failWith(error.empty() ? "damaged archive: bad dictionary" : error);
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (!keys[i].isString()) return failWith("archive holds a dictionary key that is not a string");
+            if (!keys[i].isString())
+                return failWith("archive holds a dictionary key that is not a string");
             dict.set(keys[i].string(), values[i]);
         }
         return dict;
@@ -392,7 +408,8 @@ Value ArchiveReader::decodeRecord(std::uint64_t id, plist_t record, int depth) {
     if (name == "NSNull") return remember(Value::null());
 
     ArchivableFactory factory = factoryFor(name);
-    if (!factory) return failWith("archive holds an object of the unregistered class \"" + name + "\"");
+    if (!factory)
+        return failWith("archive holds an object of the unregistered class \"" + name + "\"");
     std::shared_ptr<Archivable> object = factory();
     if (!object) return failWith("the factory of \"" + name + "\" made no object");
     // Remembered before decoding, so that objects referring back to it get this object.
@@ -446,7 +463,8 @@ Value KeyedArchive::unarchiveObjectWithData(const Bytes& data, std::string* erro
         plist_get_node_type(top) != PLIST_DICT)
         return fail("not a keyed archive");
     std::uint64_t rootId = 0;
-    if (!uidOf(plist_dict_get_item(top, kRootKey), &rootId)) return fail("keyed archive without a root");
+    if (!uidOf(plist_dict_get_item(top, kRootKey), &rootId))
+        return fail("keyed archive without a root");
     ArchiveReader reader(objects);
     Value value = reader.decode(rootId, 0);
     if (!reader.error.empty()) return fail(reader.error);
@@ -471,7 +489,9 @@ Value KeyedArchive::unarchiveObjectWithFile(std::string_view path, std::string* 
     FileError fileError;
     auto bytes = FileManager::readFile(path, &fileError);
     if (!bytes) {
-        if (error) *error = fileError.message.empty() ? "cannot read " + std::string(path) : fileError.message;
+        if (error)
+            *error =
+                fileError.message.empty() ? "cannot read " + std::string(path) : fileError.message;
         return {};
     }
     return unarchiveObjectWithData(*bytes, error);

@@ -28,7 +28,7 @@ class Decoder;
 // A model class that can be archived. Register it once (registerArchivableClass) under the name
 // that className() answers.
 class Archivable : public Object {
-public:
+  public:
     virtual std::string className() const = 0;
     virtual void encode(Coder& coder) const = 0;
     // Called on a freshly made object (from the registered factory).
@@ -49,7 +49,7 @@ bool isArchivableClassRegistered(std::string_view className);
 // object's own record; strings, data, dates, Values and objects as references, the way the
 // platform stores objects (so an integer given as a Value is a "number object").
 class Coder {
-public:
+  public:
     virtual ~Coder() = default;
     virtual void encodeInt32(std::string_view key, std::int32_t value) = 0;
     virtual void encodeInt64(std::string_view key, std::int64_t value) = 0;
@@ -59,7 +59,9 @@ public:
     void encodeString(std::string_view key, std::string_view value) {
         encodeValue(key, Value(value));
     }
-    void encodeData(std::string_view key, const Bytes& value) { encodeValue(key, Value::data(value)); }
+    void encodeData(std::string_view key, const Bytes& value) {
+        encodeValue(key, Value::data(value));
+    }
     void encodeDate(std::string_view key, double secondsSince1970) {
         encodeValue(key, Value::date(secondsSince1970));
     }
@@ -78,12 +80,14 @@ public:
 // "", empty or nullptr; numbers convert like Value's accessors (decodeInt32 keeps what
 // Value::intValue() keeps).
 class Decoder {
-public:
+  public:
     virtual ~Decoder() = default;
     virtual bool containsValueForKey(std::string_view key) const = 0;
     virtual Value decodeValue(std::string_view key) const = 0;  // nil when missing
     std::int32_t decodeInt32(std::string_view key) const { return decodeValue(key).intValue(); }
-    std::int64_t decodeInt64(std::string_view key) const { return decodeValue(key).longLongValue(); }
+    std::int64_t decodeInt64(std::string_view key) const {
+        return decodeValue(key).longLongValue();
+    }
     bool decodeBool(std::string_view key) const { return decodeValue(key).boolValue(); }
     double decodeDouble(std::string_view key) const { return decodeValue(key).doubleValue(); }
     std::string decodeString(std::string_view key) const { return decodeValue(key).string(); }
@@ -107,7 +111,7 @@ public:
 };
 
 class KeyedArchive {
-public:
+  public:
     // Empty bytes and an error text when the tree holds an app object that is not Archivable.
     static Bytes archivedDataWithRootObject(const Value& root, std::string* error = nullptr);
     static Bytes archivedDataWithRootObject(const std::shared_ptr<Archivable>& root,

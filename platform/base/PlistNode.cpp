@@ -149,8 +149,8 @@ void PlistNode::Deleter::operator()(void* node) const {
     if (node) plist_free(static_cast<plist_t>(node));
 }
 
-PlistNode::Owned PlistNode::parse(const char* data, std::size_t size, int maxDepth,
-                                  bool* isBinary, std::string* error) {
+PlistNode::Owned PlistNode::parse(const char* data, std::size_t size, int maxDepth, bool* isBinary,
+                                  std::string* error) {
     std::string ignored;
     if (!error) error = &ignored;
     if (size > std::numeric_limits<std::uint32_t>::max()) {
@@ -204,9 +204,13 @@ void* PlistNode::newDate(double secondsSince1970) {
 }
 
 double PlistNode::dateSeconds(void* node) {
+    // libplist hands out the whole seconds truncated toward zero and the fraction without its
+    // sign, so the fraction of a date before 2001 has to be subtracted. (Within the last second
+    // before 2001 the sign is lost and the date reads as after 2001 by the same fraction.)
     std::int32_t sec = 0, usec = 0;
     plist_get_date_val(static_cast<plist_t>(node), &sec, &usec);
-    return double(sec) + double(usec) / 1e6 + kSecondsFrom1970To2001;
+    double fraction = std::fabs(double(usec)) / 1e6;
+    return (sec < 0 ? double(sec) - fraction : double(sec) + fraction) + kSecondsFrom1970To2001;
 }
 
 namespace {
@@ -221,18 +225,25 @@ plist_t build(const Value& v, int depth, int maxDepth, std::string* error) {
         case Kind::Nil:
         case Kind::Null:
         case Kind::Object:
-            *error = std::string("a property list cannot hold ") +
-                     (v.isNil() ? "nil" : v.isNull() ? "null" : "an app object");
+            *error = std::string("a property list cannot hold ") + (v.isNil()    ? "nil"
+                                                                    : v.isNull() ? "null"
+                                                                                 : "an app object");
             return nullptr;
-        case Kind::Bool: return plist_new_bool(v.boolValue());
+        case Kind::Bool:
+            return plist_new_bool(v.boolValue());
         // Negative integers travel as their two's complement, which is how the format stores
         // them (an 8-byte integer).
-        case Kind::Int: return plist_new_uint(std::uint64_t(v.longLongValue()));
-        case Kind::Double: return plist_new_real(v.doubleValue());
-        case Kind::String: return plist_new_string(v.string().c_str());
+        case Kind::Int:
+            return plist_new_uint(std::uint64_t(v.longLongValue()));
+        case Kind::Double:
+            return plist_new_real(v.doubleValue());
+        case Kind::String:
+            return plist_new_string(v.string().c_str());
         case Kind::Data:
-            return plist_new_data(reinterpret_cast<const char*>(v.bytes().data()), v.bytes().size());
-        case Kind::Date: return static_cast<plist_t>(PlistNode::newDate(v.dateValue()));
+            return plist_new_data(reinterpret_cast<const char*>(v.bytes().data()),
+                                  v.bytes().size());
+        case Kind::Date:
+            return static_cast<plist_t>(PlistNode::newDate(v.dateValue()));
         case Kind::Array: {
             plist_t array = plist_new_array();
             for (auto& item : v.items()) {
@@ -303,7 +314,8 @@ Value PlistNode::toValue(void* opaque) {
             const char* p = plist_get_data_ptr(node, &length);
             return Value::data(p ? Bytes(p, p + length) : Bytes());
         }
-        case PLIST_DATE: return Value::date(dateSeconds(node));
+        case PLIST_DATE:
+            return Value::date(dateSeconds(node));
         case PLIST_ARRAY: {
             std::vector<Value> items;
             std::uint32_t n = plist_array_get_size(node);
@@ -327,7 +339,8 @@ Value PlistNode::toValue(void* opaque) {
             std::free(it);
             return dict;
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 

@@ -16,7 +16,7 @@
 namespace base {
 
 class PlistNode {
-public:
+  public:
     struct Deleter {
         void operator()(void* node) const;
     };

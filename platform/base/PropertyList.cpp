@@ -15,7 +15,8 @@ namespace {
 bool startsLikeXml(std::string_view text) {
     std::size_t i = 0;
     if (text.starts_with("\xEF\xBB\xBF")) i = 3;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
         ++i;
     text.remove_prefix(i);
     return text.starts_with("<?xml") || text.starts_with("<!DOCTYPE") || text.starts_with("<plist");
@@ -43,12 +44,19 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
 // Decodes one UTF-8 sequence at s[i]; malformed bytes give U+FFFD and advance by one.
 std::uint32_t nextCodePoint(std::string_view s, std::size_t& i) {
     auto b = static_cast<unsigned char>(s[i]);
-    int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    int length = b < 0x80           ? 1
+                 : (b >> 5) == 0x6  ? 2
+                 : (b >> 4) == 0xE  ? 3
+                 : (b >> 3) == 0x1E ? 4
+                                    : 0;
     if (length == 0 || i + std::size_t(length) > s.size()) {
         ++i;
         return 0xFFFD;
     }
-    std::uint32_t cp = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+    std::uint32_t cp = length == 1   ? b
+                       : length == 2 ? (b & 0x1F)
+                       : length == 3 ? (b & 0x0F)
+                                     : (b & 0x07);
     for (int k = 1; k < length; ++k) {
         auto c = static_cast<unsigned char>(s[i + std::size_t(k)]);
         if ((c & 0xC0) != 0x80) {
@@ -66,7 +74,7 @@ std::uint32_t nextCodePoint(std::string_view s, std::size_t& i) {
 // ---- the old-style text form: reading ----
 
 class OpenStepParser {
-public:
+  public:
     explicit OpenStepParser(std::string_view text) : text_(text) {
         if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
     }
@@ -93,7 +101,7 @@ public:
         return result;
     }
 
-private:
+  private:
     std::string_view text_;
     std::size_t pos_ = 0;
     std::string error_;
@@ -290,13 +298,27 @@ private:
             }
             flushHigh();
             switch (e) {
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                case 'a': out += '\a'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'v': out += '\v'; break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 'a':
+                    out += '\a';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'v':
+                    out += '\v';
+                    break;
                 default:
                     if (e >= '0' && e <= '7') {
                         // Up to three octal digits: a character code.
@@ -339,7 +361,8 @@ void writeOpenStepString(std::string& out, std::string_view s) {
             std::uint32_t cp = nextCodePoint(s, i);
             if (cp >= 0x10000) {
                 cp -= 0x10000;
-                std::snprintf(hex, sizeof hex, "\\U%04x\\U%04x", 0xD800 + (cp >> 10), 0xDC00 + (cp & 0x3FF));
+                std::snprintf(hex, sizeof hex, "\\U%04x\\U%04x", 0xD800 + (cp >> 10),
+                              0xDC00 + (cp & 0x3FF));
             } else {
                 std::snprintf(hex, sizeof hex, "\\U%04x", cp);
             }
@@ -348,14 +371,25 @@ void writeOpenStepString(std::string& out, std::string_view s) {
         }
         ++i;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    std::snprintf(hex, sizeof hex, "\\%03o", unsigned(static_cast<unsigned char>(c)));
+                    std::snprintf(hex, sizeof hex, "\\%03o",
+                                  unsigned(static_cast<unsigned char>(c)));
                     out += hex;
                 } else {
                     out += c;
@@ -376,13 +410,18 @@ bool writeOpenStepValue(std::string& out, const Value& v, int level, std::string
         case Kind::Nil:
         case Kind::Null:
         case Kind::Object:
-            *error = std::string("a property list cannot hold ") +
-                     (v.isNil() ? "nil" : v.isNull() ? "null" : "an app object");
+            *error = std::string("a property list cannot hold ") + (v.isNil()    ? "nil"
+                                                                    : v.isNull() ? "null"
+                                                                                 : "an app object");
             return false;
         case Kind::Bool:
         case Kind::Int:
-        case Kind::Double: writeOpenStepString(out, v.stringValue()); return true;
-        case Kind::String: writeOpenStepString(out, v.string()); return true;
+        case Kind::Double:
+            writeOpenStepString(out, v.stringValue());
+            return true;
+        case Kind::String:
+            writeOpenStepString(out, v.string());
+            return true;
         case Kind::Date: {
             std::time_t t = std::time_t(std::floor(v.dateValue()));
             std::tm tm{};
@@ -481,8 +520,8 @@ PropertyListResult PropertyList::readFile(std::string_view path) {
     auto bytes = FileManager::readFile(path, &fileError);
     if (!bytes) {
         PropertyListResult result;
-        result.error = fileError.message.empty() ? "cannot read " + std::string(path)
-                                                 : fileError.message;
+        result.error =
+            fileError.message.empty() ? "cannot read " + std::string(path) : fileError.message;
         return result;
     }
     return read(*bytes);

@@ -5,9 +5,9 @@
 //
 // A property list holds dictionaries, arrays, strings, integers, reals, bools, data and dates;
 // Value's null, nil and app objects cannot be stored and make writing fail. Reading detects the
-// form. Damaged input gives nil and an error text, never a crash. The old-style form holds only
-// strings, arrays, dictionaries and data: numbers are written as their text and read back as
-// strings.
+// form. The XML form keeps dates to the second, the binary one to the microsecond. Damaged input
+// gives nil and an error text, never a crash. The old-style form holds only strings, arrays,
+// dictionaries and data: numbers are written as their text and read back as strings.
 
 #include <string>
 #include <string_view>
@@ -26,7 +26,7 @@ struct PropertyListResult {
 };
 
 class PropertyList {
-public:
+  public:
     // Nesting deeper than this is refused on reading (and writing), so damaged or hostile input
     // cannot exhaust the stack.
     static constexpr int kMaxDepth = 512;

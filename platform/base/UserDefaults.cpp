@@ -16,7 +16,8 @@ bool storable(const Value& v, int depth = 0) {
     switch (v.kind()) {
         case Value::Kind::Nil:
         case Value::Kind::Null:
-        case Value::Kind::Object: return false;
+        case Value::Kind::Object:
+            return false;
         case Value::Kind::Array:
             for (auto& item : v.items())
                 if (!storable(item, depth + 1)) return false;
@@ -25,7 +26,8 @@ bool storable(const Value& v, int depth = 0) {
             for (auto& [key, value] : v.entries())
                 if (!storable(value, depth + 1)) return false;
             return true;
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -157,8 +159,10 @@ bool UserDefaults::setObject_forKey(const Value& value, std::string_view key) {
         return true;
     }
     if (!storable(value)) {
-        std::fprintf(stderr, "UserDefaults: refusing a value for \"%.*s\" that a property list cannot hold\n",
-                     int(key.size()), key.data());
+        std::fprintf(
+            stderr,
+            "UserDefaults: refusing a value for \"%.*s\" that a property list cannot hold\n",
+            int(key.size()), key.data());
         return false;
     }
     Value stored = value.copy();  // later changes by the caller must not leak in unsaved

@@ -21,7 +21,7 @@
 namespace base {
 
 class UserDefaults {
-public:
+  public:
     explicit UserDefaults(std::string path);
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
@@ -63,7 +63,7 @@ public:
     // Writes pending changes to the file. False when the write failed (the changes stay pending).
     bool synchronize();
 
-private:
+  private:
     std::string path_;
     mutable std::mutex mutex_;
     mutable bool loaded_ = false;

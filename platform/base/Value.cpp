@@ -60,7 +60,9 @@ const Bytes kEmptyBytes;
 const std::vector<Value> kEmptyItems;
 const std::vector<Value::Entry> kEmptyEntries;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // The leading decimal integer of a string, as the platform's string accessors read it: leading
 // white space, an optional sign, digits; anything after them is ignored; too large saturates.
@@ -70,8 +72,9 @@ std::int64_t leadingInteger(std::string_view s) {
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     std::uint64_t magnitude = 0;
-    const std::uint64_t limit = negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
-                                         : std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    const std::uint64_t limit = negative
+                                    ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
+                                    : std::uint64_t(std::numeric_limits<std::int64_t>::max());
     bool overflow = false;
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
         unsigned digit = unsigned(s[i] - '0');
@@ -82,7 +85,9 @@ std::int64_t leadingInteger(std::string_view s) {
         magnitude = magnitude * 10 + digit;
     }
     if (overflow) magnitude = limit;
-    if (negative) return magnitude == limit ? std::numeric_limits<std::int64_t>::min() : -std::int64_t(magnitude);
+    if (negative)
+        return magnitude == limit ? std::numeric_limits<std::int64_t>::min()
+                                  : -std::int64_t(magnitude);
     return std::int64_t(magnitude);
 }
 
@@ -93,8 +98,8 @@ double leadingDouble(std::string_view s) {
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     double result = 0;
-    auto [ptr, ec] = std::from_chars(s.data() + i, s.data() + s.size(), result,
-                                     std::chars_format::general);
+    auto [ptr, ec] =
+        std::from_chars(s.data() + i, s.data() + s.size(), result, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone when it does not fit: overflow means infinity,
         // underflow zero.
@@ -128,11 +133,21 @@ void appendQuoted(std::string& out, const std::string& s) {
     out += '"';
     for (char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char hex[8];
@@ -208,9 +223,12 @@ Value Value::dictionary(std::vector<Entry> entries) {
 
 bool Value::boolValue() const {
     switch (kind_) {
-        case Kind::Bool: return bool_;
-        case Kind::Int: return int_ != 0;
-        case Kind::Double: return double_ != 0;
+        case Kind::Bool:
+            return bool_;
+        case Kind::Int:
+            return int_ != 0;
+        case Kind::Double:
+            return double_ != 0;
         case Kind::String: {
             // True when the text starts, after white space, a sign and zeros, with Y, T or a
             // non-zero digit ("YES", "true", "007").
@@ -223,59 +241,85 @@ bool Value::boolValue() const {
             char c = s[i];
             return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
 int Value::intValue() const {
     switch (kind_) {
-        case Kind::Bool: return bool_ ? 1 : 0;
+        case Kind::Bool:
+            return bool_ ? 1 : 0;
         // Like the platform's number objects, a wider integer keeps its low 32 bits.
-        case Kind::Int: return static_cast<int>(static_cast<std::uint32_t>(int_));
-        case Kind::Double: return clampDouble<int>(double_);
+        case Kind::Int:
+            return static_cast<int>(static_cast<std::uint32_t>(int_));
+        case Kind::Double:
+            return clampDouble<int>(double_);
         case Kind::String: {
             std::int64_t v = leadingInteger(*string_);
             if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
             if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
             return int(v);
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
 std::int64_t Value::longLongValue() const {
     switch (kind_) {
-        case Kind::Bool: return bool_ ? 1 : 0;
-        case Kind::Int: return int_;
-        case Kind::Double: return clampDouble<std::int64_t>(double_);
-        case Kind::String: return leadingInteger(*string_);
-        default: return 0;
+        case Kind::Bool:
+            return bool_ ? 1 : 0;
+        case Kind::Int:
+            return int_;
+        case Kind::Double:
+            return clampDouble<std::int64_t>(double_);
+        case Kind::String:
+            return leadingInteger(*string_);
+        default:
+            return 0;
     }
 }
 
 double Value::doubleValue() const {
     switch (kind_) {
-        case Kind::Bool: return bool_ ? 1 : 0;
-        case Kind::Int: return double(int_);
-        case Kind::Double: return double_;
-        case Kind::String: return leadingDouble(*string_);
-        default: return 0;
+        case Kind::Bool:
+            return bool_ ? 1 : 0;
+        case Kind::Int:
+            return double(int_);
+        case Kind::Double:
+            return double_;
+        case Kind::String:
+            return leadingDouble(*string_);
+        default:
+            return 0;
     }
 }
 
 std::string Value::stringValue() const {
     switch (kind_) {
-        case Kind::String: return *string_;
-        case Kind::Bool: return bool_ ? "1" : "0";
-        case Kind::Int: return std::to_string(int_);
-        case Kind::Double: return shortestDouble(double_);
-        default: return {};
+        case Kind::String:
+            return *string_;
+        case Kind::Bool:
+            return bool_ ? "1" : "0";
+        case Kind::Int:
+            return std::to_string(int_);
+        case Kind::Double:
+            return shortestDouble(double_);
+        default:
+            return {};
     }
 }
 
-const std::string& Value::string() const { return kind_ == Kind::String ? *string_ : kEmptyString; }
-const Bytes& Value::bytes() const { return kind_ == Kind::Data ? *bytes_ : kEmptyBytes; }
-double Value::dateValue() const { return kind_ == Kind::Date ? double_ : 0; }
+const std::string& Value::string() const {
+    return kind_ == Kind::String ? *string_ : kEmptyString;
+}
+const Bytes& Value::bytes() const {
+    return kind_ == Kind::Data ? *bytes_ : kEmptyBytes;
+}
+double Value::dateValue() const {
+    return kind_ == Kind::Date ? double_ : 0;
+}
 std::shared_ptr<Object> Value::object() const {
     return kind_ == Kind::Object ? object_ : nullptr;
 }
@@ -303,7 +347,8 @@ void Value::insert(std::size_t index, Value item) {
 }
 
 void Value::setAt(std::size_t index, Value item) {
-    if (kind_ == Kind::Array && index < array_->items.size()) array_->items[index] = std::move(item);
+    if (kind_ == Kind::Array && index < array_->items.size())
+        array_->items[index] = std::move(item);
 }
 
 void Value::removeAt(std::size_t index) {
@@ -374,7 +419,8 @@ Value deepCopy(const Value& v, int depth) {
     if (v.isDictionary()) {
         std::vector<Value::Entry> entries;
         entries.reserve(v.count());
-        for (auto& [key, value] : v.entries()) entries.emplace_back(key, deepCopy(value, depth + 1));
+        for (auto& [key, value] : v.entries())
+            entries.emplace_back(key, deepCopy(value, depth + 1));
         return Value::dictionary(std::move(entries));
     }
     return v;
@@ -396,14 +442,22 @@ bool deepEqual(const Value& a, const Value& b, int depth) {
     }
     switch (a.kind()) {
         case Kind::Nil:
-        case Kind::Null: return true;
-        case Kind::Bool: return a.boolValue() == b.boolValue();
-        case Kind::Int: return a.longLongValue() == b.longLongValue();
-        case Kind::Double: return a.doubleValue() == b.doubleValue();
-        case Kind::String: return a.string() == b.string();
-        case Kind::Data: return a.bytes() == b.bytes();
-        case Kind::Date: return a.dateValue() == b.dateValue();
-        case Kind::Object: return a.object() == b.object();
+        case Kind::Null:
+            return true;
+        case Kind::Bool:
+            return a.boolValue() == b.boolValue();
+        case Kind::Int:
+            return a.longLongValue() == b.longLongValue();
+        case Kind::Double:
+            return a.doubleValue() == b.doubleValue();
+        case Kind::String:
+            return a.string() == b.string();
+        case Kind::Data:
+            return a.bytes() == b.bytes();
+        case Kind::Date:
+            return a.dateValue() == b.dateValue();
+        case Kind::Object:
+            return a.object() == b.object();
         case Kind::Array: {
             if (a.isIdenticalTo(b)) return true;
             auto& x = a.items();
@@ -434,20 +488,36 @@ void describe(const Value& v, std::string& out, int depth) {
         return;
     }
     switch (v.kind()) {
-        case Kind::Nil: out += "nil"; break;
-        case Kind::Null: out += "null"; break;
-        case Kind::Bool: out += v.boolValue() ? "true" : "false"; break;
-        case Kind::Int: out += std::to_string(v.longLongValue()); break;
+        case Kind::Nil:
+            out += "nil";
+            break;
+        case Kind::Null:
+            out += "null";
+            break;
+        case Kind::Bool:
+            out += v.boolValue() ? "true" : "false";
+            break;
+        case Kind::Int:
+            out += std::to_string(v.longLongValue());
+            break;
         case Kind::Double: {
             std::string s = shortestDouble(v.doubleValue());
             if (s.find_first_of(".eEni") == std::string::npos) s += ".0";
             out += s;
             break;
         }
-        case Kind::String: appendQuoted(out, v.string()); break;
-        case Kind::Data: out += "<data " + std::to_string(v.bytes().size()) + " bytes>"; break;
-        case Kind::Date: out += "<date " + shortestDouble(v.dateValue()) + ">"; break;
-        case Kind::Object: out += "<object>"; break;
+        case Kind::String:
+            appendQuoted(out, v.string());
+            break;
+        case Kind::Data:
+            out += "<data " + std::to_string(v.bytes().size()) + " bytes>";
+            break;
+        case Kind::Date:
+            out += "<date " + shortestDouble(v.dateValue()) + ">";
+            break;
+        case Kind::Object:
+            out += "<object>";
+            break;
         case Kind::Array: {
             out += '[';
             bool first = true;
@@ -477,19 +547,27 @@ void describe(const Value& v, std::string& out, int depth) {
 
 }  // namespace
 
-Value Value::copy() const { return deepCopy(*this, 0); }
+Value Value::copy() const {
+    return deepCopy(*this, 0);
+}
 
 bool Value::isIdenticalTo(const Value& other) const {
     if (kind_ != other.kind_) return false;
     switch (kind_) {
-        case Kind::Array: return array_ == other.array_;
-        case Kind::Dictionary: return dictionary_ == other.dictionary_;
-        case Kind::Object: return object_ == other.object_;
-        default: return deepEqual(*this, other, 0);
+        case Kind::Array:
+            return array_ == other.array_;
+        case Kind::Dictionary:
+            return dictionary_ == other.dictionary_;
+        case Kind::Object:
+            return object_ == other.object_;
+        default:
+            return deepEqual(*this, other, 0);
     }
 }
 
-bool Value::operator==(const Value& other) const { return deepEqual(*this, other, 0); }
+bool Value::operator==(const Value& other) const {
+    return deepEqual(*this, other, 0);
+}
 
 std::string Value::debugDescription() const {
     std::string out;

@@ -8,7 +8,9 @@
 // app object derived from base::Object).
 //
 // Arrays and dictionaries are reference types: copying a Value copies the handle, so two holders
-// of the same record see each other's changes. copy() makes a deep copy. Equality is deep.
+// of the same record see each other's changes. copy() makes a deep copy. Equality is deep:
+// dictionaries compare regardless of key order, an integer equals a double of the same value
+// (5 == 5.0), a bool equals only a bool, a date only a date, an object only the same object.
 //
 // The number and string accessors convert the way the platform's number and string objects do:
 // intValue() of the string "12" is 12, of "3.9" is 3, of "abc" is 0; of a missing key 0;

@@ -15,7 +15,8 @@ TEST(JsonTest, ParseKeepsKindsAndOrder) {
             "big": 18446744073709551615, "neg": -9223372036854775808, "list": [], "obj": {}})");
     ASSERT_TRUE(result.ok()) << result.error;
     const Value& v = result.value;
-    EXPECT_EQ(v.keys(), (std::vector<std::string>{"z", "a", "e", "n", "t", "s", "big", "neg", "list", "obj"}));
+    EXPECT_EQ(v.keys(), (std::vector<std::string>{"z", "a", "e", "n", "t", "s", "big", "neg",
+                                                  "list", "obj"}));
     EXPECT_TRUE(v["z"].isInt());
     EXPECT_TRUE(v["a"].isDouble());
     EXPECT_TRUE(v["e"].isDouble());
@@ -46,10 +47,10 @@ TEST(JsonTest, DamagedInputGivesNilAndAnError) {
         R"({"a": [1, 2)",
         R"({"a" 1})",
         R"([1,])",
-        "\"\xff\xfe\"",           // bad UTF-8
-        "\"\xe4\xb8\"",           // truncated UTF-8 sequence
-        R"("\ud800")",            // lone surrogate escape
-        "1e400",                  // beyond double
+        "\"\xff\xfe\"",  // bad UTF-8
+        "\"\xe4\xb8\"",  // truncated UTF-8 sequence
+        R"("\ud800")",   // lone surrogate escape
+        "1e400",         // beyond double
         "[1] trailing",
         "nul",
         deep,
@@ -71,8 +72,10 @@ TEST(JsonTest, NestingUpToTheLimitIsRead) {
 }
 
 TEST(JsonTest, WriteCompactAndPretty) {
-    Value v = Value::dictionary({{"b", 1}, {"a", Value::array({true, Value::null(), 2.5, 3.0})},
-                                 {"e", Value::dictionary()}, {"s", "q\"\\/\n\x01"}});
+    Value v = Value::dictionary({{"b", 1},
+                                 {"a", Value::array({true, Value::null(), 2.5, 3.0})},
+                                 {"e", Value::dictionary()},
+                                 {"s", "q\"\\/\n\x01"}});
     EXPECT_EQ(Json::write(v), R"({"b":1,"a":[true,null,2.5,3.0],"e":{},"s":"q\"\\/\n\u0001"})");
     EXPECT_EQ(Json::writePretty(v),
               "{\n"

@@ -90,7 +90,8 @@ TEST(PropertyListTest, ValuesAPropertyListCannotHoldAreRefused) {
         Value::array({1, Value::null()}),
         Value::dictionary({{"o", Value(std::make_shared<base::Object>())}}),
     };
-    for (auto format : {PropertyListFormat::Binary, PropertyListFormat::Xml, PropertyListFormat::OpenStep}) {
+    for (auto format :
+         {PropertyListFormat::Binary, PropertyListFormat::Xml, PropertyListFormat::OpenStep}) {
         for (const auto& v : cases) {
             std::string error;
             EXPECT_TRUE(PropertyList::write(v, format, &error).empty());
@@ -173,7 +174,8 @@ TEST(PropertyListTest, OpenStepReading) {
         {"{ key = value; \"quoted key\" = (1, 2); }",
          Value::dictionary({{"key", "value"}, {"quoted key", Value::array({"1", "2"})}})},
         {"{ k = v }", Value::dictionary({{"k", "v"}})},
-        {"\"tab\\there \\\"q\\\" back\\\\slash\\nline\"", Value("tab\there \"q\" back\\slash\nline")},
+        {"\"tab\\there \\\"q\\\" back\\\\slash\\nline\"",
+         Value("tab\there \"q\" back\\slash\nline")},
         {"\"\\U4e2d\\U6587\"", Value("中文")},
         {"\"\\Ud83d\\Ude00!\"", Value("😀!")},
         {"\"\\Ud83d alone\"", Value("\xEF\xBF\xBD alone")},
@@ -200,20 +202,10 @@ TEST(PropertyListTest, OpenStepReading) {
 TEST(PropertyListTest, OpenStepDamagedText) {
     std::string deep(100000, '(');
     const std::string cases[] = {
-        "",
-        "   ",
-        "( a, b",
-        "( a b )",
-        "{ k = v",
-        "{ k v; }",
-        "{ (a) = v; }",
-        "\"unterminated",
-        "<0fb>",
-        "<zz>",
-        "( a ) extra",
-        "\"\\U\"",
-        "#",
-        deep,
+        "",        "   ",      "( a, b",       "( a b )",
+        "{ k = v", "{ k v; }", "{ (a) = v; }", "\"unterminated",
+        "<0fb>",   "<zz>",     "( a ) extra",  "\"\\U\"",
+        "#",       deep,
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text.substr(0, 20));
@@ -224,8 +216,8 @@ TEST(PropertyListTest, OpenStepDamagedText) {
 }
 
 TEST(PropertyListTest, OpenStepWriting) {
-    Value logins = Value::array({Value::dictionary({{"ann", "pw1"}}),
-                                 Value::dictionary({{"李雷", "p w\"2"}})});
+    Value logins = Value::array(
+        {Value::dictionary({{"ann", "pw1"}}), Value::dictionary({{"李雷", "p w\"2"}})});
     EXPECT_EQ(PropertyList::writeOpenStep(logins),
               "(\n"
               "    {\n"
@@ -276,7 +268,8 @@ TEST(PropertyListTest, OpenStepRoundTrip) {
 
 TEST(PropertyListTest, Files) {
     std::string root = base::Sandbox::resetForTesting();
-    for (auto format : {PropertyListFormat::Binary, PropertyListFormat::Xml, PropertyListFormat::OpenStep}) {
+    for (auto format :
+         {PropertyListFormat::Binary, PropertyListFormat::Xml, PropertyListFormat::OpenStep}) {
         std::string path = root + "/Library/new/folder/list.plist";
         Value v = Value::dictionary({{"k", Value::array({"v"})}});
         std::string error;

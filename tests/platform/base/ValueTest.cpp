@@ -107,10 +107,10 @@ TEST(ValueTest, ContainersAreSharedUntilCopied) {
 TEST(ValueTest, DictionaryKeepsInsertionOrderThroughUpdatesAndRemovals) {
     Value d = Value::dictionary();
     for (int i = 0; i < 20; ++i) d.set("k" + std::to_string(i), i);
-    d.set("k3", "changed");       // in place
+    d.set("k3", "changed");  // in place
     d.remove("k0");
-    d.set("k5", Value());         // nil removes
-    d.set("k0", 0);               // re-added at the end
+    d.set("k5", Value());  // nil removes
+    d.set("k0", 0);        // re-added at the end
     std::vector<std::string> expected;
     for (int i = 1; i < 20; ++i)
         if (i != 5) expected.push_back("k" + std::to_string(i));
@@ -143,12 +143,16 @@ TEST(ValueTest, ArrayEditing) {
 
 TEST(ValueTest, DeepEquality) {
     auto make = [] {
-        return Value::dictionary({{"id", 7}, {"tags", Value::array({"a", Value::null()})},
-                                  {"blob", Value::data({1, 2})}, {"when", Value::date(5)}});
+        return Value::dictionary({{"id", 7},
+                                  {"tags", Value::array({"a", Value::null()})},
+                                  {"blob", Value::data({1, 2})},
+                                  {"when", Value::date(5)}});
     };
     EXPECT_EQ(make(), make());
-    Value reordered = Value::dictionary({{"when", Value::date(5)}, {"blob", Value::data({1, 2})},
-                                         {"tags", Value::array({"a", Value::null()})}, {"id", 7}});
+    Value reordered = Value::dictionary({{"when", Value::date(5)},
+                                         {"blob", Value::data({1, 2})},
+                                         {"tags", Value::array({"a", Value::null()})},
+                                         {"id", 7}});
     EXPECT_EQ(make(), reordered);
 
     Value changed = make();
