@@ -1,0 +1,574 @@
+#include "devserver/Server.h"
+
+#include "devserver/ContentStore.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#ifndef PELINOR_DEVSERVER_CONTENT_DIR
+#define PELINOR_DEVSERVER_CONTENT_DIR "devserver/content"
+#endif
+
+namespace devserver {
+
+using json = nlohmann::json;
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string firstValue(const Pairs& pairs, std::string_view name) {
+    for (const auto& [key, value] : pairs) {
+        if (key == name) return value;
+    }
+    return {};
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Percent-decoding of one query or form component; '+' is a space there.
+std::string decodeComponent(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+Pairs parseUrlEncoded(std::string_view text) {
+    Pairs pairs;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t amp = text.find('&', start);
+        if (amp == std::string_view::npos) amp = text.size();
+        const std::string_view item = text.substr(start, amp - start);
+        if (!item.empty()) {
+            const std::size_t eq = item.find('=');
+            if (eq == std::string_view::npos) {
+                pairs.emplace_back(decodeComponent(item), std::string());
+            } else {
+                pairs.emplace_back(decodeComponent(item.substr(0, eq)), decodeComponent(item.substr(eq + 1)));
+            }
+        }
+        start = amp + 1;
+    }
+    return pairs;
+}
+
+std::string jsonScalarText(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    return value.dump();
+}
+
+RecordedRequest makeRecord(const httplib::Request& req) {
+    RecordedRequest rec;
+    rec.method = req.method;
+    rec.path = req.path;
+    rec.body = req.body;
+    const std::size_t q = req.target.find('?');
+    if (q != std::string::npos) rec.query = parseUrlEncoded(std::string_view(req.target).substr(q + 1));
+    for (const auto& [name, value] : req.headers) rec.headers.emplace_back(name, value);
+
+    const std::string type = req.get_header_value("Content-Type");
+    if (req.is_multipart_form_data()) {
+        for (const auto& [name, part] : req.files) {
+            rec.form.emplace_back(name, part.filename.empty() ? part.content : part.filename);
+        }
+    } else if (type.find("application/x-www-form-urlencoded") != std::string::npos) {
+        rec.form = parseUrlEncoded(req.body);
+    } else if (type.find("json") != std::string::npos) {
+        const json doc = json::parse(req.body, nullptr, false);
+        if (doc.is_object()) {
+            for (const auto& [key, value] : doc.items()) {
+                if (value.is_array()) {
+                    for (const auto& item : value) rec.form.emplace_back(key, jsonScalarText(item));
+                } else {
+                    rec.form.emplace_back(key, jsonScalarText(value));
+                }
+            }
+        }
+    }
+    return rec;
+}
+
+bool patternMatches(const std::string& pattern, const std::string& path) {
+    if (!pattern.empty() && pattern.back() == '*') {
+        return path.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+    }
+    return pattern == path;
+}
+
+std::string reasonText(int status) {
+    switch (status) {
+        case 400: return "bad_request";
+        case 401: return "unauthorized";
+        case 403: return "forbidden";
+        case 404: return "not_found";
+        case 408: return "timeout";
+        case 500: return "server_error";
+        case 503: return "unavailable";
+        default: return "error";
+    }
+}
+
+void answerJson(httplib::Response& res, const json& doc, int status = 200) {
+    if (status != 200) res.status = status;  // 200 stays implicit so that Range handling can apply
+    res.set_content(doc.dump(-1, ' ', false, json::error_handler_t::replace), "application/json; charset=utf-8");
+}
+
+void answerError(httplib::Response& res, int status, const std::string& message) {
+    answerJson(res, json{{"code", reasonText(status)}, {"msg", message}, {"error", message}}, status);
+}
+
+std::string quotedEtag(const std::string& bytes) { return "\"" + ContentStore::md5Hex(bytes) + "\""; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// RecordedRequest
+
+std::string RecordedRequest::queryValue(std::string_view name) const { return firstValue(query, name); }
+std::string RecordedRequest::formValue(std::string_view name) const { return firstValue(form, name); }
+
+std::string RecordedRequest::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (equalsIgnoringCase(key, name)) return value;
+    }
+    return {};
+}
+
+bool RecordedRequest::hasQuery(std::string_view name) const {
+    return std::any_of(query.begin(), query.end(), [&](const auto& p) { return p.first == name; });
+}
+
+bool RecordedRequest::hasHeader(std::string_view name) const {
+    return std::any_of(headers.begin(), headers.end(), [&](const auto& p) { return equalsIgnoringCase(p.first, name); });
+}
+
+std::vector<std::string> RecordedRequest::formValues(std::string_view name) const {
+    std::vector<std::string> values;
+    for (const auto& [key, value] : form) {
+        if (key == name) values.push_back(value);
+    }
+    return values;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Server
+
+struct Server::Impl {
+    explicit Impl(std::string rootDir) : rootText(std::move(rootDir)), content(rootText) {}
+
+    struct OverrideEntry {
+        std::string method;
+        std::string pattern;
+        RouteOverride value;
+    };
+    // What a handler sees: the request, its parsed record and the regex captures.
+    struct Call {
+        const httplib::Request& req;
+        const RecordedRequest& rec;
+        std::string capture(std::size_t i) const { return i < req.matches.size() ? std::string(req.matches[i]) : std::string(); }
+    };
+    using Handler = std::function<void(const Call&, httplib::Response&)>;
+
+    std::string rootText;
+    ContentStore content;
+    std::unique_ptr<httplib::Server> http;
+    std::thread thread;
+    std::atomic<int> port{0};
+
+    mutable std::mutex mutex;
+    std::vector<RecordedRequest> log;
+    std::vector<OverrideEntry> overrides;
+    std::map<std::string, std::string> issuedTokens;  // token -> user name
+
+    // --- content helpers -----------------------------------------------------------------------
+
+    std::optional<json> loadJson(std::string_view relativePath) const {
+        const auto bytes = content.read(relativePath);
+        if (!bytes) return std::nullopt;
+        json doc = json::parse(*bytes, nullptr, false);
+        if (doc.is_discarded()) return std::nullopt;
+        return doc;
+    }
+
+    std::optional<json> userForToken(const std::string& token) const {
+        if (token.empty()) return std::nullopt;
+        const auto users = loadJson("users.json");
+        if (!users || !users->is_array()) return std::nullopt;
+        std::string username;
+        {
+            std::lock_guard lock(mutex);
+            if (auto it = issuedTokens.find(token); it != issuedTokens.end()) username = it->second;
+        }
+        for (const auto& user : *users) {
+            if (user.value("access_token", "") == token || (!username.empty() && user.value("username", "") == username)) {
+                return user;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The caller's user, or nothing after answering 401.
+    std::optional<json> requireUser(const Call& call, httplib::Response& res) const {
+        std::string token = call.rec.queryValue("access_token");
+        if (token.empty()) token = call.rec.formValue("access_token");
+        auto user = userForToken(token);
+        if (!user) answerError(res, 401, token.empty() ? "access token required" : "access token not valid");
+        return user;
+    }
+
+    // Content files write "{BASE}" where the service's own address belongs (queue URLs, ...).
+    std::string expandBase(std::string text) const {
+        static const std::string marker = "{BASE}";
+        const std::string base = "http://127.0.0.1:" + std::to_string(port.load());
+        for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + base.size())) {
+            text.replace(at, marker.size(), base);
+        }
+        return text;
+    }
+
+    // Answers a JSON content file, or 404.
+    void answerFile(httplib::Response& res, std::string_view relativePath, bool withEtag) const {
+        const auto bytes = content.read(relativePath);
+        if (!bytes) return answerError(res, 404, "no such item");
+        std::string body = expandBase(*bytes);
+        if (withEtag) res.set_header("ETag", quotedEtag(body));
+        res.set_content(std::move(body), "application/json; charset=utf-8");
+    }
+
+    void answerResource(httplib::Response& res, const std::string& id) const {
+        if (!ContentStore::isResourceId(id)) return answerError(res, 404, "not a resource id");
+        auto resource = content.resource(id);
+        if (!resource) return answerError(res, 404, "no such resource");
+        res.set_header("ETag", "\"" + ContentStore::md5Hex(resource->bytes) + "\"");
+        res.set_header("Accept-Ranges", "bytes");
+        // The status stays unset: the HTTP layer answers a Range request with 206 and the slice.
+        res.set_content(std::move(resource->bytes), resource->contentType);
+    }
+
+    // --- overrides ---------------------------------------------------------------------------
+
+    std::optional<RouteOverride> takeOverride(const std::string& method, const std::string& path) {
+        std::lock_guard lock(mutex);
+        for (auto it = overrides.rbegin(); it != overrides.rend(); ++it) {
+            if (!it->method.empty() && it->method != method) continue;
+            if (!patternMatches(it->pattern, path)) continue;
+            if (it->value.times == 0) continue;
+            RouteOverride chosen = it->value;
+            if (it->value.times > 0) --it->value.times;
+            return chosen;
+        }
+        return std::nullopt;
+    }
+
+    // --- routing -----------------------------------------------------------------------------
+
+    httplib::Server::Handler wrap(Handler handler) {
+        return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+            const RecordedRequest rec = makeRecord(req);
+            {
+                std::lock_guard lock(mutex);
+                log.push_back(rec);
+            }
+            const std::optional<RouteOverride> ov = takeOverride(req.method, req.path);
+            if (ov && ov->delaySeconds > 0) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(ov->delaySeconds));
+            }
+            if (ov && ov->status > 0) {
+                answerError(res, ov->status, "answer forced by the test");
+            } else {
+                handler(Call{req, rec}, res);
+            }
+            if (ov && !ov->etag.empty()) res.set_header("ETag", ov->etag);
+
+            const bool ok = res.status == -1 || res.status == 200;
+            if (ok && res.has_header("ETag") && req.has_header("If-None-Match") &&
+                req.get_header_value("If-None-Match") == res.get_header_value("ETag")) {
+                res.status = 304;
+                res.body.clear();
+                res.headers.erase("Content-Type");
+                return;
+            }
+            if (ov && ov->body == BodyFault::Truncated) {
+                res.body = res.body.substr(0, res.body.size() / 2);
+            } else if (ov && ov->body == BodyFault::NotJson) {
+                res.set_content("<html><body>502 Bad Gateway</body></html>", "application/json; charset=utf-8");
+            }
+            if (ov && ov->dropConnection) {
+                // The headers promise a body that never comes: the provider refuses to write, and the
+                // server closes the connection.
+                const std::size_t length = std::max<std::size_t>(res.body.size(), 16);
+                res.body.clear();
+                res.set_content_provider(length, "application/octet-stream",
+                                         [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            }
+        };
+    }
+
+    void get(const std::string& pattern, Handler h) { http->Get(pattern, wrap(std::move(h))); }
+    void post(const std::string& pattern, Handler h) { http->Post(pattern, wrap(std::move(h))); }
+    void del(const std::string& pattern, Handler h) { http->Delete(pattern, wrap(std::move(h))); }
+
+    void installRoutes();
+};
+
+namespace {
+// Identifier patterns used in routes: only safe characters can reach a handler.
+const std::string kId = R"(([A-Za-z0-9_\-]{1,64}))";
+const std::string kNumber = R"(([0-9]{1,18}))";
+const std::string kResId = R"(([0-9A-Fa-f]{32}))";
+}  // namespace
+
+void Server::Impl::installRoutes() {
+    // Ping server: the client lower-cases the body and compares it with "pong".
+    get("/ping", [](const Call&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+
+    // --- account ---------------------------------------------------------------------------
+    post("/login", [this](const Call& call, httplib::Response& res) {
+        const std::string username = call.rec.formValue("username");
+        const std::string password = call.rec.formValue("password");
+        const auto users = loadJson("users.json");
+        if (users && users->is_array()) {
+            for (const auto& user : *users) {
+                if (!equalsIgnoringCase(user.value("username", ""), username)) continue;
+                if (user.value("password", "") != password) break;
+                const std::string token = user.value("access_token", "");
+                {
+                    std::lock_guard lock(mutex);
+                    issuedTokens[token] = user.value("username", "");
+                }
+                json answer = {{"code", "success"},
+                               {"msg", user.value("requirePasswordChange", false) ? "请修改初始密码" : ""},
+                               {"access_token", token},
+                               {"id", user.value("id", 0)},
+                               {"username", user.value("username", "")},
+                               {"nickname", user.value("nickname", "")},
+                               {"requirePasswordChange", user.value("requirePasswordChange", false)}};
+                return answerJson(res, answer);
+            }
+        }
+        // The login screen shows "msg" for any code other than "success"; a 401 would be taken for
+        // an expired session by the client, so a wrong password is an ordinary answer.
+        answerJson(res, json{{"code", "PASSWORD_ERROR"}, {"msg", "用户名或密码错误"}});
+    });
+
+    get("/user/me", [this](const Call& call, httplib::Response& res) {
+        auto user = requireUser(call, res);
+        if (!user) return;
+        json profile = *user;
+        profile.erase("password");
+        profile.erase("access_token");
+        profile.erase("requirePasswordChange");
+        res.set_content(expandBase(profile.dump(-1, ' ', false, json::error_handler_t::replace)),
+                        "application/json; charset=utf-8");
+    });
+
+    get("/config", [this](const Call& call, httplib::Response& res) {
+        if (requireUser(call, res)) answerFile(res, "config.json", false);
+    });
+    get("/info", [this](const Call&, httplib::Response& res) { answerFile(res, "info.json", false); });
+    get("/ip", [](const Call& call, httplib::Response& res) {
+        answerJson(res, json{{"ip", call.req.remote_addr.empty() ? "127.0.0.1" : call.req.remote_addr}});
+    });
+
+    // --- catalogue, books, courses ----------------------------------------------------------
+    get("/catalog", [this](const Call& call, httplib::Response& res) {
+        if (requireUser(call, res)) answerFile(res, "catalogs.json", true);
+    });
+    get("/report/catalog/course/finished", [this](const Call& call, httplib::Response& res) {
+        if (requireUser(call, res)) answerFile(res, "catalog_counts.json", false);
+    });
+    get("/book", [this](const Call& call, httplib::Response& res) {
+        if (!requireUser(call, res)) return;
+        const std::string catalogId = call.rec.queryValue("catalog_id");
+        if (!ContentStore::isSafeSegment(catalogId)) return answerError(res, 400, "catalog_id required");
+        const auto shelves = loadJson("books.json");
+        if (!shelves || !shelves->is_object() || !shelves->contains(catalogId)) {
+            return answerJson(res, json::array());
+        }
+        const std::string body = (*shelves)[catalogId].dump(-1, ' ', false, json::error_handler_t::replace);
+        res.set_header("ETag", quotedEtag(body));
+        res.set_content(body, "application/json; charset=utf-8");
+    });
+    get("/book/" + kNumber, [this](const Call& call, httplib::Response& res) {
+        if (requireUser(call, res)) answerFile(res, "books/" + call.capture(1) + ".json", false);
+    });
+    get("/course/" + kId + "/data", [this](const Call& call, httplib::Response& res) {
+        if (requireUser(call, res)) answerFile(res, "courses/" + call.capture(1) + ".resources.json", false);
+    });
+    get("/course/teacher/catalog/" + kId, [this](const Call& call, httplib::Response& res) {
+        if (requireUser(call, res)) answerFile(res, "recommend.json", true);
+    });
+    get("/course/teacher/catalog/" + kId + "/group/" + kId, [this](const Call& call, httplib::Response& res) {
+        if (requireUser(call, res)) answerFile(res, "recommend.json", true);
+    });
+
+    // Teacher and student course data; resources below them come from the data server.
+    get("/teacher/exercise/" + kId, [this](const Call& call, httplib::Response& res) {
+        if (requireUser(call, res)) answerFile(res, "courses/" + call.capture(1) + ".json", false);
+    });
+    get("/student/publication/" + kId, [this](const Call& call, httplib::Response& res) {
+        if (requireUser(call, res)) answerFile(res, "courses/" + call.capture(1) + ".json", false);
+    });
+    auto resourceHandler = [this](std::size_t group) {
+        return [this, group](const Call& call, httplib::Response& res) { answerResource(res, call.capture(group)); };
+    };
+    get("/teacher/exercise/" + kId + "/data/" + kResId, resourceHandler(2));
+    get("/student/publication/" + kId + "/data/" + kResId, resourceHandler(2));
+    get("/res/" + kResId, resourceHandler(1));
+
+    get("/teacher/preference", [this](const Call& call, httplib::Response& res) {
+        if (requireUser(call, res)) answerFile(res, "preference.json", false);
+    });
+    post("/teacher/preference", [this](const Call& call, httplib::Response& res) {
+        if (!requireUser(call, res)) return;
+        json answer = {{"fit_grade", call.rec.formValue("fit_grade")},
+                       {"relation_material", call.rec.formValue("relation_material")},
+                       {"difficulties", call.rec.formValues("difficulties")}};
+        answerJson(res, answer);
+    });
+
+    // Exam base: a course's exam items.
+    get("/pebase/lesson/" + kId + "/challenge", [this](const Call& call, httplib::Response& res) {
+        if (requireUser(call, res)) answerFile(res, "exams/" + call.capture(1) + ".json", true);
+    });
+
+    // Classes and statistics (placeholders that later routes grow from).
+    get("/group", [this](const Call& call, httplib::Response& res) {
+        if (requireUser(call, res)) answerFile(res, "classes.json", true);
+    });
+
+    // --- asset server: http://<assetHost>/res/... ---------------------------------------------
+    get("/assets/res/(.+)", [this](const Call& call, httplib::Response& res) {
+        const std::string subPath = call.capture(1);
+        const auto bytes = content.asset(subPath);
+        if (!bytes) return answerError(res, 404, "no such file");
+        const std::size_t dot = subPath.rfind('.');
+        const std::string ext = dot == std::string::npos ? std::string() : subPath.substr(dot + 1);
+        res.set_content(*bytes, ContentStore::contentTypeForExtension(ext));
+    });
+
+    // Anything else: 404, recorded like every other request.
+    const std::string any = "/.*";
+    const Handler notFound = [](const Call&, httplib::Response& res) { answerError(res, 404, "no such route"); };
+    get(any, notFound);
+    post(any, notFound);
+    del(any, notFound);
+    http->Put(any, wrap(notFound));
+}
+
+Server::Server(std::string contentRoot)
+    : impl_(std::make_unique<Impl>(contentRoot.empty() ? defaultContentRoot() : std::move(contentRoot))) {}
+
+Server::~Server() { stop(); }
+
+std::string Server::defaultContentRoot() { return PELINOR_DEVSERVER_CONTENT_DIR; }
+
+bool Server::start(int port) {
+    if (impl_->http) return false;
+    impl_->http = std::make_unique<httplib::Server>();
+    impl_->http->set_keep_alive_max_count(20);
+    impl_->http->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        answerError(res, 500, "internal error");
+    });
+    impl_->installRoutes();
+    int bound = 0;
+    if (port == 0) {
+        bound = impl_->http->bind_to_any_port("127.0.0.1");
+    } else if (impl_->http->bind_to_port("127.0.0.1", port)) {
+        bound = port;
+    }
+    if (bound <= 0) {
+        impl_->http.reset();
+        return false;
+    }
+    impl_->port = bound;
+    // The socket already listens; connections made before the thread runs wait in the backlog.
+    impl_->thread = std::thread([http = impl_->http.get()] { http->listen_after_bind(); });
+    // stop() only takes effect once the accept loop runs, so start() returns when it does.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!impl_->http->is_running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void Server::stop() {
+    if (!impl_->http) return;
+    impl_->http->stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->http.reset();
+    impl_->port = 0;
+}
+
+bool Server::isRunning() const { return impl_->http != nullptr; }
+int Server::port() const { return impl_->port; }
+std::string Server::hostAndPort() const { return "127.0.0.1:" + std::to_string(impl_->port.load()); }
+std::string Server::baseURL() const { return "http://" + hostAndPort(); }
+std::string Server::assetHost() const { return hostAndPort() + "/assets"; }
+std::string Server::examBaseURL() const { return baseURL() + "/pebase"; }
+std::string Server::eventBaseURL() const { return baseURL() + "/event"; }
+const std::string& Server::contentRoot() const { return impl_->rootText; }
+
+std::vector<RecordedRequest> Server::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->log;
+}
+
+std::vector<RecordedRequest> Server::requestsTo(std::string_view path) const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<RecordedRequest> out;
+    for (const auto& rec : impl_->log) {
+        if (rec.path == path) out.push_back(rec);
+    }
+    return out;
+}
+
+void Server::clearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->log.clear();
+}
+
+void Server::setOverride(const std::string& pathPattern, RouteOverride override, const std::string& method) {
+    std::lock_guard lock(impl_->mutex);
+    auto& list = impl_->overrides;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Impl::OverrideEntry& e) { return e.pattern == pathPattern && e.method == method; }),
+               list.end());
+    list.push_back(Impl::OverrideEntry{method, pathPattern, std::move(override)});
+}
+
+void Server::resetOverrides() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->overrides.clear();
+}
+
+}  // namespace devserver

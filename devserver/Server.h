@@ -1,0 +1,103 @@
+#pragma once
+// devserver::Server: the local learning service on 127.0.0.1. One HTTP listener plays the
+// service's REST API (at the root), its data server (course resources by identifier), its asset
+// server (under /assets: the versioned updatable files) and its ping server, all answering from
+// the sample content folder. Tests start it in-process on a free port; it records every request
+// and can be told, route by route, to answer with a given status, an entity tag, a delay, a broken
+// body or a dropped connection.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace devserver {
+
+// Ordered name/value pairs; repeated names keep each value in the order they came.
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// One request as the server received it.
+struct RecordedRequest {
+    std::string method;  // "GET", "POST", ...
+    std::string path;    // decoded path, without the query
+    Pairs query;         // from the URL, in order
+    Pairs form;          // URL-encoded or multipart form fields, or the members of a JSON object body
+    Pairs headers;       // names as sent
+    std::string body;    // raw body bytes
+
+    // First value of a name ("" when absent). Header names compare case-insensitively.
+    std::string queryValue(std::string_view name) const;
+    std::string formValue(std::string_view name) const;
+    std::string header(std::string_view name) const;
+    bool hasQuery(std::string_view name) const;
+    bool hasHeader(std::string_view name) const;
+    // Every value of a form field, in order (repeated keys such as id=7&id=9).
+    std::vector<std::string> formValues(std::string_view name) const;
+};
+
+// How a broken body is broken.
+enum class BodyFault {
+    None,
+    Truncated,  // the first half of the real body (cut JSON)
+    NotJson,    // a body that is no JSON at all
+};
+
+// What a route is told to do instead of (or on top of) its normal answer.
+struct RouteOverride {
+    int status = 0;             // > 0: answer this status with a small JSON error body
+    std::string etag;           // non-empty: answer this entity tag; 304 when If-None-Match equals it
+    double delaySeconds = 0;    // wait this long (real time) before answering
+    BodyFault body = BodyFault::None;
+    bool dropConnection = false;  // send the headers, then close the connection without the body
+    int times = -1;             // how many requests it applies to; -1 = until reset
+
+    static RouteOverride answering(int status) { RouteOverride o; o.status = status; return o; }
+    static RouteOverride withEtag(std::string tag) { RouteOverride o; o.etag = std::move(tag); return o; }
+    static RouteOverride delayed(double seconds) { RouteOverride o; o.delaySeconds = seconds; return o; }
+    static RouteOverride brokenBody(BodyFault fault) { RouteOverride o; o.body = fault; return o; }
+    static RouteOverride droppingConnection() { RouteOverride o; o.dropConnection = true; return o; }
+    // The same override for the next n requests only.
+    RouteOverride only(int n) const { RouteOverride o = *this; o.times = n; return o; }
+};
+
+class Server {
+public:
+    // contentRoot empty: the sample content of the source tree (defaultContentRoot()).
+    explicit Server(std::string contentRoot = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds 127.0.0.1:port (0 = a free port) and serves on its own thread. False when binding
+    // failed or the server already runs.
+    bool start(int port = 0);
+    void stop();  // waits for the serving thread; safe to call twice
+    bool isRunning() const;
+
+    int port() const;                  // 0 before start
+    std::string baseURL() const;       // "http://127.0.0.1:<port>": the API, data and ping host
+    std::string hostAndPort() const;   // "127.0.0.1:<port>": the bare host of the ping URL
+    std::string assetHost() const;     // "127.0.0.1:<port>/assets": the asset host ("http://" + it + "/res/...")
+    std::string examBaseURL() const;   // baseURL() + "/pebase"
+    std::string eventBaseURL() const;  // baseURL() + "/event"
+    const std::string& contentRoot() const;
+    static std::string defaultContentRoot();
+
+    // Request log, oldest first.
+    std::vector<RecordedRequest> requests() const;
+    std::vector<RecordedRequest> requestsTo(std::string_view path) const;  // exact path
+    void clearRequests();
+
+    // Per-route overrides. pathPattern is an exact path ("/user/me") or a prefix ending in "*"
+    // ("/teacher/exercise/*"); method empty matches every method. A later override for the same
+    // pattern and method replaces the earlier one.
+    void setOverride(const std::string& pathPattern, RouteOverride override, const std::string& method = {});
+    void resetOverrides();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace devserver

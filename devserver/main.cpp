@@ -1,0 +1,48 @@
+// pelinor-devserver: runs the local learning service until SIGINT or SIGTERM.
+//   pelinor-devserver [--port N] [--content DIR]
+// The first line on stdout is the base URL, so scripts can wait for it and read the port.
+
+#include "devserver/Server.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv) {
+    int port = 0;
+    std::string contentDir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            port = std::atoi(argv[++i]);
+        } else if (arg == "--content" && i + 1 < argc) {
+            contentDir = argv[++i];
+        } else {
+            std::cerr << "usage: pelinor-devserver [--port N] [--content DIR]\n";
+            return 2;
+        }
+    }
+
+    // Block the stop signals before the server's threads start, so only sigwait below sees them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    devserver::Server server(contentDir);
+    if (!server.start(port)) {
+        std::cerr << "pelinor-devserver: cannot listen on 127.0.0.1:" << port << "\n";
+        return 1;
+    }
+    std::cout << server.baseURL() << std::endl;  // flushed: scripts wait for this line
+    std::cerr << "pelinor-devserver: content " << server.contentRoot() << ", assets at http://"
+              << server.assetHost() << "/res/\n";
+
+    int received = 0;
+    sigwait(&signals, &received);
+    server.stop();
+    return 0;
+}

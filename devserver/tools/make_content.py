@@ -1,0 +1,466 @@
+#!/usr/bin/env python3
+"""Writes the sample content of the local learning service into devserver/content.
+
+Needs Python 3 (standard library only), espeak-ng and sox. The generated files are committed, so
+building and testing never run this script; run it again after changing the samples:
+
+    devserver/tools/make_content.py [--out DIR]
+
+What it writes:
+  users.json, catalogs.json, catalog_counts.json, books.json, books/<id>.json, preference.json,
+  recommend.json, info.json, config.json, classes.json, students.json, statistics.json
+  courses/<id>.json            course data documents (pages of every type and subtype)
+  courses/<id>.resources.json  the resource identifiers a course needs
+  exams/<id>.json              the exam items of a course
+  res/<md5>.<ext>              pictures (PNG), word and sentence voices (WAV), a video stand-in (MP4)
+  assets/res/...               res.version, res.json, excludes.txt and the updatable files
+"""
+
+import argparse
+import hashlib
+import json
+import math
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "content"))
+
+
+# --------------------------------------------------------------------------------------------
+# Small pictures, drawn pixel by pixel and written as PNG by hand.
+
+def png_bytes(width, height, pixel):
+    """pixel(x, y) -> (r, g, b)."""
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)  # filter: none
+        for x in range(width):
+            raw.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def shape_picture(shape, colour, size=96, background=(250, 248, 240)):
+    c = size / 2.0
+    r = size * 0.34
+
+    def inside(x, y):
+        dx, dy = x + 0.5 - c, y + 0.5 - c
+        if shape == "circle":
+            return dx * dx + dy * dy <= r * r
+        if shape == "square":
+            return abs(dx) <= r and abs(dy) <= r
+        if shape == "triangle":
+            return dy <= r and dy >= -r and abs(dx) <= (dy + r) / 2
+        if shape == "diamond":
+            return abs(dx) + abs(dy) <= r
+        if shape == "ring":
+            d = dx * dx + dy * dy
+            return r * r * 0.45 <= d <= r * r
+        if shape == "star":
+            angle = math.atan2(dy, dx)
+            limit = r * (0.55 + 0.45 * abs(math.cos(2.5 * angle)))
+            return dx * dx + dy * dy <= limit * limit
+        if shape == "bar":
+            return abs(dy) <= r * 0.4 and abs(dx) <= r
+        return False
+
+    return png_bytes(size, size, lambda x, y: colour if inside(x, y) else background)
+
+
+def cover_picture(colour, width=120, height=160):
+    def pixel(x, y):
+        if y < height * 0.25:
+            return (255, 255, 255)
+        if 10 <= x < width - 10 and height * 0.4 <= y < height * 0.45:
+            return (255, 255, 255)
+        return colour
+    return png_bytes(width, height, pixel)
+
+
+# --------------------------------------------------------------------------------------------
+# Speech through espeak-ng, resampled with sox to 16 kHz mono 16-bit WAV (what the recogniser
+# and the players read).
+
+def speak(text, workdir):
+    raw = os.path.join(workdir, "raw.wav")
+    out = os.path.join(workdir, "out.wav")
+    subprocess.run(["espeak-ng", "-v", "en-us", "-s", "150", "-w", raw, text], check=True)
+    subprocess.run(["sox", raw, "-r", "16000", "-c", "1", "-b", "16", out], check=True)
+    with open(out, "rb") as f:
+        return f.read()
+
+
+# A stand-in for a video: an MP4 file-type box and an empty media-data box. Players cannot show
+# it, but downloads, content types and MD5 names behave as with a real video.
+VIDEO_BYTES = (struct.pack(">I", 24) + b"ftypisom" + struct.pack(">I", 512) + b"isommp41" +
+               struct.pack(">I", 16) + b"mdat" + b"pelinor-sample")
+
+
+# --------------------------------------------------------------------------------------------
+
+class Resources:
+    """Files named by the MD5 of their bytes."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        os.makedirs(folder, exist_ok=True)
+
+    def add(self, data, extension):
+        digest = hashlib.md5(data).hexdigest()
+        with open(os.path.join(self.folder, digest + "." + extension), "wb") as f:
+            f.write(data)
+        return digest
+
+
+def write_json(path, value):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(value, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def collect_resources(course):
+    """Every resource identifier a course document names, in order of first mention."""
+    ids = []
+
+    def note(value):
+        if isinstance(value, str) and len(value) == 32 and value not in ids:
+            ids.append(value)
+
+    def walk(node):
+        if isinstance(node, dict):
+            for key, value in node.items():
+                if key in ("image", "sentenceVoice", "voice", "audio", "video", "right", "wrong"):
+                    if isinstance(value, list):
+                        for v in value:
+                            note(v)
+                    else:
+                        note(value)
+                walk(value)
+        elif isinstance(node, list):
+            for item in node:
+                walk(item)
+
+    walk(course)
+    return ids
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--out", default=DEFAULT_OUT)
+    args = parser.parse_args()
+    out = args.out
+
+    for sub in ("res", "assets", "courses", "books", "exams"):
+        shutil.rmtree(os.path.join(out, sub), ignore_errors=True)
+    res = Resources(os.path.join(out, "res"))
+
+    # --- words: a picture and a voice each; a few sentences -------------------------------
+    words = {
+        "apple": ("circle", (210, 40, 40)),
+        "pear": ("diamond", (120, 190, 60)),
+        "banana": ("bar", (240, 210, 50)),
+        "cat": ("triangle", (150, 110, 80)),
+        "dog": ("square", (110, 80, 50)),
+        "bird": ("star", (60, 140, 220)),
+        "red": ("ring", (220, 30, 30)),
+        "blue": ("ring", (30, 60, 220)),
+    }
+    sentences = {
+        "apple": "I like apples.",
+        "cat": "This is a cat.",
+        "bird": "The bird can fly.",
+    }
+    image, voice, sentence = {}, {}, {}
+    with tempfile.TemporaryDirectory() as work:
+        for word, (shape, colour) in words.items():
+            image[word] = res.add(shape_picture(shape, colour), "png")
+            voice[word] = res.add(speak(word, work), "wav")
+        for word, text in sentences.items():
+            sentence[word] = res.add(speak(text, work), "wav")
+        dialogue_audio = res.add(speak("Hello. How are you? I am fine, thank you.", work), "wav")
+        listening_audio = res.add(speak("Listen and choose. Which one is red?", work), "wav")
+    video = res.add(VIDEO_BYTES, "mp4")
+    scene_picture = res.add(png_bytes(160, 96, lambda x, y: (200 - y, 220, 160 + x // 4)), "png")
+
+    def entry(word, **extra):
+        e = {"word": word, "image": image[word], "english": word, "phonetic": "",
+             "sentenceVoice": sentence.get(word, voice[word]), "voice": voice[word]}
+        e.update(extra)
+        return e
+
+    # --- course c1: every course-page subtype (type 0) --------------------------------------
+    c1_pages = [
+        {"type": 0, "checksum": "c1-p0", "title": "Fruit",
+         "new_text": "See[^1] the apple.\n[^1]: look at<br/>it", "image": scene_picture},
+        {"type": 0, "subtype": 0, "checksum": "c1-plain", "text": "Apples are red."},
+        {"type": 0, "subtype": 11, "checksum": "c1-dialogue", "type_string": "content_scene",
+         "audio": dialogue_audio, "list": [{"role": "A", "text": "Hello. How are you?"},
+                                           {"role": "B", "text": "I am fine, thank you."}]},
+        {"type": 0, "subtype": 11, "checksum": "c1-video", "type_string": "content_scene_video",
+         "video": video},
+        {"type": 0, "subtype": 100, "checksum": "c1-word-apple",
+         "list": [entry("apple", english="<b>apple</b>")]},
+        {"type": 0, "subtype": 100, "checksum": "c1-compare-apple", "word": "apple",
+         "contrastInfo": {"fruit": {"list": [entry("pear", answer="pear")]},
+                          "colour": {"list": [entry("red", answer="red")]}},
+         "contrastInfoKey": ["fruit", "colour"]},
+        {"type": 0, "subtype": 100, "checksum": "c1-words-two",
+         "list": [entry("cat"), entry("dog")]},
+        {"type": 0, "subtype": 100, "type_string": "complex", "checksum": "c1-folded",
+         "word": "pear",
+         "SingleWordInfo": {"type": 0, "subtype": 100, "list": [entry("pear")]},
+         "CompareInfo": {"type": 0, "subtype": 100, "word": "pear",
+                         "contrastInfo": {"g": {"list": [entry("apple")]}}, "contrastInfoKey": ["g"]}},
+        {"type": 0, "subtype": 101, "checksum": "c1-comp-audio", "audio": listening_audio,
+         "text": "Listen to the story."},
+        {"type": 0, "subtype": 102, "checksum": "c1-comp-explain", "text": "Red apples, blue birds."},
+        {"type": 0, "subtype": 103, "checksum": "c1-compare-103", "word": "cat",
+         "contrastInfo": {"g": {"list": [entry("dog")]}}, "contrastInfoKey": ["g"]},
+        {"type": 0, "subtype": 104, "checksum": "c1-compare-104", "word": "red",
+         "contrastInfo": {"g": {"list": [entry("blue")]}}, "contrastInfoKey": ["g"]},
+        {"type": 0, "subtype": 105, "checksum": "c1-simple-105", "text": "A banana is yellow."},
+        {"type": 0, "subtype": 200, "checksum": "c1-simple-200", "text": "Birds fly."},
+        {"type": 0, "subtype": 201, "checksum": "c1-simple-201", "text": "Dogs run."},
+        {"type": 0, "subtype": 106, "checksum": "c1-oral-106", "list": [entry("apple")]},
+        {"type": 0, "subtype": 109, "checksum": "c1-oral-109", "list": [entry("pear")]},
+        {"type": 0, "subtype": 107, "checksum": "c1-oral-107", "list": [entry("cat")]},
+        {"type": 0, "subtype": 110, "checksum": "c1-oral-110", "list": [entry("dog")]},
+        {"type": 0, "subtype": 108, "checksum": "c1-oral-108", "list": [entry("bird")]},
+        {"type": 0, "subtype": 111, "checksum": "c1-oral-111", "list": [entry("banana")]},
+        {"type": 0, "subtype": 112, "checksum": "c1-simple-dialogue",
+         "list": [{"role": "A", "text": "Is it a cat?"}, {"role": "B", "text": "Yes, it is."}]},
+        {"type": 0, "subtype": 113, "checksum": "c1-like-listening", "video": video},
+        {"type": 0, "subtype": 114, "checksum": "c1-cloze",
+         "text": "I ___(21) here ___(22).",
+         "questions": [{"sequence": 21, "right": ["am"]}, {"sequence": 22, "right": ["now"]}]},
+        {"type": 0, "subtype": 3, "checksum": "c1-as-type-3", "text": "I have an ___.",
+         "right": ["apple"], "wrong": ["dog"]},
+        {"type": 0, "subtype": 50, "checksum": "c1-unknown-subtype"},
+        {"type": 10, "examtype": "multiple_choice", "id": "old-exam-item", "checksum": "c1-old-exam"},
+    ]
+    c1 = {"id": "c1", "name": "Unit 1 Fruit", "size": 0, "types": [0, 9, 10], "exercises": c1_pages,
+          "listening": [{"type": 9, "checksum": "c1-listen-extra", "video": None, "audio": ""}]}
+
+    # --- course c2: the exercise types 1 to 14 ---------------------------------------------
+    c2_pages = [
+        {"type": 0, "subtype": 100, "checksum": "c2-word-cat", "list": [entry("cat")]},
+        {"type": 1, "checksum": "c2-t1", "word": "apple", "voice": voice["apple"],
+         "right": [image["apple"]], "wrong": [image["pear"], image["banana"]]},
+        {"type": 2, "checksum": "c2-t2", "audio": voice["dog"],
+         "right": [image["dog"]], "wrong": [image["cat"], image["bird"]]},
+        {"type": 3, "checksum": "c2-t3", "text": "The ___ is red.", "right": ["apple"],
+         "wrong": ["bird", "dog"]},
+        {"type": 4, "checksum": "c2-t4", "image": scene_picture, "text": "What can you see?"},
+        {"type": 5, "checksum": "c2-t5", "text": "What colour is the sky?", "right": ["blue"],
+         "wrong": ["red"]},
+        {"type": 6, "checksum": "c2-t6", "audio": voice["banana"], "right": ["banana"]},
+        {"type": 7, "checksum": "c2-t7", "list": ["I", "like", "apples"], "right": ["I like apples"]},
+        {"type": 8, "checksum": "c2-t8",
+         "list": [{"group": "fruit", "items": ["apple", "pear", "banana"]},
+                  {"group": "animal", "items": ["cat", "dog", "bird"]}]},
+        {"type": 11, "checksum": "c2-t11", "audio": dialogue_audio,
+         "list": [{"role": "A", "text": "Hello."}, {"role": "B", "text": "Hi."}]},
+        {"type": 12, "checksum": "c2-t12-never-listed"},
+        {"type": 13, "checksum": "c2-t13"},
+        {"type": 14, "checksum": "c2-t14", "text": "Tell us about your pet."},
+    ]
+    c2 = {"id": "c2", "name": "Unit 2 Animals", "size": 0, "types": [0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14],
+          "exercises": c2_pages}
+
+    # --- course c3: listening pages and the student's own kinds -------------------------------
+    c3_pages = [
+        {"type": 9, "checksum": "c3-cover", "type_string": "listening_group_cover", "title": "Listening"},
+        {"type": 9, "checksum": "c3-picture", "type_string": "group_test_item_picture",
+         "audio": listening_audio,
+         "list": [{"right": [image["red"]], "wrong": [image["blue"], image["bird"]], "question": "Which one is red?"}]},
+        {"type": 9, "checksum": "c3-audio", "audio": listening_audio, "text": "Listen."},
+        {"type": 9, "checksum": "c3-video", "video": video, "audio": None},
+        {"type": 9, "checksum": "c3-explain", "text": "Explanation only."},
+        {"type": 0, "subtype": 11, "type_string": "content_scene_audio", "checksum": "c3-student-audio",
+         "audio": dialogue_audio},
+        {"type": 0, "subtype": 11, "type_string": "content_scene", "checksum": "c3-student-scene",
+         "image": scene_picture},
+        {"type": 5, "checksum": "c3-student-t5", "text": "Pick one.", "right": ["cat"], "wrong": ["dog"]},
+        {"type": 200, "checksum": "c3-student-200", "text": "Read aloud: The bird can fly.",
+         "audio": sentence["bird"]},
+        {"type": 500, "checksum": "c3-student-500", "list": [entry("bird")]},
+        {"type": 501, "checksum": "c3-student-501", "list": [entry("apple")]},
+        {"type": 502, "checksum": "c3-student-502", "list": [entry("cat")]},
+        {"type": 503, "checksum": "c3-student-503", "list": [entry("dog")]},
+        {"type": 504, "checksum": "c3-student-504", "list": [entry("banana")]},
+        {"type": 10, "examtype": "multiple_choice", "checksum": "c3-student-exam", "id": "q-s1",
+         "right": ["cat"], "wrong": ["dog", "bird"]},
+        {"type": 10, "examtype": "unknown_text_kind", "checksum": "c3-student-unknown"},
+    ]
+    c3 = {"id": "c3", "name": "Listening 1", "size": 0, "types": [0, 5, 9, 10], "exercises": c3_pages,
+          "listening": [{"type": 9, "checksum": "c3-listening-extra", "audio": listening_audio}]}
+
+    # --- course c4: a short course of the second book ---------------------------------------
+    c4 = {"id": "c4", "name": "Colours", "size": 0, "types": [0, 1],
+          "exercises": [
+              {"type": 0, "subtype": 100, "checksum": "c4-red", "list": [entry("red")]},
+              {"type": 0, "subtype": 100, "checksum": "c4-blue", "list": [entry("blue")]},
+              {"type": 1, "checksum": "c4-t1", "word": "blue", "right": [image["blue"]],
+               "wrong": [image["red"]]},
+          ]}
+
+    courses = [c1, c2, c3, c4]
+    for course in courses:
+        ids = collect_resources(course)
+        course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
+                             for n in os.listdir(res.folder) if n.split(".")[0] in ids)
+        write_json(os.path.join(out, "courses", course["id"] + ".json"), course)
+        write_json(os.path.join(out, "courses", course["id"] + ".resources.json"), ids)
+
+    # --- exam items (the exam base's challenge lists) ----------------------------------------
+    write_json(os.path.join(out, "exams", "c1.json"), [
+        {"type": "multiple_choice", "id": "q1", "title": "Which is a fruit?",
+         "right": ["apple"], "wrong": ["dog", "blue"]},
+        {"type": "multiple_choice", "id": "q2", "title": "Which is an animal?",
+         "right": ["cat"], "wrong": ["pear", "red"]},
+        {"type": "reading_comprehension", "id": "q3", "text": "Tom has a red apple.",
+         "questions": [{"title": "What colour is the apple?", "right": ["red"], "wrong": ["blue"]}]},
+        {"type": "jumbled_sentence", "id": "q4", "text": "I ___(1) a cat.",
+         "questions": [{"sequence": 1, "right": ["have"]}]},
+        {"type": "essay", "id": "q5", "title": "Write about fruit."},
+    ])
+    write_json(os.path.join(out, "exams", "c2.json"), [])
+    write_json(os.path.join(out, "exams", "c3.json"), [])
+    write_json(os.path.join(out, "exams", "c4.json"), [
+        {"type": "multiple_choice", "id": "q41", "title": "The sky is ...", "right": ["blue"], "wrong": ["red"]},
+    ])
+
+    # --- catalogues, books, lesson lists -----------------------------------------------------
+    stamp = 1700000000
+    write_json(os.path.join(out, "catalogs.json"), [
+        {"id": 101, "name": "小学英语", "summary": "Primary school English", "image": "catalog/101.png"},
+        {"id": 201, "name": "初中英语", "summary": "Middle school English", "image": "catalog/201.png"},
+    ])
+    write_json(os.path.join(out, "catalog_counts.json"), [
+        {"catalog_id": 101, "count": 2}, {"catalog_id": 201, "count": 0}])
+
+    def lesson(cid, name, difficulty, **extra):
+        e = {"id": cid, "name": name, "lastModified": stamp, "cover": "cover/book_7.png",
+             "course_type": 1, "difficulty": difficulty, "teacher": True, "student": True}
+        e.update(extra)
+        return e
+
+    write_json(os.path.join(out, "books.json"), {
+        "101": [{"id": 7, "name": "Fun English 1", "cover_v2": "cover/book_7.png", "lastModified": stamp,
+                 "locked": False, "catalogs": ["!!!A"], "owner": "pelinor"}],
+        "201": [{"id": 8, "name": "Colourful English", "cover_v2": "cover/book_8.png", "lastModified": stamp,
+                 "locked": False, "catalogs": ["!!!B"], "owner": {"username": "pelinor"}}],
+    })
+    write_json(os.path.join(out, "books", "7.json"), {"lastModified": stamp, "list": [
+        lesson("c1", "Unit 1 Fruit", 1),
+        lesson("c2", "Unit 2 Animals", 2),
+        {"id": "g1", "name": "Listening", "lastModified": stamp, "list": [lesson("c3", "Listening 1", 2)]},
+    ]})
+    write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
+        lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False)]})
+
+    write_json(os.path.join(out, "preference.json"),
+               {"fit_grade": "3", "relation_material": "pep", "difficulties": ["1", "2"]})
+    write_json(os.path.join(out, "recommend.json"), {"courses": [
+        {"id": "c1", "name": "Unit 1 Fruit", "cover": "cover/book_7.png", "type": 1, "difficulty": 1,
+         "lastModified": stamp, "locked": False, "recommend": True},
+        {"id": "c4", "name": "Colours", "cover": "cover/book_8.png", "type": 1, "difficulty": 1,
+         "lastModified": stamp, "locked": False, "recommend": False},
+    ]})
+
+    # --- accounts (sample accounts of the local service only) --------------------------------
+    queue = {"event_queue_name": "queues/event", "event_queue_url": "{BASE}/queue",
+             "log_queue_name": "queues/log", "log_queue_url": "{BASE}/queue"}
+
+    def user(uid, username, password, token, role, nickname, **extra):
+        u = {"id": uid, "username": username, "password": password, "access_token": token,
+             "nickname": nickname, "realname": nickname, "email": username + "@example.com",
+             "figure_url": "", "user_role": role, "is_star_teacher": False,
+             "is_certified_teacher": role == "teacher", "current_login_type": "email",
+             "signup_time": 1451606400, "queue": queue, "easemob_username": "u%d" % uid,
+             "easemob_password": "chat-%d" % uid, "client_tasks": [], "requirePasswordChange": False}
+        u.update(extra)
+        return u
+
+    write_json(os.path.join(out, "users.json"), [
+        user(1001, "teacher", "teach123", "dev-token-teacher", "teacher", "王老师"),
+        user(2001, "student", "learn123", "dev-token-student", "student", "小明"),
+        user(1002, "newteacher", "change123", "dev-token-newteacher", "teacher", "李老师",
+             requirePasswordChange=True),
+        user(1003, "kicked", "kicked123", "dev-token-kicked", "teacher", "赵老师",
+             client_tasks=[{"key": "NEED_RE_LOGIN", "msg": "您的账号在其他设备登录，请重新登录"}]),
+    ])
+    write_json(os.path.join(out, "info.json"), {"queue": queue, "switch": {"analytics": True}})
+    write_json(os.path.join(out, "config.json"), {"interface_version": 1})
+
+    # --- classes, students, statistics (placeholders for later routes) ------------------------
+    write_json(os.path.join(out, "classes.json"), [
+        {"id": 301, "name": "三年级一班", "count": 2, "image": "", "students": [2001, 2002]},
+        {"id": 302, "name": "三年级二班", "count": 1, "image": "", "students": [2003]},
+    ])
+    write_json(os.path.join(out, "students.json"), [
+        {"id": 2001, "username": "student", "nickname": "小明", "real_name": "王小明", "figure_url": ""},
+        {"id": 2002, "username": "lily", "nickname": "Lily", "real_name": "李丽", "figure_url": ""},
+        {"id": 2003, "username": "tom", "nickname": "Tom", "real_name": "张涛", "figure_url": ""},
+    ])
+    write_json(os.path.join(out, "statistics.json"), {
+        "lesson": {"type": ["Unit 1 Fruit", "平均分"],
+                   "score": {"Unit 1 Fruit": 86, "平均分": 86}},
+        "rank": {"list": [{"userId": 2001, "realName": "王小明", "nickname": "小明", "figureUrl": "", "score": 120},
+                          {"userId": 2002, "realName": "李丽", "nickname": "Lily", "figureUrl": "", "score": 95}]},
+        "course_date": [{"date": "2024.03.05", "count": 2}],
+    })
+
+    # --- asset server: the versioned updatable files -----------------------------------------
+    assets = os.path.join(out, "assets", "res")
+    files = {
+        "config/avatars.json": json.dumps({"service": "oss", "oss": {"bucket": "pelinor-local",
+                                           "policy": "", "region": "local"},
+                                           "thumbnail": {"figure_magic": "@!thumb"}}, ensure_ascii=False),
+        "config/kf.json": json.dumps({"phone": "400-000-0000"}),
+        "preference/book_edition.json": json.dumps([{"id": "pep", "name": "人教版"},
+                                                    {"id": "fltrp", "name": "外研版"}], ensure_ascii=False),
+        "catalog/catalog.json": json.dumps({"third": ["B", "A"]}),
+        "tag/detail/course_type_image.json": json.dumps([{"type": 1, "name": "course_type_1.png"}]),
+        "excludes.txt": "video/\ncover/\n",
+        "video/intro.txt": "a large file that the client fetches in the background\n",
+    }
+    binary = {
+        "cover/book_7.png": cover_picture((200, 80, 60)),
+        "cover/book_8.png": cover_picture((60, 120, 200)),
+        "cover/custom_1.png": cover_picture((90, 170, 90)),
+    }
+    listing = []
+    for sub, text in files.items():
+        binary[sub] = text.encode("utf-8")
+    for sub in sorted(binary):
+        path = os.path.join(assets, sub)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(binary[sub])
+        listing.append({"file": sub, "md5": hashlib.md5(binary[sub]).hexdigest()})
+    with open(os.path.join(assets, "res.version"), "w", encoding="utf-8") as f:
+        f.write("2024.03.01")
+    write_json(os.path.join(assets, "res.json"), {"files": listing})
+
+    total = 0
+    for folder, _, names in os.walk(out):
+        total += sum(os.path.getsize(os.path.join(folder, n)) for n in names)
+    print("content written to %s: %d bytes" % (out, total))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,624 @@
+// The local learning service over real loopback HTTP: routes and their answers, the sample
+// content, the request log and the fault switches.
+
+#include "devserver/ContentStore.h"
+#include "devserver/Server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using devserver::BodyFault;
+using devserver::ContentStore;
+using devserver::RouteOverride;
+using devserver::Server;
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::string kTeacherToken = "dev-token-teacher";
+
+class DevServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start(0));
+        client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
+        client->set_read_timeout(5, 0);
+    }
+
+    httplib::Result get(const std::string& path, const httplib::Headers& headers = {}) {
+        return client->Get(path.c_str(), headers);
+    }
+    httplib::Result getWithToken(const std::string& path, const httplib::Headers& headers = {}) {
+        const char* join = path.find('?') == std::string::npos ? "?" : "&";
+        return get(path + join + "access_token=" + kTeacherToken, headers);
+    }
+    static json parse(const httplib::Result& r) { return json::parse(r->body, nullptr, false); }
+
+    Server server;
+    std::unique_ptr<httplib::Client> client;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(DevServerTest, PingAnswersPongAndAddressesUseThePort) {
+    auto r = get("/ping");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, "pong");
+    EXPECT_GT(server.port(), 0);
+    EXPECT_EQ(server.baseURL(), "http://127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_EQ(server.assetHost(), "127.0.0.1:" + std::to_string(server.port()) + "/assets");
+    EXPECT_FALSE(server.start(0)) << "a running server does not start twice";
+}
+
+TEST_F(DevServerTest, StopClosesTheListenerAndTheServerCanStartAgain) {
+    server.stop();
+    EXPECT_FALSE(server.isRunning());
+    EXPECT_FALSE(get("/ping"));
+    server.stop();  // twice is harmless
+    ASSERT_TRUE(server.start(0));
+    httplib::Client again("127.0.0.1", server.port());
+    auto r = again.Get("/ping");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, "pong");
+}
+
+TEST_F(DevServerTest, LoginAnswersByFormOrJson) {
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* contentType;
+        bool success;
+        bool requirePasswordChange;
+    };
+    const std::vector<Case> cases = {
+        {"form", "username=teacher&password=teach123", "application/x-www-form-urlencoded", true, false},
+        {"json", R"({"username":"teacher","password":"teach123"})", "application/json", true, false},
+        {"name in capitals", "username=TEACHER&password=teach123", "application/x-www-form-urlencoded", true, false},
+        {"must change password", "username=newteacher&password=change123", "application/x-www-form-urlencoded", true, true},
+        {"wrong password", "username=teacher&password=nope", "application/x-www-form-urlencoded", false, false},
+        {"unknown user", "username=nobody&password=teach123", "application/x-www-form-urlencoded", false, false},
+        {"empty body", "", "application/x-www-form-urlencoded", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = client->Post("/login", c.body, c.contentType);
+        ASSERT_TRUE(r);
+        // A refused login is an ordinary answer: the client shows "msg" for any code but "success".
+        EXPECT_EQ(r->status, 200);
+        const json answer = parse(r);
+        ASSERT_TRUE(answer.is_object());
+        if (c.success) {
+            EXPECT_EQ(answer["code"], "success");
+            EXPECT_FALSE(answer["access_token"].get<std::string>().empty());
+            EXPECT_TRUE(answer["id"].is_number_integer());
+            EXPECT_EQ(answer["requirePasswordChange"], c.requirePasswordChange);
+            if (c.requirePasswordChange) {
+                EXPECT_FALSE(answer["msg"].get<std::string>().empty());
+            }
+        } else {
+            EXPECT_NE(answer["code"], "success");
+            EXPECT_FALSE(answer["msg"].get<std::string>().empty());
+            EXPECT_FALSE(answer.contains("access_token"));
+        }
+    }
+}
+
+TEST_F(DevServerTest, LoginTokenOpensTheProfile) {
+    auto login = client->Post("/login", "username=student&password=learn123", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(login);
+    const std::string token = parse(login)["access_token"];
+    auto r = get("/user/me?access_token=" + token);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200);
+    const json me = parse(r);
+    EXPECT_EQ(me["username"], "student");
+    for (const char* key : {"realname", "figure_url", "email", "nickname", "queue", "easemob_username",
+                            "easemob_password", "id", "user_role", "is_star_teacher", "is_certified_teacher",
+                            "current_login_type", "signup_time", "client_tasks"}) {
+        EXPECT_TRUE(me.contains(key)) << key;
+    }
+    EXPECT_FALSE(me.contains("password"));
+    EXPECT_FALSE(me.contains("access_token"));
+    // Queue addresses point back at this server.
+    EXPECT_EQ(me["queue"]["event_queue_url"], server.baseURL() + "/queue");
+    for (const char* key : {"event_queue_name", "log_queue_name", "log_queue_url"}) {
+        EXPECT_TRUE(me["queue"].contains(key)) << key;
+    }
+}
+
+TEST_F(DevServerTest, TokenGuardedRoutesAnswer401WithoutAValidToken) {
+    const std::vector<std::string> routes = {
+        "/user/me", "/catalog", "/book?catalog_id=101", "/book/7", "/course/c1/data",
+        "/teacher/exercise/c1", "/student/publication/c1", "/pebase/lesson/c1/challenge",
+        "/teacher/preference", "/report/catalog/course/finished", "/course/teacher/catalog/101",
+        "/course/teacher/catalog/101/group/301", "/group", "/config"};
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route);
+        const char* join = route.find('?') == std::string::npos ? "?" : "&";
+        for (const std::string& suffix : {std::string(), std::string(join) + "access_token=forged"}) {
+            auto r = get(route + suffix);
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->status, 401);
+            EXPECT_EQ(parse(r)["code"], "unauthorized");
+        }
+        auto ok = getWithToken(route);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(ok->status, 200);
+        EXPECT_FALSE(parse(ok).is_discarded()) << ok->body;
+    }
+}
+
+TEST_F(DevServerTest, CatalogBooksAndLessonsHaveTheShapesTheLibraryReads) {
+    const json catalogs = parse(getWithToken("/catalog"));
+    ASSERT_TRUE(catalogs.is_array());
+    ASSERT_GE(catalogs.size(), 2u);
+    std::set<std::string> bookIds;
+    for (const auto& catalog : catalogs) {
+        for (const char* key : {"id", "name", "summary", "image"}) EXPECT_TRUE(catalog.contains(key)) << key;
+        const json books =
+            parse(getWithToken("/book?catalog_id=" + std::to_string(catalog["id"].get<long long>())));
+        ASSERT_TRUE(books.is_array());
+        ASSERT_FALSE(books.empty()) << "every sample catalogue has a book";
+        for (const auto& book : books) {
+            for (const char* key : {"id", "name", "lastModified", "cover_v2", "locked"}) {
+                EXPECT_TRUE(book.contains(key)) << key;
+            }
+            bookIds.insert(std::to_string(book["id"].get<long long>()));
+        }
+    }
+    EXPECT_EQ(bookIds.size(), 2u);
+
+    const json counts = parse(getWithToken("/report/catalog/course/finished"));
+    ASSERT_TRUE(counts.is_array());
+    for (const auto& c : counts) EXPECT_TRUE(c.contains("catalog_id") && c.contains("count"));
+
+    // Every lesson of every book opens: course data and its resource list.
+    for (const auto& bookId : bookIds) {
+        const json lessons = parse(getWithToken("/book/" + bookId));
+        ASSERT_TRUE(lessons.is_object());
+        ASSERT_TRUE(lessons.contains("lastModified"));
+        ASSERT_TRUE(lessons["list"].is_array());
+        std::vector<json> entries(lessons["list"].begin(), lessons["list"].end());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const json entry = entries[i];
+            if (entry.contains("list")) {  // a group of lessons
+                for (const auto& inner : entry["list"]) entries.push_back(inner);
+                continue;
+            }
+            const std::string id = entry["id"];
+            SCOPED_TRACE(id);
+            for (const char* key : {"name", "lastModified", "cover", "course_type", "difficulty"}) {
+                EXPECT_TRUE(entry.contains(key)) << key;
+            }
+            const json course = parse(getWithToken("/teacher/exercise/" + id));
+            ASSERT_TRUE(course.is_object());
+            EXPECT_EQ(course["id"], id);
+            EXPECT_TRUE(course["exercises"].is_array());
+            EXPECT_TRUE(course["types"].is_array());
+            const json resources = parse(getWithToken("/course/" + id + "/data"));
+            ASSERT_TRUE(resources.is_array());
+            for (const auto& rid : resources) EXPECT_TRUE(ContentStore::isResourceId(rid.get<std::string>()));
+        }
+    }
+    auto missingBook = getWithToken("/book/99999");
+    ASSERT_TRUE(missingBook);
+    EXPECT_EQ(missingBook->status, 404);
+    const json empty = parse(getWithToken("/book?catalog_id=555"));
+    EXPECT_TRUE(empty.is_array() && empty.empty());
+}
+
+// The sample courses and exam items must between them show the page engine every kind of page.
+TEST_F(DevServerTest, SampleCoursesCoverEveryPageKind) {
+    std::set<long long> types;
+    std::set<long long> subtypes;
+    std::set<std::string> typeStrings;
+    std::set<std::string> examTypes;
+    for (const char* id : {"c1", "c2", "c3", "c4"}) {
+        const json course = parse(getWithToken(std::string("/teacher/exercise/") + id));
+        ASSERT_TRUE(course.is_object()) << id;
+        std::vector<json> pages(course["exercises"].begin(), course["exercises"].end());
+        if (course.contains("listening")) pages.insert(pages.end(), course["listening"].begin(), course["listening"].end());
+        for (const auto& page : pages) {
+            types.insert(page.value("type", 0LL));
+            if (page.contains("subtype")) subtypes.insert(page["subtype"].get<long long>());
+            if (page.contains("type_string")) typeStrings.insert(page["type_string"].get<std::string>());
+            if (page.contains("examtype")) examTypes.insert(page["examtype"].get<std::string>());
+        }
+        const json exams = parse(getWithToken(std::string("/pebase/lesson/") + id + "/challenge"));
+        ASSERT_TRUE(exams.is_array()) << id;
+        for (const auto& item : exams) examTypes.insert(item["type"].get<std::string>());
+    }
+    for (long long t = 0; t <= 14; ++t) EXPECT_TRUE(types.count(t)) << "page type " << t;
+    for (long long t : {200, 500, 501, 502, 503, 504}) EXPECT_TRUE(types.count(t)) << "student type " << t;
+    for (long long s : {0, 11, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 200, 201}) {
+        EXPECT_TRUE(subtypes.count(s)) << "subtype " << s;
+    }
+    EXPECT_TRUE(subtypes.count(50)) << "an unknown subtype for the fallback page";
+    for (const char* s : {"complex", "content_scene_video", "listening_group_cover", "group_test_item_picture",
+                          "content_scene", "content_scene_audio"}) {
+        EXPECT_TRUE(typeStrings.count(s)) << s;
+    }
+    for (const char* s : {"multiple_choice", "jumbled_sentence", "reading_comprehension", "essay"}) {
+        EXPECT_TRUE(examTypes.count(s)) << s;
+    }
+}
+
+TEST_F(DevServerTest, EveryResourceIsNamedByItsMd5AndServedOnEveryDataRoute) {
+    const fs::path folder = fs::path(server.contentRoot()) / "res";
+    int count = 0;
+    for (const auto& file : fs::directory_iterator(folder)) {
+        const std::string id = file.path().stem().string();
+        SCOPED_TRACE(file.path().filename().string());
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(ContentStore::md5Hex(bytes), id);
+        for (const std::string& path :
+             {"/res/" + id, "/teacher/exercise/c1/data/" + id, "/teacher/exercise/data/data/" + id,
+              "/student/publication/c3/data/" + id}) {
+            auto r = getWithToken(path);
+            ASSERT_TRUE(r) << path;
+            EXPECT_EQ(r->status, 200) << path;
+            EXPECT_EQ(ContentStore::md5Hex(r->body), id) << path;
+        }
+        const std::string ext = file.path().extension().string();
+        const std::string type = get("/res/" + id)->get_header_value("Content-Type");
+        if (ext == ".mp4") {
+            EXPECT_EQ(type.rfind("video", 0), 0u) << "the client stores video answers with the mp4 suffix";
+        } else if (ext == ".png") {
+            EXPECT_EQ(type, "image/png");
+        } else if (ext == ".wav") {
+            EXPECT_EQ(type.rfind("audio", 0), 0u);
+        }
+        ++count;
+    }
+    EXPECT_GT(count, 10);
+
+    // Every resource a course lists exists; upper-case ids are the same resource.
+    for (const char* course : {"c1", "c2", "c3", "c4"}) {
+        for (const auto& rid : parse(getWithToken(std::string("/course/") + course + "/data"))) {
+            std::string upper = rid.get<std::string>();
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            auto r = get("/res/" + upper);
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->status, 200) << rid;
+        }
+    }
+    auto missing = get("/res/0123456789abcdef0123456789abcdef");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(DevServerTest, ResourcesAnswerRangesAndEntityTags) {
+    const std::string id = parse(getWithToken("/course/c1/data"))[0];
+    auto whole = get("/res/" + id);
+    ASSERT_TRUE(whole);
+    const std::string& bytes = whole->body;
+    ASSERT_GT(bytes.size(), 20u);
+    EXPECT_EQ(whole->get_header_value("Accept-Ranges"), "bytes");
+
+    struct Case {
+        std::string range;
+        std::size_t from;
+        std::size_t length;
+    };
+    const std::vector<Case> cases = {
+        {"bytes=0-9", 0, 10},
+        {"bytes=10-", 10, bytes.size() - 10},  // resuming a partial download
+        {"bytes=-5", bytes.size() - 5, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        auto r = get("/res/" + id, {{"Range", c.range}});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 206);
+        EXPECT_EQ(r->body, bytes.substr(c.from, c.length));
+        EXPECT_EQ(r->get_header_value("Content-Range"),
+                  "bytes " + std::to_string(c.from) + "-" + std::to_string(c.from + c.length - 1) + "/" +
+                      std::to_string(bytes.size()));
+    }
+    auto beyond = get("/res/" + id, {{"Range", "bytes=" + std::to_string(bytes.size() + 100) + "-"}});
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(beyond->status, 416);
+
+    const std::string etag = whole->get_header_value("ETag");
+    EXPECT_EQ(etag, "\"" + id + "\"");
+    auto same = get("/res/" + id, {{"If-None-Match", etag}});
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->status, 304);
+    EXPECT_TRUE(same->body.empty());
+    auto other = get("/res/" + id, {{"If-None-Match", "\"old\""}});
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 200);
+}
+
+TEST_F(DevServerTest, CatalogAndBookListAnswer304ForTheirOwnEntityTag) {
+    for (const std::string& route : {std::string("/catalog"), std::string("/book?catalog_id=101"),
+                                     std::string("/pebase/lesson/c1/challenge")}) {
+        SCOPED_TRACE(route);
+        auto first = getWithToken(route);
+        ASSERT_TRUE(first);
+        const std::string etag = first->get_header_value("ETag");
+        ASSERT_FALSE(etag.empty());
+        auto again = getWithToken(route, {{"If-None-Match", etag}});
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->status, 304);
+        EXPECT_TRUE(again->body.empty());
+    }
+    auto otherCatalog = getWithToken("/book?catalog_id=201");
+    EXPECT_NE(otherCatalog->get_header_value("ETag"), getWithToken("/book?catalog_id=101")->get_header_value("ETag"));
+}
+
+TEST_F(DevServerTest, AssetServerPublishesVersionListAndFiles) {
+    auto version = get("/assets/res/res.version");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->status, 200);
+    EXPECT_FALSE(version->body.empty());
+
+    const json list = parse(get("/assets/res/res.json"));
+    ASSERT_TRUE(list["files"].is_array());
+    bool hasExcludes = false;
+    bool hasCover = false;
+    for (const auto& entry : list["files"]) {
+        const std::string file = entry["file"];
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(ContentStore::isSafeSubPath(file));
+        auto r = get("/assets/res/" + file);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200);
+        EXPECT_EQ(ContentStore::md5Hex(r->body), entry["md5"].get<std::string>());
+        hasExcludes = hasExcludes || file == "excludes.txt";
+        hasCover = hasCover || file.rfind("cover/", 0) == 0;
+    }
+    EXPECT_TRUE(hasExcludes);
+    EXPECT_TRUE(hasCover);
+    auto missing = get("/assets/res/config/none.json");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(DevServerTest, TraversalAttemptsNeverLeaveTheContentFolder) {
+    const std::vector<std::string> attempts = {
+        "/assets/res/../../users.json",
+        "/assets/res/..%2F..%2Fusers.json",
+        "/assets/res/%2e%2e/%2e%2e/users.json",
+        "/assets/res/config/../../../users.json",
+        "/assets/res//etc/passwd",
+        "/assets/res/%2Fetc%2Fpasswd",
+        "/assets/res/.",
+        "/res/../users.json",
+        "/res/..%2Fusers.json",
+        "/book/7%2F..%2F..%2Fusers",
+        "/teacher/exercise/..%2F..%2Fusers",
+        "/teacher/exercise/c1%00.json",
+        "/course/..%2Fusers/data",
+        "/pebase/lesson/..%2F..%2Fusers/challenge",
+    };
+    for (const auto& path : attempts) {
+        SCOPED_TRACE(path);
+        auto r = getWithToken(path);
+        ASSERT_TRUE(r);
+        EXPECT_GE(r->status, 400);
+        EXPECT_EQ(r->body.find("teach123"), std::string::npos);
+        EXPECT_EQ(r->body.find("root:"), std::string::npos);
+    }
+}
+
+TEST(ContentStoreTest, ChecksNamesBeforeTheyBecomePaths) {
+    struct Case {
+        std::string text;
+        bool segment;
+        bool subPath;
+    };
+    const std::vector<Case> cases = {
+        {"c1", true, true},
+        {"res.json", true, true},
+        {"cover/book_7.png", false, true},
+        {"", false, false},
+        {".", false, false},
+        {"..", false, false},
+        {"../x", false, false},
+        {"a/../b", false, false},
+        {"/etc/passwd", false, false},
+        {"a//b", false, false},
+        {"a/", false, false},
+        {"a\\b", false, false},
+        {std::string("a\0b", 3), false, false},
+        {"名字", false, false},
+        {std::string(129, 'a'), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ContentStore::isSafeSegment(c.text), c.segment);
+        EXPECT_EQ(ContentStore::isSafeSubPath(c.text), c.subPath);
+    }
+    EXPECT_TRUE(ContentStore::isResourceId("0123456789abcdefABCDEF0123456789"));
+    EXPECT_FALSE(ContentStore::isResourceId("0123456789abcdef0123456789abcde"));
+    EXPECT_FALSE(ContentStore::isResourceId("0123456789abcdef0123456789abcdeg"));
+    EXPECT_FALSE(ContentStore::isResourceId("../3456789abcdef0123456789abcdef0"));
+
+    // A symbolic link inside the folder that points outside is not followed.
+    const fs::path dir = fs::temp_directory_path() / ("pelinor-devserver-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "inside");
+    std::ofstream(dir / "secret.txt") << "secret";
+    std::ofstream(dir / "inside" / "plain.txt") << "plain";
+    fs::create_symlink(dir / "secret.txt", dir / "inside" / "link.txt");
+    ContentStore store(dir / "inside");
+    EXPECT_EQ(store.read("plain.txt").value_or(""), "plain");
+    EXPECT_FALSE(store.read("link.txt"));
+    EXPECT_FALSE(store.read("../secret.txt"));
+    fs::remove_all(dir);
+}
+
+TEST_F(DevServerTest, RecordsEveryRequestWithQueryFormHeadersAndBody) {
+    auto r = client->Post("/notification/consume?access_token=tok&x=%26y", {{"X-PE-Product", "com.pelinoredu.teacher:1.0.RELEASE.AppStore"}},
+                          "id=7&id=9&name=a%20b+c", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 404) << "unknown routes answer 404 and are still recorded";
+    auto json = client->Post("/login", R"({"username":"teacher","password":"teach123","tags":["a","b"]})",
+                             "application/json");
+    ASSERT_TRUE(json);
+    httplib::MultipartFormDataItems items = {{"key", "user/1/figure/2.jpg", "", ""},
+                                             {"file", "JPEGDATA", "avatar.jpg", "image/jpeg"}};
+    ASSERT_TRUE(client->Post("/upload", items));
+    ASSERT_TRUE(client->Delete("/group/301?access_token=tok"));
+
+    const auto log = server.requests();
+    ASSERT_EQ(log.size(), 4u);
+    const auto& form = log[0];
+    EXPECT_EQ(form.method, "POST");
+    EXPECT_EQ(form.path, "/notification/consume");
+    EXPECT_EQ(form.queryValue("access_token"), "tok");
+    EXPECT_EQ(form.queryValue("x"), "&y");
+    EXPECT_EQ(form.formValues("id"), (std::vector<std::string>{"7", "9"}));
+    EXPECT_EQ(form.formValue("name"), "a b c");
+    EXPECT_EQ(form.header("x-pe-product"), "com.pelinoredu.teacher:1.0.RELEASE.AppStore");
+    EXPECT_TRUE(form.hasHeader("Content-Type"));
+    EXPECT_EQ(form.body, "id=7&id=9&name=a%20b+c");
+
+    EXPECT_EQ(log[1].formValue("username"), "teacher");
+    EXPECT_EQ(log[1].formValues("tags"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(log[2].formValue("key"), "user/1/figure/2.jpg");
+    EXPECT_EQ(log[2].formValue("file"), "avatar.jpg");
+    EXPECT_EQ(log[3].method, "DELETE");
+
+    EXPECT_EQ(server.requestsTo("/login").size(), 1u);
+    server.clearRequests();
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(DevServerTest, ForcedStatusesReplaceTheAnswer) {
+    for (int status : {401, 404, 500}) {
+        SCOPED_TRACE(status);
+        server.setOverride("/catalog", RouteOverride::answering(status));
+        auto r = getWithToken("/catalog");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, status);
+        EXPECT_TRUE(parse(r).contains("code"));
+    }
+    server.resetOverrides();
+    EXPECT_EQ(getWithToken("/catalog")->status, 200);
+}
+
+TEST_F(DevServerTest, OverridesMatchByPathPrefixMethodAndCount) {
+    server.setOverride("/teacher/exercise/*", RouteOverride::answering(500));
+    EXPECT_EQ(getWithToken("/teacher/exercise/c1")->status, 500);
+    EXPECT_EQ(getWithToken("/teacher/exercise/c1/data/" + std::string(32, '0'))->status, 500);
+    EXPECT_EQ(getWithToken("/teacher/preference")->status, 200);
+
+    server.setOverride("/login", RouteOverride::answering(503), "GET");
+    auto post = client->Post("/login", "username=teacher&password=teach123", "application/x-www-form-urlencoded");
+    EXPECT_EQ(post->status, 200) << "a GET override leaves POST alone";
+
+    server.setOverride("/ping", RouteOverride::answering(500).only(2));
+    EXPECT_EQ(get("/ping")->status, 500);
+    EXPECT_EQ(get("/ping")->status, 500);
+    EXPECT_EQ(get("/ping")->status, 200) << "the override is used up";
+
+    server.setOverride("/ping", RouteOverride::answering(401));
+    server.setOverride("/ping", RouteOverride::answering(404));
+    EXPECT_EQ(get("/ping")->status, 404) << "the later override for a route replaces the earlier";
+}
+
+TEST_F(DevServerTest, ForcedEntityTagAnswers304OnlyWhenItMatches) {
+    server.setOverride("/user/me", RouteOverride::withEtag("\"v7\""));
+    auto first = getWithToken("/user/me");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    EXPECT_EQ(first->get_header_value("ETag"), "\"v7\"");
+    auto same = getWithToken("/user/me", {{"If-None-Match", "\"v7\""}});
+    EXPECT_EQ(same->status, 304);
+    EXPECT_TRUE(same->body.empty());
+    auto stale = getWithToken("/user/me", {{"If-None-Match", "\"v6\""}});
+    EXPECT_EQ(stale->status, 200);
+    EXPECT_FALSE(stale->body.empty());
+}
+
+TEST_F(DevServerTest, BrokenBodiesAreNotJson) {
+    for (BodyFault fault : {BodyFault::Truncated, BodyFault::NotJson}) {
+        server.setOverride("/catalog", RouteOverride::brokenBody(fault));
+        auto r = getWithToken("/catalog");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+        EXPECT_FALSE(r->body.empty());
+        EXPECT_TRUE(parse(r).is_discarded()) << r->body;
+    }
+}
+
+TEST_F(DevServerTest, DroppedConnectionGivesTheClientNoAnswer) {
+    server.setOverride("/course/c1/data", RouteOverride::droppingConnection());
+    auto r = getWithToken("/course/c1/data");
+    EXPECT_FALSE(r) << "status " << (r ? r->status : 0);
+    server.resetOverrides();
+    auto again = getWithToken("/course/c1/data");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 200);
+}
+
+TEST_F(DevServerTest, DelayHoldsTheAnswerBack) {
+    server.setOverride("/ping", RouteOverride::delayed(1.0));
+    httplib::Client impatient("127.0.0.1", server.port());
+    impatient.set_read_timeout(0, 200000);
+    EXPECT_FALSE(impatient.Get("/ping")) << "a client that waits 0.2 s gives up";
+
+    server.setOverride("/ping", RouteOverride::delayed(0.3));
+    const auto start = std::chrono::steady_clock::now();
+    auto r = get("/ping");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, "pong");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
+}
+
+// The executable that scripts start: first stdout line is the URL; it serves until SIGTERM.
+TEST(DevServerExecutableTest, PrintsItsUrlAndAnswersPing) {
+    const char* binaryDir = std::getenv("PELINOR_BINARY_DIR");
+    const fs::path binary = fs::path(binaryDir ? binaryDir : "") / "devserver" / "pelinor-devserver";
+    if (!binaryDir || !fs::exists(binary)) GTEST_SKIP() << "pelinor-devserver not built";
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execl(binary.c_str(), binary.c_str(), "--port", "0", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string line;
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    ::close(out[0]);
+
+    std::smatch m;
+    const std::regex pattern(R"(http://127\.0\.0\.1:(\d+))");
+    const bool matched = std::regex_match(line, m, pattern);
+    std::string body;
+    if (matched) {
+        httplib::Client client("127.0.0.1", std::stoi(m[1]));
+        if (auto r = client.Get("/ping")) body = r->body;
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(matched) << line;
+    EXPECT_EQ(body, "pong");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
