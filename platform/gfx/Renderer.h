@@ -1,0 +1,49 @@
+#pragma once
+// gfx::Renderer: draws a layer tree with cairo into an image (screenshots, snapshots of views,
+// the desktop window). It honours each layer's geometry (position, anchor point, bounds origin,
+// the 2-D part of transforms and sublayer transforms), opacity as group alpha, hidden,
+// masksToBounds with rounded corners, background, border, shadow, contents image (gravity,
+// resizable caps), shape, gradient and emitter layers, mask layers, and the content drawing
+// hook of each layer (a view's draw()). By default what is drawn is the presentation state at
+// the current clock time, so running animations show mid-way.
+
+#include <memory>
+#include <string>
+
+#include "gfx/Geometry.h"
+#include "gfx/Image.h"
+
+namespace gfx {
+
+class Canvas;
+class Layer;
+
+class Renderer {
+public:
+    struct Options {
+        double scale = 1;            // pixels per point
+        bool presentation = true;    // draw animated values at the current time
+        bool opaque = false;         // start from black instead of transparent
+    };
+
+    // The layer's bounds area with everything in and under it (the layer's own position and
+    // transform are not applied).
+    static ImagePtr render(const Layer& layer, const Options& options);
+    static ImagePtr render(const Layer& layer, double scale = 1) {
+        Options o;
+        o.scale = scale;
+        return render(layer, o);
+    }
+    // render() written as a PNG file; false when it cannot be written.
+    static bool renderToPng(const Layer& layer, const std::string& path, const Options& options);
+    static bool renderToPng(const Layer& layer, const std::string& path, double scale = 1) {
+        Options o;
+        o.scale = scale;
+        return renderToPng(layer, path, o);
+    }
+    // Draws `layer` (placed by its position and transform) into a canvas whose current
+    // coordinates are the layer's superlayer's bounds coordinates.
+    static void drawLayer(Canvas& canvas, const Layer& layer, bool presentation = true);
+};
+
+}  // namespace gfx

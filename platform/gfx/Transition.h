@@ -1,0 +1,72 @@
+#pragma once
+// gfx::Transition: a whole-layer visual change (the layer's content is replaced behind a fade,
+// push, flip, curl, genie, ...). It changes no property: it is recorded on the layer under the
+// key "transition" and completes on the clock like any other animation.
+
+#include <string>
+
+#include "gfx/Animation.h"
+#include "gfx/Geometry.h"
+
+namespace gfx {
+
+namespace TransitionType {
+inline constexpr const char* Fade = "fade";
+inline constexpr const char* Push = "push";
+inline constexpr const char* MoveIn = "moveIn";
+inline constexpr const char* Reveal = "reveal";
+inline constexpr const char* FlipFromLeft = "flipFromLeft";
+inline constexpr const char* FlipFromRight = "flipFromRight";
+inline constexpr const char* FlipFromTop = "flipFromTop";
+inline constexpr const char* FlipFromBottom = "flipFromBottom";
+inline constexpr const char* CurlUp = "curlUp";
+inline constexpr const char* CurlDown = "curlDown";
+// The layer shrinks into (or grows out of) genieRect through one of its edges.
+inline constexpr const char* GenieInto = "genieInto";
+inline constexpr const char* GenieOutOf = "genieOutOf";
+inline constexpr const char* Custom = "custom";
+}  // namespace TransitionType
+
+namespace TransitionSubtype {
+inline constexpr const char* FromLeft = "fromLeft";
+inline constexpr const char* FromRight = "fromRight";
+inline constexpr const char* FromTop = "fromTop";
+inline constexpr const char* FromBottom = "fromBottom";
+}  // namespace TransitionSubtype
+
+class Transition : public Animation {
+public:
+    static constexpr const char* Key = "transition";
+
+    Transition() = default;
+    explicit Transition(std::string type, std::string subtype = {})
+        : type_(std::move(type)), subtype_(std::move(subtype)) {}
+    std::shared_ptr<Animation> clone() const override {
+        return std::make_shared<Transition>(*this);
+    }
+    std::string className() const override { return "Transition"; }
+
+    const std::string& type() const { return type_; }
+    void setType(std::string t) { type_ = std::move(t); }
+    const std::string& subtype() const { return subtype_; }
+    void setSubtype(std::string s) { subtype_ = std::move(s); }
+    // Target (or source) rectangle of the genie effect, in the layer's superlayer coordinates.
+    const Rect& genieRect() const { return genieRect_; }
+    void setGenieRect(const Rect& r) { genieRect_ = r; }
+    double startProgress() const { return startProgress_; }
+    void setStartProgress(double p) { startProgress_ = p; }
+    double endProgress() const { return endProgress_; }
+    void setEndProgress(double p) { endProgress_ = p; }
+
+protected:
+    void applyProgress(Layer&, double) const override {}
+
+private:
+    std::string type_ = TransitionType::Fade;
+    std::string subtype_;
+    Rect genieRect_;
+    double startProgress_ = 0;
+    double endProgress_ = 1;
+};
+
+}  // namespace gfx

@@ -1,0 +1,191 @@
+#include "testing/UIDriver.h"
+
+#include <algorithm>
+
+#include "base/RunLoop.h"
+#include "gfx/Layer.h"
+#include "gfx/Renderer.h"
+#include "ui/Application.h"
+#include "ui/Screen.h"
+#include "ui/TouchDispatch.h"
+#include "ui/Window.h"
+
+namespace ui::testing {
+
+UIDriver::UIDriver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+
+std::shared_ptr<Window> UIDriver::window() const {
+    if (window_) return window_;
+    return Application::sharedApplication().keyWindow();
+}
+
+std::vector<std::shared_ptr<Window>> UIDriver::searchWindows() const {
+    if (window_) return {window_};
+    auto all = Application::sharedApplication().windows();
+    std::vector<std::shared_ptr<Window>> shown;
+    for (auto& w : all)
+        if (!w->isHidden()) shown.push_back(w);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const auto& a, const auto& b) { return a->windowLevel() > b->windowLevel(); });
+    // Within a level, the later window is on top.
+    for (auto it = shown.begin(); it != shown.end();) {
+        auto end = std::find_if(it, shown.end(), [&](const auto& w) { return w->windowLevel() != (*it)->windowLevel(); });
+        std::reverse(it, end);
+        it = end;
+    }
+    return shown;
+}
+
+bool UIDriver::isVisible(const View& view) {
+    const View* v = &view;
+    while (v) {
+        if (v->isHidden() || v->alpha() < 0.01) return false;
+        auto s = v->superview();
+        if (!s) return dynamic_cast<const Window*>(v) != nullptr;
+        v = s.get();
+    }
+    return false;
+}
+
+namespace {
+void collect(const std::shared_ptr<View>& v, const UIDriver::Predicate& p,
+             std::vector<std::shared_ptr<View>>& out) {
+    if (v->isHidden() || v->alpha() < 0.01) return;
+    const auto& subs = v->subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) collect(*it, p, out);
+    if (p(*v)) out.push_back(v);
+}
+}  // namespace
+
+std::vector<std::shared_ptr<View>> UIDriver::findViews(const Predicate& predicate) const {
+    std::vector<std::shared_ptr<View>> out;
+    for (auto& w : searchWindows()) collect(w, predicate, out);
+    return out;
+}
+
+std::shared_ptr<View> UIDriver::findView(const Predicate& predicate) const {
+    auto all = findViews(predicate);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<std::shared_ptr<View>> UIDriver::findViewsByText(std::string_view text, bool contains) const {
+    return findViews([&](const View& v) {
+        std::string t = v.accessibilityText();
+        return contains ? (!text.empty() && t.find(text) != std::string::npos) : t == text && !t.empty();
+    });
+}
+
+std::shared_ptr<View> UIDriver::findViewByText(std::string_view text, bool contains) const {
+    auto all = findViewsByText(text, contains);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::shared_ptr<View> UIDriver::findViewByClass(std::string_view name) const {
+    return findView([&](const View& v) { return v.className() == name; });
+}
+
+std::vector<std::shared_ptr<View>> UIDriver::findViewsByClass(std::string_view name) const {
+    return findViews([&](const View& v) { return v.className() == name; });
+}
+
+std::shared_ptr<View> UIDriver::findViewByTag(int tag) const {
+    return findView([&](const View& v) { return v.tag() == tag; });
+}
+
+std::shared_ptr<View> UIDriver::findViewByAccessibilityIdentifier(std::string_view id) const {
+    return findView([&](const View& v) { return v.accessibilityIdentifier() == id; });
+}
+
+std::vector<std::string> UIDriver::visibleTexts() const {
+    std::vector<std::string> out;
+    for (auto& v : findViews([](const View& v) { return !v.accessibilityText().empty(); }))
+        out.push_back(v->accessibilityText());
+    return out;
+}
+
+void UIDriver::runFor(double seconds) const { base::RunLoop::main().runFor(seconds); }
+void UIDriver::runUntilIdle() const { base::RunLoop::main().runUntilIdle(); }
+
+void UIDriver::layout() const {
+    for (auto& w : searchWindows()) w->layoutIfNeeded();
+}
+
+gfx::Point UIDriver::windowCenterOf(const View& view) {
+    gfx::Rect b = view.bounds();
+    return view.convertPoint_toView(b.center(), nullptr);
+}
+
+bool UIDriver::tapAt(gfx::Point p, int taps) const {
+    auto dispatch = TouchDispatch::installed();
+    auto w = window();
+    if (!dispatch || !w) return false;
+    for (int i = 1; i <= taps; ++i) {
+        dispatch->dispatch(*w, {{1, TouchPhase::Began, p, i}});
+        runFor(0.05);
+        dispatch->dispatch(*w, {{1, TouchPhase::Ended, p, i}});
+        runFor(i < taps ? 0.05 : 0.0);
+    }
+    runUntilIdle();
+    return true;
+}
+
+bool UIDriver::tap(const std::shared_ptr<View>& view, int taps) const {
+    if (!view || !isVisible(*view)) return false;
+    return tapAt(windowCenterOf(*view), taps);
+}
+
+bool UIDriver::tapText(std::string_view text) const { return tap(findViewByText(text), 1); }
+
+bool UIDriver::longPress(const std::shared_ptr<View>& view, double seconds) const {
+    auto dispatch = TouchDispatch::installed();
+    auto w = window();
+    if (!dispatch || !w || !view || !isVisible(*view)) return false;
+    gfx::Point p = windowCenterOf(*view);
+    dispatch->dispatch(*w, {{1, TouchPhase::Began, p, 1}});
+    runFor(seconds);
+    dispatch->dispatch(*w, {{1, TouchPhase::Ended, p, 1}});
+    runUntilIdle();
+    return true;
+}
+
+bool UIDriver::swipe(gfx::Point from, gfx::Point to, double seconds, int steps) const {
+    auto dispatch = TouchDispatch::installed();
+    auto w = window();
+    if (!dispatch || !w) return false;
+    steps = std::max(steps, 1);
+    dispatch->dispatch(*w, {{1, TouchPhase::Began, from, 1}});
+    for (int i = 1; i <= steps; ++i) {
+        runFor(seconds / steps);
+        double t = double(i) / steps;
+        dispatch->dispatch(*w, {{1, TouchPhase::Moved, from + (to - from) * t, 1}});
+    }
+    dispatch->dispatch(*w, {{1, TouchPhase::Ended, to, 1}});
+    runUntilIdle();
+    return true;
+}
+
+bool UIDriver::shake() const {
+    auto dispatch = TouchDispatch::installed();
+    auto w = window();
+    if (!dispatch || !w) return false;
+    dispatch->dispatchShake(*w);
+    runUntilIdle();
+    return true;
+}
+
+gfx::ImagePtr UIDriver::screenshot(double scale) const {
+    auto w = window();
+    if (!w) return nullptr;
+    w->layoutIfNeeded();
+    gfx::Renderer::Options o;
+    o.scale = scale > 0 ? scale : Screen::mainScreen().scale();
+    o.opaque = true;
+    return gfx::Renderer::render(*w->layer(), o);
+}
+
+bool UIDriver::screenshot(const std::string& pngPath, double scale) const {
+    auto image = screenshot(scale);
+    return image && image->writePng(pngPath);
+}
+
+}  // namespace ui::testing

@@ -1,0 +1,186 @@
+// Pixels of small layer trees: background, nesting with bounds origin, corner radius clipping,
+// group opacity, transforms, border, hidden, masks, shapes, gradients, shadows, the draw hook
+// and presentation values.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/RunLoop.h"
+#include "gfx/BasicAnimation.h"
+#include "gfx/Canvas.h"
+#include "gfx/GradientLayer.h"
+#include "gfx/Layer.h"
+#include "gfx/Path.h"
+#include "gfx/Renderer.h"
+#include "gfx/ShapeLayer.h"
+
+using namespace gfx;
+
+namespace {
+
+struct RendererTest : ::testing::Test {
+    void SetUp() override { base::RunLoop::resetForTesting(); }
+
+    static std::shared_ptr<Layer> box(Rect frame, Color color) {
+        auto l = Layer::create();
+        l->setFrame(frame);
+        l->setBackgroundColor(color);
+        return l;
+    }
+    // Colour of the pixel at (x, y) in the image, 8-bit components for readable failures.
+    static uint32_t px(const ImagePtr& img, int x, int y) { return img->bitmap().pixel(x, y).rgba8(); }
+    static constexpr uint32_t kRed = 0xFF0000FF, kBlue = 0x0000FFFF, kWhite = 0xFFFFFFFF,
+                              kClear = 0x00000000, kGreen = 0x00FF00FF;
+};
+
+TEST_F(RendererTest, BackgroundsNestingAndScale) {
+    auto root = box({0, 0, 20, 10}, Color::white());
+    root->addSublayer(box({5, 2, 4, 4}, Color::red()));
+    auto img = Renderer::render(*root, 2);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->pixelWidth(), 40);
+    EXPECT_EQ(img->pixelHeight(), 20);
+    EXPECT_EQ(px(img, 11, 5), kRed);    // inside (5.5, 2.5)
+    EXPECT_EQ(px(img, 9, 5), kWhite);   // left of it
+    EXPECT_EQ(px(img, 18, 12), kWhite); // below-right (9, 6)
+
+    // Moving the bounds origin of the parent scrolls its content.
+    root->setBounds({3, 0, 20, 10});
+    img = Renderer::render(*root, 1);
+    // The root is drawn from its bounds origin: sublayer now at x 2..6.
+    EXPECT_EQ(px(img, 2, 3), kRed);
+    EXPECT_EQ(px(img, 6, 3), kWhite);
+}
+
+TEST_F(RendererTest, HiddenOpacityAndBorder) {
+    auto root = box({0, 0, 10, 10}, Color::white());
+    auto hidden = box({0, 0, 5, 5}, Color::red());
+    hidden->setHidden(true);
+    root->addSublayer(hidden);
+    auto faded = box({5, 5, 5, 5}, Color::blue());
+    faded->setOpacity(0.5);
+    root->addSublayer(faded);
+    auto bordered = box({0, 5, 5, 5}, Color::white());
+    bordered->setBorderWidth(1);
+    bordered->setBorderColor(Color::red());
+    root->addSublayer(bordered);
+    auto img = Renderer::render(*root, 1);
+    EXPECT_EQ(px(img, 2, 2), kWhite);
+    Color c = img->bitmap().pixel(7, 7);
+    EXPECT_NEAR(c.b, 1.0, 0.01);
+    EXPECT_NEAR(c.r, 0.5, 0.02);  // half blue over white
+    EXPECT_EQ(px(img, 0, 7), kRed);    // border pixel
+    EXPECT_EQ(px(img, 2, 7), kWhite);  // inside the border
+}
+
+TEST_F(RendererTest, CornerRadiusClipsWithMasksToBounds) {
+    auto root = box({0, 0, 20, 20}, Color::clear());
+    auto card = box({0, 0, 20, 20}, Color::clear());
+    card->setCornerRadius(8);
+    card->setMasksToBounds(true);
+    card->addSublayer(box({0, 0, 20, 20}, Color::red()));
+    root->addSublayer(card);
+    auto img = Renderer::render(*root, 1);
+    EXPECT_EQ(px(img, 0, 0), kClear);  // corner cut away
+    EXPECT_EQ(px(img, 10, 10), kRed);
+    EXPECT_EQ(px(img, 10, 0), kRed);   // straight edge kept
+
+    card->setMasksToBounds(false);
+    img = Renderer::render(*root, 1);
+    EXPECT_EQ(px(img, 0, 0), kRed);
+}
+
+TEST_F(RendererTest, TransformsRotateAndScaleAboutTheAnchor) {
+    auto root = box({0, 0, 30, 30}, Color::white());
+    auto bar = box({5, 13, 20, 4}, Color::red());  // horizontal bar through the centre
+    bar->setAffineTransform(AffineTransform::makeRotation(M_PI / 2));
+    root->addSublayer(bar);
+    auto img = Renderer::render(*root, 1);
+    EXPECT_EQ(px(img, 15, 7), kRed);    // now vertical
+    EXPECT_EQ(px(img, 7, 15), kWhite);
+
+    bar->setAffineTransform(AffineTransform::makeScale(0.5, 1));
+    img = Renderer::render(*root, 1);
+    EXPECT_EQ(px(img, 12, 15), kRed);
+    EXPECT_EQ(px(img, 7, 15), kWhite);  // shrunk towards the centre
+
+    // A sublayer transform applies to children about the parent's anchor.
+    bar->setAffineTransform({});
+    root->setSublayerTransform(Transform3D::makeRotation(M_PI / 2, 0, 0, 1));
+    img = Renderer::render(*root, 1);
+    EXPECT_EQ(px(img, 15, 7), kRed);
+}
+
+TEST_F(RendererTest, ShapeGradientMaskShadowAndDrawHook) {
+    auto root = box({0, 0, 40, 20}, Color::white());
+    auto shape = ShapeLayer::create();
+    shape->setFrame({0, 0, 20, 20});
+    shape->setPath(std::make_shared<Path>(Path::ellipse({0, 0, 20, 20})));
+    shape->setFillColor(Color::blue());
+    root->addSublayer(shape);
+    auto grad = GradientLayer::create();
+    grad->setFrame({20, 0, 20, 20});
+    grad->setColors({Color::red(), Color::green()});
+    grad->setStartPoint({0, 0.5});
+    grad->setEndPoint({1, 0.5});
+    root->addSublayer(grad);
+    auto img = Renderer::render(*root, 1);
+    EXPECT_EQ(px(img, 10, 10), kBlue);
+    EXPECT_EQ(px(img, 1, 1), kWhite);  // outside the circle
+    EXPECT_GT(img->bitmap().pixel(21, 10).r, 0.9);
+    EXPECT_GT(img->bitmap().pixel(38, 10).g, 0.9);
+
+    // A mask keeps only where the mask layer is opaque.
+    auto masked = box({0, 0, 40, 20}, Color::red());
+    masked->setMask(box({0, 0, 10, 20}, Color::black()));
+    auto root2 = box({0, 0, 40, 20}, Color::white());
+    root2->addSublayer(masked);
+    img = Renderer::render(*root2, 1);
+    EXPECT_EQ(px(img, 5, 5), kRed);
+    EXPECT_EQ(px(img, 30, 5), kWhite);
+
+    // Shadow falls outside the layer, offset down.
+    auto root3 = box({0, 0, 40, 40}, Color::white());
+    auto card = box({10, 10, 20, 20}, Color::white());
+    card->setShadowOpacity(1);
+    card->setShadowRadius(0);
+    card->setShadowOffset({0, 5});
+    root3->addSublayer(card);
+    img = Renderer::render(*root3, 1);
+    EXPECT_EQ(px(img, 20, 32), 0x000000FFu);
+    EXPECT_EQ(px(img, 20, 5), kWhite);
+
+    // The draw hook paints the layer's own content, clipped to its bounds.
+    auto drawn = Layer::create();
+    drawn->setFrame({5, 5, 10, 10});
+    drawn->setDrawHook([](Canvas& c, const Rect& b) {
+        c.setFillColor(Color::green());
+        c.fillRect(b.insetBy(-5, -5));  // spills out, must be clipped
+    });
+    auto root4 = box({0, 0, 20, 20}, Color::white());
+    root4->addSublayer(drawn);
+    img = Renderer::render(*root4, 1);
+    EXPECT_EQ(px(img, 10, 10), kGreen);
+    EXPECT_EQ(px(img, 2, 2), kWhite);
+}
+
+TEST_F(RendererTest, DrawsPresentationValuesOfRunningAnimations) {
+    auto root = box({0, 0, 10, 10}, Color::white());
+    auto dot = box({0, 0, 10, 10}, Color::red());
+    root->addSublayer(dot);
+    BasicAnimation fade("opacity");
+    fade.setFromValue(0.0);
+    fade.setToValue(1.0);
+    fade.setDuration(1);
+    dot->addAnimation(fade, "fade");
+    base::RunLoop::main().runFor(0.5);
+    auto img = Renderer::render(*root, 1);
+    EXPECT_NEAR(img->bitmap().pixel(5, 5).g, 0.5, 0.02);
+    Renderer::Options model;
+    model.presentation = false;
+    img = Renderer::render(*root, model);
+    EXPECT_EQ(px(img, 5, 5), kRed);
+}
+
+}  // namespace

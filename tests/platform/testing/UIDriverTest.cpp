@@ -1,0 +1,175 @@
+// The test driver finds visible views, feeds touches through the installed dispatch and takes
+// screenshots; the pelinor executable starts, writes its screenshot and stops cleanly.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/RunLoop.h"
+#include "gfx/Image.h"
+#include "gfx/Layer.h"
+#include "testing/UIDriver.h"
+#include "ui/Application.h"
+#include "ui/DeviceProfile.h"
+#include "ui/TouchDispatch.h"
+#include "ui/Window.h"
+
+using namespace ui;
+using ui::testing::UIDriver;
+
+namespace {
+
+struct Labelled : View {
+    Labelled(const gfx::Rect& f, std::string t) : View(f), text(std::move(t)) {}
+    std::string text;
+    std::string className() const override { return "Labelled"; }
+    std::string accessibilityText() const override { return text; }
+};
+
+struct UIDriverTest : ::testing::Test {
+    void SetUp() override {
+        base::RunLoop::resetForTesting();
+        DeviceProfile::resetForTesting();
+        Application::resetForTesting();
+        TouchDispatch::install(nullptr);
+        window = Window::create();
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override { TouchDispatch::install(nullptr); }
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(UIDriverTest, FindsOnlyVisibleViewsFrontFirst) {
+    auto back = View::make<Labelled>(gfx::Rect(0, 0, 100, 40), "确定 OK");
+    auto front = View::make<Labelled>(gfx::Rect(0, 0, 100, 40), "确定 OK");
+    auto hidden = View::make<Labelled>(gfx::Rect(0, 50, 100, 40), "Hidden");
+    hidden->setHidden(true);
+    auto faded = View::make<Labelled>(gfx::Rect(0, 50, 100, 40), "Faded");
+    faded->setAlpha(0);
+    auto container = View::create({0, 100, 200, 200});
+    auto tagged = View::create({0, 0, 10, 10});
+    tagged->setTag(42);
+    tagged->setAccessibilityIdentifier("marker");
+    container->addSubview(tagged);
+    for (auto& v : {std::shared_ptr<View>(back), std::shared_ptr<View>(front), std::shared_ptr<View>(hidden),
+                    std::shared_ptr<View>(faded), container})
+        window->addSubview(v);
+
+    UIDriver driver;
+    EXPECT_EQ(driver.findViewByText("确定 OK"), front);
+    EXPECT_EQ(driver.findViewsByText("OK", true).size(), 2u);
+    EXPECT_EQ(driver.findViewByText("Hidden"), nullptr);
+    EXPECT_EQ(driver.findViewByText("Faded"), nullptr);
+    EXPECT_EQ(driver.findViewByTag(42), tagged);
+    EXPECT_EQ(driver.findViewByAccessibilityIdentifier("marker"), tagged);
+    EXPECT_EQ(driver.findViewsByClass("Labelled").size(), 2u);
+    EXPECT_EQ(driver.findViewByClass("Window"), window);
+    container->setHidden(true);  // hides its subtree
+    EXPECT_EQ(driver.findViewByTag(42), nullptr);
+    EXPECT_FALSE(UIDriver::isVisible(*tagged));
+
+    // A window on a higher level is searched first.
+    auto overlay = Window::create({0, 0, 200, 200});
+    overlay->setWindowLevel(WindowLevelAlert);
+    auto alertText = View::make<Labelled>(gfx::Rect(0, 0, 100, 40), "确定 OK");
+    overlay->addSubview(alertText);
+    overlay->setHidden(false);
+    EXPECT_EQ(driver.findViewByText("确定 OK"), alertText);
+}
+
+struct RecordingDispatch : TouchDispatch {
+    std::vector<TouchInput> seen;
+    void dispatch(Window&, const std::vector<TouchInput>& touches) override {
+        seen.insert(seen.end(), touches.begin(), touches.end());
+    }
+};
+
+TEST_F(UIDriverTest, TapsGoThroughTheInstalledDispatchAtTheViewCentre) {
+    auto target = View::create({100, 100, 40, 20});
+    window->addSubview(target);
+    UIDriver driver;
+    EXPECT_FALSE(driver.tap(target));  // nothing installed
+    auto d = std::make_shared<RecordingDispatch>();
+    TouchDispatch::install(d);
+    ASSERT_TRUE(driver.tap(target, 2));
+    ASSERT_EQ(d->seen.size(), 4u);
+    EXPECT_EQ(d->seen[0].phase, TouchPhase::Began);
+    EXPECT_EQ(d->seen[0].location, gfx::Point(120, 110));
+    EXPECT_EQ(d->seen[3].phase, TouchPhase::Ended);
+    EXPECT_EQ(d->seen[3].tapCount, 2);
+    target->setHidden(true);
+    EXPECT_FALSE(driver.tap(target));
+}
+
+TEST_F(UIDriverTest, ScreenshotIsTheWindowAtScreenScale) {
+    window->setBackgroundColor(gfx::Color::white());
+    auto box = View::create({10, 10, 20, 20});
+    box->setBackgroundColor(gfx::Color::red());
+    window->addSubview(box);
+    UIDriver driver;
+    auto image = driver.screenshot();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 2048);
+    EXPECT_EQ(image->pixelHeight(), 1536);
+    EXPECT_EQ(image->bitmap().pixel(40, 40).rgba8(), gfx::Color::red().rgba8());
+    EXPECT_EQ(image->bitmap().pixel(100, 100).rgba8(), gfx::Color::white().rgba8());
+}
+
+std::string pelinorPath() {
+    const char* dir = std::getenv("PELINOR_BINARY_DIR");
+    return dir ? std::string(dir) + "/app/pelinor" : std::string();
+}
+
+TEST(PelinorApp, HeadlessScreenshotShowsTheStartScreen) {
+    std::string exe = pelinorPath();
+    if (exe.empty() || !std::filesystem::exists(exe)) GTEST_SKIP() << "pelinor is not built";
+    auto dir = std::filesystem::temp_directory_path() / ("pelinor-shot-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string png = (dir / "out.png").string();
+    std::string cmd = exe + " --headless --sandbox " + (dir / "sandbox").string() + " --screenshot " + png +
+                      " > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto image = gfx::Image::fromFile(png, 1);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 2048);
+    EXPECT_EQ(image->pixelHeight(), 1536);
+    // The title band holds ink in the title colour over both the Latin and the Chinese half.
+    auto inkIn = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 200; y < 400; y += 2)
+            for (int x = x0; x < x1; x += 2) {
+                gfx::Color c = image->bitmap().pixel(x, y);
+                if (c.b > 0.35 && c.r < 0.3) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(inkIn(600, 1080), 500);   // "Pelinor"
+    EXPECT_GT(inkIn(1100, 1400), 500);  // "课堂"
+    EXPECT_EQ(std::system((exe + " --device watch --headless > /dev/null 2>&1").c_str()) >> 8, 2);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PelinorApp, RunsUntilTerminatedAndStopsCleanly) {
+    std::string exe = pelinorPath();
+    if (exe.empty() || !std::filesystem::exists(exe)) GTEST_SKIP() << "pelinor is not built";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        execl(exe.c_str(), exe.c_str(), "--device", "phone-4.7", nullptr);
+        _exit(127);
+    }
+    usleep(1500 * 1000);  // past start-up
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

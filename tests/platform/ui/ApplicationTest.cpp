@@ -1,0 +1,120 @@
+// Application life cycle (delegate calls, notifications, states) and background tasks.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+#include "ui/Application.h"
+
+using namespace ui;
+
+namespace {
+
+struct ApplicationTest : ::testing::Test {
+    void SetUp() override {
+        base::RunLoop::resetForTesting();
+        base::NotificationCenter::resetForTesting();
+        Application::resetForTesting();
+    }
+    Application& app() { return Application::sharedApplication(); }
+};
+
+struct Delegate : ApplicationDelegate {
+    std::vector<std::string> calls;
+    bool application_didFinishLaunchingWithOptions(Application&, const base::Value&) override {
+        calls.push_back("didFinishLaunching");
+        return true;
+    }
+    void applicationWillResignActive(Application&) override { calls.push_back("willResignActive"); }
+    void applicationDidEnterBackground(Application&) override { calls.push_back("didEnterBackground"); }
+    void applicationWillEnterForeground(Application&) override { calls.push_back("willEnterForeground"); }
+    void applicationDidBecomeActive(Application&) override { calls.push_back("didBecomeActive"); }
+    void applicationWillTerminate(Application&) override { calls.push_back("willTerminate"); }
+};
+
+TEST_F(ApplicationTest, LifeCycleCallsDelegateAndPostsNotificationsInOrder) {
+    auto delegate = std::make_shared<Delegate>();
+    app().setDelegate(delegate);
+    std::vector<std::string> posted;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        "", [&](const base::Notification& n) { posted.push_back(n.name); });
+
+    app().simulateLaunch();
+    EXPECT_EQ(app().applicationState(), ApplicationState::Active);
+    app().simulateDidEnterBackground();
+    EXPECT_EQ(app().applicationState(), ApplicationState::Background);
+    app().simulateMoveToForeground();
+    app().simulateWillTerminate();
+
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"didFinishLaunching", "didBecomeActive", "willResignActive",
+                                                         "didEnterBackground", "willEnterForeground",
+                                                         "didBecomeActive", "willTerminate"}));
+    EXPECT_EQ(posted, (std::vector<std::string>{
+                          "UIApplicationDidFinishLaunchingNotification", "UIApplicationDidBecomeActiveNotification",
+                          "UIApplicationWillResignActiveNotification", "UIApplicationDidEnterBackgroundNotification",
+                          "UIApplicationWillEnterForegroundNotification", "UIApplicationDidBecomeActiveNotification",
+                          "UIApplicationWillTerminateNotification"}));
+}
+
+TEST_F(ApplicationTest, BackgroundTasksExpireAfterTheAllowance) {
+    int expired = 0;
+    BackgroundTaskIdentifier id = BackgroundTaskInvalid;
+    id = app().beginBackgroundTaskWithExpirationHandler([&] {
+        ++expired;
+        app().endBackgroundTask(id);
+    });
+    EXPECT_NE(id, BackgroundTaskInvalid);
+    auto ended = app().beginBackgroundTaskWithExpirationHandler([&] { ++expired; });
+    app().endBackgroundTask(ended);
+
+    base::RunLoop::main().runFor(500);  // in the foreground nothing expires
+    EXPECT_EQ(expired, 0);
+    app().simulateDidEnterBackground();
+    base::RunLoop::main().runFor(100);
+    EXPECT_NEAR(app().backgroundTimeRemaining(), 80, 1e-3);
+    // Coming back stops the clock; going out again restarts the allowance.
+    app().simulateMoveToForeground();
+    base::RunLoop::main().runFor(500);
+    EXPECT_EQ(expired, 0);
+    app().simulateDidEnterBackground();
+    base::RunLoop::main().runFor(179);
+    EXPECT_EQ(expired, 0);
+    base::RunLoop::main().runFor(2);
+    EXPECT_EQ(expired, 1);
+    EXPECT_EQ(app().backgroundTaskCount(), 0u);
+
+    // A task begun in the background gets what is left; a handler that forgets to end its
+    // task still has it ended.
+    app().setBackgroundTimeAllowance(10);
+    app().simulateMoveToForeground();
+    app().simulateDidEnterBackground();
+    base::RunLoop::main().runFor(4);
+    app().beginBackgroundTaskWithExpirationHandler([&] { ++expired; });
+    base::RunLoop::main().runFor(6.5);
+    EXPECT_EQ(expired, 2);
+    EXPECT_EQ(app().backgroundTaskCount(), 0u);
+}
+
+TEST_F(ApplicationTest, UrlsBadgeAndStatusBarOrientation) {
+    EXPECT_TRUE(app().openURL("https://example.org/a"));
+    EXPECT_FALSE(app().openURL("weixin://x"));
+    app().setSchemeOpenable("weixin", true);
+    EXPECT_TRUE(app().canOpenURL("weixin://x"));
+    EXPECT_FALSE(app().canOpenURL("no scheme"));
+    EXPECT_EQ(app().openedURLs(), std::vector<std::string>{"https://example.org/a"});
+
+    app().setApplicationIconBadgeNumber(3);
+    EXPECT_EQ(app().applicationIconBadgeNumber(), 3);
+
+    int old = -1;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        ApplicationDidChangeStatusBarOrientationNotification,
+        [&](const base::Notification& n) { old = n.userInfo[ApplicationStatusBarOrientationUserInfoKey].intValue(); });
+    app().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(old, int(InterfaceOrientation::LandscapeLeft));
+}
+
+}  // namespace

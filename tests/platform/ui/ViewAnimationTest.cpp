@@ -1,0 +1,155 @@
+// Block animations on the manual clock: model values at once, recorded layer animations with
+// the block's timing, completion order and finished flags, nesting, options and transitions.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/RunLoop.h"
+#include "gfx/Animation.h"
+#include "gfx/Layer.h"
+#include "gfx/Transition.h"
+#include "ui/Application.h"
+#include "ui/View.h"
+
+using namespace ui;
+using gfx::Rect;
+
+namespace {
+
+struct ViewAnimationTest : ::testing::Test {
+    void SetUp() override {
+        base::RunLoop::resetForTesting();
+        Application::resetForTesting();
+        View::setAnimationsEnabled(true);
+    }
+    base::RunLoop& loop() { return base::RunLoop::main(); }
+};
+
+TEST_F(ViewAnimationTest, ModelChangesAtOnceAndPresentationFollowsTheCurve) {
+    auto v = View::create({0, 0, 100, 100});
+    bool done = false, finished = false;
+    View::animate(1.0, 0, AnimationOption::CurveLinear, [&] {
+        v->setAlpha(0);
+        v->setFrame({100, 0, 200, 100});
+    }, [&](bool f) { done = true; finished = f; });
+    EXPECT_EQ(v->alpha(), 0);
+    EXPECT_EQ(v->frame(), Rect(100, 0, 200, 100));
+    EXPECT_EQ(v->layer()->animationKeys(), (std::vector<std::string>{"opacity", "position", "bounds"}));
+    loop().runFor(0.5);
+    EXPECT_NEAR(v->layer()->presentationValue("opacity").number(), 0.5, 1e-5);
+    EXPECT_NEAR(v->layer()->presentationValue("position.x").number(), 125, 1e-4);
+    EXPECT_FALSE(done);
+    loop().runFor(0.51);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(v->layer()->animationKeys().empty());
+}
+
+TEST_F(ViewAnimationTest, CompletionsFollowEndTimesAndRemovalGivesFinishedFalse) {
+    auto a = View::create({0, 0, 10, 10}), b = View::create({0, 0, 10, 10});
+    std::vector<std::string> log;
+    auto record = [&](std::string name) { return [&log, name](bool f) { log.push_back(name + (f ? ":1" : ":0")); }; };
+    View::animate(0.6, [&] { a->setAlpha(0.5); }, record("long"));
+    View::animate(0.2, 0.1, 0, [&] { b->setCenter({50, 50}); }, record("delayed-short"));
+    View::animate(0.3, [] {}, record("empty"));  // nothing animated: completes on the next turn
+    EXPECT_TRUE(log.empty());  // never inside the call
+    loop().runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"empty:1"}));
+    loop().runFor(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"empty:1", "delayed-short:1", "long:1"}));
+
+    log.clear();
+    View::animate(1, [&] { a->setAlpha(1); a->setCenter({9, 9}); }, record("removed"));
+    loop().runFor(0.5);
+    a->removeAllAnimations();
+    EXPECT_EQ(log, (std::vector<std::string>{"removed:0"}));  // once, though two were recorded
+    EXPECT_EQ(a->alpha(), 1);  // the model already holds the end values
+
+    // A later block on the same property replaces the earlier one, which ends unfinished.
+    log.clear();
+    View::animate(1, [&] { a->setAlpha(0); }, record("first"));
+    View::animate(1, [&] { a->setAlpha(0.5); }, record("second"));
+    EXPECT_EQ(log, (std::vector<std::string>{"first:0"}));
+    loop().runFor(1.1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:0", "second:1"}));
+}
+
+TEST_F(ViewAnimationTest, NestedBlocksInheritTimingUnlessOverridden) {
+    auto v = View::create({0, 0, 10, 10}), w = View::create({0, 0, 10, 10});
+    std::vector<std::string> log;
+    View::animate(1.0, [&] {
+        v->setAlpha(0.2);
+        View::animate(0.1, [&] { w->setAlpha(0.2); }, [&](bool) { log.push_back("inner"); });
+        View::animate(0.1, 0, AnimationOption::OverrideInheritedDuration, [&] { w->setCenter({1, 1}); },
+                      [&](bool) { log.push_back("override"); });
+        View::performWithoutAnimation([&] { v->setCenter({3, 3}); });
+    }, [&](bool) { log.push_back("outer"); });
+    EXPECT_EQ(w->layer()->animationForKey("opacity")->duration(), 1.0);
+    EXPECT_EQ(w->layer()->animationForKey("position")->duration(), 0.1);
+    EXPECT_EQ(v->layer()->animationForKey("position"), nullptr);
+    loop().runFor(0.5);
+    EXPECT_EQ(log, (std::vector<std::string>{"override"}));
+    loop().runFor(0.6);
+    EXPECT_EQ(log.size(), 3u);  // inner and outer end together
+}
+
+TEST_F(ViewAnimationTest, RepeatAutoreverseAndInteractionOptions) {
+    auto root = View::create({0, 0, 100, 100});
+    auto v = View::create({0, 0, 50, 50});
+    root->addSubview(v);
+    bool done = false;
+    View::animate(0.2, 0, AnimationOption::Repeat | AnimationOption::Autoreverse, [&] {
+        v->setTransform(gfx::AffineTransform::makeRotation(0.1));
+    }, [&](bool f) { done = !f; });
+    auto anim = v->layer()->animationForKey("transform");
+    ASSERT_TRUE(anim);
+    EXPECT_TRUE(anim->autoreverses());
+    EXPECT_TRUE(std::isinf(anim->repeatCount()));
+    EXPECT_EQ(root->hitTest_withEvent({10, 10}, nullptr), root);  // animating views ignore touches
+    loop().runFor(100);
+    EXPECT_FALSE(done);
+    v->removeAllAnimations();
+    EXPECT_TRUE(done);  // finished == false
+    EXPECT_EQ(root->hitTest_withEvent({10, 10}, nullptr), v);
+
+    View::animate(1, 0, AnimationOption::AllowUserInteraction, [&] { v->setAlpha(0.5); });
+    EXPECT_EQ(root->hitTest_withEvent({10, 10}, nullptr), v);
+}
+
+TEST_F(ViewAnimationTest, BeginFromCurrentStateStartsAtThePresentationValue) {
+    auto v = View::create({0, 0, 10, 10});
+    View::animate(1, 0, AnimationOption::CurveLinear, [&] { v->setAlpha(0); });
+    loop().runFor(0.5);
+    View::animate(1, 0, AnimationOption::BeginFromCurrentState, [&] { v->setAlpha(1); });
+    auto anim = std::dynamic_pointer_cast<const gfx::Animation>(v->layer()->animationForKey("opacity"));
+    EXPECT_NEAR(v->layer()->presentationValue("opacity").number(), 0.5, 1e-5);
+}
+
+TEST_F(ViewAnimationTest, TransitionsRecordTheirKindAndComplete) {
+    auto container = View::create({0, 0, 100, 100});
+    auto front = View::create({0, 0, 100, 100}), back = View::create({0, 0, 100, 100});
+    container->addSubview(front);
+    bool done = false;
+    View::transitionFromView(front, back, 0.5, AnimationOption::TransitionFlipFromLeft, [&](bool f) { done = f; });
+    EXPECT_EQ(front->superview(), nullptr);
+    EXPECT_EQ(back->superview(), container);
+    auto t = std::dynamic_pointer_cast<const gfx::Transition>(container->layer()->animationForKey("transition"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->type(), gfx::TransitionType::FlipFromLeft);
+    loop().runFor(0.51);
+    EXPECT_TRUE(done);
+
+    bool curled = false;
+    View::transitionWithView(container, 1.0, AnimationOption::TransitionCurlUp, [&] { back->setAlpha(0.3); },
+                             [&](bool f) { curled = f; });
+    EXPECT_EQ(back->alpha(), 0.3);
+    EXPECT_TRUE(back->layer()->animationKeys().empty());  // content changes are not animated
+    EXPECT_EQ(std::dynamic_pointer_cast<const gfx::Transition>(container->layer()->animationForKey("transition"))->type(),
+              gfx::TransitionType::CurlUp);
+    loop().runFor(1.01);
+    EXPECT_TRUE(curled);
+}
+
+}  // namespace
