@@ -1,5 +1,7 @@
 #include "testing/UIDriver.h"
 
+#include "ui/TouchRouter.h"
+
 #include <algorithm>
 
 #include "base/RunLoop.h"
@@ -12,7 +14,10 @@
 
 namespace ui::testing {
 
-UIDriver::UIDriver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+UIDriver::UIDriver(std::shared_ptr<Window> window) : window_(std::move(window)) {
+    // Taps need the touch router even on screens without a control or recognizer.
+    TouchRouter::installIfNeeded();
+}
 
 std::shared_ptr<Window> UIDriver::window() const {
     if (window_) return window_;
