@@ -1,0 +1,26 @@
+#include "shell/StudentGlobal.h"
+
+#include <memory>
+#include <mutex>
+
+#include "shell/CommonGlobal.h"
+
+namespace {
+std::mutex instanceMutex;
+std::unique_ptr<StudentGlobal> instance;
+}  // namespace
+
+StudentGlobal& StudentGlobal::sharedInstance() {
+    std::lock_guard lock(instanceMutex);
+    if (!instance) instance.reset(new StudentGlobal());
+    return *instance;
+}
+
+void StudentGlobal::resetForTesting() {
+    std::lock_guard lock(instanceMutex);
+    instance.reset(new StudentGlobal());
+}
+
+void StudentGlobal::setCurrentUsername(std::optional<std::string> name) {
+    CommonGlobal::sharedInstance().setCurrentUsername(std::move(name));
+}

@@ -1,0 +1,27 @@
+#include "shell/TeacherGlobal.h"
+
+#include <memory>
+#include <mutex>
+
+#include "shell/CommonGlobal.h"
+
+namespace {
+std::mutex instanceMutex;
+std::unique_ptr<TeacherGlobal> instance;
+}  // namespace
+
+TeacherGlobal& TeacherGlobal::sharedInstance() {
+    std::lock_guard lock(instanceMutex);
+    if (!instance) instance.reset(new TeacherGlobal());
+    return *instance;
+}
+
+void TeacherGlobal::resetForTesting() {
+    std::lock_guard lock(instanceMutex);
+    instance.reset(new TeacherGlobal());
+}
+
+void TeacherGlobal::setCurrentCategoryId(std::optional<std::string> id) {
+    currentCategoryId_ = id;
+    CommonGlobal::sharedInstance().setCurrentCourseId(std::move(id));
+}

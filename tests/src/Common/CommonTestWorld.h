@@ -1,0 +1,35 @@
+#pragma once
+// A clean world for the shared-tool tests: a temporary sandbox and bundle, fresh user defaults,
+// a server list with two hosts, an edition and a logged-in user.
+
+#include <string>
+
+#include "base/FileManager.h"
+#include "base/Sandbox.h"
+#include "base/Settings.h"
+#include "base/UserDefaults.h"
+#include "net/ServerManager.h"
+#include "shell/CommonGlobal.h"
+#include "storage/CommonInfoPersistenceManager.h"
+#include "ui/DeviceProfile.h"
+
+namespace commontest {
+
+inline void resetWorld(int appType, const std::string& user = "alice", base::Value extraSettings = {}) {
+    const std::string root = base::Sandbox::resetForTesting();
+    base::UserDefaults::resetForTesting();
+    ui::DeviceProfile::resetForTesting();
+    base::UserDefaults::standard().setInteger_forKey(appType, "AppType");
+    base::Value settings = base::Value::dictionary(
+        {{"servers", base::Value::array({base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),
+                                         base::Value::dictionary({{"name", "main"}, {"host", "main.test:8080"}}),
+                                         base::Value::dictionary({{"name", "bad"}, {"host", "../escape"}})})}});
+    for (const auto& [k, v] : extraSettings.entries()) settings.set(k, v);
+    base::Settings::reloadForTesting(settings);
+    ServerManager::resetForTesting();
+    CommonInfoPersistenceManager::setServerId(1);
+    CommonGlobal::resetForTesting();
+    CommonGlobal::sharedInstance().setCurrentUsername(user);
+}
+
+}  // namespace commontest
