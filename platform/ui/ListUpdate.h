@@ -1,0 +1,35 @@
+#pragma once
+// ui::ListUpdate: the bookkeeping of one batch of changes to a sectioned list (a table or
+// collection view): rows or items inserted, deleted and reloaded, whole sections inserted,
+// deleted and reloaded. Deletions and reloads name positions before the batch, insertions
+// positions after it. It checks a batch against the counts before and after (the data source's
+// new counts must be the old ones plus insertions minus deletions, section by section) and maps
+// a position before the batch to where that row is after it.
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui/IndexPath.h"
+
+namespace ui {
+
+class ListUpdate {
+public:
+    std::set<IndexPath> insertRows, deleteRows, reloadRows;
+    std::set<std::size_t> insertSections, deleteSections, reloadSections;
+
+    bool empty() const;
+    // Why the batch does not fit the counts (`noun` is "row" or "item"), or nothing when it does.
+    std::optional<std::string> validate(const std::vector<std::size_t>& oldCounts,
+                                        const std::vector<std::size_t>& newCounts,
+                                        const std::string& noun) const;
+    // Where a row that existed before the batch is after it; nothing when it was deleted or
+    // reloaded (its cell must be made again).
+    std::optional<IndexPath> mapOld(const IndexPath& path) const;
+    // Where an old section is after the batch; nothing when it was deleted.
+    std::optional<std::size_t> mapOldSection(std::size_t section) const;
+};
+
+}  // namespace ui
