@@ -92,8 +92,7 @@ struct RecordingDispatch : TouchDispatch {
 TEST_F(UIDriverTest, TapsGoThroughTheInstalledDispatchAtTheViewCentre) {
     auto target = View::create({100, 100, 40, 20});
     window->addSubview(target);
-    UIDriver driver;
-    EXPECT_FALSE(driver.tap(target));  // nothing installed
+    UIDriver driver;  // installs the touch router, replaced here by a recorder
     auto d = std::make_shared<RecordingDispatch>();
     TouchDispatch::install(d);
     ASSERT_TRUE(driver.tap(target, 2));
