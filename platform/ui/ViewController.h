@@ -253,6 +253,8 @@ public:
 
     // Called by the default view's layout pass: will-layout, layoutChildViews, did-layout.
     void runLayoutPass();
+    // Places the children's views again (containers), without the layout hooks.
+    void relayoutChildViews() { layoutChildViews(); }
 
 protected:
     // Second phase of creation (containers build their state here; call the base first).
@@ -262,17 +264,18 @@ protected:
     virtual void layoutChildViews() {}
     // The view of a default controller's view; containers use it too.
     std::shared_ptr<View> makeDefaultView();
-    // Helpers for containers: adopt or drop a child without appearance calls.
-    void attachChild(const std::shared_ptr<ViewController>& child);
-    void detachChild(ViewController* child);
+    // The children that hear this controller's appearance calls: by default those whose views
+    // are inside this view (when forwarding automatically); containers name their shown ones.
+    virtual std::vector<std::shared_ptr<ViewController>> appearanceForwardTargets() const;
 
 private:
     enum class AppearState { Disappeared, Appearing, Appeared, Disappearing };
 
     void forwardAppearanceToChildren(bool begin, bool isAppearing, bool animated);
+    // Begin/end calls already passed on that still wait for their end.
+    std::vector<std::weak_ptr<ViewController>> forwarded_;
     // The presenter side of presentation and dismissal.
     void dismissPresented(bool animated, Completion completion);
-    void tearDownPresentedChainSilently();
     gfx::Rect presentationFrame(ModalPresentationStyle style, const View& container) const;
 
     std::shared_ptr<View> view_;
