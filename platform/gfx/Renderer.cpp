@@ -437,6 +437,20 @@ ImagePtr Renderer::render(const Layer& layer, const Options& options) {
     return canvas.makeImage();
 }
 
+ImagePtr Renderer::renderStack(const std::vector<const Layer*>& layers, Size size,
+                               const Options& options) {
+    if (size.width <= 0 || size.height <= 0) return nullptr;
+    Canvas canvas(size, options.opaque, options.scale > 0 ? options.scale : 1);
+    auto* cr = static_cast<cairo_t*>(canvas.nativeHandle());
+    Ctx ctx{canvas, cr, options.presentation};
+    cairo_save(cr);
+    cairo_scale(cr, canvas.scale(), canvas.scale());
+    for (const Layer* layer : layers)
+        if (layer) drawLayerIn(ctx, *layer);
+    cairo_restore(cr);
+    return canvas.makeImage();
+}
+
 bool Renderer::renderToPng(const Layer& layer, const std::string& path, const Options& options) {
     auto image = render(layer, options);
     return image && image->writePng(path);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gfx/Geometry.h"
 #include "gfx/Image.h"
@@ -36,6 +37,10 @@ public:
     }
     // render() written as a PNG file; false when it cannot be written.
     static bool renderToPng(const Layer& layer, const std::string& path, const Options& options);
+    // Several layer trees stacked back to front (the first drawn first) into one picture of
+    // `size` points, each placed by its own frame: the screen with every shown window.
+    static ImagePtr renderStack(const std::vector<const Layer*>& layers, Size size,
+                                const Options& options);
     static bool renderToPng(const Layer& layer, const std::string& path, double scale = 1) {
         Options o;
         o.scale = scale;

@@ -127,13 +127,15 @@ gfx::ImagePtr AlertDriver::screenshot(double scale) const {
     // Back to front: lower levels first, then in order of creation.
     std::stable_sort(shown.begin(), shown.end(),
                      [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
-    gfx::Size size = Screen::mainScreen().bounds().size;
-    gfx::Canvas canvas(size, true, scale > 0 ? scale : Screen::mainScreen().scale());
+    std::vector<const gfx::Layer*> layers;
     for (auto& w : shown) {
         w->layoutIfNeeded();
-        gfx::Renderer::drawLayer(canvas, *w->layer());
+        layers.push_back(w->layer().get());
     }
-    return canvas.makeImage();
+    gfx::Renderer::Options options;
+    options.scale = scale > 0 ? scale : Screen::mainScreen().scale();
+    options.opaque = true;
+    return gfx::Renderer::renderStack(layers, Screen::mainScreen().bounds().size, options);
 }
 
 bool AlertDriver::screenshot(const std::string& pngPath, double scale) const {

@@ -63,6 +63,7 @@ void collect(const std::shared_ptr<View>& v, const UIDriver::Predicate& p,
 }  // namespace
 
 std::vector<std::shared_ptr<View>> UIDriver::findViews(const Predicate& predicate) const {
+    layout();  // what a user sees is what the next display pass lays out (table cells, bars)
     std::vector<std::shared_ptr<View>> out;
     for (auto& w : searchWindows()) collect(w, predicate, out);
     return out;
