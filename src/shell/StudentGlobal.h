@@ -2,6 +2,7 @@
 // StudentGlobal: the student edition's app-wide state beside CommonGlobal. So far it passes the
 // logged-in user's name on to CommonGlobal.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,21 @@ public:
     // Gives the name to CommonGlobal (and, with the student user record, to that record's name).
     void setCurrentUsername(std::optional<std::string> name);
 
+    // Kind of the study run: 0 a course opened from a catalog, 3 one opened from the course
+    // history. The student course-information cache picks its test and exam files by it.
+    std::int64_t studyType() const { return studyType_; }
+    void setStudyType(std::int64_t v) { studyType_ = v; }
+
+    // Whether the recommended-course tips are still to be shown (cleared when a new version's
+    // help is about to be shown).
+    bool needShowRecommendCoursesTips() const { return needShowRecommendCoursesTips_; }
+    void setNeedShowRecommendCoursesTips(bool v) { needShowRecommendCoursesTips_ = v; }
+    // With a saved user id: submits the archived results and the cached achievement (they join
+    // with the exam and rewards subsystems); nothing without one (StudentGlobal_Submit.cpp).
+    void submitCachedInfo();
+
 private:
     StudentGlobal() = default;
+    std::int64_t studyType_ = 0;
+    bool needShowRecommendCoursesTips_ = true;
 };

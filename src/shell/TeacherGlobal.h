@@ -58,7 +58,7 @@ public:
     void initByHistoryInfo(const HistoryInfo& info);
     bool isCanCreateCutomizeBook() const;
     std::shared_ptr<CategoryInfo> getCategoryInfo(const base::Value& entry) const;
-    // The background of test and exam pages; nullptr when the picture is missing.
+    // The background of test and exam pages ("testbackground1", shown without @2x scaling).
     std::shared_ptr<ui::ImageView> createDefaultBackground() const;
 
     std::int32_t currentClassId() const { return currentClassId_; }

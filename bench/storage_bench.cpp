@@ -1,0 +1,86 @@
+// Cost of opening the teacher store for a user and of learned-page writes and reads through it.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "Common/PathTools.h"
+#include "base/Sandbox.h"
+#include "db/Database.h"
+#include "base/Settings.h"
+#include "base/UserDefaults.h"
+#include "net/ServerManager.h"
+#include "shell/CommonGlobal.h"
+#include "storage/CommonInfoPersistenceManager.h"
+#include "storage/TeacherStorageWrapper.h"
+
+namespace {
+
+void setUpWorld() {
+    base::Sandbox::resetForTesting();
+    base::UserDefaults::resetForTesting();
+    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    base::Settings::reloadForTesting(base::Value::dictionary(
+        {{"servers", base::Value::array({base::Value::dictionary({{"host", "a.test"}}),
+                                         base::Value::dictionary({{"host", "main.test"}})})}}));
+    ServerManager::resetForTesting();
+    CommonInfoPersistenceManager::setServerId(1);
+    CommonGlobal::sharedInstance().setCurrentUsername(std::string("bench"));
+    TeacherStorageWrapper::resetForTesting();
+}
+
+void BM_OpenTeacherStore(benchmark::State& state) {
+    setUpWorld();
+    auto store = TeacherStorageWrapper::sharedInstance();
+    store->initStorage();  // the file exists from here on: each run opens and checks it
+    for (auto _ : state) store->initStorage();
+}
+BENCHMARK(BM_OpenTeacherStore)->Unit(benchmark::kMicrosecond);
+
+void BM_LearnedPagesWriteAndRead1000(benchmark::State& state) {
+    setUpWorld();
+    auto store = TeacherStorageWrapper::sharedInstance();
+    store->initStorage();
+    std::int64_t round = 0;
+    for (auto _ : state) {
+        const std::string lesson = "lesson" + std::to_string(round++);
+        for (int i = 0; i < 1000; ++i) {
+            store->countPageLearnedByClass_withCategoryId_pageId(3, lesson, "page" + std::to_string(i));
+        }
+        int total = 0;
+        for (int i = 0; i < 1000; ++i) {
+            total += store->getPageLearnedCountByClass_withCategoryId_pageId(3, "other", "page" + std::to_string(i));
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_LearnedPagesWriteAndRead1000)->Unit(benchmark::kMillisecond);
+
+// The reads alone, over 1,000 pages a class was shown in another lesson (rows put in directly, in
+// one transaction, so that the set-up does not dominate).
+void BM_LearnedPagesRead1000(benchmark::State& state) {
+    setUpWorld();
+    auto store = TeacherStorageWrapper::sharedInstance();
+    store->initStorage();
+    {
+        db::Database database(*PathTools::getUserStorageInfoPath() + "/courseInfo.db");
+        database.open();
+        database.beginTransaction();
+        for (int i = 0; i < 1000; ++i) {
+            database.executeUpdate("INSERT INTO classLearnedPages (classId, categoryId, pageId) VALUES (?, ?, ?)",
+                                   3, "lesson0", "page" + std::to_string(i));
+        }
+        database.commit();
+    }
+    for (auto _ : state) {
+        int total = 0;
+        for (int i = 0; i < 1000; ++i) {
+            total += store->getPageLearnedCountByClass_withCategoryId_pageId(3, "other", "page" + std::to_string(i));
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_LearnedPagesRead1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

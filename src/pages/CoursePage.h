@@ -1,0 +1,13 @@
+#pragma once
+// CoursePage: a reference to one page of a course, by page id and the id of the course
+// (category) it belongs to. A plain record.
+
+#include <string>
+
+#include "base/Value.h"
+
+class CoursePage : public base::Object {
+public:
+    std::string pageId;
+    std::string categoryId;
+};

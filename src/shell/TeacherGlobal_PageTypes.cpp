@@ -1,0 +1,146 @@
+// TeacherGlobal's page-type table and its operations on page records, on the current lesson and
+// class, and on the cached class and exam data.
+
+#include "shell/TeacherGlobal.h"
+
+#include "Common/PLECommonTools.h"
+#include "Common/PathTools.h"
+#include "account/User.h"
+#include "Common/PLEUICreator.h"
+#include "base/FileManager.h"
+#include "library/CategoryInfo.h"
+#include "library/HistoryInfo.h"
+#include "storage/TeacherCourseInfoCacheManager.h"
+#include "storage/TeacherCourseInfoPersistenceManager.h"
+#include "storage/TeacherStorageWrapper.h"
+#include "ui/ImageView.h"
+
+using base::Value;
+
+namespace {
+// A word page of the course content (type 0).
+constexpr std::int64_t kWordPageSubtype = 100;
+// The catalog in which teachers may make their own books.
+constexpr std::int64_t kCustomizeBookCatalogId = 101;
+}  // namespace
+
+const std::vector<std::string>& TeacherGlobal::pageTypeTitles() const {
+    static const std::vector<std::string> titles = {
+        "课程", "看词选图", "听音选图", "选词填空", "看图说话", "选择文字答案", "听写",
+        "排序", "分类", "听力测验", "课后测验", "对话", "课程练习",
+    };
+    return titles;
+}
+
+std::string TeacherGlobal::getPageTypeTitle(std::int64_t type) const {
+    const auto& titles = pageTypeTitles();
+    // Taken as unsigned, a negative type is beyond the table as well.
+    if (static_cast<std::uint64_t>(type) < titles.size()) return titles[static_cast<std::size_t>(type)];
+    return {};
+}
+
+std::optional<std::string> TeacherGlobal::getSingleWordPageId(const Value& page) const {
+    const Value list = page.get("list");
+    if (!list.isArray() || list.count() != 1) return std::nullopt;
+    const Value entry = list.at(0);
+    return entry.get("word").stringValue() + "-" + entry.get("image").stringValue();
+}
+
+std::optional<std::string> TeacherGlobal::getKeyword(const Value& page) const {
+    const Value list = page.get("list");
+    if (!list.isArray() || list.count() != 1) return std::nullopt;
+    return list.at(0).get("word").stringValue();
+}
+
+std::optional<std::string> TeacherGlobal::getPageId(const Value& page) const {
+    const Value checksum = page.get("checksum");
+    std::optional<std::string> pageId;
+    if (!checksum.isNilOrNull()) pageId = checksum.stringValue();
+    if (page.get("type").longLongValue() != 0 || page.get("subtype").longLongValue() != kWordPageSubtype) {
+        return pageId;
+    }
+    std::optional<std::string> candidate;
+    if (page.get("type_string").stringValue() == "complex") {
+        const Value inner = page.get("SingleWordInfo");
+        if (inner.isNil()) return pageId;
+        candidate = getSingleWordPageId(inner);
+    } else {
+        candidate = getSingleWordPageId(page);
+    }
+    return candidate ? candidate : pageId;
+}
+
+std::string TeacherGlobal::getDeletedImagePathByPageId(const std::optional<std::string>& pageId) const {
+    const auto folder = PathTools::getUserSavedRemovedPagesPath();
+    if (!folder || !pageId) return {};
+    // The name joins outside ids; it must stay one file inside the folder.
+    const std::string name =
+        currentCategoryId_.value_or(std::string()) + "-" + *pageId + "-" + std::to_string(currentClassId_);
+    if (!base::isSafePathSegment(name)) return {};
+    return *folder + "/" + name;
+}
+
+void TeacherGlobal::deletePage(const std::optional<std::string>& pageId) {
+    if (!pageId || currentClassId_ == -1) return;
+    TeacherStorageWrapper::sharedInstance()->deletePageLearnedByClass_withCategoryId_pageId(
+        currentClassId_, currentCategoryId_.value_or(std::string()), *pageId);
+}
+
+std::string TeacherGlobal::getSelectedClassName() const {
+    const Value classes = TeacherCourseInfoPersistenceManager::getCachedClassList();
+    for (const Value& entry : classes.items()) {
+        if (entry.isDictionary() && entry.get("id").longLongValue() == currentClassId_) {
+            return entry.get("name").stringValue();
+        }
+    }
+    return {};
+}
+
+void TeacherGlobal::getExamResult() {
+    if (!currentCategoryId_) return;
+    const Value results = TeacherCourseInfoPersistenceManager::getExamResultByCategoryId(*currentCategoryId_);
+    const Value list = TeacherCourseInfoPersistenceManager::getOneClassExamInfo_classId(results, currentClassId_);
+    // No entry for the class keeps what the previous class showed.
+    if (!list.isNil()) setOneClassExamInfo(list);
+}
+
+void TeacherGlobal::initByHistoryInfo(const HistoryInfo& info) {
+    currentBookName_ = info.bookName;
+    setCurrentCategoryId(info.categoryId);
+    currentCategoryName_ = info.categoryName;
+    currentCategoryType_ = info.categoryType;
+    currentCategoryDifficulty_ = info.categoryDifficulty;
+    courseSource_ = 1;
+    isAuditMode_ = false;
+}
+
+bool TeacherGlobal::isCanCreateCutomizeBook() const {
+    auto cache = TeacherCourseInfoCacheManager::sharedInstance();
+    if (cache->currentCatalogId() == kCustomizeBookCatalogId) return true;
+    return cache->hasQuiz();
+}
+
+std::shared_ptr<CategoryInfo> TeacherGlobal::getCategoryInfo(const Value& entry) const {
+    auto info = std::make_shared<CategoryInfo>();
+    info->title = entry.get("name").stringValue();
+    const Value list = entry.get("list");
+    if (!list.isNil()) {
+        info->hasSubCategories = true;
+        info->subCategoryInfo = list;
+    } else {
+        info->categoryId = entry.get("id").stringValue();
+        info->lastModified = entry.get("lastModified").doubleValue();
+        info->coverPath = entry.get("cover").stringValue();
+        info->courseType = entry.get("course_type").stringValue();
+        info->difficulty = entry.get("difficulty").floatValue();
+        info->needUpdate =
+            TeacherStorageWrapper::sharedInstance()->getLastModified(info->categoryId) != info->lastModified;
+    }
+    info->canRecommend = entry.get("teacher").boolValue() && entry.get("student").boolValue();
+    return info;
+}
+
+std::shared_ptr<ui::ImageView> TeacherGlobal::createDefaultBackground() const {
+    const std::string name = PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType("testbackground1", "jpg");
+    return PLEUICreator::createImageViewFromImagename_use2X(name, false);
+}

@@ -1,0 +1,89 @@
+#include "storage/CommonStorageWrapper.h"
+
+#include "db/Database.h"
+#include "db/DatabaseQueue.h"
+#include "db/ResultSet.h"
+#include "storage/StorageEnvironment.h"
+
+namespace {
+std::mutex instanceMutex;
+std::unique_ptr<CommonStorageWrapper> instance;
+}  // namespace
+
+CommonStorageWrapper& CommonStorageWrapper::sharedInstance() {
+    std::lock_guard lock(instanceMutex);
+    if (!instance) instance.reset(new CommonStorageWrapper());
+    return *instance;
+}
+
+void CommonStorageWrapper::resetForTesting() {
+    std::lock_guard lock(instanceMutex);
+    instance.reset(new CommonStorageWrapper());
+}
+
+std::string CommonStorageWrapper::getCommonUserDbpath() {
+    const std::string host = StorageEnvironment::hostFolder();
+    return host.empty() ? std::string() : host + "/common.db";
+}
+
+std::string CommonStorageWrapper::getOldCommonUserDbpath() {
+    return StorageEnvironment::documentsFolder() + "/common.db";
+}
+
+std::shared_ptr<db::DatabaseQueue> CommonStorageWrapper::queue() const {
+    std::lock_guard lock(mutex_);
+    return _dbQueue;
+}
+
+void CommonStorageWrapper::initialize() {
+    const std::string path = getCommonUserDbpath();
+    auto next = path.empty() ? nullptr : std::make_shared<db::DatabaseQueue>(path);
+    {
+        std::lock_guard lock(mutex_);
+        _dbQueue = std::move(next);
+    }
+    createTables();
+}
+
+void CommonStorageWrapper::createTables() {
+    if (auto q = queue()) {
+        q->inDatabase([](db::Database& database) {
+            database.executeUpdate(
+                "CREATE TABLE IF NOT EXISTS UpdatableResource (id integer primary key autoincrement, "
+                "resourceFile Text, verifyCode Text)");
+        });
+    }
+}
+
+bool CommonStorageWrapper::canUpdateJudgeByResourceFileName_verifyCode(const std::string& resourceFile,
+                                                                       const std::string& verifyCode) {
+    auto q = queue();
+    if (!q) return false;
+    bool answer = true;
+    q->inDatabase([&](db::Database& database) {
+        auto rs = database.executeQuery("SELECT verifyCode FROM UpdatableResource WHERE resourceFile = ?",
+                                        resourceFile);
+        if (rs && rs->next()) answer = rs->stringForColumn("verifyCode") != verifyCode;
+    });
+    return answer;
+}
+
+void CommonStorageWrapper::saveNewVerifyCode_forResourceFileName(const std::string& verifyCode,
+                                                                 const std::string& resourceFile) {
+    auto q = queue();
+    if (!q) return;
+    q->inDatabase([&](db::Database& database) {
+        auto rs = database.executeQuery("SELECT verifyCode FROM UpdatableResource WHERE resourceFile = ?",
+                                        resourceFile);
+        if (!rs) return;
+        const bool exists = rs->next();
+        rs->close();
+        if (exists) {
+            database.executeUpdate("UPDATE UpdatableResource SET verifyCode = ? WHERE resourceFile = ?",
+                                   verifyCode, resourceFile);
+        } else {
+            database.executeUpdate("INSERT INTO UpdatableResource (resourceFile, verifyCode) VALUES (?, ?)",
+                                   resourceFile, verifyCode);
+        }
+    });
+}

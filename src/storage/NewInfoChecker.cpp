@@ -1,0 +1,88 @@
+#include "storage/NewInfoChecker.h"
+
+#include "base/NotificationCenter.h"
+#include "net/HttpRequest.h"
+#include "net/ServerCommunicator.h"
+#include "shell/CommonGlobal.h"
+#include "shell/PelinorFactory.h"
+#include "storage/PLECourseInfoCacheManager.h"
+#include "storage/StorageWrapperBase.h"
+
+std::shared_ptr<NewInfoChecker> NewInfoChecker::create() {
+    return std::shared_ptr<NewInfoChecker>(new NewInfoChecker());
+}
+
+NewInfoChecker::~NewInfoChecker() {
+    if (_serverCommunicatorForBookInfo) _serverCommunicatorForBookInfo->clearEnvironment();
+}
+
+// The edition's products come from its factory. The student edition has none, so there the
+// checker has no communicator and checks nothing.
+std::shared_ptr<ServerCommunicator> NewInfoChecker::createServerCommunicator() {
+    auto factory = PelinorFactory::getFactory();
+    return factory ? factory->createServerCommunicator() : nullptr;
+}
+
+std::shared_ptr<PLECourseInfoCacheManager> NewInfoChecker::editionCourseInfoCacheManager() {
+    auto factory = PelinorFactory::getFactory();
+    return factory ? factory->createCourseInfoCacheManager() : nullptr;
+}
+
+std::shared_ptr<StorageWrapperBase> NewInfoChecker::editionStore() {
+    auto factory = PelinorFactory::getFactory();
+    return factory ? factory->createStorageWrapper() : nullptr;
+}
+
+void NewInfoChecker::checkNewInfo() { checkNewBookShelfInfo(); }
+
+void NewInfoChecker::checkNewBookShelfInfo() {
+    if (_serverCommunicatorForBookInfo) {
+        _serverCommunicatorForBookInfo->cancelRequest();
+    } else {
+        _serverCommunicatorForBookInfo = createServerCommunicator();
+        if (!_serverCommunicatorForBookInfo) return;
+    }
+    _serverCommunicatorForBookInfo->prepare_loadingInView(weak_from_this(), nullptr);
+    _serverCommunicatorForBookInfo->setTag(kBookShelfCheckTag);
+    const auto infoId = CommonGlobal::sharedInstance().getBookShelfInfoVersionId();
+    auto store = editionStore();
+    const auto etag = store ? store->getVersionTagByInfoId(infoId) : std::nullopt;
+    auto cache = editionCourseInfoCacheManager();
+    _serverCommunicatorForBookInfo->getBookshelfInfoByCatalog_etag(cache ? cache->currentCatalogId() : 0, etag);
+}
+
+bool NewInfoChecker::isInfoNeedUpdateByInfoId_versionTag(const std::optional<std::string>& infoId,
+                                                         const std::optional<std::string>& versionTag) {
+    auto store = editionStore();
+    return store && store->isInfoNeedUpdateByInfoId_versionTag_updateWhenEmpty(infoId, versionTag, false);
+}
+
+void NewInfoChecker::handleReceivedResponseHeaders(net::HttpRequest& request) {
+    std::lock_guard hold(lock_);
+    const auto etag = request.responseHeaders().get("Etag");
+    if (!etag) return;
+    std::optional<std::string> infoId;
+    switch (request.tag()) {
+        case kBookShelfCheckTag: infoId = CommonGlobal::sharedInstance().getBookShelfInfoVersionId(); break;
+        case kExamCheckTag: infoId = getExamVersionId(); break;
+        default: infoId = std::string(); break;
+    }
+    if (!isInfoNeedUpdateByInfoId_versionTag(infoId, etag)) return;
+    if (request.tag() == kBookShelfCheckTag) {
+        base::NotificationCenter::defaultCenter().post(kMsgNeedUpdateBookInfo);
+    } else if (request.tag() == kExamCheckTag) {
+        handleExamInfoNeedUpdate();
+    }
+}
+
+void NewInfoChecker::handleRequestCompletion(net::HttpRequest& request) {
+    (void)ServerCommunicator::parseObjectFromRequest(request);  // the body itself is not needed
+}
+
+void NewInfoChecker::handleRequestFail(net::HttpRequest& request) {
+    (void)ServerCommunicator::parseObjectFromRequest(request);
+}
+
+void NewInfoChecker::clear() {
+    if (_serverCommunicatorForBookInfo) _serverCommunicatorForBookInfo->clearEnvironment();
+}

@@ -1,0 +1,52 @@
+#include "storage/StorageEnvironment.h"
+
+#include "Common/PLECommonTools.h"
+#include "Common/PathTools.h"
+#include "base/FileManager.h"
+#include "net/ServerManager.h"
+#include "shell/CommonGlobal.h"
+#include "storage/StorageIds.h"
+
+bool StorageEnvironment::isTeacherEdition() { return PLECommonTools::isTeacherVersion(); }
+
+std::string StorageEnvironment::currentUsername() {
+    return CommonGlobal::sharedInstance().currentUsername().value_or(std::string());
+}
+
+bool StorageEnvironment::hasLoggedInUser() { return !userFolder().empty(); }
+
+std::optional<std::string> StorageEnvironment::currentServerHost() {
+    return ServerManager::sharedInstance().getHost();
+}
+
+std::string StorageEnvironment::productionServerHost() {
+    const auto& list = ServerManager::sharedInstance().serverList();
+    for (const auto& info : list) {
+        if (info.serverId == 1) return info.host;
+    }
+    return {};
+}
+
+std::string StorageEnvironment::documentsFolder() { return PathTools::getDocumentDirectoryPath(); }
+
+std::string StorageEnvironment::userFolder() {
+    return PathTools::getUserStorageInfoPath().value_or(std::string());
+}
+
+std::string StorageEnvironment::hostFolder() {
+    return PathTools::getHostStorageInfoPath().value_or(std::string());
+}
+
+void StorageEnvironment::removeResourceFiles(std::string_view resourceId) {
+    if (!StorageIds::isResourceId(resourceId)) return;
+    const auto path = PathTools::getResourcePath(resourceId);
+    if (!path) return;
+    // Video and sound answers are stored with their extension appended.
+    for (const char* suffix : {"", ".mp4", ".mp3"}) {
+        const std::string candidate = *path + suffix;
+        if (base::FileManager::exists(candidate)) {
+            base::FileManager::remove(candidate);  // a failed removal leaves a stray file only
+            return;
+        }
+    }
+}

@@ -1,0 +1,92 @@
+#include "storage/StudentCourseInfoCacheManager.h"
+
+#include <mutex>
+
+#include "base/FileManager.h"
+#include "exam/TestInfoManager.h"
+#include "shell/StudentGlobal.h"
+#include "storage/StorageIds.h"
+#include "storage/StudentCourseInfoPersistenceManager.h"
+
+using base::Value;
+using Persistence = StudentCourseInfoPersistenceManager;
+
+namespace {
+std::mutex instanceMutex;
+std::shared_ptr<StudentCourseInfoCacheManager> instance;
+
+std::string currentBookId() { return TestInfoManager::sharedInstance().currentBookId().value_or(std::string()); }
+std::string currentCategoryId() {
+    return TestInfoManager::sharedInstance().currentCategoryId().value_or(std::string());
+}
+}  // namespace
+
+std::shared_ptr<StudentCourseInfoCacheManager> StudentCourseInfoCacheManager::sharedInstance() {
+    std::lock_guard lock(instanceMutex);
+    if (!instance) instance = std::make_shared<StudentCourseInfoCacheManager>();
+    return instance;
+}
+
+void StudentCourseInfoCacheManager::resetForTesting() {
+    std::lock_guard lock(instanceMutex);
+    instance = std::make_shared<StudentCourseInfoCacheManager>();
+}
+
+bool StudentCourseInfoCacheManager::isCatalogRun() { return StudentGlobal::sharedInstance().studyType() == 0; }
+
+std::string StudentCourseInfoCacheManager::getCurrentTestInfoFilePath() {
+    if (!isCatalogRun()) return Persistence::getCurrentTestInfoFile();
+    return getCourseInfoCachePathBySubPath_andcourseId(getCachedCourseInfoSubPathByBookId(currentBookId()),
+                                                       currentCategoryId());
+}
+
+std::string StudentCourseInfoCacheManager::getCurrentExamInfoFilePathByFileName(const std::string& fileName) {
+    const std::string book = currentBookId();
+    if (!StorageIds::isSafeSegment(book) || !StorageIds::isSafeSegment(fileName)) return {};
+    return join(getCurrentCatalogRootPath(), "select/" + book + "/" + fileName);
+}
+
+std::string StudentCourseInfoCacheManager::getCurrentExamInfoFilePath() {
+    if (!isCatalogRun()) return Persistence::getCurrentExamInfoFilePath();
+    const std::string course = currentCategoryId();
+    if (!StorageIds::isSafeSegment(course)) return {};
+    return getCurrentExamInfoFilePathByFileName(course + ".exam");
+}
+
+std::string StudentCourseInfoCacheManager::getCurrentCandidateExamInfoFilePath() {
+    if (!isCatalogRun()) return Persistence::getCurrentCandidateExamInfoFilePath();
+    const std::string course = currentCategoryId();
+    if (!StorageIds::isSafeSegment(course)) return {};
+    return getCurrentExamInfoFilePathByFileName(course + "-new.exam");
+}
+
+bool StudentCourseInfoCacheManager::hasLocalExamInfoFile() {
+    if (!isCatalogRun()) return Persistence::hasLocalExamInfoFile();
+    const std::string path = getCurrentExamInfoFilePath();
+    return !path.empty() && base::FileManager::exists(path);
+}
+
+bool StudentCourseInfoCacheManager::writeInCatalogTree(const Value& info, const std::string& path) {
+    if (info.isNil() || path.empty()) return false;
+    // The book folder normally exists (its course list lies there); a course opened before the
+    // list was stored still keeps its exam information.
+    makeFolder(base::deletingLastPathComponent(path));
+    return writeArchive(info, path);
+}
+
+bool StudentCourseInfoCacheManager::cacheExamInfo(const Value& info) {
+    if (info.isNil()) return false;
+    if (!isCatalogRun()) return Persistence::cacheExamInfo(info);
+    return writeInCatalogTree(info, getCurrentExamInfoFilePath());
+}
+
+Value StudentCourseInfoCacheManager::getExamInfo() {
+    if (!isCatalogRun()) return Persistence::getExamInfo();
+    return readArchive(getCurrentExamInfoFilePath());
+}
+
+bool StudentCourseInfoCacheManager::cacheCandidateExamInfo(const Value& info) {
+    if (info.isNil()) return false;
+    if (!isCatalogRun()) return Persistence::cacheCandidateExamInfo(info);
+    return writeInCatalogTree(info, getCurrentCandidateExamInfoFilePath());
+}

@@ -1,0 +1,33 @@
+#include "storage/StudentStorageWrapper.h"
+
+#include <mutex>
+
+#include "storage/StorageEnvironment.h"
+
+namespace {
+std::mutex instanceMutex;
+std::shared_ptr<StudentStorageWrapper> instance;
+}  // namespace
+
+std::shared_ptr<StudentStorageWrapper> StudentStorageWrapper::sharedInstance() {
+    std::lock_guard lock(instanceMutex);
+    if (!instance) instance = std::make_shared<StudentStorageWrapper>();
+    return instance;
+}
+
+void StudentStorageWrapper::resetForTesting() {
+    std::lock_guard lock(instanceMutex);
+    instance = std::make_shared<StudentStorageWrapper>();
+}
+
+// The word-statistics file is not opened by this store yet: the totals keep their starting value.
+std::int64_t StudentStorageWrapper::getTotalLearnedWordCount() { return 0; }
+std::int64_t StudentStorageWrapper::getTotalLearnedPhraseCount() { return 0; }
+
+std::string StudentStorageWrapper::getUserDbpath() {
+    // In the teacher edition the user's folder holds the teacher store's file of the same name:
+    // the student store never opens there.
+    if (StorageEnvironment::isTeacherEdition()) return {};
+    const std::string user = StorageEnvironment::userFolder();
+    return user.empty() ? std::string() : user + "/courseInfo.db";
+}

@@ -1,0 +1,30 @@
+#pragma once
+// StudentStorageWrapper: the student side's per-user store, one object for the process reached
+// through sharedInstance(). Student screens and shared managers use it in both editions; in the
+// teacher edition nothing opens it, so every operation gives its starting answer and stores
+// nothing.
+//
+// So far it is the shared store base on "courseInfo.db" in the user's folder (the shared tables
+// only, layout version 0, from which the student tables' upgrades start) with its single
+// instance, and the two learned totals the achievement record shows; the student's own tables
+// and the word-statistics file join it with the rest of the student store. Until then the
+// totals are 0.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "storage/StorageWrapperBase.h"
+
+class StudentStorageWrapper : public StorageWrapperBase {
+public:
+    static std::shared_ptr<StudentStorageWrapper> sharedInstance();
+    static void resetForTesting();
+
+    // Distinct words shown at least once; distinct phrases shown at least once.
+    std::int64_t getTotalLearnedWordCount();
+    std::int64_t getTotalLearnedPhraseCount();
+
+protected:
+    std::string getUserDbpath() override;
+};

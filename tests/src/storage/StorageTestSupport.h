@@ -1,0 +1,34 @@
+#pragma once
+// A clean teacher-edition world for the storage tests: a temporary sandbox, fresh user defaults,
+// a server list with three hosts, server 1 selected and a logged-in user.
+
+#include <string>
+
+#include "base/Settings.h"
+#include "base/Sandbox.h"
+#include "base/UserDefaults.h"
+#include "net/ServerManager.h"
+#include "shell/CommonGlobal.h"
+#include "storage/CommonInfoPersistenceManager.h"
+
+namespace storagetest {
+
+inline void resetWorld(const std::string& user = "alice") {
+    base::Sandbox::resetForTesting();
+    base::UserDefaults::resetForTesting();
+    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    base::Settings::reloadForTesting(base::Value::dictionary(
+        {{"servers", base::Value::array({base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),
+                                         base::Value::dictionary({{"name", "main"}, {"host", "main.test"}}),
+                                         base::Value::dictionary({{"name", "other"}, {"host", "other.test"}})})}}));
+    ServerManager::resetForTesting();
+    CommonInfoPersistenceManager::setServerId(1);
+    CommonGlobal::resetForTesting();
+    CommonGlobal::sharedInstance().setCurrentUsername(user);
+}
+
+inline void selectServer(int id) { CommonInfoPersistenceManager::setServerId(id); }
+
+inline void loginAs(const std::string& user) { CommonGlobal::sharedInstance().setCurrentUsername(user); }
+
+}  // namespace storagetest
