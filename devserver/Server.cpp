@@ -1,6 +1,7 @@
 #include "devserver/Server.h"
 
 #include "devserver/ContentStore.h"
+#include "devserver/RestRoutes.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -475,6 +476,31 @@ void Server::Impl::installRoutes() {
         const std::string ext = dot == std::string::npos ? std::string() : subPath.substr(dot + 1);
         res.set_content(*bytes, ContentStore::contentTypeForExtension(ext));
     });
+
+    // Cached uploads: JSON records with their record id in "Request-ID"; the answer echoes it.
+    for (const char* path : {"/event/statistic/lesson", "/user/gem/push", "/event/behavior/push"}) {
+        post(path, [this](const Call& call, httplib::Response& res) {
+            if (!requireUser(call, res)) return;
+            if (json::parse(call.rec.body, nullptr, false).is_discarded()) return answerError(res, 400, "body is not JSON");
+            answerJson(res, json{{"code", "success"}, {"requestId", call.rec.header("Request-ID")}});
+        });
+    }
+
+    // Sample answers of the remaining account, device, chat, audit and teacher routes.
+    for (const RestRoute& route : restRoutes()) {
+        Handler handler = [this, route](const Call& call, httplib::Response& res) {
+            if (route.needsToken && !requireUser(call, res)) return;
+            std::vector<std::string> captures;
+            for (std::size_t i = 0; i < call.req.matches.size(); ++i) captures.push_back(call.capture(i));
+            const RestReply reply = route.handler(call.rec, captures);
+            if (reply.status != 200) res.status = reply.status;
+            for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+            res.set_content(reply.body, reply.contentType);
+        };
+        if (route.method == "GET") get(route.pattern, handler);
+        if (route.method == "POST") post(route.pattern, handler);
+        if (route.method == "DELETE") del(route.pattern, handler);
+    }
 
     // Anything else: 404, recorded like every other request.
     const std::string any = "/.*";

@@ -464,7 +464,7 @@ TEST(ContentStoreTest, ChecksNamesBeforeTheyBecomePaths) {
 }
 
 TEST_F(DevServerTest, RecordsEveryRequestWithQueryFormHeadersAndBody) {
-    auto r = client->Post("/notification/consume?access_token=tok&x=%26y", {{"X-PE-Product", "com.pelinoredu.teacher:1.0.RELEASE.AppStore"}},
+    auto r = client->Post("/notification/unknown?access_token=tok&x=%26y", {{"X-PE-Product", "com.pelinoredu.teacher:1.0.RELEASE.AppStore"}},
                           "id=7&id=9&name=a%20b+c", "application/x-www-form-urlencoded");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 404) << "unknown routes answer 404 and are still recorded";
@@ -480,7 +480,7 @@ TEST_F(DevServerTest, RecordsEveryRequestWithQueryFormHeadersAndBody) {
     ASSERT_EQ(log.size(), 4u);
     const auto& form = log[0];
     EXPECT_EQ(form.method, "POST");
-    EXPECT_EQ(form.path, "/notification/consume");
+    EXPECT_EQ(form.path, "/notification/unknown");
     EXPECT_EQ(form.queryValue("access_token"), "tok");
     EXPECT_EQ(form.queryValue("x"), "&y");
     EXPECT_EQ(form.formValues("id"), (std::vector<std::string>{"7", "9"}));

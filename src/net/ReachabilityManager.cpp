@@ -1,0 +1,111 @@
+#include "net/ReachabilityManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+#include "base/DispatchQueue.h"
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+#include "base/UserDefaults.h"
+#include "net/HttpRequest.h"
+#include "net/NetworkTools.h"
+#include "net/Reachability.h"
+#include "shell/CommonGlobal.h"
+#include "storage/CommonInfoPersistenceManager.h"
+
+namespace {
+struct State {
+    std::mutex mutex;
+    std::string pingUrl;
+    std::shared_ptr<net::Reachability> monitor;
+    bool lastPingResult = false;  // main thread only
+    bool warningShowing = false;  // main thread only
+    ReachabilityManager::WarningPresenter presenter;
+};
+// Never destroyed: the monitor must not outlive the run loop it is scheduled on at exit.
+State& state() {
+    static State* s = new State;
+    return *s;
+}
+}  // namespace
+
+void ReachabilityManager::setWarningPresenter(WarningPresenter presenter) { state().presenter = std::move(presenter); }
+
+void ReachabilityManager::startReachabilityWithHost(const std::string& pingUrl) {
+    State& s = state();
+    if (s.monitor) s.monitor->stopNotifier();
+    {
+        std::lock_guard lock(s.mutex);
+        s.pingUrl = pingUrl;
+    }
+    // The monitor takes the base address and pings "<base>/ping" itself.
+    std::string base = pingUrl;
+    if (base.size() >= 5 && base.compare(base.size() - 5, 5, "/ping") == 0) base.resize(base.size() - 5);
+    s.monitor = net::Reachability::reachabilityWithHostName(base);
+    s.monitor->setReachabilityChangedHandler([](net::Reachability&) { reachabilityChanged(); });
+    s.monitor->startNotifier();
+}
+
+void ReachabilityManager::stopReachability() {
+    if (state().monitor) state().monitor->stopNotifier();
+}
+
+void ReachabilityManager::reachabilityChanged() {
+    State& s = state();
+    auto& defaults = base::UserDefaults::standard();
+    if (NetworkTools::isViaWWAN() && !defaults.boolForKey(kNoMoreAlertKey) && !s.warningShowing) {
+        s.warningShowing = true;
+        const auto token = CommonInfoPersistenceManager::getTokenId();
+        std::vector<std::string> buttons{"我知道了"};
+        if (token && !token->empty()) buttons.push_back("不再提醒");
+        auto onClose = [](int index) {
+            if (index == 1) base::UserDefaults::standard().setBool_forKey(true, kNoMoreAlertKey);
+            state().warningShowing = false;
+        };
+        if (s.presenter) {
+            s.presenter("没有Wifi", "正在使用非Wi-Fi网络，会消耗流量，小心钱包变瘦噢-_-#", buttons, onClose);
+        }
+    }
+    base::DispatchQueue::global().async([] {
+        const bool reachable = checkConnectivityToServer();
+        base::RunLoop::main().post([reachable] {
+            State& st = state();
+            const bool previous = st.lastPingResult;
+            st.lastPingResult = reachable;
+            CommonGlobal::sharedInstance().setCanReachServer(reachable);
+            if (reachable != previous) {
+                base::NotificationCenter::defaultCenter().post(kNetworkReachabilityCustom, base::Value(reachable));
+            }
+        });
+    });
+}
+
+bool ReachabilityManager::checkConnectivityToServer() {
+    std::string url;
+    {
+        std::lock_guard lock(state().mutex);
+        url = state().pingUrl;
+    }
+    const net::HttpResponse answer = net::HttpRequest::blockingGet(url);
+    base::RunLoop::main().post([] { CommonGlobal::sharedInstance().setIsCheckedCanReachServer(true); });
+    std::string body = answer.string();
+    std::transform(body.begin(), body.end(), body.begin(), [](unsigned char c) { return std::tolower(c); });
+    return answer.status >= 200 && answer.status < 300 && body == "pong";
+}
+
+const std::string& ReachabilityManager::pingUrl() { return state().pingUrl; }
+bool ReachabilityManager::lastPingResult() { return state().lastPingResult; }
+bool ReachabilityManager::isWarningShowing() { return state().warningShowing; }
+
+void ReachabilityManager::resetForTesting() {
+    State& s = state();
+    if (s.monitor) s.monitor->stopNotifier();
+    s.monitor.reset();
+    s.pingUrl.clear();
+    s.lastPingResult = false;
+    s.warningShowing = false;
+    s.presenter = nullptr;
+}

@@ -1,0 +1,335 @@
+#include "net/ResourceUpdateManager.h"
+
+#include "Common/PLECommonTools.h"
+#include "Common/PathTools.h"
+#include "base/Crypto.h"
+#include "base/FileManager.h"
+#include "base/Json.h"
+#include "base/Sandbox.h"
+#include "base/Strings.h"
+#include "net/HttpRequest.h"
+#include "net/NetworkTools.h"
+#include "net/ServerCommunicator.h"
+#include "net/ServerManager.h"
+#include "shell/CommonGlobal.h"
+#include "storage/CommonStorageWrapper.h"
+
+namespace {
+std::shared_ptr<ResourceUpdateManager>& instance() {
+    // Never destroyed at exit: its requests must not outlive the engine.
+    static auto* manager = new std::shared_ptr<ResourceUpdateManager>();
+    return *manager;
+}
+std::string bodyText(const std::vector<std::uint8_t>& body) { return std::string(body.begin(), body.end()); }
+std::string fileOf(const base::Value& entry) { return entry.isDictionary() ? entry.get("file").stringValue() : std::string(); }
+}  // namespace
+
+std::shared_ptr<ResourceUpdateManager> ResourceUpdateManager::sharedInstance() {
+    if (!instance()) instance() = std::make_shared<ResourceUpdateManager>();
+    return instance();
+}
+
+void ResourceUpdateManager::resetForTesting() { instance().reset(); }
+
+bool ResourceUpdateManager::isSafeSubPath(const std::string& subPath) {
+    if (subPath.empty() || subPath.front() == '/' || subPath.find('\\') != std::string::npos) return false;
+    std::size_t start = 0;
+    while (start <= subPath.size()) {
+        std::size_t slash = subPath.find('/', start);
+        if (slash == std::string::npos) slash = subPath.size();
+        const std::string segment = subPath.substr(start, slash - start);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::shared_ptr<ServerCommunicator> ResourceUpdateManager::makeClient() {
+    auto client = std::make_shared<ServerCommunicator>();
+    client->prepare_loadingInView(weak_from_this(), nullptr);
+    return client;
+}
+
+bool ResourceUpdateManager::canUpdateOnBackground() const {
+    auto& global = CommonGlobal::sharedInstance();
+    const bool local = ServerManager::sharedInstance().isLocalHost();
+    if (global.isTestUser()) return local;
+    return global.canReachServer() || local;
+}
+
+void ResourceUpdateManager::checkUpdateOnBackground() {
+    if (!canUpdateOnBackground()) return;
+    didUpdateResourceFinished_ = nullptr;
+    getResourceVersionInfo(nullptr);
+}
+
+void ResourceUpdateManager::checkUpdate(std::shared_ptr<ui::View> view) {
+    if (CommonGlobal::sharedInstance().canReachServer() || ServerManager::sharedInstance().isLocalHost()) {
+        getResourceVersionInfo(std::move(view));
+    } else {
+        finish();
+    }
+}
+
+void ResourceUpdateManager::getResourceVersionInfo(std::shared_ptr<ui::View> view) {
+    if (!serverCommunicator_) serverCommunicator_ = makeClient();
+    hudContainer_ = view;
+    serverCommunicator_->setTag(kVersionTag);
+    serverCommunicator_->prepare_loadingInView(weak_from_this(), nullptr);
+    serverCommunicator_->getResourceVersionInfo();
+}
+
+// --- Answers of the single client -------------------------------------------------------------------
+
+void ResourceUpdateManager::handleRequestCompletion(net::HttpRequest& request) {
+    auto keep = shared_from_this();
+    if (request.tag() == kVersionTag) {
+        handleVersion(request.responseString());
+    } else if (request.tag() == kListTag) {
+        handleList(request.responseData());
+    }
+}
+
+void ResourceUpdateManager::handleRequestFail(net::HttpRequest& request) {
+    auto keep = shared_from_this();
+    if (request.tag() == kVersionTag || request.tag() == kListTag) finish();
+}
+
+void ResourceUpdateManager::handleRequestUnauthorized(net::HttpRequest& request) {
+    // The asset server asks for no token; a 401 there ends the step like any failure.
+    if (request.tag() >= 0) {
+        handleRequestFail_additionalInfo(request, base::Value());
+    } else if (request.tag() != kBackgroundTag) {
+        handleRequestFail(request);
+    }
+}
+
+std::optional<std::string> ResourceUpdateManager::localVersion() const {
+    const std::string downloaded = PathTools::getUpdatableResourcePath() + "/version";
+    if (auto text = base::FileManager::readText(downloaded)) return text;
+    const std::string shipped = base::Bundle::main().pathForResource("res.version", "", "updatable");
+    if (!shipped.empty()) return base::FileManager::readText(shipped);
+    return std::nullopt;
+}
+
+void ResourceUpdateManager::handleVersion(const std::string& version) {
+    versionString_ = version;
+    const auto local = localVersion();
+    if (local && *local == versionString_) return finish();
+    serverCommunicator_->setTag(kListTag);
+    serverCommunicator_->getResourceDetailVersionInfo();
+}
+
+void ResourceUpdateManager::handleList(const std::vector<std::uint8_t>& body) {
+    if (body.empty()) return finish();
+    if (const auto excludes = PathTools::getUpdatableResourcePathBySubpath(std::string("excludes.txt"))) {
+        if (auto text = base::FileManager::readText(*excludes)) {
+            excludes_.clear();
+            std::size_t start = 0;
+            while (start <= text->size()) {
+                std::size_t nl = text->find('\n', start);
+                if (nl == std::string::npos) nl = text->size();
+                excludes_.push_back(text->substr(start, nl - start));
+                start = nl + 1;
+            }
+        }
+    }
+    // A list that does not parse must not replace the good one already saved.
+    const base::Value parsed = base::Json::parse(bodyText(body)).value;
+    if (!parsed.isDictionary()) return finish();
+    PLECommonTools::saveData_toFile(base::Bytes(body.begin(), body.end()),
+                                    PathTools::getUpdatableResourcePath() + "/res.json");
+    versionInfo_ = parsed;
+    const base::Value files = versionInfo_.get("files");
+    for (const base::Value& entry : files.items()) {
+        if (!isSafeSubPath(fileOf(entry)) || !entry.get("md5").isString()) continue;
+        if (isNeedDownloadByFileInfo(entry)) sortEntry(entry);
+    }
+    startForegroundDownload();
+    continueBackgroundChain();
+}
+
+bool ResourceUpdateManager::isNeedDownloadByFileInfo(const base::Value& entry) {
+    const std::string file = fileOf(entry);
+    const std::string md5 = entry.get("md5").stringValue();
+    if (CommonStorageWrapper::sharedInstance().canUpdateJudgeByResourceFileName_verifyCode(file, md5)) {
+        return !checkIfResourceFileEmbeded(entry);
+    }
+    return !checkIfResourceFileExist(entry);
+}
+
+bool ResourceUpdateManager::isExcludesDownloadResource(const std::string& subPath) const {
+    for (const auto& prefix : excludes_) {
+        if (!prefix.empty() && subPath.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+const base::Value& ResourceUpdateManager::embeddedResInfo() {
+    if (!embeddedResInfo_) {
+        const std::string path = base::Bundle::main().pathForResource("res.json", "", "updatable");
+        const auto text = path.empty() ? std::nullopt : base::FileManager::readText(path);
+        embeddedResInfo_ = text ? base::Json::parse(*text).value : base::Value();
+    }
+    return *embeddedResInfo_;
+}
+
+bool ResourceUpdateManager::checkIfResourceFileEmbeded(const base::Value& entry) {
+    const std::string file = fileOf(entry);
+    const std::string md5 = entry.get("md5").stringValue();
+    const base::Value shippedFiles = embeddedResInfo().get("files");
+    for (const base::Value& shipped : shippedFiles.items()) {
+        if (fileOf(shipped) == file && shipped.get("md5").stringValue() == md5) {
+            return getBundleResourceSubPath(file).has_value();
+        }
+    }
+    return false;
+}
+
+bool ResourceUpdateManager::checkIfResourceFileExist(const base::Value& entry) const {
+    const auto path = PathTools::getSandBoxUpdatableResourcePathBySubpath(fileOf(entry));
+    return path && base::FileManager::exists(*path);
+}
+
+std::optional<std::string> ResourceUpdateManager::getBundleResourceSubPath(const std::string& subPath) {
+    if (!isSafeSubPath(subPath)) return std::nullopt;
+    const std::string path = base::Bundle::main().path() + "/updatable/" + subPath;
+    if (!base::FileManager::exists(path)) return std::nullopt;
+    return path;
+}
+
+base::Value ResourceUpdateManager::getResourceMapInfo() const {
+    const auto path = PathTools::getUpdatableResourcePathBySubpath(std::string("res.json"));
+    if (!path) return {};
+    const auto text = base::FileManager::readText(*path);
+    return text ? base::Json::parse(*text).value : base::Value();
+}
+
+base::Value ResourceUpdateManager::getResourceInfoList() const { return getResourceMapInfo().get("files"); }
+
+void ResourceUpdateManager::sortEntry(const base::Value& entry) {
+    const std::string file = fileOf(entry);
+    if (!isExcludesDownloadResource(file)) {
+        resourceForUpdate_.push_back(entry);
+    } else if (file.rfind("cover/", 0) != 0) {
+        backgroundDownload_.push_back(entry);
+    }
+}
+
+// --- Foreground download ------------------------------------------------------------------------------
+
+void ResourceUpdateManager::startForegroundDownload() {
+    totalDownloadedFileCount_ = 0;
+    if (!resourceForUpdate_.empty()) {
+        totalNeedDownloadFileCount_ = static_cast<std::int64_t>(resourceForUpdate_.size());
+        for (auto& worker : workers_) worker->clearEnvironment();
+        workers_.clear();
+        for (int i = 0; i < kWorkerCount; ++i) {
+            auto worker = makeClient();
+            worker->setTag(i);
+            workers_.push_back(std::move(worker));
+        }
+        fileInfoIndex_.clear();
+        progressText_ = "资源更新中(1/" + std::to_string(totalNeedDownloadFileCount_) + ")";
+    }
+    dispatch();
+}
+
+void ResourceUpdateManager::dispatch() {
+    if (!resourceForUpdate_.empty()) {
+        for (auto& worker : workers_) {
+            if (resourceForUpdate_.empty()) break;
+            if (!worker->isIdle()) continue;
+            const base::Value entry = resourceForUpdate_.front();
+            resourceForUpdate_.erase(resourceForUpdate_.begin());
+            fileInfoIndex_[worker->tag()] = entry;
+            worker->prepare_loadingInView(weak_from_this(), nullptr);
+            worker->setAdditionalInfo(base::Value(fileOf(entry)));
+            worker->getResourceFile(fileOf(entry));
+        }
+        return;
+    }
+    for (auto& worker : workers_) {
+        if (!worker->isIdle()) return;
+    }
+    for (auto& worker : workers_) worker->clearEnvironment();
+    workers_.clear();
+    recordVersionIfComplete();
+    finish();
+}
+
+bool ResourceUpdateManager::saveFile(const std::string& subPath, const std::vector<std::uint8_t>& body) {
+    const auto path = PathTools::getSandBoxUpdatableResourcePathBySubpath(subPath);
+    if (!path || !isSafeSubPath(subPath)) return false;
+    return PLECommonTools::saveData_toFile(base::Bytes(body.begin(), body.end()), *path);
+}
+
+void ResourceUpdateManager::handleRequestCompletion_additionalInfo(net::HttpRequest& request, const base::Value& info) {
+    auto keep = shared_from_this();
+    if (request.tag() == kBackgroundTag) {
+        saveFile(info.stringValue(), request.responseData());
+        return continueBackgroundChain();
+    }
+    const base::Value entry = fileInfoIndex_[request.tag()];
+    const std::string md5 = entry.get("md5").stringValue();
+    const auto& body = request.responseData();
+    // Only a body that matches its list entry is kept and recorded as that version.
+    const bool matches = base::crypto::md5Hex(base::crypto::ByteView(body.data(), body.size())) == md5;
+    if (matches && saveFile(fileOf(entry), body)) {
+        CommonStorageWrapper::sharedInstance().saveNewVerifyCode_forResourceFileName(md5, fileOf(entry));
+    } else {
+        hasResourceFileDownloadFailed_ = true;
+    }
+    ++totalDownloadedFileCount_;
+    if (totalDownloadedFileCount_ < totalNeedDownloadFileCount_) {
+        progressText_ = "资源更新中(" + std::to_string(totalDownloadedFileCount_ + 1) + "/" +
+                        std::to_string(totalNeedDownloadFileCount_) + ")";
+    }
+    if (request.tag() >= 0 && static_cast<std::size_t>(request.tag()) < workers_.size()) {
+        workers_[request.tag()]->setIsIdle(true);
+    }
+    dispatch();
+}
+
+void ResourceUpdateManager::handleRequestFail_additionalInfo(net::HttpRequest& request, const base::Value&) {
+    auto keep = shared_from_this();
+    if (request.tag() == kBackgroundTag) return;  // the chain stops; the rest waits for next time
+    hasResourceFileDownloadFailed_ = true;
+    if (request.tag() >= 0 && static_cast<std::size_t>(request.tag()) < workers_.size()) {
+        workers_[request.tag()]->prepare_loadingInView(weak_from_this(), nullptr);
+    }
+    dispatch();
+}
+
+// --- Background chain, version record, finish --------------------------------------------------------
+
+void ResourceUpdateManager::continueBackgroundChain() {
+    if (!NetworkTools::isNetConnected()) return;
+    if (!backgroundDownload_.empty()) {
+        const base::Value entry = backgroundDownload_.front();
+        backgroundDownload_.erase(backgroundDownload_.begin());
+        serverCommunicator_->prepare_loadingInView(weak_from_this(), nullptr);
+        serverCommunicator_->setTag(kBackgroundTag);
+        serverCommunicator_->setAdditionalInfo(base::Value(fileOf(entry)));
+        serverCommunicator_->getResourceFile(fileOf(entry));
+        return;
+    }
+    recordVersionIfComplete();
+}
+
+void ResourceUpdateManager::recordVersionIfComplete() {
+    if (hasResourceFileDownloadFailed_ || !resourceForUpdate_.empty() || !backgroundDownload_.empty()) return;
+    for (auto& worker : workers_) {
+        if (!worker->isIdle()) return;
+    }
+    PLECommonTools::saveData_toFile(base::Bytes(versionString_.begin(), versionString_.end()),
+                                    PathTools::getUpdatableResourcePath() + "/version");
+}
+
+void ResourceUpdateManager::finish() {
+    progressText_.clear();
+    if (didUpdateResourceFinished_) {
+        auto block = didUpdateResourceFinished_;  // the block stays set for later finishes
+        block();
+    }
+}

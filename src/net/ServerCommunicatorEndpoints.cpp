@@ -1,0 +1,294 @@
+// The account and general endpoints that both editions share. Each one only builds the URL (and a
+// form body) and hands it to the request road; the owner parses the answer.
+
+#include "base/Settings.h"
+#include "net/HttpRequest.h"
+#include "net/ServerCommunicator.h"
+#include "net/ServerManager.h"
+#include "net/URL.h"
+#include "shell/CommonGlobal.h"
+
+namespace {
+std::string api() { return ServerManager::sharedInstance().getBaseServerAddress(); }
+std::string login() { return ServerManager::sharedInstance().getLoginServerAddress(); }
+std::string exam() { return ServerManager::sharedInstance().getExamBaseServerAddress().value_or(std::string()); }
+std::string host() { return ServerManager::sharedInstance().getHost().value_or(std::string()); }
+std::string asset() { return ServerManager::sharedInstance().getAssetUrl().value_or(std::string()); }
+std::string enc(std::string_view text) { return net::percentEncode(text); }
+bool hasToken() {
+    const auto token = ServerCommunicator::getAccessToken();
+    return token && !token->empty();
+}
+}  // namespace
+
+void ServerCommunicator::sendForm(const std::string& url,
+                                  const std::vector<std::pair<std::string, std::optional<std::string>>>& fields) {
+    makeFormRequest(url);
+    for (const auto& [key, value] : fields) setPostValue_forKey(value, key);
+    requestAsynchronous(std::nullopt);
+}
+
+void ServerCommunicator::sendGetWithEtag(const std::string& url, bool needAccessToken,
+                                         const std::optional<std::string>& etag) {
+    if (needAccessToken && !hasToken()) {
+        handleUnauthorized();  // as the road does: nothing is sent
+        return;
+    }
+    requestAsynchronous_needAccessToken_requestMethod_autoStart(url, needAccessToken, "GET", false);
+    setHeaderEtag(etag);
+    startRequest();
+}
+
+// --- Account ------------------------------------------------------------------------------------------
+
+void ServerCommunicator::loginWithUsername_password(const std::string& username, const std::string& password) {
+    sendForm(login() + "/login", {{"username", username}, {"password", password}});
+}
+
+void ServerCommunicator::getAccountInfo() {
+    startResponseTimerByTimeLimit(3);
+    requestAsynchronous(api() + "/user/me");
+}
+
+void ServerCommunicator::changeNickname(const std::string& name) {
+    const auto q = tokenQueryOrUnauthorized();
+    if (q) sendForm(login() + "/user/changeNickname?" + *q, {{"name", name}});
+}
+
+void ServerCommunicator::changePasswordWithCurrentPassword_newPassword(const std::string& password,
+                                                                      const std::string& newPassword) {
+    const auto q = tokenQueryOrUnauthorized();
+    if (q) sendForm(login() + "/user/changePassword?" + *q, {{"password", password}, {"newPassword", newPassword}});
+}
+
+void ServerCommunicator::getBackPassword(const std::string& email) {
+    sendForm(login() + "/accounts/password/reset", {{"q", email}});
+}
+
+void ServerCommunicator::modifyProfile(const base::Value& profile) {
+    const auto q = tokenQueryOrUnauthorized();
+    if (!q) return;
+    auto field = [&](const char* key) -> std::optional<std::string> {
+        return profile.has(key) ? std::optional<std::string>(profile.get(key).stringValue()) : std::nullopt;
+    };
+    sendForm(login() + "/user/profile?" + *q, {{"realname", field("realname")}, {"email", field("email")}});
+}
+
+void ServerCommunicator::postAvatar(const std::string& avatarUrl) {
+    const auto q = tokenQueryOrUnauthorized();
+    if (q) sendForm(login() + "/user/profile?" + *q, {{"figure", avatarUrl}});
+}
+
+void ServerCommunicator::submitRegisterInfoWithUsername_password_nickname_avatar(
+    const std::string& username, const std::string& password, const std::optional<std::string>& nickname,
+    const std::optional<std::string>& avatar) {
+    auto ifNotEmpty = [](const std::optional<std::string>& v) {
+        return v && !v->empty() ? v : std::optional<std::string>();
+    };
+    sendForm(login() + "/signup", {{"username", username},
+                                   {"password", password},
+                                   {"nickname", ifNotEmpty(nickname)},
+                                   {"figure_url", ifNotEmpty(avatar)}});
+}
+
+void ServerCommunicator::submitRegisterInfoWithUsername_password(const std::string& username,
+                                                                 const std::string& password) {
+    sendForm(login() + "/signup", {{"username", username}, {"password", password}});
+}
+
+void ServerCommunicator::verifyInvitationCode(const std::string& code) {
+    requestAsynchronous_needAccessToken(login() + "/register?invcode=" + enc(code), false);
+}
+
+void ServerCommunicator::checkUsername(const std::string& username) {
+    requestAsynchronous_needAccessToken(login() + "/register?username=" + enc(username), false);
+}
+
+void ServerCommunicator::getConfig() { requestAsynchronous(login() + "/config"); }
+
+// --- Device, push and notifications ------------------------------------------------------------------
+
+void ServerCommunicator::uploadDeviceId(const std::string& deviceMark) {
+    sendForm(api() + "/device/add_device", {{"deviceMark", deviceMark}});
+}
+
+void ServerCommunicator::uploadPushTokenWithDeviceId_Type_token(const std::string& deviceMark,
+                                                                const std::string& type, const std::string& token) {
+    sendForm(api() + "/token/addtoken", {{"deviceMark", deviceMark}, {"type", type}, {"token", token}});
+}
+
+void ServerCommunicator::buildUserId_deviceId_relationship(const std::string& userId, const std::string& deviceMark,
+                                                           const std::string& relationship) {
+    if (!getAccessToken()) return;  // only while a login exists; silently otherwise
+    const auto q = tokenQueryOrUnauthorized();
+    if (q) {
+        sendForm(api() + "/relationship/" + enc(relationship) + "?" + *q,
+                 {{"deviceMark", deviceMark}, {"userId", userId}});
+    }
+}
+
+void ServerCommunicator::getNotificationList() {
+    if (!hasToken()) return;
+    requestAsynchronous_needAccessToken(api() + "/notification/list?readed=0&" + *tokenQueryOrUnauthorized(), false);
+}
+
+void ServerCommunicator::consumeNotificationByIdArray(const std::vector<std::string>& ids) {
+    const auto q = tokenQueryOrUnauthorized();
+    if (!q) return;
+    makeFormRequest(api() + "/notification/consume?" + *q);
+    for (const auto& id : ids) setPostValue_forKey(id, "id");
+    requestAsynchronous(std::nullopt);
+}
+
+// --- Chat accounts and friends -----------------------------------------------------------------------
+
+void ServerCommunicator::resignEasemobWithUserNames(const std::vector<std::string>& userIds) {
+    const auto q = tokenQueryOrUnauthorized();
+    if (!q) return;
+    makeFormRequest(api() + "/easemob/retry?" + *q);
+    for (const auto& id : userIds) setPostValue_forKey(id, "user_ids");
+    requestAsynchronous(std::nullopt);
+}
+
+void ServerCommunicator::getUserFriendsList() {
+    if (!hasToken()) return;
+    requestAsynchronous_needAccessToken(api() + "/user/relationship/easemob?flag=false&" + *tokenQueryOrUnauthorized(),
+                                        false);
+}
+
+void ServerCommunicator::getAccountInfoByEasemobUsernames(const std::vector<std::string>& names) {
+    if (!hasToken()) return;
+    std::string url = api() + "/easemob/get_user_info?";
+    for (const auto& name : names) url += "user_names=" + enc(name) + "&";
+    requestAsynchronous_needAccessToken(url + *tokenQueryOrUnauthorized(), false);
+}
+
+void ServerCommunicator::buildFriendshipByUserId(std::int64_t userId) {
+    const auto q = tokenQueryOrUnauthorized();
+    if (q) requestAsynchronous_needAccessToken(api() + "/friends_recommend/auto?user_id=" + std::to_string(userId) + "&" + *q, false);
+}
+
+// --- Catalogue, books, courses and paging ---------------------------------------------------------------
+
+void ServerCommunicator::getCourseCatalogByEtag(const std::optional<std::string>& etag) {
+    sendGetWithEtag(api() + "/catalog", true, etag);
+}
+
+void ServerCommunicator::getBookCategoryInfo(std::int64_t bookId) {
+    startResponseTimerByTimeLimit(5);
+    requestAsynchronous(api() + "/book/" + std::to_string(bookId));
+}
+
+void ServerCommunicator::getCourseResourceInfo(const std::string& courseId) {
+    requestAsynchronous(api() + "/course/" + enc(courseId) + "/data");
+}
+
+void ServerCommunicator::getBookshelfInfoByCatalog(std::int64_t catalogId) {
+    getBookshelfInfoByCatalog_etag(catalogId, std::nullopt);
+}
+
+void ServerCommunicator::getBookshelfInfoByCatalog_etag(std::int64_t catalogId, const std::optional<std::string>& etag) {
+    const auto q = tokenQueryOrUnauthorized();
+    if (q) sendGetWithEtag(api() + "/book?catalog_id=" + std::to_string(catalogId) + "&" + *q, false, etag);
+}
+
+void ServerCommunicator::getCatalogsCourseCount() { requestAsynchronous(api() + "/report/catalog/course/finished"); }
+
+void ServerCommunicator::getClassCourseHistoryDateLineNextPageByUrl(const std::string& nextUrl) {
+    const auto q = tokenQueryOrUnauthorized();
+    if (q) requestAsynchronous_needAccessToken(nextUrl + "&" + *q, false);
+}
+
+void ServerCommunicator::getExamInfoByCategoryId(const std::string& courseId) {
+    getExamInfoByCategoryId_etag(courseId, std::nullopt);
+}
+
+void ServerCommunicator::getExamInfoByCategoryId_etag(const std::string& courseId,
+                                                      const std::optional<std::string>& etag) {
+    sendGetWithEtag(exam() + "/lesson/" + enc(courseId) + "/challenge", true, etag);
+}
+
+void ServerCommunicator::getExamResourceInfo(const std::string& courseId) {
+    requestAsynchronous("http://" + host() + "/pebase/lesson/" + enc(courseId) + "/data");
+}
+
+// --- Asset server, data collection, upload policy and checks --------------------------------------------
+
+void ServerCommunicator::getResourceVersionInfo() {
+    startResponseTimerByTimeLimit(5);
+    requestAsynchronous_needAccessToken("http://" + asset() + "/res/res.version", false);
+}
+
+void ServerCommunicator::getResourceDetailVersionInfo() {
+    requestAsynchronous_needAccessToken("http://" + asset() + "/res/res.json", false);
+}
+
+void ServerCommunicator::getResourceFile(const std::optional<std::string>& subPath) {
+    if (!subPath) return;
+    // Each segment is escaped on its own, so a name with "?" or "#" stays a name.
+    std::string url = "http://" + asset() + "/res";
+    std::size_t start = 0;
+    while (start <= subPath->size()) {
+        std::size_t slash = subPath->find('/', start);
+        if (slash == std::string::npos) slash = subPath->size();
+        url += "/" + enc(std::string_view(*subPath).substr(start, slash - start));
+        start = slash + 1;
+    }
+    requestAsynchronous_needAccessToken(url, false);
+}
+
+void ServerCommunicator::pingWithTimeout(std::int64_t limit) {
+    if (limit > 0) startResponseTimerByTimeLimit(limit);
+    requestAsynchronous_needAccessToken("http://" + host() + "/ping", false);
+}
+
+void ServerCommunicator::getDataCollectionQueueInfo() { requestAsynchronous_needAccessToken(api() + "/info", false); }
+
+void ServerCommunicator::getUserIpForDataCollection() { requestAsynchronous_needAccessToken(api() + "/ip", false); }
+
+void ServerCommunicator::getOssPolicyInfoWithDestination(const std::optional<std::string>& objectKey) {
+    const auto q = tokenQueryOrUnauthorized();
+    if (!q) return;
+    std::string url = api() + "/osspolicy?" + *q;
+    if (objectKey) url += "&key=" + enc(*objectKey);
+    requestAsynchronous_needAccessToken(url, false);
+}
+
+void ServerCommunicator::testSLB() {
+    const std::string address = base::Settings::string("loadBalancerTestAddress");
+    if (!address.empty()) requestAsynchronous_needAccessToken(address + "/", false);
+}
+
+// --- In-house audit and tag routes --------------------------------------------------------------------
+
+std::string ServerCommunicator::getInnerServerBase() {
+    const auto& list = ServerManager::sharedInstance().serverList();
+    return "http://" + (list.empty() ? std::string() : list.front().host);
+}
+
+void ServerCommunicator::getAuditStatus(const std::string& identifier) {
+    requestAsynchronous_needAccessToken(getInnerServerBase() + "/manager/audit/" + enc(identifier), false);
+}
+
+void ServerCommunicator::submitAuditStatusWithId_andStatus(std::int32_t auditId, std::int32_t status) {
+    sendForm(getInnerServerBase() + "/manager/audit",
+             {{"id", std::to_string(auditId)},
+              {"status", std::to_string(status)},
+              {"username", CommonGlobal::sharedInstance().currentUsername()}});
+}
+
+void ServerCommunicator::getTagsByCategoryId_pageId(const std::string& courseId, const std::string& pageId) {
+    requestAsynchronous_needAccessToken(getInnerServerBase() + "/manager/l/" + enc(courseId) + "/" + enc(pageId) + "/tags",
+                                        false);
+}
+
+void ServerCommunicator::getHintsTagsByInput(const std::string& text) {
+    sendForm(getInnerServerBase() + "/manager/tag", {{"text", text}});
+}
+
+void ServerCommunicator::addTags_byCategoryId_pageId(const std::vector<std::string>& values,
+                                                     const std::string& courseId, const std::string& pageId) {
+    makeFormRequest(getInnerServerBase() + "/manager/l/" + enc(courseId) + "/" + enc(pageId) + "/tags");
+    for (const auto& value : values) setPostValue_forKey(value, "values");
+    requestAsynchronous(std::nullopt);
+}

@@ -1,0 +1,93 @@
+#include "net/StudyResourceChecker.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Common/PathTools.h"
+#include "base/Crypto.h"
+#include "base/FileManager.h"
+#include "net/OnlineConfigParameters.h"
+
+namespace {
+void appendText(std::vector<std::string>& out, const base::Value& value) {
+    if (value.isString()) out.push_back(value.string());
+}
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+}  // namespace
+
+std::vector<std::string> StudyResourceChecker::getMissedResources(const base::Value& items) {
+    std::vector<std::string> ids;
+    for (const base::Value& item : items.items()) {
+        if (!item.isDictionary()) continue;
+        const base::Value type = item.get("type");
+        const long long typeValue = type.isString() ? std::atoll(type.string().c_str()) : type.longLongValue();
+        if (typeValue == 1 || typeValue == 2) {
+            for (const char* key : {"right", "wrong"}) {
+                const base::Value list = item.get(key);
+                if (list.isArray()) {
+                    for (const base::Value& id : list.items()) appendText(ids, id);
+                }
+            }
+        }
+        for (const std::string& id : getMissingResources_info({"voice", "audio", "image"}, item)) ids.push_back(id);
+    }
+    return ids;
+}
+
+std::vector<std::string> StudyResourceChecker::getMissingResources_info(const std::vector<std::string>& keys,
+                                                                        const base::Value& item) {
+    std::vector<std::string> out;
+    for (const auto& key : keys) appendText(out, item.get(key));
+    return out;
+}
+
+bool StudyResourceChecker::isValidResourceFile(const std::string& path, const std::string& resourceId) {
+    const auto md5 = base::crypto::md5HexOfFile(path);
+    return md5 && *md5 == lower(resourceId);
+}
+
+std::vector<std::string> StudyResourceChecker::getUnDownloadedResources(const std::vector<std::string>& ids) {
+    std::vector<std::string> result = ids;
+    std::size_t i = 0;
+    while (i < result.size()) {
+        const std::string id = result[i];
+        const auto path = PathTools::getResourcePath(id);
+        bool present = false;
+        if (path) {
+            const std::string mp4 = *path + ".mp4", mp3 = *path + ".mp3";
+            const bool any = base::FileManager::exists(*path) || base::FileManager::exists(mp4) ||
+                             base::FileManager::exists(mp3);
+            if (any) {
+                if (OnlineConfigParameters::integerValue("UmVerifyResource").value_or(0) != 1) {
+                    present = true;
+                } else {
+                    const std::string stored = base::FileManager::exists(mp4)   ? mp4
+                                               : base::FileManager::exists(mp3) ? mp3
+                                                                                : *path;
+                    present = isValidResourceFile(stored, id);
+                }
+            }
+        }
+        if (present) {
+            result.erase(std::remove(result.begin(), result.end(), id), result.end());
+        } else {
+            ++i;
+        }
+    }
+    return result;
+}
+
+bool StudyResourceChecker::hasMissedResources(const base::Value& items) {
+    return !getUnDownloadedResources(getMissedResources(items)).empty();
+}
+
+bool StudyResourceChecker::isAllFilesDownloaded(const std::vector<std::string>& ids) {
+    return getUnDownloadedResources(ids).empty();
+}
+
+bool StudyResourceChecker::hasUndownloadedResource(const std::vector<std::string>& ids) {
+    return !getUnDownloadedResources(ids).empty();
+}

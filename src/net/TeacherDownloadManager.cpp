@@ -1,0 +1,12 @@
+#include "net/TeacherDownloadManager.h"
+
+#include "net/TeacherServerCommunicator.h"
+#include "shell/TeacherGlobal.h"
+
+std::shared_ptr<ServerCommunicator> TeacherDownloadManager::createServerCommunicator() {
+    return std::make_shared<TeacherServerCommunicator>();
+}
+
+std::optional<std::string> TeacherDownloadManager::reportedCourseId() const {
+    return TeacherGlobal::sharedInstance().currentCategoryId();
+}

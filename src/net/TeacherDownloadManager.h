@@ -1,0 +1,13 @@
+#pragma once
+// TeacherDownloadManager: the teacher edition's resource download: resources of the course that
+// the teacher is about to present, fetched through the teacher client. The owner names the book
+// to which stored files are credited (setCurrentDownloadBookId).
+
+#include "net/DownloadManager.h"
+
+class TeacherDownloadManager : public DownloadManager {
+public:
+    std::shared_ptr<ServerCommunicator> createServerCommunicator() override;
+    // The course the failed downloads are reported for.
+    std::optional<std::string> reportedCourseId() const;
+};

@@ -1,0 +1,33 @@
+#include "tracking/EventReporter.h"
+
+#include "base/Crypto.h"
+#include "services/CallRecord.h"
+#include "shell/CommonGlobal.h"
+#include "storage/CommonInfoPersistenceManager.h"
+
+namespace {
+std::vector<std::string>& events() {
+    static std::vector<std::string> list;
+    return list;
+}
+}  // namespace
+
+void EventReporter::reportStartAppEvent() {
+    services::CallRecord::add("EventReporter", "reportStartAppEvent");
+    auto& global = CommonGlobal::sharedInstance();
+    const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
+    if (!global.isLogin() || userId.isNilOrNull()) return;
+    const std::string id = base::crypto::uuidString();
+    global.setCurrentAppEventId(id);
+    events().push_back("startUse:" + id);
+}
+
+void EventReporter::reportStopAppEvent() {
+    services::CallRecord::add("EventReporter", "reportStopAppEvent");
+    auto& global = CommonGlobal::sharedInstance();
+    if (!global.isLogin()) return;
+    events().push_back("stopUse:" + global.currentAppEventId().value_or(""));
+}
+
+const std::vector<std::string>& EventReporter::recordedEvents() { return events(); }
+void EventReporter::resetForTesting() { events().clear(); }

@@ -1,0 +1,18 @@
+#include "tracking/PLETabulon.h"
+
+#include "services/CallRecord.h"
+
+namespace {
+std::string& key() {
+    static std::string k;
+    return k;
+}
+}  // namespace
+
+void PLETabulon::startForMQS(const std::string& appKey) {
+    key() = appKey;
+    services::CallRecord::add("PLETabulon", "startForMQS", base::Value(appKey));
+}
+
+const std::string& PLETabulon::mqsAppKey() { return key(); }
+void PLETabulon::resetForTesting() { key().clear(); }

@@ -1,0 +1,156 @@
+#include "net/DownloadManager.h"
+
+#include <gtest/gtest.h>
+
+#include "Common/PathTools.h"
+#include "NetTestWorld.h"
+#include "base/Crypto.h"
+#include "base/FileManager.h"
+#include "base/Json.h"
+#include "net/StudyResourceChecker.h"
+#include "net/TeacherDownloadManager.h"
+
+namespace {
+
+using devserver::RouteOverride;
+
+struct Outcome : DownloadManagerDelegate {
+    int finished = 0, failed = 0;
+    void didDownloadFinished() override { ++finished; }
+    void didDownloadFailed() override { ++failed; }
+};
+
+class DownloadManagerTest : public nettest::NetWorld {
+protected:
+    std::vector<std::string> courseIds(const char* course) {
+        const auto text = base::FileManager::readText(server_.contentRoot() + "/courses/" + course + ".resources.json");
+        std::vector<std::string> ids;
+        const base::Value list = base::Json::parse(*text).value;
+        for (const auto& v : list.items()) ids.push_back(v.string());
+        return ids;
+    }
+    // The stored file of an id: bare, or with the suffix a video answer gives it.
+    std::optional<std::string> storedFile(const std::string& id) {
+        const auto path = PathTools::getResourcePath(id);
+        for (const char* suffix : {"", ".mp4", ".mp3"}) {
+            if (path && base::FileManager::exists(*path + suffix)) return *path + suffix;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(DownloadManagerTest, WholeCourseWithACorruptAndAMissingFile) {
+    std::vector<std::string> ids = courseIds("c1");
+    ASSERT_GE(ids.size(), 4u);
+    const std::string corrupt = ids[1];
+    const std::string missing = "0123456789abcdef0123456789abcdef";
+    ids.push_back(missing);
+    ids.push_back("../../etc/passwd");  // not an identifier: never becomes a path
+    server_.setOverride("/teacher/exercise/c1/data/" + corrupt, RouteOverride::brokenBody(devserver::BodyFault::Truncated));
+
+    int stored = 0;
+    auto observer = base::NotificationCenter::defaultCenter().addObserver(
+        "UpdateDownloadInfo", [&](const base::Notification& n) {
+            ++stored;
+            EXPECT_EQ(n.userInfo.get("DownloadedResourceNumber").integerValue(), stored);
+        });
+    auto outcome = std::make_shared<Outcome>();
+    auto manager = DownloadManager::create<TeacherDownloadManager>(ids, std::string("c1"));
+    EXPECT_EQ(manager->workerCount(), 8);
+    EXPECT_EQ(manager->totalDownloadResourceNumber(), static_cast<std::int64_t>(ids.size() - 1));
+    manager->setDelegate(outcome);
+    EXPECT_TRUE(manager->download());
+    ASSERT_TRUE(runUntil([&] { return outcome->finished + outcome->failed > 0; }, 30));
+    base::RunLoop::main().runUntilIdle();
+
+    EXPECT_EQ(outcome->failed, 1);
+    EXPECT_EQ(outcome->finished, 0);
+    EXPECT_EQ(stored, static_cast<int>(ids.size()) - 3);
+    // Every stored file is valid and named by its content; the corrupt one was tried a bounded
+    // number of times and left nothing behind.
+    for (const auto& id : ids) {
+        if (id == corrupt || id == missing || id.size() != 32) continue;
+        const auto file = storedFile(id);
+        ASSERT_TRUE(file) << id;
+        EXPECT_TRUE(StudyResourceChecker::isValidResourceFile(*file, id)) << id;
+    }
+    EXPECT_FALSE(storedFile(corrupt));
+    EXPECT_FALSE(storedFile(missing));
+    EXPECT_EQ(server_.requestsTo("/teacher/exercise/c1/data/" + corrupt).size(),
+              static_cast<std::size_t>(DownloadManager::kMaxAttemptsPerResource));
+    for (const auto& r : server_.requests()) EXPECT_EQ(r.path.find(".."), std::string::npos);
+    // The video answer is stored with its suffix.
+    const auto video = storedFile("9b1a939ceed6c3647989af7fe1a5d4a5");
+    if (video) {
+        EXPECT_EQ(video->substr(video->size() - 4), ".mp4");
+    }
+
+    // A second run over the same list finds nothing left but the two that never arrived.
+    auto again = DownloadManager::create<TeacherDownloadManager>(ids, std::string("c1"));
+    EXPECT_EQ(again->targetResources(), (std::vector<std::string>{corrupt, missing}));
+}
+
+TEST_F(DownloadManagerTest, ACompleteRunFinishesOnceAndAnEmptyListEndsAtOnce) {
+    auto outcome = std::make_shared<Outcome>();
+    OnlineConfigParameters::setForTesting("UmDownloadWorkerCount", base::Value("3"));
+    auto manager = DownloadManager::create<TeacherDownloadManager>(courseIds("c2"), std::string("c2"));
+    EXPECT_EQ(manager->serverCommunicatorArray().size(), 3u);
+    manager->setDelegate(outcome);
+    manager->download();
+    ASSERT_TRUE(runUntil([&] { return outcome->finished + outcome->failed > 0; }, 30));
+    EXPECT_EQ(outcome->finished, 1);
+    EXPECT_EQ(outcome->failed, 0);
+
+    auto empty = DownloadManager::create<TeacherDownloadManager>(courseIds("c2"), std::string("c2"));
+    empty->setDelegate(outcome);
+    EXPECT_FALSE(empty->download());
+    EXPECT_EQ(outcome->finished, 2);
+}
+
+TEST_F(DownloadManagerTest, AnExpiredLoginEndsTheRunAsFailed) {
+    CommonInfoPersistenceManager::saveTokenId(std::string("expired"));
+    auto outcome = std::make_shared<Outcome>();
+    auto manager = DownloadManager::create<TeacherDownloadManager>(courseIds("c3"), std::string("c3"));
+    // Resources need no token on this service; make the data server refuse the login.
+    server_.setOverride("/teacher/exercise/*", RouteOverride::answering(401));
+    manager->setDelegate(outcome);
+    manager->download();
+    ASSERT_TRUE(runUntil([&] { return outcome->finished + outcome->failed > 0; }, 30));
+    EXPECT_EQ(outcome->failed, 1);
+    EXPECT_EQ(alerts_.size(), 1u);
+}
+
+TEST_F(DownloadManagerTest, SpeedIsAveragedOverOneHundredSamples) {
+    auto manager = DownloadManager::create<TeacherDownloadManager>(std::vector<std::string>{}, std::nullopt);
+    std::vector<float> reports;
+    auto observer = base::NotificationCenter::defaultCenter().addObserver(
+        "UpdateSpeed", [&](const base::Notification& n) { reports.push_back(n.userInfo.get("DownloadSpeed").floatValue()); });
+    manager->serverCommunicatorArray()[0]->setSpeed(50);
+    manager->serverCommunicatorArray()[1]->setSpeed(25);
+    base::RunLoop::main().runFor(1.005);
+    EXPECT_TRUE(reports.empty());
+    base::RunLoop::main().runFor(0.01);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FLOAT_EQ(reports[0], 75.0f);
+}
+
+TEST_F(DownloadManagerTest, ResourceCheckCollectsAndFindsMissingIds) {
+    const base::Value items = base::Json::parse(R"([
+        {"type": 1, "right": ["a", "b"], "wrong": ["c"], "image": "d"},
+        {"type": "3", "right": ["x"], "voice": "v"}])").value;
+    EXPECT_EQ(StudyResourceChecker::getMissedResources(items), (std::vector<std::string>{"a", "b", "c", "d", "v"}));
+
+    const std::string present = "00112233445566778899aabbccddeeff";
+    const std::string absent = "ffeeddccbbaa99887766554433221100";
+    const auto path = PathTools::getResourcePath(present);
+    ASSERT_TRUE(PathTools::createFolderIfFileNotExists(base::deletingLastPathComponent(*path)));
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(*path + ".mp3", std::string("damaged")));
+    EXPECT_EQ(StudyResourceChecker::getUnDownloadedResources({absent, present, absent, present}),
+              (std::vector<std::string>{absent, absent}));
+    OnlineConfigParameters::setForTesting("UmVerifyResource", base::Value(1));
+    EXPECT_EQ(StudyResourceChecker::getUnDownloadedResources({present}), (std::vector<std::string>{present}));
+    EXPECT_TRUE(StudyResourceChecker::isAllFilesDownloaded({}));
+    EXPECT_FALSE(StudyResourceChecker::hasUndownloadedResource({}));
+}
+
+}  // namespace

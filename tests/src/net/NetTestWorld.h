@@ -1,0 +1,125 @@
+#pragma once
+// A clean world for the REST client tests: the local learning service in-process on loopback,
+// the settings pointing server 1 (the saved one) at it, a temporary sandbox, fresh user
+// defaults, the teacher edition and a logged-in teacher with the service's sample token.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "base/Settings.h"
+#include "base/UserDefaults.h"
+#include "devserver/Server.h"
+#include "net/HttpRequest.h"
+#include "net/OnlineConfigParameters.h"
+#include "net/ReachabilityManager.h"
+#include "net/ServerCommunicator.h"
+#include "net/ServerManager.h"
+#include "shell/CommonGlobal.h"
+#include "storage/CommonInfoPersistenceManager.h"
+#include "tracking/PLEDataCollectorGlobal.h"
+
+namespace nettest {
+
+// Records every delegate callback in order.
+class RecordingDelegate : public ServerCommunicatorDelegate {
+public:
+    std::vector<std::string> events;
+    int lastStatus = 0;
+    std::string lastBody;
+    base::Value lastInfo;
+    bool done = false;
+    bool implementFail = true;
+    bool implementInfoPair = true;
+
+    void handleReceivedResponseHeaders(net::HttpRequest&) override { events.push_back("headers"); }
+    void handleRequestCompletion(net::HttpRequest& r) override { record("completion", r); }
+    void handleRequestFail(net::HttpRequest& r) override {
+        if (!implementFail) return markNotImplemented();
+        record("fail", r);
+    }
+    void handleRequestCompletion_additionalInfo(net::HttpRequest& r, const base::Value& info) override {
+        if (!implementInfoPair) return markNotImplemented();
+        lastInfo = info;
+        record("completion+info", r);
+    }
+    void handleRequestFail_additionalInfo(net::HttpRequest& r, const base::Value& info) override {
+        if (!implementInfoPair) return markNotImplemented();
+        lastInfo = info;
+        record("fail+info", r);
+    }
+    void handleRequestUnauthorized(net::HttpRequest& r) override { record("unauthorized", r); }
+
+private:
+    void record(const char* what, net::HttpRequest& r) {
+        events.push_back(what);
+        lastStatus = r.responseStatus();
+        lastBody = r.responseString();
+        done = true;
+    }
+};
+
+class NetWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base::RunLoop::resetForTesting();
+        sandbox_ = base::Sandbox::resetForTesting();
+        base::UserDefaults::resetForTesting();
+        base::NotificationCenter::resetForTesting();
+        OnlineConfigParameters::resetForTesting();
+        ReachabilityManager::resetForTesting();
+        ASSERT_TRUE(server_.start(0));
+        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+        configureServers(base::Value());
+        CommonGlobal::resetForTesting();
+        PLEDataCollectorGlobal::resetForTesting();
+        CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
+        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+        alerts_.clear();
+        ServerCommunicator::setUnauthorizedAlertPresenter(
+            [this](const std::string& title, const std::string& message, std::function<void()> onOK) {
+                alerts_.push_back(title + "|" + message);
+                pendingOK_ = std::move(onOK);
+            });
+        unauthorizedPosts_ = 0;
+        token_ = base::NotificationCenter::defaultCenter().addObserver(
+            "Unauthorized", [this](const base::Notification&) { ++unauthorizedPosts_; });
+    }
+
+    void TearDown() override {
+        ServerCommunicator::setUnauthorizedAlertPresenter(nullptr);
+        server_.stop();
+    }
+
+    // Server 1 is the local service; `extra` merges on top of the settings.
+    void configureServers(base::Value extra) {
+        base::Value server = base::Value::dictionary(
+            {{"name", "皮林诺云服务器"}, {"host", server_.hostAndPort()}, {"assetUrl", server_.assetHost()}});
+        base::Value settings = base::Value::dictionary(
+            {{"servers", base::Value::dictionary({{"0", base::Value::dictionary({{"name", "皮林诺本地服务器"},
+                                                                                 {"host", server_.hostAndPort()}})},
+                                                  {"1", server}})}});
+        for (const auto& [k, v] : extra.entries()) settings.set(k, v);
+        base::Settings::reloadForTesting(settings);
+        ServerManager::resetForTesting();
+        CommonInfoPersistenceManager::setServerId(1);
+    }
+
+    bool runUntil(const std::function<bool()>& condition, double seconds = 10) {
+        return base::RunLoop::main().runUntil(condition, seconds);
+    }
+
+    devserver::Server server_;
+    std::string sandbox_;
+    std::vector<std::string> alerts_;
+    std::function<void()> pendingOK_;
+    int unauthorizedPosts_ = 0;
+    base::ObserverToken token_;
+};
+
+}  // namespace nettest
