@@ -15,8 +15,8 @@ protected:
         base::Sandbox::resetForTesting();
         base::UserDefaults::resetForTesting();
         base::Value servers = base::Value::dictionary();
-        const char* hosts[] = {"10.0.0.5", "api.example.test", "10.0.0.12", "10.0.0.13", "10.0.0.14",
-                               "10.0.0.15", "10.0.0.16", "10.0.0.17", "test.example.test"};
+        const char* hosts[] = {"127.0.0.5", "api.example.test", "127.0.0.12", "127.0.0.13", "127.0.0.14",
+                               "127.0.0.15", "127.0.0.16", "127.0.0.17", "test.example.test"};
         for (int id = 0; id < 9; ++id) {
             servers.set(std::to_string(id), base::Value::dictionary({{"name", "server " + std::to_string(id)},
                                                                      {"host", hosts[id]},
@@ -40,9 +40,9 @@ TEST_F(ServerManagerTest, AddressesPerSavedServer) {
         const char* chatKey;
     };
     const Case cases[] = {
-        {0, "http://10.0.0.5/pebase", "http://10.0.0.5/pub/event", "10.0.0.5", true, "org#local"},
+        {0, "http://127.0.0.5/pebase", "http://127.0.0.5/pub/event", "127.0.0.5", true, "org#local"},
         {1, "http://api.example.test/pebase", "http://api.example.test/event", "api.example.test", false, "org#prod"},
-        {4, "http://10.0.0.14:3200/pebase", "http://10.0.0.14:3200/event", "10.0.0.14", false, "org#local"},
+        {4, "http://127.0.0.14:3200/pebase", "http://127.0.0.14:3200/event", "127.0.0.14", false, "org#local"},
         {8, "http://test.example.test/pebase", "http://test.example.test/event", "test.example.test", false, "org#test"},
     };
     for (const auto& c : cases) {
@@ -61,8 +61,8 @@ TEST_F(ServerManagerTest, AddressesPerSavedServer) {
         manager().initAppKeyForEaseMob();
         EXPECT_EQ(manager().registeredChatAppKey(), c.chatKey);
     }
-    EXPECT_EQ(manager().getServerAddress(0), "http://10.0.0.5/pub");
-    EXPECT_EQ(manager().getServerAddress(3), "http://10.0.0.13:3200");
+    EXPECT_EQ(manager().getServerAddress(0), "http://127.0.0.5/pub");
+    EXPECT_EQ(manager().getServerAddress(3), "http://127.0.0.13:3200");
     EXPECT_EQ(manager().getServerAddress(9), std::nullopt);
 }
 
