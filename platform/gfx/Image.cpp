@@ -160,6 +160,7 @@ ImagePtr Image::imageNamed(std::string_view name) {
     ImagePtr found;
     for (const auto& file : candidates) {
         std::string path = bundle.pathForResource(file);
+        if (path.empty()) path = bundle.pathForResource(file, {}, "images");  // the app's drawn pictures
         if (path.empty()) continue;
         auto image = fromFile(path);
         if (!image) continue;

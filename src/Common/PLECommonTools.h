@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "base/Value.h"
+#include "gfx/Geometry.h"
 
 namespace gfx {
 class Font;
 class Image;
 }  // namespace gfx
 namespace ui {
+class Button;
+class TableView;
 class View;
 }
 
@@ -122,4 +125,22 @@ public:
     static std::shared_ptr<void> speakText(std::string_view text);
     static void setImageView_image(const std::shared_ptr<ui::View>& imageView, const std::optional<std::string>& url);
     static std::shared_ptr<ui::View> createAvatarViewWithWidth(double width);
+
+    // ---------------------------------------------------------------------------------------
+    // View, frame and status-bar operations (PLECommonTools_Views.cpp).
+    // ---------------------------------------------------------------------------------------
+    // Light content, then hidden / shown with the slide animation.
+    static void hideStatusBar();
+    static void showStatusBar();
+    // Sets one component of the frame: 0 x, 1 y, 2 width, 3 height; other codes change nothing.
+    static void resetViewFrame_frameOption_value(const std::shared_ptr<ui::View>& view, int frameOption, double value);
+    // The title's size in the button's title font plus 10 in each direction, then the title.
+    static void resetButtonSize_withTitle(const std::shared_ptr<ui::Button>& button, const std::string& title);
+    // The upper view's bottom plus half the view's height plus the gap.
+    static float getCenterYOfView_refUpperView_span(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& upperView, float span);
+    // The landscape form at the origin: the larger side as width.
+    static gfx::Rect getHorizontalFrame(const gfx::Rect& frame);
+    static float getTestContentHeight();
+    static gfx::Rect getTestFrameRect();
+    static void setExtraCellLineHidden(const std::shared_ptr<ui::TableView>& tableView);
 };

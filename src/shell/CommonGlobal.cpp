@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Common/PLECommonTools.h"
+#include "Common/ProgressWrapper.h"
 #include "base/NotificationCenter.h"
 #include "base/Settings.h"
 #include "storage/CommonInfoPersistenceManager.h"
@@ -125,7 +126,7 @@ void CommonGlobal::handleLogout() {
     CommonInfoPersistenceManager::saveUsername(std::string());
     currentUsername_ = std::nullopt;
     newStartForSubCatalog_ = true;
-    // The shared progress overlay is hidden here once it exists (ProgressWrapper).
+    ProgressWrapper::sharedProgressWrapper()->hide();
     auto& collector = PLEDataCollectorGlobal::sharedInstance();
     if (collector.currentUserId() && !collector.currentUserId()->empty())
         PLEDataCollector::recordUserLogoutByMethod(collector.logoutType());

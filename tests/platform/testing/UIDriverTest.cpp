@@ -137,18 +137,20 @@ TEST(PelinorApp, HeadlessScreenshotShowsTheStartScreen) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 2048);
     EXPECT_EQ(image->pixelHeight(), 1536);
-    // The title band holds ink in the title colour over both the Latin and the Chinese half.
-    auto inkIn = [&](int x0, int x1) {
+    // A fresh sandbox has nobody logged in, so start-up ends on the login form: its title and
+    // the Chinese placeholder of the user-name field are drawn as glyphs (ink, not blank boxes).
+    auto inkIn = [&](int x0, int x1, int y0, int y1) {
         int n = 0;
-        for (int y = 200; y < 400; y += 2)
-            for (int x = x0; x < x1; x += 2) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
                 gfx::Color c = image->bitmap().pixel(x, y);
-                if (c.b > 0.35 && c.r < 0.3) ++n;
+                if (c.r + c.g + c.b < 2.4) ++n;
             }
         return n;
     };
-    EXPECT_GT(inkIn(600, 1080), 500);   // "Pelinor"
-    EXPECT_GT(inkIn(1100, 1400), 500);  // "课堂"
+    EXPECT_GT(inkIn(900, 1150, 540, 630), 500);  // "Pelinor"
+    EXPECT_GT(inkIn(715, 830, 690, 740), 200);   // "用户名"
+    EXPECT_EQ(inkIn(1300, 2000, 1100, 1500), 0);  // nothing stray on the blank page
     EXPECT_EQ(std::system((exe + " --device watch --headless > /dev/null 2>&1").c_str()) >> 8, 2);
     std::filesystem::remove_all(dir);
 }

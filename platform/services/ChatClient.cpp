@@ -1,0 +1,66 @@
+#include "services/ChatClient.h"
+
+#include <memory>
+
+#include "services/CallRecord.h"
+
+namespace services {
+
+namespace {
+std::unique_ptr<ChatClient>& slot() {
+    static std::unique_ptr<ChatClient> instance = std::make_unique<ChatClient>();
+    return instance;
+}
+constexpr const char* kClient = "ChatClient";
+}  // namespace
+
+ChatClient& ChatClient::sharedInstance() { return *slot(); }
+void ChatClient::resetForTesting() { slot() = std::make_unique<ChatClient>(); }
+
+void ChatClient::registerSDKWithAppKey_apnsCertName(const std::string& appKey, const std::string& certName) {
+    appKey_ = appKey;
+    // The app key names the chat application; it is no secret, but the record keeps only
+    // whether one was given and the certificate name.
+    CallRecord::add(kClient, "registerSDKWithAppKey_apnsCertName",
+                    base::Value::dictionary({{"hasAppKey", base::Value(!appKey.empty())}, {"certName", base::Value(certName)}}));
+}
+
+void ChatClient::application_didFinishLaunchingWithOptions(const base::Value& launchOptions) {
+    CallRecord::add(kClient, "application_didFinishLaunchingWithOptions", launchOptions);
+}
+
+void ChatClient::lifeCycle(const char* event) { CallRecord::add(kClient, event); }
+
+void ChatClient::applicationDidEnterBackground(const base::Value&) { lifeCycle("applicationDidEnterBackground"); }
+void ChatClient::applicationWillEnterForeground(const base::Value&) { lifeCycle("applicationWillEnterForeground"); }
+void ChatClient::applicationDidFinishLaunching(const base::Value&) { lifeCycle("applicationDidFinishLaunching"); }
+void ChatClient::applicationDidBecomeActive(const base::Value&) { lifeCycle("applicationDidBecomeActive"); }
+void ChatClient::applicationWillResignActive(const base::Value&) { lifeCycle("applicationWillResignActive"); }
+void ChatClient::applicationDidReceiveMemoryWarning(const base::Value&) { lifeCycle("applicationDidReceiveMemoryWarning"); }
+void ChatClient::applicationWillTerminate(const base::Value&) { lifeCycle("applicationWillTerminate"); }
+void ChatClient::applicationProtectedDataWillBecomeUnavailable(const base::Value&) {
+    lifeCycle("applicationProtectedDataWillBecomeUnavailable");
+}
+void ChatClient::applicationProtectedDataDidBecomeAvailable(const base::Value&) {
+    lifeCycle("applicationProtectedDataDidBecomeAvailable");
+}
+
+void ChatClient::application_didRegisterForRemoteNotificationsWithDeviceToken(const base::Bytes& token) {
+    CallRecord::add(kClient, "application_didRegisterForRemoteNotificationsWithDeviceToken", base::Value(token.size()));
+}
+
+void ChatClient::application_didFailToRegisterForRemoteNotificationsWithError(const std::string& error) {
+    CallRecord::add(kClient, "application_didFailToRegisterForRemoteNotificationsWithError", base::Value(error));
+}
+
+void ChatClient::asyncLogoffWithUnbindDeviceToken(bool unbind) {
+    loggedIn_ = false;
+    CallRecord::add(kClient, "asyncLogoffWithUnbindDeviceToken", base::Value(unbind));
+}
+
+void ChatClient::setIsAutoLoginEnabled(bool on) {
+    autoLogin_ = on;
+    CallRecord::add(kClient, "setIsAutoLoginEnabled", base::Value(on));
+}
+
+}  // namespace services

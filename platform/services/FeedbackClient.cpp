@@ -1,0 +1,29 @@
+#include "services/FeedbackClient.h"
+
+#include <memory>
+
+#include "services/CallRecord.h"
+
+namespace services {
+
+namespace {
+std::unique_ptr<FeedbackClient>& slot() {
+    static std::unique_ptr<FeedbackClient> instance = std::make_unique<FeedbackClient>();
+    return instance;
+}
+}  // namespace
+
+FeedbackClient& FeedbackClient::sharedInstance() { return *slot(); }
+void FeedbackClient::resetForTesting() { slot() = std::make_unique<FeedbackClient>(); }
+
+void FeedbackClient::setAppkey(const std::string& appKey) {
+    appKey_ = appKey;
+    CallRecord::add("FeedbackClient", "setAppkey", base::Value(!appKey.empty()));
+}
+
+void FeedbackClient::setAudioEnabled(bool on) {
+    audio_ = on;
+    CallRecord::add("FeedbackClient", "setAudioEnabled", base::Value(on));
+}
+
+}  // namespace services

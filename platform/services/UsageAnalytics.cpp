@@ -1,0 +1,53 @@
+#include "services/UsageAnalytics.h"
+
+#include <memory>
+
+#include "base/Settings.h"
+#include "services/CallRecord.h"
+
+namespace services {
+
+namespace {
+std::unique_ptr<UsageAnalytics>& slot() {
+    static std::unique_ptr<UsageAnalytics> instance = std::make_unique<UsageAnalytics>();
+    return instance;
+}
+constexpr const char* kClient = "UsageAnalytics";
+}  // namespace
+
+UsageAnalytics& UsageAnalytics::sharedInstance() { return *slot(); }
+void UsageAnalytics::resetForTesting() { slot() = std::make_unique<UsageAnalytics>(); }
+
+void UsageAnalytics::startWithAppkey_reportPolicy_channelId(const std::string& appKey, int reportPolicy,
+                                                            const std::string& channelId) {
+    started_ = !appKey.empty();
+    reportPolicy_ = reportPolicy;
+    channelId_ = channelId;
+    CallRecord::add(kClient, "startWithAppkey_reportPolicy_channelId",
+                    base::Value::dictionary({{"hasAppKey", base::Value(!appKey.empty())},
+                                             {"reportPolicy", base::Value(reportPolicy)},
+                                             {"channelId", base::Value(channelId)}}));
+}
+
+void UsageAnalytics::setAppVersion(const std::string& version) {
+    appVersion_ = version;
+    CallRecord::add(kClient, "setAppVersion", base::Value(version));
+}
+
+void UsageAnalytics::updateOnlineConfig() { CallRecord::add(kClient, "updateOnlineConfig"); }
+
+base::Value UsageAnalytics::getConfigParams(const std::string& key) const {
+    return base::Settings::get("onlineParameters").get(key);
+}
+
+void UsageAnalytics::event(const std::string& name) {
+    events_.push_back({name, {}});
+    CallRecord::add(kClient, "event", base::Value(name));
+}
+
+void UsageAnalytics::event_attributes(const std::string& name, const base::Value& attributes) {
+    events_.push_back({name, attributes.copy()});
+    CallRecord::add(kClient, "event_attributes", base::Value(name));
+}
+
+}  // namespace services

@@ -1,0 +1,25 @@
+#pragma once
+// PushManager: this device at the service for push: the device registration, the push tokens
+// (kept until the device is registered, then uploaded), binding the logged-in user to the device,
+// and the list of unread server notifications. The requests join with the chat subsystem; the
+// tokens are kept here meanwhile.
+
+#include <optional>
+#include <string>
+
+#include "base/Value.h"
+
+class PushManager {
+public:
+    PushManager() = delete;
+    static void uploadDeviceToken();
+    static void uploadAPNSToken(const base::Bytes& token);
+    // Empty tokens are ignored.
+    static void uploadJPushToken(const std::string& token);
+    static void getNotificationList();
+    static void bindUserAndDevice();
+    static void unBindUserAndDevice();
+    static const std::optional<std::string>& keptJPushToken();
+    static bool hasAPNSToken();
+    static void resetForTesting();
+};

@@ -1,0 +1,167 @@
+#include "shell/AppSwitcher.h"
+
+#include "Common/PLECommonTools.h"
+#include "base/NotificationCenter.h"
+#include "base/Sandbox.h"
+#include "base/UserDefaults.h"
+#include "chat/UserChatManager.h"
+#include "gfx/Font.h"
+#include "net/ServerManager.h"
+#include "services/ChatClient.h"
+#include "services/FeedbackClient.h"
+#include "services/SocialKit.h"
+#include "services/SpeechRecognizerSetup.h"
+#include "services/UsageAnalytics.h"
+#include "shell/CommonGlobal.h"
+#include "shell/HomeViewController.h"
+#include "shell/PelinorFactory.h"
+#include "shell/ServiceKeys.h"
+#include "tracking/DataCollection.h"
+#include "tracking/DataCollectionQueueInfoGetter.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+namespace {
+std::unique_ptr<AppSwitcher>& slot() {
+    static std::unique_ptr<AppSwitcher> instance;
+    return instance;
+}
+}  // namespace
+
+AppSwitcher& AppSwitcher::sharedInstance() {
+    if (!slot()) slot().reset(new AppSwitcher());
+    return *slot();
+}
+
+void AppSwitcher::resetForTesting() { slot().reset(); }
+
+void AppSwitcher::switchApp() {
+    if (homeVC_) homeVC_->clear();
+    updateDataCollectionAppkey();
+    if (PLECommonTools::isStudentVersion()) {
+        umengAppKey_ = ServiceKeys::analyticsStudentAppKey();
+        initForStudentVersion();
+        setSocial();
+    } else if (PLECommonTools::isTeacherVersion()) {
+        umengAppKey_ = ServiceKeys::analyticsTeacherAppKey();
+        initForTeacherVersion();
+    }
+    addUmengStatistic();
+    ServerManager::sharedInstance().checkDefaultServer();
+    if (window()) showWindow();
+}
+
+void AppSwitcher::showWindow() {
+    auto factory = PelinorFactory::getFactory();
+    homeVC_ = factory ? factory->createHomeViewController() : nullptr;
+    if (!homeVC_) homeVC_ = makeFallbackHome();
+    // The teacher edition wraps the home screen anew at each restore (below); a controller
+    // belongs to one navigation stack at a time, so its stack is made there.
+    if (!PLECommonTools::isTeacherVersion()) mainNavigationController_ = ui::NavigationController::create(homeVC_);
+    auto w = window();
+    if (!w) return;
+    w->setBackgroundColor(gfx::Color::white());
+    restore();
+    w->makeKeyAndVisible();
+}
+
+void AppSwitcher::restore() {
+    auto w = window();
+    if (!w || !homeVC_) return;
+    if (PLECommonTools::isTeacherVersion()) {
+        // A new stack each time: whatever was pushed on the old one is dropped. The home screen
+        // leaves the old stack first (a controller belongs to one stack at a time).
+        if (auto old = homeVC_->navigationController()) old->setViewControllers_animated({}, false);
+        mainNavigationController_ = ui::NavigationController::create(homeVC_);
+        w->setRootViewController(mainNavigationController_);
+    } else {
+        w->setRootViewController(mainNavigationController_);
+    }
+}
+
+void AppSwitcher::changeToTeacherApp() { changeTo(1); }
+void AppSwitcher::changeToStudentApp() { changeTo(0); }
+
+void AppSwitcher::changeTo(int appType) {
+    auto& chat = services::ChatClient::sharedInstance();
+    chat.asyncLogoffWithUnbindDeviceToken(true);
+    chat.setIsAutoLoginEnabled(false);
+    base::NotificationCenter::defaultCenter().post("ReportAppEvent");
+    doSwitchAction(appType);
+}
+
+void AppSwitcher::doSwitchAction(int appType) {
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setInteger_forKey(appType, "AppType");
+    defaults.synchronize();
+    CommonGlobal::sharedInstance().initProperties();
+    UserChatManager::sharedInstance().clear();
+    base::NotificationCenter::defaultCenter().post("RecordAppEvent");
+    switchApp();
+    DataCollectionQueueInfoGetter::getDataCollectionQueueInfo();
+}
+
+void AppSwitcher::updateDataCollectionAppkey() { DataCollection::updateAppkey(PLECommonTools::getAppKey()); }
+
+void AppSwitcher::initForTeacherVersion() {}
+
+void AppSwitcher::initForStudentVersion() {
+    initIFlyMSC();
+    PLECommonTools::showStatusBar();
+}
+
+void AppSwitcher::addUmengStatistic() {
+    if (!umengAppKey_) return;
+    auto& analytics = services::UsageAnalytics::sharedInstance();
+    analytics.startWithAppkey_reportPolicy_channelId(*umengAppKey_, 1, CommonGlobal::sharedInstance().getChannelId());
+    auto& feedback = services::FeedbackClient::sharedInstance();
+    feedback.setAppkey(ServiceKeys::analyticsTeacherAppKey());
+    feedback.setAudioEnabled(true);
+    analytics.updateOnlineConfig();
+    analytics.setAppVersion(base::Bundle::main().shortVersion());
+}
+
+void AppSwitcher::setSocial() {
+    auto& kit = services::SocialKit::sharedInstance();
+    kit.openLog(true);
+    kit.setSupportedInterfaceOrientations(30);
+    kit.setAppKey(ServiceKeys::analyticsTeacherAppKey());
+    kit.setWXAppId_appSecret_url(ServiceKeys::wechatAppId(), ServiceKeys::wechatAppSecret(), ServiceKeys::webSiteUrl());
+    kit.setQQWithAppId_appKey_url(ServiceKeys::qqAppId(), ServiceKeys::qqAppKey(), ServiceKeys::webSiteUrl());
+    kit.setSupportWebView(true);
+}
+
+void AppSwitcher::initIFlyMSC() {
+    auto& speech = services::SpeechRecognizerSetup::sharedInstance();
+    speech.setLogLevel(-1);
+    speech.setShowLog(true);
+    speech.setLogFilePath(base::Sandbox::cachesPath());
+    speech.createUtility("appid=" + ServiceKeys::speechAppId() + ",timeout=20000");
+}
+
+namespace {
+// The screen of an edition without a factory: one button back to the teacher edition.
+class EditionFallbackViewController : public HomeViewController {
+public:
+    std::string className() const override { return "EditionFallbackViewController"; }
+    void viewDidLoad() override {
+        auto root = view();
+        root->setBackgroundColor(gfx::Color::white());
+        auto button = ui::Button::create(gfx::Rect(0, 0, 240, 60), ui::ButtonType::System);
+        button->setTitle_forState("切换到教师版", ui::ControlState::Normal);
+        button->titleLabel()->setFont(gfx::Font::systemFont(24));
+        button->setCenter(root->center());
+        button->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin | ui::Autoresizing::FlexibleRightMargin |
+                                    ui::Autoresizing::FlexibleTopMargin | ui::Autoresizing::FlexibleBottomMargin);
+        button->addAction([](ui::Control&) { AppSwitcher::sharedInstance().changeToTeacherApp(); },
+                          ui::ControlEvent::TouchUpInside);
+        root->addSubview(button);
+    }
+};
+}  // namespace
+
+std::shared_ptr<HomeViewController> AppSwitcher::makeFallbackHome() {
+    return ui::ViewController::make<EditionFallbackViewController>();
+}

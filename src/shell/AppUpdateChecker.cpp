@@ -1,0 +1,7 @@
+#include "shell/AppUpdateChecker.h"
+
+#include "services/CallRecord.h"
+
+void AppUpdateChecker::checkUpdateWhenEnterForeground() {
+    services::CallRecord::add("AppUpdateChecker", "checkUpdateWhenEnterForeground");
+}

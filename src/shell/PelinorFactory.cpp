@@ -1,0 +1,68 @@
+#include "shell/PelinorFactory.h"
+
+#include <map>
+
+#include "Common/PLECommonTools.h"
+#include "account/LoginViewController.h"
+#include "library/BookShelfView.h"
+#include "library/BookView.h"
+#include "net/DownloadManager.h"
+#include "net/ServerCommunicator.h"
+#include "shell/HomeViewController.h"
+#include "shell/TeacherFactory.h"
+#include "storage/MigrateManager.h"
+#include "storage/NewInfoChecker.h"
+#include "storage/PLECourseInfoCacheManager.h"
+#include "storage/StorageWrapperBase.h"
+
+namespace {
+using Maker = std::function<std::shared_ptr<PelinorFactory>()>;
+std::map<std::string, Maker>& registry() {
+    // The factory classes this program carries, by class name.
+    static std::map<std::string, Maker> classes = {
+        {"TeacherFactory", [] { return std::static_pointer_cast<PelinorFactory>(std::make_shared<TeacherFactory>()); }},
+    };
+    return classes;
+}
+}  // namespace
+
+std::shared_ptr<PelinorFactory> PelinorFactory::getFactory() {
+    return factoryNamed(PLECommonTools::getAppClassPrefix() + "Factory");
+}
+
+std::shared_ptr<PelinorFactory> PelinorFactory::factoryNamed(const std::string& className) {
+    auto it = registry().find(className);
+    return it == registry().end() ? nullptr : it->second();
+}
+
+void PelinorFactory::registerFactoryClass(const std::string& className, Maker make) {
+    registry()[className] = std::move(make);
+}
+
+std::shared_ptr<HomeViewController> PelinorFactory::createHomeViewController() {
+    return ui::ViewController::make<HomeViewController>();
+}
+std::shared_ptr<LoginViewController> PelinorFactory::createLoginViewController() {
+    return ui::ViewController::make<LoginViewController>();
+}
+std::shared_ptr<MigrateManager> PelinorFactory::createMigrateManager() { return std::make_shared<MigrateManager>(); }
+std::shared_ptr<ServerCommunicator> PelinorFactory::createServerCommunicator() {
+    return std::make_shared<ServerCommunicator>();
+}
+std::shared_ptr<DownloadManager> PelinorFactory::createDownloadManager() { return DownloadManager::create({}); }
+std::shared_ptr<StorageWrapperBase> PelinorFactory::createStorageWrapper() {
+    return std::make_shared<StorageWrapperBase>();
+}
+std::shared_ptr<PLECourseInfoCacheManager> PelinorFactory::createCourseInfoCacheManager() {
+    return std::make_shared<PLECourseInfoCacheManager>();
+}
+std::shared_ptr<BookView> PelinorFactory::createBookView(const base::Value& bookInfo) {
+    return BookView::createWithBookInfo(bookInfo);
+}
+std::shared_ptr<BookView> PelinorFactory::createBookView_isDelayShow(const base::Value& bookInfo, bool isDelayShow) {
+    return BookView::createWithBookInfo(bookInfo, isDelayShow);
+}
+std::shared_ptr<BookShelfView> PelinorFactory::createBookShelfViewWithFrame(const gfx::Rect& frame) {
+    return BookShelfView::createWithFrame(frame);
+}
+std::shared_ptr<NewInfoChecker> PelinorFactory::createNewInfoChecker() { return NewInfoChecker::create(); }

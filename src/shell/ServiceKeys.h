@@ -1,0 +1,22 @@
+#pragma once
+// ServiceKeys: the keys, ids and secrets of the outside services, read from the deployment
+// settings ("serviceKeys"), never built into the code. An absent entry reads as "". Values are
+// secrets: never log or show them.
+
+#include <string>
+
+class ServiceKeys {
+public:
+    ServiceKeys() = delete;
+    static std::string crashReportApiKey();
+    static std::string analyticsTeacherAppKey();  // also the feedback and sharing-kit key
+    static std::string analyticsStudentAppKey();
+    static std::string wechatAppId();
+    static std::string wechatAppSecret();
+    static std::string qqAppId();
+    static std::string qqAppKey();
+    static std::string speechAppId();
+    static std::string webSiteUrl();
+    // The push-certificate name the chat client registers with.
+    static std::string chatPushCertName();
+};

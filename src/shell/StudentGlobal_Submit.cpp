@@ -1,0 +1,9 @@
+#include "shell/StudentGlobal.h"
+
+#include "services/CallRecord.h"
+#include "storage/CommonInfoPersistenceManager.h"
+
+void StudentGlobal::submitCachedInfo() {
+    if (CommonInfoPersistenceManager::getSavedUserId().isNilOrNull()) return;
+    services::CallRecord::add("StudentGlobal", "submitCachedInfo");
+}

@@ -1,0 +1,38 @@
+#include "shell/TeacherFactory.h"
+
+#include "account/TeacherLoginViewController.h"
+#include "library/TeacherBookShelfView.h"
+#include "library/TeacherBookView.h"
+#include "net/TeacherDownloadManager.h"
+#include "net/TeacherServerCommunicator.h"
+#include "shell/TeacherHomeViewController.h"
+#include "storage/TeacherCourseInfoCacheManager.h"
+#include "storage/TeacherNewInfoChecker.h"
+#include "storage/TeacherStorageWrapper.h"
+
+std::shared_ptr<HomeViewController> TeacherFactory::createHomeViewController() {
+    return ui::ViewController::make<TeacherHomeViewController>();
+}
+std::shared_ptr<LoginViewController> TeacherFactory::createLoginViewController() {
+    return ui::ViewController::make<TeacherLoginViewController>();
+}
+std::shared_ptr<ServerCommunicator> TeacherFactory::createServerCommunicator() {
+    return std::make_shared<TeacherServerCommunicator>();
+}
+std::shared_ptr<DownloadManager> TeacherFactory::createDownloadManager() {
+    return DownloadManager::create<TeacherDownloadManager>({});
+}
+std::shared_ptr<StorageWrapperBase> TeacherFactory::createStorageWrapper() { return TeacherStorageWrapper::sharedInstance(); }
+std::shared_ptr<PLECourseInfoCacheManager> TeacherFactory::createCourseInfoCacheManager() {
+    return TeacherCourseInfoCacheManager::sharedInstance();
+}
+std::shared_ptr<BookView> TeacherFactory::createBookView(const base::Value& bookInfo) {
+    return TeacherBookView::createWithBookInfo(bookInfo);
+}
+std::shared_ptr<BookView> TeacherFactory::createBookView_isDelayShow(const base::Value& bookInfo, bool isDelayShow) {
+    return TeacherBookView::createWithBookInfo(bookInfo, isDelayShow);
+}
+std::shared_ptr<BookShelfView> TeacherFactory::createBookShelfViewWithFrame(const gfx::Rect& frame) {
+    return TeacherBookShelfView::createWithFrame(frame);
+}
+std::shared_ptr<NewInfoChecker> TeacherFactory::createNewInfoChecker() { return TeacherNewInfoChecker::create(); }

@@ -1,0 +1,9 @@
+#pragma once
+// TeacherNewVersionPromptManager: the teacher edition's new-version guide.
+
+#include "shell/NewVersionPromptManager.h"
+
+class TeacherNewVersionPromptManager : public NewVersionPromptManager {
+public:
+    static TeacherNewVersionPromptManager& sharedInstance();
+};

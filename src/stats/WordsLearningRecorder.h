@@ -1,0 +1,25 @@
+#pragma once
+// WordsLearningRecorder: the teacher's record of the words taught in class and the owner of their
+// upload queue. Start-up queues the closed records; the background task uploads them and then the
+// stars, and each queue reports "MsgCacheUploadSuccessed" with its owner as the object when it has
+// worked off its records. The records and their queue grow with the statistics; until then the
+// queue is empty, so a run reports at once.
+
+#include <memory>
+
+#include "base/Value.h"
+
+class WordsLearningRecorder : public base::Object {
+public:
+    static std::shared_ptr<WordsLearningRecorder> sharedInstance();
+    static void resetForTesting();
+
+    // With `closeCurrent` the record being written is closed first.
+    static void uploadSavedWordInfo(bool closeCurrent);
+    // Queues the closed records, starts their upload, then the stars upload.
+    static void startBackgroundUpdateTask();
+    // Cancels the running requests of the queue; the records stay queued.
+    static void endBackgroundUpdateTask();
+    // The queue's report when it has worked off its records.
+    void didAllCachedDataUploaded();
+};

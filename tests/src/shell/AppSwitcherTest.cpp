@@ -1,0 +1,153 @@
+#include "shell/AppSwitcher.h"
+
+#include <gtest/gtest.h>
+
+#include "ShellTestWorld.h"
+#include "account/TeacherLoginViewController.h"
+#include "library/TeacherBookShelfView.h"
+#include "library/TeacherBookView.h"
+#include "net/TeacherServerCommunicator.h"
+#include "shell/HomeViewController.h"
+#include "shell/PelinorFactory.h"
+#include "shell/SelectAppTypeContainerViewController.h"
+#include "shell/TeacherHomeViewController.h"
+#include "storage/CommonInfoPersistenceManager.h"
+#include "storage/MigrateManager.h"
+#include "storage/TeacherCourseInfoCacheManager.h"
+#include "storage/TeacherNewInfoChecker.h"
+#include "storage/TeacherStorageWrapper.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+class AppSwitcherTest : public ::testing::Test {
+protected:
+    void SetUp() override { shelltest::resetWorld(); }
+    void setAppType(std::optional<int> type) {
+        if (type) base::UserDefaults::standard().setInteger_forKey(*type, "AppType");
+        else base::UserDefaults::standard().removeObjectForKey("AppType");
+    }
+};
+
+TEST_F(AppSwitcherTest, FactoryByStoredEdition) {
+    struct Case {
+        std::optional<int> appType;
+        bool factory;
+    };
+    for (const auto& c : std::vector<Case>{{1, true}, {0, false}, {std::nullopt, false}, {2, false}}) {
+        setAppType(c.appType);
+        EXPECT_EQ(PelinorFactory::getFactory() != nullptr, c.factory) << c.appType.value_or(-1);
+    }
+}
+
+TEST_F(AppSwitcherTest, TeacherFactoryMakesTheTeacherProducts) {
+    setAppType(1);
+    auto f = PelinorFactory::getFactory();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherHomeViewController>(f->createHomeViewController()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherLoginViewController>(f->createLoginViewController()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherServerCommunicator>(f->createServerCommunicator()));
+    EXPECT_TRUE(f->createMigrateManager());
+    // The two singletons are handed out, the other products are new each time.
+    EXPECT_EQ(f->createStorageWrapper(), TeacherStorageWrapper::sharedInstance());
+    EXPECT_EQ(f->createCourseInfoCacheManager(), TeacherCourseInfoCacheManager::sharedInstance());
+    EXPECT_NE(f->createHomeViewController(), f->createHomeViewController());
+    const auto book = base::Value::dictionary({{"id", "b1"}});
+    auto delayed = std::dynamic_pointer_cast<TeacherBookView>(f->createBookView_isDelayShow(book, true));
+    ASSERT_TRUE(delayed);
+    EXPECT_TRUE(delayed->isDelayShow());
+    EXPECT_EQ(delayed->bookInfo(), book);
+    auto shelf = f->createBookShelfViewWithFrame(gfx::Rect(0, 0, 300, 200));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherBookShelfView>(shelf));
+    EXPECT_EQ(shelf->frame(), gfx::Rect(0, 0, 300, 200));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherNewInfoChecker>(f->createNewInfoChecker()));
+}
+
+TEST_F(AppSwitcherTest, SwitchAppWithoutWindowAppliesClientsButShowsNothing) {
+    setAppType(1);
+    auto& switcher = AppSwitcher::sharedInstance();
+    switcher.switchApp();
+    EXPECT_EQ(switcher.umengAppKey(), "teacher-key");
+    EXPECT_TRUE(services::UsageAnalytics::sharedInstance().isStarted());
+    EXPECT_TRUE(services::FeedbackClient::sharedInstance().isAudioEnabled());
+    EXPECT_FALSE(switcher.homeVC());
+    EXPECT_EQ(CommonInfoPersistenceManager::getServerId(), 1) << "the default server is saved";
+    EXPECT_TRUE(services::CallRecord::callsOf("SocialKit").empty()) << "the teacher edition sets no sharing kit";
+}
+
+TEST_F(AppSwitcherTest, AnOddEditionStartsNoAnalytics) {
+    setAppType(2);
+    AppSwitcher::sharedInstance().switchApp();
+    EXPECT_FALSE(AppSwitcher::sharedInstance().umengAppKey());
+    EXPECT_FALSE(services::UsageAnalytics::sharedInstance().isStarted());
+    EXPECT_FALSE(services::FeedbackClient::sharedInstance().hasAppKey());
+}
+
+TEST_F(AppSwitcherTest, StudentEditionSetsSpeechAndSharingFromSettings) {
+    setAppType(0);
+    AppSwitcher::sharedInstance().switchApp();
+    EXPECT_EQ(AppSwitcher::sharedInstance().umengAppKey(), "student-key");
+    EXPECT_EQ(services::SocialKit::sharedInstance().supportedInterfaceOrientations(), 30u);
+    EXPECT_TRUE(services::SocialKit::sharedInstance().hasAppKey());
+    auto& speech = services::SpeechRecognizerSetup::sharedInstance();
+    EXPECT_EQ(speech.logLevel(), -1);
+    ASSERT_TRUE(speech.isCreated());
+    EXPECT_EQ(services::CallRecord::callsOf("SpeechRecognizerSetup").back().detail.stringValue(), "appid=speech-id,timeout=20000");
+    // No secret reaches the record.
+    for (const auto& call : services::CallRecord::calls())
+        EXPECT_EQ(call.detail.debugDescription().find("secret"), std::string::npos) << call.text();
+}
+
+TEST_F(AppSwitcherTest, TeacherRestoreMakesANewStackAroundTheSameHome) {
+    setAppType(1);
+    auto window = ui::Window::create();
+    auto& switcher = AppSwitcher::sharedInstance();
+    switcher.setWindow(window);
+    switcher.switchApp();
+    auto first = window->rootViewController();
+    switcher.restore();
+    auto second = window->rootViewController();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(second);
+    ASSERT_TRUE(nav);
+    EXPECT_EQ(nav->viewControllers().front(), switcher.homeVC());
+}
+
+TEST_F(AppSwitcherTest, SwitchToStudentStoresFirstAndShowsAWayBack) {
+    setAppType(1);
+    auto window = ui::Window::create();
+    AppSwitcher::sharedInstance().setWindow(window);
+    AppSwitcher::sharedInstance().switchApp();
+    int reports = 0, records = 0;
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.addObserver(this, "ReportAppEvent", [&](const base::Notification&) { ++reports; });
+    center.addObserver(this, "RecordAppEvent", [&](const base::Notification&) { EXPECT_EQ(reports, 1); ++records; });
+    AppSwitcher::sharedInstance().changeToStudentApp();
+    EXPECT_EQ(base::UserDefaults::standard().integerForKey("AppType"), 0);
+    EXPECT_EQ(records, 1);
+    EXPECT_FALSE(services::ChatClient::sharedInstance().isAutoLoginEnabled());
+    auto home = AppSwitcher::sharedInstance().homeVC();
+    ASSERT_TRUE(home) << "an edition without a factory still gets a screen";
+    center.removeObserver(this);
+    home->switchApp();  // its way back
+    EXPECT_EQ(base::UserDefaults::standard().integerForKey("AppType"), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherHomeViewController>(AppSwitcher::sharedInstance().homeVC()));
+}
+
+TEST_F(AppSwitcherTest, PanelGuideEndChoosesTheTeacherEdition) {
+    setAppType(std::nullopt);
+    auto window = ui::Window::create();
+    window->makeKeyAndVisible();
+    AppSwitcher::sharedInstance().setWindow(window);
+    auto panel = SelectAppTypeContainerViewController::create(true);
+    window->setRootViewController(ui::NavigationController::create(panel));
+    EXPECT_EQ(panel->supportedInterfaceOrientations(), 24u);
+    panel->showPanel();
+    base::RunLoop::main().runFor(1.0);
+    EXPECT_EQ(base::UserDefaults::standard().integerForKey("AppType"), 1);
+    EXPECT_FALSE(panel->selectPanel());
+    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherHomeViewController>(AppSwitcher::sharedInstance().homeVC()));
+}
+
+}  // namespace

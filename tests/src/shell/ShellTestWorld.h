@@ -1,0 +1,78 @@
+#pragma once
+// A clean world for start-up tests: manual clock, temporary sandbox, fresh defaults, settings with
+// the service keys, the tablet, a fresh application and every singleton the start-up touches.
+
+#include "Common/ProgressWrapper.h"
+#include "Common/SimpleOnceAlert.h"
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "base/Settings.h"
+#include "base/UserDefaults.h"
+#include "net/ServerManager.h"
+#include "services/CallRecord.h"
+#include "services/ChatClient.h"
+#include "services/CrashReporter.h"
+#include "services/FeedbackClient.h"
+#include "services/PushClient.h"
+#include "services/SocialKit.h"
+#include "services/SpeechRecognizerSetup.h"
+#include "services/UsageAnalytics.h"
+#include "shell/AppSwitcher.h"
+#include "shell/CommonGlobal.h"
+#include "shell/StudentGlobal.h"
+#include "tracking/DataCollection.h"
+#include "tracking/EventReporter.h"
+#include "ui/AlertPresenter.h"
+#include "ui/Application.h"
+#include "ui/DeviceProfile.h"
+#include "ui/Window.h"
+
+namespace shelltest {
+
+inline base::Value serviceKeySettings() {
+    return base::Value::dictionary(
+        {{"serviceKeys", base::Value::dictionary({{"crashReportApiKey", "crash-key"},
+                                                  {"analyticsTeacherAppKey", "teacher-key"},
+                                                  {"analyticsStudentAppKey", "student-key"},
+                                                  {"wechatAppSecret", "wx-secret"},
+                                                  {"qqAppKey", "qq-key"},
+                                                  {"speechAppId", "speech-id"}})}});
+}
+
+inline void resetWorld(const std::string& device = "tablet") {
+    base::RunLoop::resetForTesting();
+    base::Sandbox::resetForTesting();
+    base::UserDefaults::resetForTesting();
+    base::NotificationCenter::resetForTesting();
+    base::Settings::reloadForTesting(serviceKeySettings());
+    ui::DeviceProfile::resetForTesting();
+    ui::DeviceProfile::select(device);
+    ui::Application::resetForTesting();
+    ui::AlertPresenter::resetForTesting();
+    ServerManager::resetForTesting();
+    CommonGlobal::resetForTesting();
+    StudentGlobal::resetForTesting();
+    AppSwitcher::resetForTesting();
+    ProgressWrapper::resetForTesting();
+    SimpleOnceAlert::resetForTesting();
+    DataCollection::resetForTesting();
+    EventReporter::resetForTesting();
+    services::CallRecord::clear();
+    services::ChatClient::resetForTesting();
+    services::CrashReporter::resetForTesting();
+    services::FeedbackClient::resetForTesting();
+    services::PushClient::resetForTesting();
+    services::SocialKit::resetForTesting();
+    services::SpeechRecognizerSetup::resetForTesting();
+    services::UsageAnalytics::resetForTesting();
+}
+
+// Index of the first call "Client.call" in the record, -1 when absent.
+inline long indexOf(const std::vector<std::string>& calls, const std::string& call) {
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i] == call) return static_cast<long>(i);
+    return -1;
+}
+
+}  // namespace shelltest
