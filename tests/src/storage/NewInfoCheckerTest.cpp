@@ -12,6 +12,7 @@
 #include "storage/TeacherCourseInfoCacheManager.h"
 #include "storage/TeacherNewInfoChecker.h"
 #include "storage/TeacherStorageWrapper.h"
+#include "ui/AlertPresenter.h"
 #include "ui/AlertView.h"
 
 using base::Value;
@@ -26,6 +27,7 @@ protected:
     void SetUp() override {
         base::RunLoop::resetForTesting();
         base::NotificationCenter::resetForTesting();
+        ui::AlertPresenter::resetForTesting();  // no alert left over from an earlier test
         storagetest::resetWorld("teacher");
         ASSERT_TRUE(server.start());
         base::Settings::reloadForTesting(Value::dictionary(
