@@ -14,16 +14,27 @@
 #include <vector>
 
 #include "base/Value.h"
+#include "gfx/Color.h"
 #include "gfx/Geometry.h"
+#include "ui/Control.h"
 
 namespace gfx {
 class Font;
+class GradientLayer;
 class Image;
+enum class LineBreakMode;
 }  // namespace gfx
 namespace ui {
+class BarButtonItem;
 class Button;
+class ImageView;
+class Label;
+class NavigationController;
 class TableView;
+class TextField;
+class TextView;
 class View;
+class ViewController;
 }
 
 class PLECommonTools {
@@ -102,11 +113,16 @@ public:
     static std::string getMagicAvatarUrlStringByUrlString(const std::string& url);
 
     // ---------------------------------------------------------------------------------------
-    // Operations built with the alert, progress, view-builder, media and outside-client
-    // components. Declared so callers can be written against them; not defined yet.
+    // Operations built with the alert, view-builder, media and outside-client components.
     // ---------------------------------------------------------------------------------------
+    // Whole seconds (truncated) of the audio file of that name in the documents folder; 1 when that
+    // is 0 or the file cannot be read as audio.
     static std::int64_t getVoiceDurationWithFileName(std::string_view fileName);
+    // The first time the guide key is met (and then marked seen): an image view of the picture at
+    // half size; otherwise nullptr. The caller places it.
     static std::shared_ptr<ui::View> showHelpImage_key(std::string_view imageName, std::string_view key);
+    // Once per user and key: the bundle picture as a help picture with a continue button, centred
+    // in the container.
     static void showHelpImage_container_key(std::string_view resourceName, const std::shared_ptr<ui::View>& container, std::string_view key);
     // True when the text was rejected (after an alert "提示" with the message and "OK").
     static bool checkUserInputStringIsVaild_stringLimitLength_isAllowSpecialCharacters_canEmpty_name(const std::optional<std::string>& text, std::int64_t limitLength, bool allowSpecialCharacters, bool canEmpty, const std::optional<std::string>& name);
@@ -123,8 +139,11 @@ public:
     static bool hasSharePlatform();
     static std::shared_ptr<void> speakText_rate(std::string_view text, float rate);
     static std::shared_ptr<void> speakText(std::string_view text);
-    static void setImageView_image(const std::shared_ptr<ui::View>& imageView, const std::optional<std::string>& url);
-    static std::shared_ptr<ui::View> createAvatarViewWithWidth(double width);
+    // Loads the avatar (with its size suffix) through the image download cache, "figure/default.png"
+    // showing meanwhile.
+    static void setImageView_image(const std::shared_ptr<ui::ImageView>& imageView, const std::optional<std::string>& url);
+    // A round image view of the width: the saved social-login picture first, then the saved avatar.
+    static std::shared_ptr<ui::ImageView> createAvatarViewWithWidth(double width);
 
     // ---------------------------------------------------------------------------------------
     // View, frame and status-bar operations (PLECommonTools_Views.cpp).
@@ -143,4 +162,62 @@ public:
     static float getTestContentHeight();
     static gfx::Rect getTestFrameRect();
     static void setExtraCellLineHidden(const std::shared_ptr<ui::TableView>& tableView);
+
+    // --- Navigation bar (PLECommonTools_Navigation.cpp) ---
+    // The picture "1pixel-transparent" as the bar's background and an empty shadow.
+    static void setTransparentNavigationBar(const std::shared_ptr<ui::NavigationController>& navigationController);
+    static void showNavigationBar(const std::shared_ptr<ui::ViewController>& viewController);
+    static void makeFullScreenShow(const std::shared_ptr<ui::ViewController>& viewController);
+    // A white 17-point label of the title (the controller's own title when none) as title view.
+    static void addWhiteTitle_inViewController(const std::optional<std::string>& title, const std::shared_ptr<ui::ViewController>& viewController);
+    // A bar-button item holding a back button: the arrow picture and " <title>" (" 返回" without a
+    // title) in light PingFang 14, as wide as the text plus 20 (15 on phones) and 44 high.
+    static std::shared_ptr<ui::BarButtonItem> createBackButtonItemWithTitle_color_target_action(const std::optional<std::string>& title,
+                                                                                                const gfx::Color& color, ui::Control::Action action);
+    static std::shared_ptr<ui::BarButtonItem> createWhiteBackButtonItemWithTitle_target_action(const std::optional<std::string>& title,
+                                                                                               ui::Control::Action action);
+    // A clipping view as wide as the screen holding the picture at screen size under a black 0.4 veil.
+    static std::shared_ptr<ui::View> getNavigationBarViewWithImage_height(const std::shared_ptr<const gfx::Image>& image, double height);
+
+    // --- Text measuring and fitting, small view settings (PLECommonTools_Text.cpp) ---
+    // The height of the text's bounding rectangle in the size (line fragments, font leading);
+    // the line-break mode does not change it.
+    static double getTextHeight_byFont_text_constrainedToSize(gfx::LineBreakMode mode, const gfx::Font& font, const std::string& text, gfx::Size size);
+    static double getLabelHeight_byFont_text_constrainedToSize(const std::shared_ptr<ui::Label>& label, const gfx::Font& font, const std::string& text,
+                                                               gfx::Size size);
+    // The bounding size with the last visible line truncated.
+    static gfx::Size labelSizeWithString_font_limitWidth_limitHeight(const std::string& text, const gfx::Font& font, double limitWidth, double limitHeight);
+    // When the label is higher than size.height, lowers the font from fontSize (only while it is at
+    // least 18) until the text measured at size.width plus a margin (80 tablet, 30 phone) fits,
+    // then sizes the label to fit, no higher than the limit.
+    static void resetLabelFont_fontName_fontSize_constrainedToSize(const std::shared_ptr<ui::Label>& label, const std::string& fontName, double fontSize,
+                                                                   gfx::Size size);
+    // Resizes the view to its text (never narrower; no higher than a limit above 0, flashing the
+    // scroll indicators then) and answers the previous height, truncated.
+    static std::int64_t sizeToFitForTextView_withHeightLimit(const std::shared_ptr<ui::View>& view, float heightLimit);
+    // The text in black with the first occurrence of the indicator in red; optionally scrolled to
+    // just after the indicator.
+    static void resetTextViewPosition_withIndicator_autoScroll(const std::shared_ptr<ui::TextView>& textView, const std::string& indicator, bool autoScroll);
+    // The controller whose root view is the view's superview, else nullptr.
+    static std::shared_ptr<ui::ViewController> getUIViewControllerFromView(const std::shared_ptr<ui::View>& view);
+    static void setWhiteStyleUITextField_placeHolder(const std::shared_ptr<ui::TextField>& textField, const std::string& placeholder);
+    // The label's text with a soft black shadow (blur 10, alpha 0.15).
+    static void setPelinorDefaultShadowWithLabel(const std::shared_ptr<ui::Label>& label);
+    static std::shared_ptr<gfx::GradientLayer> getHorizontalGradientLayerWithFrame_fromColr_toColor(const gfx::Rect& frame, const gfx::Color& from,
+                                                                                                    const gfx::Color& to);
+    // From the theme's light yellow (255, 221, 113) to its orange (255, 187, 31).
+    static std::shared_ptr<gfx::GradientLayer> getHorizontalGradientLayerWithFrame(const gfx::Rect& frame);
+
+    // --- Images and screenshots (PLECommonTools_Images.cpp) ---
+    // Turned by an orientation code: 1 half a turn, 2 and 3 a quarter turn (width and height swap),
+    // anything else upright; scale 1. nullptr for no image.
+    static std::shared_ptr<const gfx::Image> image_rotation(const std::shared_ptr<const gfx::Image>& image, int orientation);
+    // The picture scaled to cover the size, centred and cut (screen scale); a clear picture for no image.
+    static std::shared_ptr<const gfx::Image> resetImage_withSize(const std::shared_ptr<const gfx::Image>& image, gfx::Size size);
+    static std::shared_ptr<const gfx::Image> getScreenViewShotWithView(const std::shared_ptr<ui::View>& view);
+    // The view's picture with the playing movie's current frame pasted over the movie view's frame;
+    // the view's picture alone when no movie frame can be taken (as on this platform).
+    static std::shared_ptr<const gfx::Image> snapshotScreenWithView_moviePlayer(const std::shared_ptr<ui::View>& view,
+                                                                               const std::shared_ptr<ui::View>& moviePlayerView);
+    static std::shared_ptr<const gfx::Image> snapshotScreenWithView(const std::shared_ptr<ui::View>& view);
 };

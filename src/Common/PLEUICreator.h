@@ -17,6 +17,7 @@
 #include "gfx/Geometry.h"
 #include "ui/Control.h"
 
+class AnswerItemButton;
 namespace gfx {
 class Image;
 }
@@ -89,6 +90,16 @@ public:
     static ImagePtr getInscribedImage_withSize(const ImagePtr& image, gfx::Size size);
     static ImagePtr getCircumscribedImage_withSize(const ImagePtr& image, gfx::Size size);
     static ImagePtr getCircumscribedImage_withSize_offset(const ImagePtr& image, gfx::Size size, gfx::Size offset);
+    // The first image filling a picture of `firstSize` (scale 1), the second drawn into `secondRect`,
+    // whose origin is the picture's bottom-left corner (y grows upwards).
+    static ImagePtr getEmergedImageFromFirstImage_firstSize_secondImage_secondRect(const ImagePtr& first, gfx::Size firstSize,
+                                                                                 const ImagePtr& second, const gfx::Rect& secondRect);
+    // The bottom `height` points of the view's image as drawn at the view's bounds size, upside down
+    // and fading from full at the top edge to nothing at the bottom edge; nullptr for height 0.
+    static ImagePtr reflectedImage_withHeight(const std::shared_ptr<ui::ImageView>& view, std::uint64_t height);
+    // The reflection at a height fixed by the device class (80 tablet, 51 5.5-inch, 46 4.7-inch, 40
+    // other phones; the passed height is not used), half transparent, its top at the view's bottom.
+    static std::shared_ptr<ui::ImageView> createReflectedImageView_withHeight(const std::shared_ptr<ui::ImageView>& view, std::uint64_t height);
 
     // --- Decorations ---
     static void makeRoundCorner_withView(float radius, const std::shared_ptr<ui::View>& view);
@@ -111,6 +122,27 @@ public:
     static std::shared_ptr<ui::ImageView> createImageViewFromCachedImagename_fixedWidth(const std::optional<std::string>& resourceId, float width);
     static std::shared_ptr<ui::ImageView> createImageViewFromCachedImagename_circumscribedSize(const std::optional<std::string>& resourceId, gfx::Size size);
     static std::shared_ptr<ui::ImageView> createImageViewFromCachedImagename_inscribedImageSize(const std::optional<std::string>& resourceId, gfx::Size size);
+
+    // Answer-option buttons. Path type 1 reads downloaded resources, any other bundle pictures; a
+    // height above 0 scales both pictures to it, a size with both sides above 0 crops them to fill
+    // it. The frame is the normal picture's size (half on phones); without a normal picture the
+    // button takes the given size, turns white and has the broken-picture check run.
+    static std::shared_ptr<AnswerItemButton> createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType_specifiedHeight_circumscribedSize(
+        const std::string& normal, const std::string& highlighted, Action action, std::int64_t pathType, float specifiedHeight, gfx::Size size);
+    static std::shared_ptr<AnswerItemButton> createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType_specifiedHeight(
+        const std::string& normal, const std::string& highlighted, Action action, std::int64_t pathType, float specifiedHeight);
+    static std::shared_ptr<AnswerItemButton> createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType(
+        const std::string& normal, const std::string& highlighted, Action action, std::int64_t pathType);
+    static std::shared_ptr<AnswerItemButton> createAnswerButtonWithTitle_titleColor_font_target_action(const std::string& title, const gfx::Color& color,
+                                                                                                       const gfx::Font& font, Action action);
+    // Word-wrapped title; the bounds become the title's height for the frame's width.
+    static std::shared_ptr<AnswerItemButton> createAnswerButtonWithTitle_titleColor_font_frame_target_action(
+        const std::string& title, const gfx::Color& color, const gfx::Font& font, const gfx::Rect& frame, Action action);
+    // Background pictures from updatable resources (the downloaded copy, else the bundle's).
+    static std::shared_ptr<ui::Button> createButtonWithUpdatableNormalImage_highlightedImage_target_action_use2X_useIphone6Image(
+        const std::string& normalSubpath, const std::string& highlightedSubpath, Action action, bool use2X, bool useIphone6Image);
+    static std::shared_ptr<ui::Button> createButtonWithUpdatableNormalImage_highlightedImage_target_action_use2X(
+        const std::string& normalSubpath, const std::string& highlightedSubpath, Action action, bool use2X);
 
 private:
     static std::shared_ptr<ui::TableView> groupedTable(std::weak_ptr<ui::TableViewDelegate> delegate, std::weak_ptr<ui::TableViewDataSource> dataSource,
