@@ -33,6 +33,8 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
+constexpr long kReceiveBufferBytes = 128 * 1024;
+
 std::int64_t fileSizeOrZero(const std::string& path) {
     std::error_code ec;
     auto size = fs::file_size(path, ec);
@@ -186,6 +188,9 @@ struct Active {
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        // Large reads: a fast download then costs a few system calls, file writes and progress
+        // reports per hundred kilobytes rather than per 16 KB.
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Active::onProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         if (!s.userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, s.userAgent.c_str());
