@@ -96,10 +96,11 @@ bool DownloadManager::downloadResourceWithCategoryId(const std::optional<std::st
     auto keep = shared_from_this();  // the delegate may let go of the manager when told
     if (!targetResources_.empty()) {
         getResourceDataWithCategoryId(categoryId);
-        // A worker that could not send (no saved token) stays idle; its identifier failed.
-        bool anyBusy = false;
-        for (auto& worker : workers_) anyBusy = anyBusy || !worker->isIdle();
-        if (anyBusy || !targetResources_.empty()) return true;
+        for (auto& worker : workers_) {
+            if (!worker->isIdle()) return true;
+        }
+        // Nothing could be sent (no saved token): every identifier has failed, and no answer
+        // will come to end the run, so it ends here.
     }
     for (auto& worker : workers_) {
         if (!worker->isIdle()) return false;
@@ -118,15 +119,16 @@ bool DownloadManager::downloadResourceWithCategoryId(const std::optional<std::st
 
 void DownloadManager::getResourceDataWithCategoryId(const std::optional<std::string>& categoryId) {
     for (auto& worker : workers_) {
-        if (targetResources_.empty()) break;
-        if (!worker->isIdle()) continue;
-        const std::string id = targetResources_.front();
-        targetResources_.erase(targetResources_.begin());
-        worker->prepare_loadingInView(weak_from_this(), nullptr);
-        worker->setAdditionalInfo(base::Value(id));
-        ++attempts_[id];
-        worker->getResourceData_withCategoryId(id, categoryId);
-        if (worker->isIdle()) recordFailure(id);  // nothing was sent
+        // A worker that could not send (no saved token) stays idle and takes the next one.
+        while (worker->isIdle() && !targetResources_.empty()) {
+            const std::string id = targetResources_.front();
+            targetResources_.erase(targetResources_.begin());
+            worker->prepare_loadingInView(weak_from_this(), nullptr);
+            worker->setAdditionalInfo(base::Value(id));
+            ++attempts_[id];
+            worker->getResourceData_withCategoryId(id, categoryId);
+            if (worker->isIdle()) recordFailure(id);  // nothing was sent
+        }
     }
 }
 
@@ -150,12 +152,20 @@ void DownloadManager::handleRequestCompletion_additionalInfo(net::HttpRequest& r
         const std::string suffix = worker->getResourceSuffix();
         std::string path = worker->downloadDestinationPath();
         const std::string id = info.isString() ? info.string() : lastComponentWithoutExtension(path);
-        if (!path.empty() && StudyResourceChecker::isValidResourceFile(path, lastComponentWithoutExtension(path))) {
-            if (suffix == "mp4" || suffix == "mp3") {
-                const std::string target = path + "." + suffix;
-                if (base::FileManager::exists(target)) base::FileManager::remove(target);
-                if (base::FileManager::move(path, target)) path = target;
+        bool valid = !path.empty() && StudyResourceChecker::isValidResourceFile(path, lastComponentWithoutExtension(path));
+        if (valid && (suffix == "mp4" || suffix == "mp3")) {
+            // Sounds and videos are stored with their suffix; a stale copy there gives way first.
+            const std::string target = path + "." + suffix;
+            if (base::FileManager::exists(target) && !base::FileManager::remove(target)) {
+                PLECommonTools::sendUmengEvent("UmRemoveInvalidDownloadFileFailed");
+                valid = false;
+            } else if (base::FileManager::move(path, target)) {
+                path = target;
+            } else {
+                valid = false;
             }
+        }
+        if (valid) {
             recordStoredFile(path);
             ++currentDownloadedResourceNumber_;
             base::NotificationCenter::defaultCenter().post(
@@ -202,7 +212,10 @@ void DownloadManager::recordStoredFile(const std::string& path) {
 }
 
 void DownloadManager::handleInvalidFile(const std::string& resourceId, const std::string& path) {
-    if (!path.empty() && base::FileManager::exists(path)) base::FileManager::remove(path);
+    PLECommonTools::sendUmengEvent("UmFoundInvalidDownloadFile");
+    if (!path.empty() && base::FileManager::exists(path) && !base::FileManager::remove(path)) {
+        PLECommonTools::sendUmengEvent("UmRemoveInvalidDownloadFileFailed");
+    }
     // A server that keeps sending a damaged file must not keep the run going for ever.
     if (attempts_[resourceId] >= kMaxAttemptsPerResource) {
         recordFailure(resourceId);

@@ -45,7 +45,8 @@ public:
     static std::shared_ptr<T> create(const std::vector<std::string>& resourceList,
                                      const std::optional<std::string>& categoryId = std::nullopt) {
         std::shared_ptr<T> manager(new T());
-        manager->initWithResourceList_categoryId(resourceList, categoryId);
+        // Through the base: an edition may offer a factory of the same name.
+        static_cast<DownloadManager*>(manager.get())->initWithResourceList_categoryId(resourceList, categoryId);
         return manager;
     }
     DownloadManager() = default;  // use create(), which runs the set-up

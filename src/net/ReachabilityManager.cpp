@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "Common/SimpleOnceAlert.h"
+#include "Common/UIAlertView_Blocks.h"
 #include "base/DispatchQueue.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
@@ -33,6 +35,24 @@ State& state() {
 }  // namespace
 
 void ReachabilityManager::setWarningPresenter(WarningPresenter presenter) { state().presenter = std::move(presenter); }
+
+const ReachabilityManager::WarningPresenter& ReachabilityManager::defaultWarningPresenter() {
+    // A signed-in user may silence the warning for good ("不再提醒", the second button);
+    // anybody else gets the shared one-button alert.
+    static const WarningPresenter presenter = [](const std::string& title, const std::string& message,
+                                                 const std::vector<std::string>& buttons,
+                                                 std::function<void(int)> onClose) {
+        if (buttons.size() > 1) {
+            UIAlertView_Blocks::showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
+                title, message, buttons[0], {buttons.begin() + 1, buttons.end()},
+                [onClose](long index) { onClose(static_cast<int>(index) + 1); }, [onClose] { onClose(0); });
+        } else {
+            SimpleOnceAlert::sharedInstance()->showWithTitle_msgText_canButText_didCloseAlert(
+                title, message, buttons.empty() ? std::string() : buttons[0], [onClose] { onClose(0); });
+        }
+    };
+    return presenter;
+}
 
 void ReachabilityManager::startReachabilityWithHost(const std::string& pingUrl) {
     State& s = state();
@@ -65,9 +85,8 @@ void ReachabilityManager::reachabilityChanged() {
             if (index == 1) base::UserDefaults::standard().setBool_forKey(true, kNoMoreAlertKey);
             state().warningShowing = false;
         };
-        if (s.presenter) {
-            s.presenter("没有Wifi", "正在使用非Wi-Fi网络，会消耗流量，小心钱包变瘦噢-_-#", buttons, onClose);
-        }
+        const WarningPresenter& present = s.presenter ? s.presenter : defaultWarningPresenter();
+        present("没有Wifi", "正在使用非Wi-Fi网络，会消耗流量，小心钱包变瘦噢-_-#", buttons, onClose);
     }
     base::DispatchQueue::global().async([] {
         const bool reachable = checkConnectivityToServer();

@@ -15,11 +15,14 @@ public:
     static constexpr const char* kNoMoreAlertKey = "kFirstEnterNoMoreAlert";
 
     // The mobile-data warning: title, message, buttons (the second, when present, is "不再提醒");
-    // onClose(buttonIndex) when it closes. Installed by the shell; without one nothing is shown.
+    // onClose(buttonIndex) when it closes.
     using WarningPresenter = std::function<void(const std::string& title, const std::string& message,
                                                 const std::vector<std::string>& buttons,
                                                 std::function<void(int)> onClose)>;
+    // Replaces how the warning is shown (tests answer it themselves); nullptr goes back to the
+    // default: the app's block alert with both buttons, or the shared one-button alert.
     static void setWarningPresenter(WarningPresenter presenter);
+    static const WarningPresenter& defaultWarningPresenter();
 
     static void startReachabilityWithHost(const std::string& pingUrl);
     static void stopReachability();

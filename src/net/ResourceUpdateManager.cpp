@@ -1,7 +1,10 @@
 #include "net/ResourceUpdateManager.h"
 
+#include <algorithm>
+
 #include "Common/PLECommonTools.h"
 #include "Common/PathTools.h"
+#include "Common/ProgressWrapper.h"
 #include "base/Crypto.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
@@ -13,6 +16,7 @@
 #include "net/ServerManager.h"
 #include "shell/CommonGlobal.h"
 #include "storage/CommonStorageWrapper.h"
+#include "ui/Application.h"
 
 namespace {
 std::shared_ptr<ResourceUpdateManager>& instance() {
@@ -87,12 +91,20 @@ void ResourceUpdateManager::handleRequestCompletion(net::HttpRequest& request) {
         handleVersion(request.responseString());
     } else if (request.tag() == kListTag) {
         handleList(request.responseData());
+    } else if (request.tag() == kPingTag) {
+        startForegroundDownload();
     }
 }
 
 void ResourceUpdateManager::handleRequestFail(net::HttpRequest& request) {
     auto keep = shared_from_this();
-    if (request.tag() == kVersionTag || request.tag() == kListTag) finish();
+    if (request.tag() == kVersionTag || request.tag() == kListTag) {
+        finish();
+    } else if (request.tag() == kPingTag) {
+        // The covers stay in the foreground list for the next try.
+        PLECommonTools::showMsgBox(kCoverDownloadFailedMessage);
+        finish();
+    }
 }
 
 void ResourceUpdateManager::handleRequestUnauthorized(net::HttpRequest& request) {
@@ -221,7 +233,12 @@ void ResourceUpdateManager::sortEntry(const base::Value& entry) {
 void ResourceUpdateManager::startForegroundDownload() {
     totalDownloadedFileCount_ = 0;
     if (!resourceForUpdate_.empty()) {
+        if (const auto view = hudContainer_.lock()) {
+            ProgressWrapper::sharedProgressWrapper()->addloadingAnimation(view);
+            overlayShown_ = true;
+        }
         totalNeedDownloadFileCount_ = static_cast<std::int64_t>(resourceForUpdate_.size());
+        ui::Application::sharedApplication().setIdleTimerDisabled(true);
         for (auto& worker : workers_) worker->clearEnvironment();
         workers_.clear();
         for (int i = 0; i < kWorkerCount; ++i) {
@@ -230,7 +247,7 @@ void ResourceUpdateManager::startForegroundDownload() {
             workers_.push_back(std::move(worker));
         }
         fileInfoIndex_.clear();
-        progressText_ = "资源更新中(1/" + std::to_string(totalNeedDownloadFileCount_) + ")";
+        setProgressText("资源更新中(1/" + std::to_string(totalNeedDownloadFileCount_) + ")");
     }
     dispatch();
 }
@@ -254,6 +271,7 @@ void ResourceUpdateManager::dispatch() {
     }
     for (auto& worker : workers_) worker->clearEnvironment();
     workers_.clear();
+    ui::Application::sharedApplication().setIdleTimerDisabled(false);
     recordVersionIfComplete();
     finish();
 }
@@ -282,8 +300,8 @@ void ResourceUpdateManager::handleRequestCompletion_additionalInfo(net::HttpRequ
     }
     ++totalDownloadedFileCount_;
     if (totalDownloadedFileCount_ < totalNeedDownloadFileCount_) {
-        progressText_ = "资源更新中(" + std::to_string(totalDownloadedFileCount_ + 1) + "/" +
-                        std::to_string(totalNeedDownloadFileCount_) + ")";
+        setProgressText("资源更新中(" + std::to_string(totalDownloadedFileCount_ + 1) + "/" +
+                        std::to_string(totalNeedDownloadFileCount_) + ")");
     }
     if (request.tag() >= 0 && static_cast<std::size_t>(request.tag()) < workers_.size()) {
         workers_[request.tag()]->setIsIdle(true);
@@ -319,6 +337,8 @@ void ResourceUpdateManager::continueBackgroundChain() {
 
 void ResourceUpdateManager::recordVersionIfComplete() {
     if (hasResourceFileDownloadFailed_ || !resourceForUpdate_.empty() || !backgroundDownload_.empty()) return;
+    // A cover download without a version check in this run knows no version to record.
+    if (versionString_.empty()) return;
     for (auto& worker : workers_) {
         if (!worker->isIdle()) return;
     }
@@ -326,10 +346,55 @@ void ResourceUpdateManager::recordVersionIfComplete() {
                                     PathTools::getUpdatableResourcePath() + "/version");
 }
 
+void ResourceUpdateManager::setProgressText(const std::string& text) {
+    progressText_ = text;
+    if (overlayShown_) ProgressWrapper::sharedProgressWrapper()->setTitle(text);
+}
+
 void ResourceUpdateManager::finish() {
     progressText_.clear();
+    // The overlay is shared: a check in the background, which showed none, leaves it to its owner.
+    if ((overlayShown_ || !hudContainer_.expired()) && ProgressWrapper::exists()) {
+        ProgressWrapper::sharedProgressWrapper()->hide();
+    }
+    overlayShown_ = false;
     if (didUpdateResourceFinished_) {
         auto block = didUpdateResourceFinished_;  // the block stays set for later finishes
         block();
     }
+}
+
+// --- Covers on demand -----------------------------------------------------------------------------
+
+bool ResourceUpdateManager::isCoverNeedDownloadByCoverPathArray_fileInfo(const std::vector<std::string>& coverPaths,
+                                                                        const base::Value& entry) {
+    const std::string file = fileOf(entry);
+    if (file.rfind("cover/", 0) != 0 || !isSafeSubPath(file) || !entry.get("md5").isString()) return false;
+    if (std::find(coverPaths.begin(), coverPaths.end(), file) == coverPaths.end()) return false;
+    return isNeedDownloadByFileInfo(entry);
+}
+
+void ResourceUpdateManager::downloadCoverResourceByPathArray_hud(const std::vector<std::string>& coverPaths,
+                                                                 std::shared_ptr<ui::View> view) {
+    auto keep = shared_from_this();
+    const base::Value files = getResourceInfoList();
+    for (const base::Value& entry : files.items()) {
+        if (!isCoverNeedDownloadByCoverPathArray_fileInfo(coverPaths, entry)) continue;
+        // Covers left over from a failed try are queued once, not once per request.
+        const std::string file = fileOf(entry);
+        const bool queued = std::any_of(resourceForUpdate_.begin(), resourceForUpdate_.end(),
+                                        [&](const base::Value& e) { return fileOf(e) == file; });
+        if (!queued) resourceForUpdate_.push_back(entry);
+    }
+    if (resourceForUpdate_.empty()) return finish();
+    // The covers' progress shows in the view that asked for them.
+    hudContainer_ = view;
+    if (view) {
+        ProgressWrapper::sharedProgressWrapper()->addloadingAnimation_andTitle(view, std::string("资源更新中..."));
+        overlayShown_ = true;
+    }
+    if (!serverCommunicator_) serverCommunicator_ = makeClient();
+    serverCommunicator_->prepare_loadingInView(weak_from_this(), nullptr);
+    serverCommunicator_->setTag(kPingTag);
+    serverCommunicator_->pingWithTimeout(5);
 }

@@ -5,7 +5,9 @@
 // and downloads the files that are missing or whose md5 changed (unless the bundle already
 // carries that version): ordinary ones in the foreground with eight workers and a progress text,
 // those under a prefix of "excludes.txt" one at a time in the background ("cover/" ones only on
-// request). The new version is recorded only when every file arrived and was saved.
+// request). The new version is recorded only when every file arrived and was saved. While the
+// foreground download runs, the shared overlay shows "资源更新中(n/total)" in the view of the
+// check and the screen stays lit.
 //
 // Safety: a "file" entry becomes a path only when it is a relative path inside the updatable
 // folder (no absolute path, no ".." or empty segment); other entries are skipped. A downloaded
@@ -33,6 +35,8 @@ class ResourceUpdateManager : public ServerCommunicatorDelegate,
 public:
     static constexpr int kWorkerCount = 8;
     static constexpr std::int64_t kVersionTag = -2, kListTag = -1, kBackgroundTag = -3, kPingTag = -4;
+    static constexpr const char* kCoverDownloadFailedMessage =
+        "未能下载成功本分类下的全部书籍封面资源，将会在下次进入书架的时候再次尝试下载";
 
     static std::shared_ptr<ResourceUpdateManager> sharedInstance();
     static void resetForTesting();
@@ -42,6 +46,12 @@ public:
     bool canUpdateOnBackground() const;
     void checkUpdate(std::shared_ptr<ui::View> view);
     void getResourceVersionInfo(std::shared_ptr<ui::View> view);
+    // Fetches the listed covers ("cover/..." sub paths) that are missing or outdated: a ping of
+    // the server first (its failure shows an alert and keeps them queued for the next try),
+    // then the foreground download with its progress in `view`. Finishes at once when none
+    // needs fetching.
+    void downloadCoverResourceByPathArray_hud(const std::vector<std::string>& coverPaths, std::shared_ptr<ui::View> view);
+    bool isCoverNeedDownloadByCoverPathArray_fileInfo(const std::vector<std::string>& coverPaths, const base::Value& entry);
 
     base::Value getResourceInfoList() const;
     base::Value getResourceMapInfo() const;
@@ -75,6 +85,7 @@ private:
     void continueBackgroundChain();
     void recordVersionIfComplete();
     void finish();
+    void setProgressText(const std::string& text);
     bool saveFile(const std::string& subPath, const std::vector<std::uint8_t>& body);
     std::optional<std::string> localVersion() const;
     const base::Value& embeddedResInfo();
@@ -94,4 +105,5 @@ private:
     std::shared_ptr<ServerCommunicator> serverCommunicator_;
     std::function<void()> didUpdateResourceFinished_;
     std::string progressText_;
+    bool overlayShown_ = false;  // this manager put the shared overlay up
 };

@@ -4,6 +4,8 @@
 
 #include "Common/PLECommonTools.h"
 #include "Common/PathTools.h"
+#include "Common/ProgressWrapper.h"
+#include "Common/UIAlertView_Blocks.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
@@ -64,6 +66,8 @@ void ServerCommunicator::prepare_loadingInView_waitingMessage(std::weak_ptr<Serv
 }
 
 void ServerCommunicator::clearEnvironment() {
+    // A cancelled request never answers, so its waiting overlay would stay over the owner's view.
+    if (isRunning()) hideLoadingAnimation();
     cancelRequest();
     delegate_.reset();
     loadingParentView_.reset();
@@ -140,8 +144,7 @@ void ServerCommunicator::requestAsynchronous_needAccessToken_requestMethod_autoS
     request.setShouldAttemptPersistentConnection(false);
     // The certificate check stays on: the engine spares only the configured development host.
     request.setTag(static_cast<int>(tag_));
-    // No shared progress overlay exists in this build; loadingParentView_ only records where it
-    // would show.
+    showLoadingAnimation();
     suffix_.clear();
     setRequestHeader(isJson);
     wire(request_);
@@ -163,6 +166,23 @@ void ServerCommunicator::requestAsynchronous_needAccessToken_requestMethod_autoS
         }
     }
     if (autoStart) startRequest();
+}
+
+void ServerCommunicator::showLoadingAnimation() {
+    const auto view = loadingParentView_.lock();
+    if (!view) return;
+    auto overlay = ProgressWrapper::sharedProgressWrapper();
+    if (waitingMessage_) {
+        overlay->addloadingAnimation_andTitle(view, *waitingMessage_);
+    } else {
+        overlay->addloadingAnimation(view);
+    }
+}
+
+void ServerCommunicator::hideLoadingAnimation() {
+    // The overlay is shared: an owner that showed none must not end somebody else's.
+    if (loadingParentView_.expired() || !ProgressWrapper::exists()) return;
+    ProgressWrapper::sharedProgressWrapper()->hide();
 }
 
 void ServerCommunicator::startRequest() {
@@ -234,6 +254,7 @@ void ServerCommunicator::requestFinished(net::HttpRequest& request) {
     getResponse_ = true;
     stopResponseTimer();
     speed_ = 0;
+    hideLoadingAnimation();
     const int status = request.responseStatus();
     if (status >= 200 && status < 300) {
         if (auto d = delegate()) {
@@ -258,6 +279,7 @@ void ServerCommunicator::requestFailed(net::HttpRequest& request) {
     getResponse_ = true;
     stopResponseTimer();
     speed_ = 0;
+    hideLoadingAnimation();
     if (request.responseStatus() == 401) {
         auto d = delegate();
         clearEnvironment();
@@ -299,7 +321,7 @@ void ServerCommunicator::handleUnauthorizedWithRequest(const net::HttpRequest* r
     if (alertPresenter()) {
         alertPresenter()("提示", message, onOK);
     } else {
-        onOK();
+        UIAlertView_Blocks::showMsgBox_title_completion(message, "提示", onOK);
     }
 }
 

@@ -4,7 +4,8 @@
 // object handed back, additionalInfo) and calls an endpoint. Every endpoint builds a URL (or a
 // prepared request) and hands it to one request road, which adds what all requests share: the
 // access token in the query, the product header "X-PE-Product", the time-out, retries on
-// time-out, JSON headers, progress reports and the download destination.
+// time-out, JSON headers, the shared waiting overlay in the owner's view (until the answer),
+// progress reports and the download destination.
 //
 // One request at a time: a new request replaces the running one, and an answer of a replaced
 // request is never dispatched. Answers come on the main thread: headers first, then a 2xx answer
@@ -47,8 +48,8 @@ public:
     // The unauthorised alert: title "提示", the message, one button "OK" whose action is onOK.
     using AlertPresenter =
         std::function<void(const std::string& title, const std::string& message, std::function<void()> onOK)>;
-    // Installed by the application shell (an alert view); without one the alert counts as
-    // confirmed at once, so "Unauthorized" is still posted exactly once per login.
+    // Replaces how the alert is shown (tests answer it themselves); nullptr goes back to the
+    // app's block alert, whose "OK" runs onOK.
     static void setUnauthorizedAlertPresenter(AlertPresenter presenter);
     static constexpr const char* kDefaultUnauthorizedMessage =
         "您的帐号在其他设备上登录或者以其他身份登录了本App。如为本人操作，请无视。";
@@ -245,6 +246,9 @@ protected:
 
 private:
     void resetVariables();
+    // The shared waiting overlay in loadingParentView (with waitingMessage as its title).
+    void showLoadingAnimation();
+    void hideLoadingAnimation();
     void replaceRequest(std::shared_ptr<net::HttpRequest> request);
     void wire(const std::shared_ptr<net::HttpRequest>& request);
     void requestFinished(net::HttpRequest& request);

@@ -5,6 +5,8 @@
 
 #include "base/Settings.h"
 #include "net/ReachabilityManager.h"
+#include "services/ChatClient.h"
+#include "shell/ServiceKeys.h"
 #include "storage/CommonInfoPersistenceManager.h"
 
 namespace {
@@ -142,9 +144,8 @@ std::string ServerManager::chatAppKeyForServer(int serverId) const {
 void ServerManager::initAppKeyForEaseMob() { resetAppKeyForEaseMob(CommonInfoPersistenceManager::getServerId()); }
 
 void ServerManager::resetAppKeyForEaseMob(int serverId) {
-    // The chat client registers with this key and the push-certificate name "pelinor" once it
-    // exists; until then the choice is kept for it.
     registeredChatAppKey_ = chatAppKeyForServer(serverId);
+    services::ChatClient::sharedInstance().registerSDKWithAppKey_apnsCertName(registeredChatAppKey_, ServiceKeys::chatPushCertName());
 }
 
 void ServerManager::startCheckReachability() {

@@ -46,7 +46,7 @@ public:
     std::string chatAppKeyForServer(int serverId) const;
     void initAppKeyForEaseMob();
     void resetAppKeyForEaseMob(int serverId);
-    // The key the chat client was last registered with (no chat client is linked yet).
+    // The key the chat client was last registered with.
     const std::string& registeredChatAppKey() const { return registeredChatAppKey_; }
     // Watches "http://<host>/ping" of the saved server.
     void startCheckReachability();

@@ -10,3 +10,8 @@ std::shared_ptr<ServerCommunicator> TeacherDownloadManager::createServerCommunic
 std::optional<std::string> TeacherDownloadManager::reportedCourseId() const {
     return TeacherGlobal::sharedInstance().currentCategoryId();
 }
+
+void TeacherDownloadManager::initVariables() {
+    DownloadManager::initVariables();
+    currentDownloadBookId_ = TeacherGlobal::sharedInstance().currentBookId();
+}

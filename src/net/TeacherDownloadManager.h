@@ -1,7 +1,7 @@
 #pragma once
 // TeacherDownloadManager: the teacher edition's resource download: resources of the course that
-// the teacher is about to present, fetched through the teacher client. The owner names the book
-// to which stored files are credited (setCurrentDownloadBookId).
+// the teacher is about to present, fetched through the teacher client. Stored files are credited
+// to the teacher's current book (an owner may name another with setCurrentDownloadBookId).
 
 #include "net/DownloadManager.h"
 
@@ -10,4 +10,7 @@ public:
     std::shared_ptr<ServerCommunicator> createServerCommunicator() override;
     // The course the failed downloads are reported for.
     std::optional<std::string> reportedCourseId() const;
+
+protected:
+    void initVariables() override;
 };

@@ -8,7 +8,11 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "net/StudyResourceChecker.h"
+#include "exam/TestInfoManager.h"
+#include "net/StudentDownloadManager.h"
 #include "net/TeacherDownloadManager.h"
+#include "shell/TeacherGlobal.h"
+#include "storage/StudentStorageWrapper.h"
 
 namespace {
 
@@ -78,6 +82,13 @@ TEST_F(DownloadManagerTest, WholeCourseWithACorruptAndAMissingFile) {
     EXPECT_FALSE(storedFile(missing));
     EXPECT_EQ(server_.requestsTo("/teacher/exercise/c1/data/" + corrupt).size(),
               static_cast<std::size_t>(DownloadManager::kMaxAttemptsPerResource));
+    // Each damaged copy is counted in the usage analytics.
+    std::size_t invalidEvents = 0;
+    for (const auto& event : services::UsageAnalytics::sharedInstance().events()) {
+        EXPECT_NE(event.name, "UmRemoveInvalidDownloadFileFailed");
+        if (event.name == "UmFoundInvalidDownloadFile") ++invalidEvents;
+    }
+    EXPECT_EQ(invalidEvents, static_cast<std::size_t>(DownloadManager::kMaxAttemptsPerResource));
     for (const auto& r : server_.requests()) EXPECT_EQ(r.path.find(".."), std::string::npos);
     // The video answer is stored with its suffix.
     const auto video = storedFile("9b1a939ceed6c3647989af7fe1a5d4a5");
@@ -151,6 +162,50 @@ TEST_F(DownloadManagerTest, ResourceCheckCollectsAndFindsMissingIds) {
     EXPECT_EQ(StudyResourceChecker::getUnDownloadedResources({present}), (std::vector<std::string>{present}));
     EXPECT_TRUE(StudyResourceChecker::isAllFilesDownloaded({}));
     EXPECT_FALSE(StudyResourceChecker::hasUndownloadedResource({}));
+}
+
+TEST_F(DownloadManagerTest, EditionsCreditTheirCurrentBookAndTheStudentFetchesFromItsAddress) {
+    TeacherGlobal::sharedInstance().setCurrentBookId(std::string("t-7"));
+    EXPECT_EQ(DownloadManager::create<TeacherDownloadManager>(courseIds("c2"))->currentDownloadBookId(), "t-7");
+
+    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    ASSERT_TRUE(PathTools::createFolderIfFileNotExists(*PathTools::getUserStorageInfoPath()));
+    StudentStorageWrapper::resetForTesting();
+    StudentStorageWrapper::sharedInstance()->initStorage();
+    TestInfoManager::resetForTesting();
+    TestInfoManager::sharedInstance().setCurrentBookId(std::string("s-3"));
+
+    // Made without a course, as for the missing resources of an exercise list. Without the
+    // student's token nothing can be sent, and the run ends at once as failed.
+    const std::vector<std::string> ids = courseIds("c2");
+    auto unsent = StudentDownloadManager::initWithResourceList(ids);
+    auto refused = std::make_shared<Outcome>();
+    unsent->setDelegate(refused);
+    EXPECT_FALSE(unsent->download());
+    EXPECT_EQ(refused->failed, 1);
+    EXPECT_EQ(unsent->failedResourceIds(), ids);
+    EXPECT_TRUE(server_.requests().empty());
+    EXPECT_EQ(alerts_.size(), 1u);
+
+    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+    auto manager = StudentDownloadManager::initWithResourceList(ids);
+    EXPECT_EQ(manager->currentDownloadBookId(), "s-3");
+    auto outcome = std::make_shared<Outcome>();
+    manager->setDelegate(outcome);
+    manager->download();
+    ASSERT_TRUE(runUntil([&] { return outcome->finished + outcome->failed > 0; }, 30));
+    EXPECT_EQ(outcome->finished, 1);
+    double kb = 0;
+    for (const auto& id : ids) {
+        EXPECT_EQ(server_.requestsTo("/student/publication/data/data/" + id).size(), 1u) << id;
+        const auto file = storedFile(id);
+        ASSERT_TRUE(file) << id;
+        kb += static_cast<double>(*base::FileManager::fileSize(*file)) / 1024.0;
+    }
+    EXPECT_NEAR(StudentStorageWrapper::sharedInstance()->getBookSizeKbByBookId("s-3"), kb, 1e-6);
+    TestInfoManager::resetForTesting();
+    StudentStorageWrapper::resetForTesting();
+    TeacherGlobal::resetForTesting();
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "Common/ProgressWrapper.h"
+#include "Common/SimpleOnceAlert.h"
 #include "devserver/Server.h"
 #include "net/HttpRequest.h"
 #include "net/OnlineConfigParameters.h"
@@ -22,7 +24,14 @@
 #include "net/ServerManager.h"
 #include "shell/CommonGlobal.h"
 #include "storage/CommonInfoPersistenceManager.h"
+#include "services/ChatClient.h"
+#include "services/UsageAnalytics.h"
 #include "tracking/PLEDataCollectorGlobal.h"
+#include "ui/AlertPresenter.h"
+#include "ui/Application.h"
+#include "ui/DeviceProfile.h"
+#include "ui/TouchRouter.h"
+#include "ui/Window.h"
 
 namespace nettest {
 
@@ -73,6 +82,8 @@ protected:
         base::NotificationCenter::resetForTesting();
         OnlineConfigParameters::resetForTesting();
         ReachabilityManager::resetForTesting();
+        services::UsageAnalytics::resetForTesting();
+        services::ChatClient::resetForTesting();
         ASSERT_TRUE(server_.start(0));
         base::UserDefaults::standard().setInteger_forKey(1, "AppType");
         configureServers(base::Value());
@@ -120,6 +131,31 @@ protected:
     std::function<void()> pendingOK_;
     int unauthorizedPosts_ = 0;
     base::ObserverToken token_;
+};
+
+// The same world with a screen: a fresh UI (device, application, alerts, touches, the shared
+// overlay) and a key window, for tests that look at what the user sees.
+class NetUIWorld : public NetWorld {
+protected:
+    void SetUp() override {
+        NetWorld::SetUp();
+        ui::DeviceProfile::resetForTesting();
+        ui::Application::resetForTesting();
+        ui::AlertPresenter::resetForTesting();
+        ui::TouchRouter::resetForTesting();
+        ProgressWrapper::resetForTesting();
+        SimpleOnceAlert::resetForTesting();
+        window_ = ui::Window::create();
+        window_->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        window_.reset();
+        ProgressWrapper::resetForTesting();
+        SimpleOnceAlert::resetForTesting();
+        ui::AlertPresenter::resetForTesting();
+        NetWorld::TearDown();
+    }
+    std::shared_ptr<ui::Window> window_;
 };
 
 }  // namespace nettest

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/PLECommonTools.h"
 #include "Common/PathTools.h"
 #include "NetTestWorld.h"
 #include "base/Crypto.h"
 #include "base/FileManager.h"
 #include "storage/CommonStorageWrapper.h"
+#include "testing/AlertDriver.h"
+#include "ui/View.h"
 
 namespace {
 
@@ -115,6 +118,89 @@ TEST_F(ResourceUpdateManagerTest, OnlyRelativePathsInsideTheFolderAreAccepted) {
     auto manager = ResourceUpdateManager::sharedInstance();
     write("excludes.txt", "video/\n\n");
     EXPECT_FALSE(manager->isExcludesDownloadResource("video/a.mp4"));  // not read before a list arrives
+}
+
+// Covers come on demand, for the books a shelf shows, with the shared overlay in its view.
+class CoverDownloadTest : public nettest::NetUIWorld {
+protected:
+    void SetUp() override {
+        NetUIWorld::SetUp();
+        ASSERT_TRUE(PathTools::createFolderIfFileNotExists(PathTools::getHostStorageInfoPath()));
+        CommonStorageWrapper::resetForTesting();
+        CommonStorageWrapper::sharedInstance().initialize();
+        ResourceUpdateManager::resetForTesting();
+        updatable_ = PathTools::getUpdatableResourcePath();
+        // The list of the last check names the covers.
+        const auto list = base::FileManager::readFile(server_.contentRoot() + "/assets/res/res.json");
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(PLECommonTools::saveData_toFile(*list, updatable_ + "/res.json"));
+        view_ = ui::View::create(gfx::Rect(0, 0, 600, 400));
+        window_->addSubview(view_);
+        manager_ = ResourceUpdateManager::sharedInstance();
+        manager_->setDidUpdateResourceFinished([this] { ++finishes_; });
+    }
+    void TearDown() override {
+        manager_->setDidUpdateResourceFinished(nullptr);
+        NetUIWorld::TearDown();
+    }
+    std::size_t requestsFor(const std::string& path) { return server_.requestsTo(path).size(); }
+    std::string hudText() {
+        const auto huds = alerts_.huds();
+        return huds.empty() ? std::string("(none)") : huds[0].labelText;
+    }
+
+    ui::testing::AlertDriver alerts_;
+    std::shared_ptr<ui::View> view_;
+    std::shared_ptr<ResourceUpdateManager> manager_;
+    std::string updatable_;
+    int finishes_ = 0;
+};
+
+TEST_F(CoverDownloadTest, OnlyTheAskedCoversThatNeedItAreFetchedAfterAPing) {
+    server_.setOverride("/assets/res/cover/book_7.png", RouteOverride::delayed(0.3));
+    manager_->downloadCoverResourceByPathArray_hud({"cover/book_7.png", "cover/none.png", "config/kf.json"}, view_);
+    EXPECT_EQ(hudText(), "资源更新中...");
+    ASSERT_TRUE(runUntil([&] { return hudText() == "资源更新中(1/1)"; }));
+    EXPECT_TRUE(ui::Application::sharedApplication().isIdleTimerDisabled());  // the screen stays lit
+    ASSERT_TRUE(runUntil([&] { return finishes_ == 1; }));
+    base::RunLoop::main().runFor(0.5);
+
+    EXPECT_EQ(requestsFor("/ping"), 1u);
+    EXPECT_EQ(requestsFor("/assets/res/cover/book_7.png"), 1u);
+    EXPECT_EQ(server_.requests().size(), 2u);  // nothing else: not the other covers, not kf.json
+    EXPECT_EQ(base::FileManager::readFile(updatable_ + "/cover/book_7.png"),
+              base::FileManager::readFile(server_.contentRoot() + "/assets/res/cover/book_7.png"));
+    EXPECT_EQ(hudText(), "(none)");
+    EXPECT_FALSE(ui::Application::sharedApplication().isIdleTimerDisabled());
+    EXPECT_FALSE(base::FileManager::exists(updatable_ + "/version"));  // no version was checked
+
+    // Up to date now: finished at once, without a ping.
+    server_.clearRequests();
+    manager_->downloadCoverResourceByPathArray_hud({"cover/book_7.png"}, view_);
+    EXPECT_EQ(finishes_, 2);
+    base::RunLoop::main().runFor(0.3);
+    EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(CoverDownloadTest, AFailedPingTellsTheUserAndKeepsTheCoversForTheNextTry) {
+    server_.setOverride("/ping", RouteOverride::answering(500));
+    manager_->downloadCoverResourceByPathArray_hud({"cover/book_8.png"}, view_);
+    ASSERT_TRUE(runUntil([&] { return finishes_ == 1; }));
+    ASSERT_TRUE(alerts_.waitForAlert());
+    const auto shown = alerts_.frontAlert();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->message, ResourceUpdateManager::kCoverDownloadFailedMessage);
+    EXPECT_EQ(shown->buttons, std::vector<std::string>{"OK"});
+    ASSERT_TRUE(alerts_.pressButton("OK"));
+    EXPECT_EQ(requestsFor("/assets/res/cover/book_8.png"), 0u);
+    EXPECT_EQ(hudText(), "(none)");
+
+    // The next request fetches it once, though it was asked for twice.
+    server_.resetOverrides();
+    manager_->downloadCoverResourceByPathArray_hud({"cover/book_8.png"}, view_);
+    ASSERT_TRUE(runUntil([&] { return finishes_ == 2; }));
+    EXPECT_EQ(requestsFor("/assets/res/cover/book_8.png"), 1u);
+    EXPECT_TRUE(base::FileManager::exists(updatable_ + "/cover/book_8.png"));
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#include "net/StudentDownloadManager.h"
+
+#include "exam/TestInfoManager.h"
+#include "net/StudentServerCommunicator.h"
+#include "storage/StudentStorageWrapper.h"
+
+void StudentDownloadManager::initVariables() {
+    DownloadManager::initVariables();
+    currentDownloadBookId_ = TestInfoManager::sharedInstance().currentBookId();
+}
+
+std::shared_ptr<ServerCommunicator> StudentDownloadManager::createServerCommunicator() {
+    return std::make_shared<StudentServerCommunicator>();
+}
+
+std::shared_ptr<StorageWrapperBase> StudentDownloadManager::createStorageWrapper() {
+    return StudentStorageWrapper::sharedInstance();
+}
+
+std::optional<std::string> StudentDownloadManager::reportedCourseId() const {
+    return TestInfoManager::sharedInstance().currentCategoryId();
+}
