@@ -106,7 +106,32 @@ def look_fish(w, h, look):
     return shade
 
 
-LOOKS = {"fill": look_fill, "chevron": look_chevron, "fish": look_fish}
+def look_server(w, h, look):
+    """A server rack: rounded units stacked, each with a status light."""
+    body, light = rgba(look["body"]), rgba(look["light"])
+    units = look.get("units", 3)
+    pad, gap = w * 0.1, h * 0.06
+    unit_h = (h - 2 * pad - (units - 1) * gap) / units
+    radius = unit_h * 0.25
+
+    def shade(x, y):
+        if not pad <= x <= w - pad:
+            return None
+        for i in range(units):
+            top = pad + i * (unit_h + gap)
+            if top <= y <= top + unit_h:
+                if math.hypot(x - (w - pad - unit_h * 0.5), y - (top + unit_h * 0.5)) <= unit_h * 0.18:
+                    return light
+                # Rounded corners.
+                cx = min(max(x, pad + radius), w - pad - radius)
+                cy = min(max(y, top + radius), top + unit_h - radius)
+                return body if math.hypot(x - cx, y - cy) <= radius else None
+        return None
+
+    return shade
+
+
+LOOKS = {"fill": look_fill, "chevron": look_chevron, "fish": look_fish, "server": look_server}
 
 
 def main():
