@@ -9,6 +9,7 @@
 
 #include "base/DateFormatter.h"
 #include "base/RunLoop.h"
+#include "base/detail/IcuText.h"
 
 namespace base {
 namespace {
@@ -23,9 +24,7 @@ ZoneState& zoneState() {
     return *state;
 }
 
-icu::UnicodeString toUnicode(std::string_view utf8) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), int32_t(utf8.size())));
-}
+using detail::toUnicode;
 
 std::string zoneId(std::string_view timeZone) {
     return timeZone.empty() ? Date::defaultTimeZone() : std::string(timeZone);
@@ -63,8 +62,7 @@ std::string Date::defaultTimeZone() {
     std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
     icu::UnicodeString id;
     if (host) host->getID(id);
-    std::string text;
-    id.toUTF8String(text);
+    std::string text = detail::fromUnicode(id);
     return text.empty() ? "UTC" : text;
 }
 

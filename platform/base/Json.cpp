@@ -1,12 +1,11 @@
 #include "base/Json.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "base/FileManager.h"
+#include "base/detail/TextEscape.h"
 
 namespace base {
 
@@ -114,32 +113,16 @@ void writeNumber(std::string& out, double d) {
         out += "null";
         return;
     }
-    char buffer[64];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
-    std::string_view text(buffer, std::size_t(ptr - buffer));
+    std::string text = detail::shortestFiniteDouble(d);
     out += text;
-    if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";
+    if (text.find_first_of(".eE") == std::string::npos) out += ".0";
 }
 
 void writeString(std::string& out, std::string_view s, const JsonWriteOptions& options) {
     out += '"';
     for (char c : s) {
+        if (detail::appendCommonEscape(out, c)) continue;
         switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
             case '\b':
                 out += "\\b";
                 break;
@@ -152,9 +135,7 @@ void writeString(std::string& out, std::string_view s, const JsonWriteOptions& o
                 break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\u%04x", unsigned(c));
-                    out += hex;
+                    detail::appendUnicodeEscape(out, static_cast<unsigned char>(c));
                 } else {
                     out += c;
                 }

@@ -254,6 +254,21 @@ bool uidOf(plist_t node, std::uint64_t* id) {
     return true;
 }
 
+// Booleans, numbers, strings, data and dates are stored in place rather than as object records.
+bool isScalar(plist_t node) {
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN:
+        case PLIST_UINT:
+        case PLIST_REAL:
+        case PLIST_STRING:
+        case PLIST_DATA:
+        case PLIST_DATE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class ArchiveReader {
   public:
     std::string error;
@@ -270,17 +285,7 @@ class ArchiveReader {
         if (!node) return {};
         std::uint64_t id = 0;
         if (uidOf(node, &id)) return decode(id, depth + 1);
-        switch (plist_get_node_type(node)) {
-            case PLIST_BOOLEAN:
-            case PLIST_UINT:
-            case PLIST_REAL:
-            case PLIST_STRING:
-            case PLIST_DATA:
-            case PLIST_DATE:
-                return PlistNode::toValue(node);
-            default:
-                return {};
-        }
+        return isScalar(node) ? PlistNode::toValue(node) : Value();
     }
 
   private:
@@ -339,21 +344,13 @@ Value ArchiveReader::decode(std::uint64_t id, int depth) {
     if (ready_[id]) return cache_[id];
     if (depth > kMaxDepth) return failWith("damaged archive: nested too deeply");
     plist_t node = plist_array_get_item(objects_, std::uint32_t(id));
-    switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN:
-        case PLIST_UINT:
-        case PLIST_REAL:
-        case PLIST_STRING:
-        case PLIST_DATA:
-        case PLIST_DATE:
-            cache_[id] = PlistNode::toValue(node);
-            ready_[id] = 1;
-            return cache_[id];
-        case PLIST_DICT:
-            return decodeRecord(id, node, depth);
-        default:
-            return failWith("damaged archive: unexpected object");
+    if (isScalar(node)) {
+        cache_[id] = PlistNode::toValue(node);
+        ready_[id] = 1;
+        return cache_[id];
     }
+    if (plist_get_node_type(node) == PLIST_DICT) return decodeRecord(id, node, depth);
+    return failWith("damaged archive: unexpected object");
 }
 
 Value ArchiveReader::decodeRecord(std::uint64_t id, plist_t record, int depth) {

@@ -213,6 +213,11 @@ double PlistNode::dateSeconds(void* node) {
     return (sec < 0 ? double(sec) - fraction : double(sec) + fraction) + kSecondsFrom1970To2001;
 }
 
+std::string PlistNode::cannotHold(const Value& v) {
+    return std::string("a property list cannot hold ") +
+           (v.isNil() ? "nil" : v.isNull() ? "null" : "an app object");
+}
+
 namespace {
 
 plist_t build(const Value& v, int depth, int maxDepth, std::string* error) {
@@ -225,9 +230,7 @@ plist_t build(const Value& v, int depth, int maxDepth, std::string* error) {
         case Kind::Nil:
         case Kind::Null:
         case Kind::Object:
-            *error = std::string("a property list cannot hold ") + (v.isNil()    ? "nil"
-                                                                    : v.isNull() ? "null"
-                                                                                 : "an app object");
+            *error = PlistNode::cannotHold(v);
             return nullptr;
         case Kind::Bool:
             return plist_new_bool(v.boolValue());

@@ -31,6 +31,8 @@ class PlistNode {
 
     // Value -> nodes; null and an error text for null, nil or app objects.
     static Owned fromValue(const Value& value, int maxDepth, std::string* error);
+    // The error for a value of a kind no property list holds (nil, null, app objects).
+    static std::string cannotHold(const Value& value);
     // Nodes -> Value; UIDs become integers.
     static Value toValue(void* node);
 

@@ -7,6 +7,8 @@
 
 #include "base/FileManager.h"
 #include "base/PlistNode.h"
+#include "base/Strings.h"
+#include "base/detail/TextEscape.h"
 
 namespace base {
 
@@ -20,25 +22,6 @@ bool startsLikeXml(std::string_view text) {
         ++i;
     text.remove_prefix(i);
     return text.starts_with("<?xml") || text.starts_with("<!DOCTYPE") || text.starts_with("<plist");
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | cp >> 6);
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | cp >> 12);
-        out += char(0x80 | (cp >> 6 & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | cp >> 18);
-        out += char(0x80 | (cp >> 12 & 0x3F));
-        out += char(0x80 | (cp >> 6 & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // Decodes one UTF-8 sequence at s[i]; malformed bytes give U+FFFD and advance by one.
@@ -370,30 +353,12 @@ void writeOpenStepString(std::string& out, std::string_view s) {
             continue;
         }
         ++i;
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    std::snprintf(hex, sizeof hex, "\\%03o",
-                                  unsigned(static_cast<unsigned char>(c)));
-                    out += hex;
-                } else {
-                    out += c;
-                }
+        if (detail::appendCommonEscape(out, c)) continue;
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            std::snprintf(hex, sizeof hex, "\\%03o", unsigned(static_cast<unsigned char>(c)));
+            out += hex;
+        } else {
+            out += c;
         }
     }
     out += '"';
@@ -410,9 +375,7 @@ bool writeOpenStepValue(std::string& out, const Value& v, int level, std::string
         case Kind::Nil:
         case Kind::Null:
         case Kind::Object:
-            *error = std::string("a property list cannot hold ") + (v.isNil()    ? "nil"
-                                                                    : v.isNull() ? "null"
-                                                                                 : "an app object");
+            *error = PlistNode::cannotHold(v);
             return false;
         case Kind::Bool:
         case Kind::Int:

@@ -3,6 +3,8 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include "base/detail/IcuText.h"
+
 namespace base {
 
 struct Regex::Impl {
@@ -11,15 +13,8 @@ struct Regex::Impl {
 
 namespace {
 
-icu::UnicodeString toUnicode(std::string_view utf8) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), int32_t(utf8.size())));
-}
-
-std::string fromUnicode(const icu::UnicodeString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
+using detail::fromUnicode;
+using detail::toUnicode;
 
 Regex::Match makeMatch(icu::RegexMatcher& matcher, const icu::UnicodeString& text) {
     Regex::Match match;

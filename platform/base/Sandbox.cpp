@@ -1,6 +1,5 @@
 #include "base/Sandbox.h"
 
-#include <plist/plist.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <mutex>
 
 #include "base/FileManager.h"
+#include "base/PropertyList.h"
 
 #ifndef PELINOR_SOURCE_DIR
 #define PELINOR_SOURCE_DIR "."
@@ -118,82 +118,10 @@ std::string defaultBundlePath() {
     return joinPath(PELINOR_SOURCE_DIR, "assets");
 }
 
-// Seconds between 1970 and 2001, the epoch of property-list dates.
-constexpr double PlistEpochOffset = 978307200.0;
-
-Value valueFromPlist(plist_t node) {
-    if (!node) return {};
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t b = 0;
-        plist_get_bool_val(node, &b);
-        return Value(b != 0);
-    }
-    case PLIST_UINT: {
-        uint64_t u = 0;
-        plist_get_uint_val(node, &u);
-        return Value(static_cast<std::int64_t>(u));
-    }
-    case PLIST_REAL: {
-        double d = 0;
-        plist_get_real_val(node, &d);
-        return Value(d);
-    }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-        char* s = nullptr;
-        plist_get_string_val(node, &s);
-        Value v(std::string(s ? s : ""));
-        std::free(s);
-        return v;
-    }
-    case PLIST_DATA: {
-        char* bytes = nullptr;
-        uint64_t length = 0;
-        plist_get_data_val(node, &bytes, &length);
-        Bytes data(reinterpret_cast<std::uint8_t*>(bytes),
-                   reinterpret_cast<std::uint8_t*>(bytes) + length);
-        std::free(bytes);
-        return Value::data(std::move(data));
-    }
-    case PLIST_DATE: {
-        int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        return Value::date(PlistEpochOffset + sec + usec / 1e6);
-    }
-    case PLIST_ARRAY: {
-        Value array = Value::array();
-        for (uint32_t i = 0, n = plist_array_get_size(node); i < n; ++i)
-            array.append(valueFromPlist(plist_array_get_item(node, i)));
-        return array;
-    }
-    case PLIST_DICT: {
-        Value dict = Value::dictionary();
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t item = nullptr;
-            plist_dict_next_item(node, it, &key, &item);
-            if (!key) break;
-            dict.set(key, valueFromPlist(item));
-            std::free(key);
-        }
-        std::free(it);
-        return dict;
-    }
-    default:
-        return {};
-    }
-}
-
 Value readInfoPlist(const std::string& bundlePath) {
     auto text = FileManager::readText(joinPath(bundlePath, "Info.plist"));
     if (!text || text->empty()) return Value::dictionary();
-    plist_t root = nullptr;
-    plist_from_memory(text->data(), static_cast<uint32_t>(text->size()), &root);
-    Value info = valueFromPlist(root);
-    if (root) plist_free(root);
+    Value info = PropertyList::read(*text).value;
     if (!info.isDictionary()) {
         std::fprintf(stderr, "Bundle: Info.plist in %s is not readable\n", bundlePath.c_str());
         return Value::dictionary();

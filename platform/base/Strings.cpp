@@ -13,18 +13,13 @@
 #include <memory>
 #include <mutex>
 
+#include "base/detail/IcuText.h"
+
 namespace base {
 namespace {
 
-icu::UnicodeString toUnicode(std::string_view utf8) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), int32_t(utf8.size())));
-}
-
-std::string fromUnicode(const icu::UnicodeString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
+using detail::fromUnicode;
+using detail::toUnicode;
 
 // Calls visit(byteStart, byteEnd, utf16Units, codePoint) for each character of UTF-8 text; an
 // ill-formed sequence is one U+FFFD, as ICU's conversions read it.

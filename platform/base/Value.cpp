@@ -6,6 +6,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "base/detail/TextEscape.h"
+
 namespace base {
 
 // Containers deeper than this are cut off by the recursive operations (copy, equality,
@@ -123,40 +125,16 @@ Int clampDouble(double d) {
 std::string shortestDouble(double d) {
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-    char buffer[64];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
-    if (ec != std::errc()) return "0";
-    return std::string(buffer, ptr);
+    return detail::shortestFiniteDouble(d);
 }
 
 void appendQuoted(std::string& out, const std::string& s) {
     out += '"';
     for (char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\u%04x", unsigned(c));
-                    out += hex;
-                } else {
-                    out += c;
-                }
-        }
+        if (detail::appendCommonEscape(out, c)) continue;
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20) detail::appendUnicodeEscape(out, u);
+        else out += c;
     }
     out += '"';
 }

@@ -239,6 +239,12 @@ struct ObjectStore::Private {
         return true;
     }
 
+    // The checks before changing a list: a valid object, a writable store and a list property.
+    static bool listToChange(ObjectStore& s, const ObjectRef& object, std::string_view property,
+                             const char* verb, const ClassSchema*& c, const PropertySchema*& p) {
+        return checkRef(s, object, c) && requireWrite(s, verb) && listProperty(s, *c, property, p);
+    }
+
     static bool appendRaw(ObjectStore& s, const ClassSchema& c, const PropertySchema& p,
                           std::int64_t owner, const base::Value& stored) {
         std::string link = linkTableName(c.name, p.name);
@@ -510,9 +516,7 @@ bool ObjectStore::appendToList(const ObjectRef& object, std::string_view propert
     lastError_.clear();
     const ClassSchema* c = nullptr;
     const PropertySchema* p = nullptr;
-    if (!Private::checkRef(*this, object, c) || !Private::requireWrite(*this, "append") ||
-        !Private::listProperty(*this, *c, property, p))
-        return false;
+    if (!Private::listToChange(*this, object, property, "append", c, p)) return false;
     if (!isStored(object)) return Private::fail(*this, "object no longer stored: " + c->name);
     return Private::appendItem(*this, *c, *p, object.key, item);
 }
@@ -522,9 +526,7 @@ bool ObjectStore::appendObjectToList(const ObjectRef& object, std::string_view p
     lastError_.clear();
     const ClassSchema* c = nullptr;
     const PropertySchema* p = nullptr;
-    if (!Private::checkRef(*this, object, c) || !Private::requireWrite(*this, "append") ||
-        !Private::listProperty(*this, *c, property, p))
-        return false;
+    if (!Private::listToChange(*this, object, property, "append", c, p)) return false;
     if (p->type != PropertyType::ObjectList || item.className != p->objectClass)
         return Private::fail(*this, c->name + "." + p->name + " does not link " + item.className);
     if (!isStored(object) || !isStored(item))
@@ -537,9 +539,7 @@ bool ObjectStore::removeFromList(const ObjectRef& object, std::string_view prope
     lastError_.clear();
     const ClassSchema* c = nullptr;
     const PropertySchema* p = nullptr;
-    if (!Private::checkRef(*this, object, c) || !Private::requireWrite(*this, "remove") ||
-        !Private::listProperty(*this, *c, property, p))
-        return false;
+    if (!Private::listToChange(*this, object, property, "remove", c, p)) return false;
     std::string link = linkTableName(c->name, p->name);
     std::optional<std::int64_t> row;
     {

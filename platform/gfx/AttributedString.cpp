@@ -61,26 +61,26 @@ void AttributedString::normalise() {
     runs_ = std::move(out);
 }
 
-void AttributedString::setAttributes(const TextAttributes& attributes, base::Range range) {
+void AttributedString::applyAttributes(const TextAttributes& attributes, base::Range range,
+                                       bool merge) {
     range = clamp(range);
     if (range.length == 0) return;
     splitAt(range.location);
     splitAt(range.end());
-    for (auto& run : runs_)
-        if (run.range.location >= range.location && run.range.end() <= range.end())
-            run.attributes = attributes;
+    for (auto& run : runs_) {
+        if (run.range.location < range.location || run.range.end() > range.end()) continue;
+        if (merge) run.attributes.merge(attributes);
+        else run.attributes = attributes;
+    }
     normalise();
 }
 
+void AttributedString::setAttributes(const TextAttributes& attributes, base::Range range) {
+    applyAttributes(attributes, range, false);
+}
+
 void AttributedString::addAttributes(const TextAttributes& attributes, base::Range range) {
-    range = clamp(range);
-    if (range.length == 0) return;
-    splitAt(range.location);
-    splitAt(range.end());
-    for (auto& run : runs_)
-        if (run.range.location >= range.location && run.range.end() <= range.end())
-            run.attributes.merge(attributes);
-    normalise();
+    applyAttributes(attributes, range, true);
 }
 
 TextAttributes AttributedString::attributesAt(size_t index, base::Range* effective) const {

@@ -109,6 +109,9 @@ private:
     base::Range clamp(base::Range r) const;
     void splitAt(size_t index);
     void normalise();
+    // Splits the runs at the ends of `range` (clamped), gives each run inside it `attributes`
+    // (merged into its own, or in place of them) and joins equal neighbours again.
+    void applyAttributes(const TextAttributes& attributes, base::Range range, bool merge);
 
     std::u16string text_;
     std::vector<Run> runs_;

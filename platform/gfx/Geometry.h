@@ -189,6 +189,18 @@ inline bool nearlyEqual(const Rect& a, const Rect& b, double eps = 1e-9) {
            nearlyEqual(a.size.height, b.size.height, eps);
 }
 
+// The smallest rectangle holding four points (the corners of a transformed rectangle).
+inline Rect boundsOfPoints(const Point (&p)[4]) {
+    double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Point& q : p) {
+        x0 = std::fmin(x0, q.x);
+        x1 = std::fmax(x1, q.x);
+        y0 = std::fmin(y0, q.y);
+        y1 = std::fmax(y1, q.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 inline std::ostream& operator<<(std::ostream& os, const Point& p) {
     return os << "{" << p.x << ", " << p.y << "}";
 }

@@ -418,37 +418,39 @@ void drawLayerIn(Ctx& ctx, const Layer& model) {
     cairo_restore(cr);
 }
 
-}  // namespace
-
-ImagePtr Renderer::render(const Layer& layer, const Options& options) {
-    Size size = layer.bounds().size;
+// A fresh canvas of `size` points at the options' scale, drawn by draw(ctx) in points; null for
+// an empty size.
+template <class Draw>
+ImagePtr renderOnCanvas(Size size, const Renderer::Options& options, Draw&& draw) {
     if (size.width <= 0 || size.height <= 0) return nullptr;
     Canvas canvas(size, options.opaque, options.scale > 0 ? options.scale : 1);
     auto* cr = static_cast<cairo_t*>(canvas.nativeHandle());
     Ctx ctx{canvas, cr, options.presentation};
     cairo_save(cr);
     cairo_scale(cr, canvas.scale(), canvas.scale());
-    cairo_translate(cr, -layer.bounds().minX(), -layer.bounds().minY());
-    std::shared_ptr<Layer> presented;
-    if (options.presentation && layer.hasAnimations()) presented = layer.presentationLayer();
-    const Layer& l = presented ? *presented : layer;
-    if (!l.isHidden()) drawBody(ctx, layer, l);
+    draw(ctx);
     cairo_restore(cr);
     return canvas.makeImage();
 }
 
+}  // namespace
+
+ImagePtr Renderer::render(const Layer& layer, const Options& options) {
+    return renderOnCanvas(layer.bounds().size, options, [&](Ctx& ctx) {
+        cairo_translate(ctx.cr, -layer.bounds().minX(), -layer.bounds().minY());
+        std::shared_ptr<Layer> presented;
+        if (options.presentation && layer.hasAnimations()) presented = layer.presentationLayer();
+        const Layer& l = presented ? *presented : layer;
+        if (!l.isHidden()) drawBody(ctx, layer, l);
+    });
+}
+
 ImagePtr Renderer::renderStack(const std::vector<const Layer*>& layers, Size size,
                                const Options& options) {
-    if (size.width <= 0 || size.height <= 0) return nullptr;
-    Canvas canvas(size, options.opaque, options.scale > 0 ? options.scale : 1);
-    auto* cr = static_cast<cairo_t*>(canvas.nativeHandle());
-    Ctx ctx{canvas, cr, options.presentation};
-    cairo_save(cr);
-    cairo_scale(cr, canvas.scale(), canvas.scale());
-    for (const Layer* layer : layers)
-        if (layer) drawLayerIn(ctx, *layer);
-    cairo_restore(cr);
-    return canvas.makeImage();
+    return renderOnCanvas(size, options, [&](Ctx& ctx) {
+        for (const Layer* layer : layers)
+            if (layer) drawLayerIn(ctx, *layer);
+    });
 }
 
 bool Renderer::renderToPng(const Layer& layer, const std::string& path, const Options& options) {

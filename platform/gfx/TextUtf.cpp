@@ -1,27 +1,8 @@
 #include "gfx/TextUtf.h"
 
+#include "base/Strings.h"
+
 namespace gfx::utf {
-namespace {
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-}  // namespace
 
 std::u16string toUtf16(std::string_view s) {
     std::u16string out;
@@ -83,7 +64,7 @@ std::string toUtf8(std::u16string_view s, std::vector<size_t>& index) {
             cp = 0xFFFD;
         }
         size_t before = out.size();
-        appendUtf8(out, cp);
+        base::appendUtf8(out, cp);
         index.insert(index.end(), out.size() - before, start);
     }
     index.push_back(s.size());

@@ -149,16 +149,8 @@ struct Transform3D {
     // The bounding box of the projected corners of a rectangle in the z = 0 plane.
     Rect apply(const Rect& r) const {
         if (r.isNull()) return r;
-        Point p[4] = {apply(Point(r.minX(), r.minY())), apply(Point(r.maxX(), r.minY())),
-                      apply(Point(r.minX(), r.maxY())), apply(Point(r.maxX(), r.maxY()))};
-        double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-        for (const Point& q : p) {
-            x0 = std::fmin(x0, q.x);
-            x1 = std::fmax(x1, q.x);
-            y0 = std::fmin(y0, q.y);
-            y1 = std::fmax(y1, q.y);
-        }
-        return {x0, y0, x1 - x0, y1 - y0};
+        return boundsOfPoints({apply(Point(r.minX(), r.minY())), apply(Point(r.maxX(), r.minY())),
+                               apply(Point(r.minX(), r.maxY())), apply(Point(r.maxX(), r.maxY()))});
     }
 };
 

@@ -375,12 +375,8 @@ void CollectionView::applyUpdates(const ListUpdate& update) {
         reloadData();
         return;
     }
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> moved;
-    for (auto& [p, c] : visible_) {
-        if (auto q = update.mapOld(p)) moved[*q] = c;
-        else recycleCell(p, c);
-    }
-    visible_ = std::move(moved);
+    visible_ =
+        update.carryOver(visible_, [&](const IndexPath& p, const auto& c) { recycleCell(p, c); });
     // Supplementary views are asked for again.
     for (auto& [k, v] : std::map(visibleSupplementary_)) recycleSupplementary(k.first, v);
     visibleSupplementary_.clear();

@@ -22,6 +22,21 @@ void CollectionViewFlowLayout::prepareLayout() {
     };
 
     double main = 0;
+    // A section's header or footer along the whole cross extent at `main`, `length` long; none
+    // when the length is 0. Moves `main` past it.
+    auto supplementary = [&](std::optional<CollectionViewLayoutAttributes>& slot, std::size_t section,
+                             const std::string& kind, double length) {
+        if (!(length > 0)) return;
+        CollectionViewLayoutAttributes a;
+        a.indexPath = {section, 0};
+        a.representedElementCategory = CollectionElementCategory::SupplementaryView;
+        a.representedElementKind = kind;
+        a.frame = rect(0, main, crossExtent, length);
+        a.zIndex = 10;
+        slot = a;
+        main += length;
+    };
+
     const std::size_t sectionCount = cv->numberOfSections();
     sections_.resize(sectionCount);
     for (std::size_t s = 0; s < sectionCount; ++s) {
@@ -41,17 +56,8 @@ void CollectionViewFlowLayout::prepareLayout() {
         const double mainStart = vertical ? inset.top : inset.left;
         const double mainEnd = vertical ? inset.bottom : inset.right;
 
-        double headerLen = vertical ? headerSize.height : headerSize.width;
-        if (headerLen > 0) {
-            CollectionViewLayoutAttributes a;
-            a.indexPath = {s, 0};
-            a.representedElementCategory = CollectionElementCategory::SupplementaryView;
-            a.representedElementKind = CollectionElementKindSectionHeader;
-            a.frame = rect(0, main, crossExtent, headerLen);
-            a.zIndex = 10;
-            sec.header = a;
-            main += headerLen;
-        }
+        supplementary(sec.header, s, CollectionElementKindSectionHeader,
+                      vertical ? headerSize.height : headerSize.width);
         main += mainStart;
 
         const std::size_t count = cv->numberOfItemsInSection(s);
@@ -99,17 +105,8 @@ void CollectionViewFlowLayout::prepareLayout() {
         }
         main += mainEnd;
 
-        double footerLen = vertical ? footerSize.height : footerSize.width;
-        if (footerLen > 0) {
-            CollectionViewLayoutAttributes a;
-            a.indexPath = {s, 0};
-            a.representedElementCategory = CollectionElementCategory::SupplementaryView;
-            a.representedElementKind = CollectionElementKindSectionFooter;
-            a.frame = rect(0, main, crossExtent, footerLen);
-            a.zIndex = 10;
-            sec.footer = a;
-            main += footerLen;
-        }
+        supplementary(sec.footer, s, CollectionElementKindSectionFooter,
+                      vertical ? footerSize.height : footerSize.width);
     }
     contentSize_ = vertical ? gfx::Size{crossExtent, main} : gfx::Size{main, crossExtent};
 }

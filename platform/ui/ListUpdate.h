@@ -6,6 +6,7 @@
 // new counts must be the old ones plus insertions minus deletions, section by section) and maps
 // a position before the batch to where that row is after it.
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,6 +31,18 @@ public:
     std::optional<IndexPath> mapOld(const IndexPath& path) const;
     // Where an old section is after the batch; nothing when it was deleted.
     std::optional<std::size_t> mapOldSection(std::size_t section) const;
+
+    // Moves entries kept by old position (the cells on screen) to their positions after the
+    // batch; the entries of deleted and reloaded rows go to drop(oldPath, entry) instead.
+    template <class T, class Drop>
+    std::map<IndexPath, T> carryOver(const std::map<IndexPath, T>& entries, Drop&& drop) const {
+        std::map<IndexPath, T> moved;
+        for (auto& [p, e] : entries) {
+            if (auto q = mapOld(p)) moved[*q] = e;
+            else drop(p, e);
+        }
+        return moved;
+    }
 };
 
 }  // namespace ui

@@ -615,12 +615,7 @@ void TableView::applyUpdates(const ListUpdate& update) {
     if (auto error = update.validate(oldCounts, newCounts, "row")) return failUpdate(*error);
 
     // Cells and selection follow their rows; deleted and reloaded rows give their cells back.
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
-    for (auto& [p, c] : visible_) {
-        if (auto q = update.mapOld(p)) moved[*q] = c;
-        else recycle(p, c);
-    }
-    visible_ = std::move(moved);
+    visible_ = update.carryOver(visible_, [&](const IndexPath& p, const auto& c) { recycle(p, c); });
     std::set<IndexPath> selection;
     for (auto& p : selected_)
         if (update.reloadRows.count(p)) selection.insert(p);

@@ -8,6 +8,7 @@
 #include "base/RunLoop.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
+#include "UiTestWorld.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/ActionSheet.h"
@@ -36,12 +37,7 @@ struct Clicks : AlertViewDelegate, ActionSheetDelegate {
 
 struct AlertDriverTest : ::testing::Test {
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        DeviceProfile::resetForTesting();
-        Application::resetForTesting();
-        AlertPresenter::resetForTesting();
-        TouchDispatch::install(nullptr);
-        TouchRouter::resetForTesting();
+        uitest::resetUiWorld(/*alerts=*/true);
         TouchRouter::installIfNeeded();
         window = Window::create();
         window->setBackgroundColor(gfx::Color::fromRGB255(250, 246, 235));

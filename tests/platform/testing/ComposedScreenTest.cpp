@@ -8,6 +8,7 @@
 #include "base/RunLoop.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
+#include "UiTestWorld.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/AlertPresenter.h"
@@ -61,12 +62,7 @@ public:
 };
 
 TEST(ComposedScreenTest, NavigationBarTableAndAlertRenderTogether) {
-    base::RunLoop::resetForTesting();
-    DeviceProfile::resetForTesting();
-    Application::resetForTesting();
-    AlertPresenter::resetForTesting();
-    TouchDispatch::install(nullptr);
-    TouchRouter::resetForTesting();
+    uitest::resetUiWorld(/*alerts=*/true);
 
     auto list = ViewController::make<LessonList>();
     list->setTitle("Book 1");

@@ -10,6 +10,7 @@
 #include "base/RunLoop.h"
 #include "gfx/Color.h"
 #include "gfx/Image.h"
+#include "UiTestWorld.h"
 #include "testing/ControllerDriver.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
@@ -34,10 +35,7 @@ std::shared_ptr<ui::ViewController> titled(const std::string& title) {
 class ControllerDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        ui::Application::resetForTesting();
-        ui::DeviceProfile::resetForTesting();
-        ui::TouchRouter::resetForTesting();
+        uitest::resetUiWorld();
         window = ui::Window::create();
         window->makeKeyAndVisible();
     }

@@ -10,6 +10,7 @@
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
+#include "UiTestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
@@ -38,10 +39,7 @@ namespace {
 class GestureInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        Application::resetForTesting();
-        DeviceProfile::resetForTesting();
-        TouchRouter::resetForTesting();
+        uitest::resetUiWorld();
         window = Window::create({0, 0, 480, 320});
         window->setBackgroundColor(gfx::Color::white());
         window->makeKeyAndVisible();

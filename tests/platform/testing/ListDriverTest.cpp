@@ -11,6 +11,7 @@
 #include "base/RunLoop.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
+#include "UiTestWorld.h"
 #include "testing/ListDriver.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -98,10 +99,7 @@ struct Rows : TableViewDataSource, TableViewDelegate {
 
 struct ListDriverTest : ::testing::Test {
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        DeviceProfile::resetForTesting();
-        Application::resetForTesting();
-        TouchRouter::resetForTesting();
+        uitest::resetUiWorld();
         window = Window::create({0, 0, 320, 480});
         window->makeKeyAndVisible();
     }

@@ -25,11 +25,7 @@ protected:
         storagetest::resetWorld("teacher");
         ASSERT_TRUE(server.start());
         // Server 1 is the local service.
-        base::Settings::reloadForTesting(Value::dictionary(
-            {{"servers", Value::array({Value::dictionary({{"name", "x"}, {"host", "none.test"}}),
-                                       Value::dictionary({{"name", "local"}, {"host", server.hostAndPort()}})})}}));
-        ServerManager::resetForTesting();
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+        storagetest::useLocalService(server.hostAndPort());
         path = base::Sandbox::documentsPath() + "/teacher/host/waitUploadStars.plist";
         queue = CacheUploadManager::initWithPath_type(path, 1);
         owner = std::make_shared<RecordingOwner>();

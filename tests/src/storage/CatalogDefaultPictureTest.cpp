@@ -21,11 +21,7 @@ protected:
         base::RunLoop::resetForTesting();
         storagetest::resetWorld("teacher");
         ASSERT_TRUE(server.start());
-        base::Settings::reloadForTesting(Value::dictionary(
-            {{"servers", Value::array({Value::dictionary({{"name", "x"}, {"host", "none.test"}}),
-                                       Value::dictionary({{"name", "local"}, {"host", server.hostAndPort()}})})}}));
-        ServerManager::resetForTesting();
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+        storagetest::useLocalService(server.hostAndPort());
         TeacherCourseInfoCacheManager::resetForTesting();
         cache = TeacherCourseInfoCacheManager::sharedInstance();
         cache->setCurrentCatalogId(5);

@@ -30,11 +30,7 @@ protected:
         ui::AlertPresenter::resetForTesting();  // no alert left over from an earlier test
         storagetest::resetWorld("teacher");
         ASSERT_TRUE(server.start());
-        base::Settings::reloadForTesting(Value::dictionary(
-            {{"servers", Value::array({Value::dictionary({{"name", "x"}, {"host", "none.test"}}),
-                                       Value::dictionary({{"name", "local"}, {"host", server.hostAndPort()}})})}}));
-        ServerManager::resetForTesting();
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+        storagetest::useLocalService(server.hostAndPort());
         TeacherGlobal::resetForTesting();
         TeacherCourseInfoCacheManager::resetForTesting();
         TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(999);

@@ -27,6 +27,16 @@ inline void resetWorld(const std::string& user = "alice") {
     CommonGlobal::sharedInstance().setCurrentUsername(user);
 }
 
+// Points server 1 (the selected one) at a running local service and logs in with its
+// development token for `user`.
+inline void useLocalService(const std::string& hostAndPort, const std::string& user = "teacher") {
+    base::Settings::reloadForTesting(base::Value::dictionary(
+        {{"servers", base::Value::array({base::Value::dictionary({{"name", "x"}, {"host", "none.test"}}),
+                                         base::Value::dictionary({{"name", "local"}, {"host", hostAndPort}})})}}));
+    ServerManager::resetForTesting();
+    CommonInfoPersistenceManager::saveTokenId("dev-token-" + user);
+}
+
 inline void selectServer(int id) { CommonInfoPersistenceManager::setServerId(id); }
 
 inline void loginAs(const std::string& user) { CommonGlobal::sharedInstance().setCurrentUsername(user); }
