@@ -1,9 +1,12 @@
 #include "ui/NavigationController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/RunLoop.h"
 #include "gfx/Canvas.h"
+#include "ui/BarButtonItem.h"
+#include "ui/BarButtonView.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
 #include "ui/PanGestureRecognizer.h"
@@ -37,15 +40,102 @@ public:
     }
 };
 
+// The bottom bar: the top controller's toolbar items from left to right. Fixed spaces take
+// their width, flexible spaces share what is left, buttons take their natural width.
 class ToolbarView : public View {
 public:
     using View::View;
+    static constexpr double kMargin = 12;
     std::string className() const override { return "Toolbar"; }
     void draw(gfx::Canvas& canvas, const gfx::Rect&) override {
         canvas.setFillColor(gfx::Color::fromWhite(0.97, 0.92));
         canvas.fillRect(bounds());
         canvas.setFillColor(gfx::Color::fromWhite(0, 0.3));
         canvas.fillRect({0, 0, bounds().width(), 0.5});
+    }
+
+    void setItems(const std::vector<std::shared_ptr<BarButtonItem>>& items) {
+        for (auto& v : views_) v->removeFromSuperview();
+        views_.clear();
+        items_ = items;
+        std::weak_ptr<ToolbarView> weak = sharedAs<ToolbarView>();
+        for (auto& item : items_) {
+            const BarButtonItem* raw = item.get();  // the item owns this observer: no strong ref
+            item->setChangeObserver([weak, raw] {
+                auto self = weak.lock();
+                if (self && std::any_of(self->items_.begin(), self->items_.end(),
+                                        [raw](auto& i) { return i.get() == raw; }))
+                    self->setItems(std::vector(self->items_));
+            });
+            std::shared_ptr<View> v;
+            if (item->isSpace()) {
+                v = View::create();
+                v->setUserInteractionEnabled(false);
+            } else if (item->customView()) {
+                v = item->customView();
+            } else {
+                v = BarButtonView::createForItem(item);
+            }
+            if (!item->isSpace()) item->setView(v);
+            views_.push_back(v);
+            addSubview(v);
+        }
+        layoutSubviews();
+    }
+
+    void layoutSubviews() override {
+        gfx::Rect b = bounds();
+        std::vector<double> widths(items_.size());
+        double used = 0;
+        std::size_t flexible = 0;
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            auto& item = *items_[i];
+            if (item.systemItem() == BarButtonSystemItem::FlexibleSpace) {
+                ++flexible;
+                continue;
+            }
+            double w = item.width();
+            if (!item.isSpace()) {
+                double natural = views_[i]->frame().width();
+                if (auto bv = std::dynamic_pointer_cast<BarButtonView>(views_[i])) natural = bv->sizeThatFits(b.size).width;
+                w = std::max(w, natural);
+            }
+            widths[i] = w;
+            used += w;
+        }
+        double share = flexible ? std::max(0.0, b.width() - 2 * kMargin - used) / double(flexible) : 0;
+        double x = b.minX() + kMargin;
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            double w = items_[i]->systemItem() == BarButtonSystemItem::FlexibleSpace ? share : widths[i];
+            double h = views_[i]->frame().height();
+            if (auto bv = std::dynamic_pointer_cast<BarButtonView>(views_[i])) h = bv->sizeThatFits(b.size).height;
+            if (items_[i]->isSpace() || h <= 0 || h > b.height()) h = std::min(b.height(), 30.0);
+            views_[i]->setFrame({x, std::round((b.height() - h) / 2), w, h});
+            x += w;
+        }
+    }
+
+private:
+    std::vector<std::shared_ptr<BarButtonItem>> items_;
+    std::vector<std::shared_ptr<View>> views_;
+};
+
+// The edge swipe: fails at once unless the first finger lands at the left edge of its view
+// while there is a controller to go back to.
+class EdgePopGestureRecognizer : public PanGestureRecognizer {
+public:
+    std::weak_ptr<NavigationController> nav;
+    std::string className() const override { return "ScreenEdgePanGestureRecognizer"; }
+    void touchesBegan(const TouchSet& touches, Event* event) override {
+        // The router counts the new fingers in before telling.
+        bool first = numberOfTouches() <= touches.size();
+        PanGestureRecognizer::touchesBegan(touches, event);
+        if (!first || state() != GestureRecognizerState::Possible) return;
+        auto n = nav.lock();
+        auto v = view();
+        bool ok = n && v && n->viewControllers().size() >= 2 && !n->isTransitioning() &&
+                  locationInView(v.get()).x - v->bounds().minX() <= NavigationController::kPopEdgeWidth;
+        if (!ok) setState(GestureRecognizerState::Failed);
     }
 };
 
@@ -84,7 +174,10 @@ void NavigationController::setUp() {
     statusBackdrop_ = backdrop;
     toolbar_ = View::make<ToolbarView>(gfx::Rect{0, 0, screen.width(), kToolbarHeight});
     toolbar_->setHidden(true);
-    popGesture_ = std::make_shared<PanGestureRecognizer>();
+    auto edge = std::make_shared<EdgePopGestureRecognizer>();
+    edge->nav = weak;
+    edge->addTarget_action(sharedAs<NavigationController>(), &NavigationController::handlePopGesture);
+    popGesture_ = edge;
 }
 
 void NavigationController::loadView() {
@@ -94,6 +187,7 @@ void NavigationController::loadView() {
     v->addSubview(statusBackdrop_);
     v->addSubview(bar_);
     v->addSubview(toolbar_);
+    v->addGestureRecognizer(popGesture_);
     if (auto top = topViewController()) v->insertSubview_atIndex(top->view(), 0);
     layoutChildViews();
 }
@@ -250,6 +344,7 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
     t->shown = isVisible() && isViewLoaded();
     t->animated = animated && t->shown && t->from;
     syncBarItems();
+    reloadToolbarItems();
 
     auto d = delegate();
     if (to && t->shown && d) d->navigationController_willShowViewController_animated(*this, *to, t->animated);
@@ -361,6 +456,67 @@ void NavigationController::setToolbarHidden_animated(bool hidden, bool) {
     if (hidden == toolbarHidden_) return;
     toolbarHidden_ = hidden;
     layoutChildViews();
+}
+
+void NavigationController::reloadToolbarItems() {
+    auto top = topViewController();
+    static_cast<ToolbarView&>(*toolbar_).setItems(top ? top->toolbarItems()
+                                                      : std::vector<std::shared_ptr<BarButtonItem>>{});
+}
+
+// ---- The edge swipe ----
+
+void NavigationController::handlePopGesture(GestureRecognizer& gesture) {
+    auto& pan = static_cast<PanGestureRecognizer&>(gesture);
+    auto v = viewIfLoaded();
+    auto top = topViewController();
+    if (!v || !top || !top->isViewLoaded()) return;
+    double w = v->bounds().width();
+    switch (gesture.state()) {
+    case GestureRecognizerState::Began: {
+        completeRunningTransition();
+        if (stack_.size() < 2) return;
+        popUnder_ = stack_[stack_.size() - 2];
+        auto underView = popUnder_->view();
+        if (underView->superview() != v) {
+            const auto& subs = v->subviews();
+            auto at = std::find(subs.begin(), subs.end(), top->viewIfLoaded());
+            v->insertSubview_atIndex(underView, std::size_t(at - subs.begin()));
+        }
+        [[fallthrough]];
+    }
+    case GestureRecognizerState::Changed: {
+        if (!popUnder_) return;
+        double dx = std::clamp(pan.translationInView(v.get()).x, 0.0, w);
+        top->viewIfLoaded()->setFrame(contentFrameFor(*top).offsetBy(dx, 0));
+        popUnder_->view()->setFrame(contentFrameFor(*popUnder_).offsetBy(-w * 0.3 * (1 - dx / w), 0));
+        break;
+    }
+    case GestureRecognizerState::Ended: {
+        double dx = pan.translationInView(v.get()).x;
+        double vx = pan.velocityInView(v.get()).x;
+        endInteractivePop(dx > w / 2 || (vx > kPopVelocity && dx > 0));
+        break;
+    }
+    default:
+        endInteractivePop(false);
+        break;
+    }
+}
+
+void NavigationController::endInteractivePop(bool pop) {
+    auto under = std::move(popUnder_);
+    popUnder_.reset();
+    if (!under) return;
+    if (pop && stack_.size() >= 2 && stack_[stack_.size() - 2] == under) {
+        popViewControllerAnimated(true);
+        return;
+    }
+    // Let go early: everything goes back where it was.
+    auto v = viewIfLoaded();
+    if (auto uv = under->viewIfLoaded(); uv && v && uv->superview() == v && under != topViewController())
+        uv->removeFromSuperview();
+    if (auto top = topViewController(); top && top->viewIfLoaded()) top->viewIfLoaded()->setFrame(contentFrameFor(*top));
 }
 
 // ---- Orientation ----

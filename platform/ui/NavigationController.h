@@ -4,7 +4,8 @@
 // animated (kTransitionDuration) and at once otherwise. The controllers hear their appearance
 // calls in order (old will-disappear, new will-appear, old did-disappear, new did-appear) when
 // the navigation controller is on screen, and the delegate hears will-show and did-show.
-// Orientation and status-bar wishes are those of the top controller.
+// Orientation and status-bar wishes are those of the top controller, and the toolbar (when
+// shown) holds the top controller's toolbar items.
 
 #include <memory>
 #include <vector>
@@ -76,7 +77,13 @@ public:
     bool isToolbarHidden() const { return toolbarHidden_; }
     void setToolbarHidden(bool hidden) { setToolbarHidden_animated(hidden, false); }
     void setToolbarHidden_animated(bool hidden, bool animated);
-    // The edge-swipe recogniser; it is not attached, so swipes never pop.
+    // Shows the top controller's toolbar items again (after they changed).
+    void reloadToolbarItems();
+    // The edge swipe: a pan that begins within kPopEdgeWidth of the left edge drags the top
+    // controller aside and pops it when let go past half the width or while still moving right
+    // (kPopVelocity). It never begins with only the root on the stack, nor when disabled.
+    static constexpr double kPopEdgeWidth = 20;
+    static constexpr double kPopVelocity = 300;  // points per second
     std::shared_ptr<GestureRecognizer> interactivePopGestureRecognizer() const { return popGesture_; }
 
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
@@ -112,6 +119,8 @@ private:
     void syncBarItems();
     double statusBarInset() const;
     void updateContainerBars();
+    void handlePopGesture(GestureRecognizer& gesture);
+    void endInteractivePop(bool pop);
 
     std::vector<std::shared_ptr<ViewController>> stack_;
     std::shared_ptr<NavigationBar> bar_;
@@ -119,6 +128,8 @@ private:
     std::shared_ptr<View> toolbar_;
     std::shared_ptr<GestureRecognizer> popGesture_;
     std::weak_ptr<NavigationControllerDelegate> delegate_;
+    // The controller under the top one while the edge swipe drags.
+    std::shared_ptr<ViewController> popUnder_;
     std::unique_ptr<Transition> pending_;
     std::uint64_t serial_ = 0;
     bool barHidden_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/RunLoop.h"
+#include "gfx/Canvas.h"
 #include "ui/PanGestureRecognizer.h"
 #include "ui/PinchGestureRecognizer.h"
 
@@ -18,7 +19,9 @@ public:
     explicit ScrollViewPan(ScrollView* owner) : owner_(owner) {}
     std::string className() const override { return "ScrollViewPanGestureRecognizer"; }
     void touchesBegan(const TouchSet& touches, Event* event) override {
-        bool first = numberOfTouches() == 0;
+        // The router counts the new fingers in before calling us: this is the first touch when
+        // no other finger is down.
+        bool first = numberOfTouches() <= touches.size();
         PanGestureRecognizer::touchesBegan(touches, event);
         if (first && owner_) owner_->touchDown();
     }
@@ -39,6 +42,34 @@ private:
 };
 
 namespace {
+
+// One indicator bar: a rounded stroke in the scroll view's indicator style.
+class ScrollIndicatorView : public View {
+public:
+    using View::View;
+    std::string className() const override { return "ScrollIndicator"; }
+    ScrollViewIndicatorStyle style = ScrollViewIndicatorStyle::Default;
+    void draw(gfx::Canvas& canvas, const gfx::Rect&) override {
+        gfx::Rect b = bounds();
+        double r = std::min(b.width(), b.height()) / 2;
+        auto fill = [&](const gfx::Rect& rect, const gfx::Color& c, double radius) {
+            canvas.setFillColor(c);
+            canvas.beginPath();
+            canvas.addRoundedRect(rect, radius);
+            canvas.fillPath();
+        };
+        switch (style) {
+        case ScrollViewIndicatorStyle::Black: fill(b, gfx::Color::fromWhite(0, 0.5), r); break;
+        case ScrollViewIndicatorStyle::White: fill(b, gfx::Color::fromWhite(1, 0.8), r); break;
+        default:
+            // Dark with a light rim, so it shows on dark and light content alike.
+            fill(b, gfx::Color::fromWhite(1, 0.6), r);
+            fill(b.insetBy(0.5, 0.5), gfx::Color::fromWhite(0, 0.45), std::max(0.0, r - 0.5));
+            break;
+        }
+    }
+};
+
 constexpr double kPagingVelocityThreshold = 200;  // points per second that flick to the next page
 constexpr double kStopDistance = 0.5;             // points left when a deceleration ends
 
@@ -49,6 +80,7 @@ ScrollView::ScrollView(const gfx::Rect& frame) : View(frame) { setClipsToBounds(
 
 ScrollView::~ScrollView() {
     base::RunLoop::main().cancelAll(this);
+    base::RunLoop::main().cancelAll(&indicatorFlashUntil_);
     if (auto p = std::dynamic_pointer_cast<ScrollViewPan>(pan_)) p->detach();
 }
 
@@ -67,6 +99,15 @@ void ScrollView::setUp() {
         if (auto s = weak.lock()) s->handlePinch(static_cast<PinchGestureRecognizer&>(g));
     });
     addGestureRecognizer(pinch_);
+    for (auto* slot : {&verticalIndicator_, &horizontalIndicator_}) {
+        auto bar = View::make<ScrollIndicatorView>(gfx::Rect{});
+        bar->style = indicatorStyle_;
+        bar->setOpaque(false);
+        bar->setBackgroundColor(gfx::Color::clear());
+        bar->setUserInteractionEnabled(false);
+        bar->setHidden(true);
+        *slot = bar;
+    }
 }
 
 // ---- Content ----
@@ -88,6 +129,7 @@ void ScrollView::applyContentOffset(gfx::Point offset) {
     b.origin = offset;
     setBounds(b);
     contentOffsetDidChange();
+    updateScrollIndicators();
     if (auto d = delegate()) d->scrollViewDidScroll(*this);
 }
 
@@ -167,6 +209,7 @@ bool ScrollView::canScrollVertically() const {
 void ScrollView::touchDown() {
     tracking_ = true;
     trackingDidBegin();
+    updateScrollIndicators();
 }
 
 void ScrollView::trackingDidBegin() {
@@ -177,6 +220,7 @@ void ScrollView::trackingDidBegin() {
 void ScrollView::touchUp() {
     tracking_ = false;
     trackingDidEnd();
+    updateScrollIndicators();
 }
 
 void ScrollView::handlePan(PanGestureRecognizer& pan) {
@@ -194,6 +238,7 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
 void ScrollView::beginDrag() {
     stopScrolling();
     dragging_ = true;
+    updateScrollIndicators();
     dragStartOffset_ = contentOffset();
     lock_ = Lock::None;
     lockDecided_ = false;
@@ -266,6 +311,7 @@ void ScrollView::endDrag(gfx::Point velocity) {
     if (auto d = delegate()) d->scrollViewDidEndDragging_willDecelerate(*this, decelerate);
     if (!decelerate) {
         if (target != contentOffset()) applyContentOffset(target);
+        updateScrollIndicators();
         return;
     }
     decelerating_ = true;
@@ -332,6 +378,7 @@ void ScrollView::finishMotion() {
     base::RunLoop::main().cancelAll(this);
     if (kind == Motion::Deceleration) {
         decelerating_ = false;
+        updateScrollIndicators();
         if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
     } else if (kind == Motion::Animation) {
         if (auto d = delegate()) d->scrollViewDidEndScrollingAnimation(*this);
@@ -342,6 +389,86 @@ void ScrollView::stopScrolling() {
     base::RunLoop::main().cancelAll(this);
     motion_ = Motion::None;
     decelerating_ = false;
+    updateScrollIndicators();
+}
+
+// ---- Indicators ----
+
+void ScrollView::setShowsHorizontalScrollIndicator(bool on) {
+    showsHorizontalIndicator_ = on;
+    updateScrollIndicators();
+}
+
+void ScrollView::setShowsVerticalScrollIndicator(bool on) {
+    showsVerticalIndicator_ = on;
+    updateScrollIndicators();
+}
+
+void ScrollView::setIndicatorStyle(ScrollViewIndicatorStyle s) {
+    indicatorStyle_ = s;
+    for (auto& v : {verticalIndicator_, horizontalIndicator_}) {
+        if (!v) continue;
+        static_cast<ScrollIndicatorView&>(*v).style = s;
+        v->setNeedsDisplay();
+    }
+}
+
+void ScrollView::flashScrollIndicators() {
+    ++indicatorFlashes_;
+    auto& loop = base::RunLoop::main();
+    indicatorFlashUntil_ = loop.now() + kIndicatorFlashDuration;
+    loop.cancelAll(&indicatorFlashUntil_);
+    std::weak_ptr<ScrollView> weak = sharedAs<ScrollView>();
+    loop.postDelayed(
+        kIndicatorFlashDuration,
+        [weak] {
+            if (auto s = weak.lock()) s->updateScrollIndicators();
+        },
+        &indicatorFlashUntil_);
+    updateScrollIndicators();
+}
+
+void ScrollView::layoutSubviews() {
+    View::layoutSubviews();
+    updateScrollIndicators();
+}
+
+void ScrollView::updateScrollIndicators() {
+    if (!verticalIndicator_) return;  // not set up yet
+    gfx::Rect b = bounds();
+    double contentH = contentSize_.height + contentInset_.top + contentInset_.bottom;
+    double contentW = contentSize_.width + contentInset_.left + contentInset_.right;
+    bool active = tracking_ || dragging_ || decelerating_ || base::RunLoop::main().now() < indicatorFlashUntil_ - 1e-9;
+    bool showV = active && showsVerticalIndicator_ && contentH > b.height() && b.height() > 0;
+    bool showH = active && showsHorizontalIndicator_ && contentW > b.width() && b.width() > 0;
+    const gfx::EdgeInsets& in = indicatorInsets_;
+    const double t = kIndicatorThickness, m = kIndicatorMargin;
+    gfx::Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    // Where along its track a bar of `length` sits for an offset between lo and hi.
+    auto place = [](double track, double length, double offset, double lo, double hi) {
+        double f = hi > lo ? std::clamp((offset - lo) / (hi - lo), 0.0, 1.0) : 0;
+        return f * std::max(0.0, track - length);
+    };
+    if (showV) {
+        double track = b.height() - in.top - in.bottom - 2 * m - (showH ? t : 0);
+        double length = std::clamp(track * b.height() / contentH, std::min(kIndicatorMinimumLength, track), track);
+        double y = b.minY() + in.top + m + place(track, length, b.minY(), lo.y, hi.y);
+        verticalIndicator_->setFrame({b.maxX() - in.right - m - t, y, t, std::max(0.0, length)});
+    }
+    if (showH) {
+        double track = b.width() - in.left - in.right - 2 * m - (showV ? t : 0);
+        double length = std::clamp(track * b.width() / contentW, std::min(kIndicatorMinimumLength, track), track);
+        double x = b.minX() + in.left + m + place(track, length, b.minX(), lo.x, hi.x);
+        horizontalIndicator_->setFrame({x, b.maxY() - in.bottom - m - t, std::max(0.0, length), t});
+    }
+    verticalIndicator_->setHidden(!showV);
+    horizontalIndicator_->setHidden(!showH);
+    // Above the content, which may have gained subviews since.
+    for (auto& v : {horizontalIndicator_, verticalIndicator_}) {
+        if (v->isHidden()) continue;
+        if (v->superview().get() != this) addSubview(v);
+        else if (subviews().back() != v) bringSubviewToFront(v);
+    }
 }
 
 // ---- Zooming ----

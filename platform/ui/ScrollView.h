@@ -89,7 +89,10 @@ public:
     gfx::EdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(gfx::EdgeInsets inset);
     gfx::EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
-    void setScrollIndicatorInsets(gfx::EdgeInsets inset) { indicatorInsets_ = inset; }
+    void setScrollIndicatorInsets(gfx::EdgeInsets inset) {
+        indicatorInsets_ = inset;
+        updateScrollIndicators();
+    }
     // The smallest and largest offsets a user can rest at (insets included).
     gfx::Point minimumContentOffset() const;
     gfx::Point maximumContentOffset() const;
@@ -121,14 +124,25 @@ public:
     bool delaysContentTouches() const { return delaysContentTouches_; }
     void setDelaysContentTouches(bool on) { delaysContentTouches_ = on; }
 
-    // ---- Indicators (state only; nothing is drawn) ----
+    // ---- Indicators ----
+    // Thin rounded bars, vertical at the right and horizontal at the bottom (inset by
+    // scrollIndicatorInsets), as long as the visible share of the content. They show while the
+    // content is tracked or dragged, while decelerating and for kIndicatorFlashDuration after
+    // flashScrollIndicators, on an axis whose content is larger than the view.
+    static constexpr double kIndicatorThickness = 3;
+    static constexpr double kIndicatorMargin = 2.5;
+    static constexpr double kIndicatorMinimumLength = 7;
+    static constexpr double kIndicatorFlashDuration = 0.5;
     bool showsHorizontalScrollIndicator() const { return showsHorizontalIndicator_; }
-    void setShowsHorizontalScrollIndicator(bool on) { showsHorizontalIndicator_ = on; }
+    void setShowsHorizontalScrollIndicator(bool on);
     bool showsVerticalScrollIndicator() const { return showsVerticalIndicator_; }
-    void setShowsVerticalScrollIndicator(bool on) { showsVerticalIndicator_ = on; }
+    void setShowsVerticalScrollIndicator(bool on);
     ScrollViewIndicatorStyle indicatorStyle() const { return indicatorStyle_; }
-    void setIndicatorStyle(ScrollViewIndicatorStyle s) { indicatorStyle_ = s; }
-    void flashScrollIndicators() { ++indicatorFlashes_; }
+    void setIndicatorStyle(ScrollViewIndicatorStyle s);
+    void flashScrollIndicators();
+    // The bar views (hidden while not shown).
+    std::shared_ptr<View> verticalScrollIndicator() const { return verticalIndicator_; }
+    std::shared_ptr<View> horizontalScrollIndicator() const { return horizontalIndicator_; }
     int indicatorFlashCount() const { return indicatorFlashes_; }
 
     // ---- State ----
@@ -161,8 +175,12 @@ public:
     // Stops a deceleration or animation where it is (no delegate calls).
     void stopScrolling();
 
+    void layoutSubviews() override;
+
 protected:
     void setUp() override;
+    // Places, shows or hides the indicator bars for the current state.
+    void updateScrollIndicators();
     // Called after every change of the content offset, before the delegate hears of it.
     virtual void contentOffsetDidChange() {}
     // The pan recogniser's handler. Subclasses may take a gesture over (a swipe on a row)
@@ -206,6 +224,9 @@ private:
     double decelerationRate_ = DecelerationRateNormal;
     ScrollViewIndicatorStyle indicatorStyle_ = ScrollViewIndicatorStyle::Default;
     int indicatorFlashes_ = 0;
+    double indicatorFlashUntil_ = -1;
+    std::shared_ptr<View> verticalIndicator_;
+    std::shared_ptr<View> horizontalIndicator_;
     bool scrollEnabled_ = true;
     bool pagingEnabled_ = false;
     bool bounces_ = true;

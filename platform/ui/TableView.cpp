@@ -56,6 +56,59 @@ private:
     std::shared_ptr<Label> label_;
 };
 
+// The section index strip: the titles spread evenly down its middle; a finger on it (or moving
+// along it) picks the title under it.
+class SectionIndexView : public View {
+public:
+    using View::View;
+    static constexpr double kTitleHeight = 16;
+    std::string className() const override { return "TableViewIndex"; }
+    std::weak_ptr<TableView> table;
+
+    void setTitles(const std::vector<std::string>& titles, const gfx::Color& color) {
+        if (titles == titles_ && color == color_) return;
+        titles_ = titles;
+        color_ = color;
+        for (auto& l : labels_) l->removeFromSuperview();
+        labels_.clear();
+        for (auto& t : titles_) {
+            auto l = Label::create();
+            l->setText(t);
+            l->setFont(gfx::Font::boldSystemFont(11));
+            l->setTextColor(color);
+            l->setTextAlignment(gfx::TextAlignment::Center);
+            l->setBackgroundColor(gfx::Color::clear());
+            labels_.push_back(l);
+            addSubview(l);
+        }
+        layoutSubviews();
+    }
+    void layoutSubviews() override {
+        gfx::Rect b = bounds();
+        double h = labels_.empty() ? 0 : std::min(kTitleHeight, b.height() / double(labels_.size()));
+        double top = b.minY() + (b.height() - h * double(labels_.size())) / 2;
+        for (std::size_t i = 0; i < labels_.size(); ++i) labels_[i]->setFrame({0, top + h * double(i), b.width(), h});
+    }
+    void touchesBegan(const TouchSet& touches, Event*) override { pick(touches); }
+    void touchesMoved(const TouchSet& touches, Event*) override { pick(touches); }
+    void touchesEnded(const TouchSet&, Event*) override {}
+    void touchesCancelled(const TouchSet&, Event*) override {}
+
+private:
+    void pick(const TouchSet& touches) {
+        if (touches.empty() || labels_.empty()) return;
+        gfx::Point p = (*touches.begin())->locationInView(this);
+        const gfx::Rect first = labels_.front()->frame();
+        double h = first.height() > 0 ? first.height() : kTitleHeight;
+        auto i = std::size_t(std::clamp(std::floor((p.y - first.minY()) / h), 0.0, double(labels_.size() - 1)));
+        if (auto t = table.lock()) t->scrollToSectionForSectionIndexTitleAtIndex(i);
+    }
+
+    std::vector<std::string> titles_;
+    gfx::Color color_;
+    std::vector<std::shared_ptr<Label>> labels_;
+};
+
 }  // namespace
 
 double TableView::SectionInfo::height() const {
@@ -360,11 +413,49 @@ void TableView::layoutSubviews() {
     ScrollView::layoutSubviews();
     needsTile_ = true;
     tileIfNeeded();
+    updateSectionIndex();
 }
 
 void TableView::contentOffsetDidChange() {
     needsTile_ = true;
     tileIfNeeded();
+    updateSectionIndex();
+}
+
+// ---- The section index ----
+
+void TableView::updateSectionIndex() {
+    if (indexTitles_.empty()) {
+        if (sectionIndex_) sectionIndex_->setHidden(true);
+        return;
+    }
+    if (!sectionIndex_) {
+        auto strip = View::make<SectionIndexView>(gfx::Rect{});
+        strip->table = sharedAs<TableView>();
+        sectionIndex_ = strip;
+    }
+    auto& strip = static_cast<SectionIndexView&>(*sectionIndex_);
+    strip.setBackgroundColor(sectionIndexBackgroundColor_);
+    strip.setTitles(indexTitles_, sectionIndexColor_);
+    gfx::Rect b = bounds();
+    gfx::EdgeInsets in = contentInset();
+    strip.setFrame({b.maxX() - kSectionIndexWidth, b.minY() + in.top, kSectionIndexWidth,
+                    std::max(0.0, b.height() - in.top - in.bottom)});
+    strip.setHidden(false);
+    if (sectionIndex_->superview().get() != this) addSubview(sectionIndex_);
+    else if (subviews().back() != sectionIndex_) bringSubviewToFront(sectionIndex_);
+}
+
+void TableView::scrollToSectionForSectionIndexTitleAtIndex(std::size_t index) {
+    ensureData();
+    if (index >= indexTitles_.size()) return;
+    std::size_t section = index;
+    if (auto ds = dataSource())
+        section = ds->tableView_sectionForSectionIndexTitle_atIndex(*this, indexTitles_[index], index).value_or(index);
+    if (section >= sections_.size()) return;
+    gfx::Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    double y = std::clamp(sections_[section].y - contentInset().top, lo.y, std::max(lo.y, hi.y));
+    setContentOffset({contentOffset().x, y});
 }
 
 void TableView::tileIfNeeded() {

@@ -230,6 +230,13 @@ public:
     void setSectionIndexBackgroundColor(const gfx::Color& c) { sectionIndexBackgroundColor_ = c; }
     // The data source's index titles as of the last reload.
     const std::vector<std::string>& sectionIndexTitles() const { return indexTitles_; }
+    // The strip at the right edge showing the index titles (hidden without titles); touching
+    // a title scrolls to its section.
+    static constexpr double kSectionIndexWidth = 16;
+    std::shared_ptr<View> sectionIndexView() const { return sectionIndex_; }
+    // Scrolls the section the index title at `index` stands for to the top (the data source's
+    // answer, else the section with the same number).
+    void scrollToSectionForSectionIndexTitleAtIndex(std::size_t index);
 
     // ---- Cells and reuse ----
     void registerClass_forCellReuseIdentifier(CellFactory factory, const std::string& identifier);
@@ -325,6 +332,8 @@ protected:
     void handlePan(PanGestureRecognizer& pan) override;
 
 private:
+    void updateSectionIndex();
+
     struct SectionInfo {
         double headerHeight = 0;
         double footerHeight = 0;
@@ -369,6 +378,7 @@ private:
     gfx::EdgeInsets separatorInset_{0, TableViewCell::kMargin, 0, 0};
     gfx::Color sectionIndexColor_ = gfx::Color::fromRGB255(0, 122, 255);
     gfx::Color sectionIndexBackgroundColor_ = gfx::Color::clear();
+    std::shared_ptr<View> sectionIndex_;
     std::vector<std::string> indexTitles_;
 
     std::map<std::string, CellFactory> factories_;

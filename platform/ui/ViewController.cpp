@@ -153,6 +153,13 @@ void ViewController::setTitle(const std::string& title) {
     if (tabBarItem_) tabBarItem_->setTitle(title);
 }
 
+void ViewController::setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) {
+    std::erase(items, nullptr);
+    toolbarItems_ = std::move(items);
+    auto nav = navigationController();
+    if (nav && nav->topViewController().get() == this) nav->reloadToolbarItems();
+}
+
 std::shared_ptr<NavigationItem> ViewController::navigationItem() {
     if (!navigationItem_) navigationItem_ = std::make_shared<NavigationItem>(title_);
     return navigationItem_;

@@ -36,6 +36,7 @@ class View;
 class Window;
 class NavigationItem;
 class TabBarItem;
+class BarButtonItem;
 class NavigationController;
 class TabBarController;
 class SplitViewController;
@@ -138,6 +139,9 @@ public:
     std::shared_ptr<NavigationItem> navigationItem();
     std::shared_ptr<TabBarItem> tabBarItem();
     void setTabBarItem(std::shared_ptr<TabBarItem> item);
+    // The items the navigation controller's toolbar shows while this controller is on top.
+    const std::vector<std::shared_ptr<BarButtonItem>>& toolbarItems() const { return toolbarItems_; }
+    void setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
     std::shared_ptr<Storyboard> storyboard() const { return storyboard_.lock(); }
@@ -282,6 +286,7 @@ private:
     std::string title_;
     std::shared_ptr<NavigationItem> navigationItem_;
     std::shared_ptr<TabBarItem> tabBarItem_;
+    std::vector<std::shared_ptr<BarButtonItem>> toolbarItems_;
     std::weak_ptr<Storyboard> storyboard_;
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;

@@ -120,7 +120,7 @@ TEST_F(ListDriverTest, FlickDeceleratesOnTheClockWithDelegateCallsInOrder) {
     double atRelease = scroll->contentOffset().y;
     EXPECT_NEAR(atRelease, 200, 1e-6);  // the content followed the finger exactly
     EXPECT_GT(log->velocity.y, 1.0);     // points per millisecond, upward flick grows the offset
-    driver.drag(*scroll, {0, 0}, 0, 1, true);  // (no move) only lets the clock settle it
+    base::RunLoop::main().runFor(10);  // let it coast to rest on the clock
     EXPECT_FALSE(scroll->isDecelerating());
     EXPECT_EQ(scroll->contentOffset(), log->target);
     EXPECT_GT(scroll->contentOffset().y, atRelease + 500);  // it coasted on
@@ -136,6 +136,20 @@ TEST_F(ListDriverTest, FlickDeceleratesOnTheClockWithDelegateCallsInOrder) {
     driver.drag(*scroll, {0, -100}, 0.1, 5);
     EXPECT_EQ(scroll->contentOffset(), Point(0, 1000));
     EXPECT_EQ(log->calls.back(), "didEndDecelerating");
+}
+
+TEST_F(ListDriverTest, AFingerOnCoastingContentStopsIt) {
+    auto scroll = ScrollView::create({0, 0, 320, 480});
+    scroll->setContentSize({320, 5000});
+    window->addSubview(scroll);
+    ASSERT_TRUE(driver.drag(*scroll, {0, -200}, 0.1, 5, /*settle=*/false));
+    ASSERT_TRUE(scroll->isDecelerating());
+    base::RunLoop::main().runFor(0.1);
+    ASSERT_TRUE(driver.drag(*scroll, {0, 0}, 0, 1, /*settle=*/false));  // touch and lift in place
+    EXPECT_FALSE(scroll->isDecelerating());
+    const double stopped = scroll->contentOffset().y;
+    base::RunLoop::main().runFor(2);
+    EXPECT_EQ(scroll->contentOffset().y, stopped);
 }
 
 TEST_F(ListDriverTest, PullingPastTheEdgeBouncesBackOrIsHeld) {

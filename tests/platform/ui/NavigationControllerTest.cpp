@@ -249,3 +249,130 @@ TEST_F(NavigationControllerTest, OrientationWishesAreTheTopControllers) {
     delegate->mask = ui::OrientationMask::Landscape;
     EXPECT_EQ(nav->supportedInterfaceOrientations(), ui::OrientationMask::Landscape) << "the delegate decides first";
 }
+
+// ---- The toolbar ----
+
+namespace {
+// The texts of the toolbar's buttons, left to right.
+std::vector<std::string> toolbarTexts(const NavigationController& nav) {
+    auto subs = nav.toolbar()->subviews();
+    std::sort(subs.begin(), subs.end(), [](auto& a, auto& b) { return a->frame().minX() < b->frame().minX(); });
+    std::vector<std::string> out;
+    for (auto& v : subs)
+        if (!v->accessibilityText().empty()) out.push_back(v->accessibilityText());
+    return out;
+}
+}  // namespace
+
+TEST_F(NavigationControllerTest, ToolbarLaysOutTheTopControllersItemsAndTheyWork) {
+    std::vector<std::string> tapped;
+    auto item = [&](const std::string& title) {
+        return ui::BarButtonItem::create(title, ui::BarButtonItemStyle::Plain,
+                                         [&tapped, title](ui::BarButtonItem&) { tapped.push_back(title); });
+    };
+    auto add = item("Add"), share = item("Share"), edit = item("Edit");
+    auto flexible = ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FlexibleSpace);
+    auto fixed = ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
+    fixed->setWidth(40);
+    root->setToolbarItems({add, flexible, fixed, share});
+    nav->setToolbarHidden(false);
+    EXPECT_EQ(nav->toolbar()->frame(), (gfx::Rect{0, 768 - 44, 1024, 44}));
+    EXPECT_EQ(toolbarTexts(*nav), (std::vector<std::string>{"Add", "Share"}));
+    // The flexible space pushes Share to the right edge; the fixed space keeps its width.
+    auto addView = add->view(), shareView = share->view();
+    ASSERT_NE(addView, nullptr);
+    ASSERT_NE(shareView, nullptr);
+    double margin = addView->frame().minX();
+    EXPECT_GT(margin, 0);
+    EXPECT_NEAR(shareView->frame().maxX(), 1024 - margin, 0.01);
+    EXPECT_NEAR(nav->toolbar()->bounds().width() - 2 * margin,
+                addView->frame().width() + shareView->frame().width() + 40 +
+                    (shareView->frame().minX() - 40 - addView->frame().maxX()),
+                0.01);
+    EXPECT_GT(shareView->frame().minX() - 40, addView->frame().maxX());
+
+    tapView(shareView);
+    EXPECT_EQ(tapped, (std::vector<std::string>{"Share"}));
+
+    // Pushing and popping show the new top controller's items.
+    auto b = make("B");
+    b->setToolbarItems({edit});
+    nav->pushViewController_animated(b, false);
+    EXPECT_EQ(toolbarTexts(*nav), (std::vector<std::string>{"Edit"}));
+    tapView(edit->view());
+    EXPECT_EQ(tapped, (std::vector<std::string>{"Share", "Edit"}));
+    b->setToolbarItems({});
+    EXPECT_TRUE(toolbarTexts(*nav).empty()) << "a change on the top controller shows at once";
+    nav->popViewControllerAnimated(true);
+    wait(1);
+    EXPECT_EQ(toolbarTexts(*nav), (std::vector<std::string>{"Add", "Share"}));
+    root->setToolbarItems({edit, add});
+    EXPECT_EQ(toolbarTexts(*nav), (std::vector<std::string>{"Edit", "Add"}));
+}
+
+// ---- The edge swipe ----
+
+class EdgeSwipeTest : public NavigationControllerTest {
+protected:
+    // A finger drag along y = 400 in `steps` moves over `seconds`, then (after `hold` seconds
+    // without moving) lifted. Returns the top view's x just before the lift.
+    double drag(double fromX, double toX, double seconds, int steps = 8, double hold = 0) {
+        auto& r = ui::TouchRouter::shared();
+        r.dispatch(*window, {{1, ui::TouchPhase::Began, {fromX, 400}, 1}});
+        for (int i = 1; i <= steps; ++i) {
+            wait(seconds / steps);
+            r.dispatch(*window, {{1, ui::TouchPhase::Moved, {fromX + (toX - fromX) * i / steps, 400}, 1}});
+        }
+        wait(hold);
+        double x = nav->topViewController()->view()->frame().minX();
+        r.dispatch(*window, {{1, ui::TouchPhase::Ended, {toX, 400}, 1}});
+        wait(1);
+        return x;
+    }
+};
+
+TEST_F(EdgeSwipeTest, SwipeFromTheLeftEdgePopsPastHalfwayOrWhenFlung) {
+    struct Case {
+        const char* what;
+        double fromX, toX, seconds;
+        bool pops;
+    } cases[] = {
+        {"slow, past half the width", 5, 700, 2, true},
+        {"short but flung to the right", 5, 200, 0.1, true},
+        {"short and slow", 5, 200, 2, false},
+        {"begins away from the edge", 100, 900, 0.3, false},
+    };
+    for (const auto& c : cases) {
+        auto b = make("B");
+        nav->pushViewController_animated(b, false);
+        double during = drag(c.fromX, c.toX, c.seconds);
+        if (c.fromX <= NavigationController::kPopEdgeWidth)
+            EXPECT_NEAR(during, c.toX - c.fromX, 0.01) << c.what << ": the top view follows the finger";
+        else
+            EXPECT_EQ(during, 0) << c.what;
+        EXPECT_EQ(nav->topViewController() == root, c.pops) << c.what;
+        if (!c.pops) {
+            EXPECT_EQ(b->view()->frame().minX(), 0) << c.what << ": back in place";
+            EXPECT_EQ(root->view()->superview(), nullptr) << c.what << ": the view under it left again";
+            nav->popViewControllerAnimated(false);
+        } else {
+            EXPECT_EQ(b->view()->superview(), nullptr) << c.what;
+        }
+        take();
+    }
+}
+
+TEST_F(EdgeSwipeTest, NoPopWithOnlyTheRootOrWhenDisabled) {
+    drag(5, 800, 0.3);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(root->view()->frame().minX(), 0) << "the root does not move";
+
+    auto b = make("B");
+    nav->pushViewController_animated(b, false);
+    nav->interactivePopGestureRecognizer()->setEnabled(false);
+    drag(5, 800, 0.3);
+    EXPECT_EQ(nav->topViewController(), b);
+    nav->interactivePopGestureRecognizer()->setEnabled(true);
+    drag(5, 800, 0.3);
+    EXPECT_EQ(nav->topViewController(), root);
+}
