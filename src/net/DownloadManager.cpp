@@ -11,8 +11,11 @@
 #include "net/OnlineConfigParameters.h"
 #include "net/ServerCommunicator.h"
 #include "net/StudyResourceChecker.h"
+#include "net/ServerManager.h"
 #include "net/TeacherServerCommunicator.h"
+#include "storage/CommonInfoPersistenceManager.h"
 #include "storage/TeacherStorageWrapper.h"
+#include "tracking/EventReporter.h"
 
 namespace {
 std::string lastComponentWithoutExtension(const std::string& path) {
@@ -127,7 +130,7 @@ void DownloadManager::getResourceDataWithCategoryId(const std::optional<std::str
             worker->setAdditionalInfo(base::Value(id));
             ++attempts_[id];
             worker->getResourceData_withCategoryId(id, categoryId);
-            if (worker->isIdle()) recordFailure(id);  // nothing was sent
+            if (worker->isIdle()) recordFailure(id, std::string("request not sent"));
         }
     }
 }
@@ -183,7 +186,12 @@ void DownloadManager::handleRequestCompletion_additionalInfo(net::HttpRequest& r
 void DownloadManager::handleRequestFail_additionalInfo(net::HttpRequest& request, const base::Value& info) {
     auto keep = shared_from_this();
     const std::int64_t tag = request.tag();
-    recordFailure(info.isString() ? info.string() : std::string());
+    // A failing answer status carries no error text; the report then has no message.
+    std::optional<std::string> message;
+    if (request.error() != net::HttpError::None) {
+        message = request.errorText().empty() ? std::string("request failed") : request.errorText();
+    }
+    recordFailure(info.isString() ? info.string() : std::string(), message);
     if (ServerCommunicator* worker = workerForTag(tag)) {
         const std::string path = worker->downloadDestinationPath();
         if (!path.empty() && base::FileManager::exists(path)) base::FileManager::remove(path);
@@ -195,10 +203,11 @@ void DownloadManager::handleRequestFail_additionalInfo(net::HttpRequest& request
 void DownloadManager::handleRequestUnauthorized(net::HttpRequest& request) {
     // The login has ended: nothing else can be fetched, and the run must still end once.
     auto keep = shared_from_this();
-    for (const auto& id : targetResources_) recordFailure(id);
+    for (const auto& id : targetResources_) recordFailure(id, std::string("login expired"));
     targetResources_.clear();
     const ServerCommunicator* worker = workerForTag(request.tag());
-    recordFailure(worker && worker->additionalInfo().isString() ? worker->additionalInfo().string() : std::string());
+    recordFailure(worker && worker->additionalInfo().isString() ? worker->additionalInfo().string() : std::string(),
+                  std::string("login expired"));
     finishWorker(request.tag());
     download();
 }
@@ -218,7 +227,7 @@ void DownloadManager::handleInvalidFile(const std::string& resourceId, const std
     }
     // A server that keeps sending a damaged file must not keep the run going for ever.
     if (attempts_[resourceId] >= kMaxAttemptsPerResource) {
-        recordFailure(resourceId);
+        recordFailure(resourceId, std::string("invalid resource file"));
         return;
     }
     if (std::find(targetResources_.begin(), targetResources_.end(), resourceId) == targetResources_.end()) {
@@ -226,10 +235,23 @@ void DownloadManager::handleInvalidFile(const std::string& resourceId, const std
     }
 }
 
-void DownloadManager::recordFailure(const std::string& resourceId) {
+void DownloadManager::recordFailure(const std::string& resourceId, const std::optional<std::string>& message) {
     everDownloadFailed_ = true;
-    if (!resourceId.empty()) failedResourceIds_.push_back(resourceId);
+    if (resourceId.empty()) return;
+    failedResourceIds_.push_back(resourceId);
+
+    DownloadResourceInfo info;
+    info.setResourceId(resourceId);
+    const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
+    if (!userId.isNilOrNull()) info.setUserId(userId.stringValue());
+    info.setOperation(0);
+    info.setOperationResult(1);
+    info.setServerAddress(ServerManager::sharedInstance().getHost());
+    info.setMessage(message);
+    EventReporter::reportDownloadResourceInfo(getFailedDownloadResourceInfo(std::move(info)));
 }
+
+DownloadResourceInfo DownloadManager::getFailedDownloadResourceInfo(DownloadResourceInfo info) const { return info; }
 
 void DownloadManager::handleProgressedBytes_totalBytes_speed_tag(std::uint64_t bytes, std::uint64_t total,
                                                                  float speed, std::int64_t tag) {

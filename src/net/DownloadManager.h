@@ -7,7 +7,8 @@
 //   "UpdateDownloadInfo" {TotalDownloadResourceNumber, DownloadedResourceNumber}
 //   "UpdateSpeed" {DownloadSpeed} (average of 100 samples taken every 0.01 s)
 // The delegate hears once when the run ends: didDownloadFinished, or didDownloadFailed when any
-// request failed. "CancelRequest" (logout) cancels the run.
+// request failed. "CancelRequest" (logout) cancels the run. Every resource that could not be
+// fetched is reported as a "resourceMonitor" app event (operation 0, result 1).
 //
 // A file that fails its check is fetched again, at most kMaxAttemptsPerResource times in all; a
 // 401 answer ends the run as failed. Identifiers that are not 32 hex digits are never fetched.
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "net/ServerCommunicatorDelegate.h"
+#include "tracking/DownloadResourceInfo.h"
 
 namespace base {
 class Timer;
@@ -78,6 +80,9 @@ public:
     void clear();
     std::vector<std::string> getUnDownloadResources() const { return targetResources_; }
     static std::vector<std::string> getUnDownloadedResources(const std::vector<std::string>& list);
+    // Edition hook for the failure report: the editions add their role and course; the base
+    // returns the record unchanged (role 0, no course).
+    virtual DownloadResourceInfo getFailedDownloadResourceInfo(DownloadResourceInfo info) const;
 
     // --- Worker callbacks ---
     void handleProgressedBytes_totalBytes_speed_tag(std::uint64_t bytes, std::uint64_t total, float speed,
@@ -99,7 +104,7 @@ private:
     void finishWorker(std::int64_t tag);
     void recordStoredFile(const std::string& path);
     void handleInvalidFile(const std::string& resourceId, const std::string& path);
-    void recordFailure(const std::string& resourceId);
+    void recordFailure(const std::string& resourceId, const std::optional<std::string>& message = std::nullopt);
     void sampleSpeed();
     void stopTimer();
 

@@ -6,16 +6,16 @@
 #include <memory>
 #include <mutex>
 
+#include "Common/PLENoMoreAlertManager.h"
 #include "Common/SimpleOnceAlert.h"
-#include "Common/UIAlertView_Blocks.h"
 #include "base/DispatchQueue.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
-#include "base/UserDefaults.h"
 #include "net/HttpRequest.h"
 #include "net/NetworkTools.h"
 #include "net/Reachability.h"
 #include "shell/CommonGlobal.h"
+#include "shell/FirstTimeGuideManager.h"
 #include "storage/CommonInfoPersistenceManager.h"
 
 namespace {
@@ -37,18 +37,17 @@ State& state() {
 void ReachabilityManager::setWarningPresenter(WarningPresenter presenter) { state().presenter = std::move(presenter); }
 
 const ReachabilityManager::WarningPresenter& ReachabilityManager::defaultWarningPresenter() {
-    // A signed-in user may silence the warning for good ("不再提醒", the second button);
-    // anybody else gets the shared one-button alert.
+    // A signed-in user may silence the warning for good ("不再提醒", the second button, which
+    // the never-again alert remembers per user); anybody else gets the shared one-button alert.
     static const WarningPresenter presenter = [](const std::string& title, const std::string& message,
                                                  const std::vector<std::string>& buttons,
-                                                 std::function<void(int)> onClose) {
+                                                 std::function<void()> onClose) {
         if (buttons.size() > 1) {
-            UIAlertView_Blocks::showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
-                title, message, buttons[0], {buttons.begin() + 1, buttons.end()},
-                [onClose](long index) { onClose(static_cast<int>(index) + 1); }, [onClose] { onClose(0); });
+            PLENoMoreAlertManager::sharedInstance()->showAlertViewWithTitle_msg_cancelTitle_noMoreAlertTitle_didCloseAlert(
+                title, message, buttons[0], buttons[1], std::move(onClose));
         } else {
             SimpleOnceAlert::sharedInstance()->showWithTitle_msgText_canButText_didCloseAlert(
-                title, message, buttons.empty() ? std::string() : buttons[0], [onClose] { onClose(0); });
+                title, message, buttons.empty() ? std::string() : buttons[0], std::move(onClose));
         }
     };
     return presenter;
@@ -75,16 +74,13 @@ void ReachabilityManager::stopReachability() {
 
 void ReachabilityManager::reachabilityChanged() {
     State& s = state();
-    auto& defaults = base::UserDefaults::standard();
-    if (NetworkTools::isViaWWAN() && !defaults.boolForKey(kNoMoreAlertKey) && !s.warningShowing) {
+    if (NetworkTools::isViaWWAN() && FirstTimeGuideManager::isFirstTimeByKey(PLENoMoreAlertManager::kNoMoreAlertKey) &&
+        !s.warningShowing) {
         s.warningShowing = true;
         const auto token = CommonInfoPersistenceManager::getTokenId();
         std::vector<std::string> buttons{"我知道了"};
         if (token && !token->empty()) buttons.push_back("不再提醒");
-        auto onClose = [](int index) {
-            if (index == 1) base::UserDefaults::standard().setBool_forKey(true, kNoMoreAlertKey);
-            state().warningShowing = false;
-        };
+        auto onClose = [] { state().warningShowing = false; };
         const WarningPresenter& present = s.presenter ? s.presenter : defaultWarningPresenter();
         present("没有Wifi", "正在使用非Wi-Fi网络，会消耗流量，小心钱包变瘦噢-_-#", buttons, onClose);
     }

@@ -12,15 +12,15 @@
 class ReachabilityManager {
 public:
     static constexpr const char* kNetworkReachabilityCustom = "kNetworkReachabilityCustom";
-    static constexpr const char* kNoMoreAlertKey = "kFirstEnterNoMoreAlert";
 
-    // The mobile-data warning: title, message, buttons (the second, when present, is "不再提醒");
-    // onClose(buttonIndex) when it closes.
+    // The mobile-data warning: title, message, buttons (the second, when present, is "不再提醒",
+    // and the presenter marks the user's PLENoMoreAlertManager::kNoMoreAlertKey when it is
+    // chosen); onClose() when it closes by either button.
     using WarningPresenter = std::function<void(const std::string& title, const std::string& message,
                                                 const std::vector<std::string>& buttons,
-                                                std::function<void(int)> onClose)>;
-    // Replaces how the warning is shown (tests answer it themselves); nullptr goes back to the
-    // default: the app's block alert with both buttons, or the shared one-button alert.
+                                                std::function<void()> onClose)>;
+    // Replaces how the warning is shown; nullptr goes back to the default: the never-again alert
+    // (PLENoMoreAlertManager) with both buttons, or the shared one-button alert.
     static void setWarningPresenter(WarningPresenter presenter);
     static const WarningPresenter& defaultWarningPresenter();
 

@@ -20,3 +20,9 @@ std::shared_ptr<StorageWrapperBase> StudentDownloadManager::createStorageWrapper
 std::optional<std::string> StudentDownloadManager::reportedCourseId() const {
     return TestInfoManager::sharedInstance().currentCategoryId();
 }
+
+DownloadResourceInfo StudentDownloadManager::getFailedDownloadResourceInfo(DownloadResourceInfo info) const {
+    info.setRole(0);
+    info.setCourseId(reportedCourseId());
+    return info;
+}

@@ -20,6 +20,7 @@ public:
     std::shared_ptr<ServerCommunicator> createServerCommunicator() override;
     // The course the failed downloads are reported for.
     std::optional<std::string> reportedCourseId() const;
+    DownloadResourceInfo getFailedDownloadResourceInfo(DownloadResourceInfo info) const override;
 
 protected:
     void initVariables() override;

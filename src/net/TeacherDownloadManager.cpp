@@ -15,3 +15,9 @@ void TeacherDownloadManager::initVariables() {
     DownloadManager::initVariables();
     currentDownloadBookId_ = TeacherGlobal::sharedInstance().currentBookId();
 }
+
+DownloadResourceInfo TeacherDownloadManager::getFailedDownloadResourceInfo(DownloadResourceInfo info) const {
+    info.setRole(1);
+    info.setCourseId(reportedCourseId());
+    return info;
+}

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/PLENoMoreAlertManager.h"
 #include "NetTestWorld.h"
 #include "net/Reachability.h"
+#include "shell/FirstTimeGuideManager.h"
 #include "testing/AlertDriver.h"
 #include "ui/View.h"
 
@@ -20,6 +22,7 @@ protected:
         // The app's own alerts, not the recording hook of the other tests.
         ServerCommunicator::setUnauthorizedAlertPresenter(nullptr);
         ReachabilityManager::setWarningPresenter(nullptr);
+        PLENoMoreAlertManager::resetForTesting();
         delegate_ = std::make_shared<RecordingDelegate>();
         client_ = std::make_shared<ServerCommunicator>();
         client_->prepare_loadingInView(delegate_, nullptr);
@@ -109,8 +112,16 @@ TEST_F(AlertsAndOverlayTest, MobileDataWarningOffersNeverAgainOnlyToSignedInUser
             ASSERT_TRUE(alerts.pressButton("我知道了"));
         }
     }
-    // On Wi-Fi nobody is warned.
-    base::UserDefaults::standard().setBool_forKey(false, ReachabilityManager::kNoMoreAlertKey);
+    // "不再提醒" is remembered in the user's own first-time file: another user of this device,
+    // who never chose it, is still warned.
+    EXPECT_FALSE(FirstTimeGuideManager::isFirstTimeByKey(PLENoMoreAlertManager::kNoMoreAlertKey));
+    CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher-2"));
+    ASSERT_TRUE(FirstTimeGuideManager::isFirstTimeByKey(PLENoMoreAlertManager::kNoMoreAlertKey));
+    ReachabilityManager::reachabilityChanged();
+    ASSERT_TRUE(frontAlert());
+    ASSERT_TRUE(alerts.pressButton("我知道了"));
+
+    // On Wi-Fi nobody is warned, though this user never silenced the warning.
     net::Reachability::setForcedStatus(net::Reachability::NetworkStatus::ReachableViaWiFi);
     ReachabilityManager::reachabilityChanged();
     alerts.waitForAlert(0.5);

@@ -1,5 +1,8 @@
 #include "net/DownloadManager.h"
 
+#include <map>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "Common/PathTools.h"
@@ -10,6 +13,7 @@
 #include "net/StudyResourceChecker.h"
 #include "exam/TestInfoManager.h"
 #include "net/StudentDownloadManager.h"
+#include "services/CallRecord.h"
 #include "net/TeacherDownloadManager.h"
 #include "shell/TeacherGlobal.h"
 #include "storage/StudentStorageWrapper.h"
@@ -34,6 +38,14 @@ protected:
         return ids;
     }
     // The stored file of an id: bare, or with the suffix a video answer gives it.
+    // The "resourceMonitor" events recorded so far, by resource id.
+    std::map<std::string, base::Value> resourceReports() {
+        std::map<std::string, base::Value> reports;
+        for (const auto& call : services::CallRecord::callsOf("EventReporter")) {
+            if (call.call == "resourceMonitor") reports[call.detail.get("resourceId").string()] = call.detail;
+        }
+        return reports;
+    }
     std::optional<std::string> storedFile(const std::string& id) {
         const auto path = PathTools::getResourcePath(id);
         for (const char* suffix : {"", ".mp4", ".mp3"}) {
@@ -131,6 +143,46 @@ TEST_F(DownloadManagerTest, AnExpiredLoginEndsTheRunAsFailed) {
     EXPECT_EQ(alerts_.size(), 1u);
 }
 
+TEST_F(DownloadManagerTest, EachResourceThatCouldNotBeFetchedIsReported) {
+    services::CallRecord::clear();
+    CommonInfoPersistenceManager::saveUserId(base::Value(42));
+    TeacherGlobal::sharedInstance().setCurrentCategoryId(std::string("course-9"));
+    std::vector<std::string> ids = courseIds("c2");
+    ASSERT_GE(ids.size(), 2u);
+    const std::string missing = "0123456789abcdef0123456789abcdef";  // the server answers 404
+    const std::string dropped = ids[0];                               // the connection breaks
+    ids.push_back(missing);
+    server_.setOverride("/teacher/exercise/c2/data/" + dropped, RouteOverride::droppingConnection());
+
+    auto outcome = std::make_shared<Outcome>();
+    auto manager = DownloadManager::create<TeacherDownloadManager>(ids, std::string("c2"));
+    manager->setDelegate(outcome);
+    manager->download();
+    ASSERT_TRUE(runUntil([&] { return outcome->finished + outcome->failed > 0; }, 30));
+    EXPECT_EQ(outcome->failed, 1);
+
+    const auto reports = resourceReports();
+    ASSERT_EQ(reports.size(), 2u);  // the fetched files are not reported
+    std::set<std::string> recordIds;
+    for (const std::string& id : {missing, dropped}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(reports.count(id));
+        const base::Value& r = reports.at(id);
+        EXPECT_EQ(r.get("userId").string(), "42");
+        EXPECT_EQ(r.get("role").integerValue(), 1);
+        EXPECT_EQ(r.get("courseId").string(), "course-9");
+        EXPECT_EQ(r.get("serverAddress").string(), ServerManager::sharedInstance().getHost().value_or("?"));
+        EXPECT_EQ(r.get("opteration").integerValue(), 0);
+        EXPECT_EQ(r.get("opterationResult").integerValue(), 1);
+        recordIds.insert(r.get("recordId").string());
+    }
+    EXPECT_EQ(recordIds.size(), 2u);
+    // A failing answer status carries no error text; a broken connection does.
+    EXPECT_TRUE(reports.at(missing).get("message").isNilOrNull());
+    EXPECT_FALSE(reports.at(dropped).get("message").string().empty());
+    TeacherGlobal::sharedInstance().setCurrentCategoryId(std::nullopt);
+}
+
 TEST_F(DownloadManagerTest, SpeedIsAveragedOverOneHundredSamples) {
     auto manager = DownloadManager::create<TeacherDownloadManager>(std::vector<std::string>{}, std::nullopt);
     std::vector<float> reports;
@@ -174,6 +226,8 @@ TEST_F(DownloadManagerTest, EditionsCreditTheirCurrentBookAndTheStudentFetchesFr
     StudentStorageWrapper::sharedInstance()->initStorage();
     TestInfoManager::resetForTesting();
     TestInfoManager::sharedInstance().setCurrentBookId(std::string("s-3"));
+    TestInfoManager::sharedInstance().setCurrentCategoryId(std::string("s-course"));
+    services::CallRecord::clear();
 
     // Made without a course, as for the missing resources of an exercise list. Without the
     // student's token nothing can be sent, and the run ends at once as failed.
@@ -184,6 +238,13 @@ TEST_F(DownloadManagerTest, EditionsCreditTheirCurrentBookAndTheStudentFetchesFr
     EXPECT_FALSE(unsent->download());
     EXPECT_EQ(refused->failed, 1);
     EXPECT_EQ(unsent->failedResourceIds(), ids);
+    // Each is reported as the student edition's, for the student's current course.
+    const auto reports = resourceReports();
+    EXPECT_EQ(reports.size(), std::set<std::string>(ids.begin(), ids.end()).size());
+    for (const auto& [id, report] : reports) {
+        EXPECT_EQ(report.get("role").integerValue(), 0) << id;
+        EXPECT_EQ(report.get("courseId").string(), "s-course") << id;
+    }
     EXPECT_TRUE(server_.requests().empty());
     EXPECT_EQ(alerts_.size(), 1u);
 
