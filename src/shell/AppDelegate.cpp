@@ -61,12 +61,8 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app
     addJPush(options);                                                         // 5
     app.setApplicationIconBadgeNumber(0);                                      // 6
     startDataCollect();                                                        // 7
-    // 8: the chat client is registered with the app key of the saved server.
-    auto& servers = ServerManager::sharedInstance();
-    servers.initAppKeyForEaseMob();
-    auto& chat = services::ChatClient::sharedInstance();
-    chat.registerSDKWithAppKey_apnsCertName(servers.registeredChatAppKey(), ServiceKeys::chatPushCertName());
-    chat.application_didFinishLaunchingWithOptions(options);                  // 9
+    ServerManager::sharedInstance().initAppKeyForEaseMob();                   // 8: saved server's key
+    services::ChatClient::sharedInstance().application_didFinishLaunchingWithOptions(options);  // 9
     setupNotifiers();                                                          // 10
     appSwitcher_ = &AppSwitcher::sharedInstance();                             // 11
     checkGuideContent();                                                       // 12

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ShellTestWorld.h"
 #include "account/TeacherLoginViewController.h"
 #include "chat/PushManager.h"
@@ -65,6 +67,8 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
     EXPECT_GE(shelltest::indexOf(calls, "ChatClient.applicationDidFinishLaunching"), 0);
     EXPECT_EQ(services::PushClient::sharedInstance().registeredTypes(), 7u);
     EXPECT_TRUE(services::CrashReporter::sharedInstance().isStarted());
+    // The chat client is registered once, with the saved server's key.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ChatClient.registerSDKWithAppKey_apnsCertName"), 1);
 }
 
 TEST_F(AppDelegateTest, FirstLaunchStoresTeacherEditionAndGuideKeyAndShowsLoginOverHome) {
