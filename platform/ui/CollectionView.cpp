@@ -284,16 +284,12 @@ std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() {
     tileIfNeeded();
-    std::vector<std::shared_ptr<CollectionViewCell>> out;
-    for (auto& [p, c] : visible_) out.push_back(c);
-    return out;
+    return visibleEntries(visible_);
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() {
     tileIfNeeded();
-    std::vector<IndexPath> out;
-    for (auto& [p, c] : visible_) out.push_back(p);
-    return out;
+    return visiblePaths(visible_);
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElementKind_atIndexPath(

@@ -16,6 +16,20 @@
 
 namespace ui {
 
+// The on-screen cells of a list view, kept by index path, in index-path order.
+template <class T>
+std::vector<T> visibleEntries(const std::map<IndexPath, T>& visible) {
+    std::vector<T> out;
+    for (auto& [p, e] : visible) out.push_back(e);
+    return out;
+}
+template <class T>
+std::vector<IndexPath> visiblePaths(const std::map<IndexPath, T>& visible) {
+    std::vector<IndexPath> out;
+    for (auto& [p, e] : visible) out.push_back(p);
+    return out;
+}
+
 class ListUpdate {
 public:
     std::set<IndexPath> insertRows, deleteRows, reloadRows;

@@ -563,16 +563,12 @@ std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath&
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
     tileIfNeeded();
-    std::vector<std::shared_ptr<TableViewCell>> out;
-    for (auto& [p, c] : visible_) out.push_back(c);
-    return out;
+    return visibleEntries(visible_);
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
     tileIfNeeded();
-    std::vector<IndexPath> out;
-    for (auto& [p, c] : visible_) out.push_back(p);
-    return out;
+    return visiblePaths(visible_);
 }
 
 std::shared_ptr<View> TableView::headerViewForSection(std::size_t section) {
