@@ -193,9 +193,7 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(gfx::Point poin
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) {
-    for (auto& [p, c] : visible_)
-        if (c.get() == &cell) return p;
-    return std::nullopt;
+    return visiblePathOf(visible_, cell);
 }
 
 // ---- Tiling ----

@@ -23,6 +23,12 @@ std::vector<T> visibleEntries(const std::map<IndexPath, T>& visible) {
     for (auto& [p, e] : visible) out.push_back(e);
     return out;
 }
+template <class T, class Entry>
+std::optional<IndexPath> visiblePathOf(const std::map<IndexPath, T>& visible, const Entry& entry) {
+    for (auto& [p, e] : visible)
+        if (e.get() == &entry) return p;
+    return std::nullopt;
+}
 template <class T>
 std::vector<IndexPath> visiblePaths(const std::map<IndexPath, T>& visible) {
     std::vector<IndexPath> out;

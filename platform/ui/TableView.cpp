@@ -402,9 +402,7 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(gfx::Point point) {
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
-    for (auto& [p, c] : visible_)
-        if (c.get() == &cell) return p;
-    return std::nullopt;
+    return visiblePathOf(visible_, cell);
 }
 
 // ---- Tiling ----
