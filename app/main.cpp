@@ -13,7 +13,7 @@
 #include "base/Clock.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
-#include "shell/AppDelegate.h"
+#include "src/shell/AppDelegate.h"
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"

@@ -21,11 +21,11 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "devserver/Server.h"
-#include "net/DownloadManager.h"
-#include "net/ServerManager.h"
-#include "net/TeacherDownloadManager.h"
-#include "shell/CommonGlobal.h"
-#include "storage/CommonInfoPersistenceManager.h"
+#include "src/net/DownloadManager.h"
+#include "src/net/ServerManager.h"
+#include "src/net/TeacherDownloadManager.h"
+#include "src/shell/CommonGlobal.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
 
 namespace {
 

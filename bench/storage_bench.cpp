@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 #include "base/Sandbox.h"
 #include "db/Database.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
-#include "net/ServerManager.h"
-#include "shell/CommonGlobal.h"
-#include "storage/CommonInfoPersistenceManager.h"
-#include "storage/TeacherStorageWrapper.h"
+#include "src/net/ServerManager.h"
+#include "src/shell/CommonGlobal.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/storage/TeacherStorageWrapper.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Common/DeviceTools.h"
+#include "src/Common/DeviceTools.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Common/NSData_MD5.h"
+#include "src/Common/NSData_MD5.h"
 
 #include "base/Crypto.h"
 

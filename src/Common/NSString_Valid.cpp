@@ -1,4 +1,4 @@
-#include "Common/NSString_Valid.h"
+#include "src/Common/NSString_Valid.h"
 
 #include "base/Regex.h"
 

@@ -1,7 +1,7 @@
-#include "Common/NavigationLoadingManager.h"
+#include "src/Common/NavigationLoadingManager.h"
 #include "gfx/Layer.h"
 
-#include "Common/PositionTools.h"
+#include "src/Common/PositionTools.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/View.h"

@@ -1,11 +1,11 @@
-#include "Common/PLECommonTools.h"
+#include "src/Common/PLECommonTools.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "Common/DeviceTools.h"
-#include "Common/PathTools.h"
-#include "Common/StringTools.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/StringTools.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
@@ -16,7 +16,7 @@
 #include "base/UserDefaults.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
-#include "shell/CommonGlobal.h"
+#include "src/shell/CommonGlobal.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 

@@ -1,7 +1,7 @@
 // The operations of PLECommonTools that show alerts or talk to outside clients: simple message
 // boxes, the typed-text check, permissions, usage events, sharing and speech.
 
-#include "Common/PLECommonTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "services/DevicePermissions.h"
 #include "services/SocialKit.h"
 #include "services/SpeechSynthesizer.h"

@@ -3,7 +3,7 @@
 
 #include <numbers>
 
-#include "Common/PLECommonTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"

@@ -2,18 +2,18 @@
 
 #include <sndfile.h>
 
-#include "Common/PLECommonTools.h"
-#include "Common/PLEUICreator.h"
-#include "Common/PathTools.h"
-#include "Common/PositionTools.h"
-#include "Common/UIImageView_WebCache.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PLEUICreator.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/PositionTools.h"
+#include "src/Common/UIImageView_WebCache.h"
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
 #include "gfx/Layer.h"
 #include "gfx/Image.h"
-#include "shell/FirstTimeGuideManager.h"
-#include "shell/HelperImageView.h"
-#include "storage/CommonInfoPersistenceManager.h"
+#include "src/shell/FirstTimeGuideManager.h"
+#include "src/shell/HelperImageView.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
 #include "ui/ImageView.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // PLECommonTools' navigation-bar operations: the transparent bar, showing and hiding it, the
 // white title, the standard back button and the pictured bar background.
 
-#include "Common/DeviceTools.h"
-#include "Common/PLECommonTools.h"
-#include "Common/PLEUICreator.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PLEUICreator.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/TextLayout.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "Common/DeviceTools.h"
-#include "Common/PLECommonTools.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "gfx/AttributedString.h"
 #include "gfx/Font.h"
 #include "gfx/GradientLayer.h"

@@ -1,5 +1,5 @@
-#include "Common/DeviceTools.h"
-#include "Common/PLECommonTools.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "gfx/TextLayout.h"
 #include "ui/Application.h"
 #include "ui/Button.h"

@@ -1,6 +1,6 @@
-#include "Common/PLENoMoreAlertManager.h"
+#include "src/Common/PLENoMoreAlertManager.h"
 
-#include "shell/FirstTimeGuideManager.h"
+#include "src/shell/FirstTimeGuideManager.h"
 
 namespace {
 std::shared_ptr<PLENoMoreAlertManager>& slot() {

@@ -1,8 +1,8 @@
-#include "Common/PLEUICreator.h"
+#include "src/Common/PLEUICreator.h"
 #include "gfx/Layer.h"
 
-#include "Common/DeviceTools.h"
-#include "Common/PathTools.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "gfx/Image.h"
 #include "gfx/Renderer.h"

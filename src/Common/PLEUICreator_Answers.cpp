@@ -1,14 +1,14 @@
 // PLEUICreator's answer-option buttons and the buttons drawn from updatable resources.
 
-#include "Common/DeviceTools.h"
-#include "Common/PLECommonTools.h"
-#include "Common/PLEUICreator.h"
-#include "Common/PathTools.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PLEUICreator.h"
+#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "gfx/Image.h"
 #include "gfx/TextLayout.h"
-#include "pages/AnswerItemButton.h"
-#include "shell/CommonGlobal.h"
+#include "src/pages/AnswerItemButton.h"
+#include "src/shell/CommonGlobal.h"
 #include "ui/Label.h"
 
 using ImagePtr = PLEUICreator::ImagePtr;

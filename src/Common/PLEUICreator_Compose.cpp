@@ -1,7 +1,7 @@
 // PLEUICreator's picture composition and reflections.
 
-#include "Common/DeviceTools.h"
-#include "Common/PLEUICreator.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLEUICreator.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "ui/ImageView.h"

@@ -1,13 +1,13 @@
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 
 #include <cstdio>
 
-#include "Common/PLECommonTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "base/FileManager.h"
 #include "base/Random.h"
 #include "base/Sandbox.h"
-#include "net/ServerManager.h"
-#include "shell/CommonGlobal.h"
+#include "src/net/ServerManager.h"
+#include "src/shell/CommonGlobal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Common/PositionTools.h"
+#include "src/Common/PositionTools.h"
 
 #include "ui/View.h"
 

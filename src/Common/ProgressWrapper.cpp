@@ -1,4 +1,4 @@
-#include "Common/ProgressWrapper.h"
+#include "src/Common/ProgressWrapper.h"
 
 #include "ui/Screen.h"
 

@@ -1,4 +1,4 @@
-#include "Common/SimpleOnceAlert.h"
+#include "src/Common/SimpleOnceAlert.h"
 
 namespace {
 std::shared_ptr<SimpleOnceAlert>& slot() {

@@ -1,4 +1,4 @@
-#include "Common/StringTools.h"
+#include "src/Common/StringTools.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Common/UIAlertView_Blocks.h"
+#include "src/Common/UIAlertView_Blocks.h"
 
 #include "ui/AlertView.h"
 #include "ui/TextField.h"

@@ -1,4 +1,4 @@
-#include "Common/UIImageView_WebCache.h"
+#include "src/Common/UIImageView_WebCache.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "Common/UITextInputManager.h"
+#include "src/Common/UITextInputManager.h"
 
 #include "base/Strings.h"
 

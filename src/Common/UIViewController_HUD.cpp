@@ -1,4 +1,4 @@
-#include "Common/UIViewController_HUD.h"
+#include "src/Common/UIViewController_HUD.h"
 
 #include <map>
 

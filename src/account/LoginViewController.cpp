@@ -1,4 +1,4 @@
-#include "account/LoginViewController.h"
+#include "src/account/LoginViewController.h"
 
 #include "gfx/Font.h"
 #include "ui/Label.h"

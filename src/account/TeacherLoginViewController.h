@@ -2,7 +2,7 @@
 // TeacherLoginViewController: the teacher edition's login screen, presented by the teacher home
 // screen (cross-dissolve) while nobody is logged in.
 
-#include "account/LoginViewController.h"
+#include "src/account/LoginViewController.h"
 
 class TeacherLoginViewController : public LoginViewController {
 public:

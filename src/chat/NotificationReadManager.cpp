@@ -1,4 +1,4 @@
-#include "chat/NotificationReadManager.h"
+#include "src/chat/NotificationReadManager.h"
 
 #include "services/CallRecord.h"
 

@@ -1,4 +1,4 @@
-#include "chat/PushManager.h"
+#include "src/chat/PushManager.h"
 
 #include "services/CallRecord.h"
 

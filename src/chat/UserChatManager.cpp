@@ -1,4 +1,4 @@
-#include "chat/UserChatManager.h"
+#include "src/chat/UserChatManager.h"
 
 #include "services/CallRecord.h"
 

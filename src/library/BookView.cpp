@@ -1,4 +1,4 @@
-#include "library/BookView.h"
+#include "src/library/BookView.h"
 
 std::shared_ptr<BookView> BookView::createWithBookInfo(const base::Value& bookInfo, bool isDelayShow) {
     return makeBook<BookView>(bookInfo, isDelayShow);

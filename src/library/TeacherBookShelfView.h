@@ -1,7 +1,7 @@
 #pragma once
 // TeacherBookShelfView: the teacher's bookshelf.
 
-#include "library/BookShelfView.h"
+#include "src/library/BookShelfView.h"
 
 class TeacherBookShelfView : public BookShelfView {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // TeacherBookView: a book of the teacher's bookshelf.
 
-#include "library/BookView.h"
+#include "src/library/BookView.h"
 
 class TeacherBookView : public BookView {
 public:

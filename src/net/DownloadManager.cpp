@@ -1,21 +1,21 @@
-#include "net/DownloadManager.h"
+#include "src/net/DownloadManager.h"
 
 #include <algorithm>
 
-#include "Common/PLECommonTools.h"
-#include "Common/PathTools.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Timer.h"
 #include "net/HttpRequest.h"
-#include "net/OnlineConfigParameters.h"
-#include "net/ServerCommunicator.h"
-#include "net/StudyResourceChecker.h"
-#include "net/ServerManager.h"
-#include "net/TeacherServerCommunicator.h"
-#include "storage/CommonInfoPersistenceManager.h"
-#include "storage/TeacherStorageWrapper.h"
-#include "tracking/EventReporter.h"
+#include "src/net/OnlineConfigParameters.h"
+#include "src/net/ServerCommunicator.h"
+#include "src/net/StudyResourceChecker.h"
+#include "src/net/ServerManager.h"
+#include "src/net/TeacherServerCommunicator.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/storage/TeacherStorageWrapper.h"
+#include "src/tracking/EventReporter.h"
 
 namespace {
 std::string lastComponentWithoutExtension(const std::string& path) {

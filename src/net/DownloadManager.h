@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "net/ServerCommunicatorDelegate.h"
-#include "tracking/DownloadResourceInfo.h"
+#include "src/net/ServerCommunicatorDelegate.h"
+#include "src/tracking/DownloadResourceInfo.h"
 
 namespace base {
 class Timer;

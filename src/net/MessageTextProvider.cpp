@@ -1,4 +1,4 @@
-#include "net/MessageTextProvider.h"
+#include "src/net/MessageTextProvider.h"
 
 #include "base/Settings.h"
 

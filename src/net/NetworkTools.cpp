@@ -1,4 +1,4 @@
-#include "net/NetworkTools.h"
+#include "src/net/NetworkTools.h"
 
 #include <arpa/inet.h>
 

@@ -1,4 +1,4 @@
-#include "net/OnlineConfigParameters.h"
+#include "src/net/OnlineConfigParameters.h"
 
 #include <charconv>
 #include <mutex>

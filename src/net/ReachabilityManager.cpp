@@ -1,4 +1,4 @@
-#include "net/ReachabilityManager.h"
+#include "src/net/ReachabilityManager.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,17 +6,17 @@
 #include <memory>
 #include <mutex>
 
-#include "Common/PLENoMoreAlertManager.h"
-#include "Common/SimpleOnceAlert.h"
+#include "src/Common/PLENoMoreAlertManager.h"
+#include "src/Common/SimpleOnceAlert.h"
 #include "base/DispatchQueue.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "net/HttpRequest.h"
-#include "net/NetworkTools.h"
+#include "src/net/NetworkTools.h"
 #include "net/Reachability.h"
-#include "shell/CommonGlobal.h"
-#include "shell/FirstTimeGuideManager.h"
-#include "storage/CommonInfoPersistenceManager.h"
+#include "src/shell/CommonGlobal.h"
+#include "src/shell/FirstTimeGuideManager.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
 
 namespace {
 struct State {

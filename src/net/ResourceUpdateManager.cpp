@@ -1,21 +1,21 @@
-#include "net/ResourceUpdateManager.h"
+#include "src/net/ResourceUpdateManager.h"
 
 #include <algorithm>
 
-#include "Common/PLECommonTools.h"
-#include "Common/PathTools.h"
-#include "Common/ProgressWrapper.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/ProgressWrapper.h"
 #include "base/Crypto.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/Sandbox.h"
 #include "base/Strings.h"
 #include "net/HttpRequest.h"
-#include "net/NetworkTools.h"
-#include "net/ServerCommunicator.h"
-#include "net/ServerManager.h"
-#include "shell/CommonGlobal.h"
-#include "storage/CommonStorageWrapper.h"
+#include "src/net/NetworkTools.h"
+#include "src/net/ServerCommunicator.h"
+#include "src/net/ServerManager.h"
+#include "src/shell/CommonGlobal.h"
+#include "src/storage/CommonStorageWrapper.h"
 #include "ui/Application.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "base/Value.h"
-#include "net/ServerCommunicatorDelegate.h"
+#include "src/net/ServerCommunicatorDelegate.h"
 
 class ServerCommunicator;
 namespace ui {

@@ -1,11 +1,11 @@
-#include "net/ServerCommunicator.h"
+#include "src/net/ServerCommunicator.h"
 
 #include <cctype>
 
-#include "Common/PLECommonTools.h"
-#include "Common/PathTools.h"
-#include "Common/ProgressWrapper.h"
-#include "Common/UIAlertView_Blocks.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/ProgressWrapper.h"
+#include "src/Common/UIAlertView_Blocks.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
@@ -14,11 +14,11 @@
 #include "base/Strings.h"
 #include "base/Timer.h"
 #include "net/HttpRequest.h"
-#include "net/ServerManager.h"
+#include "src/net/ServerManager.h"
 #include "net/URL.h"
-#include "shell/CommonGlobal.h"
-#include "storage/CommonInfoPersistenceManager.h"
-#include "tracking/PLEDataCollectorGlobal.h"
+#include "src/shell/CommonGlobal.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
 
 namespace {
 ServerCommunicator::AlertPresenter& alertPresenter() {

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "base/Value.h"
-#include "net/ServerCommunicatorDelegate.h"
+#include "src/net/ServerCommunicatorDelegate.h"
 
 namespace base {
 class Timer;

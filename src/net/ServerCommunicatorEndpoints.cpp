@@ -3,10 +3,10 @@
 
 #include "base/Settings.h"
 #include "net/HttpRequest.h"
-#include "net/ServerCommunicator.h"
-#include "net/ServerManager.h"
+#include "src/net/ServerCommunicator.h"
+#include "src/net/ServerManager.h"
 #include "net/URL.h"
-#include "shell/CommonGlobal.h"
+#include "src/shell/CommonGlobal.h"
 
 namespace {
 std::string api() { return ServerManager::sharedInstance().getBaseServerAddress(); }

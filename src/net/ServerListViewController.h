@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "net/ServerInfo.h"
+#include "src/net/ServerInfo.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 

@@ -1,13 +1,13 @@
-#include "net/ServerManager.h"
+#include "src/net/ServerManager.h"
 
 #include <memory>
 #include <mutex>
 
 #include "base/Settings.h"
-#include "net/ReachabilityManager.h"
+#include "src/net/ReachabilityManager.h"
 #include "services/ChatClient.h"
-#include "shell/ServiceKeys.h"
-#include "storage/CommonInfoPersistenceManager.h"
+#include "src/shell/ServiceKeys.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
 
 namespace {
 std::mutex instanceMutex;

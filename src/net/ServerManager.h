@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "net/ServerInfo.h"
+#include "src/net/ServerInfo.h"
 
 class ServerManager {
 public:

@@ -1,8 +1,8 @@
-#include "net/StudentDownloadManager.h"
+#include "src/net/StudentDownloadManager.h"
 
-#include "exam/TestInfoManager.h"
-#include "net/StudentServerCommunicator.h"
-#include "storage/StudentStorageWrapper.h"
+#include "src/exam/TestInfoManager.h"
+#include "src/net/StudentServerCommunicator.h"
+#include "src/storage/StudentStorageWrapper.h"
 
 void StudentDownloadManager::initVariables() {
     DownloadManager::initVariables();

@@ -4,7 +4,7 @@
 // exercise list. Stored files are credited to the book of the student's current run and recorded
 // in the student's store.
 
-#include "net/DownloadManager.h"
+#include "src/net/DownloadManager.h"
 
 class StudentDownloadManager : public DownloadManager {
 public:

@@ -1,6 +1,6 @@
-#include "net/StudentServerCommunicator.h"
+#include "src/net/StudentServerCommunicator.h"
 
-#include "net/ServerManager.h"
+#include "src/net/ServerManager.h"
 #include "net/URL.h"
 
 std::string StudentServerCommunicator::getBundleId() { return "com.pelinoredu.student"; }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "net/ServerCommunicator.h"
+#include "src/net/ServerCommunicator.h"
 
 class StudentServerCommunicator : public ServerCommunicator {
 public:

@@ -1,12 +1,12 @@
-#include "net/StudyResourceChecker.h"
+#include "src/net/StudyResourceChecker.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 #include "base/Crypto.h"
 #include "base/FileManager.h"
-#include "net/OnlineConfigParameters.h"
+#include "src/net/OnlineConfigParameters.h"
 
 namespace {
 void appendText(std::vector<std::string>& out, const base::Value& value) {

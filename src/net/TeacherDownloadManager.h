@@ -3,7 +3,7 @@
 // the teacher is about to present, fetched through the teacher client. Stored files are credited
 // to the teacher's current book (an owner may name another with setCurrentDownloadBookId).
 
-#include "net/DownloadManager.h"
+#include "src/net/DownloadManager.h"
 
 class TeacherDownloadManager : public DownloadManager {
 public:

@@ -1,7 +1,7 @@
-#include "net/TeacherServerCommunicator.h"
+#include "src/net/TeacherServerCommunicator.h"
 
 #include "base/Json.h"
-#include "net/ServerManager.h"
+#include "src/net/ServerManager.h"
 #include "net/URL.h"
 
 namespace {

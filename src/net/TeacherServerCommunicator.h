@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Value.h"
-#include "net/ServerCommunicator.h"
+#include "src/net/ServerCommunicator.h"
 
 class TeacherServerCommunicator : public ServerCommunicator {
 public:

@@ -1,4 +1,4 @@
-#include "rewards/UserStarsManager.h"
+#include "src/rewards/UserStarsManager.h"
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"

@@ -1,4 +1,4 @@
-#include "shell/AppUpdateChecker.h"
+#include "src/shell/AppUpdateChecker.h"
 
 #include "services/CallRecord.h"
 

@@ -1,17 +1,17 @@
-#include "shell/CommonGlobal.h"
+#include "src/shell/CommonGlobal.h"
 
 #include <memory>
 #include <mutex>
 
-#include "Common/PLECommonTools.h"
-#include "Common/ProgressWrapper.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/ProgressWrapper.h"
 #include "base/NotificationCenter.h"
 #include "base/Settings.h"
-#include "storage/CommonInfoPersistenceManager.h"
-#include "storage/StudentCourseInfoCacheManager.h"
-#include "storage/TeacherCourseInfoCacheManager.h"
-#include "tracking/PLEDataCollector.h"
-#include "tracking/PLEDataCollectorGlobal.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/storage/StudentCourseInfoCacheManager.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/tracking/PLEDataCollector.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The operations of CommonGlobal that show alerts or talk to the crash-report client.
 
-#include "Common/PLECommonTools.h"
-#include "Common/PathTools.h"
-#include "Common/UIAlertView_Blocks.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/UIAlertView_Blocks.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Sandbox.h"
-#include "net/NetworkTools.h"
+#include "src/net/NetworkTools.h"
 #include "services/CrashReporter.h"
-#include "shell/CommonGlobal.h"
-#include "storage/CommonInfoPersistenceManager.h"
+#include "src/shell/CommonGlobal.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
 #include "ui/AlertView.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/CommonGuideManager.h"
+#include "src/shell/CommonGuideManager.h"
 
 #include "base/RunLoop.h"
 #include "ui/View.h"

@@ -1,7 +1,7 @@
-#include "shell/FirstTimeGuideManager.h"
+#include "src/shell/FirstTimeGuideManager.h"
 
-#include "Common/PLECommonTools.h"
-#include "Common/PathTools.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
 #include "base/KeyedArchive.h"
 
 std::optional<std::string> FirstTimeGuideManager::getFirstTimePath() {

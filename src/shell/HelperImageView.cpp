@@ -1,6 +1,6 @@
-#include "shell/HelperImageView.h"
+#include "src/shell/HelperImageView.h"
 
-#include "Common/PositionTools.h"
+#include "src/Common/PositionTools.h"
 #include "gfx/Image.h"
 #include "ui/Button.h"
 #include "ui/Label.h"

@@ -1,7 +1,7 @@
-#include "shell/HomeViewController.h"
+#include "src/shell/HomeViewController.h"
 
-#include "Common/PLECommonTools.h"
-#include "shell/AppSwitcher.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/shell/AppSwitcher.h"
 
 void HomeViewController::switchApp() {
     if (PLECommonTools::isTeacherVersion()) AppSwitcher::sharedInstance().changeToStudentApp();

@@ -1,11 +1,11 @@
-#include "shell/NewVersionPromptManager.h"
+#include "src/shell/NewVersionPromptManager.h"
 
-#include "Common/DeviceTools.h"
-#include "Common/PLECommonTools.h"
-#include "Common/PositionTools.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PositionTools.h"
 #include "gfx/Image.h"
-#include "shell/StudentNewVersionPromptManager.h"
-#include "shell/TeacherNewVersionPromptManager.h"
+#include "src/shell/StudentNewVersionPromptManager.h"
+#include "src/shell/TeacherNewVersionPromptManager.h"
 #include "ui/ImageView.h"
 #include "ui/TapGestureRecognizer.h"
 

@@ -1,19 +1,19 @@
-#include "shell/PelinorFactory.h"
+#include "src/shell/PelinorFactory.h"
 
 #include <map>
 
-#include "Common/PLECommonTools.h"
-#include "account/LoginViewController.h"
-#include "library/BookShelfView.h"
-#include "library/BookView.h"
-#include "net/DownloadManager.h"
-#include "net/ServerCommunicator.h"
-#include "shell/HomeViewController.h"
-#include "shell/TeacherFactory.h"
-#include "storage/MigrateManager.h"
-#include "storage/NewInfoChecker.h"
-#include "storage/PLECourseInfoCacheManager.h"
-#include "storage/StorageWrapperBase.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/account/LoginViewController.h"
+#include "src/library/BookShelfView.h"
+#include "src/library/BookView.h"
+#include "src/net/DownloadManager.h"
+#include "src/net/ServerCommunicator.h"
+#include "src/shell/HomeViewController.h"
+#include "src/shell/TeacherFactory.h"
+#include "src/storage/MigrateManager.h"
+#include "src/storage/NewInfoChecker.h"
+#include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/storage/StorageWrapperBase.h"
 
 namespace {
 using Maker = std::function<std::shared_ptr<PelinorFactory>()>;

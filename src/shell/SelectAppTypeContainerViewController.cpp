@@ -1,10 +1,10 @@
-#include "shell/SelectAppTypeContainerViewController.h"
+#include "src/shell/SelectAppTypeContainerViewController.h"
 
-#include "Common/DeviceTools.h"
-#include "Common/PLECommonTools.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "base/UserDefaults.h"
-#include "shell/AppSwitcher.h"
-#include "shell/CommonGuideManager.h"
+#include "src/shell/AppSwitcher.h"
+#include "src/shell/CommonGuideManager.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
 

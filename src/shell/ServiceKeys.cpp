@@ -1,4 +1,4 @@
-#include "shell/ServiceKeys.h"
+#include "src/shell/ServiceKeys.h"
 
 #include "base/Settings.h"
 

@@ -1,9 +1,9 @@
-#include "shell/StudentGlobal.h"
+#include "src/shell/StudentGlobal.h"
 
 #include <memory>
 #include <mutex>
 
-#include "shell/CommonGlobal.h"
+#include "src/shell/CommonGlobal.h"
 
 namespace {
 std::mutex instanceMutex;

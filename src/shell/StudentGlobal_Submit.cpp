@@ -1,7 +1,7 @@
-#include "shell/StudentGlobal.h"
+#include "src/shell/StudentGlobal.h"
 
 #include "services/CallRecord.h"
-#include "storage/CommonInfoPersistenceManager.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
 
 void StudentGlobal::submitCachedInfo() {
     if (CommonInfoPersistenceManager::getSavedUserId().isNilOrNull()) return;

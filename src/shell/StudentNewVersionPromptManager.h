@@ -2,7 +2,7 @@
 // StudentNewVersionPromptManager: the student edition's new-version guide (its first-run
 // preference prompt comes with the student screens).
 
-#include "shell/NewVersionPromptManager.h"
+#include "src/shell/NewVersionPromptManager.h"
 
 class StudentNewVersionPromptManager : public NewVersionPromptManager {
 public:

@@ -1,14 +1,14 @@
-#include "shell/TeacherFactory.h"
+#include "src/shell/TeacherFactory.h"
 
-#include "account/TeacherLoginViewController.h"
-#include "library/TeacherBookShelfView.h"
-#include "library/TeacherBookView.h"
-#include "net/TeacherDownloadManager.h"
-#include "net/TeacherServerCommunicator.h"
-#include "shell/TeacherHomeViewController.h"
-#include "storage/TeacherCourseInfoCacheManager.h"
-#include "storage/TeacherNewInfoChecker.h"
-#include "storage/TeacherStorageWrapper.h"
+#include "src/account/TeacherLoginViewController.h"
+#include "src/library/TeacherBookShelfView.h"
+#include "src/library/TeacherBookView.h"
+#include "src/net/TeacherDownloadManager.h"
+#include "src/net/TeacherServerCommunicator.h"
+#include "src/shell/TeacherHomeViewController.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherNewInfoChecker.h"
+#include "src/storage/TeacherStorageWrapper.h"
 
 std::shared_ptr<HomeViewController> TeacherFactory::createHomeViewController() {
     return ui::ViewController::make<TeacherHomeViewController>();

@@ -4,7 +4,7 @@
 // process-wide singletons), the teacher book and bookshelf views and new-information checker.
 // The migrate manager is the base product.
 
-#include "shell/PelinorFactory.h"
+#include "src/shell/PelinorFactory.h"
 
 class TeacherFactory : public PelinorFactory {
 public:

@@ -1,9 +1,9 @@
-#include "shell/TeacherGlobal.h"
+#include "src/shell/TeacherGlobal.h"
 
 #include <memory>
 #include <mutex>
 
-#include "shell/CommonGlobal.h"
+#include "src/shell/CommonGlobal.h"
 
 namespace {
 std::mutex instanceMutex;

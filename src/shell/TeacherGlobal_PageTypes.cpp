@@ -1,18 +1,18 @@
 // TeacherGlobal's page-type table and its operations on page records, on the current lesson and
 // class, and on the cached class and exam data.
 
-#include "shell/TeacherGlobal.h"
+#include "src/shell/TeacherGlobal.h"
 
-#include "Common/PLECommonTools.h"
-#include "Common/PathTools.h"
-#include "account/User.h"
-#include "Common/PLEUICreator.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
+#include "src/account/User.h"
+#include "src/Common/PLEUICreator.h"
 #include "base/FileManager.h"
-#include "library/CategoryInfo.h"
-#include "library/HistoryInfo.h"
-#include "storage/TeacherCourseInfoCacheManager.h"
-#include "storage/TeacherCourseInfoPersistenceManager.h"
-#include "storage/TeacherStorageWrapper.h"
+#include "src/library/CategoryInfo.h"
+#include "src/library/HistoryInfo.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "src/storage/TeacherStorageWrapper.h"
 #include "ui/ImageView.h"
 
 using base::Value;

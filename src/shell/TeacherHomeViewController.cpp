@@ -1,8 +1,8 @@
-#include "shell/TeacherHomeViewController.h"
+#include "src/shell/TeacherHomeViewController.h"
 
-#include "Common/DeviceTools.h"
-#include "shell/PelinorFactory.h"
-#include "storage/CommonInfoPersistenceManager.h"
+#include "src/Common/DeviceTools.h"
+#include "src/shell/PelinorFactory.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "account/LoginViewController.h"
-#include "shell/HomeViewController.h"
+#include "src/account/LoginViewController.h"
+#include "src/shell/HomeViewController.h"
 
 class TeacherHomeViewController : public HomeViewController,
                                   public LoginViewControllerDelegate {

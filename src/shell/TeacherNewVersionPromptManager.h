@@ -1,7 +1,7 @@
 #pragma once
 // TeacherNewVersionPromptManager: the teacher edition's new-version guide.
 
-#include "shell/NewVersionPromptManager.h"
+#include "src/shell/NewVersionPromptManager.h"
 
 class TeacherNewVersionPromptManager : public NewVersionPromptManager {
 public:

@@ -1,8 +1,8 @@
-#include "stats/WordsLearningRecorder.h"
+#include "src/stats/WordsLearningRecorder.h"
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
-#include "rewards/UserStarsManager.h"
+#include "src/rewards/UserStarsManager.h"
 #include "services/CallRecord.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "storage/CacheUploadManager.h"
+#include "src/storage/CacheUploadManager.h"
 
-#include "Common/StringTools.h"
+#include "src/Common/StringTools.h"
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
-#include "net/StudentServerCommunicator.h"
-#include "net/TeacherServerCommunicator.h"
+#include "src/net/StudentServerCommunicator.h"
+#include "src/net/TeacherServerCommunicator.h"
 
 using base::Value;
 

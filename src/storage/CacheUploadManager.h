@@ -16,7 +16,7 @@
 #include <string>
 
 #include "base/Value.h"
-#include "net/ServerCommunicator.h"
+#include "src/net/ServerCommunicator.h"
 
 class TeacherServerCommunicator;
 class StudentServerCommunicator;

@@ -1,12 +1,12 @@
-#include "storage/CommonInfoPersistenceManager.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
 
 #include <cstdio>
 
-#include "Common/PLECommonTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "base/Regex.h"
 #include "base/UserDefaults.h"
-#include "shell/CommonGlobal.h"
-#include "storage/IdentitySecretStore.h"
+#include "src/shell/CommonGlobal.h"
+#include "src/storage/IdentitySecretStore.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "storage/CommonStorageWrapper.h"
+#include "src/storage/CommonStorageWrapper.h"
 
 #include "db/Database.h"
 #include "db/DatabaseQueue.h"
 #include "db/ResultSet.h"
-#include "storage/StorageEnvironment.h"
+#include "src/storage/StorageEnvironment.h"
 
 namespace {
 std::mutex instanceMutex;

@@ -1,4 +1,4 @@
-#include "storage/IdentitySecretStore.h"
+#include "src/storage/IdentitySecretStore.h"
 
 #include <cerrno>
 #include <cstdio>

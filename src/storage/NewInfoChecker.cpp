@@ -1,12 +1,12 @@
-#include "storage/NewInfoChecker.h"
+#include "src/storage/NewInfoChecker.h"
 
 #include "base/NotificationCenter.h"
 #include "net/HttpRequest.h"
-#include "net/ServerCommunicator.h"
-#include "shell/CommonGlobal.h"
-#include "shell/PelinorFactory.h"
-#include "storage/PLECourseInfoCacheManager.h"
-#include "storage/StorageWrapperBase.h"
+#include "src/net/ServerCommunicator.h"
+#include "src/shell/CommonGlobal.h"
+#include "src/shell/PelinorFactory.h"
+#include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/storage/StorageWrapperBase.h"
 
 std::shared_ptr<NewInfoChecker> NewInfoChecker::create() {
     return std::shared_ptr<NewInfoChecker>(new NewInfoChecker());

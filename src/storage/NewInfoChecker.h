@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "net/ServerCommunicatorDelegate.h"
+#include "src/net/ServerCommunicatorDelegate.h"
 
 class PLECourseInfoCacheManager;
 class ServerCommunicator;

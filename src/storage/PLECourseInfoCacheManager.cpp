@@ -1,18 +1,18 @@
-#include "storage/PLECourseInfoCacheManager.h"
+#include "src/storage/PLECourseInfoCacheManager.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "Common/NSData_MD5.h"
-#include "Common/PLECommonTools.h"
+#include "src/Common/NSData_MD5.h"
+#include "src/Common/PLECommonTools.h"
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
 #include "gfx/Image.h"
-#include "net/ServerCommunicator.h"
-#include "net/StudentServerCommunicator.h"
-#include "net/TeacherServerCommunicator.h"
-#include "storage/StorageEnvironment.h"
-#include "storage/StorageIds.h"
+#include "src/net/ServerCommunicator.h"
+#include "src/net/StudentServerCommunicator.h"
+#include "src/net/TeacherServerCommunicator.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/storage/StorageIds.h"
 
 using base::Value;
 

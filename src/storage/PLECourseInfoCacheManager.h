@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/Value.h"
-#include "net/ServerCommunicatorDelegate.h"
+#include "src/net/ServerCommunicatorDelegate.h"
 
 namespace gfx {
 class Image;

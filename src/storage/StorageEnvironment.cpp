@@ -1,11 +1,11 @@
-#include "storage/StorageEnvironment.h"
+#include "src/storage/StorageEnvironment.h"
 
-#include "Common/PLECommonTools.h"
-#include "Common/PathTools.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
-#include "net/ServerManager.h"
-#include "shell/CommonGlobal.h"
-#include "storage/StorageIds.h"
+#include "src/net/ServerManager.h"
+#include "src/shell/CommonGlobal.h"
+#include "src/storage/StorageIds.h"
 
 bool StorageEnvironment::isTeacherEdition() { return PLECommonTools::isTeacherVersion(); }
 

@@ -1,4 +1,4 @@
-#include "storage/StorageIds.h"
+#include "src/storage/StorageIds.h"
 
 #include "base/FileManager.h"
 

@@ -1,4 +1,4 @@
-#include "storage/StorageWrapperBase.h"
+#include "src/storage/StorageWrapperBase.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include "db/Database.h"
 #include "db/DatabaseQueue.h"
 #include "db/ResultSet.h"
-#include "library/Book.h"
-#include "storage/StorageIds.h"
-#include "storage/StorageEnvironment.h"
+#include "src/library/Book.h"
+#include "src/storage/StorageIds.h"
+#include "src/storage/StorageEnvironment.h"
 
 using base::Value;
 

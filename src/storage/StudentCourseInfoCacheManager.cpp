@@ -1,12 +1,12 @@
-#include "storage/StudentCourseInfoCacheManager.h"
+#include "src/storage/StudentCourseInfoCacheManager.h"
 
 #include <mutex>
 
 #include "base/FileManager.h"
-#include "exam/TestInfoManager.h"
-#include "shell/StudentGlobal.h"
-#include "storage/StorageIds.h"
-#include "storage/StudentCourseInfoPersistenceManager.h"
+#include "src/exam/TestInfoManager.h"
+#include "src/shell/StudentGlobal.h"
+#include "src/storage/StorageIds.h"
+#include "src/storage/StudentCourseInfoPersistenceManager.h"
 
 using base::Value;
 using Persistence = StudentCourseInfoPersistenceManager;

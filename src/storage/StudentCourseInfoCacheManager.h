@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "storage/PLECourseInfoCacheManager.h"
+#include "src/storage/PLECourseInfoCacheManager.h"
 
 class StudentCourseInfoCacheManager : public PLECourseInfoCacheManager {
 public:

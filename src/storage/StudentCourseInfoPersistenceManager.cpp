@@ -1,15 +1,15 @@
-#include "storage/StudentCourseInfoPersistenceManager.h"
+#include "src/storage/StudentCourseInfoPersistenceManager.h"
 
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
-#include "exam/TestInfoManager.h"
-#include "rewards/Achievement.h"
-#include "storage/CommonInfoPersistenceManager.h"
-#include "storage/PLECourseInfoCacheManager.h"
-#include "storage/StorageEnvironment.h"
-#include "storage/StorageIds.h"
-#include "storage/StudentStorageWrapper.h"
+#include "src/exam/TestInfoManager.h"
+#include "src/rewards/Achievement.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/storage/StorageIds.h"
+#include "src/storage/StudentStorageWrapper.h"
 
 using base::Value;
 using P = StudentCourseInfoPersistenceManager;

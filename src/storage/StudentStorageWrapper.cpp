@@ -1,8 +1,8 @@
-#include "storage/StudentStorageWrapper.h"
+#include "src/storage/StudentStorageWrapper.h"
 
 #include <mutex>
 
-#include "storage/StorageEnvironment.h"
+#include "src/storage/StorageEnvironment.h"
 
 namespace {
 std::mutex instanceMutex;

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "storage/StorageWrapperBase.h"
+#include "src/storage/StorageWrapperBase.h"
 
 class StudentStorageWrapper : public StorageWrapperBase {
 public:

@@ -1,9 +1,9 @@
-#include "storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
 
 #include <mutex>
 
 #include "base/FileManager.h"
-#include "storage/StorageIds.h"
+#include "src/storage/StorageIds.h"
 
 using base::Value;
 

@@ -1,11 +1,11 @@
-#include "storage/TeacherCourseInfoPersistenceManager.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
 
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
-#include "shell/TeacherGlobal.h"
-#include "storage/PLECourseInfoCacheManager.h"
-#include "storage/StorageEnvironment.h"
-#include "storage/StorageIds.h"
+#include "src/shell/TeacherGlobal.h"
+#include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/storage/StorageIds.h"
 
 using base::Value;
 

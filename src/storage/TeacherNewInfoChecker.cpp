@@ -1,8 +1,8 @@
-#include "storage/TeacherNewInfoChecker.h"
+#include "src/storage/TeacherNewInfoChecker.h"
 
-#include "net/TeacherServerCommunicator.h"
-#include "shell/TeacherGlobal.h"
-#include "storage/TeacherStorageWrapper.h"
+#include "src/net/TeacherServerCommunicator.h"
+#include "src/shell/TeacherGlobal.h"
+#include "src/storage/TeacherStorageWrapper.h"
 #include "ui/AlertView.h"
 
 std::shared_ptr<TeacherNewInfoChecker> TeacherNewInfoChecker::create() {

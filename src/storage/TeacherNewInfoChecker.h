@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "storage/NewInfoChecker.h"
+#include "src/storage/NewInfoChecker.h"
 
 class TeacherServerCommunicator;
 

@@ -1,4 +1,4 @@
-#include "storage/TeacherStorageWrapper.h"
+#include "src/storage/TeacherStorageWrapper.h"
 
 #include <mutex>
 
@@ -8,9 +8,9 @@
 #include "db/DatabaseQueue.h"
 #include "db/ObjectStore.h"
 #include "db/ResultSet.h"
-#include "library/Book.h"
-#include "pages/CoursePage.h"
-#include "storage/StorageEnvironment.h"
+#include "src/library/Book.h"
+#include "src/pages/CoursePage.h"
+#include "src/storage/StorageEnvironment.h"
 
 using base::Value;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/StorageWrapperBase.h"
+#include "src/storage/StorageWrapperBase.h"
 
 namespace db {
 class ObjectStore;

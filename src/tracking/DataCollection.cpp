@@ -1,4 +1,4 @@
-#include "tracking/DataCollection.h"
+#include "src/tracking/DataCollection.h"
 
 #include "base/Crypto.h"
 #include "services/CallRecord.h"

@@ -1,8 +1,8 @@
-#include "tracking/DataCollectionQueueInfoGetter.h"
+#include "src/tracking/DataCollectionQueueInfoGetter.h"
 
 #include "base/UserDefaults.h"
 #include "services/CallRecord.h"
-#include "shell/CommonGlobal.h"
+#include "src/shell/CommonGlobal.h"
 
 void DataCollectionQueueInfoGetter::getDataCollectionQueueInfo() {
     services::CallRecord::add("DataCollectionQueueInfoGetter", "getDataCollectionQueueInfo");

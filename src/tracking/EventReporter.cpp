@@ -1,9 +1,9 @@
-#include "tracking/EventReporter.h"
+#include "src/tracking/EventReporter.h"
 
 #include "base/Crypto.h"
 #include "services/CallRecord.h"
-#include "shell/CommonGlobal.h"
-#include "storage/CommonInfoPersistenceManager.h"
+#include "src/shell/CommonGlobal.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
 
 namespace {
 std::vector<std::string>& events() {

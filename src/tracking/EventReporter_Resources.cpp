@@ -1,8 +1,8 @@
 #include "base/Crypto.h"
 #include "services/CallRecord.h"
-#include "shell/CommonGlobal.h"
-#include "tracking/DownloadResourceInfo.h"
-#include "tracking/EventReporter.h"
+#include "src/shell/CommonGlobal.h"
+#include "src/tracking/DownloadResourceInfo.h"
+#include "src/tracking/EventReporter.h"
 
 void EventReporter::reportDownloadResourceInfo(const DownloadResourceInfo& info) {
     base::Value segmentation = base::Value::dictionary({{"recordId", base::crypto::uuidString()}});

@@ -1,7 +1,7 @@
-#include "tracking/PLEDataCollector.h"
+#include "src/tracking/PLEDataCollector.h"
 
 #include "base/NotificationCenter.h"
-#include "tracking/PLEDataCollectorGlobal.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
 
 void PLEDataCollector::recordUserLogoutByMethod(const std::string& method) {
     base::NotificationCenter::defaultCenter().post(

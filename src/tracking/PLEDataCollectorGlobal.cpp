@@ -1,4 +1,4 @@
-#include "tracking/PLEDataCollectorGlobal.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
 
 #include <chrono>
 #include <cstdio>

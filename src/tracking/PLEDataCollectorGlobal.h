@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/Value.h"
-#include "tracking/DCCurrentCourseInfo.h"
-#include "tracking/RegisterUserInfo.h"
+#include "src/tracking/DCCurrentCourseInfo.h"
+#include "src/tracking/RegisterUserInfo.h"
 
 class PLEDataCollectorGlobal {
 public:

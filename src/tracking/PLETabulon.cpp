@@ -1,4 +1,4 @@
-#include "tracking/PLETabulon.h"
+#include "src/tracking/PLETabulon.h"
 
 #include "services/CallRecord.h"
 

@@ -1,4 +1,4 @@
-#include "tracking/StudentRecordBehaviorManager.h"
+#include "src/tracking/StudentRecordBehaviorManager.h"
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"

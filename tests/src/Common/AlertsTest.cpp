@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Common/PLECommonPelinorAlertView.h"
-#include "Common/PLECommonTools.h"
-#include "Common/SimpleOnceAlert.h"
-#include "Common/UIAlertView_Blocks.h"
+#include "src/Common/PLECommonPelinorAlertView.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/SimpleOnceAlert.h"
+#include "src/Common/UIAlertView_Blocks.h"
 #include "base/RunLoop.h"
 #include "services/DevicePermissions.h"
 #include "testing/AlertDriver.h"

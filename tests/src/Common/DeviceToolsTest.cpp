@@ -1,5 +1,5 @@
-#include "Common/DeviceTools.h"
-#include "Common/PositionTools.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PositionTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Common/PLECommonTools.h"
+#include "src/Common/PLECommonTools.h"
 
 #include <gtest/gtest.h>
 
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 #include "CommonTestWorld.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"

@@ -1,4 +1,4 @@
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 
 #include <gtest/gtest.h>
 

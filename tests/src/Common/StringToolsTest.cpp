@@ -1,10 +1,10 @@
-#include "Common/StringTools.h"
+#include "src/Common/StringTools.h"
 
 #include <gtest/gtest.h>
 
-#include "Common/NSData_MD5.h"
-#include "Common/NSString_Valid.h"
-#include "Common/UITextInputManager.h"
+#include "src/Common/NSData_MD5.h"
+#include "src/Common/NSString_Valid.h"
+#include "src/Common/UITextInputManager.h"
 #include "base/Date.h"
 #include "base/Strings.h"
 

@@ -1,9 +1,9 @@
-#include "Common/PLEUICreator.h"
+#include "src/Common/PLEUICreator.h"
 
 #include <gtest/gtest.h>
 
 #include "CommonTestWorld.h"
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Font.h"

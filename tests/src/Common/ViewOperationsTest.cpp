@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "CommonTestWorld.h"
-#include "Common/PLECommonTools.h"
-#include "Common/PLEUICreator.h"
-#include "Common/PathTools.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PLEUICreator.h"
+#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "gfx/Bitmap.h"
@@ -19,8 +19,8 @@
 #include "gfx/TextLayout.h"
 #include "gfx/Image.h"
 #include "gfx/TextMeasurer.h"
-#include "pages/AnswerItemButton.h"
-#include "shell/HelperImageView.h"
+#include "src/pages/AnswerItemButton.h"
+#include "src/shell/HelperImageView.h"
 #include "testing/AlertDriver.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Application.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Common/PLENoMoreAlertManager.h"
+#include "src/Common/PLENoMoreAlertManager.h"
 #include "NetTestWorld.h"
 #include "net/Reachability.h"
-#include "shell/FirstTimeGuideManager.h"
+#include "src/shell/FirstTimeGuideManager.h"
 #include "testing/AlertDriver.h"
 #include "ui/View.h"
 

@@ -1,5 +1,5 @@
 // The behaviour collector's shared state, as the REST client and the course screens use it.
-#include "tracking/PLEDataCollectorGlobal.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
 
 #include <gtest/gtest.h>
 

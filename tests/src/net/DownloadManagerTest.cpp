@@ -1,22 +1,22 @@
-#include "net/DownloadManager.h"
+#include "src/net/DownloadManager.h"
 
 #include <map>
 #include <set>
 
 #include <gtest/gtest.h>
 
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 #include "NetTestWorld.h"
 #include "base/Crypto.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
-#include "net/StudyResourceChecker.h"
-#include "exam/TestInfoManager.h"
-#include "net/StudentDownloadManager.h"
+#include "src/net/StudyResourceChecker.h"
+#include "src/exam/TestInfoManager.h"
+#include "src/net/StudentDownloadManager.h"
 #include "services/CallRecord.h"
-#include "net/TeacherDownloadManager.h"
-#include "shell/TeacherGlobal.h"
-#include "storage/StudentStorageWrapper.h"
+#include "src/net/TeacherDownloadManager.h"
+#include "src/shell/TeacherGlobal.h"
+#include "src/storage/StudentStorageWrapper.h"
 
 namespace {
 

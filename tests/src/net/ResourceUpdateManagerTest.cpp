@@ -1,13 +1,13 @@
-#include "net/ResourceUpdateManager.h"
+#include "src/net/ResourceUpdateManager.h"
 
 #include <gtest/gtest.h>
 
-#include "Common/PLECommonTools.h"
-#include "Common/PathTools.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
 #include "NetTestWorld.h"
 #include "base/Crypto.h"
 #include "base/FileManager.h"
-#include "storage/CommonStorageWrapper.h"
+#include "src/storage/CommonStorageWrapper.h"
 #include "testing/AlertDriver.h"
 #include "ui/View.h"
 

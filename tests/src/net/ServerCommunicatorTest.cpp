@@ -1,4 +1,4 @@
-#include "net/ServerCommunicator.h"
+#include "src/net/ServerCommunicator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "NetTestWorld.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
-#include "net/TeacherServerCommunicator.h"
+#include "src/net/TeacherServerCommunicator.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "net/ServerListViewController.h"
+#include "src/net/ServerListViewController.h"
 
 #include <gtest/gtest.h>
 
-#include "Common/DeviceTools.h"
+#include "src/Common/DeviceTools.h"
 #include "NetTestWorld.h"
 #include "testing/ListDriver.h"
 #include "testing/UIDriver.h"

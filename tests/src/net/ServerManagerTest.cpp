@@ -1,11 +1,11 @@
-#include "net/ServerManager.h"
+#include "src/net/ServerManager.h"
 
 #include <gtest/gtest.h>
 
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
-#include "storage/CommonInfoPersistenceManager.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "shell/AppDelegate.h"
+#include "src/shell/AppDelegate.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "ShellTestWorld.h"
-#include "account/TeacherLoginViewController.h"
-#include "chat/PushManager.h"
-#include "rewards/UserStarsManager.h"
-#include "shell/TeacherHomeViewController.h"
-#include "stats/WordsLearningRecorder.h"
-#include "storage/CommonInfoPersistenceManager.h"
+#include "src/account/TeacherLoginViewController.h"
+#include "src/chat/PushManager.h"
+#include "src/rewards/UserStarsManager.h"
+#include "src/shell/TeacherHomeViewController.h"
+#include "src/stats/WordsLearningRecorder.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
 #include "testing/AlertDriver.h"
 #include "ui/NavigationController.h"
 

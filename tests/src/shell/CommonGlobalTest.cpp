@@ -1,4 +1,4 @@
-#include "shell/CommonGlobal.h"
+#include "src/shell/CommonGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
-#include "shell/StudentGlobal.h"
-#include "shell/TeacherGlobal.h"
-#include "storage/CommonInfoPersistenceManager.h"
-#include "storage/StudentCourseInfoCacheManager.h"
-#include "storage/TeacherCourseInfoCacheManager.h"
-#include "tracking/PLEDataCollectorGlobal.h"
+#include "src/shell/StudentGlobal.h"
+#include "src/shell/TeacherGlobal.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/storage/StudentCourseInfoCacheManager.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
 
 namespace {
 

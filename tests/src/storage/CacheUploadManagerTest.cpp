@@ -4,9 +4,9 @@
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "devserver/Server.h"
-#include "net/ServerManager.h"
+#include "src/net/ServerManager.h"
 #include "StorageTestSupport.h"
-#include "storage/CacheUploadManager.h"
+#include "src/storage/CacheUploadManager.h"
 
 using base::Value;
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "Common/NSData_MD5.h"
+#include "src/Common/NSData_MD5.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "devserver/Server.h"
-#include "net/ServerManager.h"
+#include "src/net/ServerManager.h"
 #include "StorageTestSupport.h"
-#include "storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
 
 using base::Value;
 

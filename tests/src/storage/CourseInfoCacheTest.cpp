@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "StorageTestSupport.h"
-#include "storage/CommonStorageWrapper.h"
-#include "storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/CommonStorageWrapper.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
 
 using base::Value;
 

@@ -7,9 +7,9 @@
 #include "base/Settings.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
-#include "net/ServerManager.h"
-#include "shell/CommonGlobal.h"
-#include "storage/CommonInfoPersistenceManager.h"
+#include "src/net/ServerManager.h"
+#include "src/shell/CommonGlobal.h"
+#include "src/storage/CommonInfoPersistenceManager.h"
 
 namespace storagetest {
 

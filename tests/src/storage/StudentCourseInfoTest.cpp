@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
-#include "exam/TestInfoManager.h"
-#include "rewards/Achievement.h"
-#include "shell/StudentGlobal.h"
+#include "src/exam/TestInfoManager.h"
+#include "src/rewards/Achievement.h"
+#include "src/shell/StudentGlobal.h"
 #include "StorageTestSupport.h"
-#include "storage/StudentCourseInfoCacheManager.h"
-#include "storage/StudentCourseInfoPersistenceManager.h"
-#include "storage/StudentStorageWrapper.h"
+#include "src/storage/StudentCourseInfoCacheManager.h"
+#include "src/storage/StudentCourseInfoPersistenceManager.h"
+#include "src/storage/StudentStorageWrapper.h"
 
 using base::Value;
 using P = StudentCourseInfoPersistenceManager;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "StorageTestSupport.h"
-#include "shell/TeacherGlobal.h"
-#include "storage/PLECourseInfoCacheManager.h"
-#include "storage/TeacherCourseInfoPersistenceManager.h"
+#include "src/shell/TeacherGlobal.h"
+#include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
 
 using base::Value;
 using P = TeacherCourseInfoPersistenceManager;

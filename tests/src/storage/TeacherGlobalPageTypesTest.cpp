@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 #include "StorageTestSupport.h"
-#include "library/CategoryInfo.h"
-#include "library/HistoryInfo.h"
-#include "shell/TeacherGlobal.h"
-#include "storage/TeacherCourseInfoCacheManager.h"
-#include "storage/TeacherCourseInfoPersistenceManager.h"
-#include "storage/TeacherStorageWrapper.h"
+#include "src/library/CategoryInfo.h"
+#include "src/library/HistoryInfo.h"
+#include "src/shell/TeacherGlobal.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "src/storage/TeacherStorageWrapper.h"
 
 using base::Value;
 

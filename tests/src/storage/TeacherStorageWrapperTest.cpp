@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "Common/PathTools.h"
+#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
 #include "db/Database.h"
 #include "db/ObjectStore.h"
 #include "db/ResultSet.h"
-#include "library/Book.h"
-#include "pages/CoursePage.h"
+#include "src/library/Book.h"
+#include "src/pages/CoursePage.h"
 #include "StorageTestSupport.h"
-#include "storage/TeacherStorageWrapper.h"
+#include "src/storage/TeacherStorageWrapper.h"
 
 using base::Value;
 
