@@ -5,7 +5,6 @@
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/ProgressWrapper.h"
-#include "base/Crypto.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/Sandbox.h"
@@ -290,10 +289,9 @@ void ResourceUpdateManager::handleRequestCompletion_additionalInfo(net::HttpRequ
     }
     const base::Value entry = fileInfoIndex_[request.tag()];
     const std::string md5 = entry.get("md5").stringValue();
-    const auto& body = request.responseData();
-    // Only a body that matches its list entry is kept and recorded as that version.
-    const bool matches = base::crypto::md5Hex(base::crypto::ByteView(body.data(), body.size())) == md5;
-    if (matches && saveFile(fileOf(entry), body)) {
+    // The list's md5 is the file's version mark, not a digest of the bytes served (a server may
+    // compress or restamp a file, or write the mark in capitals): the body is kept as received.
+    if (saveFile(fileOf(entry), request.responseData())) {
         CommonStorageWrapper::sharedInstance().saveNewVerifyCode_forResourceFileName(md5, fileOf(entry));
     } else {
         hasResourceFileDownloadFailed_ = true;

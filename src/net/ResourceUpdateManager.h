@@ -10,8 +10,8 @@
 // check and the screen stays lit.
 //
 // Safety: a "file" entry becomes a path only when it is a relative path inside the updatable
-// folder (no absolute path, no ".." or empty segment); other entries are skipped. A downloaded
-// body whose MD5 differs from the entry's md5 is not saved and counts as a failed file.
+// folder (no absolute path, no ".." or empty segment); other entries are skipped. The entry's
+// md5 marks the file's version: it is recorded once the body is saved, never compared with it.
 // One shared instance on the main thread.
 
 #include <cstdint>

@@ -120,11 +120,21 @@ void StorageWrapperBase::initStorage() {
         std::lock_guard lock(queueMutex_);
         _dbQueue = std::move(queue);  // the previous user's queue goes here
     }
+    // Tables, upgrade steps and the version stamp form one transaction (the queue's connection
+    // keeps it open across the blocks below): a process killed half-way leaves the file as it
+    // was, never with new tables but no stamp, which would replay the old upgrades on it.
+    bool began = false;
+    inDatabase([&](db::Database& database) { began = database.beginTransaction(); });
     createTables();
     if (existed) {
         checkDbVersion();
     } else {
         inDatabase([this](db::Database& database) { setDbToNewVersion(database); });
+    }
+    if (began) {
+        inDatabase([](db::Database& database) {
+            if (database.isInTransaction() && !database.commit()) database.rollback();
+        });
     }
     createOtherDbTables();
 }

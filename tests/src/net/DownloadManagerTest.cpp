@@ -1,5 +1,6 @@
 #include "src/net/DownloadManager.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -102,11 +103,15 @@ TEST_F(DownloadManagerTest, WholeCourseWithACorruptAndAMissingFile) {
     }
     EXPECT_EQ(invalidEvents, static_cast<std::size_t>(DownloadManager::kMaxAttemptsPerResource));
     for (const auto& r : server_.requests()) EXPECT_EQ(r.path.find(".."), std::string::npos);
-    // The video answer is stored with its suffix.
-    const auto video = storedFile("9b1a939ceed6c3647989af7fe1a5d4a5");
-    if (video) {
-        EXPECT_EQ(video->substr(video->size() - 4), ".mp4");
-    }
+    // The course holds a video (served as video/mp4): it is stored with its suffix, and only so.
+    const std::string videoId = "9b1a939ceed6c3647989af7fe1a5d4a5";
+    ASSERT_TRUE(base::FileManager::exists(server_.contentRoot() + "/res/" + videoId + ".mp4"));
+    ASSERT_NE(std::find(ids.begin(), ids.end(), videoId), ids.end());
+    ASSERT_NE(videoId, corrupt);
+    const auto video = storedFile(videoId);
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->substr(video->size() - 4), ".mp4");
+    EXPECT_FALSE(base::FileManager::exists(*PathTools::getResourcePath(videoId)));
 
     // A second run over the same list finds nothing left but the two that never arrived.
     auto again = DownloadManager::create<TeacherDownloadManager>(ids, std::string("c1"));
