@@ -198,10 +198,13 @@ void DownloadManager::checkDownloadedFile(std::int64_t tag, const std::string& i
     if (valid) {
         recordStoredFile(path);
         ++currentDownloadedResourceNumber_;
+        const std::uint64_t generation = runGeneration_;
         base::NotificationCenter::defaultCenter().post(
             "UpdateDownloadInfo", {},
             base::Value::dictionary({{"TotalDownloadResourceNumber", totalDownloadResourceNumber_},
                                      {"DownloadedResourceNumber", currentDownloadedResourceNumber_}}));
+        // An observer may cancel the run (the user leaves the download screen): nothing more starts.
+        if (generation != runGeneration_) return;
     } else {
         handleInvalidFile(id, path);
     }

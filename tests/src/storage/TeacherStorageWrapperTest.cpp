@@ -152,6 +152,35 @@ TEST_F(TeacherStoreTest, VersionIsStampedOnlyAfterASuccessfulUpgrade) {
     EXPECT_EQ(database.userVersion(), 5u);
 }
 
+// Looks at the file from a second connection right after the tables are made, as a process
+// killed at that moment would leave it.
+class PeekingTeacherStore : public TeacherStorageWrapper {
+public:
+    bool sawTablesBeforeStamp = false;
+    std::optional<std::uint32_t> versionSeen;
+
+protected:
+    void createTables() override {
+        TeacherStorageWrapper::createTables();
+        db::Database other(getUserDbpath());
+        if (!other.open()) return;
+        sawTablesBeforeStamp = other.tableExists("removedPages");
+        versionSeen = other.userVersion();
+    }
+};
+
+TEST_F(TeacherStoreTest, ANewFileGetsItsTablesAndStampInOneTransaction) {
+    PeekingTeacherStore peeking;
+    peeking.initStorage();
+    ASSERT_TRUE(peeking.versionSeen);
+    EXPECT_FALSE(peeking.sawTablesBeforeStamp);  // nothing is visible until the stamp is there too
+    EXPECT_EQ(*peeking.versionSeen, 0u);
+    onFile([](db::Database& database) {
+        EXPECT_TRUE(database.tableExists("removedPages"));
+        EXPECT_EQ(database.userVersion(), 5u);
+    });
+}
+
 TEST_F(TeacherStoreTest, ClosedStoreGivesStartingAnswersAndStoresNothing) {
     storagetest::loginAs("");  // nobody logged in: no user folder, the store stays closed
     store->initStorage();
