@@ -98,10 +98,11 @@ void TeacherStorageWrapper::createTables() {
 }
 
 bool TeacherStorageWrapper::createLearnedPagesIndex(db::Database& database) {
-    // Every write to the taught-pages table first looks the row up by these three columns.
+    // Every write to the taught-pages table first looks its row up by all three columns, and the
+    // count of other lessons asks for a class and page with any other lesson: class and page first.
     return database.executeUpdate(
-        "CREATE INDEX IF NOT EXISTS classLearnedPages_index ON classLearnedPages (classId, categoryId, "
-        "pageId)");
+        "CREATE INDEX IF NOT EXISTS classLearnedPages_index ON classLearnedPages (classId, pageId, "
+        "categoryId)");
 }
 
 bool TeacherStorageWrapper::upgrade_database(std::int64_t version, db::Database& database) {
