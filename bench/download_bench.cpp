@@ -132,14 +132,16 @@ double curlStartSeconds() {
 }
 
 // One round: both sides fetch everything, the given one first. Returns an error text, or nullptr.
-const char* runRound(const Fixture& f, const std::string& curlFolder, bool oursFirst, double* oursSeconds,
-                     double* curlSeconds) {
+const char* runRound(const Fixture& f, const std::string& curlFolder, bool oursFirst,
+                     double* oursSeconds, double* curlSeconds) {
     const char* error = nullptr;
     auto runCurl = [&] {
-        if (!error && !downloadWithCurl(f, curlFolder, curlSeconds)) error = "curl failed (is the curl command installed?)";
+        if (!error && !downloadWithCurl(f, curlFolder, curlSeconds))
+            error = "curl failed (is the curl command installed?)";
     };
     if (!oursFirst) runCurl();
-    if (!error && !downloadWithManager(f, oursSeconds)) error = "the download manager reported a failure";
+    if (!error && !downloadWithManager(f, oursSeconds))
+        error = "the download manager reported a failure";
     if (oursFirst) runCurl();
     return error;
 }
@@ -162,7 +164,8 @@ void BM_DownloadManager200ResourcesVersusCurl(benchmark::State& state) {
         double ours = 0, theirs = 0;
         // Whoever goes second finds the server warm, so the two take turns at going first.
         const bool oursFirst = rounds % 2 == 0;
-        if (const char* error = runRound(f, f.root + "/curl" + std::to_string(rounds), oursFirst, &ours, &theirs)) {
+        if (const char* error =
+                runRound(f, f.root + "/curl" + std::to_string(rounds), oursFirst, &ours, &theirs)) {
             state.SkipWithError(error);
             break;
         }
@@ -180,7 +183,10 @@ void BM_DownloadManager200ResourcesVersusCurl(benchmark::State& state) {
         state.counters["curl_start_ms"] = curlStart * 1e3;
     }
 }
-BENCHMARK(BM_DownloadManager200ResourcesVersusCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_DownloadManager200ResourcesVersusCurl)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 }  // namespace
 

@@ -43,11 +43,13 @@ void BM_LearnedPagesWriteAndRead1000(benchmark::State& state) {
     // Every round starts from the same table: 1,000 rows of an earlier lesson, plus the 1,000 the
     // round writes, which are taken out again (untimed) so the table does not grow round by round.
     for (int i = 0; i < 1000; ++i) {
-        store->countPageLearnedByClass_withCategoryId_pageId(3, "lesson0", "page" + std::to_string(i));
+        store->countPageLearnedByClass_withCategoryId_pageId(3, "lesson0",
+                                                             "page" + std::to_string(i));
     }
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
-            store->countPageLearnedByClass_withCategoryId_pageId(3, "lesson1", "page" + std::to_string(i));
+            store->countPageLearnedByClass_withCategoryId_pageId(3, "lesson1",
+                                                                 "page" + std::to_string(i));
         }
         int total = 0;
         for (int i = 0; i < 1000; ++i) {
@@ -55,7 +57,8 @@ void BM_LearnedPagesWriteAndRead1000(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(total);
         state.PauseTiming();
-        store->updateTable("Delete FROM classLearnedPages WHERE categoryId = ?", {base::Value("lesson1")});
+        store->updateTable("Delete FROM classLearnedPages WHERE categoryId = ?",
+                           {base::Value("lesson1")});
         state.ResumeTiming();
     }
 }

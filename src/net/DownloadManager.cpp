@@ -167,7 +167,8 @@ void DownloadManager::handleRequestCompletion_additionalInfo(net::HttpRequest& r
     std::weak_ptr<DownloadManager> weakSelf = weak_from_this();
     const std::uint64_t generation = runGeneration_;
     base::DispatchQueue::global().async([weakSelf, generation, tag, id, path, suffix] {
-        const bool valid = StudyResourceChecker::isValidResourceFile(path, lastComponentWithoutExtension(path));
+        const bool valid =
+            StudyResourceChecker::isValidResourceFile(path, lastComponentWithoutExtension(path));
         base::RunLoop::main().post([weakSelf, generation, tag, id, path, suffix, valid] {
             auto self = weakSelf.lock();
             if (!self || self->runGeneration_ != generation) {
@@ -201,9 +202,10 @@ void DownloadManager::checkDownloadedFile(std::int64_t tag, const std::string& i
         const std::uint64_t generation = runGeneration_;
         base::NotificationCenter::defaultCenter().post(
             "UpdateDownloadInfo", {},
-            base::Value::dictionary({{"TotalDownloadResourceNumber", totalDownloadResourceNumber_},
-                                     {"DownloadedResourceNumber", currentDownloadedResourceNumber_}}));
-        // An observer may cancel the run (the user leaves the download screen): nothing more starts.
+            base::Value::dictionary(
+                {{"TotalDownloadResourceNumber", totalDownloadResourceNumber_},
+                 {"DownloadedResourceNumber", currentDownloadedResourceNumber_}}));
+        // An observer may have cancelled the run (the user left the screen): nothing more starts.
         if (generation != runGeneration_) return;
     } else {
         handleInvalidFile(id, path);

@@ -61,8 +61,12 @@ public:
     std::int64_t workerCount() const { return workerCount_; }
     void setWorkerCount(std::int64_t count) { workerCount_ = count; }
     // The identifiers still to fetch, in order.
-    std::vector<std::string> targetResources() const { return {targetResources_.begin(), targetResources_.end()}; }
-    void setTargetResources(const std::vector<std::string>& list) { targetResources_.assign(list.begin(), list.end()); }
+    std::vector<std::string> targetResources() const {
+        return {targetResources_.begin(), targetResources_.end()};
+    }
+    void setTargetResources(const std::vector<std::string>& list) {
+        targetResources_.assign(list.begin(), list.end());
+    }
     void setDelegate(std::weak_ptr<DownloadManagerDelegate> delegate) { delegate_ = std::move(delegate); }
     std::int64_t totalDownloadResourceNumber() const { return totalDownloadResourceNumber_; }
     std::int64_t currentDownloadedResourceNumber() const { return currentDownloadedResourceNumber_; }
@@ -106,8 +110,8 @@ protected:
 private:
     ServerCommunicator* workerForTag(std::int64_t tag) const;
     void finishWorker(std::int64_t tag);
-    void checkDownloadedFile(std::int64_t tag, const std::string& id, std::string path, const std::string& suffix,
-                             bool valid);
+    void checkDownloadedFile(std::int64_t tag, const std::string& id, std::string path,
+                             const std::string& suffix, bool valid);
     void recordStoredFile(const std::string& path);
     void handleInvalidFile(const std::string& resourceId, const std::string& path);
     void recordFailure(const std::string& resourceId, const std::optional<std::string>& message = std::nullopt);

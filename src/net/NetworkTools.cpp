@@ -50,7 +50,8 @@ Status currentStatus() {
     if (const auto forced = net::Reachability::forcedStatus()) return *forced;
     if (hasLink()) return Status::ReachableViaWiFi;
     // A machine without a link may still reach a service on itself (the local server).
-    return ReachabilityManager::isServerReachable() ? Status::ReachableViaWiFi : Status::NotReachable;
+    return ReachabilityManager::isServerReachable() ? Status::ReachableViaWiFi
+                                                    : Status::NotReachable;
 }
 
 }  // namespace
@@ -61,11 +62,17 @@ bool NetworkTools::isValidIPAddress(const std::optional<std::string>& text) {
     return inet_pton(AF_INET, text->c_str(), buffer) == 1 || inet_pton(AF_INET6, text->c_str(), buffer) == 1;
 }
 
-bool NetworkTools::isNetConnected() { return currentStatus() != Status::NotReachable; }
+bool NetworkTools::isNetConnected() {
+    return currentStatus() != Status::NotReachable;
+}
 
-bool NetworkTools::isViaWWAN() { return currentStatus() == Status::ReachableViaWWAN; }
+bool NetworkTools::isViaWWAN() {
+    return currentStatus() == Status::ReachableViaWWAN;
+}
 
-bool NetworkTools::isViaWiFi() { return currentStatus() == Status::ReachableViaWiFi; }
+bool NetworkTools::isViaWiFi() {
+    return currentStatus() == Status::ReachableViaWiFi;
+}
 
 void NetworkTools::setLinkProbeForTesting(std::function<bool()> probe) {
     std::lock_guard lock(probeMutex());

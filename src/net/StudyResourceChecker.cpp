@@ -63,8 +63,8 @@ std::vector<std::string> StudyResourceChecker::getUnDownloadedResources(const st
             const auto path = PathTools::getResourcePath(id);
             if (path) {
                 const std::string mp4 = *path + ".mp4", mp3 = *path + ".mp3";
-                const std::string stored = base::FileManager::exists(mp4)   ? mp4
-                                           : base::FileManager::exists(mp3) ? mp3
+                const std::string stored = base::FileManager::exists(mp4)     ? mp4
+                                           : base::FileManager::exists(mp3)   ? mp3
                                            : base::FileManager::exists(*path) ? *path
                                                                               : std::string();
                 it->second = !stored.empty() && (!verify || isValidResourceFile(stored, id));

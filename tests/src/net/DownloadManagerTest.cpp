@@ -221,11 +221,14 @@ TEST_F(DownloadManagerTest, EveryServerFaultEndsTheRunAndLosesNothing) {
         EXPECT_EQ(outcome->finished + outcome->failed, 1);
         EXPECT_EQ(outcome->failed, c.arrives ? 0 : 1);
         for (const auto& id : ids) {
-            if (const auto file = storedFile(id)) EXPECT_TRUE(StudyResourceChecker::isValidResourceFile(*file, id)) << id;
+            if (const auto file = storedFile(id))
+                EXPECT_TRUE(StudyResourceChecker::isValidResourceFile(*file, id)) << id;
         }
         EXPECT_EQ(storedFile(faulty).has_value(), c.arrives);
         // Whatever did not arrive is still wanted by the next run; what arrived is not.
-        const std::vector<std::string> left = DownloadManager::create<TeacherDownloadManager>(ids, std::string("c2"))->targetResources();
+        const std::vector<std::string> left =
+            DownloadManager::create<TeacherDownloadManager>(ids, std::string("c2"))
+                ->targetResources();
         for (const auto& id : ids) {
             const bool wanted = std::find(left.begin(), left.end(), id) != left.end();
             EXPECT_NE(wanted, storedFile(id).has_value()) << id;
@@ -237,7 +240,8 @@ TEST_F(DownloadManagerTest, EveryServerFaultEndsTheRunAndLosesNothing) {
 // end report, and no file that failed its check is left in the cache.
 TEST_F(DownloadManagerTest, CancellingWhileFilesAreCheckedMeansSilence) {
     const std::vector<std::string> ids = courseIds("c1");
-    server_.setOverride("/teacher/exercise/c1/data/" + ids[2], RouteOverride::brokenBody(devserver::BodyFault::Truncated));
+    server_.setOverride("/teacher/exercise/c1/data/" + ids[2],
+                        RouteOverride::brokenBody(devserver::BodyFault::Truncated));
     auto outcome = std::make_shared<Outcome>();
     auto manager = DownloadManager::create<TeacherDownloadManager>(ids, std::string("c1"));
     manager->setDelegate(outcome);
@@ -262,7 +266,8 @@ TEST_F(DownloadManagerTest, CancellingWhileFilesAreCheckedMeansSilence) {
     EXPECT_EQ(afterCancel, 0);
     EXPECT_EQ(outcome->finished + outcome->failed, 0);
     for (const auto& id : ids) {
-        if (const auto file = storedFile(id)) EXPECT_TRUE(StudyResourceChecker::isValidResourceFile(*file, id)) << id;
+        if (const auto file = storedFile(id))
+            EXPECT_TRUE(StudyResourceChecker::isValidResourceFile(*file, id)) << id;
     }
 }
 

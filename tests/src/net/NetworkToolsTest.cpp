@@ -34,8 +34,9 @@ TEST_F(NetworkToolsTest, AnswersFollowTheLinkAndAForcedState) {
         {Status::ReachableViaWiFi, false, true, true, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.forced ? net::Reachability::statusName(*c.forced) : "not forced") +
-                     (c.link ? ", link up" : ", no link"));
+        SCOPED_TRACE(
+            std::string(c.forced ? net::Reachability::statusName(*c.forced) : "not forced") +
+            (c.link ? ", link up" : ", no link"));
         net::Reachability::setForcedStatus(c.forced);
         const bool link = c.link;
         NetworkTools::setLinkProbeForTesting([link] { return link; });

@@ -86,7 +86,8 @@ TEST_F(ResourceUpdateManagerTest, ChangedUnchangedAndExcludedFiles) {
 TEST_F(ResourceUpdateManagerTest, TheListsMd5MarksTheVersionAndIsNotComparedWithTheBody) {
     // The server serves other bytes than the list's md5 describes (restamped, or the mark in
     // capitals): the file is still installed with that mark, and the version completes.
-    server_.setOverride("/assets/res/config/kf.json", RouteOverride::brokenBody(devserver::BodyFault::NotJson));
+    server_.setOverride("/assets/res/config/kf.json",
+                        RouteOverride::brokenBody(devserver::BodyFault::NotJson));
     runCheck();
     EXPECT_FALSE(ResourceUpdateManager::sharedInstance()->hasResourceFileDownloadFailed());
     const auto saved = base::FileManager::readText(updatable_ + "/config/kf.json");
@@ -119,8 +120,9 @@ TEST_F(ResourceUpdateManagerTest, AFileTheServerFailsIsKeptForTheNextCheck) {
         auto manager = ResourceUpdateManager::sharedInstance();
         EXPECT_TRUE(manager->hasResourceFileDownloadFailed());
         EXPECT_FALSE(base::FileManager::exists(updatable_ + "/config/kf.json"));
-        EXPECT_TRUE(CommonStorageWrapper::sharedInstance().canUpdateJudgeByResourceFileName_verifyCode(
-            "config/kf.json", base::crypto::md5Hex(asset("config/kf.json"))));
+        EXPECT_TRUE(
+            CommonStorageWrapper::sharedInstance().canUpdateJudgeByResourceFileName_verifyCode(
+                "config/kf.json", base::crypto::md5Hex(asset("config/kf.json"))));
         EXPECT_FALSE(base::FileManager::exists(updatable_ + "/version"));
         EXPECT_TRUE(base::FileManager::exists(updatable_ + "/config/avatars.json"));
 
@@ -130,7 +132,8 @@ TEST_F(ResourceUpdateManagerTest, AFileTheServerFailsIsKeptForTheNextCheck) {
         EXPECT_EQ(requestsFor("res.json"), 1u);
         EXPECT_EQ(requestsFor("config/kf.json"), 1u);
         EXPECT_EQ(requestsFor("config/avatars.json"), 0u);
-        EXPECT_EQ(*base::FileManager::readText(updatable_ + "/config/kf.json"), asset("config/kf.json"));
+        EXPECT_EQ(*base::FileManager::readText(updatable_ + "/config/kf.json"),
+                  asset("config/kf.json"));
     }
 }
 
@@ -142,9 +145,12 @@ TEST_F(ResourceUpdateManagerTest, AFailedVersionOrListEndsTheCheckWithoutChanges
         RouteOverride fault;
     };
     const Case cases[] = {
-        {"res.version", RouteOverride::answering(401)}, {"res.version", RouteOverride::answering(500)},
-        {"res.version", RouteOverride::droppingConnection()}, {"res.json", RouteOverride::answering(401)},
-        {"res.json", RouteOverride::answering(500)},       {"res.json", RouteOverride::answering(304)},
+        {"res.version", RouteOverride::answering(401)},
+        {"res.version", RouteOverride::answering(500)},
+        {"res.version", RouteOverride::droppingConnection()},
+        {"res.json", RouteOverride::answering(401)},
+        {"res.json", RouteOverride::answering(500)},
+        {"res.json", RouteOverride::answering(304)},
         {"res.json", RouteOverride::droppingConnection()},
         {"res.json", RouteOverride::brokenBody(devserver::BodyFault::Truncated)},
     };

@@ -29,14 +29,14 @@
 namespace {
 
 struct ChildReport {
-    std::map<std::string, std::string> paths;           // store -> file
+    std::map<std::string, std::string> paths;                      // store -> file
     std::map<std::string, std::vector<std::string>> acknowledged;  // store -> keys
 };
 
 // Starts the writer on `root`, kills it `delay` after its start (or, with afterReady, after it
 // reported its stores open), and returns everything it reported.
-ChildReport runAndKill(const std::string& root, const std::string& run, std::chrono::microseconds delay,
-                       bool afterReady) {
+ChildReport runAndKill(const std::string& root, const std::string& run,
+                       std::chrono::microseconds delay, bool afterReady) {
     int fds[2];
     EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     const pid_t child = ::fork();
@@ -61,9 +61,11 @@ ChildReport runAndKill(const std::string& root, const std::string& run, std::chr
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself: " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer ended by itself: " << status;
 
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
     ::close(fds[0]);
     if (const auto end = text.rfind('\n'); end != std::string::npos) {
         text.resize(end + 1);  // a cut last line was not fully reported
@@ -114,36 +116,46 @@ TEST(StoreCrashTest, EveryAcknowledgedWriteSurvivesAKill) {
     int runsWithWrites = 0;
     for (int run = 0; run < 20; ++run) {
         const bool afterReady = run % 2 == 1;
-        const auto delay = std::chrono::microseconds(afterReady ? writingMicros(random) : blindMicros(random));
-        SCOPED_TRACE("run " + std::to_string(run) + ", killed after " + std::to_string(delay.count()) + " us" +
-                     (afterReady ? " of writing" : ""));
+        const auto delay =
+            std::chrono::microseconds(afterReady ? writingMicros(random) : blindMicros(random));
+        SCOPED_TRACE("run " + std::to_string(run) + ", killed after " +
+                     std::to_string(delay.count()) + " us" + (afterReady ? " of writing" : ""));
         const ChildReport report = runAndKill(root, "r" + std::to_string(run), delay, afterReady);
-        for (const auto& [store, keys] : report.acknowledged) expected[store].insert(keys.begin(), keys.end());
+        for (const auto& [store, keys] : report.acknowledged)
+            expected[store].insert(keys.begin(), keys.end());
         if (!report.acknowledged.empty()) ++runsWithWrites;
         if (report.paths.size() < 3) continue;  // killed before it named its files
 
         const std::string teacherPath = report.paths.at("teacher");
         if (::access(teacherPath.c_str(), F_OK) == 0) {
             checkDatabase(teacherPath, [&](db::Database& database) {
-                // Tables and version stamp come together: a file with tables is at the current layout.
+                // Tables and version stamp come together: a file with tables is at the current
+                // layout.
                 if (database.tableExists("removedPages")) {
-                    EXPECT_EQ(database.userVersion(), static_cast<std::uint32_t>(TeacherStorageWrapper::kCurrentDbVersion));
+                    EXPECT_EQ(database.userVersion(),
+                              static_cast<std::uint32_t>(TeacherStorageWrapper::kCurrentDbVersion));
                 }
                 const auto removed = column(database, "SELECT pageId FROM removedPages", "pageId");
-                for (const auto& key : expected["removed"]) EXPECT_TRUE(removed.count(key)) << "removed " << key;
-                const auto learned = column(database, "SELECT pageId FROM classLearnedPages", "pageId");
-                for (const auto& key : expected["learned"]) EXPECT_TRUE(learned.count(key)) << "learned " << key;
+                for (const auto& key : expected["removed"])
+                    EXPECT_TRUE(removed.count(key)) << "removed " << key;
+                const auto learned =
+                    column(database, "SELECT pageId FROM classLearnedPages", "pageId");
+                for (const auto& key : expected["learned"])
+                    EXPECT_TRUE(learned.count(key)) << "learned " << key;
             });
         }
         const std::string commonPath = report.paths.at("common");
         if (::access(commonPath.c_str(), F_OK) == 0) {
             checkDatabase(commonPath, [&](db::Database& database) {
-                const auto codes = column(database, "SELECT verifyCode FROM UpdatableResource", "verifyCode");
-                for (const auto& key : expected["common"]) EXPECT_TRUE(codes.count(key)) << "common " << key;
+                const auto codes =
+                    column(database, "SELECT verifyCode FROM UpdatableResource", "verifyCode");
+                for (const auto& key : expected["common"])
+                    EXPECT_TRUE(codes.count(key)) << "common " << key;
             });
         }
         std::set<std::string> queued;
-        const base::Value list = base::KeyedArchive::unarchiveObjectWithFile(report.paths.at("upload"));
+        const base::Value list =
+            base::KeyedArchive::unarchiveObjectWithFile(report.paths.at("upload"));
         if (!expected["upload"].empty()) EXPECT_TRUE(list.isArray());
         for (const auto& item : list.items()) queued.insert(item.get("json").stringValue());
         for (const auto& key : expected["upload"]) {

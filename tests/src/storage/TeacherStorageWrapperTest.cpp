@@ -46,7 +46,8 @@ protected:
 
     static bool hasLearnedPagesIndex(db::Database& database) {
         auto rs = database.executeQuery(
-            "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'classLearnedPages'");
+            "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+            "'classLearnedPages'");
         return rs && rs->next();
     }
 
@@ -76,7 +77,7 @@ TEST_F(TeacherStoreTest, UpgradesEveryOlderVersionAndStampsIt) {
         bool oldColumns;      // the favourite-book table lacks isCustomizedBook and owner
         bool legacyMoved;     // the user-defaults time moves into the table
     };
-    const Case cases[] = {{0, true, true}, {1, true, true}, {2, true, false}, {3, true, false},
+    const Case cases[] = {{0, true, true},   {1, true, true},   {2, true, false}, {3, true, false},
                           {3, false, false}, {4, false, false}, {9, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE("version " + std::to_string(c.version));
@@ -396,8 +397,10 @@ TEST_F(TeacherStoreTest, RemovedPagesPerUserLessonAndClass) {
     EXPECT_TRUE(store->restoreRemovedPage_classId("p1", 7));
     EXPECT_EQ(store->getRemovedPageIdsWithUsername_categoryId_classId("alice", "c1", 7), std::vector<std::string>{"p2"});
     EXPECT_TRUE(store->getRemovedPageIdsWithUsername_categoryId_classId("alice", "c2", 7).empty());
-    EXPECT_EQ(store->getRemovedPageIdsWithUsername_categoryId_classId("bob", "c1", 7), std::vector<std::string>{"p4"});
-    EXPECT_EQ(store->getRemovedPageIdsWithUsername_categoryId_classId("alice", "c1", 8), std::vector<std::string>{"p3"});
+    EXPECT_EQ(store->getRemovedPageIdsWithUsername_categoryId_classId("bob", "c1", 7),
+              std::vector<std::string>{"p4"});
+    EXPECT_EQ(store->getRemovedPageIdsWithUsername_categoryId_classId("alice", "c1", 8),
+              std::vector<std::string>{"p3"});
 }
 
 TEST_F(TeacherStoreTest, RemarksTaughtPagesAndKeywords) {

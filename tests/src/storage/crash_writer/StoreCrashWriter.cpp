@@ -41,8 +41,9 @@ int main(int argc, char** argv) {
     base::UserDefaults::resetForTesting();
     base::UserDefaults::standard().setInteger_forKey(1, "AppType");
     base::Settings::reloadForTesting(base::Value::dictionary(
-        {{"servers", base::Value::array({base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),
-                                         base::Value::dictionary({{"name", "main"}, {"host", "main.test"}})})}}));
+        {{"servers", base::Value::array(
+                         {base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),
+                          base::Value::dictionary({{"name", "main"}, {"host", "main.test"}})})}}));
     ServerManager::resetForTesting();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("alice"));
@@ -65,8 +66,10 @@ int main(int argc, char** argv) {
 
     for (int i = 0;; ++i) {
         const std::string key = run + "-" + std::to_string(i);
-        if (teacher->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c", key, 1)) report("removed " + key);
-        if (teacher->countPageLearnedByClass_withCategoryId_pageId(1, "c", key)) report("learned " + key);
+        if (teacher->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c", key, 1))
+            report("removed " + key);
+        if (teacher->countPageLearnedByClass_withCategoryId_pageId(1, "c", key))
+            report("learned " + key);
         common.saveNewVerifyCode_forResourceFileName(key, "file/" + key);
         report("common " + key);
         uploads->saveJsonString("{\"key\":\"" + key + "\"}");
