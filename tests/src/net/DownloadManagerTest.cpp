@@ -221,8 +221,9 @@ TEST_F(DownloadManagerTest, EveryServerFaultEndsTheRunAndLosesNothing) {
         EXPECT_EQ(outcome->finished + outcome->failed, 1);
         EXPECT_EQ(outcome->failed, c.arrives ? 0 : 1);
         for (const auto& id : ids) {
-            if (const auto file = storedFile(id))
+            if (const auto file = storedFile(id)) {
                 EXPECT_TRUE(StudyResourceChecker::isValidResourceFile(*file, id)) << id;
+            }
         }
         EXPECT_EQ(storedFile(faulty).has_value(), c.arrives);
         // Whatever did not arrive is still wanted by the next run; what arrived is not.
@@ -266,8 +267,9 @@ TEST_F(DownloadManagerTest, CancellingWhileFilesAreCheckedMeansSilence) {
     EXPECT_EQ(afterCancel, 0);
     EXPECT_EQ(outcome->finished + outcome->failed, 0);
     for (const auto& id : ids) {
-        if (const auto file = storedFile(id))
+        if (const auto file = storedFile(id)) {
             EXPECT_TRUE(StudyResourceChecker::isValidResourceFile(*file, id)) << id;
+        }
     }
 }
 

@@ -156,7 +156,9 @@ TEST(StoreCrashTest, EveryAcknowledgedWriteSurvivesAKill) {
         std::set<std::string> queued;
         const base::Value list =
             base::KeyedArchive::unarchiveObjectWithFile(report.paths.at("upload"));
-        if (!expected["upload"].empty()) EXPECT_TRUE(list.isArray());
+        if (!expected["upload"].empty()) {
+            EXPECT_TRUE(list.isArray());
+        }
         for (const auto& item : list.items()) queued.insert(item.get("json").stringValue());
         for (const auto& key : expected["upload"]) {
             EXPECT_TRUE(queued.count("{\"key\":\"" + key + "\"}")) << "upload " << key;
