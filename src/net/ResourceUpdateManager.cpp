@@ -257,7 +257,7 @@ void ResourceUpdateManager::dispatch() {
             if (resourceForUpdate_.empty()) break;
             if (!worker->isIdle()) continue;
             const base::Value entry = resourceForUpdate_.front();
-            resourceForUpdate_.erase(resourceForUpdate_.begin());
+            resourceForUpdate_.pop_front();
             fileInfoIndex_[worker->tag()] = entry;
             worker->prepare_loadingInView(weak_from_this(), nullptr);
             worker->setAdditionalInfo(base::Value(fileOf(entry)));
@@ -323,7 +323,7 @@ void ResourceUpdateManager::continueBackgroundChain() {
     if (!NetworkTools::isNetConnected()) return;
     if (!backgroundDownload_.empty()) {
         const base::Value entry = backgroundDownload_.front();
-        backgroundDownload_.erase(backgroundDownload_.begin());
+        backgroundDownload_.pop_front();
         serverCommunicator_->prepare_loadingInView(weak_from_this(), nullptr);
         serverCommunicator_->setTag(kBackgroundTag);
         serverCommunicator_->setAdditionalInfo(base::Value(fileOf(entry)));

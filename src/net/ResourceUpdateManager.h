@@ -15,6 +15,7 @@
 // One shared instance on the main thread.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,9 +94,9 @@ private:
     bool hasResourceFileDownloadFailed_ = false;
     std::int64_t totalNeedDownloadFileCount_ = 0;
     std::int64_t totalDownloadedFileCount_ = 0;
-    std::vector<base::Value> resourceForUpdate_;
+    std::deque<base::Value> resourceForUpdate_;  // both lists are taken from the front
     std::vector<std::string> excludes_;
-    std::vector<base::Value> backgroundDownload_;
+    std::deque<base::Value> backgroundDownload_;
     std::vector<std::shared_ptr<ServerCommunicator>> workers_;
     std::string versionString_;
     base::Value versionInfo_;
