@@ -1,11 +1,13 @@
 // The course download of the app against the curl command line: 200 course resources of mixed
 // sizes (4 KB to 1 MB, about 55 MB in all), named by their MD5, served by the local learning
 // service on 127.0.0.1. Ours is a TeacherDownloadManager with its 8 workers (content check and
-// cache layout included); curl runs `curl --parallel --parallel-max 8` over the same URLs. The
-// iteration time is ours; the counter "ratio" is our throughput / curl's.
+// cache layout included); curl runs `curl --parallel --parallel-max 8` over the same URLs. After an
+// untimed round the two alternate at going first; curl's process start-up ("curl_start_ms") is
+// taken off its times. The iteration time is ours; the counter "ratio" is our throughput / curl's.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -115,22 +117,60 @@ bool downloadWithCurl(const Fixture& f, const std::string& out, double* seconds)
     return status == 0;
 }
 
+// What starting the curl command costs before any transfer (a shell, the process, its libraries):
+// the median of a few runs of `curl --version` through the same path, taken off curl's times so
+// that the ratio compares downloads, not process start-up.
+double curlStartSeconds() {
+    std::vector<double> samples;
+    for (int i = 0; i < 7; ++i) {
+        const auto start = Clock::now();
+        if (std::system("curl --silent --version >/dev/null 2>&1") != 0) return 0;
+        samples.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+// One round: both sides fetch everything, the given one first. Returns an error text, or nullptr.
+const char* runRound(const Fixture& f, const std::string& curlFolder, bool oursFirst,
+                     double* oursSeconds, double* curlSeconds) {
+    const char* error = nullptr;
+    auto runCurl = [&] {
+        if (!error && !downloadWithCurl(f, curlFolder, curlSeconds))
+            error = "curl failed (is the curl command installed?)";
+    };
+    if (!oursFirst) runCurl();
+    if (!error && !downloadWithManager(f, oursSeconds))
+        error = "the download manager reported a failure";
+    if (oursFirst) runCurl();
+    return error;
+}
+
 void BM_DownloadManager200ResourcesVersusCurl(benchmark::State& state) {
     base::RunLoop::main().setClock(std::make_shared<base::SystemClock>());
     static Fixture f;
+    // An untimed round first: one-time costs (the server's first answers, the freshly written
+    // resources reaching the page cache, our workers starting) would otherwise land on whichever
+    // side goes first.
+    double ignored = 0;
+    if (const char* error = runRound(f, f.root + "/curl-warmup", true, &ignored, &ignored)) {
+        state.SkipWithError(error);
+        return;
+    }
+    const double curlStart = curlStartSeconds();
     double oursTotal = 0, curlTotal = 0;
     int rounds = 0;
     for (auto _ : state) {
         double ours = 0, theirs = 0;
-        if (!downloadWithManager(f, &ours)) {
-            state.SkipWithError("the download manager reported a failure");
-            break;
-        }
-        if (!downloadWithCurl(f, f.root + "/curl" + std::to_string(rounds), &theirs)) {
-            state.SkipWithError("curl failed (is the curl command installed?)");
+        // Whoever goes second finds the server warm, so the two take turns at going first.
+        const bool oursFirst = rounds % 2 == 0;
+        if (const char* error =
+                runRound(f, f.root + "/curl" + std::to_string(rounds), oursFirst, &ours, &theirs)) {
+            state.SkipWithError(error);
             break;
         }
         ++rounds;
+        theirs = std::max(theirs - curlStart, 1e-6);
         state.SetIterationTime(ours);
         oursTotal += ours;
         curlTotal += theirs;
@@ -140,9 +180,13 @@ void BM_DownloadManager200ResourcesVersusCurl(benchmark::State& state) {
         state.counters["ours_MBps"] = megabytes / oursTotal;
         state.counters["curl_MBps"] = megabytes / curlTotal;
         state.counters["ratio"] = curlTotal / oursTotal;
+        state.counters["curl_start_ms"] = curlStart * 1e3;
     }
 }
-BENCHMARK(BM_DownloadManager200ResourcesVersusCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DownloadManager200ResourcesVersusCurl)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 }  // namespace
 

@@ -40,17 +40,26 @@ void BM_LearnedPagesWriteAndRead1000(benchmark::State& state) {
     setUpWorld();
     auto store = TeacherStorageWrapper::sharedInstance();
     store->initStorage();
-    std::int64_t round = 0;
+    // Every round starts from the same table: 1,000 rows of an earlier lesson, plus the 1,000 the
+    // round writes, which are taken out again (untimed) so the table does not grow round by round.
+    for (int i = 0; i < 1000; ++i) {
+        store->countPageLearnedByClass_withCategoryId_pageId(3, "lesson0",
+                                                             "page" + std::to_string(i));
+    }
     for (auto _ : state) {
-        const std::string lesson = "lesson" + std::to_string(round++);
         for (int i = 0; i < 1000; ++i) {
-            store->countPageLearnedByClass_withCategoryId_pageId(3, lesson, "page" + std::to_string(i));
+            store->countPageLearnedByClass_withCategoryId_pageId(3, "lesson1",
+                                                                 "page" + std::to_string(i));
         }
         int total = 0;
         for (int i = 0; i < 1000; ++i) {
             total += store->getPageLearnedCountByClass_withCategoryId_pageId(3, "other", "page" + std::to_string(i));
         }
         benchmark::DoNotOptimize(total);
+        state.PauseTiming();
+        store->updateTable("Delete FROM classLearnedPages WHERE categoryId = ?",
+                           {base::Value("lesson1")});
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_LearnedPagesWriteAndRead1000)->Unit(benchmark::kMillisecond);

@@ -113,8 +113,8 @@ public:
     // "Pelinor/<bundle short version> (Linux)".
     static std::string defaultUserAgent();
 
-    int tag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
+    std::int64_t tag() const { return tag_; }
+    void setTag(std::int64_t tag) { tag_ = tag; }
     const base::Value& userInfo() const { return userInfo_; }
     void setUserInfo(base::Value info) { userInfo_ = std::move(info); }
 
@@ -204,7 +204,7 @@ private:
     bool persistent_ = true;
     std::optional<bool> validatesCertificate_;
     std::string userAgent_;
-    int tag_ = 0;
+    std::int64_t tag_ = 0;
     base::Value userInfo_;
     std::string destinationPath_;
     bool allowResume_ = false;

@@ -4,8 +4,10 @@
 
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
+#include "base/DispatchQueue.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 #include "base/Timer.h"
 #include "net/HttpRequest.h"
 #include "src/net/OnlineConfigParameters.h"
@@ -36,7 +38,7 @@ void DownloadManager::initWithResourceList_categoryId(const std::vector<std::str
                                                       const std::optional<std::string>& categoryId) {
     initVariables();
     categoryId_ = categoryId;
-    targetResources_ = getUnDownloadedResources(list);
+    setTargetResources(getUnDownloadedResources(list));
     totalDownloadResourceNumber_ = static_cast<std::int64_t>(targetResources_.size());
     std::weak_ptr<DownloadManager> weakSelf = weak_from_this();
     base::NotificationCenter::defaultCenter().addObserver(this, "CancelRequest", [weakSelf](const base::Notification&) {
@@ -125,7 +127,7 @@ void DownloadManager::getResourceDataWithCategoryId(const std::optional<std::str
         // A worker that could not send (no saved token) stays idle and takes the next one.
         while (worker->isIdle() && !targetResources_.empty()) {
             const std::string id = targetResources_.front();
-            targetResources_.erase(targetResources_.begin());
+            targetResources_.pop_front();
             worker->prepare_loadingInView(weak_from_this(), nullptr);
             worker->setAdditionalInfo(base::Value(id));
             ++attempts_[id];
@@ -151,35 +153,64 @@ void DownloadManager::finishWorker(std::int64_t tag) {
 void DownloadManager::handleRequestCompletion_additionalInfo(net::HttpRequest& request, const base::Value& info) {
     auto keep = shared_from_this();
     const std::int64_t tag = request.tag();
-    if (ServerCommunicator* worker = workerForTag(tag)) {
-        const std::string suffix = worker->getResourceSuffix();
-        std::string path = worker->downloadDestinationPath();
-        const std::string id = info.isString() ? info.string() : lastComponentWithoutExtension(path);
-        bool valid = !path.empty() && StudyResourceChecker::isValidResourceFile(path, lastComponentWithoutExtension(path));
-        if (valid && (suffix == "mp4" || suffix == "mp3")) {
-            // Sounds and videos are stored with their suffix; a stale copy there gives way first.
-            const std::string target = path + "." + suffix;
-            if (base::FileManager::exists(target) && !base::FileManager::remove(target)) {
-                PLECommonTools::sendUmengEvent("UmRemoveInvalidDownloadFileFailed");
-                valid = false;
-            } else if (base::FileManager::move(path, target)) {
-                path = target;
-            } else {
-                valid = false;
-            }
-        }
-        if (valid) {
-            recordStoredFile(path);
-            ++currentDownloadedResourceNumber_;
-            base::NotificationCenter::defaultCenter().post(
-                "UpdateDownloadInfo", {},
-                base::Value::dictionary({{"TotalDownloadResourceNumber", totalDownloadResourceNumber_},
-                                         {"DownloadedResourceNumber", currentDownloadedResourceNumber_}}));
-        } else {
-            handleInvalidFile(id, path);
-        }
-        finishWorker(tag);
+    ServerCommunicator* worker = workerForTag(tag);
+    if (!worker) {
+        download();
+        return;
     }
+    const std::string suffix = worker->getResourceSuffix();
+    const std::string path = worker->downloadDestinationPath();
+    const std::string id = info.isString() ? info.string() : lastComponentWithoutExtension(path);
+    if (path.empty()) return checkDownloadedFile(tag, id, path, suffix, false);
+    // Hashing a video takes long enough to stall the screen: it runs off the main loop while the
+    // worker stays busy, so the run cannot end and the worker is not handed another file.
+    std::weak_ptr<DownloadManager> weakSelf = weak_from_this();
+    const std::uint64_t generation = runGeneration_;
+    base::DispatchQueue::global().async([weakSelf, generation, tag, id, path, suffix] {
+        const bool valid =
+            StudyResourceChecker::isValidResourceFile(path, lastComponentWithoutExtension(path));
+        base::RunLoop::main().post([weakSelf, generation, tag, id, path, suffix, valid] {
+            auto self = weakSelf.lock();
+            if (!self || self->runGeneration_ != generation) {
+                // Cancelled meanwhile: a file that failed its check must still not stay behind.
+                if (!valid) base::FileManager::remove(path);
+                return;
+            }
+            self->checkDownloadedFile(tag, id, path, suffix, valid);
+        });
+    });
+}
+
+void DownloadManager::checkDownloadedFile(std::int64_t tag, const std::string& id, std::string path,
+                                          const std::string& suffix, bool valid) {
+    auto keep = shared_from_this();
+    if (valid && (suffix == "mp4" || suffix == "mp3")) {
+        // Sounds and videos are stored with their suffix; a stale copy there gives way first.
+        const std::string target = path + "." + suffix;
+        if (base::FileManager::exists(target) && !base::FileManager::remove(target)) {
+            PLECommonTools::sendUmengEvent("UmRemoveInvalidDownloadFileFailed");
+            valid = false;
+        } else if (base::FileManager::move(path, target)) {
+            path = target;
+        } else {
+            valid = false;
+        }
+    }
+    if (valid) {
+        recordStoredFile(path);
+        ++currentDownloadedResourceNumber_;
+        const std::uint64_t generation = runGeneration_;
+        base::NotificationCenter::defaultCenter().post(
+            "UpdateDownloadInfo", {},
+            base::Value::dictionary(
+                {{"TotalDownloadResourceNumber", totalDownloadResourceNumber_},
+                 {"DownloadedResourceNumber", currentDownloadedResourceNumber_}}));
+        // An observer may have cancelled the run (the user left the screen): nothing more starts.
+        if (generation != runGeneration_) return;
+    } else {
+        handleInvalidFile(id, path);
+    }
+    finishWorker(tag);
     download();
 }
 
@@ -285,6 +316,7 @@ void DownloadManager::stopTimer() {
 }
 
 void DownloadManager::cancelDownload() {
+    ++runGeneration_;
     stopTimer();
     for (auto& worker : workers_) worker->cancelRequest();
 }

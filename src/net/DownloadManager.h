@@ -12,9 +12,12 @@
 //
 // A file that fails its check is fetched again, at most kMaxAttemptsPerResource times in all; a
 // 401 answer ends the run as failed. Identifiers that are not 32 hex digits are never fetched.
+// A file's MD5 is computed on the global queue, its worker staying busy until the result is
+// back on the main loop; after cancelDownload() no result is acted on and nothing is reported.
 // Main thread only. Make one with create<...>(list, courseId) and keep it alive while it runs.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,8 +60,13 @@ public:
     // --- Properties ---
     std::int64_t workerCount() const { return workerCount_; }
     void setWorkerCount(std::int64_t count) { workerCount_ = count; }
-    const std::vector<std::string>& targetResources() const { return targetResources_; }
-    void setTargetResources(std::vector<std::string> list) { targetResources_ = std::move(list); }
+    // The identifiers still to fetch, in order.
+    std::vector<std::string> targetResources() const {
+        return {targetResources_.begin(), targetResources_.end()};
+    }
+    void setTargetResources(const std::vector<std::string>& list) {
+        targetResources_.assign(list.begin(), list.end());
+    }
     void setDelegate(std::weak_ptr<DownloadManagerDelegate> delegate) { delegate_ = std::move(delegate); }
     std::int64_t totalDownloadResourceNumber() const { return totalDownloadResourceNumber_; }
     std::int64_t currentDownloadedResourceNumber() const { return currentDownloadedResourceNumber_; }
@@ -78,7 +86,7 @@ public:
     void getResourceDataWithCategoryId(const std::optional<std::string>& categoryId);
     void cancelDownload();
     void clear();
-    std::vector<std::string> getUnDownloadResources() const { return targetResources_; }
+    std::vector<std::string> getUnDownloadResources() const { return targetResources(); }
     static std::vector<std::string> getUnDownloadedResources(const std::vector<std::string>& list);
     // Edition hook for the failure report: the editions add their role and course; the base
     // returns the record unchanged (role 0, no course).
@@ -102,6 +110,8 @@ protected:
 private:
     ServerCommunicator* workerForTag(std::int64_t tag) const;
     void finishWorker(std::int64_t tag);
+    void checkDownloadedFile(std::int64_t tag, const std::string& id, std::string path,
+                             const std::string& suffix, bool valid);
     void recordStoredFile(const std::string& path);
     void handleInvalidFile(const std::string& resourceId, const std::string& path);
     void recordFailure(const std::string& resourceId, const std::optional<std::string>& message = std::nullopt);
@@ -120,7 +130,9 @@ private:
     std::int64_t refAverageCount_ = 100;
     double tempTotalSpeed_ = 0;
     std::int64_t workerCount_ = kDefaultWorkerCount;
-    std::vector<std::string> targetResources_;
+    std::deque<std::string> targetResources_;  // taken from the front, retried at the back
+    // Raised by cancelDownload(): a file check still running for an older run is dropped.
+    std::uint64_t runGeneration_ = 0;
     std::weak_ptr<DownloadManagerDelegate> delegate_;
     std::map<std::string, int> attempts_;
     std::vector<std::string> failedResourceIds_;

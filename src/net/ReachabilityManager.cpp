@@ -112,6 +112,10 @@ bool ReachabilityManager::checkConnectivityToServer() {
 }
 
 const std::string& ReachabilityManager::pingUrl() { return state().pingUrl; }
+bool ReachabilityManager::isServerReachable() {
+    const auto& monitor = state().monitor;
+    return monitor && monitor->isNotifying() && monitor->isReachable();
+}
 bool ReachabilityManager::lastPingResult() { return state().lastPingResult; }
 bool ReachabilityManager::isWarningShowing() { return state().warningShowing; }
 

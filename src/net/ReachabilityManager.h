@@ -31,6 +31,8 @@ public:
     // Background threads only.
     static bool checkConnectivityToServer();
     static const std::string& pingUrl();
+    // Whether the watcher of the chosen server runs and last heard it answer (main thread).
+    static bool isServerReachable();
     static bool lastPingResult();
     static bool isWarningShowing();
     static void resetForTesting();

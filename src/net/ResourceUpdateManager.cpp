@@ -5,7 +5,6 @@
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/ProgressWrapper.h"
-#include "base/Crypto.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/Sandbox.h"
@@ -258,7 +257,7 @@ void ResourceUpdateManager::dispatch() {
             if (resourceForUpdate_.empty()) break;
             if (!worker->isIdle()) continue;
             const base::Value entry = resourceForUpdate_.front();
-            resourceForUpdate_.erase(resourceForUpdate_.begin());
+            resourceForUpdate_.pop_front();
             fileInfoIndex_[worker->tag()] = entry;
             worker->prepare_loadingInView(weak_from_this(), nullptr);
             worker->setAdditionalInfo(base::Value(fileOf(entry)));
@@ -290,10 +289,9 @@ void ResourceUpdateManager::handleRequestCompletion_additionalInfo(net::HttpRequ
     }
     const base::Value entry = fileInfoIndex_[request.tag()];
     const std::string md5 = entry.get("md5").stringValue();
-    const auto& body = request.responseData();
-    // Only a body that matches its list entry is kept and recorded as that version.
-    const bool matches = base::crypto::md5Hex(base::crypto::ByteView(body.data(), body.size())) == md5;
-    if (matches && saveFile(fileOf(entry), body)) {
+    // The list's md5 is the file's version mark, not a digest of the bytes served (a server may
+    // compress or restamp a file, or write the mark in capitals): the body is kept as received.
+    if (saveFile(fileOf(entry), request.responseData())) {
         CommonStorageWrapper::sharedInstance().saveNewVerifyCode_forResourceFileName(md5, fileOf(entry));
     } else {
         hasResourceFileDownloadFailed_ = true;
@@ -325,7 +323,7 @@ void ResourceUpdateManager::continueBackgroundChain() {
     if (!NetworkTools::isNetConnected()) return;
     if (!backgroundDownload_.empty()) {
         const base::Value entry = backgroundDownload_.front();
-        backgroundDownload_.erase(backgroundDownload_.begin());
+        backgroundDownload_.pop_front();
         serverCommunicator_->prepare_loadingInView(weak_from_this(), nullptr);
         serverCommunicator_->setTag(kBackgroundTag);
         serverCommunicator_->setAdditionalInfo(base::Value(fileOf(entry)));

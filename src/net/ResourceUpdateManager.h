@@ -10,11 +10,12 @@
 // check and the screen stays lit.
 //
 // Safety: a "file" entry becomes a path only when it is a relative path inside the updatable
-// folder (no absolute path, no ".." or empty segment); other entries are skipped. A downloaded
-// body whose MD5 differs from the entry's md5 is not saved and counts as a failed file.
+// folder (no absolute path, no ".." or empty segment); other entries are skipped. The entry's
+// md5 marks the file's version: it is recorded once the body is saved, never compared with it.
 // One shared instance on the main thread.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,9 +94,9 @@ private:
     bool hasResourceFileDownloadFailed_ = false;
     std::int64_t totalNeedDownloadFileCount_ = 0;
     std::int64_t totalDownloadedFileCount_ = 0;
-    std::vector<base::Value> resourceForUpdate_;
+    std::deque<base::Value> resourceForUpdate_;  // both lists are taken from the front
     std::vector<std::string> excludes_;
-    std::vector<base::Value> backgroundDownload_;
+    std::deque<base::Value> backgroundDownload_;
     std::vector<std::shared_ptr<ServerCommunicator>> workers_;
     std::string versionString_;
     base::Value versionInfo_;

@@ -143,7 +143,7 @@ void ServerCommunicator::requestAsynchronous_needAccessToken_requestMethod_autoS
     timeOutSeconds_ = 0;
     request.setShouldAttemptPersistentConnection(false);
     // The certificate check stays on: the engine spares only the configured development host.
-    request.setTag(static_cast<int>(tag_));
+    request.setTag(tag_);
     showLoadingAnimation();
     suffix_.clear();
     setRequestHeader(isJson);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "src/Common/PathTools.h"
 #include "base/Crypto.h"
@@ -50,32 +51,26 @@ bool StudyResourceChecker::isValidResourceFile(const std::string& path, const st
 }
 
 std::vector<std::string> StudyResourceChecker::getUnDownloadedResources(const std::vector<std::string>& ids) {
-    std::vector<std::string> result = ids;
-    std::size_t i = 0;
-    while (i < result.size()) {
-        const std::string id = result[i];
-        const auto path = PathTools::getResourcePath(id);
-        bool present = false;
-        if (path) {
-            const std::string mp4 = *path + ".mp4", mp3 = *path + ".mp3";
-            const bool any = base::FileManager::exists(*path) || base::FileManager::exists(mp4) ||
-                             base::FileManager::exists(mp3);
-            if (any) {
-                if (OnlineConfigParameters::integerValue("UmVerifyResource").value_or(0) != 1) {
-                    present = true;
-                } else {
-                    const std::string stored = base::FileManager::exists(mp4)   ? mp4
-                                               : base::FileManager::exists(mp3) ? mp3
-                                                                                : *path;
-                    present = isValidResourceFile(stored, id);
-                }
+    // One pass: each distinct id is looked up once (a course lists the same picture many times),
+    // and every copy of a present id goes.
+    const bool verify = OnlineConfigParameters::integerValue("UmVerifyResource").value_or(0) == 1;
+    std::unordered_map<std::string, bool> presentById;
+    presentById.reserve(ids.size());
+    std::vector<std::string> result;
+    for (const auto& id : ids) {
+        auto [it, inserted] = presentById.try_emplace(id, false);
+        if (inserted) {
+            const auto path = PathTools::getResourcePath(id);
+            if (path) {
+                const std::string mp4 = *path + ".mp4", mp3 = *path + ".mp3";
+                const std::string stored = base::FileManager::exists(mp4)     ? mp4
+                                           : base::FileManager::exists(mp3)   ? mp3
+                                           : base::FileManager::exists(*path) ? *path
+                                                                              : std::string();
+                it->second = !stored.empty() && (!verify || isValidResourceFile(stored, id));
             }
         }
-        if (present) {
-            result.erase(std::remove(result.begin(), result.end(), id), result.end());
-        } else {
-            ++i;
-        }
+        if (!it->second) result.push_back(id);
     }
     return result;
 }

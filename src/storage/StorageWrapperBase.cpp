@@ -120,12 +120,32 @@ void StorageWrapperBase::initStorage() {
         std::lock_guard lock(queueMutex_);
         _dbQueue = std::move(queue);  // the previous user's queue goes here
     }
+    // Tables, upgrade steps and the version stamp form one transaction (the queue's connection
+    // keeps it open across the blocks below): a process killed half-way leaves the file as it
+    // was, never with new tables but no stamp, which would replay the old upgrades on it.
+    bool began = false;
+    inDatabase([&](db::Database& database) { began = database.beginTransaction(); });
     createTables();
     if (existed) {
         checkDbVersion();
     } else {
         inDatabase([this](db::Database& database) { setDbToNewVersion(database); });
     }
+    bool committed = true;
+    if (began) {
+        inDatabase([&](db::Database& database) {
+            if (database.isInTransaction() && !database.commit()) {
+                database.rollback();
+                committed = false;
+            }
+        });
+    }
+    if (committed && !movedLegacyKeys_.empty()) {
+        auto& defaults = base::UserDefaults::standard();
+        for (const auto& key : movedLegacyKeys_) defaults.removeObjectForKey(key);
+        defaults.synchronize();
+    }
+    movedLegacyKeys_.clear();
     createOtherDbTables();
 }
 
@@ -185,19 +205,17 @@ void StorageWrapperBase::dealWithLegacyLastModifiedData(db::Database& database) 
     // The student edition wrote one separator character after the marker.
     const std::size_t skip = StorageEnvironment::isTeacherEdition() ? 0 : 1;
     const std::string host = StorageEnvironment::productionServerHost();
-    bool changed = false;
     for (const std::string& key : defaults.keys()) {
         const std::size_t at = key.find(marker);
         if (at == std::string::npos) continue;
         const std::size_t idAt = at + marker.size() + skip;
         const std::string categoryId = idAt <= key.size() ? key.substr(idAt) : std::string();
         const std::string text = wholeNumberText(defaults.doubleForKey(key));
+        // The key goes once the row is committed (initStorage), so a crash before then keeps it.
         if (saveLastModifiedInfo_categoryId_server_dataBase(text, categoryId, host, &database)) {
-            defaults.removeObjectForKey(key);
-            changed = true;
+            movedLegacyKeys_.push_back(key);
         }
     }
-    if (changed) defaults.synchronize();
 }
 
 // --- Downloaded resources and book sizes ----------------------------------------------------------

@@ -141,4 +141,6 @@ protected:
 
 private:
     mutable std::mutex queueMutex_;
+    // User-defaults keys whose times the upgrade copied into the open transaction.
+    std::vector<std::string> movedLegacyKeys_;
 };

@@ -92,16 +92,25 @@ void TeacherStorageWrapper::createTables() {
     StorageWrapperBase::createTables();
     inDatabase([](db::Database& database) {
         for (const char* sql : kTeacherTables) database.executeUpdate(sql);
+        // A file made now starts at the current layout, so it gets the version-5 index here.
+        if (database.userVersion() == 0) createLearnedPagesIndex(database);
     });
 }
 
+bool TeacherStorageWrapper::createLearnedPagesIndex(db::Database& database) {
+    // Every write to the taught-pages table first looks its row up by all three columns, and the
+    // count of other lessons asks for a class and page with any other lesson: class and page first.
+    return database.executeUpdate(
+        "CREATE INDEX IF NOT EXISTS classLearnedPages_index ON classLearnedPages (classId, pageId, "
+        "categoryId)");
+}
+
 bool TeacherStorageWrapper::upgrade_database(std::int64_t version, db::Database& database) {
-    if (version <= 1) {
-        dealWithLegacyLastModifiedData(database);
-        return upgradeDbForFavoriteBook(database);
-    }
-    if (version == 2 || version == 3) return upgradeDbForFavoriteBook(database);
-    return true;  // a file from a newer layout is taken as it is
+    // Each step brings the file one layout further; the steps run in order from its version. A
+    // file from a newer layout is taken as it is, and stamped with ours, so it gets the index too.
+    if (version <= 1) dealWithLegacyLastModifiedData(database);
+    if (version <= 3 && !upgradeDbForFavoriteBook(database)) return false;
+    return createLearnedPagesIndex(database);
 }
 
 // --- Removed pages --------------------------------------------------------------------------------
@@ -156,13 +165,13 @@ std::vector<std::string> TeacherStorageWrapper::getRemovedPageIdsWithUsername_ca
 }
 
 bool TeacherStorageWrapper::restoreRemovedPage_classId(const std::string& pageId, std::int64_t classId) {
-    // Only the logged-in teacher's removals: another user's choices are not theirs to undo.
+    // Every row of the page in the class, whoever removed it and from whichever lesson: the file
+    // belongs to one user already, and a restored page must come back in every lesson it was
+    // taken from.
     bool answer = true;
-    const std::string username = StorageEnvironment::currentUsername();
     inDatabase([&](db::Database& database) {
-        answer = database.executeUpdate(
-            "Delete FROM removedPages WHERE pageId = ? AND classId = ? AND username = ?", pageId,
-            classId, username);
+        answer = database.executeUpdate("Delete FROM removedPages WHERE pageId = ? AND classId = ?",
+                                        pageId, classId);
     });
     return answer;
 }

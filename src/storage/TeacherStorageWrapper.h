@@ -1,8 +1,9 @@
 #pragma once
 // TeacherStorageWrapper: the teacher edition's per-user store, "courseInfo.db" in the user's
-// folder at layout version 4. Besides the shared tables it records what a teacher does to course
-// pages: pages removed from a lesson for a class, remarks on pages, pages taught to a class, the
-// lesson lists of favourite books and keywords deselected in a lesson. It also names the user's
+// folder at layout version 5 (5 indexed the taught pages). Besides the shared tables it records
+// what a teacher does to course pages: pages removed from a lesson for a class, remarks on pages,
+// pages taught to a class, the lesson lists of favourite books and keywords deselected in a
+// lesson. It also names the user's
 // exam-selection object database, "examCacheInfo.realm".
 //
 // One instance for the whole process; initStorage() after each login points it at the then
@@ -27,7 +28,7 @@ public:
     // A fresh, closed instance for the next test.
     static void resetForTesting();
 
-    static constexpr std::int32_t kCurrentDbVersion = 4;
+    static constexpr std::int32_t kCurrentDbVersion = 5;
 
     // --- Files ---------------------------------------------------------------------------------
     static std::string getRealmPath();
@@ -89,4 +90,7 @@ protected:
     std::int32_t getCurrentDbVersion() override;
     void createTables() override;
     bool upgrade_database(std::int64_t version, db::Database& database) override;
+
+private:
+    static bool createLearnedPagesIndex(db::Database& database);
 };

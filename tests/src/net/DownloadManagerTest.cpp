@@ -1,5 +1,6 @@
 #include "src/net/DownloadManager.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -102,11 +103,15 @@ TEST_F(DownloadManagerTest, WholeCourseWithACorruptAndAMissingFile) {
     }
     EXPECT_EQ(invalidEvents, static_cast<std::size_t>(DownloadManager::kMaxAttemptsPerResource));
     for (const auto& r : server_.requests()) EXPECT_EQ(r.path.find(".."), std::string::npos);
-    // The video answer is stored with its suffix.
-    const auto video = storedFile("9b1a939ceed6c3647989af7fe1a5d4a5");
-    if (video) {
-        EXPECT_EQ(video->substr(video->size() - 4), ".mp4");
-    }
+    // The course holds a video (served as video/mp4): it is stored with its suffix, and only so.
+    const std::string videoId = "9b1a939ceed6c3647989af7fe1a5d4a5";
+    ASSERT_TRUE(base::FileManager::exists(server_.contentRoot() + "/res/" + videoId + ".mp4"));
+    ASSERT_NE(std::find(ids.begin(), ids.end(), videoId), ids.end());
+    ASSERT_NE(videoId, corrupt);
+    const auto video = storedFile(videoId);
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->substr(video->size() - 4), ".mp4");
+    EXPECT_FALSE(base::FileManager::exists(*PathTools::getResourcePath(videoId)));
 
     // A second run over the same list finds nothing left but the two that never arrived.
     auto again = DownloadManager::create<TeacherDownloadManager>(ids, std::string("c1"));
@@ -181,6 +186,91 @@ TEST_F(DownloadManagerTest, EachResourceThatCouldNotBeFetchedIsReported) {
     EXPECT_TRUE(reports.at(missing).get("message").isNilOrNull());
     EXPECT_FALSE(reports.at(dropped).get("message").string().empty());
     TeacherGlobal::sharedInstance().setCurrentCategoryId(std::nullopt);
+}
+
+// Each fault of the data server on one resource: the run ends (no hang), no file that failed its
+// check stays in the cache, and a later run over the same list still wants what did not arrive.
+TEST_F(DownloadManagerTest, EveryServerFaultEndsTheRunAndLosesNothing) {
+    struct Case {
+        const char* name;
+        RouteOverride fault;
+        bool arrives;  // a slow answer is still an answer
+    };
+    const Case cases[] = {
+        {"401", RouteOverride::answering(401), false},
+        {"500", RouteOverride::answering(500), false},
+        {"304", RouteOverride::answering(304), false},
+        {"slow", RouteOverride::delayed(0.5), true},
+        {"broken body", RouteOverride::brokenBody(devserver::BodyFault::Truncated), false},
+        {"dropped connection", RouteOverride::droppingConnection(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();  // a fresh world (and an empty cache) per case
+        SetUp();
+        const std::vector<std::string> ids = courseIds("c2");
+        ASSERT_GE(ids.size(), 3u);
+        const std::string faulty = ids[1];
+        server_.setOverride("/teacher/exercise/c2/data/" + faulty, c.fault);
+        auto outcome = std::make_shared<Outcome>();
+        auto manager = DownloadManager::create<TeacherDownloadManager>(ids, std::string("c2"));
+        manager->setDelegate(outcome);
+        manager->download();
+        ASSERT_TRUE(runUntil([&] { return outcome->finished + outcome->failed > 0; }, 30));
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(outcome->finished + outcome->failed, 1);
+        EXPECT_EQ(outcome->failed, c.arrives ? 0 : 1);
+        for (const auto& id : ids) {
+            if (const auto file = storedFile(id)) {
+                EXPECT_TRUE(StudyResourceChecker::isValidResourceFile(*file, id)) << id;
+            }
+        }
+        EXPECT_EQ(storedFile(faulty).has_value(), c.arrives);
+        // Whatever did not arrive is still wanted by the next run; what arrived is not.
+        const std::vector<std::string> left =
+            DownloadManager::create<TeacherDownloadManager>(ids, std::string("c2"))
+                ->targetResources();
+        for (const auto& id : ids) {
+            const bool wanted = std::find(left.begin(), left.end(), id) != left.end();
+            EXPECT_NE(wanted, storedFile(id).has_value()) << id;
+        }
+    }
+}
+
+// A run cancelled while downloaded files are still being checked stays silent: no progress, no
+// end report, and no file that failed its check is left in the cache.
+TEST_F(DownloadManagerTest, CancellingWhileFilesAreCheckedMeansSilence) {
+    const std::vector<std::string> ids = courseIds("c1");
+    server_.setOverride("/teacher/exercise/c1/data/" + ids[2],
+                        RouteOverride::brokenBody(devserver::BodyFault::Truncated));
+    auto outcome = std::make_shared<Outcome>();
+    auto manager = DownloadManager::create<TeacherDownloadManager>(ids, std::string("c1"));
+    manager->setDelegate(outcome);
+    int progress = 0;
+    bool cancelled = false;
+    int afterCancel = 0;
+    auto observer = base::NotificationCenter::defaultCenter().addObserver(
+        "UpdateDownloadInfo", [&](const base::Notification&) {
+            if (cancelled) {
+                ++afterCancel;
+                return;
+            }
+            if (++progress == 2) {
+                cancelled = true;
+                manager->cancelDownload();
+            }
+        });
+    manager->download();
+    ASSERT_TRUE(runUntil([&] { return cancelled; }, 30));
+    // Checks already running finish in the background; their results must find nobody to tell.
+    runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(afterCancel, 0);
+    EXPECT_EQ(outcome->finished + outcome->failed, 0);
+    for (const auto& id : ids) {
+        if (const auto file = storedFile(id)) {
+            EXPECT_TRUE(StudyResourceChecker::isValidResourceFile(*file, id)) << id;
+        }
+    }
 }
 
 TEST_F(DownloadManagerTest, SpeedIsAveragedOverOneHundredSamples) {

@@ -18,6 +18,7 @@
 #include "src/Common/SimpleOnceAlert.h"
 #include "devserver/Server.h"
 #include "net/HttpRequest.h"
+#include "src/net/NetworkTools.h"
 #include "src/net/OnlineConfigParameters.h"
 #include "src/net/ReachabilityManager.h"
 #include "src/net/ServerCommunicator.h"
@@ -82,6 +83,8 @@ protected:
         base::NotificationCenter::resetForTesting();
         OnlineConfigParameters::resetForTesting();
         ReachabilityManager::resetForTesting();
+        // The test device has a network whatever the machine running the tests has.
+        NetworkTools::setLinkProbeForTesting([] { return true; });
         services::UsageAnalytics::resetForTesting();
         services::ChatClient::resetForTesting();
         ASSERT_TRUE(server_.start(0));
@@ -104,6 +107,7 @@ protected:
 
     void TearDown() override {
         ServerCommunicator::setUnauthorizedAlertPresenter(nullptr);
+        NetworkTools::setLinkProbeForTesting(nullptr);
         server_.stop();
     }
 

@@ -83,21 +83,99 @@ TEST_F(ResourceUpdateManagerTest, ChangedUnchangedAndExcludedFiles) {
     EXPECT_EQ(server_.requests()[0].path, "/assets/res/res.version");
 }
 
-TEST_F(ResourceUpdateManagerTest, ABodyThatFailsItsMd5IsNotSavedAndKeepsTheVersionOpen) {
-    server_.setOverride("/assets/res/config/kf.json", RouteOverride::brokenBody(devserver::BodyFault::Truncated));
+TEST_F(ResourceUpdateManagerTest, TheListsMd5MarksTheVersionAndIsNotComparedWithTheBody) {
+    // The server serves other bytes than the list's md5 describes (restamped, or the mark in
+    // capitals): the file is still installed with that mark, and the version completes.
+    server_.setOverride("/assets/res/config/kf.json",
+                        RouteOverride::brokenBody(devserver::BodyFault::NotJson));
     runCheck();
-    EXPECT_TRUE(ResourceUpdateManager::sharedInstance()->hasResourceFileDownloadFailed());
-    EXPECT_FALSE(base::FileManager::exists(updatable_ + "/config/kf.json"));
-    EXPECT_FALSE(base::FileManager::exists(updatable_ + "/version"));
-    EXPECT_TRUE(base::FileManager::exists(updatable_ + "/config/avatars.json"));
+    EXPECT_FALSE(ResourceUpdateManager::sharedInstance()->hasResourceFileDownloadFailed());
+    const auto saved = base::FileManager::readText(updatable_ + "/config/kf.json");
+    ASSERT_TRUE(saved);
+    EXPECT_NE(*saved, asset("config/kf.json"));
+    EXPECT_FALSE(CommonStorageWrapper::sharedInstance().canUpdateJudgeByResourceFileName_verifyCode(
+        "config/kf.json", base::crypto::md5Hex(asset("config/kf.json"))));
+    EXPECT_EQ(*base::FileManager::readText(updatable_ + "/version"), asset("res.version"));
+}
 
-    // The next check fetches the list again and only what is still missing.
-    server_.resetOverrides();
-    server_.clearRequests();
-    runCheck();
-    EXPECT_EQ(requestsFor("res.json"), 1u);
-    EXPECT_EQ(requestsFor("config/kf.json"), 1u);
-    EXPECT_EQ(requestsFor("config/avatars.json"), 0u);
+// Each fault of the asset server on one foreground file: the run still finishes, the file is
+// neither saved nor recorded, the version stays open, and the next check fetches that file alone.
+TEST_F(ResourceUpdateManagerTest, AFileTheServerFailsIsKeptForTheNextCheck) {
+    struct Case {
+        const char* name;
+        RouteOverride fault;
+    };
+    const Case cases[] = {
+        {"401", RouteOverride::answering(401)},
+        {"500", RouteOverride::answering(500)},
+        {"304", RouteOverride::answering(304)},
+        {"dropped connection", RouteOverride::droppingConnection()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();  // a fresh world per case
+        SetUp();
+        server_.setOverride("/assets/res/config/kf.json", c.fault);
+        runCheck();
+        auto manager = ResourceUpdateManager::sharedInstance();
+        EXPECT_TRUE(manager->hasResourceFileDownloadFailed());
+        EXPECT_FALSE(base::FileManager::exists(updatable_ + "/config/kf.json"));
+        EXPECT_TRUE(
+            CommonStorageWrapper::sharedInstance().canUpdateJudgeByResourceFileName_verifyCode(
+                "config/kf.json", base::crypto::md5Hex(asset("config/kf.json"))));
+        EXPECT_FALSE(base::FileManager::exists(updatable_ + "/version"));
+        EXPECT_TRUE(base::FileManager::exists(updatable_ + "/config/avatars.json"));
+
+        server_.resetOverrides();
+        server_.clearRequests();
+        runCheck();
+        EXPECT_EQ(requestsFor("res.json"), 1u);
+        EXPECT_EQ(requestsFor("config/kf.json"), 1u);
+        EXPECT_EQ(requestsFor("config/avatars.json"), 0u);
+        EXPECT_EQ(*base::FileManager::readText(updatable_ + "/config/kf.json"),
+                  asset("config/kf.json"));
+    }
+}
+
+// Faults on the version text and the list end the check at once and change nothing on disk; a
+// silent server is given up by the version request's watchdog.
+TEST_F(ResourceUpdateManagerTest, AFailedVersionOrListEndsTheCheckWithoutChanges) {
+    struct Case {
+        const char* route;
+        RouteOverride fault;
+    };
+    const Case cases[] = {
+        {"res.version", RouteOverride::answering(401)},
+        {"res.version", RouteOverride::answering(500)},
+        {"res.version", RouteOverride::droppingConnection()},
+        {"res.json", RouteOverride::answering(401)},
+        {"res.json", RouteOverride::answering(500)},
+        {"res.json", RouteOverride::answering(304)},
+        {"res.json", RouteOverride::droppingConnection()},
+        {"res.json", RouteOverride::brokenBody(devserver::BodyFault::Truncated)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        TearDown();
+        SetUp();
+        server_.setOverride(std::string("/assets/res/") + c.route, c.fault);
+        runCheck();
+        EXPECT_FALSE(base::FileManager::exists(updatable_ + "/version"));
+        EXPECT_FALSE(base::FileManager::exists(updatable_ + "/config/kf.json"));
+        EXPECT_EQ(requestsFor("config/kf.json"), 0u);
+    }
+
+    TearDown();
+    SetUp();
+    server_.setOverride("/assets/res/res.version", RouteOverride::delayed(1));
+    int finishes = 0;
+    auto manager = ResourceUpdateManager::sharedInstance();
+    manager->setDidUpdateResourceFinished([&] { ++finishes; });
+    manager->checkUpdate(nullptr);
+    base::RunLoop::main().runFor(6.5);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(requestsFor("res.json"), 0u);
+    manager->setDidUpdateResourceFinished(nullptr);
 }
 
 TEST_F(ResourceUpdateManagerTest, ABrokenListChangesNothingOnDisk) {

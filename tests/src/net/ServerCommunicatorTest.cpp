@@ -310,6 +310,21 @@ TEST_F(ServerCommunicatorTest, AnAnswerBeforeTheWatchdogIsDispatchedNormally) {
     EXPECT_EQ(base::Json::parse(delegate_->lastBody).value.get("username").stringValue(), "teacher");
 }
 
+// Owners tell their requests apart by tag; a tag beyond 32 bits must come back whole.
+TEST_F(ServerCommunicatorTest, TheRequestCarriesTheWholeTag) {
+    struct TagDelegate : ServerCommunicatorDelegate {
+        std::optional<std::int64_t> seen;
+        void handleRequestCompletion(net::HttpRequest& r) override { seen = r.tag(); }
+    };
+    auto tags = std::make_shared<TagDelegate>();
+    const std::int64_t tag = (std::int64_t{1} << 40) + 7;
+    client_->prepare_loadingInView(tags, nullptr);
+    client_->setTag(tag);
+    client_->getConfig();
+    ASSERT_TRUE(runUntil([&] { return tags->seen.has_value(); }));
+    EXPECT_EQ(*tags->seen, tag);
+}
+
 TEST_F(ServerCommunicatorTest, CancelAndClearMeanSilence) {
     server_.setOverride("/config", RouteOverride::delayed(0.3));
     client_->getConfig();

@@ -44,6 +44,13 @@ protected:
         return b;
     }
 
+    static bool hasLearnedPagesIndex(db::Database& database) {
+        auto rs = database.executeQuery(
+            "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+            "'classLearnedPages'");
+        return rs && rs->next();
+    }
+
     std::shared_ptr<TeacherStorageWrapper> store;
 };
 
@@ -56,7 +63,10 @@ TEST_F(TeacherStoreTest, NewFileHasEveryTableAndTheCurrentVersion) {
         EXPECT_TRUE(store->isTableExist(table)) << table;
     }
     EXPECT_FALSE(store->isTableExist("x' OR '1'='1"));
-    onFile([](db::Database& database) { EXPECT_EQ(database.userVersion(), 4u); });
+    onFile([](db::Database& database) {
+        EXPECT_EQ(database.userVersion(), 5u);
+        EXPECT_TRUE(hasLearnedPagesIndex(database));
+    });
 }
 
 // Older files: the favourite-book table without its two later columns, and (up to version 1)
@@ -67,8 +77,8 @@ TEST_F(TeacherStoreTest, UpgradesEveryOlderVersionAndStampsIt) {
         bool oldColumns;      // the favourite-book table lacks isCustomizedBook and owner
         bool legacyMoved;     // the user-defaults time moves into the table
     };
-    const Case cases[] = {{0, true, true}, {1, true, true}, {2, true, false}, {3, true, false},
-                          {3, false, false}, {9, false, false}};
+    const Case cases[] = {{0, true, true},   {1, true, true},   {2, true, false}, {3, true, false},
+                          {3, false, false}, {4, false, false}, {9, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE("version " + std::to_string(c.version));
         SetUp();
@@ -87,7 +97,8 @@ TEST_F(TeacherStoreTest, UpgradesEveryOlderVersionAndStampsIt) {
         store->initStorage();
 
         onFile([&](db::Database& database) {
-            EXPECT_EQ(database.userVersion(), 4u);
+            EXPECT_EQ(database.userVersion(), 5u);
+            EXPECT_TRUE(hasLearnedPagesIndex(database));
             EXPECT_TRUE(database.columnExists("isCustomizedBook", "FavoriteBook"));
             EXPECT_TRUE(database.columnExists("owner", "FavoriteBook"));
         });
@@ -140,6 +151,35 @@ TEST_F(TeacherStoreTest, VersionIsStampedOnlyAfterASuccessfulUpgrade) {
     db::Database database(fresh.path);
     database.open();
     EXPECT_EQ(database.userVersion(), 5u);
+}
+
+// Looks at the file from a second connection right after the tables are made, as a process
+// killed at that moment would leave it.
+class PeekingTeacherStore : public TeacherStorageWrapper {
+public:
+    bool sawTablesBeforeStamp = false;
+    std::optional<std::uint32_t> versionSeen;
+
+protected:
+    void createTables() override {
+        TeacherStorageWrapper::createTables();
+        db::Database other(getUserDbpath());
+        if (!other.open()) return;
+        sawTablesBeforeStamp = other.tableExists("removedPages");
+        versionSeen = other.userVersion();
+    }
+};
+
+TEST_F(TeacherStoreTest, ANewFileGetsItsTablesAndStampInOneTransaction) {
+    PeekingTeacherStore peeking;
+    peeking.initStorage();
+    ASSERT_TRUE(peeking.versionSeen);
+    EXPECT_FALSE(peeking.sawTablesBeforeStamp);  // nothing is visible until the stamp is there too
+    EXPECT_EQ(*peeking.versionSeen, 0u);
+    onFile([](db::Database& database) {
+        EXPECT_TRUE(database.tableExists("removedPages"));
+        EXPECT_EQ(database.userVersion(), 5u);
+    });
 }
 
 TEST_F(TeacherStoreTest, ClosedStoreGivesStartingAnswersAndStoresNothing) {
@@ -352,11 +392,15 @@ TEST_F(TeacherStoreTest, RemovedPagesPerUserLessonAndClass) {
               (std::vector<std::string>{"p2", "p1"}));
     EXPECT_TRUE(store->getRemovedPages_categoryId_classId("alice", "c9", 7).empty());
 
-    // Restoring is the logged-in user's (alice's) act: every lesson of the class, not bob's rows.
+    // Restoring brings the page back for the whole class: every lesson and every user's rows,
+    // while other pages and other classes keep theirs.
     EXPECT_TRUE(store->restoreRemovedPage_classId("p1", 7));
     EXPECT_EQ(store->getRemovedPageIdsWithUsername_categoryId_classId("alice", "c1", 7), std::vector<std::string>{"p2"});
     EXPECT_TRUE(store->getRemovedPageIdsWithUsername_categoryId_classId("alice", "c2", 7).empty());
-    EXPECT_EQ(store->getRemovedPageIdsWithUsername_categoryId_classId("bob", "c1", 7), (std::vector<std::string>{"p4", "p1"}));
+    EXPECT_EQ(store->getRemovedPageIdsWithUsername_categoryId_classId("bob", "c1", 7),
+              std::vector<std::string>{"p4"});
+    EXPECT_EQ(store->getRemovedPageIdsWithUsername_categoryId_classId("alice", "c1", 8),
+              std::vector<std::string>{"p3"});
 }
 
 TEST_F(TeacherStoreTest, RemarksTaughtPagesAndKeywords) {
