@@ -9,9 +9,10 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "src/net/ServerManager.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
+#include "src/storage/PLECourseInfoCacheManager.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ void setUpWorld() {
         {{"servers", base::Value::array({base::Value::dictionary({{"host", "a.test"}}),
                                          base::Value::dictionary({{"host", "main.test"}})})}}));
     ServerManager::resetForTesting();
+    ServerManager::registerCommonEnvironment();
+    PLECourseInfoCacheManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("bench"));
     TeacherStorageWrapper::resetForTesting();

@@ -8,7 +8,7 @@
 #include "gfx/Image.h"
 #include "gfx/TextLayout.h"
 #include "src/pages/AnswerItemButton.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 #include "ui/Label.h"
 
 using ImagePtr = PLEUICreator::ImagePtr;

@@ -16,8 +16,8 @@
 #include "net/HttpRequest.h"
 #include "src/net/ServerManager.h"
 #include "net/URL.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 
 namespace {

@@ -18,17 +18,19 @@
 #include "services/UsageAnalytics.h"
 #include "src/shell/AppSwitcher.h"
 #include "src/shell/AppUpdateChecker.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 #include "src/shell/SelectAppTypeContainerViewController.h"
-#include "src/shell/ServiceKeys.h"
-#include "src/shell/StudentGlobal.h"
+#include "src/Common/ServiceKeys.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/shell/StudentNewVersionPromptManager.h"
 #include "src/shell/TeacherNewVersionPromptManager.h"
 #include "src/stats/WordsLearningRecorder.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/tracking/DataCollection.h"
 #include "src/tracking/DataCollectionQueueInfoGetter.h"
 #include "src/tracking/EventReporter.h"
+#include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLETabulon.h"
 #include "src/tracking/StudentRecordBehaviorManager.h"
 #include "ui/DeviceProfile.h"
@@ -53,7 +55,14 @@ void AppDelegate::observe(const std::string& name, void (AppDelegate::*handler)(
 
 // ---- Launch ----
 
+void AppDelegate::registerSubsystems() {
+    ServerManager::registerCommonEnvironment();
+    PLECourseInfoCacheManager::registerCommonEnvironment();
+    PLEDataCollector::registerCommonEnvironment();
+}
+
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app, const base::Value& options) {
+    registerSubsystems();
     recordAppEvent();                                                          // 1
     observe("ShowSelectAppTypePanel", &AppDelegate::showSelectAppTypePanel);  // 2
     PushManager::uploadDeviceToken();                                          // 3

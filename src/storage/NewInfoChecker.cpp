@@ -3,7 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "net/HttpRequest.h"
 #include "src/net/ServerCommunicator.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 #include "src/shell/PelinorFactory.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageWrapperBase.h"

@@ -1,10 +1,10 @@
 #include "src/storage/StorageEnvironment.h"
 
+#include "src/Common/CommonEnvironment.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
 #include "base/FileManager.h"
-#include "src/net/ServerManager.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 #include "src/storage/StorageIds.h"
 
 bool StorageEnvironment::isTeacherEdition() { return PLECommonTools::isTeacherVersion(); }
@@ -16,15 +16,11 @@ std::string StorageEnvironment::currentUsername() {
 bool StorageEnvironment::hasLoggedInUser() { return !userFolder().empty(); }
 
 std::optional<std::string> StorageEnvironment::currentServerHost() {
-    return ServerManager::sharedInstance().getHost();
+    return CommonEnvironment::currentServerHost();
 }
 
 std::string StorageEnvironment::productionServerHost() {
-    const auto& list = ServerManager::sharedInstance().serverList();
-    for (const auto& info : list) {
-        if (info.serverId == 1) return info.host;
-    }
-    return {};
+    return CommonEnvironment::productionServerHost();
 }
 
 std::string StorageEnvironment::documentsFolder() { return PathTools::getDocumentDirectoryPath(); }

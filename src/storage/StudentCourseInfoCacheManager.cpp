@@ -4,7 +4,7 @@
 
 #include "base/FileManager.h"
 #include "src/exam/TestInfoManager.h"
-#include "src/shell/StudentGlobal.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/storage/StorageIds.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 

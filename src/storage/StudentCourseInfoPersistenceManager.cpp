@@ -5,7 +5,7 @@
 #include "base/UserDefaults.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/rewards/Achievement.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageIds.h"

@@ -1,7 +1,7 @@
 #include "src/storage/TeacherNewInfoChecker.h"
 
 #include "src/net/TeacherServerCommunicator.h"
-#include "src/shell/TeacherGlobal.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "ui/AlertView.h"
 

@@ -20,7 +20,7 @@
 #include "gfx/Image.h"
 #include "gfx/TextMeasurer.h"
 #include "src/pages/AnswerItemButton.h"
-#include "src/shell/HelperImageView.h"
+#include "src/Common/HelperImageView.h"
 #include "testing/AlertDriver.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Application.h"

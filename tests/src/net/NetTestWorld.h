@@ -22,8 +22,8 @@
 #include "src/net/ReachabilityManager.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerManager.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "services/ChatClient.h"
 #include "services/UsageAnalytics.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
@@ -32,6 +32,8 @@
 #include "ui/DeviceProfile.h"
 #include "ui/TouchRouter.h"
 #include "ui/Window.h"
+#include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/tracking/PLEDataCollector.h"
 
 namespace nettest {
 
@@ -118,6 +120,9 @@ protected:
         for (const auto& [k, v] : extra.entries()) settings.set(k, v);
         base::Settings::reloadForTesting(settings);
         ServerManager::resetForTesting();
+        ServerManager::registerCommonEnvironment();
+        PLECourseInfoCacheManager::registerCommonEnvironment();
+        PLEDataCollector::registerCommonEnvironment();
         CommonInfoPersistenceManager::setServerId(1);
     }
 

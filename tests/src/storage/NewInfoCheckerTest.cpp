@@ -6,7 +6,7 @@
 #include "base/UserDefaults.h"
 #include "devserver/Server.h"
 #include "src/net/ServerManager.h"
-#include "src/shell/TeacherGlobal.h"
+#include "src/Common/TeacherGlobal.h"
 #include "StorageTestSupport.h"
 #include "src/storage/NewInfoChecker.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"

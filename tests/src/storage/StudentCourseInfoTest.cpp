@@ -5,7 +5,7 @@
 #include "base/UserDefaults.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/rewards/Achievement.h"
-#include "src/shell/StudentGlobal.h"
+#include "src/Common/StudentGlobal.h"
 #include "StorageTestSupport.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"

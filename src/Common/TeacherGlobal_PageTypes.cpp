@@ -1,7 +1,7 @@
 // TeacherGlobal's page-type table and its operations on page records, on the current lesson and
 // class, and on the cached class and exam data.
 
-#include "src/shell/TeacherGlobal.h"
+#include "src/Common/TeacherGlobal.h"
 
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
