@@ -49,6 +49,7 @@ public:
 
     void handleRequestCompletion(net::HttpRequest& request) override;
     void handleRequestFail(net::HttpRequest& request) override;
+    bool respondsToRequestFail() const override { return true; }
     void handleRequestUnauthorized(net::HttpRequest& request) override;
 
 private:

@@ -49,6 +49,7 @@ public:
     void handleReceivedResponseHeaders(net::HttpRequest& request) override;
     void handleRequestCompletion(net::HttpRequest& request) override;
     void handleRequestFail(net::HttpRequest& request) override;
+    bool respondsToRequestFail() const override { return true; }
 
 protected:
     NewInfoChecker() = default;

@@ -96,6 +96,7 @@ public:
     void cacheDefaultCover_courseId(const std::string& resourceId, const std::optional<std::string>& courseId);
     void handleRequestCompletion(net::HttpRequest& request) override;
     void handleRequestFail(net::HttpRequest& request) override;
+    bool respondsToRequestFail() const override { return true; }
 
     // The cover as a JPEG of the best quality; nothing for a missing image or catalog.
     bool cacheCover_forCatalog(const std::shared_ptr<const gfx::Image>& image,

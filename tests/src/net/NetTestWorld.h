@@ -50,21 +50,19 @@ public:
 
     void handleReceivedResponseHeaders(net::HttpRequest&) override { events.push_back("headers"); }
     void handleRequestCompletion(net::HttpRequest& r) override { record("completion", r); }
-    void handleRequestFail(net::HttpRequest& r) override {
-        if (!implementFail) return markNotImplemented();
-        record("fail", r);
-    }
+    void handleRequestFail(net::HttpRequest& r) override { record("fail", r); }
     void handleRequestCompletion_additionalInfo(net::HttpRequest& r, const base::Value& info) override {
-        if (!implementInfoPair) return markNotImplemented();
+        if (!implementInfoPair) return;  // as an owner that does not override it
         lastInfo = info;
         record("completion+info", r);
     }
     void handleRequestFail_additionalInfo(net::HttpRequest& r, const base::Value& info) override {
-        if (!implementInfoPair) return markNotImplemented();
         lastInfo = info;
         record("fail+info", r);
     }
     void handleRequestUnauthorized(net::HttpRequest& r) override { record("unauthorized", r); }
+    bool respondsToRequestFail() const override { return implementFail; }
+    bool respondsToRequestFail_additionalInfo() const override { return implementInfoPair; }
 
 private:
     void record(const char* what, net::HttpRequest& r) {
