@@ -5,11 +5,10 @@
 
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
-#include "src/account/User.h"
 #include "src/Common/PLEUICreator.h"
 #include "base/FileManager.h"
-#include "src/library/CategoryInfo.h"
-#include "src/library/HistoryInfo.h"
+#include "src/Common/CategoryInfo.h"
+#include "src/Common/HistoryInfo.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"

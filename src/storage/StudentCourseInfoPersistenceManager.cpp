@@ -4,7 +4,7 @@
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
 #include "src/exam/TestInfoManager.h"
-#include "src/rewards/Achievement.h"
+#include "src/storage/Achievement.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageEnvironment.h"

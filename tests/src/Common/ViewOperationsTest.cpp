@@ -19,7 +19,7 @@
 #include "gfx/TextLayout.h"
 #include "gfx/Image.h"
 #include "gfx/TextMeasurer.h"
-#include "src/pages/AnswerItemButton.h"
+#include "src/Common/AnswerItemButton.h"
 #include "src/Common/HelperImageView.h"
 #include "testing/AlertDriver.h"
 #include "ui/AlertPresenter.h"

@@ -2,8 +2,8 @@
 
 #include "src/Common/PathTools.h"
 #include "StorageTestSupport.h"
-#include "src/library/CategoryInfo.h"
-#include "src/library/HistoryInfo.h"
+#include "src/Common/CategoryInfo.h"
+#include "src/Common/HistoryInfo.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
