@@ -12,7 +12,8 @@
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
-#include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/exam/TestInfoManager.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ void setUpWorld() {
                                          base::Value::dictionary({{"host", "main.test"}})})}}));
     ServerManager::resetForTesting();
     ServerManager::registerCommonEnvironment();
-    PLECourseInfoCacheManager::registerCommonEnvironment();
+    StorageEnvironment::registerCommonEnvironment();
+    TestInfoManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("bench"));
     TeacherStorageWrapper::resetForTesting();

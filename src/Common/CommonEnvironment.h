@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "base/Value.h"
+
 class CommonEnvironment {
 public:
     CommonEnvironment() = delete;
@@ -28,6 +30,29 @@ public:
     // tracking (behaviour collector): records that the current user logged out; unset: nothing.
     static void setRecordLogout(std::function<void()> hook);
     static void recordLogout();
+
+    // exam (TestInfoManager): the book and the course of the student's current run; unset: nullopt.
+    static void setCurrentRun(std::function<std::optional<std::string>()> bookId,
+                              std::function<std::optional<std::string>()> categoryId);
+    static std::optional<std::string> currentRunBookId();
+    static std::optional<std::string> currentRunCategoryId();
+    // exam (TestInfoManager): the plain courses of a level tree; unset: an empty array.
+    static void setCategoryListByInfo(std::function<base::Value(const base::Value&)> hook);
+    static base::Value categoryListByInfo(const base::Value& level);
+
+    // storage (teacher stores): what TeacherGlobal's operations on the current lesson and class
+    // read and change. Unset: nothing is deleted, no classes, no exam information, no quiz, and a
+    // last-modified time of 0.
+    struct TeacherStores {
+        std::function<void(std::int64_t classId, const std::string& categoryId, const std::string& pageId)>
+            deletePageLearnedByClass;
+        std::function<base::Value()> cachedClassList;
+        std::function<base::Value(const std::string& categoryId, std::int64_t classId)> examInfoOfClass;
+        std::function<bool()> hasQuiz;
+        std::function<double(const std::string& categoryId)> lastModified;
+    };
+    static void setTeacherStores(TeacherStores stores);
+    static const TeacherStores& teacherStores();
 
     // Forgets every hook (tests that check the unset answers).
     static void resetForTesting();

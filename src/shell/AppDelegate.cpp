@@ -17,6 +17,7 @@
 #include "services/SocialKit.h"
 #include "services/UsageAnalytics.h"
 #include "src/shell/AppSwitcher.h"
+#include "src/shell/PelinorFactory.h"
 #include "src/shell/AppUpdateChecker.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/shell/SelectAppTypeContainerViewController.h"
@@ -26,7 +27,8 @@
 #include "src/shell/TeacherNewVersionPromptManager.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/exam/TestInfoManager.h"
 #include "src/tracking/DataCollection.h"
 #include "src/tracking/DataCollectionQueueInfoGetter.h"
 #include "src/tracking/EventReporter.h"
@@ -57,8 +59,10 @@ void AppDelegate::observe(const std::string& name, void (AppDelegate::*handler)(
 
 void AppDelegate::registerSubsystems() {
     ServerManager::registerCommonEnvironment();
-    PLECourseInfoCacheManager::registerCommonEnvironment();
+    StorageEnvironment::registerCommonEnvironment();
+    TestInfoManager::registerCommonEnvironment();
     PLEDataCollector::registerCommonEnvironment();
+    PelinorFactory::registerEditionProducts();
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app, const base::Value& options) {

@@ -66,3 +66,20 @@ std::shared_ptr<BookShelfView> PelinorFactory::createBookShelfViewWithFrame(cons
     return BookShelfView::createWithFrame(frame);
 }
 std::shared_ptr<NewInfoChecker> PelinorFactory::createNewInfoChecker() { return NewInfoChecker::create(); }
+
+void PelinorFactory::registerEditionProducts() {
+    NewInfoChecker::EditionProducts products;
+    products.createServerCommunicator = []() -> std::shared_ptr<ServerCommunicator> {
+        auto factory = getFactory();
+        return factory ? factory->createServerCommunicator() : nullptr;
+    };
+    products.createCourseInfoCacheManager = []() -> std::shared_ptr<PLECourseInfoCacheManager> {
+        auto factory = getFactory();
+        return factory ? factory->createCourseInfoCacheManager() : nullptr;
+    };
+    products.createStorageWrapper = []() -> std::shared_ptr<StorageWrapperBase> {
+        auto factory = getFactory();
+        return factory ? factory->createStorageWrapper() : nullptr;
+    };
+    NewInfoChecker::setEditionProducts(std::move(products));
+}

@@ -4,7 +4,6 @@
 #include "net/HttpRequest.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/Common/CommonGlobal.h"
-#include "src/shell/PelinorFactory.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageWrapperBase.h"
 
@@ -16,21 +15,30 @@ NewInfoChecker::~NewInfoChecker() {
     if (_serverCommunicatorForBookInfo) _serverCommunicatorForBookInfo->clearEnvironment();
 }
 
+namespace {
+NewInfoChecker::EditionProducts& editionProducts() {
+    static NewInfoChecker::EditionProducts products;
+    return products;
+}
+}  // namespace
+
+void NewInfoChecker::setEditionProducts(EditionProducts products) { editionProducts() = std::move(products); }
+
 // The edition's products come from its factory. The student edition has none, so there the
 // checker has no communicator and checks nothing.
 std::shared_ptr<ServerCommunicator> NewInfoChecker::createServerCommunicator() {
-    auto factory = PelinorFactory::getFactory();
-    return factory ? factory->createServerCommunicator() : nullptr;
+    const auto& make = editionProducts().createServerCommunicator;
+    return make ? make() : nullptr;
 }
 
 std::shared_ptr<PLECourseInfoCacheManager> NewInfoChecker::editionCourseInfoCacheManager() {
-    auto factory = PelinorFactory::getFactory();
-    return factory ? factory->createCourseInfoCacheManager() : nullptr;
+    const auto& make = editionProducts().createCourseInfoCacheManager;
+    return make ? make() : nullptr;
 }
 
 std::shared_ptr<StorageWrapperBase> NewInfoChecker::editionStore() {
-    auto factory = PelinorFactory::getFactory();
-    return factory ? factory->createStorageWrapper() : nullptr;
+    const auto& make = editionProducts().createStorageWrapper;
+    return make ? make() : nullptr;
 }
 
 void NewInfoChecker::checkNewInfo() { checkNewBookShelfInfo(); }

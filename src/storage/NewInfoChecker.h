@@ -12,6 +12,7 @@
 // with create() (it is its communicators' delegate).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,6 +42,16 @@ public:
     // Ends the running checks without callbacks and stops being their delegate.
     virtual void clear();
 
+    // What the edition's factory makes, set at launch by the shell that owns the factories
+    // (PelinorFactory::registerEditionProducts). Until then, or when a maker answers nothing, the
+    // checker has no communicator and checks nothing.
+    struct EditionProducts {
+        std::function<std::shared_ptr<ServerCommunicator>()> createServerCommunicator;
+        std::function<std::shared_ptr<PLECourseInfoCacheManager>()> createCourseInfoCacheManager;
+        std::function<std::shared_ptr<StorageWrapperBase>()> createStorageWrapper;
+    };
+    static void setEditionProducts(EditionProducts products);
+
     // Hooks of the editions.
     virtual std::optional<std::string> getExamVersionId() { return std::nullopt; }
     virtual void handleExamInfoNeedUpdate() {}
@@ -54,7 +65,7 @@ public:
 protected:
     NewInfoChecker() = default;
 
-    // What the edition's factory makes (nothing without a factory): its communicator, its
+    // What the edition's factory makes (see EditionProducts): its communicator, its
     // course-information cache (whose current catalog names the bookshelf) and its store (which
     // keeps the tags).
     virtual std::shared_ptr<ServerCommunicator> createServerCommunicator();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/NSData_MD5.h"
 #include "src/Common/PLECommonTools.h"
 #include "base/FileManager.h"
@@ -14,8 +13,6 @@
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageIds.h"
-#include "src/storage/StudentCourseInfoCacheManager.h"
-#include "src/storage/TeacherCourseInfoCacheManager.h"
 
 using base::Value;
 
@@ -293,10 +290,3 @@ void PLECourseInfoCacheManager::handleRequestCompletion(net::HttpRequest&) {
 }
 
 void PLECourseInfoCacheManager::handleRequestFail(net::HttpRequest&) {}
-
-void PLECourseInfoCacheManager::registerCommonEnvironment() {
-    CommonEnvironment::setCurrentCatalogId([](bool teacherEdition) {
-        return teacherEdition ? TeacherCourseInfoCacheManager::sharedInstance()->currentCatalogId()
-                              : StudentCourseInfoCacheManager::sharedInstance()->currentCatalogId();
-    });
-}

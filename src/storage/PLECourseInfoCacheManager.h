@@ -34,8 +34,6 @@ public:
 
     // 0 until a screen opens a catalog.
     std::int64_t currentCatalogId() const { return currentCatalogId_; }
-    // Lets CommonGlobal's version ids read the edition's current catalog (set at launch).
-    static void registerCommonEnvironment();
     void setCurrentCatalogId(std::int64_t id) { currentCatalogId_ = id; }
     const std::vector<std::string>& catalogIdArray() const { return catalogIdArray_; }
     void addCatalogId(const std::optional<std::string>& catalogId);

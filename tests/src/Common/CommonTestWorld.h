@@ -12,7 +12,8 @@
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "ui/DeviceProfile.h"
-#include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/exam/TestInfoManager.h"
 #include "src/tracking/PLEDataCollector.h"
 
 namespace commontest {
@@ -30,7 +31,8 @@ inline void resetWorld(int appType, const std::string& user = "alice", base::Val
     base::Settings::reloadForTesting(settings);
     ServerManager::resetForTesting();
     ServerManager::registerCommonEnvironment();
-    PLECourseInfoCacheManager::registerCommonEnvironment();
+    StorageEnvironment::registerCommonEnvironment();
+    TestInfoManager::registerCommonEnvironment();
     PLEDataCollector::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::resetForTesting();

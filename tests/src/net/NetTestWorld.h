@@ -32,7 +32,8 @@
 #include "ui/DeviceProfile.h"
 #include "ui/TouchRouter.h"
 #include "ui/Window.h"
-#include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/exam/TestInfoManager.h"
 #include "src/tracking/PLEDataCollector.h"
 
 namespace nettest {
@@ -119,7 +120,8 @@ protected:
         base::Settings::reloadForTesting(settings);
         ServerManager::resetForTesting();
         ServerManager::registerCommonEnvironment();
-        PLECourseInfoCacheManager::registerCommonEnvironment();
+        StorageEnvironment::registerCommonEnvironment();
+        TestInfoManager::registerCommonEnvironment();
         PLEDataCollector::registerCommonEnvironment();
         CommonInfoPersistenceManager::setServerId(1);
     }

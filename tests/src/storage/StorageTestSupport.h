@@ -10,7 +10,8 @@
 #include "src/net/ServerManager.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/exam/TestInfoManager.h"
 
 namespace storagetest {
 
@@ -24,7 +25,8 @@ inline void resetWorld(const std::string& user = "alice") {
                                          base::Value::dictionary({{"name", "other"}, {"host", "other.test"}})})}}));
     ServerManager::resetForTesting();
     ServerManager::registerCommonEnvironment();
-    PLECourseInfoCacheManager::registerCommonEnvironment();
+    StorageEnvironment::registerCommonEnvironment();
+    TestInfoManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::resetForTesting();
     CommonGlobal::sharedInstance().setCurrentUsername(user);
@@ -38,7 +40,8 @@ inline void useLocalService(const std::string& hostAndPort, const std::string& u
                                          base::Value::dictionary({{"name", "local"}, {"host", hostAndPort}})})}}));
     ServerManager::resetForTesting();
     ServerManager::registerCommonEnvironment();
-    PLECourseInfoCacheManager::registerCommonEnvironment();
+    StorageEnvironment::registerCommonEnvironment();
+    TestInfoManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::saveTokenId("dev-token-" + user);
 }
 
