@@ -23,6 +23,7 @@
 #include "devserver/Server.h"
 #include "src/net/DownloadManager.h"
 #include "src/net/ServerManager.h"
+#include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TeacherDownloadManager.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
@@ -80,6 +81,7 @@ void pointAppAt(const Fixture& f) {
         {{"servers", base::Value::dictionary({{"1", base::Value::dictionary({{"host", f.server->hostAndPort()}})}})}}));
     ServerManager::resetForTesting();
     ServerManager::registerCommonEnvironment();
+    StoreRequestCommunicator::registerStoreRequests();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::resetForTesting();
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));

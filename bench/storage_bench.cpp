@@ -9,6 +9,7 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "src/net/ServerManager.h"
+#include "src/net/StoreRequestCommunicator.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
@@ -26,6 +27,7 @@ void setUpWorld() {
                                          base::Value::dictionary({{"host", "main.test"}})})}}));
     ServerManager::resetForTesting();
     ServerManager::registerCommonEnvironment();
+    StoreRequestCommunicator::registerStoreRequests();
     StorageEnvironment::registerCommonEnvironment();
     TestInfoManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);

@@ -10,6 +10,7 @@
 #include "src/chat/PushManager.h"
 #include "src/net/ResourceUpdateManager.h"
 #include "src/net/ServerManager.h"
+#include "src/net/StoreRequestCommunicator.h"
 #include "src/rewards/UserStarsManager.h"
 #include "services/ChatClient.h"
 #include "services/CrashReporter.h"
@@ -63,6 +64,7 @@ void AppDelegate::registerSubsystems() {
     TestInfoManager::registerCommonEnvironment();
     PLEDataCollector::registerCommonEnvironment();
     PelinorFactory::registerEditionProducts();
+    StoreRequestCommunicator::registerStoreRequests();
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app, const base::Value& options) {

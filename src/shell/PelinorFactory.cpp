@@ -14,6 +14,7 @@
 #include "src/storage/NewInfoChecker.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageWrapperBase.h"
+#include "src/net/StoreRequestCommunicator.h"
 
 namespace {
 using Maker = std::function<std::shared_ptr<PelinorFactory>()>;
@@ -69,9 +70,9 @@ std::shared_ptr<NewInfoChecker> PelinorFactory::createNewInfoChecker() { return 
 
 void PelinorFactory::registerEditionProducts() {
     NewInfoChecker::EditionProducts products;
-    products.createServerCommunicator = []() -> std::shared_ptr<ServerCommunicator> {
+    products.createServerCommunicator = [](StoreRequest::Callbacks callbacks) -> std::shared_ptr<StoreRequest> {
         auto factory = getFactory();
-        return factory ? factory->createServerCommunicator() : nullptr;
+        return factory ? StoreRequestCommunicator::create(factory->createServerCommunicator(), std::move(callbacks)) : nullptr;
     };
     products.createCourseInfoCacheManager = []() -> std::shared_ptr<PLECourseInfoCacheManager> {
         auto factory = getFactory();

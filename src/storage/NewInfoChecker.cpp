@@ -2,7 +2,6 @@
 
 #include "base/NotificationCenter.h"
 #include "net/HttpRequest.h"
-#include "src/net/ServerCommunicator.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageWrapperBase.h"
@@ -26,9 +25,24 @@ void NewInfoChecker::setEditionProducts(EditionProducts products) { editionProdu
 
 // The edition's products come from its factory. The student edition has none, so there the
 // checker has no communicator and checks nothing.
-std::shared_ptr<ServerCommunicator> NewInfoChecker::createServerCommunicator() {
+std::shared_ptr<StoreRequest> NewInfoChecker::createServerCommunicator() {
     const auto& make = editionProducts().createServerCommunicator;
-    return make ? make() : nullptr;
+    return make ? make(requestCallbacks()) : nullptr;
+}
+
+StoreRequest::Callbacks NewInfoChecker::requestCallbacks() {
+    std::weak_ptr<NewInfoChecker> weak = weak_from_this();
+    StoreRequest::Callbacks callbacks;
+    callbacks.onHeaders = [weak](net::HttpRequest& r) {
+        if (auto self = weak.lock()) self->handleReceivedResponseHeaders(r);
+    };
+    callbacks.onCompletion = [weak](net::HttpRequest& r) {
+        if (auto self = weak.lock()) self->handleRequestCompletion(r);
+    };
+    callbacks.onFailure = [weak](net::HttpRequest& r) {
+        if (auto self = weak.lock()) self->handleRequestFail(r);
+    };
+    return callbacks;
 }
 
 std::shared_ptr<PLECourseInfoCacheManager> NewInfoChecker::editionCourseInfoCacheManager() {
@@ -50,7 +64,7 @@ void NewInfoChecker::checkNewBookShelfInfo() {
         _serverCommunicatorForBookInfo = createServerCommunicator();
         if (!_serverCommunicatorForBookInfo) return;
     }
-    _serverCommunicatorForBookInfo->prepare_loadingInView(weak_from_this(), nullptr);
+    _serverCommunicatorForBookInfo->prepare();
     _serverCommunicatorForBookInfo->setTag(kBookShelfCheckTag);
     const auto infoId = CommonGlobal::sharedInstance().getBookShelfInfoVersionId();
     auto store = editionStore();
@@ -83,13 +97,10 @@ void NewInfoChecker::handleReceivedResponseHeaders(net::HttpRequest& request) {
     }
 }
 
-void NewInfoChecker::handleRequestCompletion(net::HttpRequest& request) {
-    (void)ServerCommunicator::parseObjectFromRequest(request);  // the body itself is not needed
-}
+// Only the headers matter; the body itself is not needed.
+void NewInfoChecker::handleRequestCompletion(net::HttpRequest&) {}
 
-void NewInfoChecker::handleRequestFail(net::HttpRequest& request) {
-    (void)ServerCommunicator::parseObjectFromRequest(request);
-}
+void NewInfoChecker::handleRequestFail(net::HttpRequest&) {}
 
 void NewInfoChecker::clear() {
     if (_serverCommunicatorForBookInfo) _serverCommunicatorForBookInfo->clearEnvironment();

@@ -9,6 +9,7 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "src/net/ServerManager.h"
+#include "src/net/StoreRequestCommunicator.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "ui/DeviceProfile.h"
@@ -31,6 +32,7 @@ inline void resetWorld(int appType, const std::string& user = "alice", base::Val
     base::Settings::reloadForTesting(settings);
     ServerManager::resetForTesting();
     ServerManager::registerCommonEnvironment();
+    StoreRequestCommunicator::registerStoreRequests();
     StorageEnvironment::registerCommonEnvironment();
     TestInfoManager::registerCommonEnvironment();
     PLEDataCollector::registerCommonEnvironment();

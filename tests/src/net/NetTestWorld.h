@@ -22,6 +22,7 @@
 #include "src/net/ReachabilityManager.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerManager.h"
+#include "src/net/StoreRequestCommunicator.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "services/ChatClient.h"
@@ -120,6 +121,7 @@ protected:
         base::Settings::reloadForTesting(settings);
         ServerManager::resetForTesting();
         ServerManager::registerCommonEnvironment();
+        StoreRequestCommunicator::registerStoreRequests();
         StorageEnvironment::registerCommonEnvironment();
         TestInfoManager::registerCommonEnvironment();
         PLEDataCollector::registerCommonEnvironment();

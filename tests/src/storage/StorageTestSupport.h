@@ -8,6 +8,7 @@
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
 #include "src/net/ServerManager.h"
+#include "src/net/StoreRequestCommunicator.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/StorageEnvironment.h"
@@ -25,6 +26,7 @@ inline void resetWorld(const std::string& user = "alice") {
                                          base::Value::dictionary({{"name", "other"}, {"host", "other.test"}})})}}));
     ServerManager::resetForTesting();
     ServerManager::registerCommonEnvironment();
+    StoreRequestCommunicator::registerStoreRequests();
     StorageEnvironment::registerCommonEnvironment();
     TestInfoManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
@@ -40,6 +42,7 @@ inline void useLocalService(const std::string& hostAndPort, const std::string& u
                                          base::Value::dictionary({{"name", "local"}, {"host", hostAndPort}})})}}));
     ServerManager::resetForTesting();
     ServerManager::registerCommonEnvironment();
+    StoreRequestCommunicator::registerStoreRequests();
     StorageEnvironment::registerCommonEnvironment();
     TestInfoManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::saveTokenId("dev-token-" + user);
