@@ -15,9 +15,11 @@ struct Hooks {
 
 // Fills the unset teacher-store hooks with their safe answers, so callers never test for empty.
 CommonEnvironment::TeacherStores withDefaults(CommonEnvironment::TeacherStores s) {
-    if (!s.deletePageLearnedByClass) s.deletePageLearnedByClass = [](std::int64_t, const std::string&, const std::string&) {};
+    if (!s.deletePageLearnedByClass)
+        s.deletePageLearnedByClass = [](std::int64_t, const std::string&, const std::string&) {};
     if (!s.cachedClassList) s.cachedClassList = [] { return base::Value::array(); };
-    if (!s.examInfoOfClass) s.examInfoOfClass = [](const std::string&, std::int64_t) { return base::Value(); };
+    if (!s.examInfoOfClass)
+        s.examInfoOfClass = [](const std::string&, std::int64_t) { return base::Value(); };
     if (!s.hasQuiz) s.hasQuiz = [] { return false; };
     if (!s.lastModified) s.lastModified = [](const std::string&) { return 0.0; };
     return s;
@@ -57,7 +59,9 @@ std::int64_t CommonEnvironment::currentCatalogId(bool teacherEdition) {
     return hook ? hook(teacherEdition) : 0;
 }
 
-void CommonEnvironment::setRecordLogout(std::function<void()> hook) { hooks().recordLogout = std::move(hook); }
+void CommonEnvironment::setRecordLogout(std::function<void()> hook) {
+    hooks().recordLogout = std::move(hook);
+}
 
 void CommonEnvironment::recordLogout() {
     if (const auto& hook = hooks().recordLogout) hook();
@@ -88,8 +92,14 @@ base::Value CommonEnvironment::categoryListByInfo(const base::Value& level) {
     return hook ? hook(level) : base::Value::array();
 }
 
-void CommonEnvironment::setTeacherStores(TeacherStores stores) { hooks().teacherStores = withDefaults(std::move(stores)); }
+void CommonEnvironment::setTeacherStores(TeacherStores stores) {
+    hooks().teacherStores = withDefaults(std::move(stores));
+}
 
-const CommonEnvironment::TeacherStores& CommonEnvironment::teacherStores() { return hooks().teacherStores; }
+const CommonEnvironment::TeacherStores& CommonEnvironment::teacherStores() {
+    return hooks().teacherStores;
+}
 
-void CommonEnvironment::resetForTesting() { hooks() = Hooks{{}, {}, {}, {}, {}, {}, {}, withDefaults({})}; }
+void CommonEnvironment::resetForTesting() {
+    hooks() = Hooks{{}, {}, {}, {}, {}, {}, {}, withDefaults({})};
+}

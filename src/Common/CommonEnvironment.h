@@ -13,7 +13,7 @@
 #include "base/Value.h"
 
 class CommonEnvironment {
-public:
+  public:
     CommonEnvironment() = delete;
 
     // net (ServerManager): the saved server's host; unset: nullopt, so no per-host folder exists.
@@ -44,10 +44,12 @@ public:
     // read and change. Unset: nothing is deleted, no classes, no exam information, no quiz, and a
     // last-modified time of 0.
     struct TeacherStores {
-        std::function<void(std::int64_t classId, const std::string& categoryId, const std::string& pageId)>
+        std::function<void(std::int64_t classId, const std::string& categoryId,
+                           const std::string& pageId)>
             deletePageLearnedByClass;
         std::function<base::Value()> cachedClassList;
-        std::function<base::Value(const std::string& categoryId, std::int64_t classId)> examInfoOfClass;
+        std::function<base::Value(const std::string& categoryId, std::int64_t classId)>
+            examInfoOfClass;
         std::function<bool()> hasQuiz;
         std::function<double(const std::string& categoryId)> lastModified;
     };

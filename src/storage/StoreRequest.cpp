@@ -7,7 +7,9 @@ StoreRequest::Maker& maker() {
 }
 }  // namespace
 
-void StoreRequest::setMaker(Maker m) { maker() = std::move(m); }
+void StoreRequest::setMaker(Maker m) {
+    maker() = std::move(m);
+}
 
 std::shared_ptr<StoreRequest> StoreRequest::make(Edition edition, Callbacks callbacks) {
     const auto& m = maker();

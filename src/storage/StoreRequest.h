@@ -20,7 +20,7 @@ class HttpRequest;
 }
 
 class StoreRequest {
-public:
+  public:
     // Whose communicator sends: the common one, the teacher edition's or the student edition's.
     enum class Edition { Common, Teacher, Student };
     struct Callbacks {
@@ -46,11 +46,16 @@ public:
 
     // The requests of the stores. The posts answer false when nothing was sent (no access token
     // saved, or the wrong edition's communicator).
-    virtual void getBookshelfInfoByCatalog_etag(std::int64_t catalogId, const std::optional<std::string>& etag) = 0;
-    virtual void getExamInfoByCategoryId_etag(const std::string& courseId, const std::optional<std::string>& etag) = 0;
+    virtual void getBookshelfInfoByCatalog_etag(std::int64_t catalogId,
+                                                const std::optional<std::string>& etag) = 0;
+    virtual void getExamInfoByCategoryId_etag(const std::string& courseId,
+                                              const std::optional<std::string>& etag) = 0;
     virtual void getResourceData_withCategoryId(const std::string& resourceId,
                                                 const std::optional<std::string>& categoryId) = 0;
-    virtual bool postUserBehavior_infoId(const std::string& jsonString, const std::string& infoId) = 0;
-    virtual bool postLessonWordsInfoWithJsonString_infoId(const std::string& jsonString, const std::string& infoId) = 0;
-    virtual bool postStarsWithJsonString_infoId(const std::string& jsonString, const std::string& infoId) = 0;
+    virtual bool postUserBehavior_infoId(const std::string& jsonString,
+                                         const std::string& infoId) = 0;
+    virtual bool postLessonWordsInfoWithJsonString_infoId(const std::string& jsonString,
+                                                          const std::string& infoId) = 0;
+    virtual bool postStarsWithJsonString_infoId(const std::string& jsonString,
+                                                const std::string& infoId) = 0;
 };

@@ -16,7 +16,7 @@
 namespace {
 
 class CommonEnvironmentTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         base::NotificationCenter::resetForTesting();
         commontest::resetWorld(1);  // registers the hooks as launch does
@@ -36,7 +36,8 @@ TEST_F(CommonEnvironmentTest, UnsetHooksGiveTheSafeAnswers) {
     EXPECT_EQ(PathTools::getUserStorageInfoPath(), std::nullopt);
     EXPECT_EQ(CommonGlobal::sharedInstance().getBookShelfInfoVersionId(), std::nullopt);
     EXPECT_EQ(CommonEnvironment::currentRunBookId(), std::nullopt);
-    EXPECT_TRUE(CommonEnvironment::categoryListByInfo(base::Value::dictionary({{"list", base::Value::array({1})}}))
+    EXPECT_TRUE(CommonEnvironment::categoryListByInfo(
+                    base::Value::dictionary({{"list", base::Value::array({1})}}))
                     .items()
                     .empty());
     auto& teacher = TeacherGlobal::sharedInstance();
@@ -57,7 +58,8 @@ TEST_F(CommonEnvironmentTest, UnsetHooksGiveTheSafeAnswers) {
 
 TEST_F(CommonEnvironmentTest, LaunchWiringReachesTheSubsystemsAbove) {
     TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(7);
-    EXPECT_EQ(CommonGlobal::sharedInstance().getBookShelfInfoVersionId(), std::string("7-BookShelfVersionInfo"));
+    EXPECT_EQ(CommonGlobal::sharedInstance().getBookShelfInfoVersionId(),
+              std::string("7-BookShelfVersionInfo"));
     EXPECT_EQ(CommonEnvironment::currentServerHost(), std::string("main.test:8080"));
     EXPECT_EQ(CommonEnvironment::productionServerHost(), "main.test:8080");
 
