@@ -25,9 +25,10 @@
 #include "devserver/Server.h"
 #include "src/net/DownloadManager.h"
 #include "src/net/ServerManager.h"
+#include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TeacherDownloadManager.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ void pointAppAt(const Fixture& f) {
     base::Settings::reloadForTesting(base::Value::dictionary(
         {{"servers", base::Value::dictionary({{"1", base::Value::dictionary({{"host", f.server->hostAndPort()}})}})}}));
     ServerManager::resetForTesting();
+    ServerManager::registerCommonEnvironment();
+    StoreRequestCommunicator::registerStoreRequests();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::resetForTesting();
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));

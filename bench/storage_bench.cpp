@@ -9,9 +9,12 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "src/net/ServerManager.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/net/StoreRequestCommunicator.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/exam/TestInfoManager.h"
 
 namespace {
 
@@ -23,6 +26,10 @@ void setUpWorld() {
         {{"servers", base::Value::array({base::Value::dictionary({{"host", "a.test"}}),
                                          base::Value::dictionary({{"host", "main.test"}})})}}));
     ServerManager::resetForTesting();
+    ServerManager::registerCommonEnvironment();
+    StoreRequestCommunicator::registerStoreRequests();
+    StorageEnvironment::registerCommonEnvironment();
+    TestInfoManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("bench"));
     TeacherStorageWrapper::resetForTesting();

@@ -112,7 +112,7 @@ void PLECommonPelinorAlertView::createActionSheetTypeCancelButton() {
     std::weak_ptr<PLECommonPelinorAlertView> weak = sharedAs<PLECommonPelinorAlertView>();
     auto button = PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
         "我知道了", gfx::Color(228 / 255.0, 175 / 255.0, 10 / 255.0, 1), gfx::Font::systemFont(l.buttonFontSize),
-        gfx::Rect(0, 0, l.button.width, l.button.height), 0, [weak](ui::Control&) {
+        gfx::Rect(0, 0, l.button.width, l.button.height), ui::ButtonType::Custom, [weak](ui::Control&) {
             if (auto self = weak.lock()) self->cancelShow();
         });
     button->setBackgroundColor(gfx::Color::white());

@@ -16,7 +16,7 @@
 #include "base/UserDefaults.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 

@@ -11,9 +11,9 @@
 #include "base/UserDefaults.h"
 #include "gfx/Layer.h"
 #include "gfx/Image.h"
-#include "src/shell/FirstTimeGuideManager.h"
-#include "src/shell/HelperImageView.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/FirstTimeGuideManager.h"
+#include "src/Common/HelperImageView.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "ui/ImageView.h"
 
 namespace {

@@ -48,8 +48,8 @@ std::shared_ptr<ui::BarButtonItem> PLECommonTools::createBackButtonItemWithTitle
     const std::string text = title ? " " + *title : " 返回";
     const double textWidth = gfx::sizeWithFont(text, font).width;
     const double width = textWidth + (DeviceTools::isPad() ? 20 : 15);
-    auto button = PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(text, color, font, gfx::Rect(0, 0, width, 44), 0,
-                                                                                                   std::move(action));
+    auto button = PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(text, color, font, gfx::Rect(0, 0, width, 44),
+                                                                                                   ui::ButtonType::Custom, std::move(action));
     button->setTitle_forState(text, ui::ControlState::Normal);
 
     auto arrow = PLEUICreator::createImage(color == gfx::Color::black() ? "navigationbar-black-back" : "white-back.png");

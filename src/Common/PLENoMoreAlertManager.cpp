@@ -1,6 +1,6 @@
 #include "src/Common/PLENoMoreAlertManager.h"
 
-#include "src/shell/FirstTimeGuideManager.h"
+#include "src/Common/FirstTimeGuideManager.h"
 
 namespace {
 std::shared_ptr<PLENoMoreAlertManager>& slot() {

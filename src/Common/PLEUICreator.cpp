@@ -10,6 +10,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/View.h"
@@ -85,8 +86,8 @@ std::shared_ptr<ui::Button> PLEUICreator::createToggleBtn_alterImage_target_acti
 
 std::shared_ptr<ui::Button> PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
     const std::string& title, const gfx::Color& titleColor, const std::optional<gfx::Font>& font, const gfx::Rect& frame,
-    std::int64_t buttonType, Action action) {
-    auto button = ui::Button::create(frame, static_cast<ui::ButtonType>(buttonType));
+    ui::ButtonType buttonType, Action action) {
+    auto button = ui::Button::create(frame, buttonType);
     button->setTitle_forState(title, ui::ControlState::Normal);
     button->setTitleColor_forState(titleColor, ui::ControlState::Normal);
     button->setBackgroundColor(gfx::Color::clear());
@@ -98,14 +99,16 @@ std::shared_ptr<ui::Button> PLEUICreator::createButtonWithTitle_titleColor_font_
 
 std::shared_ptr<ui::Button> PLEUICreator::createButtonWithTitle_titleColor_frame_target_action(const std::string& title, const gfx::Color& color,
                                                                                               const gfx::Rect& frame, Action action) {
-    return createButtonWithTitle_titleColor_font_frame_buttonType_target_action(title, color, std::nullopt, frame, 1, std::move(action));
+    return createButtonWithTitle_titleColor_font_frame_buttonType_target_action(title, color, std::nullopt, frame, ui::ButtonType::System,
+                                                                               std::move(action));
 }
 
 std::shared_ptr<ui::Button> PLEUICreator::createButtonWithTitle_titleColor_font_additionalWidth_additionalHeight_target_action(
     const std::string& title, const gfx::Color& color, const gfx::Font& font, double additionalWidth, double additionalHeight, Action action) {
     const gfx::Size text = gfx::sizeWithFont(title, font);
     return createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
-        title, color, font, gfx::Rect(0, 0, text.width + additionalWidth, text.height + additionalHeight), 0, std::move(action));
+        title, color, font, gfx::Rect(0, 0, text.width + additionalWidth, text.height + additionalHeight), ui::ButtonType::Custom,
+        std::move(action));
 }
 
 std::shared_ptr<ui::Button> PLEUICreator::createButtonWithTitle_titleColor_font_target_action(const std::string& title, const gfx::Color& color,
@@ -188,12 +191,12 @@ std::shared_ptr<ui::Label> PLEUICreator::createLabel_frame_fontSize(const std::s
 }
 
 std::shared_ptr<ui::TextField> PLEUICreator::createTextFieldWithFrame_font_textColor_borderStyle_placeholder_delegate(
-    const gfx::Rect& frame, const gfx::Font& font, const gfx::Color& textColor, std::int64_t borderStyle, const std::string& placeholder,
+    const gfx::Rect& frame, const gfx::Font& font, const gfx::Color& textColor, ui::TextBorderStyle borderStyle, const std::string& placeholder,
     std::weak_ptr<ui::TextFieldDelegate> delegate) {
     auto field = ui::TextField::create(frame);
     field->setBackgroundColor(gfx::Color::clear());
     field->setTextColor(textColor);
-    field->setBorderStyle(static_cast<ui::TextBorderStyle>(borderStyle));
+    field->setBorderStyle(borderStyle);
     field->setPlaceholder(placeholder);
     field->setDelegate(std::move(delegate));
     field->setFont(font);
@@ -272,11 +275,11 @@ void PLEUICreator::addShadowToView_withColor(const std::shared_ptr<ui::View>& vi
 }
 
 std::shared_ptr<ui::View> PLEUICreator::createBlurBackgroundWithView_alpha_style(const std::shared_ptr<ui::View>& view, double alpha,
-                                                                                std::int64_t style) {
+                                                                                ui::BarStyle style) {
     if (!view) return nullptr;
-    // A translucent bar the size of the view, in the bar style's tone (1 black, else light).
+    // A translucent bar the size of the view, in the bar style's tone.
     auto bar = ui::View::create(view->bounds());
-    bar->setBackgroundColor(style == 1 ? gfx::Color(0, 0, 0, 0.85) : gfx::Color(0.97, 0.97, 0.97, 0.85));
+    bar->setBackgroundColor(style == ui::BarStyle::Black ? gfx::Color(0, 0, 0, 0.85) : gfx::Color(0.97, 0.97, 0.97, 0.85));
     bar->setAlpha(alpha);
     bar->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
     view->insertSubview_atIndex(bar, 0);
@@ -284,7 +287,7 @@ std::shared_ptr<ui::View> PLEUICreator::createBlurBackgroundWithView_alpha_style
 }
 
 std::shared_ptr<ui::View> PLEUICreator::createBlurBackgroundWithView_alpha(const std::shared_ptr<ui::View>& view, double alpha) {
-    return createBlurBackgroundWithView_alpha_style(view, alpha, 1);
+    return createBlurBackgroundWithView_alpha_style(view, alpha, ui::BarStyle::Black);
 }
 
 std::shared_ptr<ui::View> PLEUICreator::createBlurBackground_container_tintColor_blurViewCenter(const std::shared_ptr<ui::View>& view,

@@ -22,6 +22,10 @@ namespace gfx {
 class Image;
 }
 namespace ui {
+// The platform's enums of the parameters below, declared here so the header stays light.
+enum class BarStyle;
+enum class ButtonType;
+enum class TextBorderStyle;
 class Button;
 class ImageView;
 class Label;
@@ -52,7 +56,7 @@ public:
     // --- Buttons ---
     static std::shared_ptr<ui::Button> createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
         const std::string& title, const gfx::Color& titleColor, const std::optional<gfx::Font>& font, const gfx::Rect& frame,
-        std::int64_t buttonType, Action action);
+        ui::ButtonType buttonType, Action action);
     static std::shared_ptr<ui::Button> createButtonWithTitle_titleColor_frame_target_action(const std::string& title, const gfx::Color& color,
                                                                                            const gfx::Rect& frame, Action action);
     static std::shared_ptr<ui::Button> createButtonWithTitle_titleColor_font_additionalWidth_additionalHeight_target_action(
@@ -75,7 +79,7 @@ public:
     static std::shared_ptr<ui::Label> createLabel_fontSize(const std::string& text, std::int64_t size);
     static std::shared_ptr<ui::Label> createLabel_frame_fontSize(const std::string& text, const gfx::Rect& frame, std::int64_t size);
     static std::shared_ptr<ui::TextField> createTextFieldWithFrame_font_textColor_borderStyle_placeholder_delegate(
-        const gfx::Rect& frame, const gfx::Font& font, const gfx::Color& textColor, std::int64_t borderStyle, const std::string& placeholder,
+        const gfx::Rect& frame, const gfx::Font& font, const gfx::Color& textColor, ui::TextBorderStyle borderStyle, const std::string& placeholder,
         std::weak_ptr<ui::TextFieldDelegate> delegate);
     template <class D>
     static std::shared_ptr<ui::TableView> createGroupedTable_frame_inView(const std::shared_ptr<D>& delegate, const gfx::Rect& frame,
@@ -104,7 +108,8 @@ public:
     // --- Decorations ---
     static void makeRoundCorner_withView(float radius, const std::shared_ptr<ui::View>& view);
     static void addShadowToView_withColor(const std::shared_ptr<ui::View>& view, const gfx::Color& color);
-    static std::shared_ptr<ui::View> createBlurBackgroundWithView_alpha_style(const std::shared_ptr<ui::View>& view, double alpha, std::int64_t style);
+    // A translucent bar in the bar style's tone (black for BarStyle::Black, else light).
+    static std::shared_ptr<ui::View> createBlurBackgroundWithView_alpha_style(const std::shared_ptr<ui::View>& view, double alpha, ui::BarStyle style);
     static std::shared_ptr<ui::View> createBlurBackgroundWithView_alpha(const std::shared_ptr<ui::View>& view, double alpha);
     static std::shared_ptr<ui::View> createBlurBackground_container_tintColor_blurViewCenter(const std::shared_ptr<ui::View>& view,
                                                                                             const std::shared_ptr<ui::View>& container,

@@ -7,8 +7,8 @@
 #include "base/FileManager.h"
 #include "gfx/Image.h"
 #include "gfx/TextLayout.h"
-#include "src/pages/AnswerItemButton.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/AnswerItemButton.h"
+#include "src/Common/CommonGlobal.h"
 #include "ui/Label.h"
 
 using ImagePtr = PLEUICreator::ImagePtr;

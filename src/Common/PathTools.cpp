@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "src/Common/CommonEnvironment.h"
 #include "src/Common/PLECommonTools.h"
 #include "base/FileManager.h"
 #include "base/Random.h"
 #include "base/Sandbox.h"
-#include "src/net/ServerManager.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::string PathTools::getAppDocumentPath() {
 }
 
 std::optional<std::string> PathTools::getHostStorageInfoPath() {
-    const auto host = ServerManager::sharedInstance().getHost();
+    const auto host = CommonEnvironment::currentServerHost();
     if (!host) return std::nullopt;
     return safeJoin(getAppDocumentPath(), *host);
 }

@@ -5,7 +5,7 @@
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PLEUICreator.h"
 #include "src/Common/PositionTools.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 #include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/View.h"

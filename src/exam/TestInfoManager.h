@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Value.h"
+#include "src/Common/CommonEnvironment.h"
 
 class TestInfoManager {
 public:
@@ -27,6 +28,13 @@ public:
     void setCurrentBookId(std::optional<std::string> v) { currentBookId_ = std::move(v); }
     const std::optional<std::string>& currentCategoryId() const { return currentCategoryId_; }
     void setCurrentCategoryId(std::optional<std::string> v) { currentCategoryId_ = std::move(v); }
+
+    // Lets the stores and downloads below read the current run (set at launch).
+    static void registerCommonEnvironment() {
+        CommonEnvironment::setCurrentRun([] { return sharedInstance().currentBookId(); },
+                                         [] { return sharedInstance().currentCategoryId(); });
+        CommonEnvironment::setCategoryListByInfo(&TestInfoManager::getCategoryListByInfo);
+    }
 
     // The plain courses of a level: its "list" in order, except that the first entry with a
     // "list" of its own replaces everything by that entry's course list (followed down).

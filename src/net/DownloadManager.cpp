@@ -15,7 +15,7 @@
 #include "src/net/StudyResourceChecker.h"
 #include "src/net/ServerManager.h"
 #include "src/net/TeacherServerCommunicator.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "src/tracking/EventReporter.h"
 

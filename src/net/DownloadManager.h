@@ -97,6 +97,8 @@ public:
                                                     std::int64_t tag) override;
     void handleRequestCompletion_additionalInfo(net::HttpRequest& request, const base::Value& info) override;
     void handleRequestFail_additionalInfo(net::HttpRequest& request, const base::Value& info) override;
+    bool respondsToRequestFail_additionalInfo() const override { return true; }
+    bool respondsToProgressedBytes_totalBytes_speed_tag() const override { return true; }
     void handleRequestUnauthorized(net::HttpRequest& request) override;
 
 protected:

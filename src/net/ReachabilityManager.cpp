@@ -14,9 +14,9 @@
 #include "net/HttpRequest.h"
 #include "src/net/NetworkTools.h"
 #include "net/Reachability.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/shell/FirstTimeGuideManager.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/FirstTimeGuideManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 
 namespace {
 struct State {

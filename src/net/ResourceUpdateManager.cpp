@@ -13,7 +13,7 @@
 #include "src/net/NetworkTools.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerManager.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 #include "src/storage/CommonStorageWrapper.h"
 #include "ui/Application.h"
 

@@ -74,6 +74,8 @@ public:
     void handleRequestFail(net::HttpRequest& request) override;
     void handleRequestCompletion_additionalInfo(net::HttpRequest& request, const base::Value& info) override;
     void handleRequestFail_additionalInfo(net::HttpRequest& request, const base::Value& info) override;
+    bool respondsToRequestFail() const override { return true; }
+    bool respondsToRequestFail_additionalInfo() const override { return true; }
     void handleRequestUnauthorized(net::HttpRequest& request) override;
 
 private:

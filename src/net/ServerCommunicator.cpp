@@ -16,8 +16,8 @@
 #include "net/HttpRequest.h"
 #include "src/net/ServerManager.h"
 #include "net/URL.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 
 namespace {
@@ -234,12 +234,10 @@ void ServerCommunicator::receivedBytes(std::int64_t bytes, std::int64_t total) {
     const double now = base::RunLoop::main().now();
     const double elapsed = now - lastProgressTime_;
     const double speed = elapsed > 0 ? static_cast<double>(bytes) / 1024.0 / elapsed : 0.0;
-    const bool implemented = ServerCommunicatorDelegate::callIfImplemented([&] {
-        d->handleProgressedBytes_totalBytes_speed_tag(static_cast<std::uint64_t>(bytes < 0 ? 0 : bytes),
-                                                      static_cast<std::uint64_t>(total < 0 ? 0 : total),
-                                                      static_cast<float>(speed), tag_);
-    });
-    if (!implemented) return;
+    if (!d->respondsToProgressedBytes_totalBytes_speed_tag()) return;
+    d->handleProgressedBytes_totalBytes_speed_tag(static_cast<std::uint64_t>(bytes < 0 ? 0 : bytes),
+                                                  static_cast<std::uint64_t>(total < 0 ? 0 : total),
+                                                  static_cast<float>(speed), tag_);
     speed_ = speed;
     lastProgressTime_ = now;
 }
@@ -291,13 +289,13 @@ void ServerCommunicator::requestFailed(net::HttpRequest& request) {
     bool handled = false;
     if (d) {
         const base::Value info = additionalInfo_;
-        handled = ServerCommunicatorDelegate::callIfImplemented([&] {
-            if (!info.isNil()) {
-                d->handleRequestFail_additionalInfo(request, info);
-            } else {
-                d->handleRequestFail(request);
-            }
-        });
+        if (!info.isNil()) {
+            handled = d->respondsToRequestFail_additionalInfo();
+            if (handled) d->handleRequestFail_additionalInfo(request, info);
+        } else {
+            handled = d->respondsToRequestFail();
+            if (handled) d->handleRequestFail(request);
+        }
     }
     if (!handled) clearEnvironment();
 }

@@ -6,7 +6,7 @@
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerManager.h"
 #include "net/URL.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 
 namespace {
 std::string api() { return ServerManager::sharedInstance().getBaseServerAddress(); }

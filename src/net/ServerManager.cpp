@@ -6,8 +6,9 @@
 #include "base/Settings.h"
 #include "src/net/ReachabilityManager.h"
 #include "services/ChatClient.h"
-#include "src/shell/ServiceKeys.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonEnvironment.h"
+#include "src/Common/ServiceKeys.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 
 namespace {
 std::mutex instanceMutex;
@@ -152,4 +153,14 @@ void ServerManager::startCheckReachability() {
     const auto host = getHost();
     if (!host) return;
     ReachabilityManager::startReachabilityWithHost("http://" + *host + "/ping");
+}
+
+void ServerManager::registerCommonEnvironment() {
+    CommonEnvironment::setCurrentServerHost([] { return sharedInstance().getHost(); });
+    CommonEnvironment::setProductionServerHost([] {
+        for (const auto& info : sharedInstance().serverList()) {
+            if (info.serverId == kDefaultServerId) return info.host;
+        }
+        return std::string();
+    });
 }

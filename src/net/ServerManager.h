@@ -51,6 +51,10 @@ public:
     // Watches "http://<host>/ping" of the saved server.
     void startCheckReachability();
 
+    // Answers the current and production server hosts that paths and stores are built from
+    // (set at launch).
+    static void registerCommonEnvironment();
+
 private:
     ServerManager();
     const ServerInfo* savedServer() const;

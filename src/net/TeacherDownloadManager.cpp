@@ -1,7 +1,7 @@
 #include "src/net/TeacherDownloadManager.h"
 
 #include "src/net/TeacherServerCommunicator.h"
-#include "src/shell/TeacherGlobal.h"
+#include "src/Common/TeacherGlobal.h"
 
 std::shared_ptr<ServerCommunicator> TeacherDownloadManager::createServerCommunicator() {
     return std::make_shared<TeacherServerCommunicator>();

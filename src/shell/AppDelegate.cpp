@@ -10,6 +10,7 @@
 #include "src/chat/PushManager.h"
 #include "src/net/ResourceUpdateManager.h"
 #include "src/net/ServerManager.h"
+#include "src/net/StoreRequestCommunicator.h"
 #include "src/rewards/UserStarsManager.h"
 #include "services/ChatClient.h"
 #include "services/CrashReporter.h"
@@ -17,18 +18,22 @@
 #include "services/SocialKit.h"
 #include "services/UsageAnalytics.h"
 #include "src/shell/AppSwitcher.h"
+#include "src/shell/PelinorFactory.h"
 #include "src/shell/AppUpdateChecker.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 #include "src/shell/SelectAppTypeContainerViewController.h"
-#include "src/shell/ServiceKeys.h"
-#include "src/shell/StudentGlobal.h"
+#include "src/Common/ServiceKeys.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/shell/StudentNewVersionPromptManager.h"
 #include "src/shell/TeacherNewVersionPromptManager.h"
 #include "src/stats/WordsLearningRecorder.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/exam/TestInfoManager.h"
 #include "src/tracking/DataCollection.h"
 #include "src/tracking/DataCollectionQueueInfoGetter.h"
 #include "src/tracking/EventReporter.h"
+#include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLETabulon.h"
 #include "src/tracking/StudentRecordBehaviorManager.h"
 #include "ui/DeviceProfile.h"
@@ -53,7 +58,17 @@ void AppDelegate::observe(const std::string& name, void (AppDelegate::*handler)(
 
 // ---- Launch ----
 
+void AppDelegate::registerSubsystems() {
+    ServerManager::registerCommonEnvironment();
+    StorageEnvironment::registerCommonEnvironment();
+    TestInfoManager::registerCommonEnvironment();
+    PLEDataCollector::registerCommonEnvironment();
+    PelinorFactory::registerEditionProducts();
+    StoreRequestCommunicator::registerStoreRequests();
+}
+
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app, const base::Value& options) {
+    registerSubsystems();
     recordAppEvent();                                                          // 1
     observe("ShowSelectAppTypePanel", &AppDelegate::showSelectAppTypePanel);  // 2
     PushManager::uploadDeviceToken();                                          // 3

@@ -14,6 +14,7 @@
 #include "src/storage/NewInfoChecker.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageWrapperBase.h"
+#include "src/net/StoreRequestCommunicator.h"
 
 namespace {
 using Maker = std::function<std::shared_ptr<PelinorFactory>()>;
@@ -66,3 +67,20 @@ std::shared_ptr<BookShelfView> PelinorFactory::createBookShelfViewWithFrame(cons
     return BookShelfView::createWithFrame(frame);
 }
 std::shared_ptr<NewInfoChecker> PelinorFactory::createNewInfoChecker() { return NewInfoChecker::create(); }
+
+void PelinorFactory::registerEditionProducts() {
+    NewInfoChecker::EditionProducts products;
+    products.createServerCommunicator = [](StoreRequest::Callbacks callbacks) -> std::shared_ptr<StoreRequest> {
+        auto factory = getFactory();
+        return factory ? StoreRequestCommunicator::create(factory->createServerCommunicator(), std::move(callbacks)) : nullptr;
+    };
+    products.createCourseInfoCacheManager = []() -> std::shared_ptr<PLECourseInfoCacheManager> {
+        auto factory = getFactory();
+        return factory ? factory->createCourseInfoCacheManager() : nullptr;
+    };
+    products.createStorageWrapper = []() -> std::shared_ptr<StorageWrapperBase> {
+        auto factory = getFactory();
+        return factory ? factory->createStorageWrapper() : nullptr;
+    };
+    NewInfoChecker::setEditionProducts(std::move(products));
+}

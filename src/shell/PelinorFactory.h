@@ -30,6 +30,9 @@ public:
     // A new factory of the class "<PLECommonTools.getAppClassPrefix>Factory"; nullptr when no such
     // class is registered.
     static std::shared_ptr<PelinorFactory> getFactory();
+    // Lets the stores below ask the current edition's factory for its products (NewInfoChecker);
+    // the factory is looked up at each use, so an edition switch is followed. Called at launch.
+    static void registerEditionProducts();
     // The factory class of a name; nullptr when none is registered under it.
     static std::shared_ptr<PelinorFactory> factoryNamed(const std::string& className);
     // Makes a class known by name (the registry of dynamic class lookups).

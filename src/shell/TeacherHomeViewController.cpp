@@ -2,7 +2,7 @@
 
 #include "src/Common/DeviceTools.h"
 #include "src/shell/PelinorFactory.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
 

@@ -3,8 +3,6 @@
 #include "src/Common/StringTools.h"
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
-#include "src/net/StudentServerCommunicator.h"
-#include "src/net/TeacherServerCommunicator.h"
 
 using base::Value;
 
@@ -74,26 +72,39 @@ void CacheUploadManager::sendNext() {
         if (!item.isDictionary()) continue;  // a stray element of a damaged list is skipped
         _currentInfoId = item.get("infoId").stringValue();
         const std::string json = item.get("json").stringValue();
-        auto self = std::weak_ptr<ServerCommunicatorDelegate>(shared_from_this());
         bool sent = false;
         if (_type == 2) {
-            if (!_sServer) _sServer = std::make_shared<StudentServerCommunicator>();
-            _sServer->setDelegate(self);
-            sent = _sServer->postUserBehavior_infoId(json, _currentInfoId);
+            if (!_sServer) _sServer = StoreRequest::make(StoreRequest::Edition::Student, requestCallbacks());
+            sent = _sServer && _sServer->postUserBehavior_infoId(json, _currentInfoId);
         } else {
-            if (!_tServer) _tServer = std::make_shared<TeacherServerCommunicator>();
-            _tServer->setDelegate(self);
-            sent = _type == 0 ? _tServer->postLessonWordsInfoWithJsonString_infoId(json, _currentInfoId)
-                              : _tServer->postStarsWithJsonString_infoId(json, _currentInfoId);
+            if (!_tServer) _tServer = StoreRequest::make(StoreRequest::Edition::Teacher, requestCallbacks());
+            sent = _tServer && (_type == 0 ? _tServer->postLessonWordsInfoWithJsonString_infoId(json, _currentInfoId)
+                                           : _tServer->postStarsWithJsonString_infoId(json, _currentInfoId));
         }
         if (!sent) {
-            // Without an access token nothing can go up: end the run, keep every record.
+            // Without an access token (or a server client) nothing can go up: end the run, keep
+            // every record.
             _currentInfoIndex = -1;
             break;
         }
         return;
     }
     finishRun();
+}
+
+StoreRequest::Callbacks CacheUploadManager::requestCallbacks() {
+    std::weak_ptr<CacheUploadManager> weak = weak_from_this();
+    StoreRequest::Callbacks callbacks;
+    callbacks.onCompletion = [weak](net::HttpRequest& r) {
+        if (auto self = weak.lock()) self->handleRequestCompletion(r);
+    };
+    callbacks.onFailure = [weak](net::HttpRequest& r) {
+        if (auto self = weak.lock()) self->handleRequestFail(r);
+    };
+    callbacks.onUnauthorized = [weak](net::HttpRequest& r) {
+        if (auto self = weak.lock()) self->handleRequestUnauthorized(r);
+    };
+    return callbacks;
 }
 
 void CacheUploadManager::finishRun() {

@@ -8,7 +8,8 @@
 // waits for the run (a background task) is not left waiting; the unsent records stay queued.
 //
 // Types: 0 learned words of a lesson, 1 stars given to students, 2 behaviour intervals.
-// Main thread only. Make it with create() (it is its communicators' delegate).
+// Main thread only. Make it with initWithPath_type() (its requests call back through a weak
+// pointer to it).
 
 #include <cstdint>
 #include <memory>
@@ -16,10 +17,7 @@
 #include <string>
 
 #include "base/Value.h"
-#include "src/net/ServerCommunicator.h"
-
-class TeacherServerCommunicator;
-class StudentServerCommunicator;
+#include "src/storage/StoreRequest.h"
 
 class CacheUploadManagerDelegate {
 public:
@@ -27,11 +25,10 @@ public:
     virtual void didAllCachedDataUploaded() {}
 };
 
-class CacheUploadManager : public ServerCommunicatorDelegate,
-                           public std::enable_shared_from_this<CacheUploadManager> {
+class CacheUploadManager : public std::enable_shared_from_this<CacheUploadManager> {
 public:
     static std::shared_ptr<CacheUploadManager> initWithPath_type(std::string path, std::int32_t type);
-    ~CacheUploadManager() override;
+    ~CacheUploadManager();
 
     void saveJsonString(const std::optional<std::string>& jsonString);
     // The stored list; nil when the file is missing or unreadable.
@@ -47,20 +44,22 @@ public:
     void setDelegate(std::weak_ptr<CacheUploadManagerDelegate> delegate) { _delegate = std::move(delegate); }
     bool isRunning() const { return running_; }
 
-    void handleRequestCompletion(net::HttpRequest& request) override;
-    void handleRequestFail(net::HttpRequest& request) override;
-    void handleRequestUnauthorized(net::HttpRequest& request) override;
+    // The answers of the running upload.
+    void handleRequestCompletion(net::HttpRequest& request);
+    void handleRequestFail(net::HttpRequest& request);
+    void handleRequestUnauthorized(net::HttpRequest& request);
 
 private:
     CacheUploadManager(std::string path, std::int32_t type);
     void sendNext();
     void finishRun();
     bool writeList(const base::Value& list);
+    StoreRequest::Callbacks requestCallbacks();
 
     std::string _path;
     std::int32_t _type;
-    std::shared_ptr<TeacherServerCommunicator> _tServer;
-    std::shared_ptr<StudentServerCommunicator> _sServer;
+    std::shared_ptr<StoreRequest> _tServer;  // the teacher edition's uploads (types 0 and 1)
+    std::shared_ptr<StoreRequest> _sServer;  // the student edition's (type 2)
     base::Value _cacheArray;
     std::int64_t _currentInfoIndex = -1;
     std::string _currentInfoId;

@@ -2,9 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "net/HttpRequest.h"
-#include "src/net/ServerCommunicator.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/shell/PelinorFactory.h"
+#include "src/Common/CommonGlobal.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageWrapperBase.h"
 
@@ -16,21 +14,45 @@ NewInfoChecker::~NewInfoChecker() {
     if (_serverCommunicatorForBookInfo) _serverCommunicatorForBookInfo->clearEnvironment();
 }
 
+namespace {
+NewInfoChecker::EditionProducts& editionProducts() {
+    static NewInfoChecker::EditionProducts products;
+    return products;
+}
+}  // namespace
+
+void NewInfoChecker::setEditionProducts(EditionProducts products) { editionProducts() = std::move(products); }
+
 // The edition's products come from its factory. The student edition has none, so there the
 // checker has no communicator and checks nothing.
-std::shared_ptr<ServerCommunicator> NewInfoChecker::createServerCommunicator() {
-    auto factory = PelinorFactory::getFactory();
-    return factory ? factory->createServerCommunicator() : nullptr;
+std::shared_ptr<StoreRequest> NewInfoChecker::createServerCommunicator() {
+    const auto& make = editionProducts().createServerCommunicator;
+    return make ? make(requestCallbacks()) : nullptr;
+}
+
+StoreRequest::Callbacks NewInfoChecker::requestCallbacks() {
+    std::weak_ptr<NewInfoChecker> weak = weak_from_this();
+    StoreRequest::Callbacks callbacks;
+    callbacks.onHeaders = [weak](net::HttpRequest& r) {
+        if (auto self = weak.lock()) self->handleReceivedResponseHeaders(r);
+    };
+    callbacks.onCompletion = [weak](net::HttpRequest& r) {
+        if (auto self = weak.lock()) self->handleRequestCompletion(r);
+    };
+    callbacks.onFailure = [weak](net::HttpRequest& r) {
+        if (auto self = weak.lock()) self->handleRequestFail(r);
+    };
+    return callbacks;
 }
 
 std::shared_ptr<PLECourseInfoCacheManager> NewInfoChecker::editionCourseInfoCacheManager() {
-    auto factory = PelinorFactory::getFactory();
-    return factory ? factory->createCourseInfoCacheManager() : nullptr;
+    const auto& make = editionProducts().createCourseInfoCacheManager;
+    return make ? make() : nullptr;
 }
 
 std::shared_ptr<StorageWrapperBase> NewInfoChecker::editionStore() {
-    auto factory = PelinorFactory::getFactory();
-    return factory ? factory->createStorageWrapper() : nullptr;
+    const auto& make = editionProducts().createStorageWrapper;
+    return make ? make() : nullptr;
 }
 
 void NewInfoChecker::checkNewInfo() { checkNewBookShelfInfo(); }
@@ -42,7 +64,7 @@ void NewInfoChecker::checkNewBookShelfInfo() {
         _serverCommunicatorForBookInfo = createServerCommunicator();
         if (!_serverCommunicatorForBookInfo) return;
     }
-    _serverCommunicatorForBookInfo->prepare_loadingInView(weak_from_this(), nullptr);
+    _serverCommunicatorForBookInfo->prepare();
     _serverCommunicatorForBookInfo->setTag(kBookShelfCheckTag);
     const auto infoId = CommonGlobal::sharedInstance().getBookShelfInfoVersionId();
     auto store = editionStore();
@@ -75,13 +97,10 @@ void NewInfoChecker::handleReceivedResponseHeaders(net::HttpRequest& request) {
     }
 }
 
-void NewInfoChecker::handleRequestCompletion(net::HttpRequest& request) {
-    (void)ServerCommunicator::parseObjectFromRequest(request);  // the body itself is not needed
-}
+// Only the headers matter; the body itself is not needed.
+void NewInfoChecker::handleRequestCompletion(net::HttpRequest&) {}
 
-void NewInfoChecker::handleRequestFail(net::HttpRequest& request) {
-    (void)ServerCommunicator::parseObjectFromRequest(request);
-}
+void NewInfoChecker::handleRequestFail(net::HttpRequest&) {}
 
 void NewInfoChecker::clear() {
     if (_serverCommunicatorForBookInfo) _serverCommunicatorForBookInfo->clearEnvironment();

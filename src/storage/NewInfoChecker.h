@@ -9,28 +9,28 @@
 //
 // Request tags: 0 the bookshelf check, 1 the exam check (TeacherNewInfoChecker). A new check
 // cancels the running one of its kind, whose answer then never arrives. Main thread; make it
-// with create() (it is its communicators' delegate).
+// with create() (its requests call back through a weak pointer to it).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
-#include "src/net/ServerCommunicatorDelegate.h"
+#include "src/storage/StoreRequest.h"
 
 class PLECourseInfoCacheManager;
-class ServerCommunicator;
 class StorageWrapperBase;
 
-class NewInfoChecker : public ServerCommunicatorDelegate, public std::enable_shared_from_this<NewInfoChecker> {
+class NewInfoChecker : public std::enable_shared_from_this<NewInfoChecker> {
 public:
     static constexpr std::int64_t kBookShelfCheckTag = 0;
     static constexpr std::int64_t kExamCheckTag = 1;
     static constexpr const char* kMsgNeedUpdateBookInfo = "MsgNeedUpdateBookInfo";
 
     static std::shared_ptr<NewInfoChecker> create();
-    ~NewInfoChecker() override;
+    virtual ~NewInfoChecker();
 
     void checkNewInfo();
     void checkNewBookShelfInfo();
@@ -41,26 +41,39 @@ public:
     // Ends the running checks without callbacks and stops being their delegate.
     virtual void clear();
 
+    // What the edition's factory makes, set at launch by the shell that owns the factories
+    // (PelinorFactory::registerEditionProducts). Until then, or when a maker answers nothing, the
+    // checker has no communicator and checks nothing.
+    struct EditionProducts {
+        std::function<std::shared_ptr<StoreRequest>(StoreRequest::Callbacks)> createServerCommunicator;
+        std::function<std::shared_ptr<PLECourseInfoCacheManager>()> createCourseInfoCacheManager;
+        std::function<std::shared_ptr<StorageWrapperBase>()> createStorageWrapper;
+    };
+    static void setEditionProducts(EditionProducts products);
+
     // Hooks of the editions.
     virtual std::optional<std::string> getExamVersionId() { return std::nullopt; }
     virtual void handleExamInfoNeedUpdate() {}
     virtual void checkNewRelationShip() {}
 
-    void handleReceivedResponseHeaders(net::HttpRequest& request) override;
-    void handleRequestCompletion(net::HttpRequest& request) override;
-    void handleRequestFail(net::HttpRequest& request) override;
+    // The answers of the running check.
+    void handleReceivedResponseHeaders(net::HttpRequest& request);
+    void handleRequestCompletion(net::HttpRequest& request);
+    void handleRequestFail(net::HttpRequest& request);
 
 protected:
     NewInfoChecker() = default;
 
-    // What the edition's factory makes (nothing without a factory): its communicator, its
+    // What the edition's factory makes (see EditionProducts): its communicator, its
     // course-information cache (whose current catalog names the bookshelf) and its store (which
     // keeps the tags).
-    virtual std::shared_ptr<ServerCommunicator> createServerCommunicator();
+    virtual std::shared_ptr<StoreRequest> createServerCommunicator();
+    // The callbacks of this checker's requests.
+    StoreRequest::Callbacks requestCallbacks();
     virtual std::shared_ptr<PLECourseInfoCacheManager> editionCourseInfoCacheManager();
     virtual std::shared_ptr<StorageWrapperBase> editionStore();
 
-    std::shared_ptr<ServerCommunicator> _serverCommunicatorForBookInfo;
+    std::shared_ptr<StoreRequest> _serverCommunicatorForBookInfo;
 
 private:
     std::mutex lock_;

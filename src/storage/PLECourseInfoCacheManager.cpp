@@ -8,9 +8,6 @@
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
 #include "gfx/Image.h"
-#include "src/net/ServerCommunicator.h"
-#include "src/net/StudentServerCommunicator.h"
-#include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageIds.h"
 
@@ -263,13 +260,20 @@ void PLECourseInfoCacheManager::cacheDefaultCover_courseId(const std::string& re
                                                            const std::optional<std::string>& courseId) {
     if (!serverCommunicator_) {
         // The edition's communicator: it knows where the edition's course resources lie.
-        if (StorageEnvironment::isTeacherEdition()) {
-            serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
-        } else {
-            serverCommunicator_ = std::make_shared<StudentServerCommunicator>();
-        }
+        std::weak_ptr<PLECourseInfoCacheManager> weak = weak_from_this();
+        StoreRequest::Callbacks callbacks;
+        callbacks.onCompletion = [weak](net::HttpRequest& r) {
+            if (auto self = weak.lock()) self->handleRequestCompletion(r);
+        };
+        callbacks.onFailure = [weak](net::HttpRequest& r) {
+            if (auto self = weak.lock()) self->handleRequestFail(r);
+        };
+        serverCommunicator_ = StoreRequest::make(
+            StorageEnvironment::isTeacherEdition() ? StoreRequest::Edition::Teacher : StoreRequest::Edition::Student,
+            std::move(callbacks));
+        if (!serverCommunicator_) return;
     }
-    serverCommunicator_->prepare_loadingInView(weak_from_this(), nullptr);
+    serverCommunicator_->prepare();
     serverCommunicator_->getResourceData_withCategoryId(resourceId, courseId);
 }
 

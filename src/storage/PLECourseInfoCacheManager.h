@@ -17,15 +17,13 @@
 #include <vector>
 
 #include "base/Value.h"
-#include "src/net/ServerCommunicatorDelegate.h"
+#include "src/storage/StoreRequest.h"
 
 namespace gfx {
 class Image;
 }
-class ServerCommunicator;
 
 class PLECourseInfoCacheManager : public base::Object,
-                                  public ServerCommunicatorDelegate,
                                   public std::enable_shared_from_this<PLECourseInfoCacheManager> {
 public:
     PLECourseInfoCacheManager() = default;
@@ -90,10 +88,10 @@ public:
     virtual void clearCachedCourseListInfo();
     // Downloads a catalog's default picture (a course resource) and keeps it as K/default.png of
     // the current catalog when the file's MD5 matches its name; a mismatch is dropped. Works for
-    // a manager held by a shared pointer (it is its communicator's delegate).
+    // a manager held by a shared pointer (its request calls back through a weak pointer).
     void cacheDefaultCover_courseId(const std::string& resourceId, const std::optional<std::string>& courseId);
-    void handleRequestCompletion(net::HttpRequest& request) override;
-    void handleRequestFail(net::HttpRequest& request) override;
+    void handleRequestCompletion(net::HttpRequest& request);
+    void handleRequestFail(net::HttpRequest& request);
 
     // The cover as a JPEG of the best quality; nothing for a missing image or catalog.
     bool cacheCover_forCatalog(const std::shared_ptr<const gfx::Image>& image,
@@ -108,7 +106,7 @@ protected:
     static bool makeFolder(const std::string& path);
 
 private:
-    std::shared_ptr<ServerCommunicator> serverCommunicator_;
+    std::shared_ptr<StoreRequest> serverCommunicator_;
     std::int64_t currentCatalogId_ = 0;
     std::vector<std::string> catalogIdArray_;
 };

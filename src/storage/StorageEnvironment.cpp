@@ -1,11 +1,15 @@
 #include "src/storage/StorageEnvironment.h"
 
+#include "src/Common/CommonEnvironment.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
 #include "base/FileManager.h"
-#include "src/net/ServerManager.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 #include "src/storage/StorageIds.h"
+#include "src/storage/StudentCourseInfoCacheManager.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "src/storage/TeacherStorageWrapper.h"
 
 bool StorageEnvironment::isTeacherEdition() { return PLECommonTools::isTeacherVersion(); }
 
@@ -16,15 +20,11 @@ std::string StorageEnvironment::currentUsername() {
 bool StorageEnvironment::hasLoggedInUser() { return !userFolder().empty(); }
 
 std::optional<std::string> StorageEnvironment::currentServerHost() {
-    return ServerManager::sharedInstance().getHost();
+    return CommonEnvironment::currentServerHost();
 }
 
 std::string StorageEnvironment::productionServerHost() {
-    const auto& list = ServerManager::sharedInstance().serverList();
-    for (const auto& info : list) {
-        if (info.serverId == 1) return info.host;
-    }
-    return {};
+    return CommonEnvironment::productionServerHost();
 }
 
 std::string StorageEnvironment::documentsFolder() { return PathTools::getDocumentDirectoryPath(); }
@@ -49,4 +49,25 @@ void StorageEnvironment::removeResourceFiles(std::string_view resourceId) {
             return;
         }
     }
+}
+
+void StorageEnvironment::registerCommonEnvironment() {
+    CommonEnvironment::setCurrentCatalogId([](bool teacherEdition) {
+        return teacherEdition ? TeacherCourseInfoCacheManager::sharedInstance()->currentCatalogId()
+                              : StudentCourseInfoCacheManager::sharedInstance()->currentCatalogId();
+    });
+    CommonEnvironment::TeacherStores stores;
+    stores.deletePageLearnedByClass = [](std::int64_t classId, const std::string& categoryId, const std::string& pageId) {
+        TeacherStorageWrapper::sharedInstance()->deletePageLearnedByClass_withCategoryId_pageId(classId, categoryId, pageId);
+    };
+    stores.cachedClassList = [] { return TeacherCourseInfoPersistenceManager::getCachedClassList(); };
+    stores.examInfoOfClass = [](const std::string& categoryId, std::int64_t classId) {
+        const base::Value results = TeacherCourseInfoPersistenceManager::getExamResultByCategoryId(categoryId);
+        return TeacherCourseInfoPersistenceManager::getOneClassExamInfo_classId(results, classId);
+    };
+    stores.hasQuiz = [] { return TeacherCourseInfoCacheManager::sharedInstance()->hasQuiz(); };
+    stores.lastModified = [](const std::string& categoryId) {
+        return TeacherStorageWrapper::sharedInstance()->getLastModified(categoryId);
+    };
+    CommonEnvironment::setTeacherStores(std::move(stores));
 }

@@ -28,4 +28,8 @@ public:
     // Removes the stored file of a resource (or its ".mp4" / ".mp3" variant). Only resource ids
     // (32 hex digits) name files; anything else removes nothing.
     static void removeResourceFiles(std::string_view resourceId);
+
+    // Sets what the stores answer to the app-wide state below them (CommonEnvironment): the
+    // current catalog and the teacher stores of TeacherGlobal's operations. Called at launch.
+    static void registerCommonEnvironment();
 };

@@ -10,7 +10,7 @@
 #include "db/Database.h"
 #include "db/DatabaseQueue.h"
 #include "db/ResultSet.h"
-#include "src/library/Book.h"
+#include "src/storage/Book.h"
 #include "src/storage/StorageIds.h"
 #include "src/storage/StorageEnvironment.h"
 

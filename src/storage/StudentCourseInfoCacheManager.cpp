@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "base/FileManager.h"
-#include "src/exam/TestInfoManager.h"
-#include "src/shell/StudentGlobal.h"
+#include "src/Common/CommonEnvironment.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/storage/StorageIds.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 
@@ -15,10 +15,8 @@ namespace {
 std::mutex instanceMutex;
 std::shared_ptr<StudentCourseInfoCacheManager> instance;
 
-std::string currentBookId() { return TestInfoManager::sharedInstance().currentBookId().value_or(std::string()); }
-std::string currentCategoryId() {
-    return TestInfoManager::sharedInstance().currentCategoryId().value_or(std::string());
-}
+std::string currentBookId() { return CommonEnvironment::currentRunBookId().value_or(std::string()); }
+std::string currentCategoryId() { return CommonEnvironment::currentRunCategoryId().value_or(std::string()); }
 }  // namespace
 
 std::shared_ptr<StudentCourseInfoCacheManager> StudentCourseInfoCacheManager::sharedInstance() {

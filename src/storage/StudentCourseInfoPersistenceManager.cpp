@@ -1,11 +1,11 @@
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 
+#include "src/Common/CommonEnvironment.h"
 #include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
-#include "src/exam/TestInfoManager.h"
-#include "src/rewards/Achievement.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/storage/Achievement.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageIds.h"
@@ -16,8 +16,8 @@ using P = StudentCourseInfoPersistenceManager;
 
 namespace {
 
-const std::optional<std::string>& currentBookId() { return TestInfoManager::sharedInstance().currentBookId(); }
-const std::optional<std::string>& currentCategoryId() { return TestInfoManager::sharedInstance().currentCategoryId(); }
+std::optional<std::string> currentBookId() { return CommonEnvironment::currentRunBookId(); }
+std::optional<std::string> currentCategoryId() { return CommonEnvironment::currentRunCategoryId(); }
 
 // U/<book>, "" without a user folder or for an unsafe book id. Made when `create`.
 std::string bookFolder(const std::optional<std::string>& bookId, bool create) {
@@ -113,7 +113,7 @@ bool P::setCategoryInfo_cacheFilePath(const Value& tree, const std::string& path
     const bool written = PLECourseInfoCacheManager::writeArchive(tree, path);
     if (!existed) {
         auto store = StudentStorageWrapper::sharedInstance();
-        const Value courses = TestInfoManager::getCategoryListByInfo(tree);
+        const Value courses = CommonEnvironment::categoryListByInfo(tree);
         for (const Value& course : courses.items()) {
             if (!course.isDictionary() || !course.has("id")) continue;
             store->saveCategoryLastModified_withCategoryId(0, course.get("id").stringValue());

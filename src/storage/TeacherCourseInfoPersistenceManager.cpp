@@ -2,7 +2,7 @@
 
 #include "src/Common/PathTools.h"
 #include "base/FileManager.h"
-#include "src/shell/TeacherGlobal.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageIds.h"

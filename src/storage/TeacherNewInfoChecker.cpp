@@ -1,7 +1,6 @@
 #include "src/storage/TeacherNewInfoChecker.h"
 
-#include "src/net/TeacherServerCommunicator.h"
-#include "src/shell/TeacherGlobal.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "ui/AlertView.h"
 
@@ -17,9 +16,10 @@ void TeacherNewInfoChecker::checkExamInfo() {
     if (_serverCommunicatorForBookInfo) {
         _serverCommunicatorForBookInfo->cancelRequest();
     } else {
-        _serverCommunicatorForBookInfo = std::make_shared<TeacherServerCommunicator>();
+        _serverCommunicatorForBookInfo = StoreRequest::make(StoreRequest::Edition::Teacher, requestCallbacks());
+        if (!_serverCommunicatorForBookInfo) return;
     }
-    _serverCommunicatorForBookInfo->prepare_loadingInView(weak_from_this(), nullptr);
+    _serverCommunicatorForBookInfo->prepare();
     _serverCommunicatorForBookInfo->setTag(kExamCheckTag);
     const auto etag = TeacherStorageWrapper::sharedInstance()->getVersionTagByInfoId(getExamVersionId());
     _serverCommunicatorForBookInfo->getExamInfoByCategoryId_etag(

@@ -11,8 +11,6 @@
 
 #include "src/storage/NewInfoChecker.h"
 
-class TeacherServerCommunicator;
-
 class TeacherNewInfoChecker : public NewInfoChecker {
 public:
     static constexpr const char* kExamInfoNeedUpdateMessage =
@@ -30,5 +28,6 @@ public:
 private:
     TeacherNewInfoChecker() = default;
 
-    std::shared_ptr<TeacherServerCommunicator> _serverCommunicatorForBookInfo;
+    // The exam check's own request, beside the bookshelf check's of the base.
+    std::shared_ptr<StoreRequest> _serverCommunicatorForBookInfo;
 };

@@ -8,8 +8,8 @@
 #include "db/DatabaseQueue.h"
 #include "db/ObjectStore.h"
 #include "db/ResultSet.h"
-#include "src/library/Book.h"
-#include "src/pages/CoursePage.h"
+#include "src/storage/Book.h"
+#include "src/storage/CoursePage.h"
 #include "src/storage/StorageEnvironment.h"
 
 using base::Value;

@@ -2,7 +2,7 @@
 
 #include "base/UserDefaults.h"
 #include "services/CallRecord.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 
 void DataCollectionQueueInfoGetter::getDataCollectionQueueInfo() {
     services::CallRecord::add("DataCollectionQueueInfoGetter", "getDataCollectionQueueInfo");

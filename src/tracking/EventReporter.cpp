@@ -2,8 +2,8 @@
 
 #include "base/Crypto.h"
 #include "services/CallRecord.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 
 namespace {
 std::vector<std::string>& events() {

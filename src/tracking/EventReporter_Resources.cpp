@@ -1,6 +1,6 @@
 #include "base/Crypto.h"
 #include "services/CallRecord.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 #include "src/tracking/DownloadResourceInfo.h"
 #include "src/tracking/EventReporter.h"
 

@@ -1,6 +1,7 @@
 #include "src/tracking/PLEDataCollector.h"
 
 #include "base/NotificationCenter.h"
+#include "src/Common/CommonEnvironment.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 
 void PLEDataCollector::recordUserLogoutByMethod(const std::string& method) {
@@ -8,4 +9,13 @@ void PLEDataCollector::recordUserLogoutByMethod(const std::string& method) {
         "PLEAppDidLogoutNotification", {},
         base::Value::dictionary({{"type", method.empty() ? std::string("logout") : method}}));
     PLEDataCollectorGlobal::sharedInstance().setCurrentUserId(std::nullopt);
+}
+
+void PLEDataCollector::registerCommonEnvironment() {
+    CommonEnvironment::setRecordLogout([] {
+        // Only a user the collector knows has a session to end.
+        auto& collector = PLEDataCollectorGlobal::sharedInstance();
+        if (collector.currentUserId() && !collector.currentUserId()->empty())
+            recordUserLogoutByMethod(collector.logoutType());
+    });
 }

@@ -11,4 +11,7 @@ public:
     // The logout, with why it happened ("logout", "kicked", "switch"); the user info of the
     // notification carries it under "type".
     static void recordUserLogoutByMethod(const std::string& method);
+
+    // Lets CommonGlobal's logout record the collector's logout (set at launch).
+    static void registerCommonEnvironment();
 };

@@ -9,9 +9,13 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "src/net/ServerManager.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/net/StoreRequestCommunicator.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "ui/DeviceProfile.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/exam/TestInfoManager.h"
+#include "src/tracking/PLEDataCollector.h"
 
 namespace commontest {
 
@@ -27,6 +31,11 @@ inline void resetWorld(int appType, const std::string& user = "alice", base::Val
     for (const auto& [k, v] : extraSettings.entries()) settings.set(k, v);
     base::Settings::reloadForTesting(settings);
     ServerManager::resetForTesting();
+    ServerManager::registerCommonEnvironment();
+    StoreRequestCommunicator::registerStoreRequests();
+    StorageEnvironment::registerCommonEnvironment();
+    TestInfoManager::registerCommonEnvironment();
+    PLEDataCollector::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::resetForTesting();
     CommonGlobal::sharedInstance().setCurrentUsername(user);

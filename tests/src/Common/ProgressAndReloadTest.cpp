@@ -9,7 +9,7 @@
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 #include "testing/AlertDriver.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Application.h"

@@ -6,7 +6,7 @@
 #include "src/Common/PLENoMoreAlertManager.h"
 #include "NetTestWorld.h"
 #include "net/Reachability.h"
-#include "src/shell/FirstTimeGuideManager.h"
+#include "src/Common/FirstTimeGuideManager.h"
 #include "testing/AlertDriver.h"
 #include "ui/View.h"
 

@@ -16,7 +16,7 @@
 #include "src/net/StudentDownloadManager.h"
 #include "services/CallRecord.h"
 #include "src/net/TeacherDownloadManager.h"
-#include "src/shell/TeacherGlobal.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/storage/StudentStorageWrapper.h"
 
 namespace {

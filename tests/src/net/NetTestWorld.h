@@ -23,8 +23,9 @@
 #include "src/net/ReachabilityManager.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerManager.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/net/StoreRequestCommunicator.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "services/ChatClient.h"
 #include "services/UsageAnalytics.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
@@ -33,6 +34,9 @@
 #include "ui/DeviceProfile.h"
 #include "ui/TouchRouter.h"
 #include "ui/Window.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/exam/TestInfoManager.h"
+#include "src/tracking/PLEDataCollector.h"
 
 namespace nettest {
 
@@ -49,21 +53,19 @@ public:
 
     void handleReceivedResponseHeaders(net::HttpRequest&) override { events.push_back("headers"); }
     void handleRequestCompletion(net::HttpRequest& r) override { record("completion", r); }
-    void handleRequestFail(net::HttpRequest& r) override {
-        if (!implementFail) return markNotImplemented();
-        record("fail", r);
-    }
+    void handleRequestFail(net::HttpRequest& r) override { record("fail", r); }
     void handleRequestCompletion_additionalInfo(net::HttpRequest& r, const base::Value& info) override {
-        if (!implementInfoPair) return markNotImplemented();
+        if (!implementInfoPair) return;  // as an owner that does not override it
         lastInfo = info;
         record("completion+info", r);
     }
     void handleRequestFail_additionalInfo(net::HttpRequest& r, const base::Value& info) override {
-        if (!implementInfoPair) return markNotImplemented();
         lastInfo = info;
         record("fail+info", r);
     }
     void handleRequestUnauthorized(net::HttpRequest& r) override { record("unauthorized", r); }
+    bool respondsToRequestFail() const override { return implementFail; }
+    bool respondsToRequestFail_additionalInfo() const override { return implementInfoPair; }
 
 private:
     void record(const char* what, net::HttpRequest& r) {
@@ -122,6 +124,11 @@ protected:
         for (const auto& [k, v] : extra.entries()) settings.set(k, v);
         base::Settings::reloadForTesting(settings);
         ServerManager::resetForTesting();
+        ServerManager::registerCommonEnvironment();
+        StoreRequestCommunicator::registerStoreRequests();
+        StorageEnvironment::registerCommonEnvironment();
+        TestInfoManager::registerCommonEnvironment();
+        PLEDataCollector::registerCommonEnvironment();
         CommonInfoPersistenceManager::setServerId(1);
     }
 

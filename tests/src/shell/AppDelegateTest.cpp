@@ -10,7 +10,7 @@
 #include "src/rewards/UserStarsManager.h"
 #include "src/shell/TeacherHomeViewController.h"
 #include "src/stats/WordsLearningRecorder.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "testing/AlertDriver.h"
 #include "ui/NavigationController.h"
 

@@ -11,7 +11,7 @@
 #include "src/shell/PelinorFactory.h"
 #include "src/shell/SelectAppTypeContainerViewController.h"
 #include "src/shell/TeacherHomeViewController.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/MigrateManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherNewInfoChecker.h"

@@ -19,14 +19,15 @@
 #include "services/SpeechRecognizerSetup.h"
 #include "services/UsageAnalytics.h"
 #include "src/shell/AppSwitcher.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/shell/StudentGlobal.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/tracking/DataCollection.h"
 #include "src/tracking/EventReporter.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Window.h"
+#include "src/shell/AppDelegate.h"
 
 namespace shelltest {
 
@@ -51,6 +52,7 @@ inline void resetWorld(const std::string& device = "tablet") {
     ui::Application::resetForTesting();
     ui::AlertPresenter::resetForTesting();
     ServerManager::resetForTesting();
+    AppDelegate::registerSubsystems();
     CommonGlobal::resetForTesting();
     StudentGlobal::resetForTesting();
     AppSwitcher::resetForTesting();

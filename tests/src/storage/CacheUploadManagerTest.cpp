@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "devserver/Server.h"
 #include "src/net/ServerManager.h"
+#include "src/net/StoreRequestCommunicator.h"
 #include "StorageTestSupport.h"
 #include "src/storage/CacheUploadManager.h"
 
@@ -126,6 +127,27 @@ TEST_F(CacheUploadTest, UnauthorisedAnswerEndsTheRunAndTellsTheOwner) {
     queue->uploadAllCachedInfo();
     EXPECT_EQ(owner->told, 2);
     EXPECT_EQ(sentBodies().size(), 1u);
+}
+
+// Before launch has given the stores a server client, a run sends nothing, keeps every record and
+// still tells the owner; once the client is registered the same queue goes up.
+TEST_F(CacheUploadTest, WithoutAServerClientARunKeepsEveryRecord) {
+    StoreRequest::setMaker(nullptr);
+    auto fresh = CacheUploadManager::initWithPath_type(path, 1);
+    fresh->setDelegate(owner);
+    fresh->saveJsonString(std::string("{\"r\":\"A\"}"));
+    fresh->uploadAllCachedInfo();
+    EXPECT_EQ(owner->told, 1);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(storedJson().size(), 1u);
+
+    StoreRequestCommunicator::registerStoreRequests();
+    fresh = CacheUploadManager::initWithPath_type(path, 1);
+    fresh->setDelegate(owner);
+    fresh->uploadAllCachedInfo();
+    ASSERT_TRUE(runUntilTold(2));
+    EXPECT_EQ(sentBodies(), (std::vector<std::string>{"{\"r\":\"A\"}"}));
+    EXPECT_TRUE(storedJson().empty());
 }
 
 TEST_F(CacheUploadTest, EachTypeUsesItsOwnRoute) {

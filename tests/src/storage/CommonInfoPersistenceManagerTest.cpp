@@ -1,4 +1,4 @@
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include "base/PropertyList.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/storage/IdentitySecretStore.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/IdentitySecretStore.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include "base/UserDefaults.h"
 #include "devserver/Server.h"
 #include "src/net/ServerManager.h"
-#include "src/shell/TeacherGlobal.h"
+#include "src/shell/PelinorFactory.h"
+#include "src/Common/TeacherGlobal.h"
 #include "StorageTestSupport.h"
 #include "src/storage/NewInfoChecker.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
@@ -29,6 +30,7 @@ protected:
         base::NotificationCenter::resetForTesting();
         ui::AlertPresenter::resetForTesting();  // no alert left over from an earlier test
         storagetest::resetWorld("teacher");
+        PelinorFactory::registerEditionProducts();  // as launch does
         ASSERT_TRUE(server.start());
         storagetest::useLocalService(server.hostAndPort());
         TeacherGlobal::resetForTesting();

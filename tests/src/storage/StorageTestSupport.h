@@ -8,8 +8,11 @@
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
 #include "src/net/ServerManager.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/net/StoreRequestCommunicator.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/exam/TestInfoManager.h"
 
 namespace storagetest {
 
@@ -22,6 +25,10 @@ inline void resetWorld(const std::string& user = "alice") {
                                          base::Value::dictionary({{"name", "main"}, {"host", "main.test"}}),
                                          base::Value::dictionary({{"name", "other"}, {"host", "other.test"}})})}}));
     ServerManager::resetForTesting();
+    ServerManager::registerCommonEnvironment();
+    StoreRequestCommunicator::registerStoreRequests();
+    StorageEnvironment::registerCommonEnvironment();
+    TestInfoManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::resetForTesting();
     CommonGlobal::sharedInstance().setCurrentUsername(user);
@@ -34,6 +41,10 @@ inline void useLocalService(const std::string& hostAndPort, const std::string& u
         {{"servers", base::Value::array({base::Value::dictionary({{"name", "x"}, {"host", "none.test"}}),
                                          base::Value::dictionary({{"name", "local"}, {"host", hostAndPort}})})}}));
     ServerManager::resetForTesting();
+    ServerManager::registerCommonEnvironment();
+    StoreRequestCommunicator::registerStoreRequests();
+    StorageEnvironment::registerCommonEnvironment();
+    TestInfoManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::saveTokenId("dev-token-" + user);
 }
 

@@ -3,7 +3,7 @@
 #include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "StorageTestSupport.h"
-#include "src/shell/TeacherGlobal.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 

@@ -2,9 +2,9 @@
 
 #include "src/Common/PathTools.h"
 #include "StorageTestSupport.h"
-#include "src/library/CategoryInfo.h"
-#include "src/library/HistoryInfo.h"
-#include "src/shell/TeacherGlobal.h"
+#include "src/Common/CategoryInfo.h"
+#include "src/Common/HistoryInfo.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"

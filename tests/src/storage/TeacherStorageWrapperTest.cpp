@@ -6,8 +6,8 @@
 #include "db/Database.h"
 #include "db/ObjectStore.h"
 #include "db/ResultSet.h"
-#include "src/library/Book.h"
-#include "src/pages/CoursePage.h"
+#include "src/storage/Book.h"
+#include "src/storage/CoursePage.h"
 #include "StorageTestSupport.h"
 #include "src/storage/TeacherStorageWrapper.h"
 

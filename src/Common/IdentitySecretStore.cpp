@@ -1,4 +1,4 @@
-#include "src/storage/IdentitySecretStore.h"
+#include "src/Common/IdentitySecretStore.h"
 
 #include <cerrno>
 #include <cstdio>

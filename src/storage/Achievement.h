@@ -1,7 +1,7 @@
 #pragma once
 // Achievement: the student's achievement record, archived whole in the user's folder. So far it
 // carries the word and phrase totals, which are filled from the word statistics when the record
-// is read.
+// is read. The record lives with the store that archives it; rewards, above, fill and show it.
 
 #include <cstdint>
 #include <string>

@@ -6,10 +6,10 @@
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Sandbox.h"
-#include "src/net/NetworkTools.h"
+#include "net/Reachability.h"
 #include "services/CrashReporter.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "ui/AlertView.h"
 
 namespace {
@@ -53,7 +53,11 @@ void CommonGlobal::hideAlert() {
 }
 
 bool CommonGlobal::checkIsCanReachServer() {
-    const bool reachable = isCheckedCanReachServer_ ? canReachServer_ : NetworkTools::isNetConnected();
+    // The platform's answer, as NetworkTools::isNetConnected gives it: reachable unless told not.
+    const auto forced = net::Reachability::forcedStatus();
+    const bool reachable = isCheckedCanReachServer_
+                               ? canReachServer_
+                               : !forced || *forced != net::Reachability::NetworkStatus::NotReachable;
     if (!reachable) PLECommonTools::showMsgBox("目前连接不到服务器，请检查您的网络设置。");
     return reachable;
 }

@@ -1,4 +1,4 @@
-#include "src/shell/ServiceKeys.h"
+#include "src/Common/ServiceKeys.h"
 
 #include "base/Settings.h"
 

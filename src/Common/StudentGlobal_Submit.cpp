@@ -1,7 +1,7 @@
-#include "src/shell/StudentGlobal.h"
+#include "src/Common/StudentGlobal.h"
 
 #include "services/CallRecord.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 
 void StudentGlobal::submitCachedInfo() {
     if (CommonInfoPersistenceManager::getSavedUserId().isNilOrNull()) return;

@@ -1,4 +1,4 @@
-#include "src/shell/HelperImageView.h"
+#include "src/Common/HelperImageView.h"
 
 #include "src/Common/PositionTools.h"
 #include "gfx/Image.h"

@@ -1,9 +1,9 @@
-#include "src/shell/StudentGlobal.h"
+#include "src/Common/StudentGlobal.h"
 
 #include <memory>
 #include <mutex>
 
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 
 namespace {
 std::mutex instanceMutex;

@@ -1,18 +1,15 @@
 // TeacherGlobal's page-type table and its operations on page records, on the current lesson and
 // class, and on the cached class and exam data.
 
-#include "src/shell/TeacherGlobal.h"
+#include "src/Common/TeacherGlobal.h"
 
+#include "src/Common/CommonEnvironment.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
-#include "src/account/User.h"
 #include "src/Common/PLEUICreator.h"
 #include "base/FileManager.h"
-#include "src/library/CategoryInfo.h"
-#include "src/library/HistoryInfo.h"
-#include "src/storage/TeacherCourseInfoCacheManager.h"
-#include "src/storage/TeacherCourseInfoPersistenceManager.h"
-#include "src/storage/TeacherStorageWrapper.h"
+#include "src/Common/CategoryInfo.h"
+#include "src/Common/HistoryInfo.h"
 #include "ui/ImageView.h"
 
 using base::Value;
@@ -82,12 +79,12 @@ std::string TeacherGlobal::getDeletedImagePathByPageId(const std::optional<std::
 
 void TeacherGlobal::deletePage(const std::optional<std::string>& pageId) {
     if (!pageId || currentClassId_ == -1) return;
-    TeacherStorageWrapper::sharedInstance()->deletePageLearnedByClass_withCategoryId_pageId(
-        currentClassId_, currentCategoryId_.value_or(std::string()), *pageId);
+    CommonEnvironment::teacherStores().deletePageLearnedByClass(currentClassId_, currentCategoryId_.value_or(std::string()),
+                                                                *pageId);
 }
 
 std::string TeacherGlobal::getSelectedClassName() const {
-    const Value classes = TeacherCourseInfoPersistenceManager::getCachedClassList();
+    const Value classes = CommonEnvironment::teacherStores().cachedClassList();
     for (const Value& entry : classes.items()) {
         if (entry.isDictionary() && entry.get("id").longLongValue() == currentClassId_) {
             return entry.get("name").stringValue();
@@ -98,8 +95,7 @@ std::string TeacherGlobal::getSelectedClassName() const {
 
 void TeacherGlobal::getExamResult() {
     if (!currentCategoryId_) return;
-    const Value results = TeacherCourseInfoPersistenceManager::getExamResultByCategoryId(*currentCategoryId_);
-    const Value list = TeacherCourseInfoPersistenceManager::getOneClassExamInfo_classId(results, currentClassId_);
+    const Value list = CommonEnvironment::teacherStores().examInfoOfClass(*currentCategoryId_, currentClassId_);
     // No entry for the class keeps what the previous class showed.
     if (!list.isNil()) setOneClassExamInfo(list);
 }
@@ -115,9 +111,8 @@ void TeacherGlobal::initByHistoryInfo(const HistoryInfo& info) {
 }
 
 bool TeacherGlobal::isCanCreateCutomizeBook() const {
-    auto cache = TeacherCourseInfoCacheManager::sharedInstance();
-    if (cache->currentCatalogId() == kCustomizeBookCatalogId) return true;
-    return cache->hasQuiz();
+    if (CommonEnvironment::currentCatalogId(true) == kCustomizeBookCatalogId) return true;
+    return CommonEnvironment::teacherStores().hasQuiz();
 }
 
 std::shared_ptr<CategoryInfo> TeacherGlobal::getCategoryInfo(const Value& entry) const {
@@ -133,8 +128,7 @@ std::shared_ptr<CategoryInfo> TeacherGlobal::getCategoryInfo(const Value& entry)
         info->coverPath = entry.get("cover").stringValue();
         info->courseType = entry.get("course_type").stringValue();
         info->difficulty = entry.get("difficulty").floatValue();
-        info->needUpdate =
-            TeacherStorageWrapper::sharedInstance()->getLastModified(info->categoryId) != info->lastModified;
+        info->needUpdate = CommonEnvironment::teacherStores().lastModified(info->categoryId) != info->lastModified;
     }
     info->canRecommend = entry.get("teacher").boolValue() && entry.get("student").boolValue();
     return info;

@@ -1,6 +1,6 @@
 #pragma once
 // HistoryInfo: one entry of the teacher's reading history: the book and lesson that were open.
-// A plain record.
+// A plain record, kept at the bottom because TeacherGlobal starts a lesson from it.
 
 #include <string>
 

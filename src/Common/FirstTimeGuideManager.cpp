@@ -1,4 +1,4 @@
-#include "src/shell/FirstTimeGuideManager.h"
+#include "src/Common/FirstTimeGuideManager.h"
 
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Book: one book of the bookshelf as the stores keep it: its id, title, cover picture name,
 // whether the teacher made it, its owner, and the list of its lessons. A plain record; the
-// course library fills it from the server's answers.
+// course library fills it from the server's answers. It lives with the stores that read and write
+// it, so the library above them and the stores share it without including each other.
 
 #include <string>
 

@@ -1,17 +1,14 @@
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 
 #include <memory>
 #include <mutex>
 
+#include "src/Common/CommonEnvironment.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/ProgressWrapper.h"
 #include "base/NotificationCenter.h"
 #include "base/Settings.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
-#include "src/storage/StudentCourseInfoCacheManager.h"
-#include "src/storage/TeacherCourseInfoCacheManager.h"
-#include "src/tracking/PLEDataCollector.h"
-#include "src/tracking/PLEDataCollectorGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 
 namespace {
 
@@ -97,16 +94,12 @@ bool CommonGlobal::isAuditSubLeader(const std::optional<std::string>& userName) 
 bool CommonGlobal::isAuditSubLeader() const { return isAuditSubLeader(currentUsername_); }
 
 std::optional<std::string> CommonGlobal::getBookShelfInfoVersionId() const {
-    const std::int64_t catalogId =
-        PLECommonTools::isTeacherVersion()
-            ? TeacherCourseInfoCacheManager::sharedInstance()->currentCatalogId()
-            : StudentCourseInfoCacheManager::sharedInstance()->currentCatalogId();
+    const std::int64_t catalogId = CommonEnvironment::currentCatalogId(PLECommonTools::isTeacherVersion());
     return versionId(catalogId, "BookShelfVersionInfo");
 }
 
 std::optional<std::string> CommonGlobal::getCustomizeBookInfoVersionId() const {
-    return versionId(TeacherCourseInfoCacheManager::sharedInstance()->currentCatalogId(),
-                     "CustomizeBookVersionInfo");
+    return versionId(CommonEnvironment::currentCatalogId(true), "CustomizeBookVersionInfo");
 }
 
 std::string CommonGlobal::getRelationShipVersionId() const {
@@ -127,7 +120,5 @@ void CommonGlobal::handleLogout() {
     currentUsername_ = std::nullopt;
     newStartForSubCatalog_ = true;
     ProgressWrapper::sharedProgressWrapper()->hide();
-    auto& collector = PLEDataCollectorGlobal::sharedInstance();
-    if (collector.currentUserId() && !collector.currentUserId()->empty())
-        PLEDataCollector::recordUserLogoutByMethod(collector.logoutType());
+    CommonEnvironment::recordLogout();
 }

@@ -1,9 +1,9 @@
-#include "src/shell/TeacherGlobal.h"
+#include "src/Common/TeacherGlobal.h"
 
 #include <memory>
 #include <mutex>
 
-#include "src/shell/CommonGlobal.h"
+#include "src/Common/CommonGlobal.h"
 
 namespace {
 std::mutex instanceMutex;

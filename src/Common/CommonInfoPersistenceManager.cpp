@@ -1,12 +1,12 @@
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 
 #include <cstdio>
 
 #include "src/Common/PLECommonTools.h"
 #include "base/Regex.h"
 #include "base/UserDefaults.h"
-#include "src/shell/CommonGlobal.h"
-#include "src/storage/IdentitySecretStore.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/IdentitySecretStore.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // AnswerItemButton: the answer-option button of the page templates. A custom-type platform button
 // that the view builders make from two pictures or from a title; the templates later mark it as
-// right, wrong or selected.
+// right, wrong or selected. A shared widget, made by PLEUICreator below every template.
 
 #include "ui/Button.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // CategoryInfo: one entry of a catalog as the library lists it: either a group of lessons (with
 // its sub-categories kept as the server sent them) or one lesson (category) with its id, cover,
-// course type, difficulty, last-modified time and whether it needs fetching again. A plain record.
+// course type, difficulty, last-modified time and whether it needs fetching again. A plain record,
+// kept at the bottom because TeacherGlobal holds the current one.
 
 #include <string>
 
