@@ -13,9 +13,11 @@
 #include "base/UserDefaults.h"
 #include "src/Common/PathTools.h"
 #include "src/net/ServerManager.h"
-#include "src/shell/CommonGlobal.h"
+#include "src/net/StoreRequestCommunicator.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/Common/CommonGlobal.h"
 #include "src/storage/CacheUploadManager.h"
-#include "src/storage/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/CommonStorageWrapper.h"
 #include "src/storage/TeacherStorageWrapper.h"
 
@@ -45,6 +47,10 @@ int main(int argc, char** argv) {
                          {base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),
                           base::Value::dictionary({{"name", "main"}, {"host", "main.test"}})})}}));
     ServerManager::resetForTesting();
+    // The same wiring launch does: the stores learn the host and their server client through it.
+    ServerManager::registerCommonEnvironment();
+    StoreRequestCommunicator::registerStoreRequests();
+    StorageEnvironment::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("alice"));
     if (!PathTools::createUserStorageInfoPath() ||
