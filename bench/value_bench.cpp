@@ -76,7 +76,8 @@ void BM_WalkTree(benchmark::State& state) {
             sum += record.get("id").longLongValue() + record.get("order").intValue() +
                    record.get("level").intValue();
             sum += record.get("visible").boolValue() + record.get("locked").boolValue();
-            sum += std::int64_t(record.get("score").doubleValue() + record.get("duration").doubleValue());
+            sum += std::int64_t(record.get("score").doubleValue() +
+                                record.get("duration").doubleValue());
             chars += record.get("courseId").string().size() + record.get("title").string().size() +
                      record.get("text").string().size() + record.get("type").string().size() +
                      record.get("owner").string().size();
@@ -126,7 +127,8 @@ BENCHMARK(BM_JsonWrite)->Unit(benchmark::kMillisecond);
 // Copies of scalar values, as vectors of arguments and user info make them.
 void BM_CopyScalars(benchmark::State& state) {
     std::vector<base::Value> values;
-    for (int i = 0; i < 100'000; ++i) values.emplace_back(i % 3 == 0 ? base::Value(i) : base::Value(i * 0.5));
+    for (int i = 0; i < 100'000; ++i)
+        values.emplace_back(i % 3 == 0 ? base::Value(i) : base::Value(i * 0.5));
     for (auto _ : state) {
         std::vector<base::Value> copy = values;
         benchmark::DoNotOptimize(copy);
