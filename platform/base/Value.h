@@ -142,7 +142,8 @@ public:
     // no conversion of any kind (a bool is not a number, a string of digits is not a number).
     // Views and spans point into the shared storage: they stay valid while any holder of that
     // string, data or container keeps it (a value read from a record lives as long as the
-    // record's entry), and a container's span only until that container is changed.
+    // record's entry), and a container's span only until that container is changed. A value
+    // made in the same expression takes its storage with it: Value::array({1}).asArray() dangles.
     std::optional<bool> asBool() const;
     std::optional<std::int64_t> asInt() const;
     std::optional<double> asDouble() const;  // doubles only; 5 is an integer
