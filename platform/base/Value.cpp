@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 #include "base/detail/TextEscape.h"
 
@@ -14,44 +13,100 @@ namespace base {
 // description), so that a cycle made through the reference containers cannot overflow the stack.
 static constexpr int kMaxDepth = 1000;
 
-struct Value::ArrayStorage {
+struct Value::StringStorage : Heap {
+    explicit StringStorage(std::string s) : text(std::move(s)) {}
+    const std::string text;
+};
+
+struct Value::BytesStorage : Heap {
+    explicit BytesStorage(Bytes b) : bytes(std::move(b)) {}
+    const Bytes bytes;
+};
+
+struct Value::ObjectStorage : Heap {
+    explicit ObjectStorage(std::shared_ptr<Object> o) : object(std::move(o)) {}
+    const std::shared_ptr<Object> object;
+};
+
+struct Value::ArrayStorage : Heap {
     std::vector<Value> items;
 };
 
-// Entries in insertion order plus an index by key, so that large records stay fast to read.
-struct Value::DictionaryStorage {
+// Entries in insertion order. Small dictionaries (most records) are searched in order; from
+// kIndexFrom entries on, an open-addressing table of entry positions keeps large ones fast to
+// read. The table holds positions, not keys, so it costs one allocation, not one per key.
+struct Value::DictionaryStorage : Heap {
+    static constexpr std::size_t kIndexFrom = 9;
+
     std::vector<Entry> entries;
-    std::unordered_map<std::string, std::size_t> index;
+    std::vector<std::uint32_t> slots;  // position + 1 of an entry, 0 when free; empty: no index
+
+    static std::size_t hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
     const Value* find(std::string_view key) const {
-        if (entries.size() < 8) {
-            for (auto& e : entries)
-                if (e.first == key) return &e.second;
-            return nullptr;
+        std::size_t position = positionOf(key);
+        return position == npos ? nullptr : &entries[position].second;
+    }
+    std::size_t positionOf(std::string_view key) const {
+        if (slots.empty()) {
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].first == key) return i;
+            return npos;
         }
-        auto it = index.find(std::string(key));
-        return it == index.end() ? nullptr : &entries[it->second].second;
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+            std::uint32_t slot = slots[i];
+            if (slot == 0) return npos;
+            if (entries[slot - 1].first == key) return slot - 1;
+        }
     }
     void set(std::string_view key, Value value) {
-        auto it = index.find(std::string(key));
-        if (it != index.end()) {
-            entries[it->second].second = std::move(value);
+        std::size_t position = positionOf(key);
+        if (position != npos) {
+            entries[position].second = std::move(value);
             return;
         }
-        index.emplace(std::string(key), entries.size());
         entries.emplace_back(std::string(key), std::move(value));
+        if (!slots.empty() && entries.size() * 2 <= slots.size())
+            place(entries.size() - 1);
+        else if (entries.size() >= kIndexFrom)
+            rebuildIndex();
     }
     void remove(std::string_view key) {
-        auto it = index.find(std::string(key));
-        if (it == index.end()) return;
-        std::size_t position = it->second;
-        index.erase(it);
+        std::size_t position = positionOf(key);
+        if (position == npos) return;
         entries.erase(entries.begin() + std::ptrdiff_t(position));
-        for (std::size_t i = position; i < entries.size(); ++i) index[entries[i].first] = i;
+        // Later entries moved down one place: renumber them all (removal is rare).
+        rebuildIndex();
     }
     void clear() {
         entries.clear();
-        index.clear();
+        slots.clear();
+    }
+    // Takes entries whose keys are known to differ (a copy of another dictionary).
+    void adopt(std::vector<Entry> unique) {
+        entries = std::move(unique);
+        rebuildIndex();
+    }
+
+  private:
+    void place(std::size_t position) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = hash(entries[position].first) & mask;
+        while (slots[i] != 0) i = (i + 1) & mask;
+        slots[i] = std::uint32_t(position + 1);
+    }
+    void rebuildIndex() {
+        slots.clear();
+        if (entries.size() < kIndexFrom) {
+            slots.shrink_to_fit();
+            return;
+        }
+        // At most half full, so that probe runs stay short.
+        std::size_t size = 16;
+        while (size < entries.size() * 2) size *= 2;
+        slots.assign(size, 0);
+        for (std::size_t i = 0; i < entries.size(); ++i) place(i);
     }
 };
 
@@ -141,18 +196,49 @@ void appendQuoted(std::string& out, const std::string& s) {
 
 }  // namespace
 
-Value::Value(bool b) : kind_(Kind::Bool), bool_(b) {}
-Value::Value(std::int64_t i, IntTag) : kind_(Kind::Int), int_(i) {}
-Value::Value(double d) : kind_(Kind::Double), double_(d) {}
-Value::Value(const char* s)
-    : kind_(s ? Kind::String : Kind::Nil),
-      string_(s ? std::make_shared<const std::string>(s) : nullptr) {}
-Value::Value(std::string s)
-    : kind_(Kind::String), string_(std::make_shared<const std::string>(std::move(s))) {}
-Value::Value(std::string_view s)
-    : kind_(Kind::String), string_(std::make_shared<const std::string>(s)) {}
-Value::Value(std::shared_ptr<Object> object)
-    : kind_(object ? Kind::Object : Kind::Nil), object_(std::move(object)) {}
+Value::Value(Kind kind, Heap* heap) : kind_(kind) { payload_.heap = heap; }
+Value::Value(const char* s) {
+    if (s) *this = Value(std::string(s));
+}
+Value::Value(std::string s) : Value(Kind::String, new StringStorage(std::move(s))) {}
+Value::Value(std::string_view s) : Value(std::string(s)) {}
+Value::Value(std::shared_ptr<Object> object) {
+    if (object) *this = Value(Kind::Object, new ObjectStorage(std::move(object)));
+}
+
+void Value::release() noexcept {
+    Heap* heap = payload_.heap;
+    // The sole holder frees without an atomic write; nobody else can take a new reference.
+    if (heap->refs.load(std::memory_order_acquire) != 1 &&
+        heap->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    switch (kind_) {
+        case Kind::String:
+            delete static_cast<StringStorage*>(heap);
+            break;
+        case Kind::Data:
+            delete static_cast<BytesStorage*>(heap);
+            break;
+        case Kind::Array:
+            delete static_cast<ArrayStorage*>(heap);
+            break;
+        case Kind::Dictionary:
+            delete static_cast<DictionaryStorage*>(heap);
+            break;
+        case Kind::Object:
+            delete static_cast<ObjectStorage*>(heap);
+            break;
+        default:
+            break;
+    }
+}
+
+Value::ArrayStorage& Value::arrayStorage() const {
+    return *static_cast<ArrayStorage*>(payload_.heap);
+}
+Value::DictionaryStorage& Value::dictionaryStorage() const {
+    return *static_cast<DictionaryStorage*>(payload_.heap);
+}
 
 Value Value::null() {
     Value v;
@@ -161,16 +247,13 @@ Value Value::null() {
 }
 
 Value Value::data(Bytes bytes) {
-    Value v;
-    v.kind_ = Kind::Data;
-    v.bytes_ = std::make_shared<const Bytes>(std::move(bytes));
-    return v;
+    return Value(Kind::Data, new BytesStorage(std::move(bytes)));
 }
 
 Value Value::date(double secondsSince1970) {
     Value v;
     v.kind_ = Kind::Date;
-    v.double_ = secondsSince1970;
+    v.payload_.number = secondsSince1970;
     return v;
 }
 
@@ -179,11 +262,9 @@ Value Value::array(std::initializer_list<Value> items) {
 }
 
 Value Value::array(std::vector<Value> items) {
-    Value v;
-    v.kind_ = Kind::Array;
-    v.array_ = std::make_shared<ArrayStorage>();
-    v.array_->items = std::move(items);
-    return v;
+    auto* storage = new ArrayStorage;
+    storage->items = std::move(items);
+    return Value(Kind::Array, storage);
 }
 
 Value Value::dictionary(std::initializer_list<Entry> entries) {
@@ -191,26 +272,26 @@ Value Value::dictionary(std::initializer_list<Entry> entries) {
 }
 
 Value Value::dictionary(std::vector<Entry> entries) {
-    Value v;
-    v.kind_ = Kind::Dictionary;
-    v.dictionary_ = std::make_shared<DictionaryStorage>();
+    Value v(Kind::Dictionary, new DictionaryStorage);
+    auto& storage = v.dictionaryStorage();
+    storage.entries.reserve(entries.size());
     for (auto& [key, value] : entries)
-        if (!value.isNil()) v.dictionary_->set(key, std::move(value));
+        if (!value.isNil()) storage.set(key, std::move(value));
     return v;
 }
 
 bool Value::boolValue() const {
     switch (kind_) {
         case Kind::Bool:
-            return bool_;
+            return payload_.boolean;
         case Kind::Int:
-            return int_ != 0;
+            return payload_.integer != 0;
         case Kind::Double:
-            return double_ != 0;
+            return payload_.number != 0;
         case Kind::String: {
             // True when the text starts, after white space, a sign and zeros, with Y, T or a
             // non-zero digit ("YES", "true", "007").
-            const std::string& s = *string_;
+            const std::string& s = static_cast<StringStorage*>(payload_.heap)->text;
             std::size_t i = 0;
             while (i < s.size() && isSpace(s[i])) ++i;
             if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
@@ -227,14 +308,14 @@ bool Value::boolValue() const {
 int Value::intValue() const {
     switch (kind_) {
         case Kind::Bool:
-            return bool_ ? 1 : 0;
+            return payload_.boolean ? 1 : 0;
         // Like the platform's number objects, a wider integer keeps its low 32 bits.
         case Kind::Int:
-            return static_cast<int>(static_cast<std::uint32_t>(int_));
+            return static_cast<int>(static_cast<std::uint32_t>(payload_.integer));
         case Kind::Double:
-            return clampDouble<int>(double_);
+            return clampDouble<int>(payload_.number);
         case Kind::String: {
-            std::int64_t v = leadingInteger(*string_);
+            std::int64_t v = leadingInteger(static_cast<StringStorage*>(payload_.heap)->text);
             if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
             if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
             return int(v);
@@ -247,13 +328,13 @@ int Value::intValue() const {
 std::int64_t Value::longLongValue() const {
     switch (kind_) {
         case Kind::Bool:
-            return bool_ ? 1 : 0;
+            return payload_.boolean ? 1 : 0;
         case Kind::Int:
-            return int_;
+            return payload_.integer;
         case Kind::Double:
-            return clampDouble<std::int64_t>(double_);
+            return clampDouble<std::int64_t>(payload_.number);
         case Kind::String:
-            return leadingInteger(*string_);
+            return leadingInteger(static_cast<StringStorage*>(payload_.heap)->text);
         default:
             return 0;
     }
@@ -262,13 +343,13 @@ std::int64_t Value::longLongValue() const {
 double Value::doubleValue() const {
     switch (kind_) {
         case Kind::Bool:
-            return bool_ ? 1 : 0;
+            return payload_.boolean ? 1 : 0;
         case Kind::Int:
-            return double(int_);
+            return double(payload_.integer);
         case Kind::Double:
-            return double_;
+            return payload_.number;
         case Kind::String:
-            return leadingDouble(*string_);
+            return leadingDouble(static_cast<StringStorage*>(payload_.heap)->text);
         default:
             return 0;
     }
@@ -277,116 +358,151 @@ double Value::doubleValue() const {
 std::string Value::stringValue() const {
     switch (kind_) {
         case Kind::String:
-            return *string_;
+            return static_cast<StringStorage*>(payload_.heap)->text;
         case Kind::Bool:
-            return bool_ ? "1" : "0";
+            return payload_.boolean ? "1" : "0";
         case Kind::Int:
-            return std::to_string(int_);
+            return std::to_string(payload_.integer);
         case Kind::Double:
-            return shortestDouble(double_);
+            return shortestDouble(payload_.number);
         default:
             return {};
     }
 }
 
 const std::string& Value::string() const {
-    return kind_ == Kind::String ? *string_ : kEmptyString;
+    return kind_ == Kind::String ? static_cast<StringStorage*>(payload_.heap)->text : kEmptyString;
 }
 const Bytes& Value::bytes() const {
-    return kind_ == Kind::Data ? *bytes_ : kEmptyBytes;
+    return kind_ == Kind::Data ? static_cast<BytesStorage*>(payload_.heap)->bytes : kEmptyBytes;
 }
 double Value::dateValue() const {
-    return kind_ == Kind::Date ? double_ : 0;
+    return kind_ == Kind::Date ? payload_.number : 0;
 }
 std::shared_ptr<Object> Value::object() const {
-    return kind_ == Kind::Object ? object_ : nullptr;
+    return kind_ == Kind::Object ? static_cast<ObjectStorage*>(payload_.heap)->object : nullptr;
+}
+
+std::optional<bool> Value::asBool() const {
+    if (kind_ != Kind::Bool) return std::nullopt;
+    return payload_.boolean;
+}
+std::optional<std::int64_t> Value::asInt() const {
+    if (kind_ != Kind::Int) return std::nullopt;
+    return payload_.integer;
+}
+std::optional<double> Value::asDouble() const {
+    if (kind_ != Kind::Double) return std::nullopt;
+    return payload_.number;
+}
+std::optional<double> Value::asNumber() const {
+    if (kind_ == Kind::Int) return double(payload_.integer);
+    return asDouble();
+}
+std::optional<std::string_view> Value::asString() const {
+    if (kind_ != Kind::String) return std::nullopt;
+    return std::string_view(static_cast<StringStorage*>(payload_.heap)->text);
+}
+std::optional<std::span<const std::uint8_t>> Value::asData() const {
+    if (kind_ != Kind::Data) return std::nullopt;
+    return std::span<const std::uint8_t>(static_cast<BytesStorage*>(payload_.heap)->bytes);
+}
+std::optional<double> Value::asDate() const {
+    if (kind_ != Kind::Date) return std::nullopt;
+    return payload_.number;
+}
+std::optional<std::span<const Value>> Value::asArray() const {
+    if (kind_ != Kind::Array) return std::nullopt;
+    return std::span<const Value>(arrayStorage().items);
+}
+std::optional<std::span<const Value::Entry>> Value::asDictionary() const {
+    if (kind_ != Kind::Dictionary) return std::nullopt;
+    return std::span<const Entry>(dictionaryStorage().entries);
 }
 
 std::size_t Value::count() const {
-    if (kind_ == Kind::Array) return array_->items.size();
-    if (kind_ == Kind::Dictionary) return dictionary_->entries.size();
+    if (kind_ == Kind::Array) return arrayStorage().items.size();
+    if (kind_ == Kind::Dictionary) return dictionaryStorage().entries.size();
     return 0;
 }
 
 Value Value::at(std::size_t index) const {
-    if (kind_ != Kind::Array || index >= array_->items.size()) return {};
-    return array_->items[index];
+    if (kind_ != Kind::Array || index >= arrayStorage().items.size()) return {};
+    return arrayStorage().items[index];
 }
 
 void Value::append(Value item) {
-    if (kind_ == Kind::Array) array_->items.push_back(std::move(item));
+    if (kind_ == Kind::Array) arrayStorage().items.push_back(std::move(item));
 }
 
 void Value::insert(std::size_t index, Value item) {
     if (kind_ != Kind::Array) return;
-    auto& items = array_->items;
+    auto& items = arrayStorage().items;
     if (index > items.size()) index = items.size();
     items.insert(items.begin() + std::ptrdiff_t(index), std::move(item));
 }
 
 void Value::setAt(std::size_t index, Value item) {
-    if (kind_ == Kind::Array && index < array_->items.size())
-        array_->items[index] = std::move(item);
+    if (kind_ == Kind::Array && index < arrayStorage().items.size())
+        arrayStorage().items[index] = std::move(item);
 }
 
 void Value::removeAt(std::size_t index) {
-    if (kind_ == Kind::Array && index < array_->items.size())
-        array_->items.erase(array_->items.begin() + std::ptrdiff_t(index));
+    if (kind_ == Kind::Array && index < arrayStorage().items.size())
+        arrayStorage().items.erase(arrayStorage().items.begin() + std::ptrdiff_t(index));
 }
 
 void Value::removeAll() {
-    if (kind_ == Kind::Array) array_->items.clear();
-    if (kind_ == Kind::Dictionary) dictionary_->clear();
+    if (kind_ == Kind::Array) arrayStorage().items.clear();
+    if (kind_ == Kind::Dictionary) dictionaryStorage().clear();
 }
 
 std::size_t Value::indexOf(const Value& item) const {
     if (kind_ != Kind::Array) return npos;
-    for (std::size_t i = 0; i < array_->items.size(); ++i)
-        if (array_->items[i] == item) return i;
+    for (std::size_t i = 0; i < arrayStorage().items.size(); ++i)
+        if (arrayStorage().items[i] == item) return i;
     return npos;
 }
 
 const std::vector<Value>& Value::items() const {
-    return kind_ == Kind::Array ? array_->items : kEmptyItems;
+    return kind_ == Kind::Array ? arrayStorage().items : kEmptyItems;
 }
 
 Value Value::get(std::string_view key) const {
     if (kind_ != Kind::Dictionary) return {};
-    const Value* v = dictionary_->find(key);
+    const Value* v = dictionaryStorage().find(key);
     return v ? *v : Value();
 }
 
 bool Value::has(std::string_view key) const {
-    return kind_ == Kind::Dictionary && dictionary_->find(key) != nullptr;
+    return kind_ == Kind::Dictionary && dictionaryStorage().find(key) != nullptr;
 }
 
 void Value::set(std::string_view key, Value value) {
     if (kind_ != Kind::Dictionary) return;
     if (value.isNil())
-        dictionary_->remove(key);
+        dictionaryStorage().remove(key);
     else
-        dictionary_->set(key, std::move(value));
+        dictionaryStorage().set(key, std::move(value));
 }
 
 void Value::remove(std::string_view key) {
-    if (kind_ == Kind::Dictionary) dictionary_->remove(key);
+    if (kind_ == Kind::Dictionary) dictionaryStorage().remove(key);
 }
 
 std::vector<std::string> Value::keys() const {
     std::vector<std::string> result;
     if (kind_ != Kind::Dictionary) return result;
-    result.reserve(dictionary_->entries.size());
-    for (auto& e : dictionary_->entries) result.push_back(e.first);
+    result.reserve(dictionaryStorage().entries.size());
+    for (auto& e : dictionaryStorage().entries) result.push_back(e.first);
     return result;
 }
 
 const std::vector<Value::Entry>& Value::entries() const {
-    return kind_ == Kind::Dictionary ? dictionary_->entries : kEmptyEntries;
+    return kind_ == Kind::Dictionary ? dictionaryStorage().entries : kEmptyEntries;
 }
 
-namespace {
-
-Value deepCopy(const Value& v, int depth) {
+Value Value::deepCopy(const Value& v, int depth) {
     if (depth > kMaxDepth) return {};
     if (v.isArray()) {
         std::vector<Value> items;
@@ -395,14 +511,22 @@ Value deepCopy(const Value& v, int depth) {
         return Value::array(std::move(items));
     }
     if (v.isDictionary()) {
-        std::vector<Value::Entry> entries;
+        // The keys are already unique: take the entries as they are, without a lookup each.
+        // Only a value cut off by the depth limit comes back nil, and a dictionary holds no nil.
+        std::vector<Entry> entries;
         entries.reserve(v.count());
-        for (auto& [key, value] : v.entries())
-            entries.emplace_back(key, deepCopy(value, depth + 1));
-        return Value::dictionary(std::move(entries));
+        for (auto& [key, value] : v.entries()) {
+            Value item = deepCopy(value, depth + 1);
+            if (!item.isNil()) entries.emplace_back(key, std::move(item));
+        }
+        Value result(Kind::Dictionary, new DictionaryStorage);
+        result.dictionaryStorage().adopt(std::move(entries));
+        return result;
     }
     return v;
 }
+
+namespace {
 
 // An integer and a double are equal when they denote the same number exactly.
 bool intEqualsDouble(std::int64_t i, double d) {
@@ -533,11 +657,10 @@ bool Value::isIdenticalTo(const Value& other) const {
     if (kind_ != other.kind_) return false;
     switch (kind_) {
         case Kind::Array:
-            return array_ == other.array_;
         case Kind::Dictionary:
-            return dictionary_ == other.dictionary_;
+            return payload_.heap == other.payload_.heap;
         case Kind::Object:
-            return object_ == other.object_;
+            return object() == other.object();
         default:
             return deepEqual(*this, other, 0);
     }

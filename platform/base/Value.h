@@ -12,14 +12,27 @@
 // dictionaries compare regardless of key order, an integer equals a double of the same value
 // (5 == 5.0), a bool equals only a bool, a date only a date, an object only the same object.
 //
-// The number and string accessors convert the way the platform's number and string objects do:
-// intValue() of the string "12" is 12, of "3.9" is 3, of "abc" is 0; of a missing key 0;
-// stringValue() of the integer 5 is "5". They never throw.
+// Two families of accessors, both of which never throw:
+// - lenient ones convert the way the platform's number and string objects do: intValue() of the
+//   string "12" is 12, of "3.9" is 3, of "abc" is 0; of a missing key 0; stringValue() of the
+//   integer 5 is "5". Use them where the data is known to be loose (server records, plists).
+// - strict ones, named as...(), answer std::nullopt unless the value is exactly of that kind, and
+//   never convert: asInt() of "12" or of 12.0 is nullopt. Use them to validate input.
+//
+// Representation: 16 bytes, a kind and an 8-byte payload. Bools, integers, doubles, dates, nil
+// and null live in the payload with no allocation. Strings and data are immutable buffers, and
+// arrays, dictionaries and objects are storage blocks; each is shared between the copies of a
+// Value through a thread-safe reference count, so copying a Value never copies its contents.
+// Sharing an immutable string is invisible to its holders; sharing a container is the reference
+// semantics above. A moved-from Value is nil.
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,15 +50,43 @@ using Bytes = std::vector<std::uint8_t>;
 
 class Value {
 public:
-    enum class Kind { Nil, Null, Bool, Int, Double, String, Data, Date, Array, Dictionary, Object };
+    enum class Kind : std::uint8_t {
+        Nil, Null, Bool, Int, Double, String, Data, Date, Array, Dictionary, Object
+    };
     using Entry = std::pair<std::string, Value>;
 
     Value() = default;  // nil
-    Value(bool b);
+    Value(const Value& other) noexcept : payload_(other.payload_), kind_(other.kind_) {
+        if (onHeap()) payload_.heap->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    Value(Value&& other) noexcept : payload_(other.payload_), kind_(other.kind_) {
+        other.kind_ = Kind::Nil;
+    }
+    // Through a temporary, so that the old contents are released only after the new ones are
+    // held: assigning a value that only the old contents keep alive stays safe.
+    Value& operator=(const Value& other) noexcept {
+        Value(other).swap(*this);
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        Value(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~Value() {
+        if (onHeap()) release();
+    }
+    void swap(Value& other) noexcept {
+        std::swap(payload_, other.payload_);
+        std::swap(kind_, other.kind_);
+    }
+
+    Value(bool b) : kind_(Kind::Bool) { payload_.boolean = b; }
     template <std::integral T>
         requires(!std::same_as<T, bool>)
-    Value(T i) : Value(static_cast<std::int64_t>(i), IntTag{}) {}
-    Value(double d);
+    Value(T i) : kind_(Kind::Int) {
+        payload_.integer = static_cast<std::int64_t>(i);
+    }
+    Value(double d) : kind_(Kind::Double) { payload_.number = d; }
     Value(float f) : Value(static_cast<double>(f)) {}
     Value(const char* s);
     Value(std::string s);
@@ -91,11 +132,27 @@ public:
     const std::string& string() const;
     const Bytes& bytes() const;
     double dateValue() const;  // seconds since 1970; 0 when not a date
-    std::shared_ptr<Object> object() const;
+    std::shared_ptr<Object> object() const;  // strict already: null unless an object
     template <class T>
     std::shared_ptr<T> objectAs() const {
         return std::dynamic_pointer_cast<T>(object());
     }
+
+    // Strict accessors: the payload when the value is of exactly that kind, otherwise nullopt;
+    // no conversion of any kind (a bool is not a number, a string of digits is not a number).
+    // Views and spans point into the shared storage: they stay valid while any holder of that
+    // string, data or container keeps it (a value read from a record lives as long as the
+    // record's entry), and a container's span only until that container is changed. A value
+    // made in the same expression takes its storage with it: Value::array({1}).asArray() dangles.
+    std::optional<bool> asBool() const;
+    std::optional<std::int64_t> asInt() const;
+    std::optional<double> asDouble() const;  // doubles only; 5 is an integer
+    std::optional<double> asNumber() const;  // integers or doubles, as JSON numbers are
+    std::optional<std::string_view> asString() const;
+    std::optional<std::span<const std::uint8_t>> asData() const;
+    std::optional<double> asDate() const;  // seconds since 1970
+    std::optional<std::span<const Value>> asArray() const;
+    std::optional<std::span<const Entry>> asDictionary() const;  // insertion order
 
     // Arrays and dictionaries: count of items (0 for other kinds).
     std::size_t count() const;
@@ -135,20 +192,37 @@ public:
     std::string debugDescription() const;
 
 private:
-    struct IntTag {};
+    // The header of every shared block; the Value's kind tells which block follows it.
+    struct Heap {
+        std::atomic<std::uint32_t> refs{1};
+    };
+    struct StringStorage;
+    struct BytesStorage;
     struct ArrayStorage;
     struct DictionaryStorage;
-    Value(std::int64_t i, IntTag);
+    struct ObjectStorage;
+    union Payload {
+        bool boolean;
+        std::int64_t integer = 0;
+        double number;  // doubles and dates
+        Heap* heap;     // strings, data, arrays, dictionaries, objects
+    };
+    static constexpr unsigned kHeapKinds =
+        1u << unsigned(Kind::String) | 1u << unsigned(Kind::Data) | 1u << unsigned(Kind::Array) |
+        1u << unsigned(Kind::Dictionary) | 1u << unsigned(Kind::Object);
 
+    Value(Kind kind, Heap* heap);  // adopts the block's first reference
+    bool onHeap() const { return (kHeapKinds >> unsigned(kind_)) & 1u; }
+    void release() noexcept;
+    ArrayStorage& arrayStorage() const;
+    DictionaryStorage& dictionaryStorage() const;
+    static Value deepCopy(const Value& value, int depth);
+
+    Payload payload_;
     Kind kind_ = Kind::Nil;
-    bool bool_ = false;
-    std::int64_t int_ = 0;
-    double double_ = 0;  // doubles and dates
-    std::shared_ptr<const std::string> string_;
-    std::shared_ptr<const Bytes> bytes_;
-    std::shared_ptr<ArrayStorage> array_;
-    std::shared_ptr<DictionaryStorage> dictionary_;
-    std::shared_ptr<Object> object_;
 };
+
+// Values fill vectors, dictionaries and argument lists everywhere: keep them small.
+static_assert(sizeof(Value) <= 40);
 
 }  // namespace base

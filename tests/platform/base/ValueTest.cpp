@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
+#include <vector>
 
 using base::Value;
 
@@ -189,6 +191,144 @@ TEST(ValueTest, RawPayloadsOfOtherKindsAreEmpty) {
     EXPECT_TRUE(Value("x").items().empty());
     EXPECT_TRUE(Value("x").entries().empty());
     EXPECT_EQ(Value("x").count(), 0u);
+}
+
+TEST(ValueTest, StrictAccessorsAnswerOnlyTheirOwnKind) {
+    // Each value answers exactly one strict accessor (asNumber also takes integers); the lenient
+    // accessors would convert every one of these.
+    enum Accessor { None, Bool, Int, Double, String, Data, Date, Array, Dictionary };
+    struct Case {
+        Value value;
+        Accessor answers;
+    };
+    auto object = std::make_shared<base::Object>();
+    const Case cases[] = {
+        {Value(), None},
+        {Value::null(), None},
+        {Value(true), Bool},
+        {Value(false), Bool},
+        {Value(12), Int},
+        {Value(12.0), Double},
+        {Value("12"), String},
+        {Value("true"), String},
+        {Value(""), String},
+        {Value::data({1, 2}), Data},
+        {Value::date(5), Date},
+        {Value::array({1, 2}), Array},
+        {Value::dictionary({{"a", 1}}), Dictionary},
+        {Value(object), None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.debugDescription());
+        EXPECT_EQ(c.value.asBool().has_value(), c.answers == Bool);
+        EXPECT_EQ(c.value.asInt().has_value(), c.answers == Int);
+        EXPECT_EQ(c.value.asDouble().has_value(), c.answers == Double);
+        EXPECT_EQ(c.value.asNumber().has_value(), c.answers == Int || c.answers == Double);
+        EXPECT_EQ(c.value.asString().has_value(), c.answers == String);
+        EXPECT_EQ(c.value.asData().has_value(), c.answers == Data);
+        EXPECT_EQ(c.value.asDate().has_value(), c.answers == Date);
+        EXPECT_EQ(c.value.asArray().has_value(), c.answers == Array);
+        EXPECT_EQ(c.value.asDictionary().has_value(), c.answers == Dictionary);
+    }
+
+    // The payloads are the values themselves, at full width.
+    const std::int64_t big = std::numeric_limits<std::int64_t>::min();
+    EXPECT_EQ(Value(big).asInt(), big);
+    EXPECT_EQ(Value(big).asNumber(), double(big));
+    EXPECT_EQ(Value(false).asBool(), false);
+    EXPECT_EQ(Value(-0.5).asDouble(), -0.5);
+    EXPECT_EQ(Value::date(-12.5).asDate(), -12.5);
+    EXPECT_EQ(Value("Ann \u00e9").asString(), "Ann \u00e9");
+    // Views point into storage the tested value holds, so it is kept in a variable.
+    const Value bytes = Value::data({7, 8, 9});
+    auto data = bytes.asData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(base::Bytes(data->begin(), data->end()), (base::Bytes{7, 8, 9}));
+    const Value list = Value::array({"a", 2});
+    auto items = list.asArray();
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), 2u);
+    EXPECT_EQ((*items)[0], Value("a"));
+    const Value record = Value::dictionary({{"b", 1}, {"a", 2}});
+    auto entries = record.asDictionary();
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 2u);
+    EXPECT_EQ((*entries)[0].first, "b");  // insertion order
+    EXPECT_EQ((*entries)[1].second, Value(2));
+}
+
+TEST(ValueTest, StringReadFromARecordOutlivesTheReadingCopy) {
+    Value record = Value::dictionary({{"name", "a name longer than any short-string buffer"}});
+    std::string_view name = record["name"].asString().value_or("");  // the copy dies here
+    EXPECT_EQ(name, "a name longer than any short-string buffer");
+}
+
+TEST(ValueTest, CopiesAndMovesKeepHoldersIndependent) {
+    // A string shared by two holders: reassigning or dropping one leaves the other intact.
+    auto a = std::make_unique<Value>("shared text, long enough to live on the heap");
+    Value b = *a;
+    *a = Value("other");
+    EXPECT_EQ(b.string(), "shared text, long enough to live on the heap");
+    a.reset();
+    EXPECT_EQ(b.string(), "shared text, long enough to live on the heap");
+
+    Value moved = std::move(b);
+    EXPECT_TRUE(b.isNil());  // a moved-from value is defined to be nil
+    EXPECT_EQ(moved.string(), "shared text, long enough to live on the heap");
+
+    Value self = Value::array({1});
+    self = self;  // self-assignment keeps the storage
+    self = std::move(self);
+    EXPECT_EQ(self, Value::array({1}));
+
+    // Assigning a value that only the old contents keep alive.
+    Value outer = Value::array({Value::array({"inner"})});
+    outer = outer.items()[0];
+    EXPECT_EQ(outer, Value::array({"inner"}));
+    Value record = Value::dictionary({{"child", Value::dictionary({{"k", "v"}})}});
+    record = record.entries()[0].second;
+    EXPECT_EQ(record["k"].string(), "v");
+}
+
+TEST(ValueTest, NestedContainersAreSharedAndDeepCopiesAreNot) {
+    // A record large enough to be indexed, holding a list shared with another holder.
+    Value list = Value::array({1});
+    Value record = Value::dictionary({{"list", list}});
+    for (int i = 0; i < 30; ++i) record.set("k" + std::to_string(i), i);
+    Value holder = Value::dictionary({{"record", record}});
+
+    holder["record"]["list"].append(2);
+    EXPECT_EQ(list.count(), 2u);  // one storage seen through every path
+
+    Value copy = holder.copy();
+    copy["record"]["list"].append(3);
+    copy["record"].set("k7", "changed");
+    copy["record"].remove("k3");
+    EXPECT_EQ(list.count(), 2u);
+    EXPECT_EQ(record["k7"].intValue(), 7);
+    EXPECT_TRUE(record.has("k3"));
+    EXPECT_EQ(copy["record"]["k29"].intValue(), 29);  // the copy's index finds every key
+    EXPECT_EQ(copy["record"]["k7"].string(), "changed");
+    EXPECT_FALSE(copy["record"].has("k3"));
+    EXPECT_EQ(copy["record"].keys().front(), "list");  // order kept through the copy
+}
+
+TEST(ValueTest, CopiesOnManyThreadsKeepSharedStorageAlive) {
+    // The reference count is shared by threads (results posted to the main loop, notification
+    // user info): concurrent copies and drops must neither free the storage early nor leak it.
+    Value text("a string long enough to need its own heap buffer, shared by every thread");
+    Value record = Value::dictionary({{"text", text}});
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20'000; ++i) {
+                Value copy = record;
+                Value inner = copy["text"];
+                if (inner.string().size() != text.string().size()) std::abort();
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(record["text"], text);
 }
 
 }  // namespace
