@@ -1,5 +1,6 @@
 #include "src/Common/PLENoMoreAlertManager.h"
 
+#include "base/TestReset.h"
 #include "src/shell/FirstTimeGuideManager.h"
 
 namespace {
@@ -15,6 +16,9 @@ std::shared_ptr<PLENoMoreAlertManager> PLENoMoreAlertManager::sharedInstance() {
 }
 
 void PLENoMoreAlertManager::resetForTesting() { slot().reset(); }
+static const base::TestResetRegistration resetRegistration(
+    "PLENoMoreAlertManager", base::ResetLayer::App,
+    [] { PLENoMoreAlertManager::resetForTesting(); });
 
 void PLENoMoreAlertManager::showAlertViewWithTitle_msg_cancelTitle_noMoreAlertTitle_didCloseAlert(
     const std::string& title, const std::string& msg, const std::string& cancelTitle,

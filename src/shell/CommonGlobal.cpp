@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/TestReset.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/ProgressWrapper.h"
 #include "base/NotificationCenter.h"
@@ -43,8 +44,10 @@ CommonGlobal& CommonGlobal::sharedInstance() {
 
 void CommonGlobal::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance.reset(new CommonGlobal());
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration("CommonGlobal", base::ResetLayer::App,
+                                                           [] { CommonGlobal::resetForTesting(); });
 
 CommonGlobal::CommonGlobal() {
     initProperties();

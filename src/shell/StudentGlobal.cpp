@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/TestReset.h"
 #include "src/shell/CommonGlobal.h"
 
 namespace {
@@ -18,8 +19,12 @@ StudentGlobal& StudentGlobal::sharedInstance() {
 
 void StudentGlobal::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance.reset(new StudentGlobal());
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration("StudentGlobal", base::ResetLayer::App,
+                                                           [] {
+                                                               StudentGlobal::resetForTesting();
+                                                           });
 
 void StudentGlobal::setCurrentUsername(std::optional<std::string> name) {
     CommonGlobal::sharedInstance().setCurrentUsername(std::move(name));

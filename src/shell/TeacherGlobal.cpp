@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/TestReset.h"
 #include "src/shell/CommonGlobal.h"
 
 namespace {
@@ -18,8 +19,12 @@ TeacherGlobal& TeacherGlobal::sharedInstance() {
 
 void TeacherGlobal::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance.reset(new TeacherGlobal());
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration("TeacherGlobal", base::ResetLayer::App,
+                                                           [] {
+                                                               TeacherGlobal::resetForTesting();
+                                                           });
 
 void TeacherGlobal::setCurrentCategoryId(std::optional<std::string> id) {
     currentCategoryId_ = id;

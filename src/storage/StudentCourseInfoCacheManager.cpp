@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "base/FileManager.h"
+#include "base/TestReset.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/shell/StudentGlobal.h"
 #include "src/storage/StorageIds.h"
@@ -29,8 +30,11 @@ std::shared_ptr<StudentCourseInfoCacheManager> StudentCourseInfoCacheManager::sh
 
 void StudentCourseInfoCacheManager::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance = std::make_shared<StudentCourseInfoCacheManager>();
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration(
+    "StudentCourseInfoCacheManager", base::ResetLayer::App,
+    [] { StudentCourseInfoCacheManager::resetForTesting(); });
 
 bool StudentCourseInfoCacheManager::isCatalogRun() { return StudentGlobal::sharedInstance().studyType() == 0; }
 
