@@ -29,7 +29,7 @@ struct LogEntry {
 };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, const std::string&)>;
 
     // Hands one line to the current sink.
@@ -47,7 +47,7 @@ public:
 
 // One line, written when the statement that made it ends.
 class LogLine {
-public:
+  public:
     explicit LogLine(LogLevel level) : level_(level) {}
     LogLine(const LogLine&) = delete;
     LogLine& operator=(const LogLine&) = delete;
@@ -59,14 +59,22 @@ public:
         return *this;
     }
 
-private:
+  private:
     LogLevel level_;
     std::ostringstream stream_;
 };
 
-inline LogLine logDebug() { return LogLine(LogLevel::Debug); }
-inline LogLine logInfo() { return LogLine(LogLevel::Info); }
-inline LogLine logWarning() { return LogLine(LogLevel::Warning); }
-inline LogLine logError() { return LogLine(LogLevel::Error); }
+inline LogLine logDebug() {
+    return LogLine(LogLevel::Debug);
+}
+inline LogLine logInfo() {
+    return LogLine(LogLevel::Info);
+}
+inline LogLine logWarning() {
+    return LogLine(LogLevel::Warning);
+}
+inline LogLine logError() {
+    return LogLine(LogLevel::Error);
+}
 
 }  // namespace base

@@ -38,7 +38,8 @@ Registry& registry() {
 
 }  // namespace
 
-TestResetRegistration::TestResetRegistration(const char* name, ResetLayer layer, std::function<void()> reset) {
+TestResetRegistration::TestResetRegistration(const char* name, ResetLayer layer,
+                                             std::function<void()> reset) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     r.entries.push_back({name, layer, r.entries.size(), std::move(reset)});

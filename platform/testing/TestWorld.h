@@ -13,7 +13,7 @@
 #include "base/TestReset.h"
 
 class TestWorld : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { clock = &base::resetAllForTesting(); }
     // Leaves nothing behind for the next test (windows, alerts, observers, pending tasks).
     void TearDown() override { base::resetAllForTesting(); }

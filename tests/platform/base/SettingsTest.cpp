@@ -7,17 +7,19 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/Sandbox.h"
+#include "testing/TestWorld.h"
 
 namespace base {
 namespace {
 
 // A bundle with its own settings file and an override file named in the environment.
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public TestWorld {
 protected:
     void SetUp() override {
+        TestWorld::SetUp();
         savedBundle = Bundle::main().path();
         if (const char* env = std::getenv("PELINOR_SETTINGS")) savedEnv = env;
-        std::string root = Sandbox::resetForTesting();
+        std::string root = Sandbox::root();
         bundle = joinPath(root, "bundle");
         overridePath = joinPath(root, "override.json");
         FileManager::writeFileAtomically(joinPath(bundle, "settings/settings.json"), R"({
@@ -35,6 +37,7 @@ protected:
         else
             ::setenv("PELINOR_SETTINGS", savedEnv.c_str(), 1);
         Settings::reload();
+        TestWorld::TearDown();
     }
     void useOverride(std::string_view json) {
         FileManager::writeFileAtomically(overridePath, json);

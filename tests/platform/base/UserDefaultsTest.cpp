@@ -8,16 +8,18 @@
 #include "base/FileManager.h"
 #include "base/PropertyList.h"
 #include "base/Sandbox.h"
+#include "testing/TestWorld.h"
 
 using base::UserDefaults;
 using base::Value;
 
 namespace {
 
-class UserDefaultsTest : public ::testing::Test {
+class UserDefaultsTest : public TestWorld {
   protected:
     void SetUp() override {
-        root_ = base::Sandbox::resetForTesting();
+        TestWorld::SetUp();
+        root_ = base::Sandbox::root();
         path_ = root_ + "/Library/Preferences/test.plist";
     }
     std::string root_;
