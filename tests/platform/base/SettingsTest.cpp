@@ -6,6 +6,7 @@
 
 #include "base/FileManager.h"
 #include "base/Json.h"
+#include "base/Log.h"
 #include "base/Sandbox.h"
 #include "testing/TestWorld.h"
 
@@ -70,8 +71,11 @@ TEST_F(SettingsTest, OverrideFileMergesDictionariesKeyByKey) {
 TEST_F(SettingsTest, DamagedOrMissingOverrideIsSkipped) {
     for (std::string_view damaged : {R"({"analyticsKey": )", "[1, 2]"}) {
         useOverride(damaged);
+        Log::captureForTesting();
         Settings::reload();
         EXPECT_EQ(Settings::string("analyticsKey"), "bundle-key") << damaged;
+        // The user sees why the file was not used.
+        EXPECT_TRUE(Log::containsForTesting(LogLevel::Warning, "Settings: skipping " + overridePath)) << damaged;
     }
     ::setenv("PELINOR_SETTINGS", joinPath(bundle, "no-such.json").c_str(), 1);
     Settings::reload();

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/FileManager.h"
+#include "base/Log.h"
 #include "base/PropertyList.h"
 #include "base/Sandbox.h"
 #include "testing/TestWorld.h"
@@ -82,6 +83,7 @@ TEST_F(UserDefaultsTest, RemovalAndRefusedValues) {
     defaults.setInteger_forKey(3, "c");
     EXPECT_FALSE(defaults.setObject_forKey(Value::null(), "c"));
     EXPECT_FALSE(defaults.setObject_forKey(Value::array({Value::null()}), "c"));
+    EXPECT_TRUE(base::Log::containsForTesting(base::LogLevel::Warning, "refusing a value for \"c\""));
     EXPECT_EQ(defaults.integerForKey("c"), 3);
     ASSERT_TRUE(defaults.synchronize());
     EXPECT_EQ(UserDefaults(path_).keys(), std::vector<std::string>{"c"});
@@ -107,6 +109,7 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsReplaced) {
     std::ofstream(path_) << "bplist00 damaged";
     UserDefaults defaults(path_);
     EXPECT_TRUE(defaults.keys().empty());
+    EXPECT_TRUE(base::Log::containsForTesting(base::LogLevel::Warning, "UserDefaults: ignoring unreadable " + path_));
     defaults.setInteger_forKey(5, "n");
     ASSERT_TRUE(defaults.synchronize());
     auto file = base::PropertyList::readFile(path_);

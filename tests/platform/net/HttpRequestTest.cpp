@@ -314,19 +314,25 @@ TEST_F(HttpRequestTest, CancelSilencesEveryCallback) {
     slow_.open();
 
     // Cancelled after the answer arrived and waits in the main loop's queue: the headers callback
-    // holds the main thread until the worker has posted the rest.
+    // holds the main thread until the worker has posted the rest (the body's progress, then the
+    // end).
     auto queued = net::HttpRequest::create(server_.url("/quick"));
     Log queuedLog;
     queuedLog.attach(*queued);
+    bool restWasQueued = false;
     queued->setOnResponseHeaders([&](net::HttpRequest& r) {
         queuedLog.events.push_back("headers");
-        std::this_thread::sleep_for(300ms);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (base::RunLoop::main().postedCount() < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        restWasQueued = base::RunLoop::main().postedCount() >= 2;
         r.cancel();
     });
     queued->startAsynchronous();
 
     base::RunLoop::main().runUntil([] { return false; }, 1.0);
     EXPECT_TRUE(runningLog.events.empty());
+    EXPECT_TRUE(restWasQueued);
     EXPECT_EQ(queuedLog.events, (std::vector<std::string>{"headers"}));
     EXPECT_EQ(queued->error(), net::HttpError::Cancelled);
 
