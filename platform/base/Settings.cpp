@@ -27,7 +27,7 @@ Value readSettingsFile(const std::string& path, bool mustExist) {
     JsonResult result = Json::readFile(path);
     if (!result.ok() || !result.value.isDictionary()) {
         base::logWarning() << "Settings: skipping " << path << ": "
-                          << (result.ok() ? std::string("not a JSON object") : result.error);
+                           << (result.ok() ? std::string("not a JSON object") : result.error);
         return Value::dictionary();
     }
     return result.value;

@@ -84,7 +84,7 @@ void UserDefaults::loadLocked() const {
     } else {
         // Start empty rather than fail: the next write replaces the damaged file.
         base::logWarning() << "UserDefaults: ignoring unreadable " << path_ << ": "
-                          << (result.ok() ? std::string("not a dictionary") : result.error);
+                           << (result.ok() ? std::string("not a dictionary") : result.error);
     }
 }
 
@@ -161,7 +161,7 @@ bool UserDefaults::setObject_forKey(const Value& value, std::string_view key) {
     }
     if (!storable(value)) {
         base::logWarning() << "UserDefaults: refusing a value for \"" << key
-                            << "\" that a property list cannot hold";
+                           << "\" that a property list cannot hold";
         return false;
     }
     Value stored = value.copy();  // later changes by the caller must not leak in unsaved

@@ -78,8 +78,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
     std::shared_ptr<CollectionViewCell> cell;
     if (auto f = cellFactories_.find(identifier); f != cellFactories_.end() && f->second) cell = f->second();
     if (!cell) {
-        base::logWarning() << "CollectionView: no cell class registered for reuse identifier \"" << identifier
-                           << "\" (item " << indexPath << "); using a plain cell";
+        base::logWarning() << "CollectionView: no cell class registered for reuse identifier \""
+                           << identifier << "\" (item " << indexPath << "); using a plain cell";
         cell = CollectionViewCell::create();
     }
     cell->setReuseIdentifier(identifier);
@@ -101,8 +101,9 @@ CollectionView::dequeueReusableSupplementaryViewOfKind_withReuseIdentifier_forIn
     std::shared_ptr<CollectionReusableView> view;
     if (auto f = supplementaryFactories_.find(key); f != supplementaryFactories_.end() && f->second) view = f->second();
     if (!view) {
-        base::logWarning() << "CollectionView: no view registered for kind \"" << kind << "\" and identifier \""
-                           << identifier << "\" (" << indexPath << "); using a plain view";
+        base::logWarning() << "CollectionView: no view registered for kind \"" << kind
+                           << "\" and identifier \"" << identifier << "\" (" << indexPath
+                           << "); using a plain view";
         view = View::make<CollectionReusableView>();
     }
     view->setReuseIdentifier(identifier);
@@ -245,7 +246,8 @@ void CollectionView::tile() {
             }
             auto cell = ds ? ds->collectionView_cellForItemAtIndexPath(*this, a.indexPath) : nullptr;
             if (!cell) {
-                base::logWarning() << "CollectionView: the data source gave no cell for item " << a.indexPath;
+                base::logWarning()
+                    << "CollectionView: the data source gave no cell for item " << a.indexPath;
                 cell = CollectionViewCell::create();
             }
             cell->applyLayoutAttributes(a);
@@ -365,7 +367,8 @@ void CollectionView::applyUpdates(const ListUpdate& update) {
     }
     if (auto error = update.validate(counts_, newCounts, "item")) {
         lastUpdateError_ = *error;
-        base::logWarning() << "CollectionView: " << *error << " The collection view reloads its data instead.";
+        base::logWarning() << "CollectionView: " << *error
+                           << " The collection view reloads its data instead.";
         reloadData();
         return;
     }

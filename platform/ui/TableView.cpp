@@ -224,8 +224,8 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier_forIndexPath(
     const std::string& identifier, const IndexPath& indexPath) {
     if (auto cell = dequeueReusableCellWithIdentifier(identifier)) return cell;
-    base::logWarning() << "TableView: no cell class registered for reuse identifier \"" << identifier << "\" (row "
-                       << indexPath << "); using a default cell";
+    base::logWarning() << "TableView: no cell class registered for reuse identifier \""
+                       << identifier << "\" (row " << indexPath << "); using a default cell";
     return TableViewCell::create(TableViewCellStyle::Default, identifier);
 }
 
@@ -502,7 +502,8 @@ void TableView::tile() {
         }
         std::shared_ptr<TableViewCell> cell = ds ? ds->tableView_cellForRowAtIndexPath(*this, p) : nullptr;
         if (!cell) {
-            base::logWarning() << "TableView: the data source gave no cell for row " << p << "; showing an empty one";
+            base::logWarning() << "TableView: the data source gave no cell for row " << p
+                               << "; showing an empty one";
             cell = TableViewCell::create(TableViewCellStyle::Default);
         }
         styleCell(*cell);
@@ -585,7 +586,8 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
                                                                  TableViewScrollPosition position, bool animated) {
     ensureData();
     if (indexPath.section >= sections_.size()) {
-        base::logWarning() << "TableView: cannot scroll to row " << indexPath << ": no such section";
+        base::logWarning() << "TableView: cannot scroll to row " << indexPath
+                           << ": no such section";
         return;
     }
     gfx::Rect r;

@@ -16,8 +16,8 @@ public:
     static TestInfoManager& sharedInstance() {
         std::lock_guard lock(instanceMutex());
         auto& slot = instanceSlot();
-        static const base::TestResetRegistration registration("TestInfoManager", base::ResetLayer::App,
-                                                              [] { resetForTesting(); });
+        static const base::TestResetRegistration registration(
+            "TestInfoManager", base::ResetLayer::App, [] { resetForTesting(); });
         if (!slot) slot.reset(new TestInfoManager());
         return *slot;
     }

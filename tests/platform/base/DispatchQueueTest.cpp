@@ -73,7 +73,8 @@ TEST_F(DispatchQueueTest, GlobalQueueRunsWorkInParallel) {
         DispatchQueue::global().async([&] {
             ++arrived;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (arrived < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            while (arrived < 2 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
             if (arrived == 2) ++metPartner;
         });
     }

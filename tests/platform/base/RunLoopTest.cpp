@@ -203,7 +203,7 @@ TEST_F(RunLoopTest, RunReturnsOnQuitFromATaskOrAnotherThread) {
     loop().runUntilIdle();
     EXPECT_TRUE(after);
 
-    // Quits once run() has started (it ran the first task), so the quit has to reach a running loop.
+    // Quits once run() has started (it ran the first task): the quit has to reach a running loop.
     std::atomic<bool> running{false};
     loop().post([&] { running = true; });
     std::thread quitter([&] {

@@ -75,7 +75,8 @@ TEST_F(SettingsTest, DamagedOrMissingOverrideIsSkipped) {
         Settings::reload();
         EXPECT_EQ(Settings::string("analyticsKey"), "bundle-key") << damaged;
         // The user sees why the file was not used.
-        EXPECT_TRUE(Log::containsForTesting(LogLevel::Warning, "Settings: skipping " + overridePath)) << damaged;
+        EXPECT_TRUE(Log::containsForTesting(LogLevel::Warning, "Settings: skipping " + overridePath))
+            << damaged;
     }
     ::setenv("PELINOR_SETTINGS", joinPath(bundle, "no-such.json").c_str(), 1);
     Settings::reload();

@@ -83,7 +83,8 @@ TEST_F(UserDefaultsTest, RemovalAndRefusedValues) {
     defaults.setInteger_forKey(3, "c");
     EXPECT_FALSE(defaults.setObject_forKey(Value::null(), "c"));
     EXPECT_FALSE(defaults.setObject_forKey(Value::array({Value::null()}), "c"));
-    EXPECT_TRUE(base::Log::containsForTesting(base::LogLevel::Warning, "refusing a value for \"c\""));
+    EXPECT_TRUE(
+        base::Log::containsForTesting(base::LogLevel::Warning, "refusing a value for \"c\""));
     EXPECT_EQ(defaults.integerForKey("c"), 3);
     ASSERT_TRUE(defaults.synchronize());
     EXPECT_EQ(UserDefaults(path_).keys(), std::vector<std::string>{"c"});
@@ -109,7 +110,8 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsReplaced) {
     std::ofstream(path_) << "bplist00 damaged";
     UserDefaults defaults(path_);
     EXPECT_TRUE(defaults.keys().empty());
-    EXPECT_TRUE(base::Log::containsForTesting(base::LogLevel::Warning, "UserDefaults: ignoring unreadable " + path_));
+    EXPECT_TRUE(base::Log::containsForTesting(base::LogLevel::Warning,
+                                              "UserDefaults: ignoring unreadable " + path_));
     defaults.setInteger_forKey(5, "n");
     ASSERT_TRUE(defaults.synchronize());
     auto file = base::PropertyList::readFile(path_);

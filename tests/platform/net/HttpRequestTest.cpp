@@ -323,7 +323,8 @@ TEST_F(HttpRequestTest, CancelSilencesEveryCallback) {
     queued->setOnResponseHeaders([&](net::HttpRequest& r) {
         queuedLog.events.push_back("headers");
         const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (base::RunLoop::main().postedCount() < 2 && std::chrono::steady_clock::now() < deadline)
+        while (base::RunLoop::main().postedCount() < 2 &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         restWasQueued = base::RunLoop::main().postedCount() >= 2;
         r.cancel();

@@ -37,7 +37,8 @@ public:
     // Waits until open() (or `maxSeconds`); true when opened.
     bool wait(double maxSeconds = 10) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::duration<double>(maxSeconds), [&] { return open_; });
+        return changed_.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                                 [&] { return open_; });
     }
     void open() {
         {

@@ -178,7 +178,8 @@ TEST_F(AlertsTest, RefusedPermissionsAnswerNoAfterTheirAlert) {
         }
         EXPECT_EQ(PLECommonTools::checkIfPhotoLibraryIsEnable(), c.allowed);
         // Closes what this case showed (the camera's alert and the photo library's behind it).
-        while (driver_.waitForAlert() && driver_.frontAlert()) ASSERT_TRUE(driver_.pressButton("取消"));
+        while (driver_.waitForAlert() && driver_.frontAlert())
+            ASSERT_TRUE(driver_.pressButton("取消"));
         EXPECT_EQ(driver_.queuedAlertCount(), 0u);
     }
     permissions.setRecordPermissionGranted(false);
