@@ -5,9 +5,9 @@
 #include <openssl/rand.h>
 
 #include <array>
-#include <cstdio>
 #include <fstream>
 #include <memory>
+#include "base/Log.h"
 
 namespace base::crypto {
 namespace {
@@ -240,7 +240,7 @@ Bytes randomBytes(std::size_t count) {
     Bytes out(count);
     if (count > 0 && RAND_bytes(out.data(), static_cast<int>(count)) != 1) {
         // Without the system's entropy nothing secret can be made; going on would be worse.
-        std::fprintf(stderr, "crypto: no random bytes available\n");
+        base::logError() << "crypto: no random bytes available";
         std::abort();
     }
     return out;

@@ -218,6 +218,11 @@ bool RunLoop::isPending(TaskId id) const {
     return state_->delayedById.count(id) != 0;
 }
 
+std::size_t RunLoop::postedCount() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->posted.size();
+}
+
 bool RunLoop::isMainThread() const {
     return state_->mainThread.load() == std::this_thread::get_id();
 }

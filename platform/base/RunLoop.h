@@ -37,6 +37,9 @@ public:
     void cancel(TaskId id);
     void cancelAll(const void* owner);
     bool isPending(TaskId id) const;
+    // Thread-safe. Tasks posted and not yet run. A test holding the loop's thread uses it to wait
+    // until other threads have handed over their work, instead of sleeping.
+    std::size_t postedCount() const;
 
     bool isMainThread() const;  // the calling thread is the loop's thread
 

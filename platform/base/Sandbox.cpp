@@ -2,12 +2,12 @@
 
 #include <stdlib.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
 #include "base/FileManager.h"
+#include "base/Log.h"
 #include "base/PropertyList.h"
 
 #ifndef PELINOR_SOURCE_DIR
@@ -40,7 +40,7 @@ void createStandardFolders(const std::string& root) {
                             "Library/Caches", "Library/Preferences", "tmp"}) {
         FileError error;
         if (!FileManager::createDirectory(joinPath(root, sub), &error))
-            std::fprintf(stderr, "Sandbox: %s\n", error.message.c_str());
+            base::logWarning() << "Sandbox: " << error.message;
     }
 }
 
@@ -80,7 +80,7 @@ const std::string& Sandbox::resetForTesting() {
     pattern = joinPath(tmp && *tmp ? tmp : "/tmp", "pelinor-sandbox-XXXXXX");
     std::string made = ::mkdtemp(pattern.data()) ? pattern : std::string();
     if (made.empty()) {
-        std::fprintf(stderr, "Sandbox: cannot make a temporary folder in %s\n", pattern.c_str());
+        base::logError() << "Sandbox: cannot make a temporary folder in " << pattern;
         std::abort();  // a test without its own sandbox would touch the user's real files
     }
     createStandardFolders(made);
@@ -123,7 +123,7 @@ Value readInfoPlist(const std::string& bundlePath) {
     if (!text || text->empty()) return Value::dictionary();
     Value info = PropertyList::read(*text).value;
     if (!info.isDictionary()) {
-        std::fprintf(stderr, "Bundle: Info.plist in %s is not readable\n", bundlePath.c_str());
+        base::logWarning() << "Bundle: Info.plist in " << bundlePath << " is not readable";
         return Value::dictionary();
     }
     return info;

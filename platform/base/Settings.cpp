@@ -1,11 +1,11 @@
 #include "base/Settings.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 #include "base/FileManager.h"
 #include "base/Json.h"
+#include "base/Log.h"
 #include "base/Sandbox.h"
 
 namespace base {
@@ -26,8 +26,8 @@ Value readSettingsFile(const std::string& path, bool mustExist) {
     if (!mustExist && !FileManager::exists(path)) return Value::dictionary();
     JsonResult result = Json::readFile(path);
     if (!result.ok() || !result.value.isDictionary()) {
-        std::fprintf(stderr, "Settings: skipping %s: %s\n", path.c_str(),
-                     result.ok() ? "not a JSON object" : result.error.c_str());
+        base::logWarning() << "Settings: skipping " << path << ": "
+                           << (result.ok() ? std::string("not a JSON object") : result.error);
         return Value::dictionary();
     }
     return result.value;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/FileManager.h"
+#include "base/Log.h"
 #include "base/PropertyList.h"
 #include "base/Sandbox.h"
 
@@ -82,8 +83,8 @@ void UserDefaults::loadLocked() const {
         values_ = result.value;
     } else {
         // Start empty rather than fail: the next write replaces the damaged file.
-        std::fprintf(stderr, "UserDefaults: ignoring unreadable %s: %s\n", path_.c_str(),
-                     result.ok() ? "not a dictionary" : result.error.c_str());
+        base::logWarning() << "UserDefaults: ignoring unreadable " << path_ << ": "
+                           << (result.ok() ? std::string("not a dictionary") : result.error);
     }
 }
 
@@ -159,10 +160,8 @@ bool UserDefaults::setObject_forKey(const Value& value, std::string_view key) {
         return true;
     }
     if (!storable(value)) {
-        std::fprintf(
-            stderr,
-            "UserDefaults: refusing a value for \"%.*s\" that a property list cannot hold\n",
-            int(key.size()), key.data());
+        base::logWarning() << "UserDefaults: refusing a value for \"" << key
+                           << "\" that a property list cannot hold";
         return false;
     }
     Value stored = value.copy();  // later changes by the caller must not leak in unsaved
@@ -206,7 +205,7 @@ bool UserDefaults::synchronizeLocked() {
     if (!dirty_) return true;
     std::string error;
     if (!PropertyList::writeFile(path_, values_, PropertyListFormat::Binary, &error)) {
-        std::fprintf(stderr, "UserDefaults: cannot write %s: %s\n", path_.c_str(), error.c_str());
+        base::logError() << "UserDefaults: cannot write " << path_ << ": " << error;
         return false;
     }
     dirty_ = false;

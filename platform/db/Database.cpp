@@ -3,10 +3,10 @@
 #include <sqlite3.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "base/Log.h"
 #include "db/DbDetail.h"
 #include "db/ResultSet.h"
 
@@ -14,7 +14,7 @@ namespace db {
 
 namespace detail {
 void logError(std::string_view message) {
-    std::fprintf(stderr, "[db] %.*s\n", int(message.size()), message.data());
+    base::logError() << "[db] " << message;
 }
 }  // namespace detail
 

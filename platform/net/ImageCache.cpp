@@ -5,6 +5,7 @@
 #include "base/Crypto.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
+#include "base/TestReset.h"
 #include "net/HttpRequest.h"
 
 namespace net {
@@ -36,6 +37,8 @@ ImageCache& ImageCache::sharedImageCache() {
 }
 
 void ImageCache::resetForTesting() { sharedStorage().reset(); }
+static const base::TestResetRegistration resetRegistration("ImageCache", base::ResetLayer::Services,
+                                                           [] { ImageCache::resetForTesting(); });
 
 ImageCache::ImageCache(std::string folderName)
     : folderName_(std::move(folderName)), self_(std::make_shared<ImageCache*>(this)) {}

@@ -1,5 +1,7 @@
 #include "services/CallRecord.h"
 
+#include "base/TestReset.h"
+
 namespace services {
 
 namespace {
@@ -29,5 +31,7 @@ std::vector<RecordedCall> CallRecord::callsOf(const std::string& client) {
 }
 
 void CallRecord::clear() { list().clear(); }
+static const base::TestResetRegistration resetRegistration("CallRecord", base::ResetLayer::Services,
+                                                           [] { CallRecord::clear(); });
 
 }  // namespace services

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/TestReset.h"
 #include "services/CallRecord.h"
 
 namespace services {
@@ -16,6 +17,8 @@ constexpr const char* kClient = "ChatClient";
 
 ChatClient& ChatClient::sharedInstance() { return *slot(); }
 void ChatClient::resetForTesting() { slot() = std::make_unique<ChatClient>(); }
+static const base::TestResetRegistration resetRegistration("ChatClient", base::ResetLayer::Services,
+                                                           [] { ChatClient::resetForTesting(); });
 
 void ChatClient::registerSDKWithAppKey_apnsCertName(const std::string& appKey, const std::string& certName) {
     appKey_ = appKey;

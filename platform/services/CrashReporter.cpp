@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/TestReset.h"
 #include "services/CallRecord.h"
 
 namespace services {
@@ -15,6 +16,10 @@ std::unique_ptr<CrashReporter>& slot() {
 
 CrashReporter& CrashReporter::sharedInstance() { return *slot(); }
 void CrashReporter::resetForTesting() { slot() = std::make_unique<CrashReporter>(); }
+static const base::TestResetRegistration resetRegistration("CrashReporter",
+                                                           base::ResetLayer::Services, [] {
+                                                               CrashReporter::resetForTesting();
+                                                           });
 
 void CrashReporter::startWithAPIKey(const std::string& apiKey) {
     started_ = !apiKey.empty();

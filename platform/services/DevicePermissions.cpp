@@ -1,6 +1,7 @@
 #include "services/DevicePermissions.h"
 
 #include <memory>
+#include "base/TestReset.h"
 
 namespace services {
 
@@ -13,6 +14,10 @@ std::unique_ptr<DevicePermissions>& slot() {
 
 DevicePermissions& DevicePermissions::sharedInstance() { return *slot(); }
 void DevicePermissions::resetForTesting() { slot() = std::make_unique<DevicePermissions>(); }
+static const base::TestResetRegistration resetRegistration("DevicePermissions",
+                                                           base::ResetLayer::Services, [] {
+                                                               DevicePermissions::resetForTesting();
+                                                           });
 
 void DevicePermissions::requestRecordPermission(const std::function<void(bool)>& callback) const {
     if (callback) callback(microphone_);

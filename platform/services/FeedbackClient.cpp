@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/TestReset.h"
 #include "services/CallRecord.h"
 
 namespace services {
@@ -15,6 +16,10 @@ std::unique_ptr<FeedbackClient>& slot() {
 
 FeedbackClient& FeedbackClient::sharedInstance() { return *slot(); }
 void FeedbackClient::resetForTesting() { slot() = std::make_unique<FeedbackClient>(); }
+static const base::TestResetRegistration resetRegistration("FeedbackClient",
+                                                           base::ResetLayer::Services, [] {
+                                                               FeedbackClient::resetForTesting();
+                                                           });
 
 void FeedbackClient::setAppkey(const std::string& appKey) {
     appKey_ = appKey;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/NotificationCenter.h"
+#include "base/TestReset.h"
 #include "services/CallRecord.h"
 
 namespace services {
@@ -16,6 +17,8 @@ std::unique_ptr<PushClient>& slot() {
 
 PushClient& PushClient::sharedInstance() { return *slot(); }
 void PushClient::resetForTesting() { slot() = std::make_unique<PushClient>(); }
+static const base::TestResetRegistration resetRegistration("PushClient", base::ResetLayer::Services,
+                                                           [] { PushClient::resetForTesting(); });
 
 void PushClient::registerForRemoteNotificationTypes_categories(unsigned types, const base::Value& categories) {
     types_ = types;

@@ -1,5 +1,6 @@
 #include "services/SocialKit.h"
 
+#include "base/TestReset.h"
 #include "services/CallRecord.h"
 
 namespace services {
@@ -14,6 +15,8 @@ constexpr const char* kClient = "SocialKit";
 
 SocialKit& SocialKit::sharedInstance() { return *slot(); }
 void SocialKit::resetForTesting() { slot() = std::make_unique<SocialKit>(); }
+static const base::TestResetRegistration resetRegistration("SocialKit", base::ResetLayer::Services,
+                                                           [] { SocialKit::resetForTesting(); });
 
 void SocialKit::openLog(bool on) { CallRecord::add(kClient, "openLog", base::Value(on)); }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/TestReset.h"
 #include "services/CallRecord.h"
 
 namespace services {
@@ -16,6 +17,9 @@ constexpr const char* kClient = "SpeechRecognizerSetup";
 
 SpeechRecognizerSetup& SpeechRecognizerSetup::sharedInstance() { return *slot(); }
 void SpeechRecognizerSetup::resetForTesting() { slot() = std::make_unique<SpeechRecognizerSetup>(); }
+static const base::TestResetRegistration resetRegistration(
+    "SpeechRecognizerSetup", base::ResetLayer::Services,
+    [] { SpeechRecognizerSetup::resetForTesting(); });
 
 void SpeechRecognizerSetup::setLogLevel(int level) {
     logLevel_ = level;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/Settings.h"
+#include "base/TestReset.h"
 #include "services/CallRecord.h"
 
 namespace services {
@@ -17,6 +18,10 @@ constexpr const char* kClient = "UsageAnalytics";
 
 UsageAnalytics& UsageAnalytics::sharedInstance() { return *slot(); }
 void UsageAnalytics::resetForTesting() { slot() = std::make_unique<UsageAnalytics>(); }
+static const base::TestResetRegistration resetRegistration("UsageAnalytics",
+                                                           base::ResetLayer::Services, [] {
+                                                               UsageAnalytics::resetForTesting();
+                                                           });
 
 void UsageAnalytics::startWithAppkey_reportPolicy_channelId(const std::string& appKey, int reportPolicy,
                                                             const std::string& channelId) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/TestReset.h"
 #include "ui/AlertPanel.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
@@ -43,6 +44,10 @@ void AlertPresenter::resetForTesting() {
     for (auto& e : old->shown_) e.window->setHidden(true);
     delete old;
 }
+static const base::TestResetRegistration resetRegistration("AlertPresenter", base::ResetLayer::Ui,
+                                                           [] {
+                                                               AlertPresenter::resetForTesting();
+                                                           });
 
 bool AlertPresenter::alertOnScreen() const {
     return std::any_of(shown_.begin(), shown_.end(), [](const Entry& e) { return e.waitsForOthers; });

@@ -5,6 +5,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "base/TestReset.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -41,6 +42,8 @@ void Application::resetForTesting() {
         if (t.timer) base::RunLoop::main().cancel(t.timer);
     app = std::make_shared<Application>();
 }
+static const base::TestResetRegistration resetRegistration("Application", base::ResetLayer::Ui,
+                                                           [] { Application::resetForTesting(); });
 
 std::shared_ptr<Responder> Application::nextResponder() const {
     return std::dynamic_pointer_cast<Responder>(delegate_);

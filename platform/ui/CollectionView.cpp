@@ -1,8 +1,8 @@
 #include "ui/CollectionView.h"
 
 #include <algorithm>
-#include <iostream>
 
+#include "base/Log.h"
 #include "base/RunLoop.h"
 #include "ui/CollectionViewLayout.h"
 #include "ui/Touch.h"
@@ -78,8 +78,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
     std::shared_ptr<CollectionViewCell> cell;
     if (auto f = cellFactories_.find(identifier); f != cellFactories_.end() && f->second) cell = f->second();
     if (!cell) {
-        std::cerr << "CollectionView: no cell class registered for reuse identifier \"" << identifier << "\" (item "
-                  << indexPath << "); using a plain cell\n";
+        base::logWarning() << "CollectionView: no cell class registered for reuse identifier \""
+                           << identifier << "\" (item " << indexPath << "); using a plain cell";
         cell = CollectionViewCell::create();
     }
     cell->setReuseIdentifier(identifier);
@@ -101,8 +101,9 @@ CollectionView::dequeueReusableSupplementaryViewOfKind_withReuseIdentifier_forIn
     std::shared_ptr<CollectionReusableView> view;
     if (auto f = supplementaryFactories_.find(key); f != supplementaryFactories_.end() && f->second) view = f->second();
     if (!view) {
-        std::cerr << "CollectionView: no view registered for kind \"" << kind << "\" and identifier \"" << identifier
-                  << "\" (" << indexPath << "); using a plain view\n";
+        base::logWarning() << "CollectionView: no view registered for kind \"" << kind
+                           << "\" and identifier \"" << identifier << "\" (" << indexPath
+                           << "); using a plain view";
         view = View::make<CollectionReusableView>();
     }
     view->setReuseIdentifier(identifier);
@@ -245,7 +246,8 @@ void CollectionView::tile() {
             }
             auto cell = ds ? ds->collectionView_cellForItemAtIndexPath(*this, a.indexPath) : nullptr;
             if (!cell) {
-                std::cerr << "CollectionView: the data source gave no cell for item " << a.indexPath << "\n";
+                base::logWarning()
+                    << "CollectionView: the data source gave no cell for item " << a.indexPath;
                 cell = CollectionViewCell::create();
             }
             cell->applyLayoutAttributes(a);
@@ -302,7 +304,7 @@ void CollectionView::scrollToItemAtIndexPath_atScrollPosition_animated(const Ind
                                                                        bool animated) {
     auto a = layoutAttributesForItemAtIndexPath(p);
     if (!a) {
-        std::cerr << "CollectionView: cannot scroll to item " << p << ": no such item\n";
+        base::logWarning() << "CollectionView: cannot scroll to item " << p << ": no such item";
         return;
     }
     gfx::Rect r = a->frame;
@@ -365,7 +367,8 @@ void CollectionView::applyUpdates(const ListUpdate& update) {
     }
     if (auto error = update.validate(counts_, newCounts, "item")) {
         lastUpdateError_ = *error;
-        std::cerr << "CollectionView: " << *error << " The collection view reloads its data instead.\n";
+        base::logWarning() << "CollectionView: " << *error
+                           << " The collection view reloads its data instead.";
         reloadData();
         return;
     }

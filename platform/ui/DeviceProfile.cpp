@@ -3,6 +3,7 @@
 #include <random>
 
 #include "base/NotificationCenter.h"
+#include "base/TestReset.h"
 
 namespace ui {
 
@@ -88,6 +89,10 @@ std::vector<std::string> DeviceProfile::names() {
 }
 
 void DeviceProfile::resetForTesting() { select("tablet"); }
+static const base::TestResetRegistration resetRegistration("DeviceProfile", base::ResetLayer::Ui,
+                                                           [] {
+                                                               DeviceProfile::resetForTesting();
+                                                           });
 
 gfx::Rect DeviceProfile::screenBounds() const {
     if (isLandscape(statusBarOrientation_)) return {0, 0, portraitSize_.height, portraitSize_.width};

@@ -1,6 +1,7 @@
 #include "ui/Keyboard.h"
 
 #include "base/NotificationCenter.h"
+#include "base/TestReset.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Responder.h"
 #include "ui/Screen.h"
@@ -39,6 +40,8 @@ Keyboard& Keyboard::sharedInstance() {
 }
 
 void Keyboard::resetForTesting() { sharedInstance() = Keyboard(); }
+static const base::TestResetRegistration resetRegistration("Keyboard", base::ResetLayer::Ui,
+                                                           [] { Keyboard::resetForTesting(); });
 
 gfx::Rect Keyboard::onScreenFrame() {
     gfx::Rect screen = Screen::mainScreen().bounds();

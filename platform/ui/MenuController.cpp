@@ -1,6 +1,7 @@
 #include "ui/MenuController.h"
 
 #include "base/NotificationCenter.h"
+#include "base/TestReset.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -15,6 +16,10 @@ MenuController& MenuController::sharedMenuController() {
 }
 
 void MenuController::resetForTesting() { sharedMenuController() = MenuController(); }
+static const base::TestResetRegistration resetRegistration("MenuController", base::ResetLayer::Ui,
+                                                           [] {
+                                                               MenuController::resetForTesting();
+                                                           });
 
 void MenuController::setTargetRect_inView(const gfx::Rect& rect, const std::shared_ptr<View>& view) {
     targetRect_ = rect;

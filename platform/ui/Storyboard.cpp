@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "base/TestReset.h"
 #include "ui/ViewController.h"
 
 namespace ui {
@@ -59,6 +60,8 @@ void Storyboard::resetForTesting() {
     std::lock_guard lock(r.mutex);
     r.boards.clear();
 }
+static const base::TestResetRegistration resetRegistration("Storyboard", base::ResetLayer::Ui,
+                                                           [] { Storyboard::resetForTesting(); });
 
 std::shared_ptr<Storyboard> Storyboard::storyboardWithName(const std::string& name) {
     auto& r = registry();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
+#include "base/Log.h"
 #include "base/Strings.h"
 #include "gfx/Font.h"
 #include "ui/Label.h"
@@ -224,8 +224,8 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier_forIndexPath(
     const std::string& identifier, const IndexPath& indexPath) {
     if (auto cell = dequeueReusableCellWithIdentifier(identifier)) return cell;
-    std::cerr << "TableView: no cell class registered for reuse identifier \"" << identifier << "\" (row "
-              << indexPath << "); using a default cell\n";
+    base::logWarning() << "TableView: no cell class registered for reuse identifier \""
+                       << identifier << "\" (row " << indexPath << "); using a default cell";
     return TableViewCell::create(TableViewCellStyle::Default, identifier);
 }
 
@@ -502,7 +502,8 @@ void TableView::tile() {
         }
         std::shared_ptr<TableViewCell> cell = ds ? ds->tableView_cellForRowAtIndexPath(*this, p) : nullptr;
         if (!cell) {
-            std::cerr << "TableView: the data source gave no cell for row " << p << "; showing an empty one\n";
+            base::logWarning() << "TableView: the data source gave no cell for row " << p
+                               << "; showing an empty one";
             cell = TableViewCell::create(TableViewCellStyle::Default);
         }
         styleCell(*cell);
@@ -585,14 +586,15 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
                                                                  TableViewScrollPosition position, bool animated) {
     ensureData();
     if (indexPath.section >= sections_.size()) {
-        std::cerr << "TableView: cannot scroll to row " << indexPath << ": no such section\n";
+        base::logWarning() << "TableView: cannot scroll to row " << indexPath
+                           << ": no such section";
         return;
     }
     gfx::Rect r;
     if (indexPath.row < sections_[indexPath.section].rowHeights.size()) r = rectForRowAtIndexPath(indexPath);
     else if (sections_[indexPath.section].rowHeights.empty()) r = rectForHeaderInSection(indexPath.section);
     else {
-        std::cerr << "TableView: cannot scroll to row " << indexPath << ": no such row\n";
+        base::logWarning() << "TableView: cannot scroll to row " << indexPath << ": no such row";
         return;
     }
     double viewH = bounds().height();
@@ -680,7 +682,7 @@ void TableView::deleteSections_withRowAnimation(const std::vector<std::size_t>& 
 
 void TableView::failUpdate(const std::string& message) {
     lastUpdateError_ = message;
-    std::cerr << "TableView: " << message << " The table reloads its data instead.\n";
+    base::logWarning() << "TableView: " << message << " The table reloads its data instead.";
     reloadData();
 }
 

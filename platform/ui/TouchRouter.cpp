@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/RunLoop.h"
+#include "base/TestReset.h"
 #include "ui/Application.h"
 #include "ui/Control.h"
 #include "ui/Event.h"
@@ -218,6 +219,11 @@ void TouchRouter::resetForTesting() {
     for (auto& g : active) g->resetNow();
     installIfNeeded();
 }
+// A dispatcher a test installed is dropped too, so the router installs itself again.
+static const base::TestResetRegistration resetRegistration("TouchRouter", base::ResetLayer::Ui, [] {
+    TouchDispatch::install(nullptr);
+    TouchRouter::resetForTesting();
+});
 
 std::size_t TouchRouter::activeTouchCount(const Window& window) const {
     return std::count_if(impl_->records.begin(), impl_->records.end(),

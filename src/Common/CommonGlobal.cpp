@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "src/Common/CommonEnvironment.h"
+#include "base/TestReset.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/ProgressWrapper.h"
 #include "base/NotificationCenter.h"
@@ -40,8 +41,10 @@ CommonGlobal& CommonGlobal::sharedInstance() {
 
 void CommonGlobal::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance.reset(new CommonGlobal());
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration("CommonGlobal", base::ResetLayer::App,
+                                                           [] { CommonGlobal::resetForTesting(); });
 
 CommonGlobal::CommonGlobal() {
     initProperties();

@@ -1,7 +1,7 @@
 #include "src/Common/CommonInfoPersistenceManager.h"
 
-#include <cstdio>
 
+#include "base/Log.h"
 #include "src/Common/PLECommonTools.h"
 #include "base/Regex.h"
 #include "base/UserDefaults.h"
@@ -114,7 +114,7 @@ base::Value CommonInfoPersistenceManager::getSavedUserId() { return upgradeUserD
 void CommonInfoPersistenceManager::saveTokenId(const std::optional<std::string>& token) {
     const std::string key = getUserDefaultsKey(kTokenIdKey);
     if (!IdentitySecretStore::set(key, token)) {
-        std::fprintf(stderr, "CommonInfoPersistenceManager: the access token could not be saved\n");
+        base::logError() << "CommonInfoPersistenceManager: the access token could not be saved";
         return;
     }
     // A clear-text copy an older run left behind must not outlive the new value.

@@ -7,6 +7,7 @@
 #include <net/if.h>
 #include <netpacket/packet.h>
 
+#include "base/Log.h"
 #include "base/Strings.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Screen.h"
@@ -93,7 +94,7 @@ std::optional<std::string> DeviceTools::getIdentifier() {
 std::optional<std::string> DeviceTools::getMacAddress() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
-        std::fprintf(stderr, "DeviceTools: cannot read the interface list\n");
+        base::logWarning() << "DeviceTools: cannot read the interface list";
         return std::nullopt;
     }
     std::optional<std::string> address;
@@ -110,7 +111,8 @@ std::optional<std::string> DeviceTools::getMacAddress() {
         break;
     }
     freeifaddrs(list);
-    if (!address) std::fprintf(stderr, "DeviceTools: no link address for en0\n");
+    // Most Linux machines have no en0; that is expected, not worth a warning.
+    if (!address) base::logInfo() << "DeviceTools: no link address for en0";
     return address;
 }
 

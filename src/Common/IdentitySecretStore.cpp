@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "base/FileManager.h"
+#include "base/Log.h"
 #include "base/PropertyList.h"
 #include "base/Sandbox.h"
 
@@ -20,7 +21,7 @@ base::Value readAll() {
     if (!base::FileManager::exists(path)) return base::Value::dictionary();
     base::PropertyListResult result = base::PropertyList::readFile(path);
     if (!result.ok() || !result.value.isDictionary()) {
-        std::fprintf(stderr, "IdentitySecretStore: unreadable secrets file, starting empty\n");
+        base::logWarning() << "IdentitySecretStore: unreadable secrets file, starting empty";
         return base::Value::dictionary();
     }
     return result.value;

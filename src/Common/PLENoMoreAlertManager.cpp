@@ -1,6 +1,8 @@
 #include "src/Common/PLENoMoreAlertManager.h"
 
 #include "src/Common/FirstTimeGuideManager.h"
+#include "base/TestReset.h"
+#include "src/Common/FirstTimeGuideManager.h"
 
 namespace {
 std::shared_ptr<PLENoMoreAlertManager>& slot() {
@@ -15,6 +17,9 @@ std::shared_ptr<PLENoMoreAlertManager> PLENoMoreAlertManager::sharedInstance() {
 }
 
 void PLENoMoreAlertManager::resetForTesting() { slot().reset(); }
+static const base::TestResetRegistration resetRegistration(
+    "PLENoMoreAlertManager", base::ResetLayer::App,
+    [] { PLENoMoreAlertManager::resetForTesting(); });
 
 void PLENoMoreAlertManager::showAlertViewWithTitle_msg_cancelTitle_noMoreAlertTitle_didCloseAlert(
     const std::string& title, const std::string& msg, const std::string& cancelTitle,

@@ -1,5 +1,6 @@
 #include "src/Common/ProgressWrapper.h"
 
+#include "base/TestReset.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -18,6 +19,10 @@ std::shared_ptr<ProgressWrapper> ProgressWrapper::sharedProgressWrapper() {
 }
 
 void ProgressWrapper::resetForTesting() { slot().reset(); }
+static const base::TestResetRegistration resetRegistration("ProgressWrapper", base::ResetLayer::App,
+                                                           [] {
+                                                               ProgressWrapper::resetForTesting();
+                                                           });
 bool ProgressWrapper::exists() { return slot() != nullptr; }
 
 ProgressWrapper::ProgressWrapper() {

@@ -1,4 +1,5 @@
 #include "src/Common/SimpleOnceAlert.h"
+#include "base/TestReset.h"
 
 namespace {
 std::shared_ptr<SimpleOnceAlert>& slot() {
@@ -13,6 +14,10 @@ std::shared_ptr<SimpleOnceAlert> SimpleOnceAlert::sharedInstance() {
 }
 
 void SimpleOnceAlert::resetForTesting() { slot().reset(); }
+static const base::TestResetRegistration resetRegistration("SimpleOnceAlert", base::ResetLayer::App,
+                                                           [] {
+                                                               SimpleOnceAlert::resetForTesting();
+                                                           });
 
 std::shared_ptr<SimpleOnceAlert> SimpleOnceAlert::showWithTitle_msgText_canButText_didCloseAlert(
     const std::string& title, const std::string& msgText, const std::string& canButText, std::function<void()> didCloseAlert) {

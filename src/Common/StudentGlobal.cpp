@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "src/Common/CommonGlobal.h"
+#include "base/TestReset.h"
+#include "src/Common/CommonGlobal.h"
 
 namespace {
 std::mutex instanceMutex;
@@ -18,8 +20,12 @@ StudentGlobal& StudentGlobal::sharedInstance() {
 
 void StudentGlobal::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance.reset(new StudentGlobal());
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration("StudentGlobal", base::ResetLayer::App,
+                                                           [] {
+                                                               StudentGlobal::resetForTesting();
+                                                           });
 
 void StudentGlobal::setCurrentUsername(std::optional<std::string> name) {
     CommonGlobal::sharedInstance().setCurrentUsername(std::move(name));

@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "src/Common/CommonGlobal.h"
+#include "base/TestReset.h"
+#include "src/Common/CommonGlobal.h"
 
 namespace {
 std::mutex instanceMutex;
@@ -18,8 +20,12 @@ TeacherGlobal& TeacherGlobal::sharedInstance() {
 
 void TeacherGlobal::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance.reset(new TeacherGlobal());
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration("TeacherGlobal", base::ResetLayer::App,
+                                                           [] {
+                                                               TeacherGlobal::resetForTesting();
+                                                           });
 
 void TeacherGlobal::setCurrentCategoryId(std::optional<std::string> id) {
     currentCategoryId_ = id;

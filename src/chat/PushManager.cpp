@@ -1,5 +1,6 @@
 #include "src/chat/PushManager.h"
 
+#include "base/TestReset.h"
 #include "services/CallRecord.h"
 
 namespace {
@@ -34,3 +35,5 @@ void PushManager::unBindUserAndDevice() { note("unBindUserAndDevice"); }
 const std::optional<std::string>& PushManager::keptJPushToken() { return state().jpush; }
 bool PushManager::hasAPNSToken() { return !state().apns.empty(); }
 void PushManager::resetForTesting() { state() = State{}; }
+static const base::TestResetRegistration resetRegistration("PushManager", base::ResetLayer::App,
+                                                           [] { PushManager::resetForTesting(); });

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "base/TestReset.h"
 #include "base/Value.h"
 #include "src/Common/CommonEnvironment.h"
 
@@ -16,12 +17,14 @@ public:
     static TestInfoManager& sharedInstance() {
         std::lock_guard lock(instanceMutex());
         auto& slot = instanceSlot();
+        static const base::TestResetRegistration registration(
+            "TestInfoManager", base::ResetLayer::App, [] { resetForTesting(); });
         if (!slot) slot.reset(new TestInfoManager());
         return *slot;
     }
     static void resetForTesting() {
         std::lock_guard lock(instanceMutex());
-        instanceSlot().reset(new TestInfoManager());
+        instanceSlot().reset();
     }
 
     const std::optional<std::string>& currentBookId() const { return currentBookId_; }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/Settings.h"
+#include "base/TestReset.h"
 
 namespace {
 std::mutex mutex;
@@ -42,3 +43,6 @@ void OnlineConfigParameters::resetForTesting() {
     std::lock_guard lock(mutex);
     overrides() = base::Value::dictionary();
 }
+static const base::TestResetRegistration resetRegistration(
+    "OnlineConfigParameters", base::ResetLayer::App,
+    [] { OnlineConfigParameters::resetForTesting(); });

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/TestReset.h"
 #include "src/Common/PLENoMoreAlertManager.h"
 #include "src/Common/SimpleOnceAlert.h"
 #include "base/DispatchQueue.h"
@@ -128,3 +129,5 @@ void ReachabilityManager::resetForTesting() {
     s.warningShowing = false;
     s.presenter = nullptr;
 }
+static const base::TestResetRegistration resetRegistration(
+    "ReachabilityManager", base::ResetLayer::App, [] { ReachabilityManager::resetForTesting(); });

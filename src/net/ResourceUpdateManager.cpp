@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/TestReset.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/ProgressWrapper.h"
@@ -33,6 +34,9 @@ std::shared_ptr<ResourceUpdateManager> ResourceUpdateManager::sharedInstance() {
 }
 
 void ResourceUpdateManager::resetForTesting() { instance().reset(); }
+static const base::TestResetRegistration resetRegistration(
+    "ResourceUpdateManager", base::ResetLayer::App,
+    [] { ResourceUpdateManager::resetForTesting(); });
 
 bool ResourceUpdateManager::isSafeSubPath(const std::string& subPath) {
     if (subPath.empty() || subPath.front() == '/' || subPath.find('\\') != std::string::npos) return false;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/Settings.h"
+#include "base/TestReset.h"
 #include "src/net/ReachabilityManager.h"
 #include "services/ChatClient.h"
 #include "src/Common/CommonEnvironment.h"
@@ -44,8 +45,12 @@ ServerManager& ServerManager::sharedInstance() {
 
 void ServerManager::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance.reset(new ServerManager());
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration("ServerManager", base::ResetLayer::App,
+                                                           [] {
+                                                               ServerManager::resetForTesting();
+                                                           });
 
 ServerManager::ServerManager() {
     const base::Value servers = base::Settings::get("servers");

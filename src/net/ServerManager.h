@@ -21,7 +21,7 @@ public:
     static constexpr int kDefaultServerId = 1;
 
     static ServerManager& sharedInstance();
-    // Builds the list again from the current settings (tests that change the settings).
+    // Drops the list; the next sharedInstance() builds it from the then current settings.
     static void resetForTesting();
 
     const std::vector<ServerInfo>& serverList() const { return serverList_; }

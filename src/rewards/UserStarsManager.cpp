@@ -2,6 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "base/TestReset.h"
 #include "services/CallRecord.h"
 
 namespace {
@@ -13,6 +14,10 @@ std::shared_ptr<UserStarsManager>& slot() {
 
 std::shared_ptr<UserStarsManager> UserStarsManager::sharedInstance() { return slot(); }
 void UserStarsManager::resetForTesting() { slot() = std::make_shared<UserStarsManager>(); }
+static const base::TestResetRegistration resetRegistration("UserStarsManager",
+                                                           base::ResetLayer::App, [] {
+                                                               UserStarsManager::resetForTesting();
+                                                           });
 
 void UserStarsManager::startBackgroundUpdateTask() {
     services::CallRecord::add("UserStarsManager", "startBackgroundUpdateTask");

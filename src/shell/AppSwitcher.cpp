@@ -3,6 +3,7 @@
 #include "src/Common/PLECommonTools.h"
 #include "base/NotificationCenter.h"
 #include "base/Sandbox.h"
+#include "base/TestReset.h"
 #include "base/UserDefaults.h"
 #include "src/chat/UserChatManager.h"
 #include "gfx/Font.h"
@@ -36,6 +37,8 @@ AppSwitcher& AppSwitcher::sharedInstance() {
 }
 
 void AppSwitcher::resetForTesting() { slot().reset(); }
+static const base::TestResetRegistration resetRegistration("AppSwitcher", base::ResetLayer::App,
+                                                           [] { AppSwitcher::resetForTesting(); });
 
 void AppSwitcher::switchApp() {
     if (homeVC_) homeVC_->clear();

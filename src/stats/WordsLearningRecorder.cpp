@@ -2,6 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "base/TestReset.h"
 #include "src/rewards/UserStarsManager.h"
 #include "services/CallRecord.h"
 
@@ -14,6 +15,9 @@ std::shared_ptr<WordsLearningRecorder>& slot() {
 
 std::shared_ptr<WordsLearningRecorder> WordsLearningRecorder::sharedInstance() { return slot(); }
 void WordsLearningRecorder::resetForTesting() { slot() = std::make_shared<WordsLearningRecorder>(); }
+static const base::TestResetRegistration resetRegistration(
+    "WordsLearningRecorder", base::ResetLayer::App,
+    [] { WordsLearningRecorder::resetForTesting(); });
 
 void WordsLearningRecorder::uploadSavedWordInfo(bool closeCurrent) {
     services::CallRecord::add("WordsLearningRecorder", "uploadSavedWordInfo", base::Value(closeCurrent));

@@ -1,5 +1,6 @@
 #include "src/storage/CommonStorageWrapper.h"
 
+#include "base/TestReset.h"
 #include "db/Database.h"
 #include "db/DatabaseQueue.h"
 #include "db/ResultSet.h"
@@ -18,8 +19,10 @@ CommonStorageWrapper& CommonStorageWrapper::sharedInstance() {
 
 void CommonStorageWrapper::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance.reset(new CommonStorageWrapper());
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration(
+    "CommonStorageWrapper", base::ResetLayer::App, [] { CommonStorageWrapper::resetForTesting(); });
 
 std::string CommonStorageWrapper::getCommonUserDbpath() {
     const std::string host = StorageEnvironment::hostFolder();

@@ -5,6 +5,8 @@
 #include "base/FileManager.h"
 #include "src/Common/CommonEnvironment.h"
 #include "src/Common/StudentGlobal.h"
+#include "base/TestReset.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/storage/StorageIds.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 
@@ -27,8 +29,11 @@ std::shared_ptr<StudentCourseInfoCacheManager> StudentCourseInfoCacheManager::sh
 
 void StudentCourseInfoCacheManager::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance = std::make_shared<StudentCourseInfoCacheManager>();
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration(
+    "StudentCourseInfoCacheManager", base::ResetLayer::App,
+    [] { StudentCourseInfoCacheManager::resetForTesting(); });
 
 bool StudentCourseInfoCacheManager::isCatalogRun() { return StudentGlobal::sharedInstance().studyType() == 0; }
 

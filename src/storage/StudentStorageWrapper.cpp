@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "base/TestReset.h"
 #include "src/storage/StorageEnvironment.h"
 
 namespace {
@@ -17,8 +18,11 @@ std::shared_ptr<StudentStorageWrapper> StudentStorageWrapper::sharedInstance() {
 
 void StudentStorageWrapper::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance = std::make_shared<StudentStorageWrapper>();
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration(
+    "StudentStorageWrapper", base::ResetLayer::App,
+    [] { StudentStorageWrapper::resetForTesting(); });
 
 // The word-statistics file is not opened by this store yet: the totals keep their starting value.
 std::int64_t StudentStorageWrapper::getTotalLearnedWordCount() { return 0; }

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "base/FileManager.h"
+#include "base/TestReset.h"
 #include "src/storage/StorageIds.h"
 
 using base::Value;
@@ -20,8 +21,11 @@ std::shared_ptr<TeacherCourseInfoCacheManager> TeacherCourseInfoCacheManager::sh
 
 void TeacherCourseInfoCacheManager::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance = std::make_shared<TeacherCourseInfoCacheManager>();
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration(
+    "TeacherCourseInfoCacheManager", base::ResetLayer::App,
+    [] { TeacherCourseInfoCacheManager::resetForTesting(); });
 
 void TeacherCourseInfoCacheManager::createSubRootPathByCatalogId(std::int64_t catalogId) {
     makeFolder(getRecommendCacheFolderPathByCatalogId(catalogId));

@@ -4,6 +4,7 @@
 
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
+#include "base/TestReset.h"
 #include "db/Database.h"
 #include "db/DatabaseQueue.h"
 #include "db/ObjectStore.h"
@@ -55,8 +56,11 @@ std::shared_ptr<TeacherStorageWrapper> TeacherStorageWrapper::sharedInstance() {
 
 void TeacherStorageWrapper::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance = std::make_shared<TeacherStorageWrapper>();
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration(
+    "TeacherStorageWrapper", base::ResetLayer::App,
+    [] { TeacherStorageWrapper::resetForTesting(); });
 
 // --- Files ----------------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "src/tracking/DataCollection.h"
 
 #include "base/Crypto.h"
+#include "base/TestReset.h"
 #include "services/CallRecord.h"
 
 namespace {
@@ -34,3 +35,7 @@ void DataCollection::updateAppkey(const std::string& appKey) {
 const std::string& DataCollection::appKey() { return state().appKey; }
 const std::string& DataCollection::sessionId() { return state().sessionId; }
 void DataCollection::resetForTesting() { state() = State{}; }
+static const base::TestResetRegistration resetRegistration("DataCollection", base::ResetLayer::App,
+                                                           [] {
+                                                               DataCollection::resetForTesting();
+                                                           });

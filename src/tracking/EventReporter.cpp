@@ -1,6 +1,7 @@
 #include "src/tracking/EventReporter.h"
 
 #include "base/Crypto.h"
+#include "base/TestReset.h"
 #include "services/CallRecord.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
@@ -31,3 +32,7 @@ void EventReporter::reportStopAppEvent() {
 
 const std::vector<std::string>& EventReporter::recordedEvents() { return events(); }
 void EventReporter::resetForTesting() { events().clear(); }
+static const base::TestResetRegistration resetRegistration("EventReporter", base::ResetLayer::App,
+                                                           [] {
+                                                               EventReporter::resetForTesting();
+                                                           });

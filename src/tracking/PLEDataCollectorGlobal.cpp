@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include "base/TestReset.h"
 
 namespace {
 std::mutex instanceMutex;
@@ -19,8 +20,11 @@ PLEDataCollectorGlobal& PLEDataCollectorGlobal::sharedInstance() {
 
 void PLEDataCollectorGlobal::resetForTesting() {
     std::lock_guard lock(instanceMutex);
-    instance.reset(new PLEDataCollectorGlobal());
+    instance.reset();
 }
+static const base::TestResetRegistration resetRegistration(
+    "PLEDataCollectorGlobal", base::ResetLayer::App,
+    [] { PLEDataCollectorGlobal::resetForTesting(); });
 
 void PLEDataCollectorGlobal::setRegisterUserInfoByNickname_hasAvatar(std::optional<std::string> nickname,
                                                                     bool hasAvatar) {

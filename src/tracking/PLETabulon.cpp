@@ -1,5 +1,6 @@
 #include "src/tracking/PLETabulon.h"
 
+#include "base/TestReset.h"
 #include "services/CallRecord.h"
 
 namespace {
@@ -16,3 +17,5 @@ void PLETabulon::startForMQS(const std::string& appKey) {
 
 const std::string& PLETabulon::mqsAppKey() { return key(); }
 void PLETabulon::resetForTesting() { key().clear(); }
+static const base::TestResetRegistration resetRegistration("PLETabulon", base::ResetLayer::App,
+                                                           [] { PLETabulon::resetForTesting(); });

@@ -6,6 +6,7 @@
 
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
+#include "base/TestReset.h"
 
 namespace base::crypto {
 namespace {
@@ -50,7 +51,8 @@ TEST(Crypto, HmacMatchesPublishedVectors) {
 }
 
 TEST(Crypto, Md5OfAFileIsStreamedAndMatchesTheContent) {
-    std::string path = joinPath(Sandbox::resetForTesting(), "big.bin");
+    resetAllForTesting();
+    std::string path = joinPath(Sandbox::root(), "big.bin");
     std::string content(200'000, '\0');
     for (std::size_t i = 0; i < content.size(); ++i) content[i] = char(i * 7);
     ASSERT_TRUE(FileManager::writeFileAtomically(path, content));

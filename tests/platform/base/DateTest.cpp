@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/DateFormatter.h"
 #include "base/RunLoop.h"
+#include "base/TestReset.h"
 
 namespace base {
 namespace {
@@ -18,7 +19,7 @@ protected:
 };
 
 TEST_F(DateTest, NowFollowsTheMainLoopClock) {
-    ManualClock& clock = RunLoop::resetForTesting();
+    ManualClock& clock = resetAllForTesting();
     clock.set(1'600'000'000.25);
     EXPECT_DOUBLE_EQ(Date::now(), 1'600'000'000.25);
     EXPECT_EQ(Date::nowMilliseconds(), 1'600'000'000'250);

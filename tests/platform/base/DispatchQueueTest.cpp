@@ -13,15 +13,12 @@
 #include "base/Clock.h"
 #include "base/DispatchGroup.h"
 #include "base/RunLoop.h"
+#include "testing/TestWorld.h"
 
 namespace base {
 namespace {
 
-class DispatchQueueTest : public ::testing::Test {
-protected:
-    void SetUp() override { clock = &RunLoop::resetForTesting(); }
-    ManualClock* clock = nullptr;
-};
+class DispatchQueueTest : public TestWorld {};
 
 TEST_F(DispatchQueueTest, SerialQueueRunsInOrderOnOneWorkerThread) {
     auto queue = DispatchQueue::serial("store");
@@ -48,10 +45,13 @@ TEST_F(DispatchQueueTest, SerialQueueRunsInOrderOnOneWorkerThread) {
 TEST_F(DispatchQueueTest, SyncWaitsForTheResultAndPassesExceptionsBack) {
     auto queue = DispatchQueue::serial("sync");
     int value = 0;
+    std::atomic<bool> syncing{false};
     queue->async([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Still busy when sync() is called: sync has to wait for it.
+        while (!syncing) std::this_thread::yield();
         value = 1;
     });
+    syncing = true;
     queue->sync([&] { value *= 10; });
     EXPECT_EQ(value, 10);
     EXPECT_THROW(queue->sync([] { throw std::runtime_error("bad row"); }), std::runtime_error);
@@ -74,7 +74,7 @@ TEST_F(DispatchQueueTest, GlobalQueueRunsWorkInParallel) {
             ++arrived;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             while (arrived < 2 && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::yield();
             if (arrived == 2) ++metPartner;
         });
     }
@@ -145,15 +145,17 @@ TEST_F(DispatchQueueTest, AfterOnMainFollowsTheClockElsewhereRealTime) {
 TEST_F(DispatchQueueTest, ReleasingASerialQueueFinishesQueuedWorkDropsDelayedWork) {
     std::atomic<int> ran{0};
     std::atomic<bool> delayedRan{false};
+    std::atomic<bool> releasing{false};
     {
         auto queue = DispatchQueue::serial("closing");
-        for (int i = 0; i < 20; ++i) {
-            queue->async([&] {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-                ++ran;
-            });
-        }
+        // The first block holds the queue until the release begins, so the rest is still queued.
+        queue->async([&] {
+            while (!releasing) std::this_thread::yield();
+            ++ran;
+        });
+        for (int i = 1; i < 20; ++i) queue->async([&] { ++ran; });
         queue->after(60, [&] { delayedRan = true; });
+        releasing = true;
     }
     EXPECT_EQ(ran, 20);
     EXPECT_FALSE(delayedRan);

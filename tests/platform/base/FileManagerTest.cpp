@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "base/Sandbox.h"
+#include "testing/TestWorld.h"
 
 namespace base {
 namespace {
 
-class FileManagerTest : public ::testing::Test {
+class FileManagerTest : public TestWorld {
 protected:
-    void SetUp() override { root = joinPath(Sandbox::resetForTesting(), "fm"); }
+    void SetUp() override {
+        TestWorld::SetUp();
+        root = joinPath(Sandbox::root(), "fm");
+    }
     std::string path(std::string_view sub) const { return joinPath(root, sub); }
     static void write(const std::string& p, std::string_view text) {
         ASSERT_TRUE(FileManager::writeFileAtomically(p, text));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Sandbox.h"
+#include "base/TestReset.h"
 
 using base::Json;
 using base::Value;
@@ -141,7 +142,8 @@ TEST(JsonTest, RoundTripKeepsValueAndKinds) {
 }
 
 TEST(JsonTest, Files) {
-    std::string root = base::Sandbox::resetForTesting();
+    base::resetAllForTesting();
+    std::string root = base::Sandbox::root();
     std::string path = root + "/Documents/sub/dir/data.json";
     Value v = Value::dictionary({{"a", Value::array({1, 2})}});
     std::string error;

@@ -7,6 +7,7 @@
 #include "base/FileManager.h"
 #include "base/PropertyList.h"
 #include "base/Sandbox.h"
+#include "testing/TestWorld.h"
 
 using base::Archivable;
 using base::Bytes;
@@ -83,12 +84,13 @@ class Unregistered : public Archivable {
     void decode(const Decoder&) override { ADD_FAILURE() << "an unregistered class was made"; }
 };
 
-class KeyedArchiveTest : public ::testing::Test {
+class KeyedArchiveTest : public TestWorld {
   protected:
     void SetUp() override {
+        TestWorld::SetUp();
         base::registerArchivableClass<Book>("Book");
         base::registerArchivableClass<Chapter>("Chapter");
-        root_ = base::Sandbox::resetForTesting();
+        root_ = base::Sandbox::root();
     }
     std::string root_;
 

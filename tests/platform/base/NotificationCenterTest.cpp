@@ -7,14 +7,13 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "testing/TestWorld.h"
 
 namespace base {
 namespace {
 
-class NotificationCenterTest : public ::testing::Test {
+class NotificationCenterTest : public TestWorld {
 protected:
-    void SetUp() override { NotificationCenter::resetForTesting(); }
-    void TearDown() override { NotificationCenter::resetForTesting(); }
     NotificationCenter& center() { return NotificationCenter::defaultCenter(); }
     std::string log;
 };

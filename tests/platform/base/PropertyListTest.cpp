@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/Sandbox.h"
+#include "base/TestReset.h"
 
 using base::Bytes;
 using base::PropertyList;
@@ -267,7 +268,8 @@ TEST(PropertyListTest, OpenStepRoundTrip) {
 }
 
 TEST(PropertyListTest, Files) {
-    std::string root = base::Sandbox::resetForTesting();
+    base::resetAllForTesting();
+    std::string root = base::Sandbox::root();
     for (auto format :
          {PropertyListFormat::Binary, PropertyListFormat::Xml, PropertyListFormat::OpenStep}) {
         std::string path = root + "/Library/new/folder/list.plist";

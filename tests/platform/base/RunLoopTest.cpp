@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "testing/TestWorld.h"
 
 namespace base {
 namespace {
 
-class RunLoopTest : public ::testing::Test {
+class RunLoopTest : public TestWorld {
 protected:
-    void SetUp() override { clock = &RunLoop::resetForTesting(); }
     RunLoop& loop() { return RunLoop::main(); }
-    ManualClock* clock = nullptr;
 };
 
 TEST_F(RunLoopTest, DelayedTasksRunByDueTimeThenPostingOrder) {
@@ -41,7 +40,7 @@ TEST_F(RunLoopTest, DelayedTasksRunByDueTimeThenPostingOrder) {
         {"negative and NaN delays count as zero", {{"a", 0.5}, {"n", std::nan("")}, {"z", -0.0}}, "nza"},
     };
     for (const auto& c : cases) {
-        RunLoop::resetForTesting();
+        clock = &resetAllForTesting();
         std::string order;
         for (const auto& t : c.tasks) {
             auto task = [&order, name = t.name] { order += name; };
@@ -144,12 +143,19 @@ TEST_F(RunLoopTest, RunUntilIdleRunsWhatIsReadyWithoutMovingTheClock) {
 TEST_F(RunLoopTest, PostsFromOtherThreadsArriveInOrderAndWakeRunUntil) {
     std::vector<int> got;
     std::atomic<bool> ranOnWorker{false};
+    std::atomic<bool> waiting{false};
     std::thread worker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Posts once the main thread is in runUntil, so the posts have to wake it.
+        while (!waiting) std::this_thread::yield();
         ranOnWorker = !loop().isMainThread();
         for (int i = 0; i < 100; ++i) loop().post([&got, i] { got.push_back(i); });
     });
-    EXPECT_TRUE(loop().runUntil([&] { return got.size() == 100; }, 10));
+    EXPECT_TRUE(loop().runUntil(
+        [&] {
+            waiting = true;
+            return got.size() == 100;
+        },
+        10));
     worker.join();
     EXPECT_TRUE(ranOnWorker);
     EXPECT_TRUE(loop().isMainThread());
@@ -173,12 +179,18 @@ TEST_F(RunLoopTest, RunUntilStopsAsSoonAsTheConditionHoldsOrTimesOut) {
 
 TEST_F(RunLoopTest, RunUntilSeesAManualClockMovedByAnotherThread) {
     bool fired = false;
+    std::atomic<bool> waiting{false};
     loop().postDelayed(5, [&] { fired = true; });
     std::thread mover([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!waiting) std::this_thread::yield();
         clock->advance(5);
     });
-    EXPECT_TRUE(loop().runUntil([&] { return fired; }, 10));
+    EXPECT_TRUE(loop().runUntil(
+        [&] {
+            waiting = true;
+            return fired;
+        },
+        10));
     mover.join();
 }
 
@@ -191,11 +203,15 @@ TEST_F(RunLoopTest, RunReturnsOnQuitFromATaskOrAnotherThread) {
     loop().runUntilIdle();
     EXPECT_TRUE(after);
 
+    // Quits once run() has started (it ran the first task): the quit has to reach a running loop.
+    std::atomic<bool> running{false};
+    loop().post([&] { running = true; });
     std::thread quitter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!running) std::this_thread::yield();
         loop().quit();
     });
     loop().run();
+    EXPECT_TRUE(running);
     quitter.join();
 }
 

@@ -6,18 +6,21 @@
 
 #include "base/FileManager.h"
 #include "base/Json.h"
+#include "base/Log.h"
 #include "base/Sandbox.h"
+#include "testing/TestWorld.h"
 
 namespace base {
 namespace {
 
 // A bundle with its own settings file and an override file named in the environment.
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public TestWorld {
 protected:
     void SetUp() override {
+        TestWorld::SetUp();
         savedBundle = Bundle::main().path();
         if (const char* env = std::getenv("PELINOR_SETTINGS")) savedEnv = env;
-        std::string root = Sandbox::resetForTesting();
+        std::string root = Sandbox::root();
         bundle = joinPath(root, "bundle");
         overridePath = joinPath(root, "override.json");
         FileManager::writeFileAtomically(joinPath(bundle, "settings/settings.json"), R"({
@@ -35,6 +38,7 @@ protected:
         else
             ::setenv("PELINOR_SETTINGS", savedEnv.c_str(), 1);
         Settings::reload();
+        TestWorld::TearDown();
     }
     void useOverride(std::string_view json) {
         FileManager::writeFileAtomically(overridePath, json);
@@ -67,8 +71,12 @@ TEST_F(SettingsTest, OverrideFileMergesDictionariesKeyByKey) {
 TEST_F(SettingsTest, DamagedOrMissingOverrideIsSkipped) {
     for (std::string_view damaged : {R"({"analyticsKey": )", "[1, 2]"}) {
         useOverride(damaged);
+        Log::captureForTesting();
         Settings::reload();
         EXPECT_EQ(Settings::string("analyticsKey"), "bundle-key") << damaged;
+        // The user sees why the file was not used.
+        EXPECT_TRUE(Log::containsForTesting(LogLevel::Warning, "Settings: skipping " + overridePath))
+            << damaged;
     }
     ::setenv("PELINOR_SETTINGS", joinPath(bundle, "no-such.json").c_str(), 1);
     Settings::reload();

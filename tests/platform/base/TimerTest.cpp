@@ -6,21 +6,21 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "testing/TestWorld.h"
 
 namespace base {
 namespace {
 
-class TimerTest : public ::testing::Test {
+class TimerTest : public TestWorld {
 protected:
     void SetUp() override {
-        clock = &RunLoop::resetForTesting();
+        TestWorld::SetUp();
         start = clock->now();
     }
     // Clock times (relative to the start) at which the timer's callback ran.
     Timer::Callback recorder() {
         return [this](Timer&) { firedAt.push_back(clock->now() - start); };
     }
-    ManualClock* clock = nullptr;
     double start = 0;
     std::vector<double> firedAt;
 };

@@ -6,18 +6,21 @@
 #include <thread>
 
 #include "base/FileManager.h"
+#include "base/Log.h"
 #include "base/PropertyList.h"
 #include "base/Sandbox.h"
+#include "testing/TestWorld.h"
 
 using base::UserDefaults;
 using base::Value;
 
 namespace {
 
-class UserDefaultsTest : public ::testing::Test {
+class UserDefaultsTest : public TestWorld {
   protected:
     void SetUp() override {
-        root_ = base::Sandbox::resetForTesting();
+        TestWorld::SetUp();
+        root_ = base::Sandbox::root();
         path_ = root_ + "/Library/Preferences/test.plist";
     }
     std::string root_;
@@ -80,6 +83,8 @@ TEST_F(UserDefaultsTest, RemovalAndRefusedValues) {
     defaults.setInteger_forKey(3, "c");
     EXPECT_FALSE(defaults.setObject_forKey(Value::null(), "c"));
     EXPECT_FALSE(defaults.setObject_forKey(Value::array({Value::null()}), "c"));
+    EXPECT_TRUE(
+        base::Log::containsForTesting(base::LogLevel::Warning, "refusing a value for \"c\""));
     EXPECT_EQ(defaults.integerForKey("c"), 3);
     ASSERT_TRUE(defaults.synchronize());
     EXPECT_EQ(UserDefaults(path_).keys(), std::vector<std::string>{"c"});
@@ -105,6 +110,8 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsReplaced) {
     std::ofstream(path_) << "bplist00 damaged";
     UserDefaults defaults(path_);
     EXPECT_TRUE(defaults.keys().empty());
+    EXPECT_TRUE(base::Log::containsForTesting(base::LogLevel::Warning,
+                                              "UserDefaults: ignoring unreadable " + path_));
     defaults.setInteger_forKey(5, "n");
     ASSERT_TRUE(defaults.synchronize());
     auto file = base::PropertyList::readFile(path_);

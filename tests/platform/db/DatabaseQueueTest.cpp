@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "base/RunLoop.h"
 #include "db/ResultSet.h"
 
 using base::Value;
@@ -63,8 +64,8 @@ TEST_F(DatabaseQueueTest, BlocksHoldTheQueueUntilTheyReturn) {
             otherRan = true;
         });
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(otherRan);  // still waiting for the first block
+    // Still waiting for the first block: a wrongly admitted second block shows within this time.
+    EXPECT_FALSE(base::RunLoop::main().runUntil([&] { return otherRan.load(); }, 0.05));
     release = true;
     first.join();
     second.join();

@@ -15,13 +15,13 @@
 #include "gfx/KeyframeAnimation.h"
 #include "gfx/Layer.h"
 #include "gfx/Transition.h"
+#include "testing/TestWorld.h"
 
 using namespace gfx;
 
 namespace {
 
-struct AnimationTest : ::testing::Test {
-    void SetUp() override { base::RunLoop::resetForTesting(); }
+struct AnimationTest : TestWorld {
     base::RunLoop& loop() { return base::RunLoop::main(); }
 
     BasicAnimation basic(const std::string& keyPath, AnimationValue from, AnimationValue to,
@@ -81,7 +81,7 @@ TEST_F(AnimationTest, RepeatAndAutoreverseTiming) {
         {HUGE_VAL, false, -1}, {FLT_MAX, true, -1},
     };
     for (const auto& c : cases) {
-        base::RunLoop::resetForTesting();
+        base::resetAllForTesting();
         auto layer = Layer::create();
         bool done = false;
         auto a = basic("opacity", 0.0, 1.0, 0.5);
@@ -160,7 +160,7 @@ TEST_F(AnimationTest, FromToByCombinations) {
         {2.0, 4.0, {}, 3}, {2.0, {}, 4.0, 4}, {{}, 4.0, 2.0, 3}, {2.0, {}, {}, 6}, {{}, 20.0, {}, 15}, {{}, {}, 4.0, 12},
     };
     for (const auto& c : cases) {
-        base::RunLoop::resetForTesting();
+        base::resetAllForTesting();
         auto layer = Layer::create();
         layer->setCornerRadius(10);
         BasicAnimation a("cornerRadius");

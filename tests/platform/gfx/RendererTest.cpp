@@ -14,14 +14,13 @@
 #include "gfx/Path.h"
 #include "gfx/Renderer.h"
 #include "gfx/ShapeLayer.h"
+#include "testing/TestWorld.h"
 
 using namespace gfx;
 
 namespace {
 
-struct RendererTest : ::testing::Test {
-    void SetUp() override { base::RunLoop::resetForTesting(); }
-
+struct RendererTest : TestWorld {
     static std::shared_ptr<Layer> box(Rect frame, Color color) {
         auto l = Layer::create();
         l->setFrame(frame);

@@ -16,6 +16,7 @@
 #include "base/Settings.h"
 #include "net/HttpCache.h"
 #include "net/URL.h"
+#include "testing/TestWorld.h"
 
 namespace {
 
@@ -63,11 +64,15 @@ struct Log {
     }
 };
 
-class HttpRequestTest : public ::testing::Test {
+class HttpRequestTest : public TestWorld {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        sandbox_ = base::Sandbox::resetForTesting();
+        TestWorld::SetUp();
+        sandbox_ = base::Sandbox::root();
+    }
+    void TearDown() override {
+        slow_.open();  // before the server stops: it waits for its routes
+        TestWorld::TearDown();
     }
 
     // Starts the request and runs the main loop until it ends.
@@ -79,6 +84,7 @@ protected:
     }
 
     std::string sandbox_;
+    nettest::Gate slow_;  // holds the slow routes' answers
     LoopbackServer server_;
 };
 
@@ -248,12 +254,13 @@ TEST_F(HttpRequestTest, UploadProgressClimbsToTheBodySize) {
 
 TEST_F(HttpRequestTest, RetriesOnlyAfterTimeOuts) {
     std::atomic<int> flakyCalls{0};
-    server_.http().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(600ms);
+    // Slower than the time-out: held until the test ends.
+    server_.http().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+        slow_.wait();
         res.set_content("late", "text/plain");
     });
     server_.http().Get("/flaky", [&](const httplib::Request&, httplib::Response& res) {
-        if (flakyCalls++ == 0) std::this_thread::sleep_for(600ms);
+        if (flakyCalls++ == 0) slow_.wait();
         res.set_content("fine", "text/plain");
     });
     server_.http().Get("/error", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
@@ -288,9 +295,8 @@ TEST_F(HttpRequestTest, RetriesOnlyAfterTimeOuts) {
 }
 
 TEST_F(HttpRequestTest, CancelSilencesEveryCallback) {
-    std::atomic<bool> release{false};
-    server_.http().Get("/hold", [&](const httplib::Request&, httplib::Response& res) {
-        for (int i = 0; i < 100 && !release; ++i) std::this_thread::sleep_for(10ms);
+    server_.http().Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+        slow_.wait();
         res.set_content("held", "text/plain");
     });
     server_.http().Get("/quick", [](const httplib::Request&, httplib::Response& res) {
@@ -305,22 +311,29 @@ TEST_F(HttpRequestTest, CancelSilencesEveryCallback) {
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return server_.count("/hold") == 1; }));
     running->cancel();
     EXPECT_TRUE(running->isCancelled());
-    release = true;
+    slow_.open();
 
     // Cancelled after the answer arrived and waits in the main loop's queue: the headers callback
-    // holds the main thread until the worker has posted the rest.
+    // holds the main thread until the worker has posted the rest (the body's progress, then the
+    // end).
     auto queued = net::HttpRequest::create(server_.url("/quick"));
     Log queuedLog;
     queuedLog.attach(*queued);
+    bool restWasQueued = false;
     queued->setOnResponseHeaders([&](net::HttpRequest& r) {
         queuedLog.events.push_back("headers");
-        std::this_thread::sleep_for(300ms);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (base::RunLoop::main().postedCount() < 2 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        restWasQueued = base::RunLoop::main().postedCount() >= 2;
         r.cancel();
     });
     queued->startAsynchronous();
 
     base::RunLoop::main().runUntil([] { return false; }, 1.0);
     EXPECT_TRUE(runningLog.events.empty());
+    EXPECT_TRUE(restWasQueued);
     EXPECT_EQ(queuedLog.events, (std::vector<std::string>{"headers"}));
     EXPECT_EQ(queued->error(), net::HttpError::Cancelled);
 

@@ -7,6 +7,7 @@
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
+#include "testing/TestWorld.h"
 
 namespace {
 
@@ -31,12 +32,10 @@ net::ImageCache::Completion recorder(Answer& a) {
     };
 }
 
-class ImageCacheTest : public ::testing::Test {
+class ImageCacheTest : public TestWorld {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        base::Sandbox::resetForTesting();
-        net::ImageCache::resetForTesting();
+        TestWorld::SetUp();
         server_.http().Get("/avatar.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(kPng, "image/png");
         });

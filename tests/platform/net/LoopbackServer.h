@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -26,6 +27,35 @@ struct Received {
         auto it = headers.find(name);
         return it == headers.end() ? std::string() : it->second;
     }
+};
+
+// Holds a slow route's answer until the test opens it: the route waits on a condition, not on
+// the clock, so "slower than the client's time-out" takes exactly as long as the time-out. The
+// bound only keeps a forgotten gate from hanging the server's shutdown.
+class Gate {
+public:
+    // Waits until open() (or `maxSeconds`); true when opened.
+    bool wait(double maxSeconds = 10) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                                 [&] { return open_; });
+    }
+    void open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    void close() {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
 };
 
 class LoopbackServer {
@@ -49,7 +79,7 @@ public:
         server_.set_keep_alive_timeout(1);  // stop() waits for idle kept-alive connections
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!server_.is_running()) std::this_thread::yield();
     }
     ~LoopbackServer() { stop(); }
 

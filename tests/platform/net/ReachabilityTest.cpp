@@ -8,17 +8,17 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
+#include "testing/TestWorld.h"
 
 namespace {
 
 using nettest::LoopbackServer;
 using Status = net::Reachability::NetworkStatus;
 
-class ReachabilityTest : public ::testing::Test {
+class ReachabilityTest : public TestWorld {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        base::NotificationCenter::resetForTesting();
+        TestWorld::SetUp();
         net::Reachability::setForcedStatus(std::nullopt);
         server_.http().Get("/ping", [this](const httplib::Request&, httplib::Response& res) {
             std::lock_guard lock(mutex_);
@@ -26,7 +26,10 @@ protected:
             res.set_content(body_, "text/plain");
         });
     }
-    void TearDown() override { net::Reachability::setForcedStatus(std::nullopt); }
+    void TearDown() override {
+        net::Reachability::setForcedStatus(std::nullopt);
+        TestWorld::TearDown();
+    }
 
     void answer(int status, std::string body) {
         std::lock_guard lock(mutex_);

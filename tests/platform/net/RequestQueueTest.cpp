@@ -7,22 +7,24 @@
 #include "LoopbackServer.h"
 #include "base/RunLoop.h"
 #include "net/HttpRequest.h"
+#include "testing/TestWorld.h"
 
 namespace {
 
 using nettest::LoopbackServer;
 using namespace std::chrono_literals;
 
-class RequestQueueTest : public ::testing::Test {
+class RequestQueueTest : public TestWorld {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
+        TestWorld::SetUp();
         server_.http().Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
             int now = ++inFlight_;
             int seen = maxInFlight_.load();
             while (now > seen && !maxInFlight_.compare_exchange_weak(seen, now)) {
             }
-            std::this_thread::sleep_for(150ms);
+            // Held until the test has seen what runs at once (see RunsNoMoreThanTheLimitAtOnce).
+            hold_.wait();
             --inFlight_;
             res.set_content("done", "text/plain");
         });
@@ -30,6 +32,12 @@ protected:
 
     std::atomic<int> inFlight_{0};
     std::atomic<int> maxInFlight_{0};
+    void TearDown() override {
+        hold_.open();  // before the server stops: it waits for its routes
+        TestWorld::TearDown();
+    }
+
+    nettest::Gate hold_;
     LoopbackServer server_;
 };
 
@@ -54,6 +62,10 @@ TEST_F(RequestQueueTest, RunsNoMoreThanTheLimitAtOnce) {
 
     queue->start();
     EXPECT_EQ(queue->runningCount(), 2);
+    // Two held at the server; a third sent past the limit would arrive while they wait.
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return inFlight_ == 2; }, 10));
+    EXPECT_FALSE(base::RunLoop::main().runUntil([&] { return server_.count("/hold") > 2; }, 0.2));
+    hold_.open();
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return queueFinished > 0; }, 10));
     EXPECT_EQ(finished, 6);
     EXPECT_EQ(ownFinished, 6);
@@ -80,6 +92,7 @@ TEST_F(RequestQueueTest, OneFailureCancelsTheRestWhenAsked) {
         {false, false, 1, 4},
     };
     for (const auto& c : cases) {
+        hold_.close();  // the requests are still running when the refused one fails
         auto queue = net::RequestQueue::create();
         queue->setMaxConcurrent(3);
         queue->setShouldCancelAllRequestsOnFailure(c.cancelOnFailure);
@@ -96,6 +109,8 @@ TEST_F(RequestQueueTest, OneFailureCancelsTheRestWhenAsked) {
             queue->add(r);
         }
         queue->start();
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return failed > 0; }, 10));
+        hold_.open();
         ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return queueFinished > 0; }, 10));
         base::RunLoop::main().runUntil([] { return false; }, 0.4);  // late answers stay away
         EXPECT_EQ(failed, c.failuresReported) << c.cancelOnFailure << c.reportCancelled;
@@ -119,6 +134,7 @@ TEST_F(RequestQueueTest, CancelAllStopsWaitingAndRunningRequests) {
     queue->cancelAll();
     EXPECT_EQ(queue->requestsCount(), 0);
     EXPECT_EQ(queueFinished, 1);
+    hold_.open();  // the cancelled request's answer comes now, and must stay away
     base::RunLoop::main().runUntil([] { return false; }, 0.4);
     EXPECT_EQ(callbacks, 0);
     EXPECT_EQ(server_.count("/hold"), 1);

@@ -8,20 +8,11 @@
 #include "services/PushClient.h"
 #include "services/SocialKit.h"
 #include "services/UsageAnalytics.h"
+#include "testing/TestWorld.h"
 
 namespace {
 
-class OutsideClientsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        base::NotificationCenter::resetForTesting();
-        services::CallRecord::clear();
-        services::PushClient::resetForTesting();
-        services::CrashReporter::resetForTesting();
-        services::ChatClient::resetForTesting();
-        services::SocialKit::resetForTesting();
-        services::UsageAnalytics::resetForTesting();
-    }
+class OutsideClientsTest : public TestWorld {
 };
 
 TEST_F(OutsideClientsTest, PushClientAnnouncesWhatTheServiceDelivers) {
@@ -55,7 +46,7 @@ TEST_F(OutsideClientsTest, KeysAndSecretsNeverReachTheRecord) {
     for (const auto& call : services::CallRecord::calls())
         EXPECT_EQ(call.detail.debugDescription().find("secret"), std::string::npos) << call.text();
     EXPECT_TRUE(services::CrashReporter::sharedInstance().isStarted());
-    services::CrashReporter::resetForTesting();
+    base::resetAllForTesting();
     services::CrashReporter::sharedInstance().startWithAPIKey("");
     EXPECT_FALSE(services::CrashReporter::sharedInstance().isStarted()) << "no key, no client";
 }

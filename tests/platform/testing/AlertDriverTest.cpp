@@ -8,7 +8,7 @@
 #include "base/RunLoop.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
-#include "UiTestWorld.h"
+#include "testing/TestWorld.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/ActionSheet.h"
@@ -35,9 +35,9 @@ struct Clicks : AlertViewDelegate, ActionSheetDelegate {
     void actionSheet_clickedButtonAtIndex(ActionSheet&, long i) override { sheetClicks.push_back(i); }
 };
 
-struct AlertDriverTest : ::testing::Test {
+struct AlertDriverTest : TestWorld {
     void SetUp() override {
-        uitest::resetUiWorld(/*alerts=*/true);
+        TestWorld::SetUp();
         TouchRouter::installIfNeeded();
         window = Window::create();
         window->setBackgroundColor(gfx::Color::fromRGB255(250, 246, 235));
@@ -49,10 +49,6 @@ struct AlertDriverTest : ::testing::Test {
         clicks = std::make_shared<Clicks>();
         dir = std::filesystem::temp_directory_path() / "pelinor-alert-driver";
         std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        AlertPresenter::resetForTesting();
-        TouchDispatch::install(nullptr);
     }
     static gfx::Color pixel(const gfx::Image& image, double x, double y) {
         auto bitmap = image.bitmap();

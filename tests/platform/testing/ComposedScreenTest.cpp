@@ -8,7 +8,7 @@
 #include "base/RunLoop.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
-#include "UiTestWorld.h"
+#include "base/TestReset.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/AlertPresenter.h"
@@ -62,7 +62,7 @@ public:
 };
 
 TEST(ComposedScreenTest, NavigationBarTableAndAlertRenderTogether) {
-    uitest::resetUiWorld(/*alerts=*/true);
+    base::resetAllForTesting();
 
     auto list = ViewController::make<LessonList>();
     list->setTitle("Book 1");

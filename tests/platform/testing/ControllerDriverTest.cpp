@@ -10,7 +10,7 @@
 #include "base/RunLoop.h"
 #include "gfx/Color.h"
 #include "gfx/Image.h"
-#include "UiTestWorld.h"
+#include "testing/TestWorld.h"
 #include "testing/ControllerDriver.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
@@ -32,14 +32,13 @@ std::shared_ptr<ui::ViewController> titled(const std::string& title) {
     return vc;
 }
 
-class ControllerDriverTest : public ::testing::Test {
+class ControllerDriverTest : public TestWorld {
 protected:
     void SetUp() override {
-        uitest::resetUiWorld();
+        TestWorld::SetUp();
         window = ui::Window::create();
         window->makeKeyAndVisible();
     }
-    void TearDown() override { ui::TouchRouter::resetForTesting(); }
     std::shared_ptr<ui::Window> window;
 };
 

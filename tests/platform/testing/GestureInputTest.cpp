@@ -10,7 +10,7 @@
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
-#include "UiTestWorld.h"
+#include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
@@ -36,10 +36,10 @@ using ui::testing::UIDriver;
 
 namespace {
 
-class GestureInputTest : public ::testing::Test {
+class GestureInputTest : public TestWorld {
 protected:
     void SetUp() override {
-        uitest::resetUiWorld();
+        TestWorld::SetUp();
         window = Window::create({0, 0, 480, 320});
         window->setBackgroundColor(gfx::Color::white());
         window->makeKeyAndVisible();

@@ -14,22 +14,18 @@
 #include "ui/SearchBar.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
+#include "testing/TestWorld.h"
 
 using namespace ui;
 using ui::testing::KeyboardDriver;
 
 namespace {
 
-struct KeyboardDriverTest : ::testing::Test {
-    void SetUp() override {
-        base::RunLoop::resetForTesting();
-        DeviceProfile::resetForTesting();
-        Application::resetForTesting();
-        base::NotificationCenter::resetForTesting();
-        Keyboard::resetForTesting();
-        MenuController::resetForTesting();
+struct KeyboardDriverTest : TestWorld {
+    void TearDown() override {
+        KeyboardDriver::dismiss();
+        TestWorld::TearDown();
     }
-    void TearDown() override { KeyboardDriver::dismiss(); }
 };
 
 struct Recorder : TextFieldDelegate {

@@ -11,7 +11,7 @@
 #include "base/RunLoop.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
-#include "UiTestWorld.h"
+#include "testing/TestWorld.h"
 #include "testing/ListDriver.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -97,9 +97,9 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     }
 };
 
-struct ListDriverTest : ::testing::Test {
+struct ListDriverTest : TestWorld {
     void SetUp() override {
-        uitest::resetUiWorld();
+        TestWorld::SetUp();
         window = Window::create({0, 0, 320, 480});
         window->makeKeyAndVisible();
     }

@@ -6,11 +6,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/RunLoop.h"
+#include "base/TestReset.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "testing/UIDriver.h"
@@ -18,6 +20,7 @@
 #include "ui/DeviceProfile.h"
 #include "ui/TouchDispatch.h"
 #include "ui/Window.h"
+#include "testing/TestWorld.h"
 
 using namespace ui;
 using ui::testing::UIDriver;
@@ -31,16 +34,12 @@ struct Labelled : View {
     std::string accessibilityText() const override { return text; }
 };
 
-struct UIDriverTest : ::testing::Test {
+struct UIDriverTest : TestWorld {
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        DeviceProfile::resetForTesting();
-        Application::resetForTesting();
-        TouchDispatch::install(nullptr);
+        TestWorld::SetUp();
         window = Window::create();
         window->makeKeyAndVisible();
     }
-    void TearDown() override { TouchDispatch::install(nullptr); }
     std::shared_ptr<Window> window;
 };
 
@@ -155,6 +154,18 @@ TEST(PelinorApp, HeadlessScreenshotShowsTheStartScreen) {
     std::filesystem::remove_all(dir);
 }
 
+// Whether process `pid` has a handler for SIGTERM ("SigCgt" of /proc/<pid>/status).
+bool catchesSigterm(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) != 0) continue;
+        const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+        return (caught >> (SIGTERM - 1)) & 1u;
+    }
+    return false;
+}
+
 TEST(PelinorApp, RunsUntilTerminatedAndStopsCleanly) {
     std::string exe = pelinorPath();
     if (exe.empty() || !std::filesystem::exists(exe)) GTEST_SKIP() << "pelinor is not built";
@@ -165,7 +176,9 @@ TEST(PelinorApp, RunsUntilTerminatedAndStopsCleanly) {
         execl(exe.c_str(), exe.c_str(), "--device", "phone-4.7", nullptr);
         _exit(127);
     }
-    usleep(1500 * 1000);  // past start-up
+    // Past start-up: the app has installed its SIGTERM handler (the kernel lists it as caught).
+    base::resetAllForTesting();
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return catchesSigterm(pid); }, 30));
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -15,6 +15,7 @@
 #include "ui/DeviceProfile.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
+#include "testing/TestWorld.h"
 
 using namespace ui;
 
@@ -61,17 +62,13 @@ struct Recorder : AlertViewDelegate, ActionSheetDelegate {
 
 using Log = std::vector<std::string>;
 
-struct AlertViewTest : ::testing::Test {
+struct AlertViewTest : TestWorld {
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        DeviceProfile::resetForTesting();
-        Application::resetForTesting();
-        AlertPresenter::resetForTesting();
+        TestWorld::SetUp();
         window = Window::create();
         window->makeKeyAndVisible();
         recorder = std::make_shared<Recorder>();
     }
-    void TearDown() override { AlertPresenter::resetForTesting(); }
     void run(double seconds) { base::RunLoop::main().runFor(seconds); }
     std::shared_ptr<AlertView> alert(const std::string& title, std::vector<std::string> others = {"OK"}) {
         return AlertView::create(title, "message", recorder, "Cancel", std::move(others));

@@ -8,17 +8,13 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "ui/Application.h"
+#include "testing/TestWorld.h"
 
 using namespace ui;
 
 namespace {
 
-struct ApplicationTest : ::testing::Test {
-    void SetUp() override {
-        base::RunLoop::resetForTesting();
-        base::NotificationCenter::resetForTesting();
-        Application::resetForTesting();
-    }
+struct ApplicationTest : TestWorld {
     Application& app() { return Application::sharedApplication(); }
 };
 

@@ -11,6 +11,7 @@
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewFlowLayout.h"
 #include "ui/DeviceProfile.h"
+#include "testing/TestWorld.h"
 
 using namespace ui;
 using gfx::Rect;
@@ -41,11 +42,9 @@ struct Items : CollectionViewDataSource, CollectionViewDelegateFlowLayout {
     }
 };
 
-struct CollectionViewTest : ::testing::Test {
+struct CollectionViewTest : TestWorld {
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        DeviceProfile::resetForTesting();
-        Application::resetForTesting();
+        TestWorld::SetUp();
         items = std::make_shared<Items>();
         layout = std::make_shared<CollectionViewFlowLayout>();
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/RunLoop.h"
+#include "testing/TestWorld.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Storyboard.h"
@@ -61,20 +62,12 @@ private:
     std::vector<std::string>* log_;
 };
 
-class ControllerFixture : public ::testing::Test {
+class ControllerFixture : public TestWorld {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        ui::Application::resetForTesting();
-        ui::DeviceProfile::resetForTesting();
-        ui::TouchRouter::resetForTesting();
-        ui::Storyboard::resetForTesting();
+        TestWorld::SetUp();
         window = ui::Window::create();
         window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        ui::TouchRouter::resetForTesting();
-        ui::Storyboard::resetForTesting();
     }
 
     std::shared_ptr<RecordingController> make(const std::string& name) { return RecordingController::make(name, &log); }

@@ -8,6 +8,7 @@
 #include "ui/DeviceProfile.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
+#include "testing/TestWorld.h"
 
 using namespace ui;
 
@@ -18,11 +19,9 @@ struct HiddenCounter : ProgressHUDDelegate {
     void hudWasHidden(ProgressHUD&) override { ++hidden; }
 };
 
-struct ProgressHUDTest : ::testing::Test {
+struct ProgressHUDTest : TestWorld {
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        DeviceProfile::resetForTesting();
-        Application::resetForTesting();
+        TestWorld::SetUp();
         window = Window::create();
         window->makeKeyAndVisible();
         screen = View::create({0, 0, 400, 300});

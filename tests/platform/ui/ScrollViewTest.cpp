@@ -10,6 +10,7 @@
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ScrollView.h"
+#include "testing/TestWorld.h"
 
 using namespace ui;
 using gfx::Point;
@@ -31,11 +32,9 @@ struct Recorder : ScrollViewDelegate {
     void scrollViewDidZoom(ScrollView&) override { calls.push_back("zoom"); }
 };
 
-struct ScrollViewTest : ::testing::Test {
+struct ScrollViewTest : TestWorld {
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        DeviceProfile::resetForTesting();
-        Application::resetForTesting();
+        TestWorld::SetUp();
         recorder = std::make_shared<Recorder>();
         scroll = ScrollView::create({0, 0, 320, 480});
         scroll->setContentSize({640, 2000});

@@ -17,6 +17,7 @@
 #include "ui/ListUpdate.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "testing/TestWorld.h"
 
 using namespace ui;
 using gfx::Point;
@@ -72,11 +73,9 @@ std::vector<std::string> numbered(int n, const std::string& prefix = "Row ") {
     return v;
 }
 
-struct TableViewTest : ::testing::Test {
+struct TableViewTest : TestWorld {
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        DeviceProfile::resetForTesting();
-        Application::resetForTesting();
+        TestWorld::SetUp();
         model = std::make_shared<Model>();
     }
     std::shared_ptr<TableView> makeTable(TableViewStyle style, Rect frame = {0, 0, 320, 440}) {

@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the text input tests: a clean clock, device, notification centre, keyboard
-// and edit menu, and a recorder of notifications by name.
+// Shared set-up of the text input tests: the whole world reset (clock, device, notification
+// centre, keyboard and edit menu), and a recorder of notifications by name.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "testing/TestWorld.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Keyboard.h"
@@ -17,17 +18,10 @@
 
 namespace texttest {
 
-struct TextInputFixture : ::testing::Test {
-    void SetUp() override {
-        base::RunLoop::resetForTesting();
-        ui::DeviceProfile::resetForTesting();
-        ui::Application::resetForTesting();
-        base::NotificationCenter::resetForTesting();
-        ui::Keyboard::resetForTesting();
-        ui::MenuController::resetForTesting();
-    }
+struct TextInputFixture : TestWorld {
     void TearDown() override {
         if (auto fr = ui::Responder::currentFirstResponder()) fr->resignFirstResponder();
+        TestWorld::TearDown();
     }
 };
 

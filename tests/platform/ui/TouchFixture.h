@@ -7,24 +7,20 @@
 
 #include "base/Clock.h"
 #include "base/RunLoop.h"
+#include "testing/TestWorld.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/TouchRouter.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
-class TouchFixture : public ::testing::Test {
+class TouchFixture : public TestWorld {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        ui::Application::resetForTesting();
-        ui::DeviceProfile::resetForTesting();
-        ui::TouchRouter::resetForTesting();
+        TestWorld::SetUp();
         window = ui::Window::create({0, 0, 400, 300});
         window->makeKeyAndVisible();
     }
-    void TearDown() override { ui::TouchRouter::resetForTesting(); }
-
     std::shared_ptr<ui::View> addView(const gfx::Rect& frame,
                                       const std::shared_ptr<ui::View>& parent = nullptr) {
         auto v = ui::View::create(frame);

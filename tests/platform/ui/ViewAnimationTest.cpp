@@ -12,16 +12,16 @@
 #include "gfx/Transition.h"
 #include "ui/Application.h"
 #include "ui/View.h"
+#include "testing/TestWorld.h"
 
 using namespace ui;
 using gfx::Rect;
 
 namespace {
 
-struct ViewAnimationTest : ::testing::Test {
+struct ViewAnimationTest : TestWorld {
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        Application::resetForTesting();
+        TestWorld::SetUp();
         View::setAnimationsEnabled(true);
     }
     base::RunLoop& loop() { return base::RunLoop::main(); }

@@ -13,6 +13,7 @@
 #include "ui/DeviceProfile.h"
 #include "ui/View.h"
 #include "ui/Window.h"
+#include "testing/TestWorld.h"
 
 using namespace ui;
 using gfx::Point;
@@ -20,12 +21,7 @@ using gfx::Rect;
 
 namespace {
 
-struct ViewTest : ::testing::Test {
-    void SetUp() override {
-        base::RunLoop::resetForTesting();
-        DeviceProfile::resetForTesting();
-        Application::resetForTesting();
-    }
+struct ViewTest : TestWorld {
 };
 
 void expectNear(Point a, Point b) {

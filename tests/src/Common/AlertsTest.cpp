@@ -13,19 +13,16 @@
 #include "ui/DeviceProfile.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
+#include "testing/TestWorld.h"
 
 namespace {
 
 using namespace UIAlertView_Blocks;
 
-class AlertsTest : public ::testing::Test {
+class AlertsTest : public TestWorld {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        ui::DeviceProfile::resetForTesting();
-        ui::Application::resetForTesting();
-        ui::AlertPresenter::resetForTesting();
-        SimpleOnceAlert::resetForTesting();
+        TestWorld::SetUp();
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
     }
@@ -170,7 +167,6 @@ TEST_F(AlertsTest, RefusedPermissionsAnswerNoAfterTheirAlert) {
         bool allowed;
     };
     for (const auto& c : std::vector<Case>{{S::NotDetermined, true}, {S::Authorized, true}, {S::Restricted, false}, {S::Denied, false}}) {
-        ui::AlertPresenter::resetForTesting();
         permissions.setCameraAuthorizationStatus(c.status);
         permissions.setPhotoLibraryAuthorizationStatus(c.status);
         EXPECT_EQ(PLECommonTools::checkIfCameraIsEnable(), c.allowed);
@@ -181,10 +177,13 @@ TEST_F(AlertsTest, RefusedPermissionsAnswerNoAfterTheirAlert) {
             EXPECT_EQ(driver_.frontAlert()->buttons, std::vector<std::string>{"取消"});
         }
         EXPECT_EQ(PLECommonTools::checkIfPhotoLibraryIsEnable(), c.allowed);
+        // Closes what this case showed (the camera's alert and the photo library's behind it).
+        while (driver_.waitForAlert() && driver_.frontAlert())
+            ASSERT_TRUE(driver_.pressButton("取消"));
+        EXPECT_EQ(driver_.queuedAlertCount(), 0u);
     }
     permissions.setRecordPermissionGranted(false);
     EXPECT_FALSE(PLECommonTools::checkIfMicrophoneIsEnable());
-    services::DevicePermissions::resetForTesting();
 }
 
 TEST_F(AlertsTest, RejectedInputShowsItsMessage) {
@@ -194,7 +193,8 @@ TEST_F(AlertsTest, RejectedInputShowsItsMessage) {
     ASSERT_TRUE(driver_.frontAlert());
     EXPECT_EQ(driver_.frontAlert()->title, "提示");
     EXPECT_EQ(driver_.frontAlert()->message, "昵称不支持空格");
-    ui::AlertPresenter::resetForTesting();
+    ASSERT_TRUE(driver_.pressButton(driver_.frontAlert()->buttons.front()));
+    ASSERT_FALSE(driver_.frontAlert());
     EXPECT_FALSE(PLECommonTools::checkUserInputStringIsVaild_isAllowSpecialCharacters(std::string("小明"), false));
     EXPECT_FALSE(driver_.frontAlert());
 }

@@ -1,12 +1,14 @@
 #pragma once
-// A clean world for the shared-tool tests: a temporary sandbox and bundle, fresh user defaults,
-// a server list with two hosts, an edition and a logged-in user.
+// A clean world for the shared-tool tests: the whole world reset (a temporary sandbox and bundle,
+// fresh user defaults, every singleton dropped), a server list with two hosts, an edition and a
+// logged-in user.
 
 #include <string>
 
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
+#include "base/TestReset.h"
 #include "base/UserDefaults.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
@@ -20,9 +22,7 @@
 namespace commontest {
 
 inline void resetWorld(int appType, const std::string& user = "alice", base::Value extraSettings = {}) {
-    const std::string root = base::Sandbox::resetForTesting();
-    base::UserDefaults::resetForTesting();
-    ui::DeviceProfile::resetForTesting();
+    base::resetAllForTesting();
     base::UserDefaults::standard().setInteger_forKey(appType, "AppType");
     base::Value settings = base::Value::dictionary(
         {{"servers", base::Value::array({base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),
@@ -30,14 +30,12 @@ inline void resetWorld(int appType, const std::string& user = "alice", base::Val
                                          base::Value::dictionary({{"name", "bad"}, {"host", "../escape"}})})}});
     for (const auto& [k, v] : extraSettings.entries()) settings.set(k, v);
     base::Settings::reloadForTesting(settings);
-    ServerManager::resetForTesting();
     ServerManager::registerCommonEnvironment();
     StoreRequestCommunicator::registerStoreRequests();
     StorageEnvironment::registerCommonEnvironment();
     TestInfoManager::registerCommonEnvironment();
     PLEDataCollector::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
-    CommonGlobal::resetForTesting();
     CommonGlobal::sharedInstance().setCurrentUsername(user);
 }
 

@@ -5,12 +5,11 @@
 
 #include "ui/DeviceProfile.h"
 #include "ui/View.h"
+#include "testing/TestWorld.h"
 
 namespace {
 
-class DeviceToolsTest : public ::testing::Test {
-protected:
-    void TearDown() override { ui::DeviceProfile::resetForTesting(); }
+class DeviceToolsTest : public TestWorld {
 };
 
 TEST_F(DeviceToolsTest, EachDeviceProfileFallsInItsClass) {

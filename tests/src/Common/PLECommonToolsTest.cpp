@@ -81,7 +81,7 @@ TEST_F(PLECommonToolsTest, DevicePictureNames) {
         EXPECT_EQ(PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_handleIPhone4_handleTeacherVersion_imageType("bg", c.iphone4, c.teacher, "jpg"),
                   png.substr(0, png.size() - 3) + "jpg");
     }
-    ui::DeviceProfile::resetForTesting();
+    ui::DeviceProfile::select("tablet");
     EXPECT_EQ(PLECommonTools::changeImageNameFromPngToJpg(base::Value("a.png")), base::Value("a.jpg"));
     EXPECT_EQ(PLECommonTools::changeImageNameFromPngToJpg(base::Value("a.gif")), base::Value("a.gif"));
     EXPECT_TRUE(PLECommonTools::changeImageNameFromPngToJpg(base::Value(3)).isNil());
@@ -130,7 +130,7 @@ TEST_F(PLECommonToolsTest, NextPageAddressFromLinkHeader) {
 }
 
 TEST_F(PLECommonToolsTest, ShufflesKeepEveryElement) {
-    base::Random::resetForTesting(7);
+    base::Random::shared().seed(7);
     const base::Value items = base::Value::array({1, 2, 3, 4, 5, 6, 7, 8});
     for (const base::Value& shuffled : {PLECommonTools::shuffle(items), PLECommonTools::getShuffledArray(items)}) {
         std::vector<std::int64_t> values;

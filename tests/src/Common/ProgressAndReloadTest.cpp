@@ -17,17 +17,15 @@
 #include "ui/ProgressHUD.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
+#include "testing/TestWorld.h"
 
 namespace {
 
-class ProgressAndReloadTest : public ::testing::Test {
+class ProgressAndReloadTest : public TestWorld {
 protected:
     void SetUp() override {
+        TestWorld::SetUp();
         commontest::resetWorld(1);
-        base::RunLoop::resetForTesting();
-        ui::Application::resetForTesting();
-        ui::AlertPresenter::resetForTesting();
-        ProgressWrapper::resetForTesting();
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
     }

@@ -30,6 +30,7 @@
 #include "ui/Label.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
+#include "testing/TestWorld.h"
 
 namespace {
 
@@ -49,13 +50,11 @@ bool near(const gfx::Color& a, const gfx::Color& b) {
     return std::abs(a.r - b.r) < 0.05 && std::abs(a.g - b.g) < 0.05 && std::abs(a.b - b.b) < 0.05 && std::abs(a.a - b.a) < 0.05;
 }
 
-class ViewOperationsTest : public ::testing::Test {
+class ViewOperationsTest : public TestWorld {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
+        TestWorld::SetUp();
         commontest::resetWorld(1);
-        ui::Application::resetForTesting();
-        ui::AlertPresenter::resetForTesting();
         bundle_ = base::Sandbox::tmpPath() + "/bundle";
         base::FileManager::createDirectory(bundle_);
         ASSERT_TRUE(marked(200, 100)->writePng(bundle_ + "/pic.png"));
@@ -68,6 +67,7 @@ protected:
     void TearDown() override {
         base::Bundle::main().setPath(previousBundle_);
         gfx::Image::clearNamedCache();
+        TestWorld::TearDown();
     }
     std::string bundle_, previousBundle_;
     std::shared_ptr<ui::Window> window_;

@@ -22,7 +22,6 @@ protected:
         // The app's own alerts, not the recording hook of the other tests.
         ServerCommunicator::setUnauthorizedAlertPresenter(nullptr);
         ReachabilityManager::setWarningPresenter(nullptr);
-        PLENoMoreAlertManager::resetForTesting();
         delegate_ = std::make_shared<RecordingDelegate>();
         client_ = std::make_shared<ServerCommunicator>();
         client_->prepare_loadingInView(delegate_, nullptr);

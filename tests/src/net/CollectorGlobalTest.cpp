@@ -2,12 +2,12 @@
 #include "src/tracking/PLEDataCollectorGlobal.h"
 
 #include <gtest/gtest.h>
+#include "testing/TestWorld.h"
 
 namespace {
 
-class CollectorGlobalTest : public ::testing::Test {
+class CollectorGlobalTest : public TestWorld {
 protected:
-    void SetUp() override { PLEDataCollectorGlobal::resetForTesting(); }
     PLEDataCollectorGlobal& g() { return PLEDataCollectorGlobal::sharedInstance(); }
 };
 

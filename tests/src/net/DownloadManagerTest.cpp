@@ -312,9 +312,7 @@ TEST_F(DownloadManagerTest, EditionsCreditTheirCurrentBookAndTheStudentFetchesFr
 
     base::UserDefaults::standard().setInteger_forKey(0, "AppType");
     ASSERT_TRUE(PathTools::createFolderIfFileNotExists(*PathTools::getUserStorageInfoPath()));
-    StudentStorageWrapper::resetForTesting();
     StudentStorageWrapper::sharedInstance()->initStorage();
-    TestInfoManager::resetForTesting();
     TestInfoManager::sharedInstance().setCurrentBookId(std::string("s-3"));
     TestInfoManager::sharedInstance().setCurrentCategoryId(std::string("s-course"));
     services::CallRecord::clear();
@@ -354,9 +352,6 @@ TEST_F(DownloadManagerTest, EditionsCreditTheirCurrentBookAndTheStudentFetchesFr
         kb += static_cast<double>(*base::FileManager::fileSize(*file)) / 1024.0;
     }
     EXPECT_NEAR(StudentStorageWrapper::sharedInstance()->getBookSizeKbByBookId("s-3"), kb, 1e-6);
-    TestInfoManager::resetForTesting();
-    StudentStorageWrapper::resetForTesting();
-    TeacherGlobal::resetForTesting();
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
+#include "base/TestReset.h"
 #include "base/UserDefaults.h"
 #include "src/Common/ProgressWrapper.h"
 #include "src/Common/SimpleOnceAlert.h"
 #include "devserver/Server.h"
+#include "testing/TestWorld.h"
 #include "net/HttpRequest.h"
 #include "src/net/NetworkTools.h"
 #include "src/net/OnlineConfigParameters.h"
@@ -76,24 +78,16 @@ private:
     }
 };
 
-class NetWorld : public ::testing::Test {
+class NetWorld : public TestWorld {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        sandbox_ = base::Sandbox::resetForTesting();
-        base::UserDefaults::resetForTesting();
-        base::NotificationCenter::resetForTesting();
-        OnlineConfigParameters::resetForTesting();
-        ReachabilityManager::resetForTesting();
+        TestWorld::SetUp();
+        sandbox_ = base::Sandbox::root();
         // The test device has a network whatever the machine running the tests has.
         NetworkTools::setLinkProbeForTesting([] { return true; });
-        services::UsageAnalytics::resetForTesting();
-        services::ChatClient::resetForTesting();
         ASSERT_TRUE(server_.start(0));
         base::UserDefaults::standard().setInteger_forKey(1, "AppType");
-        configureServers(base::Value());
-        CommonGlobal::resetForTesting();
-        PLEDataCollectorGlobal::resetForTesting();
+        configureServers(extraSettings());
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
         CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
         alerts_.clear();
@@ -111,9 +105,14 @@ protected:
         ServerCommunicator::setUnauthorizedAlertPresenter(nullptr);
         NetworkTools::setLinkProbeForTesting(nullptr);
         server_.stop();
+        TestWorld::TearDown();
     }
 
-    // Server 1 is the local service; `extra` merges on top of the settings.
+    // Settings a fixture merges on top of the local service's (called once the service runs).
+    virtual base::Value extraSettings() { return {}; }
+
+    // Server 1 is the local service; `extra` merges on top of the settings. The server list is
+    // made from the settings on first use, so this comes before anything uses it.
     void configureServers(base::Value extra) {
         base::Value server = base::Value::dictionary(
             {{"name", "皮林诺云服务器"}, {"host", server_.hostAndPort()}, {"assetUrl", server_.assetHost()}});
@@ -123,7 +122,6 @@ protected:
                                                   {"1", server}})}});
         for (const auto& [k, v] : extra.entries()) settings.set(k, v);
         base::Settings::reloadForTesting(settings);
-        ServerManager::resetForTesting();
         ServerManager::registerCommonEnvironment();
         StoreRequestCommunicator::registerStoreRequests();
         StorageEnvironment::registerCommonEnvironment();
@@ -150,20 +148,11 @@ class NetUIWorld : public NetWorld {
 protected:
     void SetUp() override {
         NetWorld::SetUp();
-        ui::DeviceProfile::resetForTesting();
-        ui::Application::resetForTesting();
-        ui::AlertPresenter::resetForTesting();
-        ui::TouchRouter::resetForTesting();
-        ProgressWrapper::resetForTesting();
-        SimpleOnceAlert::resetForTesting();
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
     }
     void TearDown() override {
         window_.reset();
-        ProgressWrapper::resetForTesting();
-        SimpleOnceAlert::resetForTesting();
-        ui::AlertPresenter::resetForTesting();
         NetWorld::TearDown();
     }
     std::shared_ptr<ui::Window> window_;

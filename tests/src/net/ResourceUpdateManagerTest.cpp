@@ -21,9 +21,7 @@ protected:
         NetWorld::SetUp();
         // The common database lives in the server's folder, which the shell makes at login.
         ASSERT_TRUE(PathTools::createFolderIfFileNotExists(PathTools::getHostStorageInfoPath()));
-        CommonStorageWrapper::resetForTesting();
         CommonStorageWrapper::sharedInstance().initialize();
-        ResourceUpdateManager::resetForTesting();
         CommonGlobal::sharedInstance().setCanReachServer(true);
         updatable_ = PathTools::getUpdatableResourcePath();
     }
@@ -204,9 +202,7 @@ protected:
     void SetUp() override {
         NetUIWorld::SetUp();
         ASSERT_TRUE(PathTools::createFolderIfFileNotExists(PathTools::getHostStorageInfoPath()));
-        CommonStorageWrapper::resetForTesting();
         CommonStorageWrapper::sharedInstance().initialize();
-        ResourceUpdateManager::resetForTesting();
         updatable_ = PathTools::getUpdatableResourcePath();
         // The list of the last check names the covers.
         const auto list = base::FileManager::readFile(server_.contentRoot() + "/assets/res/res.json");

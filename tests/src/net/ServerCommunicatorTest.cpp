@@ -333,8 +333,8 @@ TEST_F(ServerCommunicatorTest, CancelAndClearMeanSilence) {
     other->prepare_loadingInView(delegate_, nullptr);
     other->getConfig();
     other->clearEnvironment();
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    base::RunLoop::main().runUntilIdle();
+    // Past the server's answers (0.3 s late): a callback that slipped through would show here.
+    EXPECT_FALSE(runUntil([&] { return !delegate_->events.empty(); }, 0.6));
     EXPECT_TRUE(delegate_->events.empty());
 }
 
@@ -346,8 +346,8 @@ TEST_F(ServerCommunicatorTest, AReplacedRequestsLateAnswerIsNeverDispatched) {
     client_->getBackPassword("a@b.cn");
     client_->uploadDeviceId("dev-9");
     waitDone();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    base::RunLoop::main().runUntilIdle();
+    // Past the replaced request's late failure (0.4 s): it must not be dispatched.
+    EXPECT_FALSE(runUntil([&] { return delegate_->events.size() > 2; }, 0.7));
     EXPECT_EQ(delegate_->events, std::vector<std::string>({"headers", "completion"}));
     EXPECT_NE(delegate_->lastBody.find("dev-9"), std::string::npos);
 }

@@ -14,20 +14,23 @@ namespace {
 
 class ServerListViewControllerTest : public nettest::NetUIWorld {
 protected:
-    void SetUp() override {
-        NetUIWorld::SetUp();
-        // Four named servers; the developer's computer (4) and the test server (8) live on the
-        // same local service under other names.
+    // Four named servers; the developer's computer (4) and the test server (8) live on the same
+    // local service under other names.
+    base::Value extraSettings() override {
         auto entry = [&](const char* name) {
             return base::Value::dictionary({{"name", name}, {"host", server_.hostAndPort()}});
         };
-        configureServers(base::Value::dictionary(
+        return base::Value::dictionary(
             {{"servers", base::Value::dictionary({{"0", entry("皮林诺本地服务器")},
                                                   {"1", entry("皮林诺云服务器")},
                                                   {"4", entry("开发者四号")},
                                                   {"8", entry("阿里云测试服务器")}})},
              {"chatAppKeys", base::Value::dictionary(
-                                 {{"production", "pelinor#prod"}, {"test", "pelinor#test"}, {"local", "pelinor#local"}})}}));
+                                 {{"production", "pelinor#prod"}, {"test", "pelinor#test"}, {"local", "pelinor#local"}})}});
+    }
+
+    void SetUp() override {
+        NetUIWorld::SetUp();
         for (const char* name : {"SwitchServerList", "SelectedServerList", "Unauthorized"}) {
             tokens_.push_back(base::NotificationCenter::defaultCenter().addObserver(
                 name, [this, name](const base::Notification&) { posts_.push_back(name); }));
@@ -154,7 +157,6 @@ TEST_F(ServerListViewControllerTest, OrientationsAndTextSizeFollowTheDevice) {
         EXPECT_EQ(list.supportedInterfaceOrientations(), c.orientations);
         EXPECT_DOUBLE_EQ(ServerListViewController::cellFontSize(), c.fontSize);
     }
-    ui::DeviceProfile::resetForTesting();
 }
 
 }  // namespace

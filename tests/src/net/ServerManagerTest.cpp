@@ -6,14 +6,15 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "testing/TestWorld.h"
 
 namespace {
 
-class ServerManagerTest : public ::testing::Test {
+class ServerManagerTest : public TestWorld {
 protected:
     void SetUp() override {
-        base::Sandbox::resetForTesting();
-        base::UserDefaults::resetForTesting();
+        TestWorld::SetUp();
         base::Value servers = base::Value::dictionary();
         const char* hosts[] = {"127.0.0.5", "api.example.test", "127.0.0.12", "127.0.0.13", "127.0.0.14",
                                "127.0.0.15", "127.0.0.16", "127.0.0.17", "test.example.test"};
@@ -25,7 +26,6 @@ protected:
         base::Settings::reloadForTesting(base::Value::dictionary(
             {{"servers", servers},
              {"chatAppKeys", base::Value::dictionary({{"production", "org#prod"}, {"test", "org#test"}, {"local", "org#local"}})}}));
-        ServerManager::resetForTesting();
     }
     ServerManager& manager() { return ServerManager::sharedInstance(); }
 };
@@ -85,7 +85,6 @@ TEST_F(ServerManagerTest, ListSettingsAreAcceptedToo) {
     base::Settings::reloadForTesting(base::Value::dictionary(
         {{"servers", base::Value::array({base::Value::dictionary({{"name", "local"}, {"host", "l.test"}}),
                                          base::Value::dictionary({{"name", "main"}, {"host", "m.test:8080"}})})}}));
-    ServerManager::resetForTesting();
     EXPECT_EQ(manager().serverList().size(), 9u);
     EXPECT_EQ(manager().getBaseServerAddress(), "http://m.test:8080");
 }

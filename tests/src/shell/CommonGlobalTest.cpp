@@ -12,29 +12,22 @@
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
+#include "testing/TestWorld.h"
 
 namespace {
 
-class CommonGlobalTest : public ::testing::Test {
+class CommonGlobalTest : public TestWorld {
 protected:
     void SetUp() override {
-        base::Sandbox::resetForTesting();
-        base::UserDefaults::resetForTesting();
-        base::NotificationCenter::resetForTesting();
+        TestWorld::SetUp();
         base::UserDefaults::standard().setInteger_forKey(1, "AppType");
         base::Settings::reloadForTesting(base::Value::dictionary(
             {{"roles", base::Value::dictionary({{"chiefEditor", "chief"}, {"auditLeader", "lead2"}, {"auditSubLeader", "sub"}})}}));
-        PLEDataCollectorGlobal::resetForTesting();
-        TeacherCourseInfoCacheManager::resetForTesting();
-        StudentCourseInfoCacheManager::resetForTesting();
-        TeacherGlobal::resetForTesting();
-        CommonGlobal::resetForTesting();
     }
 };
 
 TEST_F(CommonGlobalTest, DefaultsTakeTheSavedUserName) {
     CommonInfoPersistenceManager::saveUsername(std::string("alice"));
-    CommonGlobal::resetForTesting();
     const CommonGlobal& g = CommonGlobal::sharedInstance();
     EXPECT_EQ(g.currentUsername(), "alice");
     EXPECT_FALSE(g.canReachServer());

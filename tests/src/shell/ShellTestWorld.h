@@ -1,12 +1,13 @@
 #pragma once
 // A clean world for start-up tests: manual clock, temporary sandbox, fresh defaults, settings with
-// the service keys, the tablet, a fresh application and every singleton the start-up touches.
+// the service keys, the tablet, and every singleton reset (base::resetAllForTesting).
 
 #include "src/Common/ProgressWrapper.h"
 #include "src/Common/SimpleOnceAlert.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
+#include "base/TestReset.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "src/net/ServerManager.h"
@@ -42,32 +43,10 @@ inline base::Value serviceKeySettings() {
 }
 
 inline void resetWorld(const std::string& device = "tablet") {
-    base::RunLoop::resetForTesting();
-    base::Sandbox::resetForTesting();
-    base::UserDefaults::resetForTesting();
-    base::NotificationCenter::resetForTesting();
+    base::resetAllForTesting();
     base::Settings::reloadForTesting(serviceKeySettings());
-    ui::DeviceProfile::resetForTesting();
     ui::DeviceProfile::select(device);
-    ui::Application::resetForTesting();
-    ui::AlertPresenter::resetForTesting();
-    ServerManager::resetForTesting();
     AppDelegate::registerSubsystems();
-    CommonGlobal::resetForTesting();
-    StudentGlobal::resetForTesting();
-    AppSwitcher::resetForTesting();
-    ProgressWrapper::resetForTesting();
-    SimpleOnceAlert::resetForTesting();
-    DataCollection::resetForTesting();
-    EventReporter::resetForTesting();
-    services::CallRecord::clear();
-    services::ChatClient::resetForTesting();
-    services::CrashReporter::resetForTesting();
-    services::FeedbackClient::resetForTesting();
-    services::PushClient::resetForTesting();
-    services::SocialKit::resetForTesting();
-    services::SpeechRecognizerSetup::resetForTesting();
-    services::UsageAnalytics::resetForTesting();
 }
 
 // Index of the first call "Client.call" in the record, -1 when absent.

@@ -8,6 +8,7 @@
 #include "src/net/StoreRequestCommunicator.h"
 #include "StorageTestSupport.h"
 #include "src/storage/CacheUploadManager.h"
+#include "testing/TestWorld.h"
 
 using base::Value;
 
@@ -19,10 +20,10 @@ public:
     void didAllCachedDataUploaded() override { ++told; }
 };
 
-class CacheUploadTest : public ::testing::Test {
+class CacheUploadTest : public TestWorld {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
+        TestWorld::SetUp();
         storagetest::resetWorld("teacher");
         ASSERT_TRUE(server.start());
         // Server 1 is the local service.

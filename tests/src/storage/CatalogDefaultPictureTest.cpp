@@ -8,6 +8,7 @@
 #include "src/net/ServerManager.h"
 #include "StorageTestSupport.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "testing/TestWorld.h"
 
 using base::Value;
 
@@ -15,14 +16,13 @@ namespace {
 
 const std::string kPicture = "080fb778d76efefa86e2c66d4cc30076";  // a picture of the local service
 
-class CatalogDefaultPictureTest : public ::testing::Test {
+class CatalogDefaultPictureTest : public TestWorld {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
+        TestWorld::SetUp();
         storagetest::resetWorld("teacher");
         ASSERT_TRUE(server.start());
         storagetest::useLocalService(server.hostAndPort());
-        TeacherCourseInfoCacheManager::resetForTesting();
         cache = TeacherCourseInfoCacheManager::sharedInstance();
         cache->setCurrentCatalogId(5);
         ASSERT_TRUE(base::FileManager::createDirectory(cache->getCatalogRootPathByCatalogId(5)));

@@ -9,19 +9,20 @@
 #include "base/UserDefaults.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/IdentitySecretStore.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/IdentitySecretStore.h"
+#include "testing/TestWorld.h"
 
 namespace {
 
 using Mgr = CommonInfoPersistenceManager;
 
-class IdentityTest : public ::testing::Test {
+class IdentityTest : public TestWorld {
 protected:
     void SetUp() override { world(1, "alice"); }
     static void world(int appType, std::optional<std::string> user) {
-        base::Sandbox::resetForTesting();
-        base::UserDefaults::resetForTesting();
+        base::resetAllForTesting();
         base::UserDefaults::standard().setInteger_forKey(appType, "AppType");
-        CommonGlobal::resetForTesting();
         CommonGlobal::sharedInstance().setCurrentUsername(std::move(user));
     }
     static base::UserDefaults& defaults() { return base::UserDefaults::standard(); }

@@ -5,16 +5,17 @@
 #include "StorageTestSupport.h"
 #include "src/storage/CommonStorageWrapper.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "testing/TestWorld.h"
 
 using base::Value;
 
 namespace {
 
-class CourseInfoCacheTest : public ::testing::Test {
+class CourseInfoCacheTest : public TestWorld {
 protected:
     void SetUp() override {
+        TestWorld::SetUp();
         storagetest::resetWorld();
-        TeacherCourseInfoCacheManager::resetForTesting();
         cache = TeacherCourseInfoCacheManager::sharedInstance();
         user = *PathTools::getUserStorageInfoPath();
         C = user + "/courseInfoCache";
@@ -125,7 +126,6 @@ TEST_F(CourseInfoCacheTest, CommonStoreJudgesUpdatableFilesPerServer) {
     storagetest::selectServer(2);
     common.initialize();
     EXPECT_TRUE(common.canUpdateJudgeByResourceFileName_verifyCode(file, "B"));
-    CommonStorageWrapper::resetForTesting();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "src/storage/TeacherStorageWrapper.h"
 #include "ui/AlertPresenter.h"
 #include "ui/AlertView.h"
+#include "testing/TestWorld.h"
 
 using base::Value;
 
@@ -23,20 +24,15 @@ namespace {
 // Catalog 999 has no shelf on the local service, so its answer carries only the tag a test gives.
 const char* kShelfId = "999-BookShelfVersionInfo";
 
-class NewInfoCheckerTest : public ::testing::Test {
+class NewInfoCheckerTest : public TestWorld {
 protected:
     void SetUp() override {
-        base::RunLoop::resetForTesting();
-        base::NotificationCenter::resetForTesting();
-        ui::AlertPresenter::resetForTesting();  // no alert left over from an earlier test
+        TestWorld::SetUp();
         storagetest::resetWorld("teacher");
         PelinorFactory::registerEditionProducts();  // as launch does
         ASSERT_TRUE(server.start());
         storagetest::useLocalService(server.hostAndPort());
-        TeacherGlobal::resetForTesting();
-        TeacherCourseInfoCacheManager::resetForTesting();
         TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(999);
-        TeacherStorageWrapper::resetForTesting();
         store = TeacherStorageWrapper::sharedInstance();
         store->initStorage();
         ASSERT_TRUE(store->isOpen());

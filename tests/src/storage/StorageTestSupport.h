@@ -1,11 +1,13 @@
 #pragma once
-// A clean teacher-edition world for the storage tests: a temporary sandbox, fresh user defaults,
-// a server list with three hosts, server 1 selected and a logged-in user.
+// A clean teacher-edition world for the storage tests: the whole world reset (a temporary
+// sandbox, fresh user defaults, every singleton dropped), a server list with three hosts,
+// server 1 selected and a logged-in user.
 
 #include <string>
 
 #include "base/Settings.h"
 #include "base/Sandbox.h"
+#include "base/TestReset.h"
 #include "base/UserDefaults.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
@@ -17,30 +19,27 @@
 namespace storagetest {
 
 inline void resetWorld(const std::string& user = "alice") {
-    base::Sandbox::resetForTesting();
-    base::UserDefaults::resetForTesting();
+    base::resetAllForTesting();
     base::UserDefaults::standard().setInteger_forKey(1, "AppType");
     base::Settings::reloadForTesting(base::Value::dictionary(
         {{"servers", base::Value::array({base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),
                                          base::Value::dictionary({{"name", "main"}, {"host", "main.test"}}),
                                          base::Value::dictionary({{"name", "other"}, {"host", "other.test"}})})}}));
-    ServerManager::resetForTesting();
     ServerManager::registerCommonEnvironment();
     StoreRequestCommunicator::registerStoreRequests();
     StorageEnvironment::registerCommonEnvironment();
     TestInfoManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
-    CommonGlobal::resetForTesting();
     CommonGlobal::sharedInstance().setCurrentUsername(user);
 }
 
 // Points server 1 (the selected one) at a running local service and logs in with its
-// development token for `user`.
+// development token for `user`. Call it before anything uses the server list: the list is made
+// from the settings on first use.
 inline void useLocalService(const std::string& hostAndPort, const std::string& user = "teacher") {
     base::Settings::reloadForTesting(base::Value::dictionary(
         {{"servers", base::Value::array({base::Value::dictionary({{"name", "x"}, {"host", "none.test"}}),
                                          base::Value::dictionary({{"name", "local"}, {"host", hostAndPort}})})}}));
-    ServerManager::resetForTesting();
     ServerManager::registerCommonEnvironment();
     StoreRequestCommunicator::registerStoreRequests();
     StorageEnvironment::registerCommonEnvironment();

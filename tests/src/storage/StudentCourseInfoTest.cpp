@@ -10,20 +10,18 @@
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "src/storage/StudentStorageWrapper.h"
+#include "testing/TestWorld.h"
 
 using base::Value;
 using P = StudentCourseInfoPersistenceManager;
 
 namespace {
 
-class StudentCourseInfoTest : public ::testing::Test {
+class StudentCourseInfoTest : public TestWorld {
 protected:
     void SetUp() override {
+        TestWorld::SetUp();
         storagetest::resetWorld();
-        TestInfoManager::resetForTesting();
-        StudentGlobal::resetForTesting();
-        StudentStorageWrapper::resetForTesting();
-        StudentCourseInfoCacheManager::resetForTesting();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         user = *PathTools::getUserStorageInfoPath();
         run("b1", "c1");

@@ -6,17 +6,18 @@
 #include "src/Common/TeacherGlobal.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "testing/TestWorld.h"
 
 using base::Value;
 using P = TeacherCourseInfoPersistenceManager;
 
 namespace {
 
-class TeacherPersistenceTest : public ::testing::Test {
+class TeacherPersistenceTest : public TestWorld {
 protected:
     void SetUp() override {
+        TestWorld::SetUp();
         storagetest::resetWorld();
-        TeacherGlobal::resetForTesting();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         user = *PathTools::getUserStorageInfoPath();
     }

@@ -8,18 +8,17 @@
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
+#include "testing/TestWorld.h"
 
 using base::Value;
 
 namespace {
 
-class TeacherGlobalTest : public ::testing::Test {
+class TeacherGlobalTest : public TestWorld {
 protected:
     void SetUp() override {
+        TestWorld::SetUp();
         storagetest::resetWorld();
-        TeacherGlobal::resetForTesting();
-        TeacherStorageWrapper::resetForTesting();
-        TeacherCourseInfoCacheManager::resetForTesting();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
     }
     TeacherGlobal& global() { return TeacherGlobal::sharedInstance(); }

@@ -10,6 +10,7 @@
 #include "src/storage/CoursePage.h"
 #include "StorageTestSupport.h"
 #include "src/storage/TeacherStorageWrapper.h"
+#include "testing/TestWorld.h"
 
 using base::Value;
 
@@ -18,11 +19,11 @@ namespace {
 const std::string kRes1 = "0123456789abcdef0123456789abcdef";
 const std::string kRes2 = "fedcba9876543210fedcba9876543210";
 
-class TeacherStoreTest : public ::testing::Test {
+class TeacherStoreTest : public TestWorld {
 protected:
     void SetUp() override {
+        TestWorld::SetUp();
         storagetest::resetWorld();
-        TeacherStorageWrapper::resetForTesting();
         store = TeacherStorageWrapper::sharedInstance();
     }
 
