@@ -5,6 +5,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "ui/FramePipeline.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -40,6 +41,7 @@ void Application::resetForTesting() {
     for (auto& t : app->tasks_)
         if (t.timer) base::RunLoop::main().cancel(t.timer);
     app = std::make_shared<Application>();
+    FramePipeline::resetForTesting();
 }
 
 std::shared_ptr<Responder> Application::nextResponder() const {
