@@ -1,0 +1,30 @@
+#include "app/Launch.h"
+
+#include <memory>
+
+#include "base/Clock.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "src/shell/AppDelegate.h"
+#include "ui/Application.h"
+#include "ui/DeviceProfile.h"
+#include "ui/FramePipeline.h"
+
+namespace app {
+
+LaunchResult launchToFirstScreen(const LaunchOptions& options) {
+    if (!ui::DeviceProfile::select(options.device)) return LaunchResult::UnknownDevice;
+    auto& loop = base::RunLoop::main();
+    loop.setClock(std::make_shared<base::SystemClock>());
+    if (!options.sandbox.empty()) base::Sandbox::setRoot(options.sandbox);
+
+    auto& app = ui::Application::sharedApplication();
+    app.setDelegate(std::make_shared<AppDelegate>());  // the app's delegate class
+    app.simulateLaunch();
+    auto& pipeline = ui::FramePipeline::shared();
+    return loop.runUntil([&] { return pipeline.firstScreenDrawn(); }, options.firstScreenTimeoutSeconds)
+               ? LaunchResult::FirstScreenDrawn
+               : LaunchResult::TimedOut;
+}
+
+}  // namespace app
