@@ -1,6 +1,9 @@
 #include "app/Launch.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <memory>
+#include <thread>
 
 #include "base/Clock.h"
 #include "base/RunLoop.h"
@@ -14,6 +17,10 @@ namespace app {
 
 LaunchResult launchToFirstScreen(const LaunchOptions& options) {
     if (!ui::DeviceProfile::select(options.device)) return LaunchResult::UnknownDevice;
+    // Reading the font configuration is the longest single step of a start (tens of ms of XML
+    // and cache files) and the first text measured waits for it. Started here on its own thread,
+    // it overlaps the sandbox, defaults and stores that start-up sets up before any text.
+    std::thread([] { FcInit(); }).detach();
     auto& loop = base::RunLoop::main();
     loop.setClock(std::make_shared<base::SystemClock>());
     if (!options.sandbox.empty()) base::Sandbox::setRoot(options.sandbox);
