@@ -1,7 +1,7 @@
 // pelinor: the classroom app. It starts the platform (clock, sandbox, device profile), hands
 // control to the application delegate, which builds the window and the screen start-up leads
-// to, and either writes a screenshot and exits (--headless --screenshot FILE) or keeps the main
-// loop running until SIGINT/SIGTERM.
+// to, runs until that screen is laid out and drawn, and either writes a screenshot and exits
+// (--headless --screenshot FILE) or keeps the main loop running until SIGINT/SIGTERM.
 
 #include <atomic>
 #include <csignal>
@@ -10,13 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "base/Clock.h"
+#include "app/Launch.h"
 #include "base/RunLoop.h"
-#include "base/Sandbox.h"
-#include "src/shell/AppDelegate.h"
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
-#include "ui/DeviceProfile.h"
 
 namespace {
 
@@ -60,19 +57,21 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!ui::DeviceProfile::select(device)) {
+    app::LaunchOptions options;
+    options.device = device;
+    options.sandbox = sandbox;
+    switch (app::launchToFirstScreen(options)) {
+    case app::LaunchResult::UnknownDevice:
         std::fprintf(stderr, "pelinor: unknown device \"%s\"\n", device.c_str());
         return 2;
+    case app::LaunchResult::TimedOut:
+        std::fprintf(stderr, "pelinor: the first screen was not ready after %g s; going on\n",
+                     options.firstScreenTimeoutSeconds);
+        break;
+    case app::LaunchResult::FirstScreenDrawn: break;
     }
-
     auto& loop = base::RunLoop::main();
-    loop.setClock(std::make_shared<base::SystemClock>());
-    if (!sandbox.empty()) base::Sandbox::setRoot(sandbox);
-
     auto& app = ui::Application::sharedApplication();
-    app.setDelegate(std::make_shared<AppDelegate>());  // the app's delegate class
-    app.simulateLaunch();
-    loop.runFor(1.0);  // let start-up work and animations settle
 
     int status = 0;
     if (!screenshot.empty()) {

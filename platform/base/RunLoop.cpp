@@ -24,6 +24,10 @@ namespace {
 // within this margin counts as due, so such a chain still completes within runFor(1.1).
 constexpr double kDueSlack = 1e-5;  // well below the shortest timer interval
 
+// Observers that keep posting ready work cannot hold runUntilIdle forever: after this many
+// rounds of tasks-then-observers it returns, and the rest runs at the next turn.
+constexpr int kMaxIdleRounds = 64;
+
 // The longest single wait; keeps far-future due dates from overflowing the wait arithmetic.
 constexpr double kMaxWaitSeconds = 3600.0;
 
@@ -57,6 +61,19 @@ struct RunLoop::State {
     bool quitRequested = false;
 
     std::atomic<std::thread::id> mainThread{};
+
+    // End-of-turn observers: touched on the loop's thread only, so no lock. Held by shared_ptr
+    // so a turn can walk a snapshot while an observer removes itself or adds another.
+    std::vector<std::pair<ObserverId, std::shared_ptr<std::function<void()>>>> observers;
+    ObserverId nextObserverId = 1;
+    bool inObservers = false;
+
+    // Whether a posted task, or a delayed one due by `cutoff`, is waiting.
+    bool hasReady(double cutoff) const {
+        std::lock_guard lock(mutex);
+        return !posted.empty() ||
+               (!delayed.empty() && delayed.begin()->first.first <= cutoff + kDueSlack);
+    }
 
     // Takes the next task that may run: posted tasks first, then delayed tasks due by `cutoff`.
     bool take(double cutoff, std::function<void()>& out) {
@@ -106,6 +123,8 @@ struct RunLoop::State {
         changed.notify_all();
     }
 };
+
+bool isMainThread() { return RunLoop::main().isMainThread(); }
 
 RunLoop::RunLoop() : state_(std::make_unique<State>()) {}
 RunLoop::~RunLoop() = default;
@@ -227,17 +246,44 @@ bool RunLoop::isMainThread() const {
     return state_->mainThread.load() == std::this_thread::get_id();
 }
 
+RunLoop::ObserverId RunLoop::addEndOfTurnObserver(std::function<void()> observer) {
+    if (!observer) return 0;
+    const ObserverId id = state_->nextObserverId++;
+    state_->observers.emplace_back(id, std::make_shared<std::function<void()>>(std::move(observer)));
+    return id;
+}
+
+void RunLoop::removeEndOfTurnObserver(ObserverId id) {
+    auto& list = state_->observers;
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& o) { return o.first == id; }),
+               list.end());
+}
+
+bool RunLoop::endTurn() {
+    State& s = *state_;
+    if (s.inObservers || s.observers.empty()) return false;
+    s.inObservers = true;
+    auto snapshot = s.observers;
+    for (auto& [id, observer] : snapshot) (*observer)();
+    s.inObservers = false;
+    return s.hasReady(now());
+}
+
 std::size_t RunLoop::runUntilIdle() {
     // Delayed tasks count as ready when due at the start, so a timer that is always due again by
     // the time it finishes cannot keep this from returning.
     const double cutoff = now();
     std::size_t count = 0;
     std::function<void()> task;
-    while (state_->take(cutoff, task)) {
-        auto running = std::move(task);
-        task = nullptr;
-        running();
-        ++count;
+    for (int round = 0; round < kMaxIdleRounds; ++round) {
+        while (state_->take(cutoff, task)) {
+            auto running = std::move(task);
+            task = nullptr;
+            running();
+            ++count;
+        }
+        endTurn();
+        if (!state_->hasReady(cutoff)) break;
     }
     return count;
 }
@@ -287,6 +333,9 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, double realTimeou
             if (condition()) return true;
         }
         if (ranAny) continue;
+        const bool more = endTurn();
+        if (condition()) return true;
+        if (more) continue;
         const double remaining =
             std::chrono::duration<double>(deadline - SteadyClock::now()).count();
         if (remaining <= 0) return false;
@@ -313,6 +362,7 @@ void RunLoop::run() {
                 return;
             }
         }
+        if (endTurn()) continue;
         double wait = state_->nextDue() - now();
         if (clock().isManual()) wait = std::min(wait, kManualWaitSliceSeconds);
         state_->waitForWork(wait);

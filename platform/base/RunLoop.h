@@ -13,6 +13,10 @@ namespace base {
 
 class Clock;
 
+// True on the main run loop's thread (the thread that first asked for RunLoop::main()). Cheap
+// enough for assertions in hot UI paths.
+bool isMainThread();
+
 using TaskId = std::uint64_t;
 
 class RunLoop {
@@ -43,6 +47,16 @@ public:
 
     bool isMainThread() const;  // the calling thread is the loop's thread
 
+    // End-of-turn observers run on the loop's thread whenever the loop has run out of ready work
+    // and is about to wait or return (in run, runFor, runUntil and runUntilIdle alike), in the
+    // order they were added. The UI does its layout and display passes there, so many changes
+    // made in one turn cost one pass. An observer may post tasks: the loop runs them and then
+    // its observers again before it waits. Main thread only; observers stay across
+    // resetForTesting (modules register once).
+    using ObserverId = std::uint64_t;
+    ObserverId addEndOfTurnObserver(std::function<void()> observer);
+    void removeEndOfTurnObserver(ObserverId id);
+
     // Runs everything that is ready now (posted tasks and due delayed tasks, including what they
     // post in turn) without moving a manual clock. Returns the number of tasks run.
     std::size_t runUntilIdle();
@@ -60,6 +74,9 @@ public:
 
 private:
     RunLoop();
+    // Runs the end-of-turn observers (not re-entered from inside one). True when they posted
+    // work that is ready now.
+    bool endTurn();
     struct State;
     std::unique_ptr<State> state_;
 };

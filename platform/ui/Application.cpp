@@ -6,6 +6,7 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
+#include "ui/FramePipeline.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -41,6 +42,7 @@ void Application::resetForTesting() {
     for (auto& t : app->tasks_)
         if (t.timer) base::RunLoop::main().cancel(t.timer);
     app = std::make_shared<Application>();
+    FramePipeline::resetForTesting();
 }
 static const base::TestResetRegistration resetRegistration("Application", base::ResetLayer::Ui,
                                                            [] { Application::resetForTesting(); });

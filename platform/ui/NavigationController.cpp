@@ -7,6 +7,7 @@
 #include "gfx/Canvas.h"
 #include "ui/BarButtonItem.h"
 #include "ui/BarButtonView.h"
+#include "ui/MainThread.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
 #include "ui/PanGestureRecognizer.h"
@@ -271,6 +272,7 @@ void NavigationController::completeRunningTransition() {
 }
 
 void NavigationController::pushViewController_animated(const std::shared_ptr<ViewController>& vc, bool animated) {
+    UI_ASSERT_MAIN_THREAD();
     if (!vc || vc.get() == this || vc->parentViewController()) return;
     if (std::find(stack_.begin(), stack_.end(), vc) != stack_.end()) return;
     completeRunningTransition();
@@ -281,6 +283,7 @@ void NavigationController::pushViewController_animated(const std::shared_ptr<Vie
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+    UI_ASSERT_MAIN_THREAD();
     completeRunningTransition();
     if (stack_.size() < 2) return nullptr;
     auto popped = popToViewController_animated(stack_[stack_.size() - 2], animated);
@@ -289,6 +292,7 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController_animated(
     const std::shared_ptr<ViewController>& vc, bool animated) {
+    UI_ASSERT_MAIN_THREAD();
     completeRunningTransition();
     auto it = std::find(stack_.begin(), stack_.end(), vc);
     if (it == stack_.end() || it + 1 == stack_.end()) return {};
@@ -307,6 +311,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootView
 
 void NavigationController::setViewControllers_animated(std::vector<std::shared_ptr<ViewController>> vcs,
                                                        bool animated) {
+    UI_ASSERT_MAIN_THREAD();
     completeRunningTransition();
     std::erase(vcs, nullptr);
     // Keep the first of any duplicates, and leave out controllers of other parents.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/MainThread.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TabBar.h"
@@ -102,6 +103,7 @@ std::shared_ptr<ViewController> TabBarController::selectedViewController() const
 }
 
 void TabBarController::setSelectedViewController(const std::shared_ptr<ViewController>& vc) {
+    UI_ASSERT_MAIN_THREAD();
     auto it = std::find(controllers_.begin(), controllers_.end(), vc);
     if (it != controllers_.end()) setSelectedIndex(int(it - controllers_.begin()));
 }
@@ -144,6 +146,7 @@ void TabBarController::userSelectedIndex(std::size_t index) {
 }
 
 void TabBarController::setViewControllers_animated(std::vector<std::shared_ptr<ViewController>> vcs, bool) {
+    UI_ASSERT_MAIN_THREAD();
     auto keep = sharedAs<TabBarController>();
     std::vector<std::shared_ptr<ViewController>> clean;
     for (auto& vc : vcs) {

@@ -111,12 +111,6 @@ private:
 
 }  // namespace
 
-double TableView::SectionInfo::height() const {
-    double h = headerHeight + footerHeight;
-    for (double r : rowHeights) h += r;
-    return h;
-}
-
 TableView::TableView(const gfx::Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {}
 
 TableView::~TableView() = default;
@@ -329,6 +323,15 @@ void TableView::rebuildGeometry() {
     double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
     for (auto& s : sections_) {
         s.y = y;
+        s.rowTops.resize(s.rowHeights.size() + 1);
+        double top = s.y + s.headerHeight;
+        for (std::size_t r = 0; r < s.rowHeights.size(); ++r) {
+            s.rowTops[r] = top;
+            top += s.rowHeights[r];
+        }
+        s.rowTops.back() = top;
+        s.totalHeight = s.headerHeight + s.footerHeight;
+        for (double h : s.rowHeights) s.totalHeight += h;
         y += s.height();
     }
     if (tableFooterView_) y += tableFooterView_->frame().height();
@@ -368,25 +371,27 @@ gfx::Rect TableView::rectForRowAtIndexPath(const IndexPath& p) {
     ensureData();
     if (p.section >= sections_.size() || p.row >= sections_[p.section].rowHeights.size()) return {};
     const auto& s = sections_[p.section];
-    double y = s.y + s.headerHeight;
-    for (std::size_t r = 0; r < p.row; ++r) y += s.rowHeights[r];
-    return {0, y, bounds().width(), s.rowHeights[p.row]};
+    return {0, s.rowTops[p.row], bounds().width(), s.rowHeights[p.row]};
 }
 
 std::vector<IndexPath> TableView::indexPathsForRowsInRect(const gfx::Rect& rect) {
     ensureData();
     std::vector<IndexPath> out;
     if (rect.isNull()) return out;
-    for (std::size_t si = 0; si < sections_.size(); ++si) {
-        const auto& s = sections_[si];
+    // Sections and rows are laid out top to bottom, so the first one that ends below the rect's
+    // top is found by binary search; from there on rows are taken until one starts below it.
+    auto firstSection = std::partition_point(sections_.begin(), sections_.end(), [&](const SectionInfo& s) {
+        return s.y + s.height() <= rect.minY();
+    });
+    for (auto it = firstSection; it != sections_.end(); ++it) {
+        const auto& s = *it;
         if (s.y >= rect.maxY()) break;
-        if (s.y + s.height() <= rect.minY()) continue;
-        double y = s.y + s.headerHeight;
-        for (std::size_t r = 0; r < s.rowHeights.size(); ++r) {
-            double h = s.rowHeights[r];
-            if (h > 0 && y < rect.maxY() && y + h > rect.minY()) out.push_back({si, r});
-            y += h;
-            if (y >= rect.maxY()) break;
+        const std::size_t si = std::size_t(it - sections_.begin());
+        // rowTops[r + 1] is row r's bottom.
+        auto firstEnd = std::upper_bound(s.rowTops.begin() + 1, s.rowTops.end(), rect.minY());
+        for (std::size_t r = std::size_t(firstEnd - s.rowTops.begin()) - 1; r < s.rowHeights.size(); ++r) {
+            if (s.rowTops[r] >= rect.maxY()) break;
+            if (s.rowHeights[r] > 0) out.push_back({si, r});
         }
     }
     return out;

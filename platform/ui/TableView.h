@@ -341,10 +341,17 @@ private:
         std::optional<std::string> headerTitle;
         std::optional<std::string> footerTitle;
         double y = 0;  // top of the header
-        double height() const;
+        // Top of each row in content coordinates, and one more entry for the end of the last
+        // row: row rects are one lookup and the rows in a rect one binary search, which keeps
+        // scrolling a long list from summing every row above the visible ones.
+        std::vector<double> rowTops;
+        double totalHeight = 0;  // header, rows and footer
+        double height() const { return totalHeight; }
     };
 
     void ensureData();
+    // Section tops, row tops and the content size from the heights; run whenever a height, the
+    // data or the table header or footer view changes.
     void rebuildGeometry();
     double headerHeightFor(std::size_t section, bool hasTitleOrView);
     double footerHeightFor(std::size_t section, bool hasTitleOrView);

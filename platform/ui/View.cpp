@@ -9,6 +9,8 @@
 #include "gfx/Layer.h"
 #include "gfx/Transition.h"
 #include "ui/Application.h"
+#include "ui/FramePipeline.h"
+#include "ui/MainThread.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -37,6 +39,23 @@ struct Tracker {
         if (closed && pending == 0) fire();
     }
 };
+
+}  // namespace
+
+struct View::BlockAnimation {
+    std::string keyPath;
+    std::weak_ptr<const gfx::Animation> animation;  // the layer's copy; expires when it drops it
+    std::weak_ptr<Tracker> tracker;
+    std::uint64_t id = 0;
+    bool blocksInteraction = true;
+
+    bool isCurrentOn(const gfx::Layer& layer) const {
+        auto mine = animation.lock();
+        return mine && layer.animationForKey(keyPath) == mine;
+    }
+};
+
+namespace {
 
 struct Block {
     double duration = 0;
@@ -332,16 +351,30 @@ bool View::isDescendantOfView(const View* view) const {
     return false;
 }
 
+Window* View::rootWindow() const {
+    const View* v = this;
+    while (auto s = v->superview_.lock()) v = s.get();
+    return dynamic_cast<Window*>(const_cast<View*>(v));
+}
+
 void View::propagateWindow(Window* oldWindow, Window* newWindow, bool will) {
     (void)oldWindow;
-    if (will) willMoveToWindow(newWindow);
-    else didMoveToWindow();
+    if (will) {
+        willMoveToWindow(newWindow);
+    } else {
+        // Content marked stale while outside a window is brought up to date once it shows.
+        if (newWindow && layer_->needsDisplay()) FramePipeline::shared().scheduleDisplay(*this);
+        didMoveToWindow();
+    }
     auto subs = subviews_;
     for (auto& s : subs) s->propagateWindow(oldWindow, newWindow, will);
 }
 
 void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
+    UI_ASSERT_MAIN_THREAD();
     if (!view || view.get() == this || isDescendantOfView(view.get())) return;
+    // New views start out needing layout: the window they join lays them out at the turn's end.
+    if (Window* w = rootWindow()) FramePipeline::shared().scheduleLayout(*w);
     auto keep = view;
     auto oldSuper = view->superview();
     if (oldSuper.get() == this) {
@@ -416,6 +449,7 @@ void View::exchangeSubviewAtIndex_withSubviewAtIndex(std::size_t i, std::size_t 
 }
 
 void View::removeFromSuperview() {
+    UI_ASSERT_MAIN_THREAD();
     auto super = superview();
     if (!super) return;
     auto keep = sharedAs<View>();
@@ -451,9 +485,14 @@ bool View::endEditing(bool force) {
 
 // ---- Layout ----
 
-void View::setNeedsLayout() { needsLayout_ = true; }
+void View::setNeedsLayout() {
+    UI_ASSERT_MAIN_THREAD();
+    needsLayout_ = true;
+    if (Window* w = rootWindow()) FramePipeline::shared().scheduleLayout(*w);
+}
 
 void View::layoutIfNeeded() {
+    UI_ASSERT_MAIN_THREAD();
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
@@ -472,18 +511,21 @@ void View::sizeToFit() {
 
 // ---- Drawing ----
 
-void View::setNeedsDisplay() { layer_->setNeedsDisplay(); }
-void View::setNeedsDisplayInRect(const gfx::Rect&) { layer_->setNeedsDisplay(); }
+void View::setNeedsDisplay() {
+    UI_ASSERT_MAIN_THREAD();
+    layer_->setNeedsDisplay();
+    FramePipeline::shared().scheduleDisplay(*this);
+}
+
+void View::setNeedsDisplayInRect(const gfx::Rect&) { setNeedsDisplay(); }
 bool View::needsDisplay() const { return layer_->needsDisplay(); }
 
 // ---- Hit testing and conversion ----
 
 bool View::blocksInteractionForAnimation() const {
     if (!layer_->hasAnimations()) return false;
-    for (const auto& key : layer_->animationKeys()) {
-        auto a = layer_->animationForKey(key);
-        if (a && a->userInfo()["blocksInteraction"].boolValue()) return true;
-    }
+    for (const auto& b : blockAnimations_)
+        if (b.blocksInteraction && b.isCurrentOn(*layer_)) return true;
     return false;
 }
 
@@ -576,13 +618,15 @@ void View::recordAnimation(const char* keyPath, const gfx::AnimationValue& from)
     auto tracker = b->tracker;
     const std::uint64_t id = ++nextAnimationId;
 
+    // Entries whose animation the layer no longer runs are dropped on the way.
+    blockAnimations_.erase(std::remove_if(blockAnimations_.begin(), blockAnimations_.end(),
+                                          [&](const BlockAnimation& e) { return !e.isCurrentOn(*layer_); }),
+                           blockAnimations_.end());
+    auto existing = std::find_if(blockAnimations_.begin(), blockAnimations_.end(),
+                                 [&](const BlockAnimation& e) { return e.keyPath == keyPath; });
     // A second change of the same property in the same block replaces the first quietly.
-    const auto blockKey = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(tracker.get()));
-    if (auto existing = layer_->animationForKey(keyPath)) {
-        const base::Value& info = existing->userInfo();
-        if (info["block"].longLongValue() == blockKey)
-            tracker->superseded.insert(std::uint64_t(info["id"].longLongValue()));
-    }
+    if (existing != blockAnimations_.end() && existing->tracker.lock() == tracker)
+        tracker->superseded.insert(existing->id);
 
     gfx::BasicAnimation anim(keyPath);
     anim.setFromValue(from);
@@ -595,13 +639,17 @@ void View::recordAnimation(const char* keyPath, const gfx::AnimationValue& from)
     }
     if (b->options & AnimationOption::Repeat) anim.setRepeatCount(gfx::Animation::RepeatForever);
     if (b->options & AnimationOption::Autoreverse) anim.setAutoreverses(true);
-    anim.setUserInfo(base::Value::dictionary(
-        {{"blocksInteraction", !(b->options & AnimationOption::AllowUserInteraction)},
-         {"block", blockKey},
-         {"id", static_cast<std::int64_t>(id)}}));
     anim.setCompletion([tracker, id](bool finished) { tracker->stopped(id, finished); });
     ++tracker->pending;
     layer_->addAnimation(anim, keyPath);
+
+    // Found again: the replaced animation's completion may have run code that animates here.
+    BlockAnimation entry{keyPath, layer_->animationForKey(keyPath), tracker, id,
+                         !(b->options & AnimationOption::AllowUserInteraction)};
+    existing = std::find_if(blockAnimations_.begin(), blockAnimations_.end(),
+                            [&](const BlockAnimation& e) { return e.keyPath == keyPath; });
+    if (existing != blockAnimations_.end()) *existing = std::move(entry);
+    else blockAnimations_.push_back(std::move(entry));
 }
 
 void View::animate(double duration, double delay, AnimationOptions options,

@@ -224,8 +224,9 @@ public:
     void setAutoresizingMask(AutoresizingMask mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
     void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
-    // Override to place subviews; called by layoutIfNeeded() (and by the test driver and the
-    // renderer's pass over the window) after setNeedsLayout().
+    // Override to place subviews; called by layoutIfNeeded() after setNeedsLayout(). For views
+    // in a window the frame pipeline calls it at the end of the run loop's turn (see
+    // ui/FramePipeline.h), once however many times the view was marked.
     virtual void layoutSubviews() {}
     void setNeedsLayout();
     bool needsLayout() const { return needsLayout_; }
@@ -242,6 +243,8 @@ public:
         (void)canvas;
         (void)rect;
     }
+    // Marks the layer's content as stale; the frame pipeline's display pass at the end of the
+    // turn brings it up to date for views in a window.
     void setNeedsDisplay();
     void setNeedsDisplayInRect(const gfx::Rect& rect);
     bool needsDisplay() const;
@@ -319,6 +322,7 @@ protected:
 
 private:
     friend class Window;
+    friend class FramePipeline;
 
     void attach(const std::shared_ptr<View>& view, std::size_t index);
     void detachFromSuperview(bool notifyWindow);
@@ -330,6 +334,14 @@ private:
     // Inside an animation block: records the change of keyPath from `from` to its new value.
     void recordAnimation(const char* keyPath, const gfx::AnimationValue& from);
     bool blocksInteractionForAnimation() const;
+    // The block animations this view's layer runs, one per key path: which block recorded each
+    // (so a second change in the same block replaces the first quietly) and whether it blocks
+    // touches. An entry counts only while its animation is still the layer's for that key.
+    struct BlockAnimation;
+    std::vector<BlockAnimation> blockAnimations_;
+    // The window at the root of this view's tree, without taking a reference (safe while the
+    // window is still being constructed).
+    Window* rootWindow() const;
 
     std::shared_ptr<gfx::Layer> layer_;
     std::weak_ptr<View> superview_;
@@ -348,6 +360,7 @@ private:
     bool autoresizesSubviews_ = true;
     bool opaque_ = true;
     bool needsLayout_ = true;
+    bool displayQueued_ = false;  // waiting in the frame pipeline's display pass
 };
 
 }  // namespace ui

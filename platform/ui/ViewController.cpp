@@ -4,6 +4,7 @@
 
 #include "base/RunLoop.h"
 #include "ui/Application.h"
+#include "ui/MainThread.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopoverController.h"
@@ -405,6 +406,7 @@ gfx::Rect ViewController::presentationFrame(ModalPresentationStyle style, const 
 
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& vc, bool animated,
                                            Completion completion) {
+    UI_ASSERT_MAIN_THREAD();
     if (!vc || vc.get() == this) return;
     auto host = rootAncestor();
     if (host->presented_ || vc->presenting_.lock() || vc->parentViewController()) return;
@@ -520,6 +522,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, Completion completion) {
+    UI_ASSERT_MAIN_THREAD();
     auto host = rootAncestor();
     if (host->presented_) return host->dismissPresented(animated, std::move(completion));
     if (auto presenter = host->presenting_.lock()) return presenter->dismissPresented(animated, std::move(completion));

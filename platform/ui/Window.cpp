@@ -2,6 +2,8 @@
 
 #include "gfx/Layer.h"
 #include "ui/Application.h"
+#include "ui/FramePipeline.h"
+#include "ui/MainThread.h"
 #include "ui/Screen.h"
 
 namespace ui {
@@ -17,9 +19,11 @@ Window::~Window() = default;
 void Window::setUp() {
     View::setUp();
     Application::sharedApplication().registerWindow(sharedAs<Window>());
+    FramePipeline::shared().scheduleLayout(*this);
 }
 
 void Window::setRootViewController(std::shared_ptr<RootController> controller) {
+    UI_ASSERT_MAIN_THREAD();
     if (controller == rootViewController_) return;
     if (auto old = rootViewController_) {
         old->willStopBeingRootOfWindow(*this);
@@ -37,7 +41,9 @@ void Window::setRootViewController(std::shared_ptr<RootController> controller) {
 }
 
 void Window::makeKeyAndVisible() {
+    UI_ASSERT_MAIN_THREAD();
     setHidden(false);
+    FramePipeline::shared().scheduleLayout(*this);
     makeKeyWindow();
 }
 

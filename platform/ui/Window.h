@@ -49,8 +49,11 @@ protected:
     void setUp() override;
 
 private:
+    friend class FramePipeline;
+
     std::shared_ptr<RootController> rootViewController_;
     WindowLevel windowLevel_ = WindowLevelNormal;
+    bool layoutScheduled_ = false;  // waiting in the frame pipeline's layout pass
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <chrono>
@@ -256,6 +257,76 @@ TEST_F(RunLoopTest, ResetMakesTheCallingThreadMain) {
     EXPECT_FALSE(loop().isMainThread());
     RunLoop::resetForTesting();
     EXPECT_TRUE(loop().isMainThread());
+}
+
+// The observers run once the ready work is done, after tasks that earlier tasks posted, and what
+// an observer posts runs in the same runUntilIdle, followed by the observers again.
+TEST_F(RunLoopTest, EndOfTurnObserversRunAfterTheReadyWorkAndAgainAfterWhatTheyPost) {
+    std::vector<std::string> log;
+    bool postOnce = true;
+    auto id = loop().addEndOfTurnObserver([&] {
+        log.push_back("end");
+        if (postOnce) {
+            postOnce = false;
+            loop().post([&] { log.push_back("from-observer"); });
+        }
+    });
+    loop().post([&] {
+        log.push_back("a");
+        loop().post([&] { log.push_back("b"); });
+    });
+    loop().postDelayed(1, [&] { log.push_back("later"); });
+    loop().runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "end", "from-observer", "end"}));
+
+    log.clear();
+    loop().runFor(2);  // the task due on the way is followed by its own end of turn
+    auto later = std::find(log.begin(), log.end(), "later");
+    ASSERT_NE(later, log.end());
+    ASSERT_NE(later + 1, log.end());
+    EXPECT_EQ(*(later + 1), "end");
+
+    loop().removeEndOfTurnObserver(id);
+    log.clear();
+    loop().post([&] { log.push_back("c"); });
+    loop().runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"c"}));
+}
+
+// runUntil gives the observers their turn before it checks the condition and waits, so a
+// condition that only an end-of-turn pass makes true is seen without a timeout.
+TEST_F(RunLoopTest, RunUntilSeesWhatAnEndOfTurnObserverDid) {
+    bool passDone = false;
+    auto id = loop().addEndOfTurnObserver([&] { passDone = true; });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(loop().runUntil([&] { return passDone; }, 5.0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    loop().removeEndOfTurnObserver(id);
+}
+
+// An observer that always finds more to do cannot keep runUntilIdle from returning; one that
+// removes itself while running is not called again.
+TEST_F(RunLoopTest, EndOfTurnObserversCannotHoldTheLoopAndMayRemoveThemselves) {
+    int endless = 0;
+    auto a = loop().addEndOfTurnObserver([&] {
+        ++endless;
+        loop().post([] {});
+    });
+    loop().runUntilIdle();
+    EXPECT_GT(endless, 1);
+    loop().removeEndOfTurnObserver(a);
+
+    int calls = 0;
+    RunLoop::ObserverId self = 0;
+    self = loop().addEndOfTurnObserver([&] {
+        ++calls;
+        loop().removeEndOfTurnObserver(self);
+    });
+    loop().post([] {});
+    loop().runUntilIdle();
+    loop().post([] {});
+    loop().runUntilIdle();
+    EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

@@ -169,6 +169,38 @@ TEST_F(TableViewTest, IndexPathForPointFindsRowsButNotHeadersOrGaps) {
     }
 }
 
+// The rows in a rect are found by binary search over kept row tops; every window slid over the
+// content, its edges landing on row boundaries, inside rows, in headers and in an empty
+// section, must give exactly the rows whose rects it overlaps (zero-height rows never).
+TEST_F(TableViewTest, RowsInARectAreExactlyTheRowsItOverlaps) {
+    model->rows = {numbered(7), {}, numbered(5), numbered(3)};
+    model->headers = {{0, "A"}, {1, "Empty"}, {2, "C"}};
+    model->footers = {{3, "End"}};
+    model->heights = {{{0, 2}, 0}, {{0, 3}, 80}, {{0, 4}, 12.5}, {{2, 0}, 0}, {{2, 1}, 30}, {{3, 2}, 100}};
+    auto t = makeTable(TableViewStyle::Plain);
+    const double content = t->rectForSection(3).maxY();
+    int checked = 0;
+    for (double height : {0.5, 22.0, 44.0, 150.0}) {
+        for (double y = -10; y <= content + 10; y += 2.5) {
+            const Rect r{0, y, 320, height};
+            std::vector<IndexPath> want;
+            for (std::size_t s = 0; s < model->rows.size(); ++s)
+                for (std::size_t row = 0; row < model->rows[s].size(); ++row) {
+                    Rect rr = t->rectForRowAtIndexPath({s, row});
+                    if (rr.height() > 0 && rr.minY() < r.maxY() && rr.maxY() > r.minY()) want.push_back({s, row});
+                }
+            ASSERT_EQ(t->indexPathsForRowsInRect(r), want) << "rect at " << y << " height " << height;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+    // Heights changed by the delegate take effect at the next reload.
+    model->heights[{0, 0}] = 200;
+    t->reloadData();
+    EXPECT_EQ(t->rectForRowAtIndexPath({0, 1}), Rect(0, 22 + 200, 320, 44));
+    EXPECT_EQ(t->indexPathsForRowsInRect({0, 21, 320, 202}), (std::vector<IndexPath>{{0, 0}, {0, 1}}));
+}
+
 TEST_F(TableViewTest, ScrollingReusesABoundedNumberOfCells) {
     model->rows = {numbered(200)};
     auto t = makeTable(TableViewStyle::Plain);  // 440 high: ten 44-point rows

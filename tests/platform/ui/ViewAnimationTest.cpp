@@ -76,6 +76,40 @@ TEST_F(ViewAnimationTest, CompletionsFollowEndTimesAndRemovalGivesFinishedFalse)
     EXPECT_EQ(log, (std::vector<std::string>{"first:0", "second:1"}));
 }
 
+// Each block animation is known to its view by the block that recorded it: a second change of
+// a property in the same block replaces the first without spoiling that block's finished flag,
+// even after a nested block animated the same property; and the touch blocking of a replaced
+// animation goes with it.
+TEST_F(ViewAnimationTest, ReplacementsInsideOneBlockStayQuietAndTakeTheirTouchBlockingAlong) {
+    auto root = View::create({0, 0, 100, 100});
+    auto v = View::create({0, 0, 50, 50});
+    root->addSubview(v);
+    std::vector<std::string> log;
+    auto record = [&](std::string name) { return [&log, name](bool f) { log.push_back(name + (f ? ":1" : ":0")); }; };
+    View::animate(1, [&] {
+        v->setAlpha(0.2);
+        View::animate(1, 0, AnimationOption::OverrideInheritedDuration, [&] { v->setAlpha(0.4); },
+                      record("inner"));
+        v->setAlpha(0.6);
+        v->setAlpha(0.8);
+    }, record("outer"));
+    EXPECT_EQ(log, (std::vector<std::string>{"inner:0"}));  // replaced by the outer block's change
+    EXPECT_EQ(root->hitTest_withEvent({10, 10}, nullptr), root);
+    View::animate(1, 0, AnimationOption::AllowUserInteraction, [&] { v->setAlpha(1); }, record("free"));
+    EXPECT_EQ(log, (std::vector<std::string>{"inner:0", "outer:0"}));
+    EXPECT_EQ(root->hitTest_withEvent({10, 10}, nullptr), v) << "the blocking animation was replaced";
+    loop().runFor(1.1);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner:0", "outer:0", "free:1"}));
+
+    log.clear();
+    View::animate(0.5, [&] {
+        v->setAlpha(0.3);
+        v->setAlpha(0.7);
+    }, record("twice"));
+    loop().runFor(0.6);
+    EXPECT_EQ(log, (std::vector<std::string>{"twice:1"}));
+}
+
 TEST_F(ViewAnimationTest, NestedBlocksInheritTimingUnlessOverridden) {
     auto v = View::create({0, 0, 10, 10}), w = View::create({0, 0, 10, 10});
     std::vector<std::string> log;
