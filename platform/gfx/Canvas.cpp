@@ -65,10 +65,57 @@ cairo_surface_t* surfaceFor(const Bitmap& b) {
         b.width(), b.height(), b.stride());
 }
 
+// A rectangle of device pixels [x0, x1) x [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int width() const { return std::max(0, x1 - x0); }
+    int height() const { return std::max(0, y1 - y0); }
+    bool empty() const { return width() == 0 || height() == 0; }
+    PixelBox intersected(int W, int H) const {
+        PixelBox b{std::max(x0, 0), std::max(y0, 0), std::min(x1, W), std::min(y1, H)};
+        return b.empty() ? PixelBox{} : b;
+    }
+};
+
+// Pixel storage of released frames. Rendering frame after frame of the same size (a window, a
+// run of screenshots) takes its buffer back instead of faulting in megabytes of fresh pages.
+// Images release their pixels on whatever thread drops them, so the pool has a lock.
+class FramePool {
+public:
+    static constexpr size_t kMinPixels = 256 * 1024;  // smaller bitmaps allocate cheaply
+    static constexpr size_t kMaxSpares = 2;
+
+    static FramePool& shared() {
+        static auto* pool = new FramePool;  // never destroyed: images may die after exit starts
+        return *pool;
+    }
+    std::vector<uint32_t> take(size_t pixels) {
+        std::lock_guard lock(mutex_);
+        for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+            if (it->capacity() < pixels || it->capacity() > pixels * 2) continue;
+            std::vector<uint32_t> v = std::move(*it);
+            spares_.erase(it);
+            return v;
+        }
+        return {};
+    }
+    void give(std::vector<uint32_t> storage) {
+        if (storage.capacity() < kMinPixels) return;
+        std::lock_guard lock(mutex_);
+        if (spares_.size() >= kMaxSpares) spares_.erase(spares_.begin());
+        spares_.push_back(std::move(storage));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::vector<uint32_t>> spares_;
+};
+
 }  // namespace
 
 struct Canvas::Impl {
-    Bitmap pixels;
+    Bitmap pixels;  // empty for a recording canvas
+    int width = 0, height = 0;  // device pixels
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     std::vector<State> states{State()};
@@ -101,6 +148,9 @@ struct Canvas::Impl {
     }
 
     // Runs a drawing operation through the state's shadow, global alpha, mask and blend mode.
+    // Shadow, alpha and mask need the operation's pixels on their own; they are drawn into a
+    // temporary surface covering only the pixels the operation touches (plus the reach of the
+    // shadow's blur), so the cost follows the size of what is drawn, not of the canvas.
     void perform(const std::function<void(cairo_t*)>& op) {
         State& s = state();
         cairo_operator_t oper = toCairo(s.blend);
@@ -112,10 +162,22 @@ struct Canvas::Impl {
             cairo_restore(cr);
             return;
         }
-        int W = pixels.width(), H = pixels.height();
-        Bitmap layer(W, H);
-        {
+        const int W = width, H = height;
+        const int radius = shadow ? static_cast<int>(std::lround(s.shadow.blur * scale / 2)) : 0;
+        PixelBox box = inkBox(op, W, H);
+        if (radius > 0 && !box.empty()) {
+            // Three box passes reach 3 * radius; one more pixel of nothing keeps the blur's
+            // repeated edge pixels empty, as they are around a drawing on the whole canvas.
+            int spread = 3 * radius + 1;
+            box = PixelBox{box.x0 - spread, box.y0 - spread, box.x1 + spread, box.y1 + spread}
+                      .intersected(W, H);
+        }
+        // An empty drawing still goes through the operator: unbounded ones clear the clip.
+        const int bw = std::max(1, box.width()), bh = std::max(1, box.height());
+        Bitmap layer(bw, bh);
+        if (!box.empty()) {
             cairo_surface_t* ls = surfaceFor(layer);
+            cairo_surface_set_device_offset(ls, -box.x0, -box.y0);
             cairo_t* t = cairo_create(ls);
             cairo_set_antialias(t, cairo_get_antialias(cr));
             op(t);
@@ -129,37 +191,58 @@ struct Canvas::Impl {
         if (shadow) {
             // The shadow is the layer's alpha, blurred, moved and tinted.
             Bitmap blurred = layer;
-            int radius = static_cast<int>(std::lround(s.shadow.blur * scale / 2));
             if (radius > 0) blurred.boxBlur(radius, 3);
             int ox = static_cast<int>(std::lround(s.shadow.offset.width * scale));
             int oy = static_cast<int>(std::lround(s.shadow.offset.height * scale));
-            Bitmap moved(W, H);
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) {
-                    uint32_t a = blurred.argb(x - ox, y - oy) >> 24;
+            PixelBox moved = PixelBox{box.x0 + ox, box.y0 + oy, box.x0 + ox + bw, box.y0 + oy + bh}
+                                 .intersected(W, H);
+            Bitmap alpha(std::max(1, moved.width()), std::max(1, moved.height()));
+            for (int y = moved.y0; y < moved.y1; ++y)
+                for (int x = moved.x0; x < moved.x1; ++x) {
+                    uint32_t a = blurred.argb(x - ox - box.x0, y - oy - box.y0) >> 24;
                     if (s.mask) a = a * (*s.mask)[size_t(y) * W + x] / 255;
-                    moved.setArgb(x, y, a << 24);
+                    alpha.setArgb(x - moved.x0, y - moved.y0, a << 24);
                 }
-            cairo_surface_t* ms = surfaceFor(moved);
+            cairo_surface_t* ms = surfaceFor(alpha);
             setColor(cr, s.shadow.color, s.alpha);
-            cairo_mask_surface(cr, ms, 0, 0);
+            cairo_mask_surface(cr, ms, moved.x0, moved.y0);
             cairo_surface_destroy(ms);
         }
-        if (s.mask) {
-            uint32_t* p = layer.data();
-            for (size_t i = 0; i < s.mask->size(); ++i) {
-                uint32_t m = (*s.mask)[i], v = p[i];
-                if (m == 255) continue;
-                uint32_t out = 0;
-                for (int c = 0; c < 4; ++c) out |= ((((v >> (c * 8)) & 0xFF) * m / 255) << (c * 8));
-                p[i] = out;
+        if (s.mask && !box.empty()) {
+            for (int y = box.y0; y < box.y1; ++y) {
+                uint32_t* p = layer.data() + size_t(y - box.y0) * bw;
+                const uint8_t* mrow = s.mask->data() + size_t(y) * W + box.x0;
+                for (int x = 0; x < box.width(); ++x) {
+                    uint32_t m = mrow[x], v = p[x];
+                    if (m == 255) continue;
+                    uint32_t out = 0;
+                    for (int c = 0; c < 4; ++c) out |= ((((v >> (c * 8)) & 0xFF) * m / 255) << (c * 8));
+                    p[x] = out;
+                }
             }
         }
         cairo_surface_t* ls = surfaceFor(layer);
-        cairo_set_source_surface(cr, ls, 0, 0);
+        cairo_set_source_surface(cr, ls, box.x0, box.y0);
         cairo_paint_with_alpha(cr, s.alpha);
         cairo_restore(cr);
         cairo_surface_destroy(ls);
+    }
+
+    // The canvas pixels `op` would touch: it is run once against a recording surface, which
+    // measures its ink without painting.
+    static PixelBox inkBox(const std::function<void(cairo_t*)>& op, int W, int H) {
+        cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        cairo_t* t = cairo_create(rec);
+        op(t);
+        cairo_destroy(t);
+        double x, y, w, h;
+        cairo_recording_surface_ink_extents(rec, &x, &y, &w, &h);
+        cairo_surface_destroy(rec);
+        if (w <= 0 || h <= 0) return {};
+        // A pixel of slack on each side: antialiasing may reach past the measured extents.
+        auto lo = [](double v) { return static_cast<int>(std::max(-1e9, std::floor(v))) - 1; };
+        auto hi = [](double v) { return static_cast<int>(std::min(1e9, std::ceil(v))) + 1; };
+        return PixelBox{lo(x), lo(y), hi(x + w), hi(y + h)}.intersected(W, H);
     }
 
     void addTransformed(const Path& p) {
@@ -173,19 +256,48 @@ Canvas::Canvas(Size size, bool opaque, double scale)
     int W = std::max(1, static_cast<int>(std::ceil(size.width * scale_ - 1e-9)));
     int H = std::max(1, static_cast<int>(std::ceil(size.height * scale_ - 1e-9)));
     d_->scale = scale_;
-    d_->pixels = Bitmap(W, H);
+    size_t count = size_t(W) * size_t(H);
+    d_->pixels = count >= FramePool::kMinPixels ? Bitmap(W, H, FramePool::shared().take(count))
+                                                : Bitmap(W, H);
     if (opaque) d_->pixels.fill(Color::black());
+    d_->width = W;
+    d_->height = H;
     d_->surface = surfaceFor(d_->pixels);
     d_->cr = cairo_create(d_->surface);
 }
+
+Canvas::Canvas(int pixelWidth, int pixelHeight, double scale)
+    : d_(std::make_unique<Impl>()), scale_(scale > 0 ? scale : 1) {
+    d_->scale = scale_;
+    d_->width = std::max(1, pixelWidth);
+    d_->height = std::max(1, pixelHeight);
+    size_ = Size(d_->width / scale_, d_->height / scale_);
+    cairo_rectangle_t extents{0, 0, double(d_->width), double(d_->height)};
+    d_->surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    d_->cr = cairo_create(d_->surface);
+}
+
+std::unique_ptr<Canvas> Canvas::recording(int pixelWidth, int pixelHeight, double scale) {
+    return std::unique_ptr<Canvas>(new Canvas(pixelWidth, pixelHeight, scale));
+}
+
+void* Canvas::nativeSurface() const { return d_->surface; }
+
+void* Canvas::beginNativeDrawing() {
+    cairo_save(d_->cr);
+    d_->fullMatrix(d_->cr);
+    return d_->cr;
+}
+
+void Canvas::endNativeDrawing() { cairo_restore(d_->cr); }
 
 Canvas::~Canvas() {
     cairo_destroy(d_->cr);
     cairo_surface_destroy(d_->surface);
 }
 
-int Canvas::pixelWidth() const { return d_->pixels.width(); }
-int Canvas::pixelHeight() const { return d_->pixels.height(); }
+int Canvas::pixelWidth() const { return d_->width; }
+int Canvas::pixelHeight() const { return d_->height; }
 void* Canvas::nativeHandle() const { return d_->cr; }
 
 Bitmap Canvas::bitmap() const {
@@ -194,6 +306,24 @@ Bitmap Canvas::bitmap() const {
 }
 
 ImagePtr Canvas::makeImage() const { return Image::fromBitmap(bitmap(), scale_); }
+
+ImagePtr Canvas::takeImage() {
+    if (d_->pixels.empty()) return nullptr;
+    cairo_surface_flush(d_->surface);
+    cairo_destroy(d_->cr);
+    cairo_surface_destroy(d_->surface);
+    // The image owns the pixels now; when its last holder lets go they return to the pool.
+    std::shared_ptr<Bitmap> owned(new Bitmap(std::move(d_->pixels)), [](Bitmap* b) {
+        FramePool::shared().give(b->releaseStorage());
+        delete b;
+    });
+    d_->pixels = Bitmap();
+    d_->width = d_->height = 0;
+    // What is drawn from here on lands nowhere.
+    d_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    d_->cr = cairo_create(d_->surface);
+    return std::make_shared<Image>(std::move(owned), scale_, ImageOrientation::Up);
+}
 
 void Canvas::save() {
     cairo_save(d_->cr);
@@ -368,7 +498,7 @@ void Canvas::clipToPath(const Path& path, FillRule rule) {
 void Canvas::clipToRect(const Rect& r) { clipToPath(Path::rect(r)); }
 
 void Canvas::clipToMask(const Rect& rect, const Image& mask) {
-    int W = d_->pixels.width(), H = d_->pixels.height();
+    int W = d_->width, H = d_->height;
     Bitmap drawn(W, H);
     cairo_surface_t* ds = surfaceFor(drawn);
     cairo_t* t = cairo_create(ds);

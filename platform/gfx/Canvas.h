@@ -46,6 +46,9 @@ public:
     int pixelHeight() const;
     // What was drawn, as an image at the canvas scale / as pixels.
     ImagePtr makeImage() const;
+    // What was drawn, handed to the image without copying: the canvas is left with no pixels
+    // (0 x 0) and what is drawn on it afterwards is lost. Null when it has no pixels.
+    ImagePtr takeImage();
     Bitmap bitmap() const;
 
     // --- State
@@ -134,8 +137,20 @@ public:
 
     // The cairo_t, for the renderer. Not for general use.
     void* nativeHandle() const;
+    // For the layer kinds that draw with cairo: the cairo_t with its user space set to the
+    // canvas's current transform (points, y down). endNativeDrawing() puts cairo back as it was.
+    void* beginNativeDrawing();
+    void endNativeDrawing();
+
+    // For the renderer: a canvas of `pixelWidth` x `pixelHeight` device pixels that records
+    // what is drawn instead of painting pixels; nativeSurface() is its cairo recording surface,
+    // which can be measured and replayed. It has no bitmap (bitmap() and images are empty).
+    static std::unique_ptr<Canvas> recording(int pixelWidth, int pixelHeight, double scale);
+    void* nativeSurface() const;
 
 private:
+    Canvas(int pixelWidth, int pixelHeight, double scale);
+
     struct Impl;
     std::unique_ptr<Impl> d_;
     Size size_;
