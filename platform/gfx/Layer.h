@@ -25,6 +25,7 @@
 namespace gfx {
 
 class Animation;
+class Bitmap;
 class Canvas;
 class Image;
 class Path;
@@ -127,16 +128,47 @@ public:
     void setMask(std::shared_ptr<Layer> mask) { mask_ = std::move(mask); }
 
     // ---- Content drawing ----
-    void setDrawHook(DrawHook hook) { drawHook_ = std::move(hook); }
+    void setDrawHook(DrawHook hook) {
+        drawHook_ = std::move(hook);
+        setNeedsDisplay();
+    }
     const DrawHook& drawHook() const { return drawHook_; }
     bool hasDrawHook() const { return static_cast<bool>(drawHook_); }
-    void setNeedsDisplay() { needsDisplay_ = true; }
+    // Paints this layer's own content (over its background and contents image, under its
+    // sublayers). The canvas's transform maps this layer's bounds coordinates. A plain layer
+    // runs its draw hook, clipped to its bounds; shape, gradient and emitter layers draw
+    // themselves.
+    virtual void draw(Canvas& canvas) const;
+    // Whether what draw() paints stays the same until setNeedsDisplay() (or a change of bounds
+    // or render scale), so the renderer may keep its pixels from one frame to the next. A draw
+    // hook paints its owner's state, which says when it changed; the other kinds draw values
+    // that animate or follow the clock and are drawn afresh each frame.
+    virtual bool cachesContent() const { return hasDrawHook(); }
+
+    // Asks for draw() to run again at the next render; the pixels kept from it are dropped.
+    void setNeedsDisplay() {
+        needsDisplay_ = true;
+        drawn_ = {};
+    }
     bool needsDisplay() const { return needsDisplay_; }
-    // Called by the renderer after it painted the content.
-    void displayDone() { needsDisplay_ = false; }
-    // Paints this layer's own content (subclasses such as ShapeLayer draw themselves; a plain
-    // layer calls its draw hook). Bounds coordinates.
-    virtual void drawContent(Canvas& canvas) const;
+
+    // What the renderer keeps of draw() between frames: the pixels draw() painted, at a render
+    // scale, aligned to device pixels. `phase` is where the bounds origin fell inside its
+    // device pixel, `origin` where the pixels start relative to that pixel; an empty bitmap
+    // means draw() painted nothing.
+    struct DrawnContent {
+        double scale = 0;
+        Point phase;
+        Rect bounds;
+        Point origin;
+        std::shared_ptr<const Bitmap> pixels;
+    };
+    // The kept drawing when it still fits (no setNeedsDisplay since, same bounds, scale and
+    // phase); otherwise null.
+    const DrawnContent* drawnContent(double scale, Point phase) const;
+    // Keeps a fresh drawing and marks the layer displayed. The drawing is a cache of what the
+    // layer shows, not part of its state, so keeping it is allowed on a const layer.
+    void keepDrawnContent(DrawnContent content) const;
 
     // ---- Tree ----
     std::shared_ptr<Layer> superlayer() const { return superlayer_.lock(); }
@@ -201,7 +233,8 @@ private:
     bool hidden_ = false;
     bool masksToBounds_ = false;
     bool doubleSided_ = true;
-    bool needsDisplay_ = false;
+    mutable bool needsDisplay_ = false;
+    mutable std::optional<DrawnContent> drawn_;  // see keepDrawnContent()
     Color backgroundColor_ = Color::clear();
     double cornerRadius_ = 0;
     double borderWidth_ = 0;

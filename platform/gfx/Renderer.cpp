@@ -138,167 +138,78 @@ Rect gravityRect(ContentsGravity g, const Rect& b, Size img) {
     return {x, y, w, h};
 }
 
-// Emits the part of a flattened path between fractions [from, to] of its length.
-void partialPath(cairo_t* cr, const Path& path, double from, double to) {
-    cairo_new_path(cr);
-    path.appendToNative(cr);
-    cairo_path_t* flat = cairo_copy_path_flat(cr);
-    cairo_new_path(cr);
-    struct Seg { Point a, b; double len; };
-    std::vector<Seg> segs;
-    Point cur, start;
-    for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
-        const cairo_path_data_t* d = &flat->data[i];
-        switch (d->header.type) {
-        case CAIRO_PATH_MOVE_TO: cur = start = {d[1].point.x, d[1].point.y}; break;
-        case CAIRO_PATH_LINE_TO: {
-            Point p{d[1].point.x, d[1].point.y};
-            segs.push_back({cur, p, cur.distanceTo(p)});
-            cur = p;
-            break;
+// The pixels of a layer's draw(), kept from frame to frame until the layer asks to be
+// redrawn. They are drawn once into a recording of the layer's area in device pixels, cut to
+// what was inked, and composited at whole-pixel offsets, so a kept drawing lands on exactly the
+// pixels a fresh one would. Under a rotation or an uneven scale the layer is drawn directly.
+void drawCachedContent(Ctx& ctx, const Layer& model) {
+    cairo_matrix_t m;
+    cairo_get_matrix(ctx.cr, &m);
+    const double s = m.xx;
+    const Rect b = model.bounds();
+    // The canvas scale is part of what is drawn (shadow offsets and blurs are in points).
+    if (m.xy != 0 || m.yx != 0 || m.xx != m.yy || std::fabs(s - ctx.canvas.scale()) > 1e-9 || b.isEmpty() ||
+        b.width() * b.height() * s * s > 64e6) {
+        beginCanvasDrawing(ctx);
+        model.draw(ctx.canvas);
+        ctx.canvas.restore();
+        return;
+    }
+    // Where the bounds origin falls in device space: a whole pixel and a phase within it.
+    const double dx = m.x0 + s * b.minX(), dy = m.y0 + s * b.minY();
+    const double px = std::floor(dx + 1e-9), py = std::floor(dy + 1e-9);
+    const Point phase{dx - px, dy - py};
+    const Layer::DrawnContent* kept = model.drawnContent(s, phase);
+    if (!kept) {
+        Layer::DrawnContent fresh;
+        fresh.scale = s;
+        fresh.phase = phase;
+        fresh.bounds = b;
+        const int w = int(std::ceil(phase.x + s * b.width() - 1e-9));
+        const int h = int(std::ceil(phase.y + s * b.height() - 1e-9));
+        auto canvas = Canvas::recording(w, h, s);
+        canvas->concat(AffineTransform::makeTranslation(phase.x / s - b.minX(), phase.y / s - b.minY()));
+        model.draw(*canvas);
+        auto* rec = static_cast<cairo_surface_t*>(canvas->nativeSurface());
+        cairo_surface_flush(rec);
+        double ix, iy, iw, ih;
+        cairo_recording_surface_ink_extents(rec, &ix, &iy, &iw, &ih);
+        // A pixel of slack: antialiasing may reach past the measured extents.
+        int x0 = std::max(0, int(std::floor(ix)) - 1), y0 = std::max(0, int(std::floor(iy)) - 1);
+        int x1 = std::min(w, int(std::ceil(ix + iw)) + 1), y1 = std::min(h, int(std::ceil(iy + ih)) + 1);
+        if (iw > 0 && ih > 0 && x1 > x0 && y1 > y0) {
+            auto pixels = std::make_shared<Bitmap>(x1 - x0, y1 - y0);
+            cairo_surface_t* target = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32,
+                pixels->width(), pixels->height(), pixels->stride());
+            cairo_surface_set_device_offset(target, -x0, -y0);
+            cairo_t* t = cairo_create(target);
+            cairo_set_source_surface(t, rec, 0, 0);
+            cairo_set_operator(t, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(t);
+            cairo_destroy(t);
+            cairo_surface_flush(target);
+            cairo_surface_destroy(target);
+            fresh.origin = Point(x0, y0);
+            fresh.pixels = std::move(pixels);
         }
-        case CAIRO_PATH_CLOSE_PATH:
-            segs.push_back({cur, start, cur.distanceTo(start)});
-            cur = start;
-            break;
-        default: break;
-        }
+        canvas.reset();
+        model.keepDrawnContent(std::move(fresh));
+        kept = model.drawnContent(s, phase);
+        if (!kept) return;
     }
-    cairo_path_destroy(flat);
-    double total = 0;
-    for (auto& s : segs) total += s.len;
-    double a = std::clamp(from, 0.0, 1.0) * total, b = std::clamp(to, 0.0, 1.0) * total;
-    if (b <= a) return;
-    double pos = 0;
-    bool drawing = false;
-    Point last{1e300, 1e300};
-    for (auto& s : segs) {
-        double s0 = pos, s1 = pos + s.len;
-        pos = s1;
-        if (s1 <= a || s0 >= b || s.len <= 0) continue;
-        double t0 = std::max(0.0, (a - s0) / s.len), t1 = std::min(1.0, (b - s0) / s.len);
-        Point p0 = s.a + (s.b - s.a) * t0, p1 = s.a + (s.b - s.a) * t1;
-        if (!drawing || !(p0 == last)) cairo_move_to(cr, p0.x, p0.y);
-        cairo_line_to(cr, p1.x, p1.y);
-        drawing = true;
-        last = p1;
-    }
-}
-
-void drawShape(cairo_t* cr, const ShapeLayer& s) {
-    if (!s.path()) return;
-    const Path& path = *s.path();
-    if (!s.fillColor().isClear()) {
-        cairo_new_path(cr);
-        path.appendToNative(cr);
-        cairo_set_fill_rule(cr, s.fillRule() == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                   : CAIRO_FILL_RULE_WINDING);
-        setColor(cr, s.fillColor());
-        cairo_fill(cr);
-    }
-    if (!s.strokeColor().isClear() && s.lineWidth() > 0) {
-        if (s.strokeStart() <= 0 && s.strokeEnd() >= 1) {
-            cairo_new_path(cr);
-            path.appendToNative(cr);
-        } else {
-            partialPath(cr, path, s.strokeStart(), s.strokeEnd());
-        }
-        cairo_set_line_width(cr, s.lineWidth());
-        cairo_set_line_cap(cr, s.lineCap() == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
-                               : s.lineCap() == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                                : CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr, s.lineJoin() == LineJoin::Round    ? CAIRO_LINE_JOIN_ROUND
-                                : s.lineJoin() == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
-                                                                  : CAIRO_LINE_JOIN_MITER);
-        setColor(cr, s.strokeColor());
-        cairo_stroke(cr);
-    }
-}
-
-void drawGradient(cairo_t* cr, const GradientLayer& g) {
-    const auto& colors = g.colors();
-    if (colors.empty()) return;
-    Rect b = g.bounds();
-    auto at = [&](Point unit) { return Point(b.minX() + unit.x * b.width(), b.minY() + unit.y * b.height()); };
-    Point p0 = at(g.startPoint()), p1 = at(g.endPoint());
-    cairo_pattern_t* pat;
-    if (g.type() == GradientType::Radial) {
-        double r = std::hypot(p1.x - p0.x, p1.y - p0.y);
-        pat = cairo_pattern_create_radial(p0.x, p0.y, 0, p0.x, p0.y, r);
-    } else {
-        pat = cairo_pattern_create_linear(p0.x, p0.y, p1.x, p1.y);
-    }
-    const auto& locs = g.locations();
-    for (std::size_t i = 0; i < colors.size(); ++i) {
-        double t = locs.size() == colors.size() ? locs[i]
-                   : colors.size() == 1        ? 0
-                                               : double(i) / double(colors.size() - 1);
-        const Color& c = colors[i];
-        cairo_pattern_add_color_stop_rgba(pat, t, c.r, c.g, c.b, c.a);
-    }
-    cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
-    cairo_set_source(cr, pat);
-    cairo_fill(cr);
-    cairo_pattern_destroy(pat);
-}
-
-// A deterministic snapshot of the particles alive now: particles are born at regular intervals
-// of 1/birthRate; each takes its random variations from a generator seeded by its birth index.
-void drawCells(Ctx& ctx, const EmitterLayer& e, const std::vector<std::shared_ptr<EmitterCell>>& cells,
-               Point origin, double now) {
-    for (const auto& cell : cells) {
-        if (!cell || !cell->enabled) continue;
-        double rate = cell->birthRate * e.birthRate();
-        double life = cell->lifetime * e.lifetime();
-        if (rate <= 0 || life <= 0) continue;
-        double maxLife = life + cell->lifetimeRange;
-        double start = e.emitterStartTime() > 0 ? e.emitterStartTime() : now - maxLife;
-        long first = long(std::ceil((now - maxLife - start) * rate));
-        long last = long(std::floor((now - start) * rate));
-        first = std::max(first, 0L);
-        if (last - first > 400) first = last - 400;  // a bounded snapshot
-        for (long k = first; k <= last; ++k) {
-            std::mt19937 gen(unsigned(k * 2654435761u) ^ e.seed() ^ unsigned(std::hash<std::string>{}(cell->name)));
-            std::uniform_real_distribution<double> u(-1, 1);
-            double born = start + double(k) / rate;
-            double age = now - born;
-            double lifetime = life + cell->lifetimeRange * u(gen);
-            if (age < 0 || age > lifetime) continue;
-            Point p = origin;
-            Size es = e.emitterSize();
-            if (e.emitterShape() != EmitterShape::Point) {
-                p.x += es.width / 2 * u(gen);
-                p.y += es.height / 2 * u(gen);
-            }
-            double angle = cell->emissionLongitude + cell->emissionRange * u(gen);
-            double v = (cell->velocity + cell->velocityRange * u(gen)) * e.velocity();
-            p.x += std::cos(angle) * v * age + 0.5 * cell->xAcceleration * age * age;
-            p.y += std::sin(angle) * v * age + 0.5 * cell->yAcceleration * age * age;
-            double scale = std::max(0.0, (cell->scale + cell->scaleRange * u(gen) + cell->scaleSpeed * age) * e.scale());
-            double alpha = std::clamp(cell->color.a + cell->alphaRange * u(gen) + cell->alphaSpeed * age, 0.0, 1.0);
-            double rot = (cell->spin + cell->spinRange * u(gen)) * e.spin() * age;
-            if (alpha <= 0 || scale <= 0) continue;
-            cairo_save(ctx.cr);
-            cairo_translate(ctx.cr, p.x, p.y);
-            cairo_rotate(ctx.cr, rot);
-            cairo_scale(ctx.cr, scale, scale);
-            if (cell->contents) {
-                Size sz = cell->contents->size();
-                Color tint = cell->color;
-                beginCanvasDrawing(ctx);
-                ctx.canvas.drawImage(*cell->contents, Rect(-sz.width / 2, -sz.height / 2, sz.width, sz.height), alpha);
-                ctx.canvas.restore();
-                (void)tint;
-            } else {
-                cairo_arc(ctx.cr, 0, 0, 2, 0, 2 * M_PI);
-                setColor(ctx.cr, cell->color.withAlpha(1), alpha);
-                cairo_fill(ctx.cr);
-            }
-            cairo_restore(ctx.cr);
-            if (!cell->emitterCells.empty()) drawCells(ctx, e, cell->emitterCells, p, now);
-        }
-    }
+    if (!kept->pixels) return;  // draw() painted nothing
+    const Bitmap& bm = *kept->pixels;
+    // cairo wants a mutable pointer; the pixels are only read.
+    cairo_surface_t* src = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.data())), CAIRO_FORMAT_ARGB32,
+        bm.width(), bm.height(), bm.stride());
+    cairo_save(ctx.cr);
+    cairo_identity_matrix(ctx.cr);
+    cairo_set_source_surface(ctx.cr, src, px + kept->origin.x, py + kept->origin.y);
+    cairo_paint(ctx.cr);
+    cairo_restore(ctx.cr);
+    cairo_surface_destroy(src);
 }
 
 void drawBody(Ctx& ctx, const Layer& model, const Layer& l) {
@@ -333,23 +244,14 @@ void drawBody(Ctx& ctx, const Layer& model, const Layer& l) {
         ctx.canvas.drawImage(*img, r);
         ctx.canvas.restore();
     }
-    if (auto shape = dynamic_cast<const ShapeLayer*>(&l)) {
-        drawShape(cr, *shape);
-    } else if (auto grad = dynamic_cast<const GradientLayer*>(&l)) {
-        drawGradient(cr, *grad);
-    } else if (auto emitter = dynamic_cast<const EmitterLayer*>(&l)) {
-        drawCells(ctx, *emitter, emitter->emitterCells(), emitter->emitterPosition(), mediaTime());
-    }
-    if (model.hasDrawHook() || typeid(model) != typeid(Layer)) {
-        cairo_save(cr);
-        cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
-        cairo_clip(cr);
+    if (model.cachesContent()) {
+        drawCachedContent(ctx, model);
+    } else {
+        // Shape, gradient and emitter layers draw their values of the moment.
         beginCanvasDrawing(ctx);
-        model.drawContent(ctx.canvas);
+        l.draw(ctx.canvas);
         ctx.canvas.restore();
-        cairo_restore(cr);
     }
-    const_cast<Layer&>(model).displayDone();
 
     if (!model.sublayers().empty()) {
         if (!l.sublayerTransform().isIdentity()) {
@@ -430,7 +332,7 @@ ImagePtr renderOnCanvas(Size size, const Renderer::Options& options, Draw&& draw
     cairo_scale(cr, canvas.scale(), canvas.scale());
     draw(ctx);
     cairo_restore(cr);
-    return canvas.makeImage();
+    return canvas.takeImage();
 }
 
 }  // namespace
