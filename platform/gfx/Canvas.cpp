@@ -174,7 +174,9 @@ struct Canvas::Impl {
         }
         // An empty drawing still goes through the operator: unbounded ones clear the clip.
         const int bw = std::max(1, box.width()), bh = std::max(1, box.height());
-        Bitmap layer(bw, bh);
+        // Scratch storage kept per thread: text with a shadow comes piece after piece.
+        static thread_local std::vector<uint32_t> scratch;
+        Bitmap layer(bw, bh, std::move(scratch));
         if (!box.empty()) {
             cairo_surface_t* ls = surfaceFor(layer);
             cairo_surface_set_device_offset(ls, -box.x0, -box.y0);
@@ -190,20 +192,33 @@ struct Canvas::Impl {
         cairo_set_operator(cr, oper);
         if (shadow) {
             // The shadow is the layer's alpha, blurred, moved and tinted.
-            Bitmap blurred = layer;
-            if (radius > 0) blurred.boxBlur(radius, 3);
+            Bitmap blurred;
+            if (radius > 0) {
+                blurred = layer;
+                blurred.boxBlur(radius, 3);
+            }
+            const Bitmap& source = radius > 0 ? blurred : layer;
             int ox = static_cast<int>(std::lround(s.shadow.offset.width * scale));
             int oy = static_cast<int>(std::lround(s.shadow.offset.height * scale));
             PixelBox moved = PixelBox{box.x0 + ox, box.y0 + oy, box.x0 + ox + bw, box.y0 + oy + bh}
                                  .intersected(W, H);
-            Bitmap alpha(std::max(1, moved.width()), std::max(1, moved.height()));
-            for (int y = moved.y0; y < moved.y1; ++y)
-                for (int x = moved.x0; x < moved.x1; ++x) {
-                    uint32_t a = blurred.argb(x - ox - box.x0, y - oy - box.y0) >> 24;
-                    if (s.mask) a = a * (*s.mask)[size_t(y) * W + x] / 255;
-                    alpha.setArgb(x - moved.x0, y - moved.y0, a << 24);
+            const int mw = std::max(1, moved.width()), mh = std::max(1, moved.height());
+            cairo_surface_t* ms = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
+            unsigned char* alpha = cairo_image_surface_get_data(ms);
+            const int alphaStride = cairo_image_surface_get_stride(ms);
+            cairo_surface_flush(ms);
+            for (int y = moved.y0; y < moved.y1; ++y) {
+                // moved is inside the shifted layer box, so every source pixel exists.
+                const uint32_t* src = source.data() + size_t(y - oy - box.y0) * bw + (moved.x0 - ox - box.x0);
+                unsigned char* out = alpha + size_t(y - moved.y0) * alphaStride;
+                const uint8_t* mrow = s.mask ? s.mask->data() + size_t(y) * W + moved.x0 : nullptr;
+                for (int x = 0; x < moved.width(); ++x) {
+                    uint32_t a = src[x] >> 24;
+                    if (mrow) a = a * mrow[x] / 255;
+                    out[x] = static_cast<unsigned char>(a);
                 }
-            cairo_surface_t* ms = surfaceFor(alpha);
+            }
+            cairo_surface_mark_dirty(ms);
             setColor(cr, s.shadow.color, s.alpha);
             cairo_mask_surface(cr, ms, moved.x0, moved.y0);
             cairo_surface_destroy(ms);
@@ -225,8 +240,12 @@ struct Canvas::Impl {
         cairo_set_source_surface(cr, ls, box.x0, box.y0);
         cairo_paint_with_alpha(cr, s.alpha);
         cairo_restore(cr);
+        // A recording target keeps a snapshot of the surface, so the storage is free again.
+        cairo_surface_finish(ls);
         cairo_surface_destroy(ls);
+        if (layer.width() * layer.height() <= kScratchLimit) scratch = layer.releaseStorage();
     }
+    static constexpr int kScratchLimit = 1 << 20;  // larger drawings do not pin their memory
 
     // The canvas pixels `op` would touch: it is run once against a recording surface, which
     // measures its ink without painting.

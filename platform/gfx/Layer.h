@@ -145,11 +145,9 @@ public:
     // that animate or follow the clock and are drawn afresh each frame.
     virtual bool cachesContent() const { return hasDrawHook(); }
 
-    // Asks for draw() to run again at the next render; the pixels kept from it are dropped.
-    void setNeedsDisplay() {
-        needsDisplay_ = true;
-        drawn_ = {};
-    }
+    // Asks for draw() to run again at the next render; the pixels kept from it are no longer
+    // shown (their storage may be reused for the new drawing).
+    void setNeedsDisplay() { needsDisplay_ = true; }
     bool needsDisplay() const { return needsDisplay_; }
 
     // What the renderer keeps of draw() between frames: the pixels draw() painted, at a render
@@ -161,11 +159,13 @@ public:
         Point phase;
         Rect bounds;
         Point origin;
-        std::shared_ptr<const Bitmap> pixels;
+        std::shared_ptr<Bitmap> pixels;
     };
     // The kept drawing when it still fits (no setNeedsDisplay since, same bounds, scale and
     // phase); otherwise null.
     const DrawnContent* drawnContent(double scale, Point phase) const;
+    // The last drawing kept, even when it no longer fits: its storage can take the next one.
+    const DrawnContent* lastDrawnContent() const { return drawn_ ? &*drawn_ : nullptr; }
     // Keeps a fresh drawing and marks the layer displayed. The drawing is a cache of what the
     // layer shows, not part of its state, so keeping it is allowed on a const layer.
     void keepDrawnContent(DrawnContent content) const;

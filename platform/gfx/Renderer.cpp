@@ -178,7 +178,15 @@ void drawCachedContent(Ctx& ctx, const Layer& model) {
         int x0 = std::max(0, int(std::floor(ix)) - 1), y0 = std::max(0, int(std::floor(iy)) - 1);
         int x1 = std::min(w, int(std::ceil(ix + iw)) + 1), y1 = std::min(h, int(std::ceil(iy + ih)) + 1);
         if (iw > 0 && ih > 0 && x1 > x0 && y1 > y0) {
-            auto pixels = std::make_shared<Bitmap>(x1 - x0, y1 - y0);
+            // The last drawing's storage when it is the same size: frames that redraw a
+            // layer do not go back to the allocator. The paint below replaces every pixel.
+            std::shared_ptr<Bitmap> pixels;
+            if (const auto* last = model.lastDrawnContent();
+                last && last->pixels && last->pixels.use_count() == 1 &&
+                last->pixels->width() == x1 - x0 && last->pixels->height() == y1 - y0)
+                pixels = last->pixels;
+            else
+                pixels = std::make_shared<Bitmap>(x1 - x0, y1 - y0);
             cairo_surface_t* target = cairo_image_surface_create_for_data(
                 reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32,
                 pixels->width(), pixels->height(), pixels->stride());
