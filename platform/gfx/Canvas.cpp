@@ -114,8 +114,9 @@ private:
 }  // namespace
 
 struct Canvas::Impl {
-    Bitmap pixels;  // empty for a recording canvas
+    Bitmap pixels;
     int width = 0, height = 0;  // device pixels
+    uint64_t paints = 0;        // painting operations so far
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     std::vector<State> states{State()};
@@ -152,6 +153,7 @@ struct Canvas::Impl {
     // temporary surface covering only the pixels the operation touches (plus the reach of the
     // shadow's blur), so the cost follows the size of what is drawn, not of the canvas.
     void perform(const std::function<void(cairo_t*)>& op) {
+        ++paints;
         State& s = state();
         cairo_operator_t oper = toCairo(s.blend);
         bool shadow = s.shadow.on && s.shadow.color.a > 0;
@@ -240,7 +242,8 @@ struct Canvas::Impl {
         cairo_set_source_surface(cr, ls, box.x0, box.y0);
         cairo_paint_with_alpha(cr, s.alpha);
         cairo_restore(cr);
-        // A recording target keeps a snapshot of the surface, so the storage is free again.
+        // Should the target keep a reference (a group, a recording), finishing makes it take
+        // its own copy before the storage is reused.
         cairo_surface_finish(ls);
         cairo_surface_destroy(ls);
         if (layer.width() * layer.height() <= kScratchLimit) scratch = layer.releaseStorage();
@@ -285,24 +288,38 @@ Canvas::Canvas(Size size, bool opaque, double scale)
     d_->cr = cairo_create(d_->surface);
 }
 
-Canvas::Canvas(int pixelWidth, int pixelHeight, double scale)
+Canvas::Canvas(Bitmap pixels, double scale)
     : d_(std::make_unique<Impl>()), scale_(scale > 0 ? scale : 1) {
     d_->scale = scale_;
-    d_->width = std::max(1, pixelWidth);
-    d_->height = std::max(1, pixelHeight);
+    if (pixels.empty()) pixels = Bitmap(1, 1);
+    d_->pixels = std::move(pixels);
+    d_->width = d_->pixels.width();
+    d_->height = d_->pixels.height();
     size_ = Size(d_->width / scale_, d_->height / scale_);
-    cairo_rectangle_t extents{0, 0, double(d_->width), double(d_->height)};
-    d_->surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    d_->surface = surfaceFor(d_->pixels);
     d_->cr = cairo_create(d_->surface);
 }
 
-std::unique_ptr<Canvas> Canvas::recording(int pixelWidth, int pixelHeight, double scale) {
-    return std::unique_ptr<Canvas>(new Canvas(pixelWidth, pixelHeight, scale));
+std::unique_ptr<Canvas> Canvas::onPixels(Bitmap pixels, double scale) {
+    return std::unique_ptr<Canvas>(new Canvas(std::move(pixels), scale));
 }
 
-void* Canvas::nativeSurface() const { return d_->surface; }
+Bitmap Canvas::takeBitmap() {
+    cairo_surface_flush(d_->surface);
+    cairo_destroy(d_->cr);
+    cairo_surface_destroy(d_->surface);
+    Bitmap out = std::move(d_->pixels);
+    d_->pixels = Bitmap();
+    d_->width = d_->height = 0;
+    d_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    d_->cr = cairo_create(d_->surface);
+    return out;
+}
+
+uint64_t Canvas::paintCount() const { return d_->paints; }
 
 void* Canvas::beginNativeDrawing() {
+    ++d_->paints;
     cairo_save(d_->cr);
     d_->fullMatrix(d_->cr);
     return d_->cr;
@@ -488,6 +505,7 @@ void Canvas::strokeLine(Point a, Point b) {
 }
 
 void Canvas::clearRect(const Rect& r) {
+    ++d_->paints;
     cairo_t* c = d_->cr;
     cairo_save(c);
     d_->fullMatrix(c);

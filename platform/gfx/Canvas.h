@@ -142,14 +142,16 @@ public:
     void* beginNativeDrawing();
     void endNativeDrawing();
 
-    // For the renderer: a canvas of `pixelWidth` x `pixelHeight` device pixels that records
-    // what is drawn instead of painting pixels; nativeSurface() is its cairo recording surface,
-    // which can be measured and replayed. It has no bitmap (bitmap() and images are empty).
-    static std::unique_ptr<Canvas> recording(int pixelWidth, int pixelHeight, double scale);
-    void* nativeSurface() const;
+    // For the renderer: a canvas that draws on `pixels` (cleared by the caller) at `scale`,
+    // and takes them back without a copy. The canvas has no pixels afterwards.
+    static std::unique_ptr<Canvas> onPixels(Bitmap pixels, double scale);
+    Bitmap takeBitmap();
+    // How many painting operations (fills, strokes, images, text, clears, native drawing) ran
+    // so far: the renderer tells a drawing that painted nothing by it.
+    uint64_t paintCount() const;
 
 private:
-    Canvas(int pixelWidth, int pixelHeight, double scale);
+    Canvas(Bitmap pixels, double scale);
 
     struct Impl;
     std::unique_ptr<Impl> d_;

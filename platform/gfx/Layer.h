@@ -150,15 +150,13 @@ public:
     void setNeedsDisplay() { needsDisplay_ = true; }
     bool needsDisplay() const { return needsDisplay_; }
 
-    // What the renderer keeps of draw() between frames: the pixels draw() painted, at a render
-    // scale, aligned to device pixels. `phase` is where the bounds origin fell inside its
-    // device pixel, `origin` where the pixels start relative to that pixel; an empty bitmap
-    // means draw() painted nothing.
+    // What the renderer keeps of draw() between frames: the pixels draw() painted over the
+    // bounds at a render scale, starting at the device pixel that holds the bounds origin;
+    // `phase` is where in that pixel the origin fell. No pixels: draw() painted nothing.
     struct DrawnContent {
         double scale = 0;
         Point phase;
         Rect bounds;
-        Point origin;
         std::shared_ptr<Bitmap> pixels;
     };
     // The kept drawing when it still fits (no setNeedsDisplay since, same bounds, scale and

@@ -139,20 +139,40 @@ Rect gravityRect(ContentsGravity g, const Rect& b, Size img) {
 }
 
 // The pixels of a layer's draw(), kept from frame to frame until the layer asks to be
-// redrawn. They are drawn once into a recording of the layer's area in device pixels, cut to
-// what was inked, and composited at whole-pixel offsets, so a kept drawing lands on exactly the
-// pixels a fresh one would. Under a rotation or an uneven scale the layer is drawn directly.
+// redrawn. They are drawn on a bitmap of the layer's area in device pixels, with the layer's
+// bounds at the same place within their first pixel as on the frame, and composited at whole
+// pixel offsets, so a kept drawing lands on the pixels a fresh one would. A drawing that
+// painted nothing is remembered as such and costs nothing. A layer too large to keep, under a
+// rotation or an uneven scale, or clipping to its bounds (its clip would cover the edge pixels
+// of a kept drawing a second time) is drawn directly.
+constexpr double kMaxKeptPixels = 1 << 20;
+
+void drawDirectly(Ctx& ctx, const Layer& model, double scale, Point phase) {
+    beginCanvasDrawing(ctx);
+    const uint64_t before = ctx.canvas.paintCount();
+    model.draw(ctx.canvas);
+    const bool painted = ctx.canvas.paintCount() != before;
+    ctx.canvas.restore();
+    if (painted || scale <= 0) {
+        model.keepDrawnContent({});  // displayed; a scale of 0 never matches a later frame
+        return;
+    }
+    Layer::DrawnContent nothing;
+    nothing.scale = scale;
+    nothing.phase = phase;
+    nothing.bounds = model.bounds();
+    model.keepDrawnContent(std::move(nothing));
+}
+
 void drawCachedContent(Ctx& ctx, const Layer& model) {
     cairo_matrix_t m;
     cairo_get_matrix(ctx.cr, &m);
     const double s = m.xx;
     const Rect b = model.bounds();
     // The canvas scale is part of what is drawn (shadow offsets and blurs are in points).
-    if (m.xy != 0 || m.yx != 0 || m.xx != m.yy || std::fabs(s - ctx.canvas.scale()) > 1e-9 || b.isEmpty() ||
-        b.width() * b.height() * s * s > 64e6) {
-        beginCanvasDrawing(ctx);
-        model.draw(ctx.canvas);
-        ctx.canvas.restore();
+    if (m.xy != 0 || m.yx != 0 || m.xx != m.yy || std::fabs(s - ctx.canvas.scale()) > 1e-9 ||
+        b.isEmpty()) {
+        drawDirectly(ctx, model, 0, {});
         return;
     }
     // Where the bounds origin falls in device space: a whole pixel and a phase within it.
@@ -161,46 +181,32 @@ void drawCachedContent(Ctx& ctx, const Layer& model) {
     const Point phase{dx - px, dy - py};
     const Layer::DrawnContent* kept = model.drawnContent(s, phase);
     if (!kept) {
+        const double w = std::ceil(phase.x + s * b.width() - 1e-9);
+        const double h = std::ceil(phase.y + s * b.height() - 1e-9);
+        if (w * h > kMaxKeptPixels) {
+            drawDirectly(ctx, model, s, phase);
+            return;
+        }
+        const int iw = std::max(1, int(w)), ih = std::max(1, int(h));
+        // The last drawing's storage when it is the same size: a layer redrawn frame after
+        // frame does not go back to the allocator.
+        Bitmap storage;
+        if (const auto* last = model.lastDrawnContent();
+            last && last->pixels && last->pixels.use_count() == 1 && last->pixels->width() == iw &&
+            last->pixels->height() == ih) {
+            storage = std::move(*last->pixels);
+            storage.fill(Color::clear());
+        } else {
+            storage = Bitmap(iw, ih);
+        }
+        auto canvas = Canvas::onPixels(std::move(storage), s);
+        canvas->concat(AffineTransform::makeTranslation(phase.x / s - b.minX(), phase.y / s - b.minY()));
+        model.draw(*canvas);
         Layer::DrawnContent fresh;
         fresh.scale = s;
         fresh.phase = phase;
         fresh.bounds = b;
-        const int w = int(std::ceil(phase.x + s * b.width() - 1e-9));
-        const int h = int(std::ceil(phase.y + s * b.height() - 1e-9));
-        auto canvas = Canvas::recording(w, h, s);
-        canvas->concat(AffineTransform::makeTranslation(phase.x / s - b.minX(), phase.y / s - b.minY()));
-        model.draw(*canvas);
-        auto* rec = static_cast<cairo_surface_t*>(canvas->nativeSurface());
-        cairo_surface_flush(rec);
-        double ix, iy, iw, ih;
-        cairo_recording_surface_ink_extents(rec, &ix, &iy, &iw, &ih);
-        // A pixel of slack: antialiasing may reach past the measured extents.
-        int x0 = std::max(0, int(std::floor(ix)) - 1), y0 = std::max(0, int(std::floor(iy)) - 1);
-        int x1 = std::min(w, int(std::ceil(ix + iw)) + 1), y1 = std::min(h, int(std::ceil(iy + ih)) + 1);
-        if (iw > 0 && ih > 0 && x1 > x0 && y1 > y0) {
-            // The last drawing's storage when it is the same size: frames that redraw a
-            // layer do not go back to the allocator. The paint below replaces every pixel.
-            std::shared_ptr<Bitmap> pixels;
-            if (const auto* last = model.lastDrawnContent();
-                last && last->pixels && last->pixels.use_count() == 1 &&
-                last->pixels->width() == x1 - x0 && last->pixels->height() == y1 - y0)
-                pixels = last->pixels;
-            else
-                pixels = std::make_shared<Bitmap>(x1 - x0, y1 - y0);
-            cairo_surface_t* target = cairo_image_surface_create_for_data(
-                reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32,
-                pixels->width(), pixels->height(), pixels->stride());
-            cairo_surface_set_device_offset(target, -x0, -y0);
-            cairo_t* t = cairo_create(target);
-            cairo_set_source_surface(t, rec, 0, 0);
-            cairo_set_operator(t, CAIRO_OPERATOR_SOURCE);
-            cairo_paint(t);
-            cairo_destroy(t);
-            cairo_surface_flush(target);
-            cairo_surface_destroy(target);
-            fresh.origin = Point(x0, y0);
-            fresh.pixels = std::move(pixels);
-        }
+        if (canvas->paintCount() > 0) fresh.pixels = std::make_shared<Bitmap>(canvas->takeBitmap());
         canvas.reset();
         model.keepDrawnContent(std::move(fresh));
         kept = model.drawnContent(s, phase);
@@ -214,9 +220,11 @@ void drawCachedContent(Ctx& ctx, const Layer& model) {
         bm.width(), bm.height(), bm.stride());
     cairo_save(ctx.cr);
     cairo_identity_matrix(ctx.cr);
-    cairo_set_source_surface(ctx.cr, src, px + kept->origin.x, py + kept->origin.y);
+    cairo_set_source_surface(ctx.cr, src, px, py);
     cairo_paint(ctx.cr);
     cairo_restore(ctx.cr);
+    // Finished before the pixels can change: a group or recording target takes its own copy.
+    cairo_surface_finish(src);
     cairo_surface_destroy(src);
 }
 
@@ -252,7 +260,9 @@ void drawBody(Ctx& ctx, const Layer& model, const Layer& l) {
         ctx.canvas.drawImage(*img, r);
         ctx.canvas.restore();
     }
-    if (model.cachesContent()) {
+    if (model.cachesContent() && l.masksToBounds()) {
+        drawDirectly(ctx, model, 0, {});
+    } else if (model.cachesContent()) {
         drawCachedContent(ctx, model);
     } else {
         // Shape, gradient and emitter layers draw their values of the moment.
