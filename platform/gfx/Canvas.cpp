@@ -211,7 +211,8 @@ struct Canvas::Impl {
             cairo_surface_flush(ms);
             for (int y = moved.y0; y < moved.y1; ++y) {
                 // moved is inside the shifted layer box, so every source pixel exists.
-                const uint32_t* src = source.data() + size_t(y - oy - box.y0) * bw + (moved.x0 - ox - box.x0);
+                const uint32_t* src =
+                    source.data() + size_t(y - oy - box.y0) * bw + (moved.x0 - ox - box.x0);
                 unsigned char* out = alpha + size_t(y - moved.y0) * alphaStride;
                 const uint8_t* mrow = s.mask ? s.mask->data() + size_t(y) * W + moved.x0 : nullptr;
                 for (int x = 0; x < moved.width(); ++x) {

@@ -142,7 +142,8 @@ ImagePtr Image::fromFile(const std::string& path, double scale) {
 namespace {
 // Decodes with `decode` on a worker and hands the result to `done` on the main run loop.
 void decodeOnWorker(std::function<ImagePtr()> decode, std::function<void(ImagePtr)> done) {
-    base::DispatchQueue::global().async([decode = std::move(decode), done = std::move(done)]() mutable {
+    base::DispatchQueue::global().async([decode = std::move(decode),
+                                         done = std::move(done)]() mutable {
         ImagePtr image = decode();
         base::RunLoop::main().post([image = std::move(image), done = std::move(done)] {
             if (done) done(image);
@@ -151,12 +152,15 @@ void decodeOnWorker(std::function<ImagePtr()> decode, std::function<void(ImagePt
 }
 }  // namespace
 
-void Image::decodeAsync(std::vector<uint8_t> bytes, double scale, std::function<void(ImagePtr)> done) {
-    decodeOnWorker([bytes = std::move(bytes), scale] { return fromData(bytes, scale); }, std::move(done));
+void Image::decodeAsync(std::vector<uint8_t> bytes, double scale,
+                        std::function<void(ImagePtr)> done) {
+    decodeOnWorker([bytes = std::move(bytes), scale] { return fromData(bytes, scale); },
+                   std::move(done));
 }
 
 void Image::fromFileAsync(std::string path, double scale, std::function<void(ImagePtr)> done) {
-    decodeOnWorker([path = std::move(path), scale] { return fromFile(path, scale); }, std::move(done));
+    decodeOnWorker([path = std::move(path), scale] { return fromFile(path, scale); },
+                   std::move(done));
 }
 
 ImagePtr Image::imageNamed(std::string_view name) {

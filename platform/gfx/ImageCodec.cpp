@@ -167,7 +167,8 @@ std::vector<uint8_t> encodePng(const Bitmap& pixels) {
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
     if (!buffer) return {};
-    if (!png_image_write_to_memory(&image, buffer.get(), &size, 0, rgba.data(), 0, nullptr)) return {};
+    if (!png_image_write_to_memory(&image, buffer.get(), &size, 0, rgba.data(), 0, nullptr))
+        return {};
     return std::vector<uint8_t>(buffer.get(), buffer.get() + size);
 }
 

@@ -200,7 +200,8 @@ void drawCachedContent(Ctx& ctx, const Layer& model) {
             storage = Bitmap(iw, ih);
         }
         auto canvas = Canvas::onPixels(std::move(storage), s);
-        canvas->concat(AffineTransform::makeTranslation(phase.x / s - b.minX(), phase.y / s - b.minY()));
+        canvas->concat(
+            AffineTransform::makeTranslation(phase.x / s - b.minX(), phase.y / s - b.minY()));
         model.draw(*canvas);
         Layer::DrawnContent fresh;
         fresh.scale = s;

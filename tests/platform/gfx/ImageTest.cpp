@@ -200,7 +200,8 @@ TEST(Image, DecodesOnAWorkerAndAnswersOnTheMainLoop) {
     auto dir = std::filesystem::temp_directory_path() / "pelinor_image_async";
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "sample@2x.png").string();
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 
     struct Answer {
         bool arrived = false;
@@ -223,7 +224,8 @@ TEST(Image, DecodesOnAWorkerAndAnswersOnTheMainLoop) {
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] {
         return fromBytes.arrived && fromFile.arrived && fromJunk.arrived && fromMissing.arrived;
     }));
-    for (const Answer* a : {&fromBytes, &fromFile, &fromJunk, &fromMissing}) EXPECT_TRUE(a->onMainThread);
+    for (const Answer* a : {&fromBytes, &fromFile, &fromJunk, &fromMissing})
+        EXPECT_TRUE(a->onMainThread);
     ASSERT_TRUE(fromBytes.image);
     EXPECT_EQ(fromBytes.image->size(), gfx::Size(2, 1));
     ASSERT_TRUE(fromFile.image);
