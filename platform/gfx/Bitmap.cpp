@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace gfx {
 
@@ -9,6 +10,17 @@ Bitmap::Bitmap(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u) {
     if (width_ == 0 || height_ == 0) width_ = height_ = 0;
+}
+
+Bitmap::Bitmap(int width, int height, std::vector<uint32_t> storage)
+    : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(std::move(storage)) {
+    if (width_ == 0 || height_ == 0) width_ = height_ = 0;
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u);
+}
+
+std::vector<uint32_t> Bitmap::releaseStorage() {
+    width_ = height_ = 0;
+    return std::exchange(pixels_, {});
 }
 
 uint32_t Bitmap::argb(int x, int y) const {

@@ -14,6 +14,11 @@ class Bitmap {
 public:
     Bitmap() = default;
     Bitmap(int width, int height);  // transparent; negative sizes count as 0
+    // A transparent bitmap that reuses `storage` (a released bitmap's pixels) when it is large
+    // enough, so a frame of the same size does not allocate again.
+    Bitmap(int width, int height, std::vector<uint32_t> storage);
+    // Gives the pixel storage away (for reuse); the bitmap is left empty.
+    std::vector<uint32_t> releaseStorage();
 
     int width() const { return width_; }
     int height() const { return height_; }

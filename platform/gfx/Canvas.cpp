@@ -65,10 +65,58 @@ cairo_surface_t* surfaceFor(const Bitmap& b) {
         b.width(), b.height(), b.stride());
 }
 
+// A rectangle of device pixels [x0, x1) x [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int width() const { return std::max(0, x1 - x0); }
+    int height() const { return std::max(0, y1 - y0); }
+    bool empty() const { return width() == 0 || height() == 0; }
+    PixelBox intersected(int W, int H) const {
+        PixelBox b{std::max(x0, 0), std::max(y0, 0), std::min(x1, W), std::min(y1, H)};
+        return b.empty() ? PixelBox{} : b;
+    }
+};
+
+// Pixel storage of released frames. Rendering frame after frame of the same size (a window, a
+// run of screenshots) takes its buffer back instead of faulting in megabytes of fresh pages.
+// Images release their pixels on whatever thread drops them, so the pool has a lock.
+class FramePool {
+public:
+    static constexpr size_t kMinPixels = 256 * 1024;  // smaller bitmaps allocate cheaply
+    static constexpr size_t kMaxSpares = 2;
+
+    static FramePool& shared() {
+        static auto* pool = new FramePool;  // never destroyed: images may die after exit starts
+        return *pool;
+    }
+    std::vector<uint32_t> take(size_t pixels) {
+        std::lock_guard lock(mutex_);
+        for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+            if (it->capacity() < pixels || it->capacity() > pixels * 2) continue;
+            std::vector<uint32_t> v = std::move(*it);
+            spares_.erase(it);
+            return v;
+        }
+        return {};
+    }
+    void give(std::vector<uint32_t> storage) {
+        if (storage.capacity() < kMinPixels) return;
+        std::lock_guard lock(mutex_);
+        if (spares_.size() >= kMaxSpares) spares_.erase(spares_.begin());
+        spares_.push_back(std::move(storage));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::vector<uint32_t>> spares_;
+};
+
 }  // namespace
 
 struct Canvas::Impl {
     Bitmap pixels;
+    int width = 0, height = 0;  // device pixels
+    uint64_t paints = 0;        // painting operations so far
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     std::vector<State> states{State()};
@@ -101,7 +149,11 @@ struct Canvas::Impl {
     }
 
     // Runs a drawing operation through the state's shadow, global alpha, mask and blend mode.
+    // Shadow, alpha and mask need the operation's pixels on their own; they are drawn into a
+    // temporary surface covering only the pixels the operation touches (plus the reach of the
+    // shadow's blur), so the cost follows the size of what is drawn, not of the canvas.
     void perform(const std::function<void(cairo_t*)>& op) {
+        ++paints;
         State& s = state();
         cairo_operator_t oper = toCairo(s.blend);
         bool shadow = s.shadow.on && s.shadow.color.a > 0;
@@ -112,10 +164,24 @@ struct Canvas::Impl {
             cairo_restore(cr);
             return;
         }
-        int W = pixels.width(), H = pixels.height();
-        Bitmap layer(W, H);
-        {
+        const int W = width, H = height;
+        const int radius = shadow ? static_cast<int>(std::lround(s.shadow.blur * scale / 2)) : 0;
+        PixelBox box = inkBox(op, W, H);
+        if (radius > 0 && !box.empty()) {
+            // Three box passes reach 3 * radius; one more pixel of nothing keeps the blur's
+            // repeated edge pixels empty, as they are around a drawing on the whole canvas.
+            int spread = 3 * radius + 1;
+            box = PixelBox{box.x0 - spread, box.y0 - spread, box.x1 + spread, box.y1 + spread}
+                      .intersected(W, H);
+        }
+        // An empty drawing still goes through the operator: unbounded ones clear the clip.
+        const int bw = std::max(1, box.width()), bh = std::max(1, box.height());
+        // Scratch storage kept per thread: text with a shadow comes piece after piece.
+        static thread_local std::vector<uint32_t> scratch;
+        Bitmap layer(bw, bh, std::move(scratch));
+        if (!box.empty()) {
             cairo_surface_t* ls = surfaceFor(layer);
+            cairo_surface_set_device_offset(ls, -box.x0, -box.y0);
             cairo_t* t = cairo_create(ls);
             cairo_set_antialias(t, cairo_get_antialias(cr));
             op(t);
@@ -128,38 +194,78 @@ struct Canvas::Impl {
         cairo_set_operator(cr, oper);
         if (shadow) {
             // The shadow is the layer's alpha, blurred, moved and tinted.
-            Bitmap blurred = layer;
-            int radius = static_cast<int>(std::lround(s.shadow.blur * scale / 2));
-            if (radius > 0) blurred.boxBlur(radius, 3);
+            Bitmap blurred;
+            if (radius > 0) {
+                blurred = layer;
+                blurred.boxBlur(radius, 3);
+            }
+            const Bitmap& source = radius > 0 ? blurred : layer;
             int ox = static_cast<int>(std::lround(s.shadow.offset.width * scale));
             int oy = static_cast<int>(std::lround(s.shadow.offset.height * scale));
-            Bitmap moved(W, H);
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) {
-                    uint32_t a = blurred.argb(x - ox, y - oy) >> 24;
-                    if (s.mask) a = a * (*s.mask)[size_t(y) * W + x] / 255;
-                    moved.setArgb(x, y, a << 24);
+            PixelBox moved = PixelBox{box.x0 + ox, box.y0 + oy, box.x0 + ox + bw, box.y0 + oy + bh}
+                                 .intersected(W, H);
+            const int mw = std::max(1, moved.width()), mh = std::max(1, moved.height());
+            cairo_surface_t* ms = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
+            unsigned char* alpha = cairo_image_surface_get_data(ms);
+            const int alphaStride = cairo_image_surface_get_stride(ms);
+            cairo_surface_flush(ms);
+            for (int y = moved.y0; y < moved.y1; ++y) {
+                // moved is inside the shifted layer box, so every source pixel exists.
+                const uint32_t* src =
+                    source.data() + size_t(y - oy - box.y0) * bw + (moved.x0 - ox - box.x0);
+                unsigned char* out = alpha + size_t(y - moved.y0) * alphaStride;
+                const uint8_t* mrow = s.mask ? s.mask->data() + size_t(y) * W + moved.x0 : nullptr;
+                for (int x = 0; x < moved.width(); ++x) {
+                    uint32_t a = src[x] >> 24;
+                    if (mrow) a = a * mrow[x] / 255;
+                    out[x] = static_cast<unsigned char>(a);
                 }
-            cairo_surface_t* ms = surfaceFor(moved);
+            }
+            cairo_surface_mark_dirty(ms);
             setColor(cr, s.shadow.color, s.alpha);
-            cairo_mask_surface(cr, ms, 0, 0);
+            cairo_mask_surface(cr, ms, moved.x0, moved.y0);
             cairo_surface_destroy(ms);
         }
-        if (s.mask) {
-            uint32_t* p = layer.data();
-            for (size_t i = 0; i < s.mask->size(); ++i) {
-                uint32_t m = (*s.mask)[i], v = p[i];
-                if (m == 255) continue;
-                uint32_t out = 0;
-                for (int c = 0; c < 4; ++c) out |= ((((v >> (c * 8)) & 0xFF) * m / 255) << (c * 8));
-                p[i] = out;
+        if (s.mask && !box.empty()) {
+            for (int y = box.y0; y < box.y1; ++y) {
+                uint32_t* p = layer.data() + size_t(y - box.y0) * bw;
+                const uint8_t* mrow = s.mask->data() + size_t(y) * W + box.x0;
+                for (int x = 0; x < box.width(); ++x) {
+                    uint32_t m = mrow[x], v = p[x];
+                    if (m == 255) continue;
+                    uint32_t out = 0;
+                    for (int c = 0; c < 4; ++c) out |= ((((v >> (c * 8)) & 0xFF) * m / 255) << (c * 8));
+                    p[x] = out;
+                }
             }
         }
         cairo_surface_t* ls = surfaceFor(layer);
-        cairo_set_source_surface(cr, ls, 0, 0);
+        cairo_set_source_surface(cr, ls, box.x0, box.y0);
         cairo_paint_with_alpha(cr, s.alpha);
         cairo_restore(cr);
+        // Should the target keep a reference (a group, a recording), finishing makes it take
+        // its own copy before the storage is reused.
+        cairo_surface_finish(ls);
         cairo_surface_destroy(ls);
+        if (layer.width() * layer.height() <= kScratchLimit) scratch = layer.releaseStorage();
+    }
+    static constexpr int kScratchLimit = 1 << 20;  // larger drawings do not pin their memory
+
+    // The canvas pixels `op` would touch: it is run once against a recording surface, which
+    // measures its ink without painting.
+    static PixelBox inkBox(const std::function<void(cairo_t*)>& op, int W, int H) {
+        cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        cairo_t* t = cairo_create(rec);
+        op(t);
+        cairo_destroy(t);
+        double x, y, w, h;
+        cairo_recording_surface_ink_extents(rec, &x, &y, &w, &h);
+        cairo_surface_destroy(rec);
+        if (w <= 0 || h <= 0) return {};
+        // A pixel of slack on each side: antialiasing may reach past the measured extents.
+        auto lo = [](double v) { return static_cast<int>(std::max(-1e9, std::floor(v))) - 1; };
+        auto hi = [](double v) { return static_cast<int>(std::min(1e9, std::ceil(v))) + 1; };
+        return PixelBox{lo(x), lo(y), hi(x + w), hi(y + h)}.intersected(W, H);
     }
 
     void addTransformed(const Path& p) {
@@ -173,19 +279,62 @@ Canvas::Canvas(Size size, bool opaque, double scale)
     int W = std::max(1, static_cast<int>(std::ceil(size.width * scale_ - 1e-9)));
     int H = std::max(1, static_cast<int>(std::ceil(size.height * scale_ - 1e-9)));
     d_->scale = scale_;
-    d_->pixels = Bitmap(W, H);
+    size_t count = size_t(W) * size_t(H);
+    d_->pixels = count >= FramePool::kMinPixels ? Bitmap(W, H, FramePool::shared().take(count))
+                                                : Bitmap(W, H);
     if (opaque) d_->pixels.fill(Color::black());
+    d_->width = W;
+    d_->height = H;
     d_->surface = surfaceFor(d_->pixels);
     d_->cr = cairo_create(d_->surface);
 }
+
+Canvas::Canvas(Bitmap pixels, double scale)
+    : d_(std::make_unique<Impl>()), scale_(scale > 0 ? scale : 1) {
+    d_->scale = scale_;
+    if (pixels.empty()) pixels = Bitmap(1, 1);
+    d_->pixels = std::move(pixels);
+    d_->width = d_->pixels.width();
+    d_->height = d_->pixels.height();
+    size_ = Size(d_->width / scale_, d_->height / scale_);
+    d_->surface = surfaceFor(d_->pixels);
+    d_->cr = cairo_create(d_->surface);
+}
+
+std::unique_ptr<Canvas> Canvas::onPixels(Bitmap pixels, double scale) {
+    return std::unique_ptr<Canvas>(new Canvas(std::move(pixels), scale));
+}
+
+Bitmap Canvas::takeBitmap() {
+    cairo_surface_flush(d_->surface);
+    cairo_destroy(d_->cr);
+    cairo_surface_destroy(d_->surface);
+    Bitmap out = std::move(d_->pixels);
+    d_->pixels = Bitmap();
+    d_->width = d_->height = 0;
+    d_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    d_->cr = cairo_create(d_->surface);
+    return out;
+}
+
+uint64_t Canvas::paintCount() const { return d_->paints; }
+
+void* Canvas::beginNativeDrawing() {
+    ++d_->paints;
+    cairo_save(d_->cr);
+    d_->fullMatrix(d_->cr);
+    return d_->cr;
+}
+
+void Canvas::endNativeDrawing() { cairo_restore(d_->cr); }
 
 Canvas::~Canvas() {
     cairo_destroy(d_->cr);
     cairo_surface_destroy(d_->surface);
 }
 
-int Canvas::pixelWidth() const { return d_->pixels.width(); }
-int Canvas::pixelHeight() const { return d_->pixels.height(); }
+int Canvas::pixelWidth() const { return d_->width; }
+int Canvas::pixelHeight() const { return d_->height; }
 void* Canvas::nativeHandle() const { return d_->cr; }
 
 Bitmap Canvas::bitmap() const {
@@ -194,6 +343,24 @@ Bitmap Canvas::bitmap() const {
 }
 
 ImagePtr Canvas::makeImage() const { return Image::fromBitmap(bitmap(), scale_); }
+
+ImagePtr Canvas::takeImage() {
+    if (d_->pixels.empty()) return nullptr;
+    cairo_surface_flush(d_->surface);
+    cairo_destroy(d_->cr);
+    cairo_surface_destroy(d_->surface);
+    // The image owns the pixels now; when its last holder lets go they return to the pool.
+    std::shared_ptr<Bitmap> owned(new Bitmap(std::move(d_->pixels)), [](Bitmap* b) {
+        FramePool::shared().give(b->releaseStorage());
+        delete b;
+    });
+    d_->pixels = Bitmap();
+    d_->width = d_->height = 0;
+    // What is drawn from here on lands nowhere.
+    d_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    d_->cr = cairo_create(d_->surface);
+    return std::make_shared<Image>(std::move(owned), scale_, ImageOrientation::Up);
+}
 
 void Canvas::save() {
     cairo_save(d_->cr);
@@ -339,6 +506,7 @@ void Canvas::strokeLine(Point a, Point b) {
 }
 
 void Canvas::clearRect(const Rect& r) {
+    ++d_->paints;
     cairo_t* c = d_->cr;
     cairo_save(c);
     d_->fullMatrix(c);
@@ -368,7 +536,7 @@ void Canvas::clipToPath(const Path& path, FillRule rule) {
 void Canvas::clipToRect(const Rect& r) { clipToPath(Path::rect(r)); }
 
 void Canvas::clipToMask(const Rect& rect, const Image& mask) {
-    int W = d_->pixels.width(), H = d_->pixels.height();
+    int W = d_->width, H = d_->height;
     Bitmap drawn(W, H);
     cairo_surface_t* ds = surfaceFor(drawn);
     cairo_t* t = cairo_create(ds);

@@ -46,6 +46,9 @@ public:
     int pixelHeight() const;
     // What was drawn, as an image at the canvas scale / as pixels.
     ImagePtr makeImage() const;
+    // What was drawn, handed to the image without copying: the canvas is left with no pixels
+    // (0 x 0) and what is drawn on it afterwards is lost. Null when it has no pixels.
+    ImagePtr takeImage();
     Bitmap bitmap() const;
 
     // --- State
@@ -134,8 +137,22 @@ public:
 
     // The cairo_t, for the renderer. Not for general use.
     void* nativeHandle() const;
+    // For the layer kinds that draw with cairo: the cairo_t with its user space set to the
+    // canvas's current transform (points, y down). endNativeDrawing() puts cairo back as it was.
+    void* beginNativeDrawing();
+    void endNativeDrawing();
+
+    // For the renderer: a canvas that draws on `pixels` (cleared by the caller) at `scale`,
+    // and takes them back without a copy. The canvas has no pixels afterwards.
+    static std::unique_ptr<Canvas> onPixels(Bitmap pixels, double scale);
+    Bitmap takeBitmap();
+    // How many painting operations (fills, strokes, images, text, clears, native drawing) ran
+    // so far: the renderer tells a drawing that painted nothing by it.
+    uint64_t paintCount() const;
 
 private:
+    Canvas(Bitmap pixels, double scale);
+
     struct Impl;
     std::unique_ptr<Impl> d_;
     Size size_;

@@ -1,6 +1,83 @@
 #include "gfx/EmitterLayer.h"
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+
+#include "gfx/Animation.h"
+#include "gfx/Canvas.h"
+#include "gfx/Image.h"
+
 namespace gfx {
+
+namespace {
+
+// A deterministic snapshot of the particles alive now: particles are born at regular intervals
+// of 1/birthRate; each takes its random variations from a generator seeded by its birth index.
+void drawCells(Canvas& canvas, const EmitterLayer& e, const std::vector<std::shared_ptr<EmitterCell>>& cells,
+               Point origin, double now) {
+    for (const auto& cell : cells) {
+        if (!cell || !cell->enabled) continue;
+        double rate = cell->birthRate * e.birthRate();
+        double life = cell->lifetime * e.lifetime();
+        if (rate <= 0 || life <= 0) continue;
+        double maxLife = life + cell->lifetimeRange;
+        double start = e.emitterStartTime() > 0 ? e.emitterStartTime() : now - maxLife;
+        long first = long(std::ceil((now - maxLife - start) * rate));
+        long last = long(std::floor((now - start) * rate));
+        first = std::max(first, 0L);
+        if (last - first > 400) first = last - 400;  // a bounded snapshot
+        for (long k = first; k <= last; ++k) {
+            std::mt19937 gen(unsigned(k * 2654435761u) ^ e.seed() ^ unsigned(std::hash<std::string>{}(cell->name)));
+            std::uniform_real_distribution<double> u(-1, 1);
+            double born = start + double(k) / rate;
+            double age = now - born;
+            double lifetime = life + cell->lifetimeRange * u(gen);
+            if (age < 0 || age > lifetime) continue;
+            Point p = origin;
+            Size es = e.emitterSize();
+            if (e.emitterShape() != EmitterShape::Point) {
+                p.x += es.width / 2 * u(gen);
+                p.y += es.height / 2 * u(gen);
+            }
+            double angle = cell->emissionLongitude + cell->emissionRange * u(gen);
+            double v = (cell->velocity + cell->velocityRange * u(gen)) * e.velocity();
+            p.x += std::cos(angle) * v * age + 0.5 * cell->xAcceleration * age * age;
+            p.y += std::sin(angle) * v * age + 0.5 * cell->yAcceleration * age * age;
+            double scale = std::max(0.0, (cell->scale + cell->scaleRange * u(gen) + cell->scaleSpeed * age) * e.scale());
+            double alpha = std::clamp(cell->color.a + cell->alphaRange * u(gen) + cell->alphaSpeed * age, 0.0, 1.0);
+            double rot = (cell->spin + cell->spinRange * u(gen)) * e.spin() * age;
+            if (alpha <= 0 || scale <= 0) continue;
+            canvas.save();
+            canvas.translate(p.x, p.y);
+            canvas.rotate(rot);
+            canvas.scaleBy(scale, scale);
+            if (cell->contents) {
+                Size sz = cell->contents->size();
+                canvas.drawImage(*cell->contents, Rect(-sz.width / 2, -sz.height / 2, sz.width, sz.height), alpha);
+            } else {
+                auto* cr = static_cast<cairo_t*>(canvas.beginNativeDrawing());
+                cairo_arc(cr, 0, 0, 2, 0, 2 * M_PI);
+                Color c = cell->color.withAlpha(1);
+                cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+                cairo_fill(cr);
+                canvas.endNativeDrawing();
+            }
+            canvas.restore();
+            if (!cell->emitterCells.empty()) drawCells(canvas, e, cell->emitterCells, p, now);
+        }
+    }
+}
+
+}  // namespace
+
+void EmitterLayer::draw(Canvas& canvas) const {
+    drawCells(canvas, *this, emitterCells(), emitterPosition(), mediaTime());
+    Layer::draw(canvas);
+}
 
 namespace {
 

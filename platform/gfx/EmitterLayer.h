@@ -61,6 +61,10 @@ public:
     static std::shared_ptr<EmitterLayer> create() { return std::make_shared<EmitterLayer>(); }
     EmitterLayer() = default;
     std::string className() const override { return "EmitterLayer"; }
+    // The particles alive at the current clock time.
+    void draw(Canvas& canvas) const override;
+    // Particles move with the clock: they are drawn afresh every frame.
+    bool cachesContent() const override { return false; }
 
     const std::vector<std::shared_ptr<EmitterCell>>& emitterCells() const { return cells_; }
     void setEmitterCells(std::vector<std::shared_ptr<EmitterCell>> cells) {

@@ -16,6 +16,10 @@ public:
     static std::shared_ptr<GradientLayer> create() { return std::make_shared<GradientLayer>(); }
     GradientLayer() = default;
     std::string className() const override { return "GradientLayer"; }
+    // Fills the bounds with the gradient.
+    void draw(Canvas& canvas) const override;
+    // Points and colours animate: the gradient is drawn afresh every frame.
+    bool cachesContent() const override { return false; }
 
     const std::vector<Color>& colors() const { return colors_; }
     void setColors(std::vector<Color> c) { colors_ = std::move(c); }

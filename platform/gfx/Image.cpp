@@ -9,6 +9,8 @@
 
 #include <cairo.h>
 
+#include "base/DispatchQueue.h"
+#include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "gfx/ImageCodec.h"
 
@@ -135,6 +137,30 @@ ImagePtr Image::fromFile(const std::string& path, double scale) {
     auto copy = std::make_shared<Image>(*image);
     copy->name_ = path;
     return copy;
+}
+
+namespace {
+// Decodes with `decode` on a worker and hands the result to `done` on the main run loop.
+void decodeOnWorker(std::function<ImagePtr()> decode, std::function<void(ImagePtr)> done) {
+    base::DispatchQueue::global().async([decode = std::move(decode),
+                                         done = std::move(done)]() mutable {
+        ImagePtr image = decode();
+        base::RunLoop::main().post([image = std::move(image), done = std::move(done)] {
+            if (done) done(image);
+        });
+    });
+}
+}  // namespace
+
+void Image::decodeAsync(std::vector<uint8_t> bytes, double scale,
+                        std::function<void(ImagePtr)> done) {
+    decodeOnWorker([bytes = std::move(bytes), scale] { return fromData(bytes, scale); },
+                   std::move(done));
+}
+
+void Image::fromFileAsync(std::string path, double scale, std::function<void(ImagePtr)> done) {
+    decodeOnWorker([path = std::move(path), scale] { return fromFile(path, scale); },
+                   std::move(done));
 }
 
 ImagePtr Image::imageNamed(std::string_view name) {

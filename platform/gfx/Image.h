@@ -5,6 +5,7 @@
 // encode to PNG and JPEG, and derive new images (new scale, crop, resize, aspect fit/fill,
 // upright, resizable caps, rendering mode). Derived images share pixels where they can.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,12 @@ public:
     static ImagePtr fromData(const void* bytes, size_t size, double scale = 1);
     static ImagePtr fromBitmap(Bitmap pixels, double scale = 1,
                                ImageOrientation orientation = ImageOrientation::Up);
+    // The same decoding on a worker of base::DispatchQueue::global(), for pictures that would
+    // stall the main thread: `done` runs on the main run loop with the image (null when the
+    // input is missing or unreadable). The worker holds nothing but its own bytes or path.
+    static void decodeAsync(std::vector<uint8_t> bytes, double scale,
+                            std::function<void(ImagePtr)> done);
+    static void fromFileAsync(std::string path, double scale, std::function<void(ImagePtr)> done);
     // A picture of the app bundle by name: "name@2x.png", "name.png", "name@2x.jpg", "name.jpg"
     // (or the name as given when it has an extension). Results are cached per bundle and name.
     static ImagePtr imageNamed(std::string_view name);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -160,12 +162,14 @@ std::vector<uint8_t> encodePng(const Bitmap& pixels) {
     image.width = static_cast<png_uint_32>(pixels.width());
     image.height = static_cast<png_uint_32>(pixels.height());
     image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return {};
-    std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
-    out.resize(size);
-    return out;
+    // One compression pass into a buffer of the worst-case size. It is left uninitialised, so
+    // only the pages the compressed bytes reach are ever touched.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
+    if (!buffer) return {};
+    if (!png_image_write_to_memory(&image, buffer.get(), &size, 0, rgba.data(), 0, nullptr))
+        return {};
+    return std::vector<uint8_t>(buffer.get(), buffer.get() + size);
 }
 
 std::vector<uint8_t> encodeJpeg(const Bitmap& pixels, int quality) {

@@ -5,6 +5,8 @@
 
 #include "base/RunLoop.h"
 #include "gfx/Animation.h"
+#include "gfx/Bitmap.h"
+#include "gfx/Canvas.h"
 
 namespace gfx {
 
@@ -147,8 +149,27 @@ void Layer::setFrame(const Rect& f) {
     bounds_.size = size;
 }
 
-void Layer::drawContent(Canvas& canvas) const {
-    if (drawHook_) drawHook_(canvas, bounds_);
+void Layer::draw(Canvas& canvas) const {
+    if (!drawHook_) return;
+    canvas.save();
+    canvas.clipToRect(bounds_);
+    drawHook_(canvas, bounds_);
+    canvas.restore();
+}
+
+const Layer::DrawnContent* Layer::drawnContent(double scale, Point phase) const {
+    if (!drawn_ || needsDisplay_) return nullptr;
+    const DrawnContent& d = *drawn_;
+    constexpr double eps = 1e-6;
+    if (std::fabs(d.scale - scale) > eps || std::fabs(d.phase.x - phase.x) > eps ||
+        std::fabs(d.phase.y - phase.y) > eps || !(d.bounds == bounds_))
+        return nullptr;
+    return &d;
+}
+
+void Layer::keepDrawnContent(DrawnContent content) const {
+    drawn_ = std::move(content);
+    needsDisplay_ = false;
 }
 
 // ---- Tree ----

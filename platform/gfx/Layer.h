@@ -25,6 +25,7 @@
 namespace gfx {
 
 class Animation;
+class Bitmap;
 class Canvas;
 class Image;
 class Path;
@@ -127,16 +128,45 @@ public:
     void setMask(std::shared_ptr<Layer> mask) { mask_ = std::move(mask); }
 
     // ---- Content drawing ----
-    void setDrawHook(DrawHook hook) { drawHook_ = std::move(hook); }
+    void setDrawHook(DrawHook hook) {
+        drawHook_ = std::move(hook);
+        setNeedsDisplay();
+    }
     const DrawHook& drawHook() const { return drawHook_; }
     bool hasDrawHook() const { return static_cast<bool>(drawHook_); }
+    // Paints this layer's own content (over its background and contents image, under its
+    // sublayers). The canvas's transform maps this layer's bounds coordinates. A plain layer
+    // runs its draw hook, clipped to its bounds; shape, gradient and emitter layers draw
+    // themselves.
+    virtual void draw(Canvas& canvas) const;
+    // Whether what draw() paints stays the same until setNeedsDisplay() (or a change of bounds
+    // or render scale), so the renderer may keep its pixels from one frame to the next. A draw
+    // hook paints its owner's state, which says when it changed; the other kinds draw values
+    // that animate or follow the clock and are drawn afresh each frame.
+    virtual bool cachesContent() const { return hasDrawHook(); }
+
+    // Asks for draw() to run again at the next render; the pixels kept from it are no longer
+    // shown (their storage may be reused for the new drawing).
     void setNeedsDisplay() { needsDisplay_ = true; }
     bool needsDisplay() const { return needsDisplay_; }
-    // Called by the renderer after it painted the content.
-    void displayDone() { needsDisplay_ = false; }
-    // Paints this layer's own content (subclasses such as ShapeLayer draw themselves; a plain
-    // layer calls its draw hook). Bounds coordinates.
-    virtual void drawContent(Canvas& canvas) const;
+
+    // What the renderer keeps of draw() between frames: the pixels draw() painted over the
+    // bounds at a render scale, starting at the device pixel that holds the bounds origin;
+    // `phase` is where in that pixel the origin fell. No pixels: draw() painted nothing.
+    struct DrawnContent {
+        double scale = 0;
+        Point phase;
+        Rect bounds;
+        std::shared_ptr<Bitmap> pixels;
+    };
+    // The kept drawing when it still fits (no setNeedsDisplay since, same bounds, scale and
+    // phase); otherwise null.
+    const DrawnContent* drawnContent(double scale, Point phase) const;
+    // The last drawing kept, even when it no longer fits: its storage can take the next one.
+    const DrawnContent* lastDrawnContent() const { return drawn_ ? &*drawn_ : nullptr; }
+    // Keeps a fresh drawing and marks the layer displayed. The drawing is a cache of what the
+    // layer shows, not part of its state, so keeping it is allowed on a const layer.
+    void keepDrawnContent(DrawnContent content) const;
 
     // ---- Tree ----
     std::shared_ptr<Layer> superlayer() const { return superlayer_.lock(); }
@@ -201,7 +231,8 @@ private:
     bool hidden_ = false;
     bool masksToBounds_ = false;
     bool doubleSided_ = true;
-    bool needsDisplay_ = false;
+    mutable bool needsDisplay_ = false;
+    mutable std::optional<DrawnContent> drawn_;  // see keepDrawnContent()
     Color backgroundColor_ = Color::clear();
     double cornerRadius_ = 0;
     double borderWidth_ = 0;

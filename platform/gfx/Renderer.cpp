@@ -138,167 +138,95 @@ Rect gravityRect(ContentsGravity g, const Rect& b, Size img) {
     return {x, y, w, h};
 }
 
-// Emits the part of a flattened path between fractions [from, to] of its length.
-void partialPath(cairo_t* cr, const Path& path, double from, double to) {
-    cairo_new_path(cr);
-    path.appendToNative(cr);
-    cairo_path_t* flat = cairo_copy_path_flat(cr);
-    cairo_new_path(cr);
-    struct Seg { Point a, b; double len; };
-    std::vector<Seg> segs;
-    Point cur, start;
-    for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
-        const cairo_path_data_t* d = &flat->data[i];
-        switch (d->header.type) {
-        case CAIRO_PATH_MOVE_TO: cur = start = {d[1].point.x, d[1].point.y}; break;
-        case CAIRO_PATH_LINE_TO: {
-            Point p{d[1].point.x, d[1].point.y};
-            segs.push_back({cur, p, cur.distanceTo(p)});
-            cur = p;
-            break;
-        }
-        case CAIRO_PATH_CLOSE_PATH:
-            segs.push_back({cur, start, cur.distanceTo(start)});
-            cur = start;
-            break;
-        default: break;
-        }
+// The pixels of a layer's draw(), kept from frame to frame until the layer asks to be
+// redrawn. They are drawn on a bitmap of the layer's area in device pixels, with the layer's
+// bounds at the same place within their first pixel as on the frame, and composited at whole
+// pixel offsets, so a kept drawing lands on the pixels a fresh one would. A drawing that
+// painted nothing is remembered as such and costs nothing. A layer too large to keep, under a
+// rotation or an uneven scale, or clipping to its bounds (its clip would cover the edge pixels
+// of a kept drawing a second time) is drawn directly.
+constexpr double kMaxKeptPixels = 1 << 20;
+
+void drawDirectly(Ctx& ctx, const Layer& model, double scale, Point phase) {
+    beginCanvasDrawing(ctx);
+    const uint64_t before = ctx.canvas.paintCount();
+    model.draw(ctx.canvas);
+    const bool painted = ctx.canvas.paintCount() != before;
+    ctx.canvas.restore();
+    if (painted || scale <= 0) {
+        model.keepDrawnContent({});  // displayed; a scale of 0 never matches a later frame
+        return;
     }
-    cairo_path_destroy(flat);
-    double total = 0;
-    for (auto& s : segs) total += s.len;
-    double a = std::clamp(from, 0.0, 1.0) * total, b = std::clamp(to, 0.0, 1.0) * total;
-    if (b <= a) return;
-    double pos = 0;
-    bool drawing = false;
-    Point last{1e300, 1e300};
-    for (auto& s : segs) {
-        double s0 = pos, s1 = pos + s.len;
-        pos = s1;
-        if (s1 <= a || s0 >= b || s.len <= 0) continue;
-        double t0 = std::max(0.0, (a - s0) / s.len), t1 = std::min(1.0, (b - s0) / s.len);
-        Point p0 = s.a + (s.b - s.a) * t0, p1 = s.a + (s.b - s.a) * t1;
-        if (!drawing || !(p0 == last)) cairo_move_to(cr, p0.x, p0.y);
-        cairo_line_to(cr, p1.x, p1.y);
-        drawing = true;
-        last = p1;
-    }
+    Layer::DrawnContent nothing;
+    nothing.scale = scale;
+    nothing.phase = phase;
+    nothing.bounds = model.bounds();
+    model.keepDrawnContent(std::move(nothing));
 }
 
-void drawShape(cairo_t* cr, const ShapeLayer& s) {
-    if (!s.path()) return;
-    const Path& path = *s.path();
-    if (!s.fillColor().isClear()) {
-        cairo_new_path(cr);
-        path.appendToNative(cr);
-        cairo_set_fill_rule(cr, s.fillRule() == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                   : CAIRO_FILL_RULE_WINDING);
-        setColor(cr, s.fillColor());
-        cairo_fill(cr);
+void drawCachedContent(Ctx& ctx, const Layer& model) {
+    cairo_matrix_t m;
+    cairo_get_matrix(ctx.cr, &m);
+    const double s = m.xx;
+    const Rect b = model.bounds();
+    // The canvas scale is part of what is drawn (shadow offsets and blurs are in points).
+    if (m.xy != 0 || m.yx != 0 || m.xx != m.yy || std::fabs(s - ctx.canvas.scale()) > 1e-9 ||
+        b.isEmpty()) {
+        drawDirectly(ctx, model, 0, {});
+        return;
     }
-    if (!s.strokeColor().isClear() && s.lineWidth() > 0) {
-        if (s.strokeStart() <= 0 && s.strokeEnd() >= 1) {
-            cairo_new_path(cr);
-            path.appendToNative(cr);
+    // Where the bounds origin falls in device space: a whole pixel and a phase within it.
+    const double dx = m.x0 + s * b.minX(), dy = m.y0 + s * b.minY();
+    const double px = std::floor(dx + 1e-9), py = std::floor(dy + 1e-9);
+    const Point phase{dx - px, dy - py};
+    const Layer::DrawnContent* kept = model.drawnContent(s, phase);
+    if (!kept) {
+        const double w = std::ceil(phase.x + s * b.width() - 1e-9);
+        const double h = std::ceil(phase.y + s * b.height() - 1e-9);
+        if (w * h > kMaxKeptPixels) {
+            drawDirectly(ctx, model, s, phase);
+            return;
+        }
+        const int iw = std::max(1, int(w)), ih = std::max(1, int(h));
+        // The last drawing's storage when it is the same size: a layer redrawn frame after
+        // frame does not go back to the allocator.
+        Bitmap storage;
+        if (const auto* last = model.lastDrawnContent();
+            last && last->pixels && last->pixels.use_count() == 1 && last->pixels->width() == iw &&
+            last->pixels->height() == ih) {
+            storage = std::move(*last->pixels);
+            storage.fill(Color::clear());
         } else {
-            partialPath(cr, path, s.strokeStart(), s.strokeEnd());
+            storage = Bitmap(iw, ih);
         }
-        cairo_set_line_width(cr, s.lineWidth());
-        cairo_set_line_cap(cr, s.lineCap() == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
-                               : s.lineCap() == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                                : CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr, s.lineJoin() == LineJoin::Round    ? CAIRO_LINE_JOIN_ROUND
-                                : s.lineJoin() == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
-                                                                  : CAIRO_LINE_JOIN_MITER);
-        setColor(cr, s.strokeColor());
-        cairo_stroke(cr);
+        auto canvas = Canvas::onPixels(std::move(storage), s);
+        canvas->concat(
+            AffineTransform::makeTranslation(phase.x / s - b.minX(), phase.y / s - b.minY()));
+        model.draw(*canvas);
+        Layer::DrawnContent fresh;
+        fresh.scale = s;
+        fresh.phase = phase;
+        fresh.bounds = b;
+        if (canvas->paintCount() > 0) fresh.pixels = std::make_shared<Bitmap>(canvas->takeBitmap());
+        canvas.reset();
+        model.keepDrawnContent(std::move(fresh));
+        kept = model.drawnContent(s, phase);
+        if (!kept) return;
     }
-}
-
-void drawGradient(cairo_t* cr, const GradientLayer& g) {
-    const auto& colors = g.colors();
-    if (colors.empty()) return;
-    Rect b = g.bounds();
-    auto at = [&](Point unit) { return Point(b.minX() + unit.x * b.width(), b.minY() + unit.y * b.height()); };
-    Point p0 = at(g.startPoint()), p1 = at(g.endPoint());
-    cairo_pattern_t* pat;
-    if (g.type() == GradientType::Radial) {
-        double r = std::hypot(p1.x - p0.x, p1.y - p0.y);
-        pat = cairo_pattern_create_radial(p0.x, p0.y, 0, p0.x, p0.y, r);
-    } else {
-        pat = cairo_pattern_create_linear(p0.x, p0.y, p1.x, p1.y);
-    }
-    const auto& locs = g.locations();
-    for (std::size_t i = 0; i < colors.size(); ++i) {
-        double t = locs.size() == colors.size() ? locs[i]
-                   : colors.size() == 1        ? 0
-                                               : double(i) / double(colors.size() - 1);
-        const Color& c = colors[i];
-        cairo_pattern_add_color_stop_rgba(pat, t, c.r, c.g, c.b, c.a);
-    }
-    cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
-    cairo_set_source(cr, pat);
-    cairo_fill(cr);
-    cairo_pattern_destroy(pat);
-}
-
-// A deterministic snapshot of the particles alive now: particles are born at regular intervals
-// of 1/birthRate; each takes its random variations from a generator seeded by its birth index.
-void drawCells(Ctx& ctx, const EmitterLayer& e, const std::vector<std::shared_ptr<EmitterCell>>& cells,
-               Point origin, double now) {
-    for (const auto& cell : cells) {
-        if (!cell || !cell->enabled) continue;
-        double rate = cell->birthRate * e.birthRate();
-        double life = cell->lifetime * e.lifetime();
-        if (rate <= 0 || life <= 0) continue;
-        double maxLife = life + cell->lifetimeRange;
-        double start = e.emitterStartTime() > 0 ? e.emitterStartTime() : now - maxLife;
-        long first = long(std::ceil((now - maxLife - start) * rate));
-        long last = long(std::floor((now - start) * rate));
-        first = std::max(first, 0L);
-        if (last - first > 400) first = last - 400;  // a bounded snapshot
-        for (long k = first; k <= last; ++k) {
-            std::mt19937 gen(unsigned(k * 2654435761u) ^ e.seed() ^ unsigned(std::hash<std::string>{}(cell->name)));
-            std::uniform_real_distribution<double> u(-1, 1);
-            double born = start + double(k) / rate;
-            double age = now - born;
-            double lifetime = life + cell->lifetimeRange * u(gen);
-            if (age < 0 || age > lifetime) continue;
-            Point p = origin;
-            Size es = e.emitterSize();
-            if (e.emitterShape() != EmitterShape::Point) {
-                p.x += es.width / 2 * u(gen);
-                p.y += es.height / 2 * u(gen);
-            }
-            double angle = cell->emissionLongitude + cell->emissionRange * u(gen);
-            double v = (cell->velocity + cell->velocityRange * u(gen)) * e.velocity();
-            p.x += std::cos(angle) * v * age + 0.5 * cell->xAcceleration * age * age;
-            p.y += std::sin(angle) * v * age + 0.5 * cell->yAcceleration * age * age;
-            double scale = std::max(0.0, (cell->scale + cell->scaleRange * u(gen) + cell->scaleSpeed * age) * e.scale());
-            double alpha = std::clamp(cell->color.a + cell->alphaRange * u(gen) + cell->alphaSpeed * age, 0.0, 1.0);
-            double rot = (cell->spin + cell->spinRange * u(gen)) * e.spin() * age;
-            if (alpha <= 0 || scale <= 0) continue;
-            cairo_save(ctx.cr);
-            cairo_translate(ctx.cr, p.x, p.y);
-            cairo_rotate(ctx.cr, rot);
-            cairo_scale(ctx.cr, scale, scale);
-            if (cell->contents) {
-                Size sz = cell->contents->size();
-                Color tint = cell->color;
-                beginCanvasDrawing(ctx);
-                ctx.canvas.drawImage(*cell->contents, Rect(-sz.width / 2, -sz.height / 2, sz.width, sz.height), alpha);
-                ctx.canvas.restore();
-                (void)tint;
-            } else {
-                cairo_arc(ctx.cr, 0, 0, 2, 0, 2 * M_PI);
-                setColor(ctx.cr, cell->color.withAlpha(1), alpha);
-                cairo_fill(ctx.cr);
-            }
-            cairo_restore(ctx.cr);
-            if (!cell->emitterCells.empty()) drawCells(ctx, e, cell->emitterCells, p, now);
-        }
-    }
+    if (!kept->pixels) return;  // draw() painted nothing
+    const Bitmap& bm = *kept->pixels;
+    // cairo wants a mutable pointer; the pixels are only read.
+    cairo_surface_t* src = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.data())), CAIRO_FORMAT_ARGB32,
+        bm.width(), bm.height(), bm.stride());
+    cairo_save(ctx.cr);
+    cairo_identity_matrix(ctx.cr);
+    cairo_set_source_surface(ctx.cr, src, px, py);
+    cairo_paint(ctx.cr);
+    cairo_restore(ctx.cr);
+    // Finished before the pixels can change: a group or recording target takes its own copy.
+    cairo_surface_finish(src);
+    cairo_surface_destroy(src);
 }
 
 void drawBody(Ctx& ctx, const Layer& model, const Layer& l) {
@@ -333,23 +261,16 @@ void drawBody(Ctx& ctx, const Layer& model, const Layer& l) {
         ctx.canvas.drawImage(*img, r);
         ctx.canvas.restore();
     }
-    if (auto shape = dynamic_cast<const ShapeLayer*>(&l)) {
-        drawShape(cr, *shape);
-    } else if (auto grad = dynamic_cast<const GradientLayer*>(&l)) {
-        drawGradient(cr, *grad);
-    } else if (auto emitter = dynamic_cast<const EmitterLayer*>(&l)) {
-        drawCells(ctx, *emitter, emitter->emitterCells(), emitter->emitterPosition(), mediaTime());
-    }
-    if (model.hasDrawHook() || typeid(model) != typeid(Layer)) {
-        cairo_save(cr);
-        cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
-        cairo_clip(cr);
+    if (model.cachesContent() && l.masksToBounds()) {
+        drawDirectly(ctx, model, 0, {});
+    } else if (model.cachesContent()) {
+        drawCachedContent(ctx, model);
+    } else {
+        // Shape, gradient and emitter layers draw their values of the moment.
         beginCanvasDrawing(ctx);
-        model.drawContent(ctx.canvas);
+        l.draw(ctx.canvas);
         ctx.canvas.restore();
-        cairo_restore(cr);
     }
-    const_cast<Layer&>(model).displayDone();
 
     if (!model.sublayers().empty()) {
         if (!l.sublayerTransform().isIdentity()) {
@@ -430,7 +351,7 @@ ImagePtr renderOnCanvas(Size size, const Renderer::Options& options, Draw&& draw
     cairo_scale(cr, canvas.scale(), canvas.scale());
     draw(ctx);
     cairo_restore(cr);
-    return canvas.makeImage();
+    return canvas.takeImage();
 }
 
 }  // namespace

@@ -6,6 +6,11 @@
 // resizable caps), shape, gradient and emitter layers, mask layers, and the content drawing
 // hook of each layer (a view's draw()). By default what is drawn is the presentation state at
 // the current clock time, so running animations show mid-way.
+//
+// What a layer's draw hook paints is kept on the layer between frames and composited until the
+// layer asks to be redrawn (setNeedsDisplay) or its bounds or the render scale change, so a
+// frame where little changed costs little more than compositing. The frame's pixels are handed
+// to the image without a copy, and their storage is reused once the image is released.
 
 #include <memory>
 #include <string>

@@ -14,6 +14,10 @@ public:
     static std::shared_ptr<ShapeLayer> create() { return std::make_shared<ShapeLayer>(); }
     ShapeLayer() = default;
     std::string className() const override { return "ShapeLayer"; }
+    // Fills, then strokes, the path; it is not clipped to the bounds.
+    void draw(Canvas& canvas) const override;
+    // Stroke ends and colours animate: the shape is drawn afresh every frame.
+    bool cachesContent() const override { return false; }
 
     const std::shared_ptr<const Path>& path() const { return path_; }
     void setPath(std::shared_ptr<const Path> path) { path_ = std::move(path); }

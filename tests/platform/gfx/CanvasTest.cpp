@@ -161,3 +161,51 @@ TEST(Canvas, DrawsChineseAndLatinText) {
     EXPECT_LE(cut.width(), 60);
     EXPECT_LE(cut.height(), 20);
 }
+
+// A frame handed over without a copy stays as it was drawn while the next frame of the same
+// size (which may reuse released storage) is drawn.
+TEST(Canvas, TakenImagesKeepTheirPixelsWhileTheNextFrameIsDrawn) {
+    using namespace gfx;
+    const Size big{600, 500};  // large enough for its storage to be reused
+    Canvas first(big, false, 1);
+    first.setFillColor(Color::red());
+    first.fillRect({0, 0, 600, 500});
+    ImagePtr kept = first.takeImage();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(first.pixelWidth(), 0);
+    first.fillRect({0, 0, 10, 10});  // lands nowhere
+
+    for (int i = 0; i < 3; ++i) {
+        Canvas next(big, false, 1);
+        EXPECT_EQ(next.bitmap().pixel(300, 250), Color::clear()) << "a fresh frame starts clear";
+        next.setFillColor(Color::blue());
+        next.fillRect({0, 0, 600, 500});
+        next.takeImage();  // released at once: its storage goes back for the next round
+    }
+    EXPECT_EQ(kept->bitmap().pixel(300, 250).rgba8(), 0xFF0000FFu);
+}
+
+// Shadows are worked out over the drawn area only. Along the canvas edge the blur repeats the
+// edge pixels, as it does over a whole canvas: a drawing at the corner of a large canvas and the
+// same drawing on a small one agree where the small one's far edges are out of the blur's reach.
+TEST(Canvas, ShadowsMatchTheSameDrawingOnASmallCanvas) {
+    using namespace gfx;
+    auto draw = [](Canvas& c) {
+        c.setShadow({3, 2}, 4, Color(0, 0, 0, 0.7));
+        c.setFillColor(Color(0.2, 0.4, 0.9, 1));
+        c.fillRect({-2, -2, 12, 8});  // past the top-left corner
+        c.setAlpha(0.5);
+        c.fillEllipse({14, 0, 10, 10});
+    };
+    Canvas small({30, 20}, false, 2);
+    draw(small);
+    Canvas large({300, 200}, false, 2);
+    draw(large);
+    Bitmap s = small.bitmap(), l = large.bitmap();
+    int diffs = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) diffs += s.argb(x, y) != l.argb(x, y);
+    EXPECT_EQ(diffs, 0);
+    EXPECT_GT(l.pixel(2 * 26, 2 * 11).a, 0.0) << "the ellipse's shadow falls below-right";
+    EXPECT_EQ(l.pixel(2 * 60, 2 * 40).a, 0.0) << "and nowhere far from it";
+}

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "gfx/Image.h"
 
@@ -189,4 +190,48 @@ TEST(Bitmap, BoxBlurSpreadsAndKeepsTotal) {
     EXPECT_EQ(flat, before);  // a flat field stays flat (edges repeat)
     auto bytes = before.rgbaBytes();
     EXPECT_EQ(Bitmap::fromRgbaBytes(5, 5, bytes.data()), before);
+}
+
+// Pictures decoded on a worker arrive on the main run loop, good or bad; nothing arrives before
+// the loop turns.
+TEST(Image, DecodesOnAWorkerAndAnswersOnTheMainLoop) {
+    base::RunLoop::resetForTesting();
+    auto png = Image::fromBitmap(sample(), 2)->pngData();
+    auto dir = std::filesystem::temp_directory_path() / "pelinor_image_async";
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "sample@2x.png").string();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+
+    struct Answer {
+        bool arrived = false;
+        bool onMainThread = false;
+        gfx::ImagePtr image;
+    };
+    Answer fromBytes, fromFile, fromJunk, fromMissing;
+    auto keep = [](Answer& a) {
+        return [&a](gfx::ImagePtr image) {
+            a.arrived = true;
+            a.onMainThread = base::RunLoop::main().isMainThread();
+            a.image = std::move(image);
+        };
+    };
+    Image::decodeAsync(png, 2, keep(fromBytes));
+    Image::fromFileAsync(file, 0, keep(fromFile));
+    Image::decodeAsync({1, 2, 3, 4, 5}, 1, keep(fromJunk));
+    Image::fromFileAsync((dir / "missing.png").string(), 1, keep(fromMissing));
+    EXPECT_FALSE(fromBytes.arrived);
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] {
+        return fromBytes.arrived && fromFile.arrived && fromJunk.arrived && fromMissing.arrived;
+    }));
+    for (const Answer* a : {&fromBytes, &fromFile, &fromJunk, &fromMissing})
+        EXPECT_TRUE(a->onMainThread);
+    ASSERT_TRUE(fromBytes.image);
+    EXPECT_EQ(fromBytes.image->size(), gfx::Size(2, 1));
+    ASSERT_TRUE(fromFile.image);
+    EXPECT_EQ(fromFile.image->scale(), 2);  // from the "@2x" in the name
+    EXPECT_EQ(fromFile.image->bitmap(), fromBytes.image->bitmap());
+    EXPECT_FALSE(fromJunk.image);
+    EXPECT_FALSE(fromMissing.image);
+    std::filesystem::remove_all(dir);
 }

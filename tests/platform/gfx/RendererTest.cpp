@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "base/RunLoop.h"
 #include "gfx/BasicAnimation.h"
@@ -180,6 +181,76 @@ TEST_F(RendererTest, DrawsPresentationValuesOfRunningAnimations) {
     model.presentation = false;
     img = Renderer::render(*root, model);
     EXPECT_EQ(px(img, 5, 5), kRed);
+}
+
+// A layer's drawing is kept between frames: the hook runs again only when the layer asks for it
+// or its bounds or the render scale change, and a kept drawing gives the pixels a fresh one does
+// (here at a position that falls inside a pixel).
+TEST_F(RendererTest, KeepsDrawnContentUntilTheLayerAsksToBeRedrawn) {
+    int runs = 0;
+    Color ink = Color::red();
+    auto drawn = Layer::create();
+    drawn->setFrame({3.25, 2.5, 9.5, 6});
+    drawn->setDrawHook([&](Canvas& c, const Rect& b) {
+        ++runs;
+        c.setFillColor(ink);
+        c.fillEllipse(b.insetBy(1, 1));
+    });
+    auto root = box({0, 0, 20, 12}, Color::white());
+    root->addSublayer(drawn);
+
+    auto first = Renderer::render(*root, 2);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(drawn->needsDisplay());
+    auto again = Renderer::render(*root, 2);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(again->bitmap(), first->bitmap());
+
+    // Redrawn when asked: the new colour shows.
+    ink = Color::blue();
+    EXPECT_EQ(px(Renderer::render(*root, 2), 16, 10), kRed);  // not asked yet: kept
+    drawn->setNeedsDisplay();
+    EXPECT_TRUE(drawn->needsDisplay());
+    EXPECT_EQ(px(Renderer::render(*root, 2), 16, 10), kBlue);
+    EXPECT_EQ(runs, 2);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        double scale;
+    };
+    const Case cases[] = {
+        {"another scale", [] {}, 1},
+        {"new bounds", [&] { drawn->setBounds({0, 0, 9.5, 7}); }, 1},
+        {"moved by part of a pixel", [&] { drawn->setPosition({8.1, 6.3}); }, 1},
+    };
+    for (const auto& c : cases) {
+        int before = runs;
+        c.change();
+        auto kept = Renderer::render(*root, c.scale);
+        EXPECT_EQ(runs, before + 1) << c.what;
+        // The same tree with the drawing forced afresh gives the same pixels.
+        drawn->setNeedsDisplay();
+        EXPECT_EQ(Renderer::render(*root, c.scale)->bitmap(), kept->bitmap()) << c.what;
+    }
+    // Moving by whole pixels reuses the drawing.
+    int before = runs;
+    drawn->setPosition({drawn->position().x + 2, drawn->position().y + 1});
+    Renderer::render(*root, 1);
+    EXPECT_EQ(runs, before);
+}
+
+// Layer kinds draw themselves through draw(); their values of the moment are drawn each frame.
+TEST_F(RendererTest, ShapeLayersDrawTheirCurrentValuesEveryFrame) {
+    auto shape = ShapeLayer::create();
+    shape->setFrame({0, 0, 10, 10});
+    shape->setPath(std::make_shared<Path>(Path::rect({0, 0, 10, 10})));
+    shape->setFillColor(Color::red());
+    auto root = box({0, 0, 10, 10}, Color::white());
+    root->addSublayer(shape);
+    EXPECT_EQ(px(Renderer::render(*root, 1), 5, 5), kRed);
+    shape->setFillColor(Color::blue());
+    EXPECT_EQ(px(Renderer::render(*root, 1), 5, 5), kBlue);
 }
 
 }  // namespace
