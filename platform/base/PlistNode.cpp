@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -120,27 +121,101 @@ bool checkBinary(const unsigned char* data, std::size_t size, int maxDepth, std:
     return true;
 }
 
-// libplist's XML reader recurses once per open <array> or <dict>.
-bool checkXmlDepth(std::string_view text, int maxDepth, std::string* error) {
-    int depth = 0;
-    for (std::size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
-        std::string_view rest = text.substr(i + 1);
-        bool closing = !rest.empty() && rest[0] == '/';
-        if (closing) rest.remove_prefix(1);
-        bool container = rest.starts_with("array") || rest.starts_with("dict");
-        if (!container) continue;
-        std::size_t end = rest.find('>');
-        if (end == std::string_view::npos) break;  // unterminated: libplist rejects it
-        if (closing) {
-            --depth;
-        } else if (rest[end - 1] != '/') {
-            if (++depth > maxDepth) {
-                *error = "XML property list nested too deeply";
-                return false;
+// The children of an array or dictionary node (a dictionary's values), none for other nodes.
+void childrenOf(plist_t node, std::vector<plist_t>& out) {
+    out.clear();
+    switch (plist_get_node_type(node)) {
+        case PLIST_ARRAY: {
+            plist_array_iter it = nullptr;
+            plist_array_new_iter(node, &it);
+            for (plist_t child = nullptr;; out.push_back(child)) {
+                child = nullptr;
+                plist_array_next_item(node, it, &child);
+                if (!child) break;
             }
+            std::free(it);
+            break;
+        }
+        case PLIST_DICT: {
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            for (plist_t child = nullptr;; out.push_back(child)) {
+                child = nullptr;
+                plist_dict_next_item(node, it, nullptr, &child);
+                if (!child) break;
+            }
+            std::free(it);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// Whether a node tree nests deeper than maxDepth, found without recursion.
+bool nestsDeeperThan(plist_t root, int maxDepth) {
+    struct Frame {
+        std::vector<plist_t> kids;
+        std::size_t next = 0;
+    };
+    std::vector<Frame> stack(1);
+    childrenOf(root, stack.back().kids);
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.kids.size()) {
+            stack.pop_back();
+            continue;
+        }
+        plist_t kid = frame.kids[frame.next++];
+        Frame inner;
+        childrenOf(kid, inner.kids);
+        if (inner.kids.empty()) continue;
+        if (stack.size() >= std::size_t(maxDepth)) return true;
+        stack.push_back(std::move(inner));
+    }
+    return false;
+}
+
+// Frees a tree of any depth. plist_free recurses once per level, so subtrees that reach
+// `height` levels are cut off (and freed) from the bottom up first; each cut frees at most
+// `height` levels, and the root is freed last, once it is no taller than that.
+void freeTallTree(plist_t root, int height) {
+    struct Frame {
+        plist_t node;
+        std::vector<plist_t> kids;
+        std::size_t next = 0;
+        int height = 0;  // of what is left below this node
+    };
+    std::vector<Frame> stack;
+    stack.push_back({root, {}, 0, 0});
+    childrenOf(root, stack.back().kids);
+    while (stack.size() > 1 || stack.back().next < stack.back().kids.size()) {
+        Frame& frame = stack.back();
+        if (frame.next < frame.kids.size()) {
+            plist_t kid = frame.kids[frame.next++];
+            Frame inner{kid, {}, 0, 0};
+            childrenOf(kid, inner.kids);
+            if (!inner.kids.empty()) stack.push_back(std::move(inner));
+            continue;
+        }
+        Frame done = std::move(frame);
+        stack.pop_back();
+        int left = done.height + 1;
+        if (left < height) {
+            stack.back().height = std::max(stack.back().height, left);
+            continue;
+        }
+        plist_t parent = stack.back().node;
+        if (plist_get_node_type(parent) == PLIST_ARRAY) {
+            plist_array_item_remove(done.node);
+        } else {
+            char* key = nullptr;
+            plist_dict_get_item_key(done.node, &key);
+            if (key) plist_dict_remove_item(parent, key);
+            std::free(key);
         }
     }
-    return true;
+    plist_free(root);
 }
 
 }  // namespace
@@ -165,8 +240,15 @@ PlistNode::Owned PlistNode::parse(const char* data, std::size_t size, int maxDep
             return nullptr;
         plist_from_bin(data, std::uint32_t(size), &node);
     } else {
-        if (!checkXmlDepth(std::string_view(data, size), maxDepth, error)) return nullptr;
+        // The XML reader builds the tree without recursion, but everything that walks the
+        // tree afterwards (toValue, plist_free) recurses, so its depth is measured on the tree
+        // itself: text never fools that (comments, CDATA or attributes holding tags).
         plist_from_xml(data, std::uint32_t(size), &node);
+        if (node && nestsDeeperThan(node, maxDepth)) {
+            freeTallTree(node, maxDepth);
+            *error = "XML property list nested too deeply";
+            return nullptr;
+        }
     }
     if (!node) *error = binary ? "damaged binary property list" : "damaged XML property list";
     return Owned(node);

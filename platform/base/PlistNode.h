@@ -3,8 +3,9 @@
 // KeyedArchive (which needs libplist's UID nodes, which Value has no kind for). Internal to
 // platform/base; the app uses PropertyList and KeyedArchive.
 //
-// libplist recurses without a limit on both of its readers, so parse() first checks the nesting
-// of the input (and refuses cycles in binary input) before handing it over.
+// libplist's binary reader recurses without a limit, so parse() checks the nesting of binary input
+// (and refuses cycles) before handing it over. Its XML reader does not recurse; the tree it
+// builds is measured instead, and one nested too deeply is taken apart without recursion.
 
 #include <cstddef>
 #include <cstdint>

@@ -136,6 +136,41 @@ TEST(PropertyListTest, DamagedInputGivesNilAndAnError) {
     EXPECT_EQ(shallow.format, PropertyListFormat::Binary);
 }
 
+TEST(PropertyListTest, XmlNestingIsMeasuredOnTheParsedTree) {
+    // Deep nesting that a scan of the text for closing tags would miss: each level's closing tag
+    // is doubled by one hidden in a comment, a CDATA section, a processing instruction or an
+    // attribute value. Each is well formed, so libplist builds the whole tree.
+    auto nested = [](std::string_view level, int count, std::string_view closing = "") {
+        std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+        xml.reserve(xml.size() + (level.size() + closing.size()) * std::size_t(count));
+        for (int i = 0; i < count; ++i) xml += level;
+        for (int i = 0; i < count && !closing.empty(); ++i) xml += closing;
+        return xml + (closing.empty() ? "" : "</plist>");
+    };
+    const int deep = 100000;
+    const std::string cases[] = {
+        nested("<array><!-- </array> -->", deep, "</array>"),
+        nested("<array><string><![CDATA[</array>]]></string>", deep, "</array>"),
+        nested("<dict><key>k</key><!--</dict>--><dict><key>k</key>", deep / 2, "</dict></dict>"),
+        nested("<array><?pi </array> ?>", deep, "</array>"),
+        nested("<array a=\"</array>\">", deep, "</array>"),
+        nested("<array>", deep, "</array>"),
+        nested("<dict><key>k</key>", deep, "</dict>"),
+    };
+    for (const auto& xml : cases) {
+        SCOPED_TRACE(xml.substr(44, 40));
+        auto result = PropertyList::read(std::string_view(xml));
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(result.value.isNil());
+    }
+    // Nesting up to the limit, comments and CDATA included, still reads.
+    std::string fine = nested("<array><!-- </array> --><string><![CDATA[</array>]]></string>",
+                              PropertyList::kMaxDepth - 1, "</array>");
+    auto result = PropertyList::read(std::string_view(fine));
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.value.items().at(0).string(), "</array>");
+}
+
 TEST(PropertyListTest, BinaryObjectsSharedManyTimesAreRefused) {
     // Forty arrays each holding the next one twice: libplist would copy 2^40 nodes.
     Bytes out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
