@@ -249,7 +249,14 @@ class OpenStepParser {
             if (c == quote) break;
             if (c != '\\') {
                 flushHigh();
-                out += c;
+                if (static_cast<unsigned char>(c) < 0x80) {
+                    out += c;
+                } else {
+                    // Malformed UTF-8 becomes U+FFFD here exactly as the writer turns it, so
+                    // what is read writes back to text that reads the same.
+                    --pos_;
+                    appendUtf8(out, nextCodePoint(text_, pos_));
+                }
                 continue;
             }
             if (atEnd()) return fail("unterminated string");

@@ -301,6 +301,34 @@ TEST(PropertyListTest, OpenStepRoundTrip) {
     EXPECT_EQ(back.value.keys(), v.keys());
 }
 
+TEST(PropertyListTest, OpenStepMalformedUtf8ReadsAsTheWriterWritesIt) {
+    struct Case {
+        std::string bytes;  // inside a quoted string
+        std::string expected;
+    };
+    const std::string bad = "\xEF\xBF\xBD";  // U+FFFD
+    const Case cases[] = {
+        {"a\xFFz", "a" + bad + "z"},             // a byte that never starts a sequence
+        {"\x80x", bad + "x"},                    // a stray continuation byte
+        {"\xE4\xB8", bad + bad},                 // a sequence cut short by the quote
+        {"\xC0\xAF", bad},                       // overlong "/"
+        {"\xED\xA0\x80", bad},                   // an encoded surrogate
+        {"\xF4\x90\x80\x80", bad},               // past U+10FFFF
+        {"\xE4\xB8\xAD ok", "\xE4\xB8\xAD ok"},  // well formed text is kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        auto read = PropertyList::parseOpenStep("\"" + c.bytes + "\"");
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.value, Value(c.expected));
+        // Written from the raw bytes or from what was read, the text reads back the same.
+        for (const Value& v : {Value(c.bytes), read.value}) {
+            auto back = PropertyList::parseOpenStep(PropertyList::writeOpenStep(v));
+            EXPECT_EQ(back.value, read.value);
+        }
+    }
+}
+
 TEST(PropertyListTest, Files) {
     std::string root = base::Sandbox::resetForTesting();
     for (auto format :
