@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/detail/Utf8.h"
+
 namespace base {
 
 namespace {
@@ -70,6 +72,14 @@ bool checkBinary(const unsigned char* data, std::size_t size, int maxDepth, std:
             std::uint64_t ref = readBigEndian(data + position + i * refSize, refSize);
             if (ref >= objectCount) return false;
             out.push_back(ref);
+        }
+        // libplist takes a dictionary key of another kind and then fails an assertion (which
+        // ends the process) when the dictionary is read, so keys must be strings.
+        for (std::uint64_t i = 0; type == 0xD && i < count; ++i) {
+            std::uint64_t keyOffset = offsetOf(out[std::size_t(i)]);
+            if (keyOffset < 8 || keyOffset >= tableOffset) return false;
+            unsigned keyType = data[keyOffset] >> 4;
+            if (keyType != 0x5 && keyType != 0x6) return false;
         }
         return true;
     };
@@ -282,7 +292,19 @@ void* PlistNode::newDate(double secondsSince1970) {
         whole += 1;
         usec -= 1000000;
     }
-    return plist_new_date(std::int32_t(whole), usec);
+    // libplist keeps the date as one double and truncates its microseconds when handing them
+    // out, so a stored date may read back a microsecond early. Of the neighbouring microseconds,
+    // the one that reads back as exactly this date is stored, so dates read from a property
+    // list are written back unchanged.
+    const auto sec = std::int32_t(whole);
+    for (int delta : {0, 1, -1}) {
+        std::int32_t u = usec + delta;
+        if (u < 0 || u > 999999) continue;
+        plist_t node = plist_new_date(sec, u);
+        if (dateSeconds(node) == secondsSince1970) return node;
+        plist_free(node);
+    }
+    return plist_new_date(sec, usec);
 }
 
 double PlistNode::dateSeconds(void* node) {
@@ -291,8 +313,31 @@ double PlistNode::dateSeconds(void* node) {
     // before 2001 the sign is lost and the date reads as after 2001 by the same fraction.)
     std::int32_t sec = 0, usec = 0;
     plist_get_date_val(static_cast<plist_t>(node), &sec, &usec);
+    // Outside the 32-bit range (or not a number) the seconds come out as the lowest value and
+    // the fraction may be anything.
+    constexpr auto kLowest = std::numeric_limits<std::int32_t>::min();
+    if (sec == kLowest || usec < 0 || usec >= 1000000) return double(kLowest) + kSecondsFrom1970To2001;
     double fraction = std::fabs(double(usec)) / 1e6;
     return (sec < 0 ? double(sec) - fraction : double(sec) + fraction) + kSecondsFrom1970To2001;
+}
+
+std::string PlistNode::stringOf(void* node) {
+    std::uint64_t length = 0;
+    const char* s = plist_get_string_ptr(static_cast<plist_t>(node), &length);
+    if (!s) return {};
+    std::string_view text(s, length);
+    return detail::validUtf8(text.substr(0, text.find('\0')));
+}
+
+bool PlistNode::canHoldString(std::string_view text, std::string* error) {
+    if (text.find('\0') == std::string_view::npos) return true;
+    if (error) *error = "a property list string cannot hold a NUL character";
+    return false;
+}
+
+void* PlistNode::newString(std::string_view text, std::string* error) {
+    if (!canHoldString(text, error)) return nullptr;
+    return plist_new_string(detail::validUtf8(text).c_str());
 }
 
 std::string PlistNode::cannotHold(const Value& v) {
@@ -323,7 +368,7 @@ plist_t build(const Value& v, int depth, int maxDepth, std::string* error) {
         case Kind::Double:
             return plist_new_real(v.doubleValue());
         case Kind::String:
-            return plist_new_string(v.string().c_str());
+            return static_cast<plist_t>(PlistNode::newString(v.string(), error));
         case Kind::Data:
             return plist_new_data(reinterpret_cast<const char*>(v.bytes().data()),
                                   v.bytes().size());
@@ -344,12 +389,14 @@ plist_t build(const Value& v, int depth, int maxDepth, std::string* error) {
         case Kind::Dictionary: {
             plist_t dict = plist_new_dict();
             for (auto& [key, value] : v.entries()) {
-                plist_t child = build(value, depth + 1, maxDepth, error);
+                plist_t child = PlistNode::canHoldString(key, error)
+                                    ? build(value, depth + 1, maxDepth, error)
+                                    : nullptr;
                 if (!child) {
                     plist_free(dict);
                     return nullptr;
                 }
-                plist_dict_set_item(dict, key.c_str(), child);
+                plist_dict_set_item(dict, detail::validUtf8(key).c_str(), child);
             }
             return dict;
         }
@@ -389,11 +436,8 @@ Value PlistNode::toValue(void* opaque) {
             return Value(d);
         }
         case PLIST_STRING:
-        case PLIST_KEY: {
-            std::uint64_t length = 0;
-            const char* s = plist_get_string_ptr(node, &length);
-            return Value(std::string(s ? s : "", s ? length : 0));
-        }
+        case PLIST_KEY:
+            return Value(stringOf(node));
         case PLIST_DATA: {
             std::uint64_t length = 0;
             const char* p = plist_get_data_ptr(node, &length);
@@ -418,7 +462,7 @@ Value PlistNode::toValue(void* opaque) {
                 plist_t child = nullptr;
                 plist_dict_next_item(node, it, &key, &child);
                 if (!key) break;
-                dict.set(key, toValue(child));
+                dict.set(detail::validUtf8(key), toValue(child));
                 std::free(key);
             }
             std::free(it);
