@@ -1,7 +1,7 @@
 // base::Json: any text reads without a crash, and what reads writes back to text that reads as the
 // same value (in both writing styles).
-#include "FuzzCheck.h"
 #include "base/Json.h"
+#include "FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto first = base::Json::parse(fuzz::text(data, size));

@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto first = base::PropertyList::read(input);
     if (!first.ok() || first.format != base::PropertyListFormat::Xml) return 0;
     std::string error;
-    base::Bytes written = base::PropertyList::write(first.value, base::PropertyListFormat::Xml, &error);
+    base::Bytes written =
+        base::PropertyList::write(first.value, base::PropertyListFormat::Xml, &error);
     fuzz::check(error.empty(), "what was read can be written");
     fuzz::check(base::PropertyList::read(written).ok(), "written XML reads back");
     return 0;

@@ -7,7 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto input = fuzz::text(data, size);
     std::size_t split = input.find('\0');
-    auto excludesText = split == std::string_view::npos ? std::string_view() : input.substr(0, split);
+    auto excludesText =
+        split == std::string_view::npos ? std::string_view() : input.substr(0, split);
     auto listText = split == std::string_view::npos ? input : input.substr(split + 1);
 
     auto excludes = ResourceList::parseExcludes(excludesText);

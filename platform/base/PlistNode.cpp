@@ -286,25 +286,25 @@ void* PlistNode::newDate(double secondsSince1970) {
     double t = secondsSince1970 - kSecondsFrom1970To2001;
     if (!std::isfinite(t)) t = 0;
     t = std::fmax(std::fmin(t, 2147483647.0), -2147483648.0);
-    double whole = std::floor(t);
-    auto usec = std::int32_t(std::lround((t - whole) * 1e6));
-    if (usec >= 1000000) {
-        whole += 1;
-        usec -= 1000000;
-    }
-    // libplist keeps the date as one double and truncates its microseconds when handing them
-    // out, so a stored date may read back a microsecond early. Of the neighbouring microseconds,
-    // the one that reads back as exactly this date is stored, so dates read from a property
-    // list are written back unchanged.
-    const auto sec = std::int32_t(whole);
-    for (int delta : {0, 1, -1}) {
-        std::int32_t u = usec + delta;
-        if (u < 0 || u > 999999) continue;
-        plist_t node = plist_new_date(sec, u);
-        if (dateSeconds(node) == secondsSince1970) return node;
-        plist_free(node);
-    }
-    return plist_new_date(sec, usec);
+    // libplist keeps one double and hands out its microseconds truncated toward zero, while its
+    // own constructor takes whole microseconds, whose double often lies just below them: such
+    // a date read back a microsecond early, again at every save. So the double stored lies half
+    // a microsecond beyond the one meant (away from zero), and the node is read from a binary
+    // list of that one date, the only way libplist takes an exact date.
+    const double micros = std::round(t * 1e6);
+    const double stored = (micros + (micros < 0 ? -0.5 : 0.5)) / 1e6;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &stored, sizeof bits);
+    unsigned char list[50] = {'b', 'p', 'l', 'i', 's', 't', '0', '0', 0x33};
+    for (int i = 0; i < 8; ++i) list[9 + i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
+    list[17] = 8;             // the offset table: the date at 8
+    list[24] = list[25] = 1;  // offset and reference sizes
+    list[33] = 1;             // one object, the top one (0)
+    list[49] = 17;            // where the offset table starts
+    plist_t node = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(list), sizeof list, &node);
+    if (node) return node;
+    return plist_new_date(std::int32_t(std::floor(t)), 0);
 }
 
 double PlistNode::dateSeconds(void* node) {
@@ -316,7 +316,8 @@ double PlistNode::dateSeconds(void* node) {
     // Outside the 32-bit range (or not a number) the seconds come out as the lowest value and
     // the fraction may be anything.
     constexpr auto kLowest = std::numeric_limits<std::int32_t>::min();
-    if (sec == kLowest || usec < 0 || usec >= 1000000) return double(kLowest) + kSecondsFrom1970To2001;
+    if (sec == kLowest || usec < 0 || usec >= 1000000)
+        return double(kLowest) + kSecondsFrom1970To2001;
     double fraction = std::fabs(double(usec)) / 1e6;
     return (sec < 0 ? double(sec) - fraction : double(sec) + fraction) + kSecondsFrom1970To2001;
 }

@@ -20,7 +20,8 @@ std::string ResourceList::fileOf(const base::Value& entry) {
 }
 
 bool ResourceList::isSafeSubPath(std::string_view subPath) {
-    if (subPath.empty() || subPath.front() == '/' || subPath.find('\\') != std::string_view::npos) return false;
+    if (subPath.empty() || subPath.front() == '/' || subPath.find('\\') != std::string_view::npos)
+        return false;
     std::size_t start = 0;
     while (start <= subPath.size()) {
         std::size_t slash = subPath.find('/', start);

@@ -11,7 +11,7 @@
 #include "base/Value.h"
 
 class ResourceList {
-public:
+  public:
     // The list as a dictionary; nil when the text is not JSON or not an object.
     static base::Value parse(std::string_view text);
     // The entries of a parsed list that may be downloaded: a dictionary with a safe "file" and a

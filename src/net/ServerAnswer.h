@@ -9,7 +9,7 @@
 #include "base/Value.h"
 
 class ServerAnswer {
-public:
+  public:
     // The body as a dictionary or an array; nil for an empty, damaged or scalar body.
     static base::Value parseObject(std::string_view body);
     // The non-empty "error" text of an answer (a 401 names the reason there), if any.

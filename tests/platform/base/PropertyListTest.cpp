@@ -237,6 +237,10 @@ TEST(PropertyListTest, HostileInputReadsBackTheSame) {
         {"date past 2069", binaryOf({dateObject(1e86)}), firstDate},
         {"date before 1932", binaryOf({dateObject(-3e9)}), firstDate},
         {"date not a number", binaryOf({dateObject(std::nan(""))}), firstDate},
+        // libplist truncates microseconds, and no whole microsecond it can be given reads back
+        // as this one.
+        {"date between microseconds", binaryOf({dateObject(3027149.0039065)}),
+         Value::date((3027149.0 + 0.003906) + 978307200.0)},
         {"binary string of bad UTF-8", binaryOf({{0x53, 'a', 0xFF, 'b'}}), Value("a" + bad + "b")},
         {"binary string holding NUL", binaryOf({{0x53, 'a', 0, 'b'}}), Value("a")},
         {"binary key of bad UTF-8", binaryOf({{0xD1, 1, 2}, {0x51, 0xFF}, {0x10, 1}}),
