@@ -46,6 +46,30 @@ bool checkBinary(const unsigned char* data, std::size_t size, int maxDepth, std:
     auto offsetOf = [&](std::uint64_t object) {
         return readBigEndian(data + tableOffset + object * offsetSize, offsetSize);
     };
+    // Whether an object is an ASCII or UTF-16 string without NUL, in bounds.
+    auto isKeyString = [&](std::uint64_t object) {
+        std::uint64_t offset = offsetOf(object);
+        if (offset < 8 || offset >= tableOffset) return false;
+        unsigned type = data[offset] >> 4;
+        if (type != 0x5 && type != 0x6) return false;
+        std::uint64_t length = data[offset] & 0xF;
+        std::uint64_t position = offset + 1;
+        if (length == 0xF) {
+            if (position >= tableOffset) return false;
+            unsigned char intMarker = data[position];
+            if ((intMarker >> 4) != 0x1 || (intMarker & 0xF) > 3) return false;
+            std::size_t intSize = std::size_t(1) << (intMarker & 0xF);
+            if (position + 1 + intSize > tableOffset) return false;
+            length = readBigEndian(data + position + 1, intSize);
+            position += 1 + intSize;
+        }
+        std::uint64_t unit = type == 0x6 ? 2 : 1;
+        if (length > (tableOffset - position) / unit) return false;
+        for (std::uint64_t k = 0; k < length; ++k) {
+            if (readBigEndian(data + position + k * unit, std::size_t(unit)) == 0) return false;
+        }
+        return true;
+    };
     // The children of a container object, or none for scalars. False when out of bounds.
     auto children = [&](std::uint64_t object, std::vector<std::uint64_t>& out) {
         out.clear();
@@ -73,13 +97,10 @@ bool checkBinary(const unsigned char* data, std::size_t size, int maxDepth, std:
             if (ref >= objectCount) return false;
             out.push_back(ref);
         }
-        // libplist takes a dictionary key of another kind and then fails an assertion (which
-        // ends the process) when the dictionary is read, so keys must be strings.
+        // libplist takes a dictionary key of another kind, or one holding NUL, and then fails
+        // an assertion (which ends the process) when the dictionary is read.
         for (std::uint64_t i = 0; type == 0xD && i < count; ++i) {
-            std::uint64_t keyOffset = offsetOf(out[std::size_t(i)]);
-            if (keyOffset < 8 || keyOffset >= tableOffset) return false;
-            unsigned keyType = data[keyOffset] >> 4;
-            if (keyType != 0x5 && keyType != 0x6) return false;
+            if (!isKeyString(out[std::size_t(i)])) return false;
         }
         return true;
     };
@@ -250,6 +271,12 @@ PlistNode::Owned PlistNode::parse(const char* data, std::size_t size, int maxDep
             return nullptr;
         plist_from_bin(data, std::uint32_t(size), &node);
     } else {
+        // XML holds no NUL character; libplist would cut a key at one and then fail an
+        // assertion (which ends the process) when the dictionary is read.
+        if (std::memchr(data, 0, size)) {
+            *error = "damaged XML property list: a NUL byte";
+            return nullptr;
+        }
         // The XML reader builds the tree without recursion, but everything that walks the
         // tree afterwards (toValue, plist_free) recurses, so its depth is measured on the tree
         // itself: text never fools that (comments, CDATA or attributes holding tags).

@@ -174,7 +174,11 @@ TEST(PropertyListTest, DamagedInputGivesNilAndAnError) {
         Bytes(deepXml.begin(), deepXml.end()),
         chainOfArrays(200000, false),  // deeper than libplist's recursion can take
         chainOfArrays(3, true),        // an array that holds itself
-        binaryOf({{0xD1, 1, 2}, {0x10, 1}, {0x10, 2}}),  // a dictionary key that is a number
+        binaryOf({{0xD1, 1, 2}, {0x10, 1}, {0x10, 2}}),       // a dictionary key that is a number
+        binaryOf({{0xD1, 1, 2}, {0x52, 'k', 0}, {0x10, 2}}),  // a key holding NUL
+        binaryOf({{0xD1, 1, 2}, {0x61, 0, 0}, {0x10, 2}}),    // a UTF-16 key holding NUL
+        text(std::string("<plist><dict><key><![CDATA[k") + '\0' +
+             "]]></key><true/></dict></plist>"),
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
