@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <cctype>
 #include <chrono>
 #include <mutex>
@@ -92,6 +93,7 @@ RecordedRequest makeRecord(const httplib::Request& req) {
     rec.method = req.method;
     rec.path = req.path;
     rec.body = req.body;
+    rec.bodySize = req.body.size();
     const std::size_t q = req.target.find('?');
     if (q != std::string::npos) rec.query = parseUrlEncoded(std::string_view(req.target).substr(q + 1));
     for (const auto& [name, value] : req.headers) rec.headers.emplace_back(name, value);
@@ -149,6 +151,46 @@ void answerError(httplib::Response& res, int status, const std::string& message)
 
 std::string quotedEtag(const std::string& bytes) { return "\"" + ContentStore::md5Hex(bytes) + "\""; }
 
+// Whether a body that is (or looks like) JSON nests arrays and objects deeper than `limit`,
+// counted without parsing: recording a JSON body dumps its members recursively, so a deep one
+// must be refused before that. Brackets inside strings do not count; for valid JSON the count
+// is the true depth, and invalid JSON never reaches anything recursive.
+bool jsonNestsDeeperThan(const httplib::Request& req, int limit) {
+    if (req.is_multipart_form_data()) return false;
+    const std::string_view body = req.body;
+    const std::size_t first = body.find_first_not_of(" \t\r\n");
+    const bool looksLikeJson = first != std::string_view::npos && (body[first] == '{' || body[first] == '[');
+    if (!looksLikeJson && req.get_header_value("Content-Type").find("json") == std::string::npos) return false;
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// The copy of a record the log keeps: the body and form values cut to `bodyBytes`.
+RecordedRequest cutForLog(RecordedRequest rec, std::size_t bodyBytes) {
+    if (rec.body.size() > bodyBytes) rec.body.resize(bodyBytes);
+    for (auto& field : rec.form) {
+        if (field.second.size() > bodyBytes) field.second.resize(bodyBytes);
+    }
+    return rec;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -204,9 +246,12 @@ struct Server::Impl {
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
     std::atomic<int> port{0};
+    socket_t listenSocket = -1;
 
     mutable std::mutex mutex;
-    std::vector<RecordedRequest> log;
+    std::deque<RecordedRequest> log;
+    std::size_t logRecords = kLogRecords;
+    std::size_t logBodyBytes = kLogBodyBytes;
     std::vector<OverrideEntry> overrides;
     std::map<std::string, std::string> issuedTokens;  // token -> user name
 
@@ -294,10 +339,14 @@ struct Server::Impl {
 
     httplib::Server::Handler wrap(Handler handler) {
         return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+            if (jsonNestsDeeperThan(req, kMaxJsonDepth)) {
+                return answerError(res, 400, "JSON body nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+            }
             const RecordedRequest rec = makeRecord(req);
             {
                 std::lock_guard lock(mutex);
-                log.push_back(rec);
+                log.push_back(cutForLog(rec, logBodyBytes));
+                while (log.size() > logRecords) log.pop_front();
             }
             const std::optional<RouteOverride> ov = takeOverride(req.method, req.path);
             if (ov && ov->delaySeconds > 0) {
@@ -522,6 +571,18 @@ bool Server::start(int port) {
     if (impl_->http) return false;
     impl_->http = std::make_unique<httplib::Server>();
     impl_->http->set_keep_alive_max_count(20);
+    // Each connection holds a worker while it lasts, so idle or slow ones are closed soon and
+    // there are workers enough for a burst of requests alongside them.
+    impl_->http->set_read_timeout(kIdleSeconds, 0);
+    impl_->http->set_keep_alive_timeout(kIdleSeconds);
+    impl_->http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    impl_->http->set_payload_max_length(kMaxBodyBytes);
+    // The library listens with a queue of 5 connections, so a burst of clients met refusals and
+    // retries; the listening socket is noted as it is made, and its queue widened once bound.
+    impl_->http->set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        impl_->listenSocket = sock;
+    });
     impl_->http->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         answerError(res, 500, "internal error");
     });
@@ -536,6 +597,7 @@ bool Server::start(int port) {
         impl_->http.reset();
         return false;
     }
+    ::listen(impl_->listenSocket, kListenBacklog);
     impl_->port = bound;
     // The socket already listens; connections made before the thread runs wait in the backlog.
     impl_->thread = std::thread([http = impl_->http.get()] { http->listen_after_bind(); });
@@ -566,7 +628,15 @@ const std::string& Server::contentRoot() const { return impl_->rootText; }
 
 std::vector<RecordedRequest> Server::requests() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->log;
+    return {impl_->log.begin(), impl_->log.end()};
+}
+
+void Server::setLogLimits(std::size_t records, std::size_t bodyBytes) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->logRecords = records;
+    impl_->logBodyBytes = bodyBytes;
+    for (auto& rec : impl_->log) rec = cutForLog(std::move(rec), bodyBytes);
+    while (impl_->log.size() > records) impl_->log.pop_front();
 }
 
 std::vector<RecordedRequest> Server::requestsTo(std::string_view path) const {

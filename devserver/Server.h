@@ -5,6 +5,12 @@
 // the sample content folder. Tests start it in-process on a free port; it records every request
 // and can be told, route by route, to answer with a given status, an entity tag, a delay, a broken
 // body or a dropped connection.
+//
+// Hostile input gets a clear refusal before any route runs: a body longer than kMaxBodyBytes
+// answers 413, a JSON body nested deeper than kMaxJsonDepth answers 400 (neither is recorded).
+// Idle or slow connections are closed after kIdleSeconds, and enough workers serve the rest
+// that they cannot hold every request up. The request log keeps the latest records only, each
+// body (and form value) cut to a limit; see setLogLimits.
 
 #include <memory>
 #include <string>
@@ -24,7 +30,8 @@ struct RecordedRequest {
     Pairs query;         // from the URL, in order
     Pairs form;          // URL-encoded or multipart form fields, or the members of a JSON object body
     Pairs headers;       // names as sent
-    std::string body;    // raw body bytes
+    std::string body;    // raw body bytes, cut to the log's limit
+    std::size_t bodySize = 0;  // of the whole body as it arrived
 
     // First value of a name ("" when absent). Header names compare case-insensitively.
     std::string queryValue(std::string_view name) const;
@@ -63,6 +70,14 @@ struct RouteOverride {
 
 class Server {
 public:
+    static constexpr std::size_t kMaxBodyBytes = 32u << 20;
+    static constexpr int kMaxJsonDepth = 512;  // as deep as the app's own JSON reader goes
+    static constexpr int kIdleSeconds = 2;     // read and keep-alive time-out
+    static constexpr int kWorkers = 128;
+    static constexpr int kListenBacklog = 1024;
+    static constexpr std::size_t kLogRecords = 1000;
+    static constexpr std::size_t kLogBodyBytes = 64u << 10;
+
     // contentRoot empty: the sample content of the source tree (defaultContentRoot()).
     explicit Server(std::string contentRoot = {});
     ~Server();
@@ -84,8 +99,10 @@ public:
     const std::string& contentRoot() const;
     static std::string defaultContentRoot();
 
-    // Request log, oldest first.
+    // Request log, oldest first: the latest `records` requests (kLogRecords unless set), bodies
+    // and form values cut to `bodyBytes` (kLogBodyBytes). Routes still see whole bodies.
     std::vector<RecordedRequest> requests() const;
+    void setLogLimits(std::size_t records, std::size_t bodyBytes);
     std::vector<RecordedRequest> requestsTo(std::string_view path) const;  // exact path
     void clearRequests();
 

@@ -168,7 +168,9 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
         case Kind::String: {
             auto it = strings_.find(v.string());
             if (it != strings_.end()) return it->second;
-            std::uint64_t id = append(plist_new_string(v.string().c_str()));
+            plist_t node = static_cast<plist_t>(PlistNode::newString(v.string(), &error));
+            if (!node) return 0;
+            std::uint64_t id = append(node);
             strings_[v.string()] = id;
             return id;
         }
@@ -243,9 +245,7 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
 
 std::string stringOf(plist_t node) {
     if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
-    std::uint64_t length = 0;
-    const char* s = plist_get_string_ptr(node, &length);
-    return s ? std::string(s, length) : std::string();
+    return PlistNode::stringOf(node);
 }
 
 bool uidOf(plist_t node, std::uint64_t* id) {

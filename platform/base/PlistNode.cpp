@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
+
+#include "base/detail/Utf8.h"
 
 namespace base {
 
@@ -43,6 +46,30 @@ bool checkBinary(const unsigned char* data, std::size_t size, int maxDepth, std:
     auto offsetOf = [&](std::uint64_t object) {
         return readBigEndian(data + tableOffset + object * offsetSize, offsetSize);
     };
+    // Whether an object is an ASCII or UTF-16 string without NUL, in bounds.
+    auto isKeyString = [&](std::uint64_t object) {
+        std::uint64_t offset = offsetOf(object);
+        if (offset < 8 || offset >= tableOffset) return false;
+        unsigned type = data[offset] >> 4;
+        if (type != 0x5 && type != 0x6) return false;
+        std::uint64_t length = data[offset] & 0xF;
+        std::uint64_t position = offset + 1;
+        if (length == 0xF) {
+            if (position >= tableOffset) return false;
+            unsigned char intMarker = data[position];
+            if ((intMarker >> 4) != 0x1 || (intMarker & 0xF) > 3) return false;
+            std::size_t intSize = std::size_t(1) << (intMarker & 0xF);
+            if (position + 1 + intSize > tableOffset) return false;
+            length = readBigEndian(data + position + 1, intSize);
+            position += 1 + intSize;
+        }
+        std::uint64_t unit = type == 0x6 ? 2 : 1;
+        if (length > (tableOffset - position) / unit) return false;
+        for (std::uint64_t k = 0; k < length; ++k) {
+            if (readBigEndian(data + position + k * unit, std::size_t(unit)) == 0) return false;
+        }
+        return true;
+    };
     // The children of a container object, or none for scalars. False when out of bounds.
     auto children = [&](std::uint64_t object, std::vector<std::uint64_t>& out) {
         out.clear();
@@ -69,6 +96,11 @@ bool checkBinary(const unsigned char* data, std::size_t size, int maxDepth, std:
             std::uint64_t ref = readBigEndian(data + position + i * refSize, refSize);
             if (ref >= objectCount) return false;
             out.push_back(ref);
+        }
+        // libplist takes a dictionary key of another kind, or one holding NUL, and then fails
+        // an assertion (which ends the process) when the dictionary is read.
+        for (std::uint64_t i = 0; type == 0xD && i < count; ++i) {
+            if (!isKeyString(out[std::size_t(i)])) return false;
         }
         return true;
     };
@@ -120,27 +152,101 @@ bool checkBinary(const unsigned char* data, std::size_t size, int maxDepth, std:
     return true;
 }
 
-// libplist's XML reader recurses once per open <array> or <dict>.
-bool checkXmlDepth(std::string_view text, int maxDepth, std::string* error) {
-    int depth = 0;
-    for (std::size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
-        std::string_view rest = text.substr(i + 1);
-        bool closing = !rest.empty() && rest[0] == '/';
-        if (closing) rest.remove_prefix(1);
-        bool container = rest.starts_with("array") || rest.starts_with("dict");
-        if (!container) continue;
-        std::size_t end = rest.find('>');
-        if (end == std::string_view::npos) break;  // unterminated: libplist rejects it
-        if (closing) {
-            --depth;
-        } else if (rest[end - 1] != '/') {
-            if (++depth > maxDepth) {
-                *error = "XML property list nested too deeply";
-                return false;
+// The children of an array or dictionary node (a dictionary's values), none for other nodes.
+void childrenOf(plist_t node, std::vector<plist_t>& out) {
+    out.clear();
+    switch (plist_get_node_type(node)) {
+        case PLIST_ARRAY: {
+            plist_array_iter it = nullptr;
+            plist_array_new_iter(node, &it);
+            for (plist_t child = nullptr;; out.push_back(child)) {
+                child = nullptr;
+                plist_array_next_item(node, it, &child);
+                if (!child) break;
             }
+            std::free(it);
+            break;
+        }
+        case PLIST_DICT: {
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            for (plist_t child = nullptr;; out.push_back(child)) {
+                child = nullptr;
+                plist_dict_next_item(node, it, nullptr, &child);
+                if (!child) break;
+            }
+            std::free(it);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// Whether a node tree nests deeper than maxDepth, found without recursion.
+bool nestsDeeperThan(plist_t root, int maxDepth) {
+    struct Frame {
+        std::vector<plist_t> kids;
+        std::size_t next = 0;
+    };
+    std::vector<Frame> stack(1);
+    childrenOf(root, stack.back().kids);
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.kids.size()) {
+            stack.pop_back();
+            continue;
+        }
+        plist_t kid = frame.kids[frame.next++];
+        Frame inner;
+        childrenOf(kid, inner.kids);
+        if (inner.kids.empty()) continue;
+        if (stack.size() >= std::size_t(maxDepth)) return true;
+        stack.push_back(std::move(inner));
+    }
+    return false;
+}
+
+// Frees a tree of any depth. plist_free recurses once per level, so subtrees that reach
+// `height` levels are cut off (and freed) from the bottom up first; each cut frees at most
+// `height` levels, and the root is freed last, once it is no taller than that.
+void freeTallTree(plist_t root, int height) {
+    struct Frame {
+        plist_t node;
+        std::vector<plist_t> kids;
+        std::size_t next = 0;
+        int height = 0;  // of what is left below this node
+    };
+    std::vector<Frame> stack;
+    stack.push_back({root, {}, 0, 0});
+    childrenOf(root, stack.back().kids);
+    while (stack.size() > 1 || stack.back().next < stack.back().kids.size()) {
+        Frame& frame = stack.back();
+        if (frame.next < frame.kids.size()) {
+            plist_t kid = frame.kids[frame.next++];
+            Frame inner{kid, {}, 0, 0};
+            childrenOf(kid, inner.kids);
+            if (!inner.kids.empty()) stack.push_back(std::move(inner));
+            continue;
+        }
+        Frame done = std::move(frame);
+        stack.pop_back();
+        int left = done.height + 1;
+        if (left < height) {
+            stack.back().height = std::max(stack.back().height, left);
+            continue;
+        }
+        plist_t parent = stack.back().node;
+        if (plist_get_node_type(parent) == PLIST_ARRAY) {
+            plist_array_item_remove(done.node);
+        } else {
+            char* key = nullptr;
+            plist_dict_get_item_key(done.node, &key);
+            if (key) plist_dict_remove_item(parent, key);
+            std::free(key);
         }
     }
-    return true;
+    plist_free(root);
 }
 
 }  // namespace
@@ -165,8 +271,21 @@ PlistNode::Owned PlistNode::parse(const char* data, std::size_t size, int maxDep
             return nullptr;
         plist_from_bin(data, std::uint32_t(size), &node);
     } else {
-        if (!checkXmlDepth(std::string_view(data, size), maxDepth, error)) return nullptr;
+        // XML holds no NUL character; libplist would cut a key at one and then fail an
+        // assertion (which ends the process) when the dictionary is read.
+        if (std::memchr(data, 0, size)) {
+            *error = "damaged XML property list: a NUL byte";
+            return nullptr;
+        }
+        // The XML reader builds the tree without recursion, but everything that walks the
+        // tree afterwards (toValue, plist_free) recurses, so its depth is measured on the tree
+        // itself: text never fools that (comments, CDATA or attributes holding tags).
         plist_from_xml(data, std::uint32_t(size), &node);
+        if (node && nestsDeeperThan(node, maxDepth)) {
+            freeTallTree(node, maxDepth);
+            *error = "XML property list nested too deeply";
+            return nullptr;
+        }
     }
     if (!node) *error = binary ? "damaged binary property list" : "damaged XML property list";
     return Owned(node);
@@ -194,13 +313,25 @@ void* PlistNode::newDate(double secondsSince1970) {
     double t = secondsSince1970 - kSecondsFrom1970To2001;
     if (!std::isfinite(t)) t = 0;
     t = std::fmax(std::fmin(t, 2147483647.0), -2147483648.0);
-    double whole = std::floor(t);
-    auto usec = std::int32_t(std::lround((t - whole) * 1e6));
-    if (usec >= 1000000) {
-        whole += 1;
-        usec -= 1000000;
-    }
-    return plist_new_date(std::int32_t(whole), usec);
+    // libplist keeps one double and hands out its microseconds truncated toward zero, while its
+    // own constructor takes whole microseconds, whose double often lies just below them: such
+    // a date read back a microsecond early, again at every save. So the double stored lies half
+    // a microsecond beyond the one meant (away from zero), and the node is read from a binary
+    // list of that one date, the only way libplist takes an exact date.
+    const double micros = std::round(t * 1e6);
+    const double stored = (micros + (micros < 0 ? -0.5 : 0.5)) / 1e6;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &stored, sizeof bits);
+    unsigned char list[50] = {'b', 'p', 'l', 'i', 's', 't', '0', '0', 0x33};
+    for (int i = 0; i < 8; ++i) list[9 + i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
+    list[17] = 8;             // the offset table: the date at 8
+    list[24] = list[25] = 1;  // offset and reference sizes
+    list[33] = 1;             // one object, the top one (0)
+    list[49] = 17;            // where the offset table starts
+    plist_t node = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(list), sizeof list, &node);
+    if (node) return node;
+    return plist_new_date(std::int32_t(std::floor(t)), 0);
 }
 
 double PlistNode::dateSeconds(void* node) {
@@ -209,8 +340,32 @@ double PlistNode::dateSeconds(void* node) {
     // before 2001 the sign is lost and the date reads as after 2001 by the same fraction.)
     std::int32_t sec = 0, usec = 0;
     plist_get_date_val(static_cast<plist_t>(node), &sec, &usec);
+    // Outside the 32-bit range (or not a number) the seconds come out as the lowest value and
+    // the fraction may be anything.
+    constexpr auto kLowest = std::numeric_limits<std::int32_t>::min();
+    if (sec == kLowest || usec < 0 || usec >= 1000000)
+        return double(kLowest) + kSecondsFrom1970To2001;
     double fraction = std::fabs(double(usec)) / 1e6;
     return (sec < 0 ? double(sec) - fraction : double(sec) + fraction) + kSecondsFrom1970To2001;
+}
+
+std::string PlistNode::stringOf(void* node) {
+    std::uint64_t length = 0;
+    const char* s = plist_get_string_ptr(static_cast<plist_t>(node), &length);
+    if (!s) return {};
+    std::string_view text(s, length);
+    return detail::validUtf8(text.substr(0, text.find('\0')));
+}
+
+bool PlistNode::canHoldString(std::string_view text, std::string* error) {
+    if (text.find('\0') == std::string_view::npos) return true;
+    if (error) *error = "a property list string cannot hold a NUL character";
+    return false;
+}
+
+void* PlistNode::newString(std::string_view text, std::string* error) {
+    if (!canHoldString(text, error)) return nullptr;
+    return plist_new_string(detail::validUtf8(text).c_str());
 }
 
 std::string PlistNode::cannotHold(const Value& v) {
@@ -241,7 +396,7 @@ plist_t build(const Value& v, int depth, int maxDepth, std::string* error) {
         case Kind::Double:
             return plist_new_real(v.doubleValue());
         case Kind::String:
-            return plist_new_string(v.string().c_str());
+            return static_cast<plist_t>(PlistNode::newString(v.string(), error));
         case Kind::Data:
             return plist_new_data(reinterpret_cast<const char*>(v.bytes().data()),
                                   v.bytes().size());
@@ -262,12 +417,14 @@ plist_t build(const Value& v, int depth, int maxDepth, std::string* error) {
         case Kind::Dictionary: {
             plist_t dict = plist_new_dict();
             for (auto& [key, value] : v.entries()) {
-                plist_t child = build(value, depth + 1, maxDepth, error);
+                plist_t child = PlistNode::canHoldString(key, error)
+                                    ? build(value, depth + 1, maxDepth, error)
+                                    : nullptr;
                 if (!child) {
                     plist_free(dict);
                     return nullptr;
                 }
-                plist_dict_set_item(dict, key.c_str(), child);
+                plist_dict_set_item(dict, detail::validUtf8(key).c_str(), child);
             }
             return dict;
         }
@@ -307,11 +464,8 @@ Value PlistNode::toValue(void* opaque) {
             return Value(d);
         }
         case PLIST_STRING:
-        case PLIST_KEY: {
-            std::uint64_t length = 0;
-            const char* s = plist_get_string_ptr(node, &length);
-            return Value(std::string(s ? s : "", s ? length : 0));
-        }
+        case PLIST_KEY:
+            return Value(stringOf(node));
         case PLIST_DATA: {
             std::uint64_t length = 0;
             const char* p = plist_get_data_ptr(node, &length);
@@ -336,7 +490,7 @@ Value PlistNode::toValue(void* opaque) {
                 plist_t child = nullptr;
                 plist_dict_next_item(node, it, &key, &child);
                 if (!key) break;
-                dict.set(key, toValue(child));
+                dict.set(detail::validUtf8(key), toValue(child));
                 std::free(key);
             }
             std::free(it);

@@ -3,13 +3,15 @@
 // KeyedArchive (which needs libplist's UID nodes, which Value has no kind for). Internal to
 // platform/base; the app uses PropertyList and KeyedArchive.
 //
-// libplist recurses without a limit on both of its readers, so parse() first checks the nesting
-// of the input (and refuses cycles in binary input) before handing it over.
+// libplist's binary reader recurses without a limit, so parse() checks the nesting of binary input
+// (and refuses cycles) before handing it over. Its XML reader does not recurse; the tree it
+// builds is measured instead, and one nested too deeply is taken apart without recursion.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/Value.h"
 
@@ -36,7 +38,16 @@ class PlistNode {
     // Nodes -> Value; UIDs become integers.
     static Value toValue(void* node);
 
-    // Dates in nodes count from 2001; Values from 1970.
+    // Strings cross into and out of libplist as C strings of valid UTF-8: on both ways each
+    // malformed sequence becomes U+FFFD (as in the old-style form), a NUL ends a string that is
+    // read, and a string holding one cannot be written (null and an error text).
+    static std::string stringOf(void* node);
+    static void* newString(std::string_view text, std::string* error);
+    static bool canHoldString(std::string_view text, std::string* error);
+
+    // Dates in nodes count from 2001; Values from 1970. libplist keeps dates as 32-bit seconds
+    // from 2001 (December 1932 to January 2069): newDate clamps to that range, and a date read
+    // from outside it (libplist cannot tell on which side) reads as the range's first second.
     static constexpr double kSecondsFrom1970To2001 = 978307200.0;
     static void* newDate(double secondsSince1970);
     static double dateSeconds(void* node);

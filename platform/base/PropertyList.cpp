@@ -9,10 +9,13 @@
 #include "base/PlistNode.h"
 #include "base/Strings.h"
 #include "base/detail/TextEscape.h"
+#include "base/detail/Utf8.h"
 
 namespace base {
 
 namespace {
+
+using detail::nextCodePoint;
 
 bool startsLikeXml(std::string_view text) {
     std::size_t i = 0;
@@ -22,36 +25,6 @@ bool startsLikeXml(std::string_view text) {
         ++i;
     text.remove_prefix(i);
     return text.starts_with("<?xml") || text.starts_with("<!DOCTYPE") || text.starts_with("<plist");
-}
-
-// Decodes one UTF-8 sequence at s[i]; malformed bytes give U+FFFD and advance by one.
-std::uint32_t nextCodePoint(std::string_view s, std::size_t& i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int length = b < 0x80           ? 1
-                 : (b >> 5) == 0x6  ? 2
-                 : (b >> 4) == 0xE  ? 3
-                 : (b >> 3) == 0x1E ? 4
-                                    : 0;
-    if (length == 0 || i + std::size_t(length) > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    std::uint32_t cp = length == 1   ? b
-                       : length == 2 ? (b & 0x1F)
-                       : length == 3 ? (b & 0x0F)
-                                     : (b & 0x07);
-    for (int k = 1; k < length; ++k) {
-        auto c = static_cast<unsigned char>(s[i + std::size_t(k)]);
-        if ((c & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = cp << 6 | (c & 0x3F);
-    }
-    i += std::size_t(length);
-    static const std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-    return cp;
 }
 
 // ---- the old-style text form: reading ----
@@ -249,7 +222,14 @@ class OpenStepParser {
             if (c == quote) break;
             if (c != '\\') {
                 flushHigh();
-                out += c;
+                if (static_cast<unsigned char>(c) < 0x80) {
+                    out += c;
+                } else {
+                    // Malformed UTF-8 becomes U+FFFD here exactly as the writer turns it, so
+                    // what is read writes back to text that reads the same.
+                    --pos_;
+                    appendUtf8(out, nextCodePoint(text_, pos_));
+                }
                 continue;
             }
             if (atEnd()) return fail("unterminated string");
@@ -309,8 +289,11 @@ class OpenStepParser {
                         for (int k = 0; k < 2 && !atEnd() && peek() >= '0' && peek() <= '7'; ++k)
                             code = code * 8 + std::uint32_t(text_[pos_++] - '0');
                         appendUtf8(out, code);
-                    } else {
+                    } else if (static_cast<unsigned char>(e) < 0x80) {
                         out += e;  // \" \\ \' and any other character stand for themselves
+                    } else {
+                        --pos_;  // an escaped byte of a sequence: the sequence, as above
+                        appendUtf8(out, nextCodePoint(text_, pos_));
                     }
             }
         }
@@ -322,7 +305,8 @@ class OpenStepParser {
 // ---- the old-style text form: writing ----
 
 bool needsQuotes(std::string_view s) {
-    if (s.empty()) return true;
+    // Unquoted, a leading "//" or "/*" would read as the start of a comment.
+    if (s.empty() || s.starts_with("//") || s.starts_with("/*")) return true;
     for (char c : s) {
         bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                     c == '_' || c == '$' || c == '.' || c == '/' || c == ':';

@@ -45,6 +45,8 @@ class PropertyList {
     // The old-style text form alone. The reader also takes a "strings file" (pairs "k = v;"
     // without braces). The writer quotes strings holding anything but letters, digits and
     // "_$./:" and writes characters outside ASCII as \U escapes of four hex digits (UTF-16).
+    // Both directions keep strings valid UTF-8 the same way: each malformed sequence (a stray
+    // byte, a cut or overlong sequence, an encoded surrogate) becomes U+FFFD.
     static PropertyListResult parseOpenStep(std::string_view text);
     static std::string writeOpenStep(const Value& value, std::string* error = nullptr);
 };

@@ -12,6 +12,7 @@
 #include "base/Strings.h"
 #include "net/HttpRequest.h"
 #include "src/net/NetworkTools.h"
+#include "src/net/ResourceList.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerManager.h"
 #include "src/Common/CommonGlobal.h"
@@ -25,7 +26,7 @@ std::shared_ptr<ResourceUpdateManager>& instance() {
     return *manager;
 }
 std::string bodyText(const std::vector<std::uint8_t>& body) { return std::string(body.begin(), body.end()); }
-std::string fileOf(const base::Value& entry) { return entry.isDictionary() ? entry.get("file").stringValue() : std::string(); }
+std::string fileOf(const base::Value& entry) { return ResourceList::fileOf(entry); }
 }  // namespace
 
 std::shared_ptr<ResourceUpdateManager> ResourceUpdateManager::sharedInstance() {
@@ -38,18 +39,7 @@ static const base::TestResetRegistration resetRegistration(
     "ResourceUpdateManager", base::ResetLayer::App,
     [] { ResourceUpdateManager::resetForTesting(); });
 
-bool ResourceUpdateManager::isSafeSubPath(const std::string& subPath) {
-    if (subPath.empty() || subPath.front() == '/' || subPath.find('\\') != std::string::npos) return false;
-    std::size_t start = 0;
-    while (start <= subPath.size()) {
-        std::size_t slash = subPath.find('/', start);
-        if (slash == std::string::npos) slash = subPath.size();
-        const std::string segment = subPath.substr(start, slash - start);
-        if (segment.empty() || segment == "." || segment == "..") return false;
-        start = slash + 1;
-    }
-    return true;
-}
+bool ResourceUpdateManager::isSafeSubPath(const std::string& subPath) { return ResourceList::isSafeSubPath(subPath); }
 
 std::shared_ptr<ServerCommunicator> ResourceUpdateManager::makeClient() {
     auto client = std::make_shared<ServerCommunicator>();
@@ -138,26 +128,15 @@ void ResourceUpdateManager::handleVersion(const std::string& version) {
 void ResourceUpdateManager::handleList(const std::vector<std::uint8_t>& body) {
     if (body.empty()) return finish();
     if (const auto excludes = PathTools::getUpdatableResourcePathBySubpath(std::string("excludes.txt"))) {
-        if (auto text = base::FileManager::readText(*excludes)) {
-            excludes_.clear();
-            std::size_t start = 0;
-            while (start <= text->size()) {
-                std::size_t nl = text->find('\n', start);
-                if (nl == std::string::npos) nl = text->size();
-                excludes_.push_back(text->substr(start, nl - start));
-                start = nl + 1;
-            }
-        }
+        if (auto text = base::FileManager::readText(*excludes)) excludes_ = ResourceList::parseExcludes(*text);
     }
     // A list that does not parse must not replace the good one already saved.
-    const base::Value parsed = base::Json::parse(bodyText(body)).value;
-    if (!parsed.isDictionary()) return finish();
+    const base::Value parsed = ResourceList::parse(bodyText(body));
+    if (parsed.isNil()) return finish();
     PLECommonTools::saveData_toFile(base::Bytes(body.begin(), body.end()),
                                     PathTools::getUpdatableResourcePath() + "/res.json");
     versionInfo_ = parsed;
-    const base::Value files = versionInfo_.get("files");
-    for (const base::Value& entry : files.items()) {
-        if (!isSafeSubPath(fileOf(entry)) || !entry.get("md5").isString()) continue;
+    for (const base::Value& entry : ResourceList::downloadableEntries(versionInfo_)) {
         if (isNeedDownloadByFileInfo(entry)) sortEntry(entry);
     }
     startForegroundDownload();
@@ -174,10 +153,7 @@ bool ResourceUpdateManager::isNeedDownloadByFileInfo(const base::Value& entry) {
 }
 
 bool ResourceUpdateManager::isExcludesDownloadResource(const std::string& subPath) const {
-    for (const auto& prefix : excludes_) {
-        if (!prefix.empty() && subPath.rfind(prefix, 0) == 0) return true;
-    }
-    return false;
+    return ResourceList::isExcluded(excludes_, subPath);
 }
 
 const base::Value& ResourceUpdateManager::embeddedResInfo() {

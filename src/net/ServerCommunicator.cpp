@@ -7,13 +7,13 @@
 #include "src/Common/ProgressWrapper.h"
 #include "src/Common/UIAlertView_Blocks.h"
 #include "base/FileManager.h"
-#include "base/Json.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Strings.h"
 #include "base/Timer.h"
 #include "net/HttpRequest.h"
+#include "src/net/ServerAnswer.h"
 #include "src/net/ServerManager.h"
 #include "net/URL.h"
 #include "src/Common/CommonGlobal.h"
@@ -307,9 +307,7 @@ void ServerCommunicator::handleUnauthorized() { handleUnauthorizedWithRequest(nu
 void ServerCommunicator::handleUnauthorizedWithRequest(const net::HttpRequest* request) {
     std::string message = kDefaultUnauthorizedMessage;
     if (request) {
-        const base::Value body = parseObjectFromRequest(*request);
-        const base::Value error = body.isDictionary() ? body.get("error") : base::Value();
-        if (error.isString() && !error.string().empty()) message = error.string();
+        if (auto error = ServerAnswer::errorMessage(parseObjectFromRequest(*request))) message = *error;
     }
     auto& global = CommonGlobal::sharedInstance();
     if (!global.allowShowUnauthorizedMessage()) return;
@@ -425,9 +423,7 @@ bool ServerCommunicator::postJsonString_toPath_infoId(const std::string& jsonStr
 
 base::Value ServerCommunicator::parseObjectFromRequest(const net::HttpRequest& request) {
     const auto& data = request.responseData();
-    if (data.empty()) return {};
-    const base::Value value = base::Json::parse(std::string(data.begin(), data.end())).value;
-    return (value.isDictionary() || value.isArray()) ? value : base::Value();
+    return ServerAnswer::parseObject(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 std::string ServerCommunicator::urlEncode(const std::string& text) {

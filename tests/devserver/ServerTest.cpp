@@ -14,7 +14,10 @@
 #include <regex>
 #include <set>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -580,6 +583,110 @@ TEST_F(DevServerTest, DelayHoldsTheAnswerBack) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->body, "pong");
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
+}
+
+// A raw loopback connection, for clients that misbehave in ways httplib's client will not.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval timeout{5, 0};  // no read below waits longer
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    bool connected() const { return connected_; }
+    void send(const std::string& text) { (void)!::write(fd_, text.data(), text.size()); }
+    // What the server sends until it closes the connection or 5 s pass.
+    std::string receive() {
+        std::string out;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) out.append(buffer, std::size_t(n));
+        return out;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+TEST_F(DevServerTest, HostileRequestsAreRefusedBeforeAnyRouteRuns) {
+    // Before, a body nested this deep crashed the server while it recorded the request.
+    const std::string deep = std::string(30000, '[') + std::string(30000, ']');
+    const std::string deepInObject = "{\"a\":" + std::string(30000, '[') + std::string(30000, ']') + "}";
+    struct Case {
+        const char* what;
+        std::string contentType;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {"deep JSON", "application/json", deep, 400},
+        {"deep JSON sent as text", "text/plain", deepInObject, 400},
+        {"brackets inside a string", "application/json", "{\"a\":\"" + std::string(30000, '[') + "\"}", 200},
+        {"JSON as deep as the app writes", "application/json",
+         std::string(Server::kMaxJsonDepth, '[') + std::string(Server::kMaxJsonDepth, ']'), 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.clearRequests();
+        auto r = client->Post("/login", c.body, c.contentType);
+        ASSERT_TRUE(r) << "the server must answer, not die";
+        EXPECT_EQ(r->status, c.status);
+        EXPECT_EQ(server.requestsTo("/login").size(), c.status == 200 ? 1u : 0u);
+    }
+
+    // A body longer than the limit is refused from its length alone.
+    RawConnection huge(server.port());
+    ASSERT_TRUE(huge.connected());
+    huge.send("POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+              std::to_string(Server::kMaxBodyBytes + 1) + "\r\n\r\n");
+    EXPECT_EQ(huge.receive().substr(0, 12), "HTTP/1.1 413");
+
+    auto ping = get("/ping");
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ping->body, "pong");
+}
+
+TEST_F(DevServerTest, IdleConnectionsDoNotHoldUpOthers) {
+    // Before, each of these held one of a few workers for five seconds, and /ping waited ~56 s.
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 100; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(idle.back()->connected());
+        if (i % 4 == 0) idle.back()->send("GET /ping HTTP/1.1\r\nHo");  // a request that stalls
+    }
+    httplib::Client fresh("127.0.0.1", server.port());
+    fresh.set_connection_timeout(3, 0);
+    fresh.set_read_timeout(3, 0);
+    auto r = fresh.Get("/ping");
+    ASSERT_TRUE(r) << "no answer within 3 s while idle connections are open";
+    EXPECT_EQ(r->body, "pong");
+}
+
+TEST_F(DevServerTest, RequestLogKeepsTheLatestRecordsWithBodiesCut) {
+    server.setLogLimits(5, 1024);
+    const std::string big(100000, 'x');
+    for (int i = 0; i < 8; ++i) {
+        const std::string body = "{\"name\":\"n" + std::to_string(i) + "\",\"v\":\"" + big + "\"}";
+        ASSERT_TRUE(client->Post(("/upload?i=" + std::to_string(i)).c_str(), body, "application/json"));
+    }
+    const auto log = server.requests();
+    ASSERT_EQ(log.size(), 5u);
+    for (std::size_t k = 0; k < log.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(log[k].queryValue("i"), std::to_string(k + 3)) << "the latest, oldest first";
+        EXPECT_EQ(log[k].body.size(), 1024u);
+        EXPECT_EQ(log[k].bodySize, big.size() + 20);
+        EXPECT_EQ(log[k].formValue("name"), "n" + std::to_string(k + 3)) << "fields parsed from the whole body";
+        EXPECT_EQ(log[k].formValue("v").size(), 1024u);
+    }
+    // By default the log holds thousands of records, each body at most 64 KB.
+    EXPECT_GE(Server::kLogRecords, 1000u);
+    EXPECT_LE(Server::kLogBodyBytes, 64u << 10);
 }
 
 // The executable that scripts start: first stdout line is the URL; it serves until SIGTERM.

@@ -248,12 +248,26 @@ TEST_F(KeyedArchiveTest, SharedObjectsAndCyclesComeBackShared) {
 }
 
 TEST_F(KeyedArchiveTest, ObjectsThatCannotBeArchivedFailTheWrite) {
-    std::string error;
-    Value tree = Value::array({Value(std::make_shared<base::Object>())});
-    EXPECT_TRUE(KeyedArchive::archivedDataWithRootObject(tree, &error).empty());
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(KeyedArchive::archiveRootObject_toFile(tree, root_ + "/Documents/x", &error));
-    EXPECT_FALSE(base::FileManager::exists(root_ + "/Documents/x"));
+    // An app object that is not Archivable; a string holding NUL, which libplist would cut.
+    const std::string withNul("a\0b", 3);
+    for (const Value& tree : {Value::array({Value(std::make_shared<base::Object>())}),
+                              Value::array({Value(withNul)}), Value::dictionary({{withNul, 1}})}) {
+        std::string error;
+        EXPECT_TRUE(KeyedArchive::archivedDataWithRootObject(tree, &error).empty());
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(KeyedArchive::archiveRootObject_toFile(tree, root_ + "/Documents/x", &error));
+        EXPECT_FALSE(base::FileManager::exists(root_ + "/Documents/x"));
+    }
+}
+
+TEST_F(KeyedArchiveTest, MalformedUtf8IsArchivedAsReplacementCharacters) {
+    // libplist's binary writer made a damaged archive of such strings (found by fuzzing).
+    const std::string bad = "\xEF\xBF\xBD";
+    Value tree = Value::dictionary({{"k\xFF", Value::array({"\xC0\xAF", "ok 中"})}});
+    Value back =
+        KeyedArchive::unarchiveObjectWithData(KeyedArchive::archivedDataWithRootObject(tree));
+    EXPECT_EQ(back, Value::dictionary({{"k" + bad, Value::array({bad, "ok 中"})}}))
+        << back.debugDescription();
 }
 
 TEST_F(KeyedArchiveTest, UnregisteredClassesAreNeverMade) {

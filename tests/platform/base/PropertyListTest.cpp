@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -59,6 +60,38 @@ Bytes chainOfArrays(std::uint64_t count, bool cycle) {
     return out;
 }
 
+// A small binary property list of the given objects (marker and content bytes each; references
+// are one byte), the first being the top.
+Bytes binaryOf(const std::vector<Bytes>& objects) {
+    Bytes out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    Bytes offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(std::uint8_t(out.size()));
+        out.insert(out.end(), object.begin(), object.end());
+    }
+    std::uint64_t table = out.size();
+    out.insert(out.end(), offsets.begin(), offsets.end());
+    out.insert(out.end(), 6, 0);
+    out.push_back(1);
+    out.push_back(1);
+    appendBigEndian(out, objects.size(), 8);
+    appendBigEndian(out, 0, 8);
+    appendBigEndian(out, table, 8);
+    return out;
+}
+
+Bytes dateObject(double secondsSince2001) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &secondsSince2001, sizeof bits);
+    Bytes object = {0x33};
+    appendBigEndian(object, bits, 8);
+    return object;
+}
+
+Bytes text(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
+
 TEST(PropertyListTest, BinaryAndXmlRoundTrip) {
     for (auto format : {PropertyListFormat::Binary, PropertyListFormat::Xml}) {
         std::string error;
@@ -82,6 +115,15 @@ TEST(PropertyListTest, BinaryKeepsSubSecondDates) {
     ASSERT_TRUE(back.ok()) << back.error;
     EXPECT_DOUBLE_EQ(back.value[0].dateValue(), 1500000000.25);
     EXPECT_DOUBLE_EQ(back.value[1].dateValue(), -1e6 - 0.5);
+
+    // A date read back is written again unchanged, though libplist truncates microseconds.
+    std::vector<Value> dates;
+    for (int i = -500; i < 500; ++i) dates.push_back(Value::date(979162291.250976 + i * 1.000001));
+    auto first = PropertyList::read(
+        PropertyList::write(Value::array(std::move(dates)), PropertyListFormat::Binary));
+    auto again =
+        PropertyList::read(PropertyList::write(first.value, PropertyListFormat::Binary));
+    EXPECT_EQ(again.value, first.value);
 }
 
 TEST(PropertyListTest, ValuesAPropertyListCannotHoldAreRefused) {
@@ -94,6 +136,15 @@ TEST(PropertyListTest, ValuesAPropertyListCannotHoldAreRefused) {
     for (auto format :
          {PropertyListFormat::Binary, PropertyListFormat::Xml, PropertyListFormat::OpenStep}) {
         for (const auto& v : cases) {
+            std::string error;
+            EXPECT_TRUE(PropertyList::write(v, format, &error).empty());
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    // libplist takes strings as C strings: a NUL would silently cut them.
+    const std::string withNul("a\0b", 3);
+    for (auto format : {PropertyListFormat::Binary, PropertyListFormat::Xml}) {
+        for (const auto& v : {Value(withNul), Value::dictionary({{withNul, 1}})}) {
             std::string error;
             EXPECT_TRUE(PropertyList::write(v, format, &error).empty());
             EXPECT_FALSE(error.empty());
@@ -124,6 +175,11 @@ TEST(PropertyListTest, DamagedInputGivesNilAndAnError) {
         Bytes(deepXml.begin(), deepXml.end()),
         chainOfArrays(200000, false),  // deeper than libplist's recursion can take
         chainOfArrays(3, true),        // an array that holds itself
+        binaryOf({{0xD1, 1, 2}, {0x10, 1}, {0x10, 2}}),       // a dictionary key that is a number
+        binaryOf({{0xD1, 1, 2}, {0x52, 'k', 0}, {0x10, 2}}),  // a key holding NUL
+        binaryOf({{0xD1, 1, 2}, {0x61, 0, 0}, {0x10, 2}}),    // a UTF-16 key holding NUL
+        text(std::string("<plist><dict><key><![CDATA[k") + '\0' +
+             "]]></key><true/></dict></plist>"),
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -135,6 +191,81 @@ TEST(PropertyListTest, DamagedInputGivesNilAndAnError) {
     auto shallow = PropertyList::read(chainOfArrays(10, false));
     ASSERT_TRUE(shallow.ok()) << shallow.error;
     EXPECT_EQ(shallow.format, PropertyListFormat::Binary);
+}
+
+TEST(PropertyListTest, XmlNestingIsMeasuredOnTheParsedTree) {
+    // Deep nesting that a scan of the text for closing tags would miss: each level's closing tag
+    // is doubled by one hidden in a comment, a CDATA section, a processing instruction or an
+    // attribute value. Each is well formed, so libplist builds the whole tree.
+    auto nested = [](std::string_view level, int count, std::string_view closing = "") {
+        std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+        xml.reserve(xml.size() + (level.size() + closing.size()) * std::size_t(count));
+        for (int i = 0; i < count; ++i) xml += level;
+        for (int i = 0; i < count && !closing.empty(); ++i) xml += closing;
+        return xml + (closing.empty() ? "" : "</plist>");
+    };
+    const int deep = 100000;
+    const std::string cases[] = {
+        nested("<array><!-- </array> -->", deep, "</array>"),
+        nested("<array><string><![CDATA[</array>]]></string>", deep, "</array>"),
+        nested("<dict><key>k</key><!--</dict>--><dict><key>k</key>", deep / 2, "</dict></dict>"),
+        nested("<array><?pi </array> ?>", deep, "</array>"),
+        nested("<array a=\"</array>\">", deep, "</array>"),
+        nested("<array>", deep, "</array>"),
+        nested("<dict><key>k</key>", deep, "</dict>"),
+    };
+    for (const auto& xml : cases) {
+        SCOPED_TRACE(xml.substr(44, 40));
+        auto result = PropertyList::read(std::string_view(xml));
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(result.value.isNil());
+    }
+    // Nesting up to the limit, comments and CDATA included, still reads.
+    std::string fine = nested("<array><!-- </array> --><string><![CDATA[</array>]]></string>",
+                              PropertyList::kMaxDepth - 1, "</array>");
+    auto result = PropertyList::read(std::string_view(fine));
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.value.items().at(0).string(), "</array>");
+}
+
+// Inputs found by fuzzing: each reads, and what it reads writes back in its form to bytes that
+// read as the same value.
+TEST(PropertyListTest, HostileInputReadsBackTheSame) {
+    const std::string bad = "\xEF\xBF\xBD";  // U+FFFD
+    const Value firstDate = Value::date(-2147483648.0 + 978307200.0);
+    struct Case {
+        const char* what;
+        Bytes input;
+        Value expected;
+    };
+    const Case cases[] = {
+        {"date past 2069", binaryOf({dateObject(1e86)}), firstDate},
+        {"date before 1932", binaryOf({dateObject(-3e9)}), firstDate},
+        {"date not a number", binaryOf({dateObject(std::nan(""))}), firstDate},
+        // libplist truncates microseconds, and no whole microsecond it can be given reads back
+        // as this one.
+        {"date between microseconds", binaryOf({dateObject(3027149.0039065)}),
+         Value::date((3027149.0 + 0.003906) + 978307200.0)},
+        {"binary string of bad UTF-8", binaryOf({{0x53, 'a', 0xFF, 'b'}}), Value("a" + bad + "b")},
+        {"binary string holding NUL", binaryOf({{0x53, 'a', 0, 'b'}}), Value("a")},
+        {"binary key of bad UTF-8", binaryOf({{0xD1, 1, 2}, {0x51, 0xFF}, {0x10, 1}}),
+         Value::dictionary({{bad, 1}})},
+        {"XML string of bad UTF-8", text("<plist><string>\xC0\xAF</string></plist>"), Value(bad)},
+        {"old-style text like a comment", text("( '//a', \"/*b\" )"), Value::array({"//a", "/*b"})},
+        {"old-style escaped non-ASCII byte", text("\"\\\xA4\\\xE4\xB8\xAD\""), Value(bad + "中")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto first = PropertyList::read(c.input);
+        ASSERT_TRUE(first.ok()) << first.error;
+        EXPECT_EQ(first.value, c.expected) << first.value.debugDescription();
+        std::string error;
+        Bytes written = PropertyList::write(first.value, first.format, &error);
+        ASSERT_TRUE(error.empty()) << error;
+        auto again = PropertyList::read(written);
+        ASSERT_TRUE(again.ok()) << again.error;
+        EXPECT_EQ(again.value, first.value) << again.value.debugDescription();
+    }
 }
 
 TEST(PropertyListTest, BinaryObjectsSharedManyTimesAreRefused) {
@@ -265,6 +396,34 @@ TEST(PropertyListTest, OpenStepRoundTrip) {
     ASSERT_TRUE(back.ok()) << back.error << "\n" << text;
     EXPECT_EQ(back.value, v);
     EXPECT_EQ(back.value.keys(), v.keys());
+}
+
+TEST(PropertyListTest, OpenStepMalformedUtf8ReadsAsTheWriterWritesIt) {
+    struct Case {
+        std::string bytes;  // inside a quoted string
+        std::string expected;
+    };
+    const std::string bad = "\xEF\xBF\xBD";  // U+FFFD
+    const Case cases[] = {
+        {"a\xFFz", "a" + bad + "z"},             // a byte that never starts a sequence
+        {"\x80x", bad + "x"},                    // a stray continuation byte
+        {"\xE4\xB8", bad + bad},                 // a sequence cut short by the quote
+        {"\xC0\xAF", bad},                       // overlong "/"
+        {"\xED\xA0\x80", bad},                   // an encoded surrogate
+        {"\xF4\x90\x80\x80", bad},               // past U+10FFFF
+        {"\xE4\xB8\xAD ok", "\xE4\xB8\xAD ok"},  // well formed text is kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        auto read = PropertyList::parseOpenStep("\"" + c.bytes + "\"");
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.value, Value(c.expected));
+        // Written from the raw bytes or from what was read, the text reads back the same.
+        for (const Value& v : {Value(c.bytes), read.value}) {
+            auto back = PropertyList::parseOpenStep(PropertyList::writeOpenStep(v));
+            EXPECT_EQ(back.value, read.value);
+        }
+    }
 }
 
 TEST(PropertyListTest, Files) {
