@@ -93,8 +93,9 @@ TEST_F(FramePipelineTest, ManyRequestsInOneTurnCostOnePassOfEachKind) {
     EXPECT_TRUE(log.empty()) << "a clean turn does no pass";
 }
 
-// Content marked stale from inside layoutSubviews is displayed in the same turn; a view outside
-// any window waits until it joins one; a view that goes away before the turn's end is skipped.
+// Content marked stale from inside layoutSubviews is displayed in the same turn, after every layout;
+// a drawing view is displayed once when it first shows; a view outside any window waits until it
+// joins one; a view that goes away before the turn's end is skipped.
 TEST_F(FramePipelineTest, LayoutComesFirstAndOnlyViewsInAWindowAreDone) {
     auto parent = make("parent");
     auto child = make("child");
@@ -111,7 +112,8 @@ TEST_F(FramePipelineTest, LayoutComesFirstAndOnlyViewsInAWindowAreDone) {
     loose->setNeedsLayout();
     loose->setNeedsDisplay();
     base::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(log, (std::vector<std::string>{"layout parent", "layout child", "display child"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"layout parent", "layout child", "display parent",
+                                             "display child"}));
 
     log.clear();
     window->addSubview(loose);
@@ -127,7 +129,7 @@ TEST_F(FramePipelineTest, DirectLayoutIfNeededStillWorksAndLeavesNothingForTheTu
     window->layoutIfNeeded();
     EXPECT_EQ(log, (std::vector<std::string>{"layout v"}));
     base::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(log, (std::vector<std::string>{"layout v"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"layout v", "display v"})) << "laid out only once";
 }
 
 TEST_F(FramePipelineTest, FirstScreenWaitsForARootViewLaidOutAndAtRest) {

@@ -18,10 +18,7 @@ namespace {
 class CommonEnvironmentTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        base::NotificationCenter::resetForTesting();
-        commontest::resetWorld(1);  // registers the hooks as launch does
-        TeacherGlobal::resetForTesting();
-        TeacherCourseInfoCacheManager::resetForTesting();
+        commontest::resetWorld(1);  // resets the world and registers the hooks as launch does
     }
     void TearDown() override { commontest::resetWorld(1); }
 };

@@ -14,7 +14,6 @@ protected:
     void TearDown() override {
         NetworkTools::setLinkProbeForTesting(nullptr);
         net::Reachability::setForcedStatus(std::nullopt);
-        ReachabilityManager::resetForTesting();
         NetWorld::TearDown();
     }
 };
