@@ -5,14 +5,14 @@
 namespace services {
 
 namespace {
-std::unique_ptr<DevicePermissions>& slot() {
+std::unique_ptr<DevicePermissions>& devicePermissionsSlot() {
     static std::unique_ptr<DevicePermissions> instance = std::make_unique<DevicePermissions>();
     return instance;
 }
 }  // namespace
 
-DevicePermissions& DevicePermissions::sharedInstance() { return *slot(); }
-void DevicePermissions::resetForTesting() { slot() = std::make_unique<DevicePermissions>(); }
+DevicePermissions& DevicePermissions::sharedInstance() { return *devicePermissionsSlot(); }
+void DevicePermissions::resetForTesting() { devicePermissionsSlot() = std::make_unique<DevicePermissions>(); }
 
 void DevicePermissions::requestRecordPermission(const std::function<void(bool)>& callback) const {
     if (callback) callback(microphone_);

@@ -7,14 +7,14 @@
 namespace services {
 
 namespace {
-std::unique_ptr<FeedbackClient>& slot() {
+std::unique_ptr<FeedbackClient>& feedbackClientSlot() {
     static std::unique_ptr<FeedbackClient> instance = std::make_unique<FeedbackClient>();
     return instance;
 }
 }  // namespace
 
-FeedbackClient& FeedbackClient::sharedInstance() { return *slot(); }
-void FeedbackClient::resetForTesting() { slot() = std::make_unique<FeedbackClient>(); }
+FeedbackClient& FeedbackClient::sharedInstance() { return *feedbackClientSlot(); }
+void FeedbackClient::resetForTesting() { feedbackClientSlot() = std::make_unique<FeedbackClient>(); }
 
 void FeedbackClient::setAppkey(const std::string& appKey) {
     appKey_ = appKey;

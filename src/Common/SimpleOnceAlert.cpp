@@ -1,26 +1,26 @@
 #include "src/Common/SimpleOnceAlert.h"
 
 namespace {
-std::shared_ptr<SimpleOnceAlert>& slot() {
+std::shared_ptr<SimpleOnceAlert>& onceAlertSlot() {
     static std::shared_ptr<SimpleOnceAlert> instance;
     return instance;
 }
 }  // namespace
 
 std::shared_ptr<SimpleOnceAlert> SimpleOnceAlert::sharedInstance() {
-    if (!slot()) slot() = ui::View::make<SimpleOnceAlert>();
-    return slot();
+    if (!onceAlertSlot()) onceAlertSlot() = ui::View::make<SimpleOnceAlert>();
+    return onceAlertSlot();
 }
 
-void SimpleOnceAlert::resetForTesting() { slot().reset(); }
+void SimpleOnceAlert::resetForTesting() { onceAlertSlot().reset(); }
 
 std::shared_ptr<SimpleOnceAlert> SimpleOnceAlert::showWithTitle_msgText_canButText_didCloseAlert(
     const std::string& title, const std::string& msgText, const std::string& canButText, std::function<void()> didCloseAlert) {
     std::shared_ptr<SimpleOnceAlert> target = sharedAs<SimpleOnceAlert>();
     if (numberOfButtons() > 0) {
         // Shown before: a fresh shared alert, so the new show has one button, not one more.
-        slot() = ui::View::make<SimpleOnceAlert>();
-        target = slot();
+        onceAlertSlot() = ui::View::make<SimpleOnceAlert>();
+        target = onceAlertSlot();
     }
     target->setDidCloseAlert(std::move(didCloseAlert));
     target->setTitle(title);

@@ -12,50 +12,50 @@ using base::Value;
 using Persistence = StudentCourseInfoPersistenceManager;
 
 namespace {
-std::mutex instanceMutex;
-std::shared_ptr<StudentCourseInfoCacheManager> instance;
+std::mutex studentCacheMutex;
+std::shared_ptr<StudentCourseInfoCacheManager> studentCache;
 
-std::string currentBookId() { return TestInfoManager::sharedInstance().currentBookId().value_or(std::string()); }
-std::string currentCategoryId() {
+std::string currentBookIdOrEmpty() { return TestInfoManager::sharedInstance().currentBookId().value_or(std::string()); }
+std::string currentCategoryIdOrEmpty() {
     return TestInfoManager::sharedInstance().currentCategoryId().value_or(std::string());
 }
 }  // namespace
 
 std::shared_ptr<StudentCourseInfoCacheManager> StudentCourseInfoCacheManager::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance = std::make_shared<StudentCourseInfoCacheManager>();
-    return instance;
+    std::lock_guard lock(studentCacheMutex);
+    if (!studentCache) studentCache = std::make_shared<StudentCourseInfoCacheManager>();
+    return studentCache;
 }
 
 void StudentCourseInfoCacheManager::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance = std::make_shared<StudentCourseInfoCacheManager>();
+    std::lock_guard lock(studentCacheMutex);
+    studentCache = std::make_shared<StudentCourseInfoCacheManager>();
 }
 
 bool StudentCourseInfoCacheManager::isCatalogRun() { return StudentGlobal::sharedInstance().studyType() == 0; }
 
 std::string StudentCourseInfoCacheManager::getCurrentTestInfoFilePath() {
     if (!isCatalogRun()) return Persistence::getCurrentTestInfoFile();
-    return getCourseInfoCachePathBySubPath_andcourseId(getCachedCourseInfoSubPathByBookId(currentBookId()),
-                                                       currentCategoryId());
+    return getCourseInfoCachePathBySubPath_andcourseId(getCachedCourseInfoSubPathByBookId(currentBookIdOrEmpty()),
+                                                       currentCategoryIdOrEmpty());
 }
 
 std::string StudentCourseInfoCacheManager::getCurrentExamInfoFilePathByFileName(const std::string& fileName) {
-    const std::string book = currentBookId();
+    const std::string book = currentBookIdOrEmpty();
     if (!StorageIds::isSafeSegment(book) || !StorageIds::isSafeSegment(fileName)) return {};
     return join(getCurrentCatalogRootPath(), "select/" + book + "/" + fileName);
 }
 
 std::string StudentCourseInfoCacheManager::getCurrentExamInfoFilePath() {
     if (!isCatalogRun()) return Persistence::getCurrentExamInfoFilePath();
-    const std::string course = currentCategoryId();
+    const std::string course = currentCategoryIdOrEmpty();
     if (!StorageIds::isSafeSegment(course)) return {};
     return getCurrentExamInfoFilePathByFileName(course + ".exam");
 }
 
 std::string StudentCourseInfoCacheManager::getCurrentCandidateExamInfoFilePath() {
     if (!isCatalogRun()) return Persistence::getCurrentCandidateExamInfoFilePath();
-    const std::string course = currentCategoryId();
+    const std::string course = currentCategoryIdOrEmpty();
     if (!StorageIds::isSafeSegment(course)) return {};
     return getCurrentExamInfoFilePathByFileName(course + "-new.exam");
 }

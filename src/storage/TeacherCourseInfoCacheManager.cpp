@@ -8,19 +8,19 @@
 using base::Value;
 
 namespace {
-std::mutex instanceMutex;
-std::shared_ptr<TeacherCourseInfoCacheManager> instance;
+std::mutex teacherCacheMutex;
+std::shared_ptr<TeacherCourseInfoCacheManager> teacherCache;
 }  // namespace
 
 std::shared_ptr<TeacherCourseInfoCacheManager> TeacherCourseInfoCacheManager::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance = std::make_shared<TeacherCourseInfoCacheManager>();
-    return instance;
+    std::lock_guard lock(teacherCacheMutex);
+    if (!teacherCache) teacherCache = std::make_shared<TeacherCourseInfoCacheManager>();
+    return teacherCache;
 }
 
 void TeacherCourseInfoCacheManager::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance = std::make_shared<TeacherCourseInfoCacheManager>();
+    std::lock_guard lock(teacherCacheMutex);
+    teacherCache = std::make_shared<TeacherCourseInfoCacheManager>();
 }
 
 void TeacherCourseInfoCacheManager::createSubRootPathByCatalogId(std::int64_t catalogId) {

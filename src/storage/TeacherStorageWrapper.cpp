@@ -16,8 +16,8 @@ using base::Value;
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<TeacherStorageWrapper> instance;
+std::mutex teacherWrapperMutex;
+std::shared_ptr<TeacherStorageWrapper> teacherWrapper;
 
 const char* const kTeacherTables[] = {
     "CREATE TABLE IF NOT EXISTS removedPages (id integer primary key autoincrement, username TEXT, "
@@ -48,14 +48,14 @@ std::vector<db::ClassSchema> examCacheSchema() {
 }  // namespace
 
 std::shared_ptr<TeacherStorageWrapper> TeacherStorageWrapper::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance = std::make_shared<TeacherStorageWrapper>();
-    return instance;
+    std::lock_guard lock(teacherWrapperMutex);
+    if (!teacherWrapper) teacherWrapper = std::make_shared<TeacherStorageWrapper>();
+    return teacherWrapper;
 }
 
 void TeacherStorageWrapper::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance = std::make_shared<TeacherStorageWrapper>();
+    std::lock_guard lock(teacherWrapperMutex);
+    teacherWrapper = std::make_shared<TeacherStorageWrapper>();
 }
 
 // --- Files ----------------------------------------------------------------------------------------

@@ -8,12 +8,14 @@
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 
 using base::Value;
-using P = TeacherCourseInfoPersistenceManager;
 
 namespace {
 
 class TeacherPersistenceTest : public ::testing::Test {
 protected:
+    // In the fixture, not at file scope: the student test of the same program has its own P.
+    using P = TeacherCourseInfoPersistenceManager;
+
     void SetUp() override {
         storagetest::resetWorld();
         TeacherGlobal::resetForTesting();
