@@ -7,7 +7,8 @@
 #     collides with the platform module of the same name).
 #   pelinor_test(<target> SOURCES ... [DEPS ...])
 #     A GoogleTest executable run by CTest as one test. Tests run with the repository root as
-#     PELINOR_SOURCE_DIR and the build folder as PELINOR_BINARY_DIR in their environment.
+#     PELINOR_SOURCE_DIR and the build folder as PELINOR_BINARY_DIR in their environment, and, in
+#     a sanitized build, the sanitizer options and suppressions (scripts/sanitizers/).
 #
 # Build time. Every library and test program is a unity build: CMake compiles its .cpp files in
 # batches of PELINOR_UNITY_BATCH_SIZE, each batch one translation unit, so the standard headers
@@ -53,6 +54,9 @@ function(_pelinor_speed_up target pch)
   if(PELINOR_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${PELINOR_UNITY_BATCH_SIZE})
+    # GCC warns when a class in a non-main file derives from an anonymous-namespace type, as it
+    # would in a header; in a batch every .cpp is such a file, so the warning says nothing there.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
   endif()
   if(PELINOR_PRECOMPILED_HEADERS)
     if(NOT TARGET ${pch})
@@ -89,7 +93,17 @@ function(pelinor_test target)
                                           Threads::Threads)
   _pelinor_speed_up(${target} pelinor_test_pch)
   add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "PELINOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};PELINOR_BINARY_DIR=${CMAKE_BINARY_DIR}"
-    TIMEOUT 600)
+  set(env "PELINOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "PELINOR_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(supp ${CMAKE_SOURCE_DIR}/scripts/sanitizers)
+  if(PELINOR_SANITIZE MATCHES "address")
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+                    "LSAN_OPTIONS=suppressions=${supp}/lsan.supp:print_suppressions=0")
+  endif()
+  if(PELINOR_SANITIZE MATCHES "undefined")
+    list(APPEND env "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  endif()
+  if(PELINOR_SANITIZE MATCHES "thread")
+    list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${supp}/tsan.supp")
+  endif()
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
