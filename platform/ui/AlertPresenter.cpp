@@ -90,7 +90,10 @@ void AlertPresenter::present(const std::shared_ptr<AlertPanel>& panel, bool wait
                       backdrop->setAlpha(1);
                       panel->setAlpha(1);
                   },
-                  [panel](bool) { panel->presenterDidPresent(); });
+                  // Weak: the animation is stored on the panel's own layer (see AlertPanel::dismiss).
+                  [weak = std::weak_ptr<AlertPanel>(panel)](bool) {
+                      if (auto p = weak.lock()) p->presenterDidPresent();
+                  });
 }
 
 std::vector<std::shared_ptr<AlertPanel>> AlertPresenter::shownPanels() const {
