@@ -65,6 +65,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!headless) {
+        // Before start-up, which takes a while under sanitizers: a stop asked for during launch
+        // still ends the app cleanly once the loop runs.
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+
     auto& loop = base::RunLoop::main();
     loop.setClock(std::make_shared<base::SystemClock>());
     if (!sandbox.empty()) base::Sandbox::setRoot(sandbox);
@@ -86,8 +93,6 @@ int main(int argc, char** argv) {
     }
 
     if (!headless) {
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
         // The loop polls the flag: a signal handler may not touch the loop itself.
         std::function<void()> poll;
         poll = [&] {
