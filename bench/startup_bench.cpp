@@ -8,8 +8,8 @@
 // point at it, so whatever start-up asks of the network is answered here and nothing leaves the
 // machine.
 //
-// The iteration time is the start-up's; the counter "ratio" is 150 ms / that time (above 1
-// meets the goal), "ms" the time itself.
+// The iteration time is the start-up's; the counter "ratio" is that time / 150 ms (below 1
+// meets the goal, as with the frame benchmarks), "ms" the time itself.
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +44,8 @@ struct Fixture {
         // Server 1, the default choice, and its asset host become the local service.
         const std::string settings = root + "/settings.json";
         std::ofstream(settings) << "{\"servers\": {\"1\": {\"host\": \"" << server->hostAndPort()
-                                << "\", \"assetUrl\": \"" << server->hostAndPort() << "/assets\"}}}\n";
+                                << "\", \"assetUrl\": \"" << server->hostAndPort()
+                                << "/assets\"}}}\n";
         setenv("PELINOR_SETTINGS", settings.c_str(), 1);
     }
     ~Fixture() {
@@ -66,7 +67,8 @@ double timedStartInChild(const std::string& sandbox) {
         options.sandbox = sandbox;
         const auto start = std::chrono::steady_clock::now();
         const auto result = app::launchToFirstScreen(options);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (result != app::LaunchResult::FirstScreenDrawn) seconds = -1;
         (void)!write(fds[1], &seconds, sizeof seconds);
         _exit(0);  // no exit handlers: the parent owns the server and the temporary folder
@@ -99,11 +101,14 @@ void BM_StartToFirstDrawnScreen(benchmark::State& state) {
     if (n > 0) {
         const double mean = total / n;
         state.counters["ms"] = mean * 1e3;
-        state.counters["ratio"] = kGoalSeconds / mean;
+        state.counters["ratio"] = mean / kGoalSeconds;
     }
 }
 
-BENCHMARK(BM_StartToFirstDrawnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartToFirstDrawnScreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 
