@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <sstream>
 #include <sys/stat.h>
@@ -347,6 +348,13 @@ void PocketSphinxRecognizer::onFinal(std::uint64_t session, const std::string& t
         d->onCompleted(kErrorNoSpeech, kNoSpeechText);
     else
         d->onCompleted(0, "");
+}
+
+void PocketSphinxRecognizer::waitForWorker() {
+    auto done = std::make_shared<std::promise<void>>();
+    auto future = done->get_future();
+    worker_->post([done](Worker&) { done->set_value(); });
+    future.wait();
 }
 
 void PocketSphinxRecognizer::stopListening() {

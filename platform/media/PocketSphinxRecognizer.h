@@ -50,6 +50,10 @@ public:
     static std::optional<std::string> recognizeSamples(const std::vector<std::int16_t>& samples,
                                                        const std::string& target);
 
+    // Blocks until the worker has decoded everything handed to it so far; what it reported is
+    // then posted to the main loop. Tests use it to keep decoding in step with the manual clock.
+    void waitForWorker();
+
     struct Worker;
 
 private:

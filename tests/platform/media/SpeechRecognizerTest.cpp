@@ -53,14 +53,20 @@ protected:
         SpeechRecognizer::resetForTesting();
         MediaTest::TearDown();
     }
-    // Moves the clock in small steps, letting the worker catch up, until the session ends.
-    void runUntilDone(Listener& listener, double maxClockSeconds = 90) {
+    // Moves the clock in small steps, letting the worker catch up after each, until the session
+    // ends: what the recogniser reports then happens at the clock time of the audio.
+    void runUntilDone(Listener& listener, double maxClockSeconds = 90,
+                      PocketSphinxRecognizer* r = nullptr) {
         double until = clock->now() + maxClockSeconds;
         while (!listener.done && clock->now() < until) {
             run(0.1);
-            base::RunLoop::main().runUntil([&] { return listener.done; }, 0.001);
+            if (r) {
+                r->waitForWorker();
+                base::RunLoop::main().runUntilIdle();
+                r->waitForWorker();
+                base::RunLoop::main().runUntilIdle();
+            }
         }
-        base::RunLoop::main().runUntil([&] { return listener.done; }, 20);
     }
     // Spoken English from espeak-ng, as 16 kHz mono; empty when the tools are missing.
     std::string speak(const std::string& words, const std::string& name) {
@@ -143,7 +149,7 @@ protected:
         r->setDelegate(listener);
         EXPECT_TRUE(r->startListening());
         EXPECT_TRUE(r->isListening());
-        runUntilDone(*listener);
+        runUntilDone(*listener, 90, r.get());
         EXPECT_FALSE(r->isListening());
         return listener;
     }
@@ -173,19 +179,19 @@ TEST_F(SpokenAnswerTest, SilenceUntilTheSessionLimitEndsWithoutEndOfSpeech) {
     auto listener = std::make_shared<Listener>(clock);
     r->setDelegate(listener);
     ASSERT_TRUE(r->startListening());
-    runUntilDone(*listener);
+    runUntilDone(*listener, 90, r.get());
     EXPECT_EQ(listener->events, (std::vector<std::string>{"last", "completed"}));
     EXPECT_EQ(listener->code, 0);
-    EXPECT_NEAR(listener->times[0], SpeechRecognizer::kSessionLimit, 0.2);
+    EXPECT_NEAR(listener->times[0], SpeechRecognizer::kSessionLimit, 0.1 + 1e-6);
 
     // Nothing said within the begin-of-speech limit: a failure code, no begin or end.
     r->setParameter("2000", "vad_bos");
     auto quiet = std::make_shared<Listener>(clock);
     r->setDelegate(quiet);
     ASSERT_TRUE(r->startListening());
-    runUntilDone(*quiet);
+    runUntilDone(*quiet, 90, r.get());
     EXPECT_EQ(quiet->code, SpeechRecognizer::kErrorNoSpeech);
-    EXPECT_LT(quiet->times.back(), 3.0);
+    EXPECT_NEAR(quiet->times.back(), 2.0, 0.1 + 1e-6);
 }
 
 TEST_F(SpokenAnswerTest, StopDeliversTheLastResultAndCancelOnlyCancels) {
@@ -198,7 +204,7 @@ TEST_F(SpokenAnswerTest, StopDeliversTheLastResultAndCancelOnlyCancels) {
     EXPECT_FALSE(r->startListening());  // one session at a time
     run(1);
     r->stopListening();
-    runUntilDone(*stopped, 5);
+    runUntilDone(*stopped, 5, r.get());
     EXPECT_EQ(stopped->events, (std::vector<std::string>{"last", "completed"}));
 
     auto cancelled = std::make_shared<Listener>(clock);
@@ -207,9 +213,10 @@ TEST_F(SpokenAnswerTest, StopDeliversTheLastResultAndCancelOnlyCancels) {
     run(1);
     r->cancel();
     EXPECT_FALSE(r->isListening());
-    runUntilDone(*cancelled, 5);
+    runUntilDone(*cancelled, 5, r.get());
     run(5);
-    base::RunLoop::main().runUntil([] { return false; }, 0.2);
+    r->waitForWorker();
+    base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(cancelled->events, (std::vector<std::string>{"cancel"}));
 }
 
