@@ -50,8 +50,8 @@ public:
     void setFinished(Finished finished) { finished_ = std::move(finished); }
 
     // Mixes this player's samples for the clock interval [fromTime, fromTime + frames/rate) into
-    // `out` (mono, 32-bit accumulators) at its volume. The output device calls this; only the main
-    // thread changes the player, and the device copies positions under the output's lock.
+    // `out` (mono float accumulators) at its volume. The output renders on the main thread, the
+    // only thread that changes players, and hands finished buffers to the device.
     void mixInto(std::vector<float>& out, int rate, double fromClockTime) const;
 
 private:

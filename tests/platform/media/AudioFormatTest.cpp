@@ -38,7 +38,7 @@ TEST_F(AudioFormatTest, SuffixlessSoundsAreSniffedAndDecoded) {
         if (c.format == ContainerFormat::Mp3 || c.format == ContainerFormat::Mp4)
             ASSERT_TRUE(MediaEncoder::writeAudio(pcm, file));
         else if (c.format == ContainerFormat::Aiff) {
-            // Stereo AIFF through libsndfile directly: the recorder writer is mono only.
+            // The PCM writer makes mono files only; AIFF is written as the mono mix.
             ASSERT_TRUE(writePcmFile(file, toMono(pcm), c.rate));
             pcm.channels = 1;
         } else
