@@ -39,8 +39,9 @@ const fs::path& folder() {
 std::vector<std::int16_t> speech(const std::string& words, const std::string& name) {
     std::string raw = (folder() / (name + "-raw.wav")).string();
     std::string out = (folder() / (name + ".wav")).string();
-    std::string cmd = "espeak-ng -v en-us -s 130 -w '" + raw + "' '" + words + "' >/dev/null 2>&1 && sox '" +
-                      raw + "' -r 16000 -c 1 -b 16 '" + out + "' >/dev/null 2>&1";
+    std::string cmd = "espeak-ng -v en-us -s 130 -w '" + raw + "' '" + words +
+                      "' >/dev/null 2>&1 && sox '" + raw + "' -r 16000 -c 1 -b 16 '" + out +
+                      "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return {};
     auto pcm = media::decodeAudioFile(out);
     return pcm ? media::toMono(*pcm) : std::vector<std::int16_t>{};
@@ -67,7 +68,9 @@ void recognise(benchmark::State& state, const std::string& words) {
     state.SetLabel("heard: " + heard);
 }
 
-void BM_RecogniseWord(benchmark::State& state) { recognise(state, "apple"); }
+void BM_RecogniseWord(benchmark::State& state) {
+    recognise(state, "apple");
+}
 void BM_RecogniseSentence(benchmark::State& state) {
     recognise(state,
               "my friend and I went to the school library on monday morning to read a good book "
@@ -81,7 +84,8 @@ media::PcmBuffer music(double seconds) {
     pcm.samples.resize(std::size_t(seconds * 44100) * 2);
     for (std::size_t i = 0; i < pcm.samples.size() / 2; ++i) {
         double t = double(i) / 44100;
-        pcm.samples[2 * i] = std::int16_t(8000 * std::sin(2 * M_PI * 440 * t) + 4000 * std::sin(2 * M_PI * 660 * t));
+        pcm.samples[2 * i] =
+            std::int16_t(8000 * std::sin(2 * M_PI * 440 * t) + 4000 * std::sin(2 * M_PI * 660 * t));
         pcm.samples[2 * i + 1] = std::int16_t(8000 * std::sin(2 * M_PI * 330 * t));
     }
     return pcm;
@@ -104,8 +108,12 @@ void decode(benchmark::State& state, const std::string& name) {
         benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_DecodeMp3(benchmark::State& state) { decode(state, "music.mp3"); }
-void BM_DecodeAac(benchmark::State& state) { decode(state, "music.m4a"); }
+void BM_DecodeMp3(benchmark::State& state) {
+    decode(state, "music.mp3");
+}
+void BM_DecodeAac(benchmark::State& state) {
+    decode(state, "music.m4a");
+}
 
 void BM_DecodeVideoFrames(benchmark::State& state) {
     constexpr int kFps = 25;

@@ -11,7 +11,7 @@
 namespace media {
 
 class AmrCodec {
-public:
+  public:
     static constexpr int kSampleRate = 8000;
     static constexpr int kFrameSamples = 160;  // 20 ms
 

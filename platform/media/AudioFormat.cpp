@@ -9,13 +9,20 @@ namespace media {
 
 std::string_view formatName(ContainerFormat format) {
     switch (format) {
-    case ContainerFormat::Wav: return "wav";
-    case ContainerFormat::Aiff: return "aiff";
-    case ContainerFormat::Caf: return "caf";
-    case ContainerFormat::Mp3: return "mp3";
-    case ContainerFormat::Mp4: return "mp4";
-    case ContainerFormat::Amr: return "amr";
-    case ContainerFormat::Unknown: break;
+        case ContainerFormat::Wav:
+            return "wav";
+        case ContainerFormat::Aiff:
+            return "aiff";
+        case ContainerFormat::Caf:
+            return "caf";
+        case ContainerFormat::Mp3:
+            return "mp3";
+        case ContainerFormat::Mp4:
+            return "mp4";
+        case ContainerFormat::Amr:
+            return "amr";
+        case ContainerFormat::Unknown:
+            break;
     }
     return "unknown";
 }
@@ -33,8 +40,8 @@ bool isMpegAudioFrame(const std::uint8_t* b, std::size_t n, std::size_t at) {
     if (n < at + 4) return false;
     std::uint8_t h1 = b[at + 1], h2 = b[at + 2];
     if (b[at] != 0xFF || (h1 & 0xE0) != 0xE0) return false;
-    if (((h1 >> 3) & 3) == 1) return false;   // reserved version
-    if (((h1 >> 1) & 3) == 0) return false;   // reserved layer
+    if (((h1 >> 3) & 3) == 1) return false;  // reserved version
+    if (((h1 >> 1) & 3) == 0) return false;  // reserved layer
     int bitrate = h2 >> 4, rate = (h2 >> 2) & 3;
     return bitrate != 0 && bitrate != 15 && rate != 3;
 }
@@ -44,16 +51,16 @@ bool isMpegAudioFrame(const std::uint8_t* b, std::size_t n, std::size_t at) {
 ContainerFormat sniffFormat(const std::uint8_t* b, std::size_t n) {
     if (!b || n < 4) return ContainerFormat::Unknown;
     if (startsWith(b, n, 0, "RIFF") && startsWith(b, n, 8, "WAVE")) return ContainerFormat::Wav;
-    if (startsWith(b, n, 0, "FORM") &&
-        (startsWith(b, n, 8, "AIFF") || startsWith(b, n, 8, "AIFC")))
+    if (startsWith(b, n, 0, "FORM") && (startsWith(b, n, 8, "AIFF") || startsWith(b, n, 8, "AIFC")))
         return ContainerFormat::Aiff;
     if (startsWith(b, n, 0, "caff")) return ContainerFormat::Caf;
     if (startsWith(b, n, 0, "#!AMR\n")) return ContainerFormat::Amr;
     if (startsWith(b, n, 4, "ftyp")) return ContainerFormat::Mp4;
     if (startsWith(b, n, 0, "ID3") && n >= 10) {
         // Skip the ID3v2 tag (syncsafe size) and require a frame after it when the bytes reach.
-        std::size_t tag = 10 + ((std::size_t(b[6] & 0x7F) << 21) | (std::size_t(b[7] & 0x7F) << 14) |
-                                (std::size_t(b[8] & 0x7F) << 7) | std::size_t(b[9] & 0x7F));
+        std::size_t tag =
+            10 + ((std::size_t(b[6] & 0x7F) << 21) | (std::size_t(b[7] & 0x7F) << 14) |
+                  (std::size_t(b[8] & 0x7F) << 7) | std::size_t(b[9] & 0x7F));
         if (b[5] & 0x10) tag += 10;  // footer
         if (tag >= n) return ContainerFormat::Mp3;
         for (std::size_t i = tag; i < n && i < tag + 4096; ++i)
@@ -81,13 +88,22 @@ std::optional<PcmBuffer> decodeAudio(const std::uint8_t* bytes, std::size_t size
     if (!bytes || size == 0 || size > kMaxEncodedBytes) return std::nullopt;
     std::optional<PcmBuffer> pcm;
     switch (sniffFormat(bytes, size)) {
-    case ContainerFormat::Wav:
-    case ContainerFormat::Aiff:
-    case ContainerFormat::Caf: pcm = detail::decodeWithSndfile(bytes, size); break;
-    case ContainerFormat::Mp3: pcm = detail::decodeWithMpg123(bytes, size); break;
-    case ContainerFormat::Mp4: pcm = detail::decodeWithFfmpeg(bytes, size); break;
-    case ContainerFormat::Amr: pcm = detail::decodeAmr(bytes, size); break;
-    case ContainerFormat::Unknown: return std::nullopt;
+        case ContainerFormat::Wav:
+        case ContainerFormat::Aiff:
+        case ContainerFormat::Caf:
+            pcm = detail::decodeWithSndfile(bytes, size);
+            break;
+        case ContainerFormat::Mp3:
+            pcm = detail::decodeWithMpg123(bytes, size);
+            break;
+        case ContainerFormat::Mp4:
+            pcm = detail::decodeWithFfmpeg(bytes, size);
+            break;
+        case ContainerFormat::Amr:
+            pcm = detail::decodeAmr(bytes, size);
+            break;
+        case ContainerFormat::Unknown:
+            return std::nullopt;
     }
     if (!pcm || pcm->sampleRate <= 0 || pcm->channels <= 0 || pcm->channels > kMaxChannels ||
         pcm->frames() == 0)

@@ -14,7 +14,7 @@ namespace media {
 class AudioPlayer;
 
 class AudioOutput {
-public:
+  public:
     static AudioOutput& shared();
 
     void add(const std::shared_ptr<AudioPlayer>& player);
@@ -30,7 +30,7 @@ public:
     void disableDeviceOutput();
     bool isDeviceOutput() const { return device_ != 0; }
 
-private:
+  private:
     void pump();
 
     std::vector<std::weak_ptr<AudioPlayer>> players_;

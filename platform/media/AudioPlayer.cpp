@@ -33,8 +33,12 @@ AudioPlayer::~AudioPlayer() {
     AudioOutput::shared().remove(this);
 }
 
-int AudioPlayer::numberOfChannels() const { return pcm_->channels; }
-int AudioPlayer::sampleRate() const { return pcm_->sampleRate; }
+int AudioPlayer::numberOfChannels() const {
+    return pcm_->channels;
+}
+int AudioPlayer::sampleRate() const {
+    return pcm_->sampleRate;
+}
 
 void AudioPlayer::setNumberOfLoops(int loops) {
     loops_ = loops;
@@ -46,7 +50,9 @@ void AudioPlayer::setNumberOfLoops(int loops) {
     if (wasPlaying) play();
 }
 
-bool AudioPlayer::prepareToPlay() { return duration_ > 0; }
+bool AudioPlayer::prepareToPlay() {
+    return duration_ > 0;
+}
 
 double AudioPlayer::elapsedAt(double clockTime) const {
     return anchorPosition_ + std::max(0.0, clockTime - anchorClock_);

@@ -19,7 +19,7 @@ namespace media {
 struct PcmBuffer;
 
 class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
-public:
+  public:
     using Finished = std::function<void(AudioPlayer& player, bool successfully)>;
 
     static std::shared_ptr<AudioPlayer> createWithContentsOfFile(const std::string& path);
@@ -54,7 +54,7 @@ public:
     // only thread that changes players, and hands finished buffers to the device.
     void mixInto(std::vector<float>& out, int rate, double fromClockTime) const;
 
-private:
+  private:
     explicit AudioPlayer(std::shared_ptr<const PcmBuffer> pcm);
     // Seconds played since the anchor, loops included.
     double elapsedAt(double clockTime) const;

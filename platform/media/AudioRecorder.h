@@ -29,12 +29,13 @@ struct RecorderSettings {
 };
 
 class AudioRecorder : public std::enable_shared_from_this<AudioRecorder>, private MicrophoneSink {
-public:
+  public:
     using Finished = std::function<void(AudioRecorder& recorder, bool successfully)>;
     static constexpr float kSilenceDb = -160.0f;
 
     // nullptr for settings other than mono 16-bit little-endian integer PCM.
-    static std::shared_ptr<AudioRecorder> create(const std::string& path, RecorderSettings settings);
+    static std::shared_ptr<AudioRecorder> create(const std::string& path,
+                                                 RecorderSettings settings);
     ~AudioRecorder() override;
 
     bool prepareToRecord();
@@ -56,7 +57,7 @@ public:
 
     void setFinished(Finished finished) { finished_ = std::move(finished); }
 
-private:
+  private:
     AudioRecorder(std::string path, RecorderSettings settings);
     int sinkSampleRate() const override { return settings_.sampleRate; }
     void consumeSamples(const std::int16_t* samples, std::size_t count) override;

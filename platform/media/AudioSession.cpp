@@ -10,7 +10,9 @@ AudioSession& AudioSession::sharedInstance() {
     return session;
 }
 
-void AudioSession::resetForTesting() { sharedInstance() = AudioSession(); }
+void AudioSession::resetForTesting() {
+    sharedInstance() = AudioSession();
+}
 
 bool AudioSession::setCategory(Category category, unsigned options) {
     category_ = category;
@@ -24,7 +26,8 @@ bool AudioSession::setActive(bool active) {
 }
 
 AudioSession::RecordPermission AudioSession::recordPermission() const {
-    return Microphone::shared().isAvailable() ? RecordPermission::Granted : RecordPermission::Denied;
+    return Microphone::shared().isAvailable() ? RecordPermission::Granted
+                                              : RecordPermission::Denied;
 }
 
 void AudioSession::requestRecordPermission(std::function<void(bool granted)> done) {

@@ -10,7 +10,7 @@
 namespace media {
 
 class AudioSession {
-public:
+  public:
     enum class Category { Ambient, SoloAmbient, Playback, Record, PlayAndRecord };
     enum CategoryOption : unsigned {
         None = 0,
@@ -44,7 +44,7 @@ public:
     RecordPermission recordPermission() const;
     void requestRecordPermission(std::function<void(bool granted)> done);
 
-private:
+  private:
     Category category_ = Category::SoloAmbient;
     unsigned options_ = None;
     bool active_ = false;

@@ -1,7 +1,7 @@
 #include "media/detail/Decoders.h"
 
-#include <sndfile.h>
 #include <mpg123.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +19,9 @@ struct MemoryFile {
     sf_count_t pos = 0;
 };
 
-sf_count_t memLength(void* user) { return static_cast<MemoryFile*>(user)->size; }
+sf_count_t memLength(void* user) {
+    return static_cast<MemoryFile*>(user)->size;
+}
 sf_count_t memSeek(sf_count_t offset, int whence, void* user) {
     auto* f = static_cast<MemoryFile*>(user);
     sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->pos : f->size;
@@ -35,8 +37,12 @@ sf_count_t memRead(void* out, sf_count_t count, void* user) {
     f->pos += n;
     return n;
 }
-sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
-sf_count_t memTell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
+sf_count_t memWrite(const void*, sf_count_t, void*) {
+    return 0;
+}
+sf_count_t memTell(void* user) {
+    return static_cast<MemoryFile*>(user)->pos;
+}
 
 }  // namespace
 
@@ -80,8 +86,7 @@ std::optional<PcmBuffer> decodeWithMpg123(const std::uint8_t* bytes, std::size_t
     for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
         mpg123_format(h, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     std::optional<PcmBuffer> result;
-    if (mpg123_open_feed(h) == MPG123_OK &&
-        mpg123_feed(h, bytes, size) == MPG123_OK) {
+    if (mpg123_open_feed(h) == MPG123_OK && mpg123_feed(h, bytes, size) == MPG123_OK) {
         PcmBuffer pcm;
         std::vector<unsigned char> out(65536);
         std::size_t maxFrames = 0;

@@ -112,13 +112,15 @@ std::optional<PcmBuffer> decodeWithFfmpeg(const std::uint8_t* bytes, std::size_t
             std::size_t at = pcm.samples.size();
             pcm.samples.resize(at + std::size_t(maxOut) * outChannels);
             std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(pcm.samples.data() + at);
-            int got = swr_convert(swr, &dst, maxOut, const_cast<const std::uint8_t**>(frame->extended_data),
+            int got = swr_convert(swr, &dst, maxOut,
+                                  const_cast<const std::uint8_t**>(frame->extended_data),
                                   frame->nb_samples);
             pcm.samples.resize(at + std::size_t(std::max(got, 0)) * outChannels);
             av_frame_unref(frame.get());
         }
     };
-    while (!failed && pcm.frames() < maxFrames && av_read_frame(demuxer.format(), packet.get()) >= 0) {
+    while (!failed && pcm.frames() < maxFrames &&
+           av_read_frame(demuxer.format(), packet.get()) >= 0) {
         if (packet->stream_index == stream && avcodec_send_packet(decoder.get(), packet.get()) >= 0)
             drain();
         av_packet_unref(packet.get());

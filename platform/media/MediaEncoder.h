@@ -10,7 +10,7 @@ namespace media {
 struct PcmBuffer;
 
 class MediaEncoder {
-public:
+  public:
     // The container comes from the extension: ".mp3" or ".m4a"/".mp4". The file is written even
     // when its name is later used without the extension.
     static bool writeAudio(const PcmBuffer& pcm, const std::string& path);

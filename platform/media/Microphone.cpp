@@ -38,7 +38,9 @@ bool Microphone::loadSource() {
     return true;
 }
 
-bool Microphone::isAvailable() { return loadSource(); }
+bool Microphone::isAvailable() {
+    return loadSource();
+}
 
 bool Microphone::addSink(MicrophoneSink* sink) {
     if (!sink || sink->sinkSampleRate() <= 0 || !loadSource()) return false;
@@ -54,7 +56,8 @@ bool Microphone::addSink(MicrophoneSink* sink) {
 }
 
 void Microphone::removeSink(MicrophoneSink* sink) {
-    auto it = std::find_if(sinks_.begin(), sinks_.end(), [sink](auto& a) { return a.sink == sink; });
+    auto it =
+        std::find_if(sinks_.begin(), sinks_.end(), [sink](auto& a) { return a.sink == sink; });
     if (it == sinks_.end()) return;
     deliver(*it, base::RunLoop::main().now());
     // deliver() may have let the sink remove others; look it up again.
@@ -72,7 +75,8 @@ void Microphone::pump() {
     std::vector<MicrophoneSink*> snapshot;
     for (auto& a : sinks_) snapshot.push_back(a.sink);
     for (auto* sink : snapshot) {
-        auto it = std::find_if(sinks_.begin(), sinks_.end(), [sink](auto& a) { return a.sink == sink; });
+        auto it =
+            std::find_if(sinks_.begin(), sinks_.end(), [sink](auto& a) { return a.sink == sink; });
         if (it != sinks_.end()) deliver(*it, now);
     }
 }

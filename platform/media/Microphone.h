@@ -18,7 +18,7 @@
 namespace media {
 
 class MicrophoneSink {
-public:
+  public:
     virtual ~MicrophoneSink() = default;
     virtual int sinkSampleRate() const = 0;
     // Mono signed 16-bit samples at sinkSampleRate().
@@ -26,7 +26,7 @@ public:
 };
 
 class Microphone {
-public:
+  public:
     static Microphone& shared();
     // Drops every sink and reads the setting again on next use.
     static void resetForTesting();
@@ -41,7 +41,7 @@ public:
     // Delivers what every sink is owed up to the clock's now (the timer calls this).
     void pump();
 
-private:
+  private:
     struct Attached {
         MicrophoneSink* sink;
         double startClock;       // clock time of the sink's first sample

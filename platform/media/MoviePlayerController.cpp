@@ -78,7 +78,8 @@ struct MoviePlayerController::Decoder {
         gfx::Bitmap bitmap(w, h);
         // BGRA bytes on a little-endian machine are ARGB words; video is opaque, so
         // premultiplied and straight colour are the same.
-        std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(bitmap.data()), nullptr, nullptr, nullptr};
+        std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(bitmap.data()), nullptr, nullptr,
+                                nullptr};
         int dstStride[4] = {bitmap.stride(), 0, 0, 0};
         if (sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstStride) != h) return nullptr;
         for (int i = 0; i < w * h; ++i) bitmap.data()[i] |= 0xFF000000u;
@@ -143,11 +144,14 @@ void MoviePlayerController::setUpView() {
     view_->setBackgroundColor(gfx::Color::black());
     view_->layer()->setContentsGravity(gfx::ContentsGravity::ResizeAspect);
     backgroundView_ = ui::View::create();
-    backgroundView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+    backgroundView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                         ui::Autoresizing::FlexibleHeight);
     view_->addSubview(backgroundView_);
-    fullscreenButton_ = ui::Button::create(gfx::Rect{{0, 0}, {kFullScreenButtonSize, kFullScreenButtonSize}});
+    fullscreenButton_ =
+        ui::Button::create(gfx::Rect{{0, 0}, {kFullScreenButtonSize, kFullScreenButtonSize}});
     fullscreenButton_->setTag(kFullScreenButtonTag);
-    fullscreenButton_->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin | ui::Autoresizing::FlexibleTopMargin);
+    fullscreenButton_->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin |
+                                           ui::Autoresizing::FlexibleTopMargin);
     std::weak_ptr<MoviePlayerController> weak = weak_from_this();
     fullscreenButton_->addAction(
         [weak](ui::Control&) {
@@ -160,9 +164,9 @@ void MoviePlayerController::setUpView() {
 
 void MoviePlayerController::layoutButton() {
     gfx::Rect b = view_->bounds();
-    fullscreenButton_->setFrame(gfx::Rect{{b.size.width - kFullScreenButtonSize,
-                                           b.size.height - kFullScreenButtonSize},
-                                          {kFullScreenButtonSize, kFullScreenButtonSize}});
+    fullscreenButton_->setFrame(
+        gfx::Rect{{b.size.width - kFullScreenButtonSize, b.size.height - kFullScreenButtonSize},
+                  {kFullScreenButtonSize, kFullScreenButtonSize}});
     backgroundView_->setFrame(b);
     fullscreenButton_->setHidden(controlStyle_ != MovieControlStyle::Embedded);
 }
@@ -290,7 +294,8 @@ void MoviePlayerController::beginSeekingBackward() {
 }
 
 void MoviePlayerController::endSeeking() {
-    if (state_ == MoviePlaybackState::SeekingForward || state_ == MoviePlaybackState::SeekingBackward)
+    if (state_ == MoviePlaybackState::SeekingForward ||
+        state_ == MoviePlaybackState::SeekingBackward)
         setState(MoviePlaybackState::Paused);
 }
 

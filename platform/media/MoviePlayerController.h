@@ -31,14 +31,21 @@ class Button;
 
 namespace media {
 
-enum class MoviePlaybackState { Stopped, Playing, Paused, Interrupted, SeekingForward, SeekingBackward };
+enum class MoviePlaybackState {
+    Stopped,
+    Playing,
+    Paused,
+    Interrupted,
+    SeekingForward,
+    SeekingBackward
+};
 enum class MovieControlStyle { None = 0, Embedded = 1, Fullscreen = 2 };
 enum class MovieRepeatMode { None, One };
 enum class MovieFinishReason { PlaybackEnded = 0, PlaybackError = 1, UserExited = 2 };
 
 class MoviePlayerController : public base::Object,
                               public std::enable_shared_from_this<MoviePlayerController> {
-public:
+  public:
     static constexpr const char* kPlaybackStateDidChangeNotification =
         "MoviePlayerPlaybackStateDidChangeNotification";
     static constexpr const char* kPlaybackDidFinishNotification =
@@ -103,7 +110,7 @@ public:
 
     struct Decoder;
 
-private:
+  private:
     explicit MoviePlayerController(std::string path);
     void setUpView();
     void setState(MoviePlaybackState state);

@@ -14,7 +14,8 @@ std::string lowerExtension(const std::string& path) {
     auto dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return ext;
 }
 
@@ -40,7 +41,9 @@ std::unique_ptr<PcmFileWriter> PcmFileWriter::open(const std::string& path, int 
     return writer;
 }
 
-PcmFileWriter::~PcmFileWriter() { close(); }
+PcmFileWriter::~PcmFileWriter() {
+    close();
+}
 
 bool PcmFileWriter::write(const std::int16_t* samples, std::size_t count) {
     if (!file_) return false;
@@ -80,8 +83,8 @@ std::optional<SoundFileInfo> soundFileInfo(const std::string& path) {
     info.pcm16 = (sfinfo.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
     int endian = sfinfo.format & SF_FORMAT_ENDMASK;
     // WAV is little-endian unless it says RIFX; CAF states its order in the header flags.
-    info.littleEndian = endian == SF_ENDIAN_LITTLE ||
-                        (endian == SF_ENDIAN_FILE && major == SF_FORMAT_WAV);
+    info.littleEndian =
+        endian == SF_ENDIAN_LITTLE || (endian == SF_ENDIAN_FILE && major == SF_FORMAT_WAV);
     if (major == SF_FORMAT_CAF && endian == SF_ENDIAN_FILE) {
         // libsndfile reports "file order" for CAF; read the flag from the 'desc' chunk.
         if (auto bytes = readFileBytes(path, 4096); bytes && bytes->size() >= 36) {

@@ -16,7 +16,7 @@
 namespace media {
 
 class PcmFileWriter {
-public:
+  public:
     // nullptr when the file cannot be created (missing folder, no permission, bad rate).
     static std::unique_ptr<PcmFileWriter> open(const std::string& path, int sampleRate);
     ~PcmFileWriter();
@@ -25,7 +25,7 @@ public:
     void close();
     std::size_t framesWritten() const { return frames_; }
 
-private:
+  private:
     PcmFileWriter() = default;
     void* file_ = nullptr;  // SNDFILE*
     std::size_t frames_ = 0;
@@ -38,8 +38,8 @@ struct SoundFileInfo {
     int sampleRate = 0;
     int channels = 0;
     std::int64_t frames = 0;
-    bool pcm16 = false;          // linear PCM, 16 bits a sample
-    bool littleEndian = false;   // as stored in the file
+    bool pcm16 = false;         // linear PCM, 16 bits a sample
+    bool littleEndian = false;  // as stored in the file
 };
 std::optional<SoundFileInfo> soundFileInfo(const std::string& path);
 

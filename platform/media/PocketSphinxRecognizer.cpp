@@ -3,6 +3,7 @@
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
@@ -11,7 +12,6 @@
 #include <future>
 #include <mutex>
 #include <sstream>
-#include <sys/stat.h>
 #include <thread>
 
 #include "base/Settings.h"
@@ -30,10 +30,12 @@ constexpr char kNoSpeechText[] = "您好像没有说话";
 enum SpeechEvent { kBegan = 1, kEnded = 2, kNothingHeard = 3 };
 
 bool exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
-std::string modelPath() { return base::Settings::string("media.recognizerModel", kDefaultModel); }
+std::string modelPath() {
+    return base::Settings::string("media.recognizerModel", kDefaultModel);
+}
 std::string dictionaryPath() {
     return base::Settings::string("media.recognizerDictionary", kDefaultDictionary);
 }
@@ -56,15 +58,15 @@ std::vector<std::string> wordsOf(const std::string& text) {
 
 // One PocketSphinx decoder. Not thread-safe: one thread uses it at a time.
 class SphinxDecoder {
-public:
+  public:
     static std::unique_ptr<SphinxDecoder> create() {
         static std::once_flag quiet;
         std::call_once(quiet, [] { err_set_logfp(nullptr); });
         std::string hmm = modelPath(), dict = dictionaryPath();
         if (!exists(hmm) || !exists(dict)) return nullptr;
-        cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict",
-                                       dict.c_str(), "-samprate", "16000", "-logfn", "/dev/null",
-                                       nullptr);
+        cmd_ln_t* config =
+            cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
+                        "-samprate", "16000", "-logfn", "/dev/null", nullptr);
         if (!config) return nullptr;
         ps_decoder_t* ps = ps_init(config);
         cmd_ln_free_r(config);
@@ -115,7 +117,7 @@ public:
         return out;
     }
 
-private:
+  private:
     explicit SphinxDecoder(ps_decoder_t* ps) : ps_(ps) {}
     ps_decoder_t* ps_;
     int searches_ = 0;
@@ -181,12 +183,12 @@ struct PocketSphinxRecognizer::Worker {
 
 const std::vector<std::string>& PocketSphinxRecognizer::distractorWords() {
     static const std::vector<std::string> words = {
-        "a",     "the",   "is",    "it",    "yes",    "no",     "one",   "two",   "three",
-        "four",  "five",  "hello", "good",  "bad",    "cat",    "dog",   "red",   "blue",
-        "green", "book",  "pen",   "apple", "banana", "orange", "water", "happy", "hand",
-        "house", "car",   "tree",  "sun",   "day",    "name",   "boy",   "girl",  "and",
-        "you",   "i",     "what",  "this",  "that",   "my",     "fish",  "milk",  "egg",
-        "bird",  "school", "big", "small", "run",    "go",     "see",   "we",    "they"};
+        "a",     "the",    "is",    "it",    "yes",    "no",     "one",   "two",   "three",
+        "four",  "five",   "hello", "good",  "bad",    "cat",    "dog",   "red",   "blue",
+        "green", "book",   "pen",   "apple", "banana", "orange", "water", "happy", "hand",
+        "house", "car",    "tree",  "sun",   "day",    "name",   "boy",   "girl",  "and",
+        "you",   "i",      "what",  "this",  "that",   "my",     "fish",  "milk",  "egg",
+        "bird",  "school", "big",   "small", "run",    "go",     "see",   "we",    "they"};
     return words;
 }
 

@@ -26,7 +26,7 @@ namespace media {
 class PocketSphinxRecognizer : public SpeechRecognizer,
                                public std::enable_shared_from_this<PocketSphinxRecognizer>,
                                private MicrophoneSink {
-public:
+  public:
     static constexpr int kSampleRate = 16000;
 
     PocketSphinxRecognizer();
@@ -56,7 +56,7 @@ public:
 
     struct Worker;
 
-private:
+  private:
     enum class Ending { Stopped, EndOfSpeech, NoSpeech, SessionLimit };
     int sinkSampleRate() const override { return kSampleRate; }
     void consumeSamples(const std::int16_t* samples, std::size_t count) override;

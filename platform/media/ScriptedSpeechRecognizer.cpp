@@ -4,7 +4,9 @@
 
 namespace media {
 
-ScriptedSpeechRecognizer::~ScriptedSpeechRecognizer() { clearScheduled(); }
+ScriptedSpeechRecognizer::~ScriptedSpeechRecognizer() {
+    clearScheduled();
+}
 
 void ScriptedSpeechRecognizer::clearScheduled() {
     for (auto id : scheduled_) base::RunLoop::main().cancel(id);
@@ -22,11 +24,21 @@ bool ScriptedSpeechRecognizer::startListening() {
             auto self = weak.lock();
             if (!self) return;
             switch (step.event) {
-            case Event::BeginOfSpeech: self->emitBeginOfSpeech(); break;
-            case Event::EndOfSpeech: self->emitEndOfSpeech(); break;
-            case Event::Result: self->emitResult(step.text, step.isLast); break;
-            case Event::Completed: self->emitCompleted(step.code, step.text); break;
-            case Event::Cancel: self->emitCancel(); break;
+                case Event::BeginOfSpeech:
+                    self->emitBeginOfSpeech();
+                    break;
+                case Event::EndOfSpeech:
+                    self->emitEndOfSpeech();
+                    break;
+                case Event::Result:
+                    self->emitResult(step.text, step.isLast);
+                    break;
+                case Event::Completed:
+                    self->emitCompleted(step.code, step.text);
+                    break;
+                case Event::Cancel:
+                    self->emitCancel();
+                    break;
             }
         }));
     }

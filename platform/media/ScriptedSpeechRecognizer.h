@@ -14,7 +14,7 @@ namespace media {
 
 class ScriptedSpeechRecognizer : public SpeechRecognizer,
                                  public std::enable_shared_from_this<ScriptedSpeechRecognizer> {
-public:
+  public:
     enum class Event { BeginOfSpeech, EndOfSpeech, Result, Completed, Cancel };
     struct Step {
         double at;  // seconds after startListening()
@@ -46,7 +46,7 @@ public:
     int stopCount() const { return stops_; }
     int cancelCount() const { return cancels_; }
 
-private:
+  private:
     void clearScheduled();
 
     std::vector<Step> script_;

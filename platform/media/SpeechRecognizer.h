@@ -16,8 +16,8 @@
 // sharedInstance() is the offline recogniser (PocketSphinx, 16 kHz, on a worker thread: no voice
 // leaves the machine). Tests install a ScriptedSpeechRecognizer with setSharedInstance().
 
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace base {
@@ -27,7 +27,7 @@ class Value;
 namespace media {
 
 class SpeechRecognizerDelegate {
-public:
+  public:
     virtual ~SpeechRecognizerDelegate() = default;
     virtual void onBeginOfSpeech() {}
     virtual void onEndOfSpeech() {}
@@ -39,7 +39,7 @@ public:
 };
 
 class SpeechRecognizer {
-public:
+  public:
     static constexpr const char* kTargetTextKey = "target_text";
     static constexpr double kSessionLimit = 60.0;
     static constexpr int kErrorNoMicrophone = 20006;
@@ -71,7 +71,7 @@ public:
     // The heard text of one JSON result text (every "w" of every "cw", joined).
     static std::string textOfResult(const std::string& json);
 
-protected:
+  protected:
     std::map<std::string, std::string> parameters_;
     std::weak_ptr<SpeechRecognizerDelegate> delegate_;
 };

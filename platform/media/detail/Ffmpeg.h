@@ -18,7 +18,7 @@ namespace media::detail {
 
 // Demuxes bytes held by the caller (they must outlive the object).
 class MemoryDemuxer {
-public:
+  public:
     MemoryDemuxer(const std::uint8_t* bytes, std::size_t size);
     ~MemoryDemuxer();
     MemoryDemuxer(const MemoryDemuxer&) = delete;
@@ -29,7 +29,7 @@ public:
     // Opens a decoder for the best stream of the type; returns the stream index or -1.
     int openDecoder(AVMediaType type, AVCodecContext** decoder) const;
 
-private:
+  private:
     static int read(void* opaque, std::uint8_t* buf, int size);
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
 

@@ -89,7 +89,8 @@ TEST_F(AudioFormatTest, DamagedOrForeignBytesTakeTheFailurePath) {
     for (auto* head : {&wav, &mp3, &m4a}) {
         std::vector<std::uint8_t> noisy(head->begin(), head->begin() + 64);
         std::uint32_t x = 12345;
-        for (int i = 0; i < 20000; ++i) noisy.push_back(std::uint8_t((x = x * 1103515245 + 12345) >> 24));
+        for (int i = 0; i < 20000; ++i)
+            noisy.push_back(std::uint8_t((x = x * 1103515245 + 12345) >> 24));
         cases.push_back({"header then noise", noisy});
     }
     for (const auto& c : cases) {

@@ -12,7 +12,7 @@ using testing::MediaTest;
 using testing::tone;
 
 class AudioPlayerTest : public MediaTest {
-protected:
+  protected:
     std::shared_ptr<AudioPlayer> makePlayer(double seconds, const std::string& name = "s.wav") {
         auto pcm = tone(seconds, 8000);
         EXPECT_TRUE(writePcmFile(path(name), pcm.samples, 8000));

@@ -14,7 +14,7 @@ using testing::MediaTest;
 using testing::tone;
 
 class AudioRecorderTest : public MediaTest {
-protected:
+  protected:
     void SetUp() override {
         MediaTest::SetUp();
         AudioSession::sharedInstance().setCategory(AudioSession::Category::PlayAndRecord,

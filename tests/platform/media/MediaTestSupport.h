@@ -27,15 +27,17 @@ inline PcmBuffer tone(double seconds, int rate = 44100, int channels = 1, double
     auto frames = std::size_t(seconds * rate);
     pcm.samples.resize(frames * std::size_t(channels));
     for (std::size_t i = 0; i < frames; ++i) {
-        auto s = std::int16_t(std::lround(amplitude * 32767 * std::sin(2 * M_PI * hz * double(i) / rate)));
-        for (int c = 0; c < channels; ++c) pcm.samples[i * std::size_t(channels) + std::size_t(c)] = s;
+        auto s = std::int16_t(
+            std::lround(amplitude * 32767 * std::sin(2 * M_PI * hz * double(i) / rate)));
+        for (int c = 0; c < channels; ++c)
+            pcm.samples[i * std::size_t(channels) + std::size_t(c)] = s;
     }
     return pcm;
 }
 
 // Every test starts on a manual clock, in a fresh sandbox, with no microphone.
 class MediaTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clock = &base::RunLoop::resetForTesting();
         dir = base::Sandbox::resetForTesting() + "/media";

@@ -4,12 +4,12 @@
 
 #include "MediaTestSupport.h"
 #include "base/NotificationCenter.h"
+#include "gfx/Layer.h"
 #include "media/MediaEncoder.h"
 #include "media/MoviePlayerController.h"
 #include "ui/Button.h"
 #include "ui/View.h"
 #include "ui/Window.h"
-#include "gfx/Layer.h"
 
 namespace media {
 namespace {
@@ -18,7 +18,7 @@ using testing::MediaTest;
 using Player = MoviePlayerController;
 
 class MoviePlayerControllerTest : public MediaTest {
-protected:
+  protected:
     void SetUp() override {
         MediaTest::SetUp();
         base::NotificationCenter::resetForTesting();
@@ -26,11 +26,10 @@ protected:
         // Course videos are stored without a suffix.
         ASSERT_TRUE(MediaEncoder::writeVideo(path("clip.mp4"), 160, 120, 10, 2.0));
         ASSERT_EQ(std::rename(path("clip.mp4").c_str(), path("clip").c_str()), 0);
-        for (const char* name : {Player::kPlaybackStateDidChangeNotification,
-                                 Player::kPlaybackDidFinishNotification,
-                                 Player::kDurationAvailableNotification,
-                                 Player::kDidEnterFullscreenNotification,
-                                 Player::kDidExitFullscreenNotification})
+        for (const char* name :
+             {Player::kPlaybackStateDidChangeNotification, Player::kPlaybackDidFinishNotification,
+              Player::kDurationAvailableNotification, Player::kDidEnterFullscreenNotification,
+              Player::kDidExitFullscreenNotification})
             tokens.push_back(base::NotificationCenter::defaultCenter().addObserver(
                 name, [this](const base::Notification& n) {
                     auto sender = n.object.objectAs<Player>();
@@ -38,7 +37,8 @@ protected:
                     if (n.name == Player::kPlaybackStateDidChangeNotification && sender)
                         what += ":" + std::to_string(int(sender->playbackState()));
                     if (n.name == Player::kPlaybackDidFinishNotification)
-                        what += ":" + std::to_string(n.userInfo[Player::kFinishReasonKey].intValue());
+                        what +=
+                            ":" + std::to_string(n.userInfo[Player::kFinishReasonKey].intValue());
                     posts.push_back({what, sender.get(), clock->now() - start});
                 }));
     }
@@ -121,14 +121,18 @@ TEST_F(MoviePlayerControllerTest, StatesArePostedWithThePlayerAsSender) {
     // Playing, paused, seeking forward, paused, seeking backward, paused, stopped.
     EXPECT_EQ(statesOfA, (std::vector<std::string>{"1", "2", "4", "2", "5", "2", "0"}));
     int ofB = 0;
-    for (const auto& p : postsNamed(Player::kPlaybackStateDidChangeNotification)) ofB += p.sender == b.get();
+    for (const auto& p : postsNamed(Player::kPlaybackStateDidChangeNotification))
+        ofB += p.sender == b.get();
     EXPECT_EQ(ofB, 1);
 }
 
 TEST_F(MoviePlayerControllerTest, DamagedOrMissingVideosFinishWithAnError) {
     {
         std::ofstream out(path("broken"), std::ios::binary);
-        std::string bytes = "\0\0\0\x18" "ftypmp42" + std::string(5000, '\x7f');
+        std::string bytes =
+            "\0\0\0\x18"
+            "ftypmp42" +
+            std::string(5000, '\x7f');
         out << bytes;
     }
     auto bytes = readFileBytes(path("clip"));
@@ -157,7 +161,8 @@ TEST_F(MoviePlayerControllerTest, FullScreenMovesTheViewIntoItsOwnWindowAndBack)
     auto page = ui::View::create({{0, 0}, {1024, 768}});
     player->view()->setFrame({{100, 100}, {400, 300}});
     page->addSubview(player->view());
-    auto button = std::dynamic_pointer_cast<ui::Button>(player->view()->viewWithTag(Player::kFullScreenButtonTag));
+    auto button = std::dynamic_pointer_cast<ui::Button>(
+        player->view()->viewWithTag(Player::kFullScreenButtonTag));
     ASSERT_TRUE(button);
     EXPECT_EQ(button->frame().size.width, 15);
     EXPECT_EQ(button->frame().origin.x, 400 - 15);

@@ -48,7 +48,7 @@ struct Listener : SpeechRecognizerDelegate {
 };
 
 class SpeechRecognizerTest : public MediaTest {
-protected:
+  protected:
     void TearDown() override {
         SpeechRecognizer::resetForTesting();
         MediaTest::TearDown();
@@ -101,13 +101,15 @@ TEST_F(SpeechRecognizerTest, ResultsCarryWordsWithTheirSpacesInsideW) {
 }
 
 TEST_F(SpeechRecognizerTest, GrammarKeepsTheTargetInOrderWithEachWordOptional) {
-    std::string g = PocketSphinxRecognizer::grammarFor("How are you?", {"how", "are", "you"},
-                                                       {"cat", "dog"});
+    std::string g =
+        PocketSphinxRecognizer::grammarFor("How are you?", {"how", "are", "you"}, {"cat", "dog"});
     EXPECT_NE(g.find("<other> = cat | dog;"), std::string::npos);
-    EXPECT_NE(g.find("public <answer> = [<other>+] [how] [<other>+] [are] [<other>+] [you] [<other>+];"),
-              std::string::npos);
-    EXPECT_NE(PocketSphinxRecognizer::grammarFor("", {}, {"cat"}).find("public <answer> = <other>+;"),
-              std::string::npos);
+    EXPECT_NE(
+        g.find("public <answer> = [<other>+] [how] [<other>+] [are] [<other>+] [you] [<other>+];"),
+        std::string::npos);
+    EXPECT_NE(
+        PocketSphinxRecognizer::grammarFor("", {}, {"cat"}).find("public <answer> = <other>+;"),
+        std::string::npos);
 }
 
 TEST_F(SpeechRecognizerTest, WithoutMicrophoneOrModelTheSessionFailsWithACode) {
@@ -134,7 +136,7 @@ TEST_F(SpeechRecognizerTest, WithoutMicrophoneOrModelTheSessionFailsWithACode) {
 }
 
 class SpokenAnswerTest : public SpeechRecognizerTest {
-protected:
+  protected:
     void SetUp() override {
         SpeechRecognizerTest::SetUp();
         if (!PocketSphinxRecognizer::modelAvailable()) GTEST_SKIP() << "no recogniser model";
