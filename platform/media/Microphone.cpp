@@ -1,5 +1,7 @@
 #include "media/Microphone.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +15,10 @@ namespace media {
 namespace {
 constexpr double kPumpInterval = 0.02;
 constexpr char kSourceSetting[] = "media.microphoneFile";
+constexpr char kCaptureSetting[] = "media.captureDevice";
+constexpr int kCaptureRate = 44100;
+// Live samples are kept for this long; sinks are fed every 20 ms and never look further back.
+constexpr double kCaptureKeepSeconds = 10;
 }  // namespace
 
 Microphone& Microphone::shared() {
@@ -23,6 +29,7 @@ Microphone& Microphone::shared() {
 void Microphone::resetForTesting() {
     auto& m = shared();
     if (m.timer_) std::static_pointer_cast<base::Timer>(m.timer_)->invalidate();
+    m.closeCapture();
     m = Microphone();
 }
 
@@ -30,7 +37,11 @@ bool Microphone::loadSource() {
     if (loaded_) return sourceRate_ > 0;
     loaded_ = true;
     std::string path = base::Settings::string(kSourceSetting);
-    if (path.empty()) return false;
+    if (path.empty()) {
+        capture_ = base::Settings::get(kCaptureSetting).boolValue();
+        if (capture_) sourceRate_ = kCaptureRate;
+        return capture_;
+    }
     auto pcm = decodeAudioFile(path);
     if (!pcm) return false;
     source_ = toMono(*pcm);
@@ -48,10 +59,12 @@ bool Microphone::addSink(MicrophoneSink* sink) {
         return true;
     double now = base::RunLoop::main().now();
     if (sinks_.empty()) {
+        if (capture_ && !openCapture()) return false;
         sourceStartClock_ = now;
         timer_ = base::Timer::scheduledTimer(kPumpInterval, true, [this](base::Timer&) { pump(); });
     }
-    sinks_.push_back({sink, now, 0});
+    // A sink hears from the point the source has reached: with a device, from the next sample.
+    sinks_.push_back({sink, heardUntil(now), 0});
     return true;
 }
 
@@ -59,7 +72,8 @@ void Microphone::removeSink(MicrophoneSink* sink) {
     auto it =
         std::find_if(sinks_.begin(), sinks_.end(), [sink](auto& a) { return a.sink == sink; });
     if (it == sinks_.end()) return;
-    deliver(*it, base::RunLoop::main().now());
+    drainCapture();
+    deliver(*it, heardUntil(base::RunLoop::main().now()));
     // deliver() may have let the sink remove others; look it up again.
     it = std::find_if(sinks_.begin(), sinks_.end(), [sink](auto& a) { return a.sink == sink; });
     if (it != sinks_.end()) sinks_.erase(it);
@@ -67,10 +81,63 @@ void Microphone::removeSink(MicrophoneSink* sink) {
         std::static_pointer_cast<base::Timer>(timer_)->invalidate();
         timer_.reset();
     }
+    if (sinks_.empty()) closeCapture();
+}
+
+bool Microphone::openCapture() {
+    if (captureDevice_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = kCaptureRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    // No callback: samples are queued by SDL and taken on the main loop with SDL_DequeueAudio.
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    if (id == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    captureDevice_ = id;
+    source_.clear();
+    sourceDropped_ = 0;
+    SDL_PauseAudioDevice(id, 0);
+    return true;
+}
+
+void Microphone::closeCapture() {
+    if (!captureDevice_) return;
+    SDL_CloseAudioDevice(captureDevice_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    captureDevice_ = 0;
+    source_.clear();
+    sourceDropped_ = 0;
+}
+
+void Microphone::drainCapture() {
+    if (!captureDevice_) return;
+    std::int16_t buffer[4096];
+    for (;;) {
+        Uint32 got = SDL_DequeueAudio(captureDevice_, buffer, sizeof buffer);
+        if (got == 0) break;
+        source_.insert(source_.end(), buffer, buffer + got / sizeof(std::int16_t));
+    }
+    auto keep = std::size_t(kCaptureKeepSeconds * sourceRate_);
+    if (source_.size() > 2 * keep) {
+        std::size_t drop = source_.size() - keep;
+        source_.erase(source_.begin(), source_.begin() + std::ptrdiff_t(drop));
+        sourceDropped_ += drop;
+    }
+}
+
+double Microphone::heardUntil(double now) const {
+    if (!capture_) return now;
+    return sourceStartClock_ + double(sourceDropped_ + source_.size()) / sourceRate_;
 }
 
 void Microphone::pump() {
-    double now = base::RunLoop::main().now();
+    drainCapture();
+    double now = heardUntil(base::RunLoop::main().now());
     // A sink may detach itself (or another) while consuming: walk a snapshot.
     std::vector<MicrophoneSink*> snapshot;
     for (auto& a : sinks_) snapshot.push_back(a.sink);
@@ -82,7 +149,7 @@ void Microphone::pump() {
 }
 
 double Microphone::sourceSampleAt(double sourceTime) const {
-    double pos = sourceTime * sourceRate_;
+    double pos = sourceTime * sourceRate_ - double(sourceDropped_);
     if (pos < 0 || source_.empty()) return 0;
     auto a = std::size_t(pos);
     if (a >= source_.size()) return 0;  // silence after the file
