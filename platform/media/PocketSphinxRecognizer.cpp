@@ -284,7 +284,10 @@ void PocketSphinxRecognizer::consumeSamples(const std::int16_t* samples, std::si
     std::uint64_t session = session_;
     std::weak_ptr<PocketSphinxRecognizer> weak = weak_from_this();
     worker_->post([chunk = std::move(chunk), session, weak](Worker& w) {
-        if (!w.active || !w.decoderPtr) return;
+        // After the end of speech (or the begin-of-speech limit) the decoder takes no more audio:
+        // what it decodes ends where the silence was detected, however late the main loop
+        // gets round to closing the capture.
+        if (!w.active || !w.decoderPtr || w.reported) return;
         bool inSpeech = w.decoderPtr->process(chunk.data(), chunk.size());
         w.heard += chunk.size();
         int event = 0;
