@@ -202,8 +202,11 @@ std::string PocketSphinxRecognizer::grammarFor(const std::string& target,
     if (other.empty()) other = "<NULL>";
     g += "<other> = " + other + ";\n";
     if (known.empty()) return g + "public <answer> = <other>+;\n";
+    // Between target words at most one distractor: repeated loops there multiply the search
+    // space of a long sentence for little gain in telling a wrong word from a right one.
     std::string seq = "[<other>+]";
-    for (const auto& w : known) seq += " [" + w + "] [<other>+]";
+    for (std::size_t i = 0; i < known.size(); ++i)
+        seq += " [" + known[i] + "] " + (i + 1 < known.size() ? "[<other>]" : "[<other>+]");
     return g + "public <answer> = " + seq + ";\n";
 }
 

@@ -105,7 +105,7 @@ TEST_F(SpeechRecognizerTest, GrammarKeepsTheTargetInOrderWithEachWordOptional) {
         PocketSphinxRecognizer::grammarFor("How are you?", {"how", "are", "you"}, {"cat", "dog"});
     EXPECT_NE(g.find("<other> = cat | dog;"), std::string::npos);
     EXPECT_NE(
-        g.find("public <answer> = [<other>+] [how] [<other>+] [are] [<other>+] [you] [<other>+];"),
+        g.find("public <answer> = [<other>+] [how] [<other>] [are] [<other>] [you] [<other>+];"),
         std::string::npos);
     EXPECT_NE(
         PocketSphinxRecognizer::grammarFor("", {}, {"cat"}).find("public <answer> = <other>+;"),
