@@ -182,13 +182,15 @@ struct PocketSphinxRecognizer::Worker {
 };
 
 const std::vector<std::string>& PocketSphinxRecognizer::distractorWords() {
+    // Common words a learner might say instead. No one-vowel words ("a", "i"): they soak up a
+    // breath or the first syllable of a target word ("a" + "blue" for "apple") and split it.
     static const std::vector<std::string> words = {
-        "a",     "the",    "is",    "it",    "yes",    "no",     "one",   "two",   "three",
-        "four",  "five",   "hello", "good",  "bad",    "cat",    "dog",   "red",   "blue",
-        "green", "book",   "pen",   "apple", "banana", "orange", "water", "happy", "hand",
-        "house", "car",    "tree",  "sun",   "day",    "name",   "boy",   "girl",  "and",
-        "you",   "i",      "what",  "this",  "that",   "my",     "fish",  "milk",  "egg",
-        "bird",  "school", "big",   "small", "run",    "go",     "see",   "we",    "they"};
+        "the",  "is",    "it",    "yes",    "no",     "one",   "two",   "three", "four",
+        "five", "hello", "good",  "bad",    "cat",    "dog",   "red",   "blue",  "green",
+        "book", "pen",   "apple", "banana", "orange", "water", "happy", "hand",  "house",
+        "car",  "tree",  "sun",   "day",    "name",   "boy",   "girl",  "and",   "you",
+        "what", "this",  "that",  "my",     "fish",   "milk",  "egg",   "bird",  "school",
+        "big",  "small", "run",   "go",     "see",    "we",    "they"};
     return words;
 }
 
