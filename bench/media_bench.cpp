@@ -1,0 +1,160 @@
+// Media costs that decide whether the app keeps up on one core:
+// - Recognition: the offline recogniser on a spoken word ("apple") and a sentence of about ten
+//   seconds, each against the grammar of its own target. The counter "rtf" is the real-time
+//   factor, decoding time / audio length (aim: at most 0.2 on one core).
+// - Decoding to PCM: a 30-second stereo MP3 and AAC (M4A) sound; "x_realtime" is seconds of
+//   sound decoded per second.
+// - Video: the movie player stepping through a 640x360 H.264 clip frame by frame into its view;
+//   "fps" is frames decoded and converted per second.
+// Every sample file is made at start-up in a temporary folder (espeak-ng and sox for speech, the
+// media encoder for the rest). Judge the numbers on a Release build.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "base/RunLoop.h"
+#include "media/AudioFormat.h"
+#include "media/MediaEncoder.h"
+#include "media/MoviePlayerController.h"
+#include "media/PocketSphinxRecognizer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& folder() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("media_bench_" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// 16 kHz mono speech from espeak-ng; empty when the tools are missing.
+std::vector<std::int16_t> speech(const std::string& words, const std::string& name) {
+    std::string raw = (folder() / (name + "-raw.wav")).string();
+    std::string out = (folder() / (name + ".wav")).string();
+    std::string cmd = "espeak-ng -v en-us -s 130 -w '" + raw + "' '" + words +
+                      "' >/dev/null 2>&1 && sox '" + raw + "' -r 16000 -c 1 -b 16 '" + out +
+                      "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return {};
+    auto pcm = media::decodeAudioFile(out);
+    return pcm ? media::toMono(*pcm) : std::vector<std::int16_t>{};
+}
+
+void recognise(benchmark::State& state, const std::string& words) {
+    auto samples = speech(words, "speech");
+    if (samples.empty() || !media::PocketSphinxRecognizer::modelAvailable()) {
+        state.SkipWithError("espeak-ng, sox or the recogniser model is missing");
+        return;
+    }
+    // The first call loads the model; keep that out of the measurement.
+    media::PocketSphinxRecognizer::recognizeSamples(samples, words);
+    std::string heard;
+    for (auto _ : state) {
+        auto text = media::PocketSphinxRecognizer::recognizeSamples(samples, words);
+        heard = text.value_or("");
+        benchmark::DoNotOptimize(heard);
+    }
+    double seconds = double(samples.size()) / media::PocketSphinxRecognizer::kSampleRate;
+    state.counters["audio_s"] = seconds;
+    state.counters["rtf"] = benchmark::Counter(
+        seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("heard: " + heard);
+}
+
+void BM_RecogniseWord(benchmark::State& state) {
+    recognise(state, "apple");
+}
+void BM_RecogniseSentence(benchmark::State& state) {
+    recognise(state,
+              "my friend and I went to the school library on monday morning to read a good book "
+              "about big green trees and happy birds");
+}
+
+media::PcmBuffer music(double seconds) {
+    media::PcmBuffer pcm;
+    pcm.sampleRate = 44100;
+    pcm.channels = 2;
+    pcm.samples.resize(std::size_t(seconds * 44100) * 2);
+    for (std::size_t i = 0; i < pcm.samples.size() / 2; ++i) {
+        double t = double(i) / 44100;
+        pcm.samples[2 * i] =
+            std::int16_t(8000 * std::sin(2 * M_PI * 440 * t) + 4000 * std::sin(2 * M_PI * 660 * t));
+        pcm.samples[2 * i + 1] = std::int16_t(8000 * std::sin(2 * M_PI * 330 * t));
+    }
+    return pcm;
+}
+
+void decode(benchmark::State& state, const std::string& name) {
+    constexpr double kSeconds = 30;
+    std::string file = (folder() / name).string();
+    if (!media::MediaEncoder::writeAudio(music(kSeconds), file)) {
+        state.SkipWithError("encoder missing");
+        return;
+    }
+    auto bytes = media::readFileBytes(file);
+    for (auto _ : state) {
+        auto pcm = media::decodeAudio(*bytes);
+        if (!pcm) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(pcm);
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_DecodeMp3(benchmark::State& state) {
+    decode(state, "music.mp3");
+}
+void BM_DecodeAac(benchmark::State& state) {
+    decode(state, "music.m4a");
+}
+
+void BM_DecodeVideoFrames(benchmark::State& state) {
+    constexpr int kFps = 25;
+    constexpr double kSeconds = 4;
+    std::string file = (folder() / "clip.mp4").string();
+    if (!media::MediaEncoder::writeVideo(file, 640, 360, kFps, kSeconds)) {
+        state.SkipWithError("encoder missing");
+        return;
+    }
+    base::RunLoop::resetForTesting();
+    auto player = media::MoviePlayerController::create(file);
+    player->setShouldAutoplay(false);
+    player->prepareToPlay();
+    if (!player->isPreparedToPlay()) {
+        state.SkipWithError("cannot open the clip");
+        return;
+    }
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        // Stepping back to 0 seeks; then every frame is decoded, converted and shown.
+        for (int i = 0; i < int(kSeconds * kFps); ++i) {
+            player->setCurrentPlaybackTime(double(i) / kFps);
+            ++frames;
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecogniseWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecogniseSentence)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeMp3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAac)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeVideoFrames)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(folder(), ignored);
+    return 0;
+}

@@ -1,0 +1,384 @@
+#include "media/MoviePlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/NotificationCenter.h"
+#include "base/Timer.h"
+#include "gfx/Bitmap.h"
+#include "gfx/Layer.h"
+#include "media/detail/Ffmpeg.h"
+#include "ui/Button.h"
+#include "ui/Screen.h"
+#include "ui/View.h"
+#include "ui/Window.h"
+
+namespace media {
+
+namespace {
+constexpr int kMaxDimension = 4096;
+}
+
+// Decodes the video stream of a file, forward from the last frame, seeking only to go back.
+struct MoviePlayerController::Decoder {
+    AVFormatContext* format = nullptr;
+    detail::CodecContextPtr codec;
+    SwsContext* sws = nullptr;
+    int stream = -1;
+    double timeBase = 0;
+    double lastPts = -1;
+    gfx::ImagePtr image;
+    detail::PacketPtr packet{av_packet_alloc()};
+    detail::FramePtr frame{av_frame_alloc()};
+    bool ended = false;
+
+    ~Decoder() {
+        if (sws) sws_freeContext(sws);
+        if (format) avformat_close_input(&format);
+    }
+
+    bool open(const std::string& path) {
+        av_log_set_level(AV_LOG_QUIET);
+        if (!packet || !frame) return false;
+        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+            format = nullptr;
+            return false;
+        }
+        if (avformat_find_stream_info(format, nullptr) < 0) return false;
+        const AVCodec* c = nullptr;
+        stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &c, 0);
+        if (stream < 0 || !c) return false;
+        AVCodecContext* ctx = avcodec_alloc_context3(c);
+        if (!ctx) return false;
+        codec.reset(ctx);
+        if (avcodec_parameters_to_context(ctx, format->streams[stream]->codecpar) < 0 ||
+            avcodec_open2(ctx, c, nullptr) < 0)
+            return false;
+        if (ctx->width <= 0 || ctx->height <= 0 || ctx->width > kMaxDimension ||
+            ctx->height > kMaxDimension)
+            return false;
+        timeBase = av_q2d(format->streams[stream]->time_base);
+        return true;
+    }
+    double duration() const {
+        if (format->duration > 0) return double(format->duration) / AV_TIME_BASE;
+        auto* s = format->streams[stream];
+        return s->duration > 0 ? double(s->duration) * timeBase : 0;
+    }
+    double fps() const {
+        double r = av_q2d(format->streams[stream]->avg_frame_rate);
+        return r > 0 && std::isfinite(r) ? r : 25;
+    }
+    gfx::ImagePtr convert() {
+        int w = frame->width, h = frame->height;
+        if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension) return nullptr;
+        sws = sws_getCachedContext(sws, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
+                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!sws) return nullptr;
+        gfx::Bitmap bitmap(w, h);
+        // BGRA bytes on a little-endian machine are ARGB words; video is opaque, so
+        // premultiplied and straight colour are the same.
+        std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(bitmap.data()), nullptr, nullptr,
+                                nullptr};
+        int dstStride[4] = {bitmap.stride(), 0, 0, 0};
+        if (sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstStride) != h) return nullptr;
+        for (int i = 0; i < w * h; ++i) bitmap.data()[i] |= 0xFF000000u;
+        return gfx::Image::fromBitmap(std::move(bitmap));
+    }
+    // The frame on screen at `time`. Returns whether a new picture was decoded.
+    bool seekTo(double time) {
+        if (time + 1e-6 < lastPts) {
+            auto ts = std::int64_t(time / timeBase);
+            if (av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
+            avcodec_flush_buffers(codec.get());
+            lastPts = -1;
+            ended = false;
+        }
+        bool fresh = false;
+        while (!ended) {
+            int rc = avcodec_receive_frame(codec.get(), frame.get());
+            if (rc == 0) {
+                double pts = frame->best_effort_timestamp == AV_NOPTS_VALUE
+                                 ? lastPts + 0.04
+                                 : double(frame->best_effort_timestamp) * timeBase;
+                if (auto img = convert()) {
+                    image = img;
+                    fresh = true;
+                }
+                lastPts = pts;
+                av_frame_unref(frame.get());
+                if (pts + 1e-6 >= time) break;
+                continue;
+            }
+            if (rc == AVERROR_EOF) {
+                ended = true;
+                break;
+            }
+            // Needs input.
+            if (av_read_frame(format, packet.get()) < 0) {
+                avcodec_send_packet(codec.get(), nullptr);
+                continue;
+            }
+            if (packet->stream_index == stream) avcodec_send_packet(codec.get(), packet.get());
+            av_packet_unref(packet.get());
+        }
+        return fresh;
+    }
+};
+
+std::shared_ptr<MoviePlayerController> MoviePlayerController::create(const std::string& path) {
+    auto player = std::shared_ptr<MoviePlayerController>(new MoviePlayerController(path));
+    player->setUpView();
+    return player;
+}
+
+MoviePlayerController::MoviePlayerController(std::string path) : path_(std::move(path)) {}
+
+MoviePlayerController::~MoviePlayerController() {
+    unschedule();
+    if (window_) window_->setHidden(true);
+}
+
+void MoviePlayerController::setUpView() {
+    view_ = ui::View::create();
+    view_->setBackgroundColor(gfx::Color::black());
+    view_->layer()->setContentsGravity(gfx::ContentsGravity::ResizeAspect);
+    backgroundView_ = ui::View::create();
+    backgroundView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                         ui::Autoresizing::FlexibleHeight);
+    view_->addSubview(backgroundView_);
+    fullscreenButton_ =
+        ui::Button::create(gfx::Rect{{0, 0}, {kFullScreenButtonSize, kFullScreenButtonSize}});
+    fullscreenButton_->setTag(kFullScreenButtonTag);
+    fullscreenButton_->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin |
+                                           ui::Autoresizing::FlexibleTopMargin);
+    std::weak_ptr<MoviePlayerController> weak = weak_from_this();
+    fullscreenButton_->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->setFullscreen(!self->fullscreen_, true);
+        },
+        ui::ControlEvent::TouchUpInside);
+    view_->addSubview(fullscreenButton_);
+    layoutButton();
+}
+
+void MoviePlayerController::layoutButton() {
+    gfx::Rect b = view_->bounds();
+    fullscreenButton_->setFrame(
+        gfx::Rect{{b.size.width - kFullScreenButtonSize, b.size.height - kFullScreenButtonSize},
+                  {kFullScreenButtonSize, kFullScreenButtonSize}});
+    backgroundView_->setFrame(b);
+    fullscreenButton_->setHidden(controlStyle_ != MovieControlStyle::Embedded);
+}
+
+void MoviePlayerController::setControlStyle(MovieControlStyle style) {
+    controlStyle_ = style;
+    layoutButton();
+}
+
+void MoviePlayerController::setContentURL(const std::string& path) {
+    stop();
+    path_ = path;
+    decoder_.reset();
+    prepared_ = failed_ = false;
+    duration_ = 0;
+    view_->layer()->setContents(nullptr);
+}
+
+void MoviePlayerController::prepareToPlay() {
+    if (prepared_ || failed_) {
+        if (failed_) postFinish(MovieFinishReason::PlaybackError);
+        return;
+    }
+    auto decoder = std::make_unique<Decoder>();
+    if (!decoder->open(path_)) {
+        failed_ = true;
+        postFinish(MovieFinishReason::PlaybackError);
+        return;
+    }
+    duration_ = decoder->duration();
+    fps_ = std::min(decoder->fps(), kMaxFramesPerSecond);
+    natural_ = gfx::Size{double(decoder->codec->width), double(decoder->codec->height)};
+    decoder_ = std::move(decoder);
+    prepared_ = true;
+    anchorPosition_ = initial_;
+    base::NotificationCenter::defaultCenter().post(kDurationAvailableNotification,
+                                                   base::Value(shared_from_this()));
+    showFrame();
+    if (autoplay_) play();
+}
+
+void MoviePlayerController::postFinish(MovieFinishReason reason) {
+    base::NotificationCenter::defaultCenter().post(
+        kPlaybackDidFinishNotification, base::Value(shared_from_this()),
+        base::Value::dictionary({{kFinishReasonKey, base::Value(int(reason))}}));
+}
+
+void MoviePlayerController::setState(MoviePlaybackState state) {
+    if (state_ == state) return;
+    state_ = state;
+    base::NotificationCenter::defaultCenter().post(kPlaybackStateDidChangeNotification,
+                                                   base::Value(shared_from_this()));
+}
+
+double MoviePlayerController::clipEnd() const {
+    return end_ > 0 ? std::min(end_, duration_) : duration_;
+}
+
+double MoviePlayerController::currentPlaybackTime() const {
+    if (state_ != MoviePlaybackState::Playing) return anchorPosition_;
+    double t = anchorPosition_ + (base::RunLoop::main().now() - anchorClock_);
+    return std::min(t, clipEnd());
+}
+
+void MoviePlayerController::reanchor(double position) {
+    anchorClock_ = base::RunLoop::main().now();
+    anchorPosition_ = std::clamp(position, 0.0, std::max(0.0, clipEnd()));
+}
+
+void MoviePlayerController::setCurrentPlaybackTime(double seconds) {
+    if (!std::isfinite(seconds)) return;
+    reanchor(seconds);
+    showFrame();
+    if (state_ == MoviePlaybackState::Playing) schedule();
+}
+
+void MoviePlayerController::setInitialPlaybackTime(double seconds) {
+    if (std::isfinite(seconds)) initial_ = std::max(0.0, seconds);
+}
+
+void MoviePlayerController::setEndPlaybackTime(double seconds) {
+    if (std::isfinite(seconds)) end_ = seconds;
+    if (state_ == MoviePlaybackState::Playing) schedule();
+}
+
+void MoviePlayerController::play() {
+    if (!prepared_) {
+        bool autoplay = autoplay_;
+        autoplay_ = false;  // play() goes on below; do not start twice
+        prepareToPlay();
+        autoplay_ = autoplay;
+        if (!prepared_) return;
+    }
+    if (state_ == MoviePlaybackState::Playing) return;
+    double from = anchorPosition_;
+    if (from >= clipEnd() - 1e-9) from = initial_;
+    reanchor(from);
+    setState(MoviePlaybackState::Playing);
+    schedule();
+}
+
+void MoviePlayerController::pause() {
+    if (state_ != MoviePlaybackState::Playing) return;
+    reanchor(currentPlaybackTime());
+    unschedule();
+    setState(MoviePlaybackState::Paused);
+}
+
+void MoviePlayerController::stop() {
+    if (state_ == MoviePlaybackState::Playing) unschedule();
+    anchorPosition_ = initial_;
+    setState(MoviePlaybackState::Stopped);
+}
+
+void MoviePlayerController::beginSeekingForward() {
+    if (!prepared_) return;
+    pause();
+    setState(MoviePlaybackState::SeekingForward);
+}
+
+void MoviePlayerController::beginSeekingBackward() {
+    if (!prepared_) return;
+    pause();
+    setState(MoviePlaybackState::SeekingBackward);
+}
+
+void MoviePlayerController::endSeeking() {
+    if (state_ == MoviePlaybackState::SeekingForward ||
+        state_ == MoviePlaybackState::SeekingBackward)
+        setState(MoviePlaybackState::Paused);
+}
+
+void MoviePlayerController::schedule() {
+    unschedule();
+    auto& loop = base::RunLoop::main();
+    std::weak_ptr<MoviePlayerController> weak = weak_from_this();
+    double remaining = std::max(0.0, clipEnd() - currentPlaybackTime());
+    endTask_ = loop.postDelayed(remaining, [weak] {
+        if (auto self = weak.lock()) self->onEnd();
+    });
+    auto timer = base::Timer::scheduledTimer(1.0 / fps_, true, [weak](base::Timer& t) {
+        if (auto self = weak.lock())
+            self->showFrame();
+        else
+            t.invalidate();
+    });
+    frameTimer_ = timer;
+}
+
+void MoviePlayerController::unschedule() {
+    if (endTask_) base::RunLoop::main().cancel(endTask_);
+    endTask_ = 0;
+    if (frameTimer_) std::static_pointer_cast<base::Timer>(frameTimer_)->invalidate();
+    frameTimer_.reset();
+}
+
+void MoviePlayerController::onEnd() {
+    endTask_ = 0;
+    anchorPosition_ = clipEnd();
+    showFrame();
+    unschedule();
+    if (repeatMode_ == MovieRepeatMode::One) {
+        reanchor(initial_);
+        schedule();
+        return;
+    }
+    auto keep = shared_from_this();
+    setState(MoviePlaybackState::Stopped);
+    postFinish(MovieFinishReason::PlaybackEnded);
+}
+
+void MoviePlayerController::showFrame() {
+    if (!decoder_) return;
+    if (decoder_->seekTo(currentPlaybackTime())) {
+        view_->layer()->setContents(decoder_->image);
+        ++framesShown_;
+    }
+}
+
+gfx::ImagePtr MoviePlayerController::currentFrame() const {
+    return decoder_ ? decoder_->image : nullptr;
+}
+
+void MoviePlayerController::setFullscreen(bool fullscreen, bool animated) {
+    (void)animated;  // the headless model shows the final state at once
+    if (fullscreen == fullscreen_) return;
+    auto& center = base::NotificationCenter::defaultCenter();
+    auto self = base::Value(shared_from_this());
+    if (fullscreen) {
+        center.post(kWillEnterFullscreenNotification, self);
+        embeddedSuperview_ = view_->superview();
+        embeddedFrame_ = view_->frame();
+        window_ = ui::Window::create(ui::Screen::mainScreen().bounds());
+        window_->setWindowLevel(ui::WindowLevelStatusBar);
+        view_->removeFromSuperview();
+        view_->setFrame(window_->bounds());
+        window_->addSubview(view_);
+        window_->setHidden(false);
+        fullscreen_ = true;
+        layoutButton();
+        center.post(kDidEnterFullscreenNotification, self);
+    } else {
+        center.post(kWillExitFullscreenNotification, self);
+        view_->removeFromSuperview();
+        view_->setFrame(embeddedFrame_);
+        if (auto parent = embeddedSuperview_.lock()) parent->addSubview(view_);
+        if (window_) window_->setHidden(true);
+        window_.reset();
+        fullscreen_ = false;
+        layoutButton();
+        center.post(kDidExitFullscreenNotification, self);
+    }
+}
+
+}  // namespace media

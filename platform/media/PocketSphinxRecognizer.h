@@ -1,0 +1,75 @@
+#pragma once
+// media::PocketSphinxRecognizer: the offline recogniser behind SpeechRecognizer. It listens to
+// the shared microphone at 16 kHz, decodes on its own worker thread with PocketSphinx and the
+// US-English model, and reports on the main run loop. Nothing leaves the machine.
+//
+// The search is a grammar built from the target text (kTargetTextKey): the target's words in
+// order, each optional, with common distractor words allowed around them, so that a wrong answer
+// comes out as distractors instead of being forced onto the target. Without a target the
+// distractors alone are the grammar. Words the model's dictionary lacks are left out.
+//
+// Silence limits ("vad_bos", "vad_eos", milliseconds) are counted in audio time, so with the
+// manual clock a test's timing is exact; the session limit is kSessionLimit clock seconds.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/RunLoop.h"
+#include "media/Microphone.h"
+#include "media/SpeechRecognizer.h"
+
+namespace media {
+
+class PocketSphinxRecognizer : public SpeechRecognizer,
+                               public std::enable_shared_from_this<PocketSphinxRecognizer>,
+                               private MicrophoneSink {
+  public:
+    static constexpr int kSampleRate = 16000;
+
+    PocketSphinxRecognizer();
+    ~PocketSphinxRecognizer() override;
+
+    bool startListening() override;
+    void stopListening() override;
+    void cancel() override;
+    bool isListening() const override { return listening_; }
+
+    // Whether the acoustic model and dictionary are installed (setting "media.recognizerModel"
+    // names another model folder; "media.recognizerDictionary" another dictionary).
+    static bool modelAvailable();
+    // The grammar (JSGF text) for a target, given the words the dictionary knows.
+    static std::string grammarFor(const std::string& target,
+                                  const std::vector<std::string>& knownTargetWords,
+                                  const std::vector<std::string>& distractors);
+    static const std::vector<std::string>& distractorWords();
+    // Recognises 16 kHz mono samples against the grammar of `target`, on the calling thread
+    // (benchmarks, batch checks). nullopt when the model is missing.
+    static std::optional<std::string> recognizeSamples(const std::vector<std::int16_t>& samples,
+                                                       const std::string& target);
+
+    // Blocks until the worker has decoded everything handed to it so far; what it reported is
+    // then posted to the main loop. Tests use it to keep decoding in step with the manual clock.
+    void waitForWorker();
+
+    struct Worker;
+
+  private:
+    enum class Ending { Stopped, EndOfSpeech, NoSpeech, SessionLimit };
+    int sinkSampleRate() const override { return kSampleRate; }
+    void consumeSamples(const std::int16_t* samples, std::size_t count) override;
+    void failSoon(int code, const std::string& text);
+    void endCapture(Ending ending);
+    void onSpeechEvent(std::uint64_t session, int event);
+    void onFinal(std::uint64_t session, const std::string& text, Ending ending);
+
+    std::shared_ptr<Worker> worker_;
+    std::uint64_t session_ = 0;
+    bool listening_ = false;
+    bool capturing_ = false;
+    base::TaskId limitTask_ = 0;
+};
+
+}  // namespace media

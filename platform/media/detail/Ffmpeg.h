@@ -1,0 +1,56 @@
+#pragma once
+// Shared ffmpeg plumbing: a demuxer reading from memory, with every handle released by RAII.
+// Only .cpp files of this module include it.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace media::detail {
+
+// Demuxes bytes held by the caller (they must outlive the object).
+class MemoryDemuxer {
+  public:
+    MemoryDemuxer(const std::uint8_t* bytes, std::size_t size);
+    ~MemoryDemuxer();
+    MemoryDemuxer(const MemoryDemuxer&) = delete;
+    MemoryDemuxer& operator=(const MemoryDemuxer&) = delete;
+
+    bool ok() const { return format_ != nullptr; }
+    AVFormatContext* format() const { return format_; }
+    // Opens a decoder for the best stream of the type; returns the stream index or -1.
+    int openDecoder(AVMediaType type, AVCodecContext** decoder) const;
+
+  private:
+    static int read(void* opaque, std::uint8_t* buf, int size);
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
+
+    const std::uint8_t* bytes_;
+    std::int64_t size_;
+    std::int64_t pos_ = 0;
+    AVIOContext* io_ = nullptr;
+    AVFormatContext* format_ = nullptr;
+};
+
+struct CodecContextFree {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+
+}  // namespace media::detail
