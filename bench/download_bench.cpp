@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "CurlStart.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -126,20 +128,6 @@ bool downloadWithCurl(const Fixture& f, const std::string& out, double* seconds)
     return status == 0;
 }
 
-// What starting the curl command costs before any transfer (a shell, the process, its libraries):
-// the median of a few runs of `curl --version` through the same path, taken off curl's times so
-// that the ratio compares downloads, not process start-up.
-double curlStartSeconds() {
-    std::vector<double> samples;
-    for (int i = 0; i < 7; ++i) {
-        const auto start = Clock::now();
-        if (std::system("curl --silent --version >/dev/null 2>&1") != 0) return 0;
-        samples.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
 // One round: both sides fetch everything, the given one first. Returns an error text, or nullptr.
 const char* runRound(const Fixture& f, const std::string& curlFolder, bool oursFirst,
                      double* oursSeconds, double* curlSeconds) {
@@ -166,7 +154,7 @@ void BM_DownloadManager200ResourcesVersusCurl(benchmark::State& state) {
         state.SkipWithError(error);
         return;
     }
-    const double curlStart = curlStartSeconds();
+    const double curlStart = bench::curlStartSeconds();
     double oursTotal = 0, curlTotal = 0;
     int rounds = 0;
     for (auto _ : state) {

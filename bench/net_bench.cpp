@@ -8,8 +8,10 @@
 // NET_BENCH_VERBOSE=1 prints each round's two times.
 
 #include <benchmark/benchmark.h>
+
 #include <httplib.h>
 #include <sys/socket.h>
+#include "CurlStart.h"
 
 #include <algorithm>
 #include <chrono>
@@ -148,20 +150,6 @@ bool downloadWithCurl(const Fixture& f, const std::string& out, double* seconds)
     return status == 0;
 }
 
-// What starting the curl command costs before any transfer (a shell, the process, its libraries):
-// the median of a few runs of `curl --version` through the same path. It is taken off curl's
-// times so that the ratio compares transfers, not process start-up.
-double curlStartSeconds() {
-    std::vector<double> samples;
-    for (int i = 0; i < 7; ++i) {
-        const auto start = Clock::now();
-        if (std::system("curl --silent --version >/dev/null 2>&1") != 0) return 0;
-        samples.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
 // One round: both sides fetch everything into their own folder under `folder`, the given one
 // first. Returns an error text, or nullptr when both succeeded.
 const char* runRound(const Fixture& f, const std::string& folder, bool oursFirst,
@@ -196,7 +184,7 @@ void BM_Download200ResourcesParallel8(benchmark::State& state) {
         state.SkipWithError(error);
         return;
     }
-    const double curlStart = curlStartSeconds();
+    const double curlStart = bench::curlStartSeconds();
     double oursTotal = 0, curlTotal = 0;
     int round = 0;
     for (auto _ : state) {

@@ -32,6 +32,17 @@ bool writePackets(AVCodecContext* enc, AVFrame* frame, AVFormatContext* fmt, AVS
     }
 }
 
+// Opens the configured encoder, describes its stream and starts the file with its header.
+bool openEncoderAndFile(Output& out, AVCodecContext* enc, const AVCodec* codec, AVStream* stream,
+                        const std::string& path) {
+    if (out.fmt->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(enc, codec, nullptr) < 0) return false;
+    if (avcodec_parameters_from_context(stream->codecpar, enc) < 0) return false;
+    stream->time_base = enc->time_base;
+    if (avio_open(&out.fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
+    return avformat_write_header(out.fmt, nullptr) >= 0;
+}
+
 }  // namespace
 
 bool MediaEncoder::writeAudio(const PcmBuffer& pcm, const std::string& path) {
@@ -51,12 +62,7 @@ bool MediaEncoder::writeAudio(const PcmBuffer& pcm, const std::string& path) {
     enc->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
     enc->bit_rate = 64000;
     enc->time_base = AVRational{1, pcm.sampleRate};
-    if (out.fmt->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(enc.get(), codec, nullptr) < 0) return false;
-    if (avcodec_parameters_from_context(stream->codecpar, enc.get()) < 0) return false;
-    stream->time_base = enc->time_base;
-    if (avio_open(&out.fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
-    if (avformat_write_header(out.fmt, nullptr) < 0) return false;
+    if (!openEncoderAndFile(out, enc.get(), codec, stream, path)) return false;
 
     SwrContext* swr = nullptr;
     AVChannelLayout inLayout;
@@ -115,12 +121,7 @@ bool MediaEncoder::writeVideo(const std::string& path, int width, int height, in
     enc->framerate = AVRational{fps, 1};
     enc->gop_size = fps;
     enc->bit_rate = 400000;
-    if (out.fmt->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(enc.get(), codec, nullptr) < 0) return false;
-    if (avcodec_parameters_from_context(stream->codecpar, enc.get()) < 0) return false;
-    stream->time_base = enc->time_base;
-    if (avio_open(&out.fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
-    if (avformat_write_header(out.fmt, nullptr) < 0) return false;
+    if (!openEncoderAndFile(out, enc.get(), codec, stream, path)) return false;
     detail::FramePtr frame(av_frame_alloc());
     frame->format = enc->pix_fmt;
     frame->width = width;
