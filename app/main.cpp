@@ -2,16 +2,23 @@
 // control to the application delegate, which builds the window and the screen start-up leads
 // to, runs until that screen is laid out and drawn, and either writes a screenshot and exits
 // (--headless --screenshot FILE) or keeps the main loop running until SIGINT/SIGTERM.
+// --script FILE plays a scenario (testing/Script.h) once the first screen is drawn and exits
+// non-zero at the first failing step; headless, it runs on a manual clock so `wait` is free.
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/Launch.h"
+#include "base/Clock.h"
 #include "base/RunLoop.h"
+#include "testing/Script.h"
+#include "testing/ScriptRunner.h"
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
 
@@ -23,13 +30,37 @@ void onSignal(int) { stopRequested = true; }
 void usage() {
     std::fprintf(stderr,
                  "usage: pelinor [--device tablet|phone-3.5|phone-4|phone-4.7|phone-5.5] [--sandbox DIR]\n"
-                 "               [--headless] [--screenshot FILE]\n");
+                 "               [--headless] [--screenshot FILE]\n"
+                 "               [--script FILE [--screenshots DIR]]\n");
+}
+
+// Larger files are refused before parsing; a real scenario is a few hundred lines.
+constexpr std::size_t kMaxScriptBytes = 8 << 20;
+
+bool readScript(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "pelinor: cannot read the script %s\n", path.c_str());
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    in.seekg(0);
+    if (size < 0 || static_cast<std::size_t>(size) > kMaxScriptBytes) {
+        std::fprintf(stderr, "%s: the script is larger than %zu bytes\n", path.c_str(),
+                     kMaxScriptBytes);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string device = "tablet", sandbox, screenshot;
+    std::string device = "tablet", sandbox, screenshot, scriptPath, screenshotDir = ".";
     bool headless = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -46,6 +77,14 @@ int main(int argc, char** argv) {
             const char* v = next();
             if (!v) return usage(), 2;
             screenshot = v;
+        } else if (a == "--script") {
+            const char* v = next();
+            if (!v) return usage(), 2;
+            scriptPath = v;
+        } else if (a == "--screenshots") {
+            const char* v = next();
+            if (!v) return usage(), 2;
+            screenshotDir = v;
         } else if (a == "--headless") {
             headless = true;
         } else if (a == "--help" || a == "-h") {
@@ -54,6 +93,18 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "pelinor: unknown option %s\n", a.c_str());
             usage();
+            return 2;
+        }
+    }
+    // A broken script is reported before anything starts.
+    ui::testing::ParsedScript script;
+    if (!scriptPath.empty()) {
+        std::string source;
+        if (!readScript(scriptPath, source)) return 2;
+        script = ui::testing::parseScript(source);
+        if (!script.ok()) {
+            for (const auto& e : script.errors)
+                std::fprintf(stderr, "%s:%d: %s\n", scriptPath.c_str(), e.line, e.message.c_str());
             return 2;
         }
     }
@@ -82,6 +133,28 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pelinor: could not write the screenshot to %s\n", screenshot.c_str());
             status = 1;
         }
+    }
+
+    if (!scriptPath.empty()) {
+        if (headless) {
+            // From here the clock moves only as the script says, starting at the real time.
+            loop.setClock(std::make_shared<base::ManualClock>(base::SystemClock().now()));
+        }
+        ui::testing::ScriptRunner::Options runOptions;
+        runOptions.screenshotDir = screenshotDir;
+        ui::testing::ScriptRunner runner(runOptions);
+        if (runner.run(script)) {
+            std::printf("pelinor: %s passed (%zu steps)\n", scriptPath.c_str(),
+                        script.steps.size());
+            for (const auto& path : runner.screenshots())
+                std::printf("pelinor: screenshot %s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "%s",
+                         ui::testing::ScriptRunner::describe(scriptPath, runner.failure()).c_str());
+            status = 1;
+        }
+        app.simulateWillTerminate();
+        return status;
     }
 
     if (!headless) {
