@@ -8,6 +8,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -21,6 +22,9 @@
 #include "testing/ScriptRunner.h"
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
+#if PELINOR_DESKTOP_WINDOW
+#include "ui/DesktopWindowHost.h"
+#endif
 
 namespace {
 
@@ -30,7 +34,7 @@ void onSignal(int) { stopRequested = true; }
 void usage() {
     std::fprintf(stderr,
                  "usage: pelinor [--device tablet|phone-3.5|phone-4|phone-4.7|phone-5.5] [--sandbox DIR]\n"
-                 "               [--headless] [--screenshot FILE]\n"
+                 "               [--headless | --scale FACTOR] [--screenshot FILE]\n"
                  "               [--script FILE [--screenshots DIR]]\n");
 }
 
@@ -62,6 +66,7 @@ bool readScript(const std::string& path, std::string& out) {
 int main(int argc, char** argv) {
     std::string device = "tablet", sandbox, screenshot, scriptPath, screenshotDir = ".";
     bool headless = false;
+    double windowScale = 0;  // 0: fit the desktop
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -85,6 +90,14 @@ int main(int argc, char** argv) {
             const char* v = next();
             if (!v) return usage(), 2;
             screenshotDir = v;
+        } else if (a == "--scale") {
+            const char* v = next();
+            char* end = nullptr;
+            windowScale = v ? std::strtod(v, &end) : 0;
+            if (!v || *end || !(windowScale >= 0.1 && windowScale <= 4)) {
+                std::fprintf(stderr, "pelinor: --scale takes a factor from 0.1 to 4\n");
+                return 2;
+            }
         } else if (a == "--headless") {
             headless = true;
         } else if (a == "--help" || a == "-h") {
@@ -123,6 +136,33 @@ int main(int argc, char** argv) {
     }
     auto& loop = base::RunLoop::main();
     auto& app = ui::Application::sharedApplication();
+
+#if PELINOR_DESKTOP_WINDOW
+    // Without --headless the app shows its window when a display is there, and otherwise runs
+    // as before without one, saying so.
+    std::unique_ptr<ui::DesktopWindowHost> host;
+    bool windowClosed = false;
+    if (!headless) {
+        ui::DesktopWindowHost::Options hostOptions;
+        hostOptions.scale = windowScale;
+        std::string why = "no display";
+        const char* x = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((x && *x) || (wayland && *wayland)) host = ui::DesktopWindowHost::open(hostOptions, &why);
+        if (host) {
+            host->onClose = [&] {
+                windowClosed = true;
+                loop.quit();
+            };
+            host->pump();
+            host->attach();
+        } else {
+            std::fprintf(stderr, "pelinor: %s; running headless\n", why.c_str());
+        }
+    }
+#else
+    if (!headless) std::fprintf(stderr, "pelinor: built without a window host; running headless\n");
+#endif
 
     int status = 0;
     if (!screenshot.empty()) {
@@ -170,6 +210,9 @@ int main(int argc, char** argv) {
         loop.run();
         std::printf("pelinor: stopping\n");
     }
+#if PELINOR_DESKTOP_WINDOW
+    if (windowClosed) return status;  // the host has already terminated the app
+#endif
     app.simulateWillTerminate();
     return status;
 }
