@@ -176,7 +176,12 @@ void DesktopWindowHost::pump() {
             case SDL_MOUSEWHEEL: {
                 if (!window) break;
                 int mx = 0, my = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+                mx = e.wheel.mouseX;  // where the pointer was when the wheel turned
+                my = e.wheel.mouseY;
+#else
                 SDL_GetMouseState(&mx, &my);
+#endif
                 auto view = window->hitTest_withEvent(point(mx, my), nullptr);
                 while (view && !std::dynamic_pointer_cast<ScrollView>(view))
                     view = view->superview();
@@ -256,16 +261,29 @@ void DesktopWindowHost::pump() {
     // Present only what changed: a pass of the frame pipeline, input, or a running animation.
     auto& pipeline = FramePipeline::shared();
     if (pipeline.frameCount() != s.lastPipelineFrame) s.dirty = true;
-    window = keyWindow();
-    if (!window) return;
-    if (!s.dirty && !anyAnimation(*window->layer())) return;
+    // Every shown window, back to front (by level, then as created): an alert's window is key
+    // and sits over the app's.
+    std::vector<std::shared_ptr<Window>> shown;
+    for (auto& w : Application::sharedApplication().windows())
+        if (w && !w->isHidden()) shown.push_back(w);
+    if (shown.empty()) return;
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+        return a->windowLevel() < b->windowLevel();
+    });
+    bool animating = false;
+    for (auto& w : shown) animating = animating || anyAnimation(*w->layer());
+    if (!s.dirty && !animating) return;
     s.dirty = false;
     s.lastPipelineFrame = pipeline.frameCount();
-    window->layoutIfNeeded();
+    std::vector<const gfx::Layer*> layers;
+    for (auto& w : shown) {
+        w->layoutIfNeeded();
+        layers.push_back(w->layer().get());
+    }
     gfx::Renderer::Options o;
     o.scale = s.scale;
     o.opaque = true;
-    auto image = gfx::Renderer::render(*window->layer(), o);
+    auto image = gfx::Renderer::renderStack(layers, Screen::mainScreen().bounds().size, o);
     if (!image) return;
     const gfx::Bitmap& bitmap = image->bitmap();
     if (!s.texture || s.textureWidth != bitmap.width() || s.textureHeight != bitmap.height()) {

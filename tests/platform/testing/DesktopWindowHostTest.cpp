@@ -24,7 +24,9 @@
 #include "ui/Button.h"
 #include "ui/Control.h"
 #include "ui/DesktopWindowHost.h"
+#include "ui/ScrollView.h"
 #include "ui/TextField.h"
+#include "ui/TouchDispatch.h"
 #include "ui/Window.h"
 
 using namespace ui;
@@ -196,4 +198,51 @@ TEST_F(DesktopWindowHostTest, ClosingTheWindowBackgroundsAndTerminatesTheApp) {
     EXPECT_TRUE(host->isClosed());
     EXPECT_EQ(seen, (std::vector<std::string>{"background", "terminate"}));
     EXPECT_EQ(Application::sharedApplication().applicationState(), ApplicationState::Background);
+}
+
+namespace {
+struct RecordingDispatch : TouchDispatch {
+    void dispatch(Window&, const std::vector<TouchInput>& touches) override {
+        events.push_back(touches);
+    }
+    std::vector<std::vector<TouchInput>> events;
+};
+}  // namespace
+
+TEST_F(DesktopWindowHostTest, AltAddsAMirroredSecondFingerAndTheWheelScrollsTheViewUnderIt) {
+    auto recorder = std::make_shared<RecordingDispatch>();
+    TouchDispatch::install(recorder);
+    SDL_SetModState(KMOD_LALT);
+    click({100, 200});
+    SDL_SetModState(KMOD_NONE);
+    // (The X server may report a pointer move in between; only the ends matter here.)
+    ASSERT_GE(recorder->events.size(), 2u);
+    ASSERT_EQ(recorder->events[0].size(), 2u);
+    ASSERT_EQ(recorder->events.back().size(), 2u);
+    EXPECT_EQ(recorder->events[0][1].phase, TouchPhase::Began);
+    gfx::Point c = window->bounds().center();
+    EXPECT_EQ(recorder->events[0][0].location, (gfx::Point{100, 200}));
+    EXPECT_EQ(recorder->events[0][1].location, (gfx::Point{2 * c.x - 100, 2 * c.y - 200}));
+    EXPECT_NE(recorder->events[0][0].id, recorder->events[0][1].id);
+    EXPECT_EQ(recorder->events.back()[1].phase, TouchPhase::Ended);
+
+    auto scroll = ScrollView::create({400, 200, 300, 300});
+    scroll->setContentSize({300, 1000});
+    window->addSubview(scroll);
+    base::RunLoop::main().runUntilIdle();
+    gfx::Point inside = host->toDesktop({550, 350});
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = host->sdlWindowId();
+    wheel.wheel.y = -3;  // towards the user: the content moves up
+    wheel.wheel.mouseX = int(inside.x);
+    wheel.wheel.mouseY = int(inside.y);
+    SDL_PushEvent(&wheel);
+    pumpAndRun();
+    EXPECT_EQ(scroll->contentOffset().y, 120);
+    // Past the end it stops at the content's edge.
+    wheel.wheel.y = -100;
+    SDL_PushEvent(&wheel);
+    pumpAndRun();
+    EXPECT_EQ(scroll->contentOffset().y, 700);
 }
