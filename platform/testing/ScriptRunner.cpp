@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include "base/Clock.h"
 #include "base/RunLoop.h"
@@ -147,6 +148,8 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
         case Kind::Screenshot: {
             std::string dir =
                 options_.screenshotDir.empty() ? std::string(".") : options_.screenshotDir;
+            std::error_code ignored;  // a folder that cannot be made shows as the write failing
+            std::filesystem::create_directories(dir, ignored);
             std::string path = dir + "/" + step.text;  // the parser allows only plain file names
             if (!driver.screenshot(path)) return fail(step, "could not write " + path);
             screenshots_.push_back(path);
