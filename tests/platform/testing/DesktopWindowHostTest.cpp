@@ -24,9 +24,11 @@
 #include "ui/Button.h"
 #include "ui/Control.h"
 #include "ui/DesktopWindowHost.h"
+#include "ui/DeviceProfile.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/TouchDispatch.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 using namespace ui;
@@ -245,4 +247,30 @@ TEST_F(DesktopWindowHostTest, AltAddsAMirroredSecondFingerAndTheWheelScrollsTheV
     SDL_PushEvent(&wheel);
     pumpAndRun();
     EXPECT_EQ(scroll->contentOffset().y, 700);
+}
+
+TEST_F(DesktopWindowHostTest, CtrlRTurnsTheDeviceAndTheWindowFollows) {
+    auto root = ViewController::create();
+    window->setRootViewController(root);
+    base::RunLoop::main().runUntilIdle();
+    auto& app = Application::sharedApplication();
+    const bool wasLandscape = isLandscape(app.statusBarOrientation());
+    const gfx::Size before = window->bounds().size;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = host->sdlWindowId();
+    key.key.keysym.sym = SDLK_r;
+    key.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&key);
+    pumpAndRun();
+    EXPECT_NE(isLandscape(app.statusBarOrientation()), wasLandscape);
+    EXPECT_EQ(window->bounds().size, (gfx::Size{before.height, before.width}));
+    int w = 0, h = 0;  // the desktop window turns with it
+    SDL_GetWindowSize(SDL_GetWindowFromID(host->sdlWindowId()), &w, &h);
+    EXPECT_EQ(w, int(before.height * host->scale()));
+    EXPECT_EQ(h, int(before.width * host->scale()));
+    SDL_PushEvent(&key);
+    pumpAndRun();
+    EXPECT_EQ(isLandscape(app.statusBarOrientation()), wasLandscape);
+    EXPECT_EQ(window->bounds().size, before);
 }
