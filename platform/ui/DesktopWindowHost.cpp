@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/RunLoop.h"
+#include "base/Strings.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
@@ -222,12 +223,22 @@ void DesktopWindowHost::pump() {
                     } else if (key == SDLK_BACKSPACE) {
                         in->deleteBackward();
                     } else if (key == SDLK_LEFT || key == SDLK_RIGHT) {
+                        // One composed character (an emoji, a letter with its accents) at a
+                        // time; a selection collapses to the side the arrow points to.
                         base::Range r = in->selectedRange();
-                        std::size_t at = key == SDLK_LEFT
-                                             ? (r.location > 0 ? r.location - 1 : 0)
-                                             : r.location + r.length + (r.length ? 0 : 1);
-                        std::string text = in->text();
-                        in->setSelectedRange({std::min(at, text.size() * 2), 0});
+                        const std::u16string text = base::toUtf16(in->text());
+                        std::size_t at = r.location;
+                        if (r.length) {
+                            at = key == SDLK_LEFT ? r.location : r.location + r.length;
+                        } else if (key == SDLK_LEFT && r.location > 0) {
+                            at = textinput::snappedToComposedCharacters(text, {r.location - 1, 1})
+                                     .location;
+                        } else if (key == SDLK_RIGHT && r.location < text.size()) {
+                            base::Range next =
+                                textinput::snappedToComposedCharacters(text, {r.location, 1});
+                            at = next.location + next.length;
+                        }
+                        in->setSelectedRange({std::min(at, text.size()), 0});
                     }
                 }
                 s.dirty = true;

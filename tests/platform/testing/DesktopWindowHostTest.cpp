@@ -159,6 +159,32 @@ TEST_F(DesktopWindowHostTest, ClicksPressButtonsAndKeysTypeIntoTheFocusedField) 
     pumpAndRun();
     EXPECT_EQ(field->text(), "héll");
 
+    // Arrows move the caret a character at a time; an emoji counts as one.
+    auto press = [&](SDL_Keycode sym) {
+        SDL_Event k{};
+        k.type = SDL_KEYDOWN;
+        k.key.windowID = host->sdlWindowId();
+        k.key.keysym.sym = sym;
+        SDL_PushEvent(&k);
+    };
+    auto type = [&](const char* t) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = host->sdlWindowId();
+        std::strcpy(e.text.text, t);
+        SDL_PushEvent(&e);
+    };
+    type("😀");
+    press(SDLK_LEFT);
+    type("X");
+    press(SDLK_LEFT);
+    press(SDLK_LEFT);
+    press(SDLK_LEFT);
+    press(SDLK_RIGHT);
+    type("Y");
+    pumpAndRun();
+    EXPECT_EQ(field->text(), "hélYlX😀");
+
     // A click outside every control changes nothing.
     click({600, 600});
     EXPECT_EQ(presses, 1);
