@@ -137,11 +137,11 @@ int main(int argc, char** argv) {
     auto& loop = base::RunLoop::main();
     auto& app = ui::Application::sharedApplication();
 
+    bool windowClosed = false;  // closing the window has already terminated the app
 #if PELINOR_DESKTOP_WINDOW
     // Without --headless the app shows its window when a display is there, and otherwise runs
     // as before without one, saying so.
     std::unique_ptr<ui::DesktopWindowHost> host;
-    bool windowClosed = false;
     if (!headless) {
         ui::DesktopWindowHost::Options hostOptions;
         hostOptions.scale = windowScale;
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
                          ui::testing::ScriptRunner::describe(scriptPath, runner.failure()).c_str());
             status = 1;
         }
-        app.simulateWillTerminate();
+        if (!windowClosed) app.simulateWillTerminate();
         return status;
     }
 
@@ -210,9 +210,6 @@ int main(int argc, char** argv) {
         loop.run();
         std::printf("pelinor: stopping\n");
     }
-#if PELINOR_DESKTOP_WINDOW
-    if (windowClosed) return status;  // the host has already terminated the app
-#endif
-    app.simulateWillTerminate();
+    if (!windowClosed) app.simulateWillTerminate();
     return status;
 }
