@@ -134,6 +134,14 @@ int main(int argc, char** argv) {
         break;
     case app::LaunchResult::FirstScreenDrawn: break;
     }
+
+    if (!headless) {
+        // Before start-up, which takes a while under sanitizers: a stop asked for during launch
+        // still ends the app cleanly once the loop runs.
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+
     auto& loop = base::RunLoop::main();
     auto& app = ui::Application::sharedApplication();
 
@@ -198,8 +206,6 @@ int main(int argc, char** argv) {
     }
 
     if (!headless) {
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
         // The loop polls the flag: a signal handler may not touch the loop itself.
         std::function<void()> poll;
         poll = [&] {

@@ -7,7 +7,69 @@
 #     collides with the platform module of the same name).
 #   pelinor_test(<target> SOURCES ... [DEPS ...])
 #     A GoogleTest executable run by CTest as one test. Tests run with the repository root as
-#     PELINOR_SOURCE_DIR and the build folder as PELINOR_BINARY_DIR in their environment.
+#     PELINOR_SOURCE_DIR and the build folder as PELINOR_BINARY_DIR in their environment, and, in
+#     a sanitized build, the sanitizer options and suppressions (scripts/sanitizers/).
+#
+# Build time. Every library and test program is a unity build: CMake compiles its .cpp files in
+# batches of PELINOR_UNITY_BATCH_SIZE, each batch one translation unit, so the standard headers
+# are parsed once per batch instead of once per file. On top of that, all libraries share one
+# precompiled header (pelinor_pch) and all test programs another (pelinor_test_pch); a target
+# only reuses them, it never builds its own.
+#
+# The unity rule, for whoever adds a .cpp file: two .cpp files of one library may land in the
+# same translation unit, so names at file scope must not clash across the files of a library.
+#   - Name anonymous-namespace helpers and file-static functions, constants and types after the
+#     file (`kPlayerFadeSeconds`, not `kFadeSeconds`), or put them in a namespace named after
+#     the file (`namespace { namespace alert_view { ... } }`).
+#   - No `using namespace` at file scope in a .cpp that shares its names with others; no
+#     #define that outlives the file (#undef it at the end).
+#   - When a file cannot follow the rule (it includes a C header whose macros leak, say), take it
+#     out of the batch: set_source_files_properties(X.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+#     in the module's CMakeLists.txt, with a comment saying why.
+# -DPELINOR_UNITY_BUILD=OFF builds file by file, to check that each .cpp includes what it uses.
+
+option(PELINOR_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(PELINOR_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+option(PELINOR_PRECOMPILED_HEADERS "Share precompiled standard and platform headers" ON)
+
+# The headers nearly every file of this tree includes, directly or through base/Value.h.
+set(PELINOR_PCH_HEADERS
+  <algorithm> <atomic> <chrono> <cstdint> <functional> <map> <memory> <mutex> <optional>
+  <set> <string> <string_view> <unordered_map> <utility> <variant> <vector>
+  "${CMAKE_SOURCE_DIR}/platform/base/Value.h")
+
+# The two shared precompiled headers, built once each in a tiny library of their own. Every
+# target compiles with the same global flags, so the compiler accepts the shared header for all.
+function(_pelinor_make_pch target)
+  set(stub ${CMAKE_BINARY_DIR}/${target}.cpp)
+  if(NOT EXISTS ${stub})
+    file(WRITE ${stub} "// Holds the shared precompiled header; no code of its own.\n")
+  endif()
+  add_library(${target} STATIC ${stub})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+endfunction()
+
+function(_pelinor_speed_up target pch)
+  if(PELINOR_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${PELINOR_UNITY_BATCH_SIZE})
+    # GCC warns when a class in a non-main file derives from an anonymous-namespace type, as it
+    # would in a header; in a batch every .cpp is such a file, so the warning says nothing there.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+  if(PELINOR_PRECOMPILED_HEADERS)
+    if(NOT TARGET ${pch})
+      if(pch STREQUAL "pelinor_test_pch")
+        _pelinor_make_pch(${pch} ${PELINOR_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+        target_link_libraries(${pch} PRIVATE GTest::gmock GTest::gtest)
+      else()
+        _pelinor_make_pch(${pch} ${PELINOR_PCH_HEADERS})
+      endif()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+  endif()
+endfunction()
 
 function(pelinor_library target)
   cmake_parse_arguments(L "" "INCLUDE_ROOT" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
@@ -20,6 +82,7 @@ function(pelinor_library target)
   add_library(${target} STATIC ${L_SOURCES})
   target_include_directories(${target} PUBLIC ${L_INCLUDE_ROOT})
   target_link_libraries(${target} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
+  _pelinor_speed_up(${target} pelinor_pch)
 endfunction()
 
 function(pelinor_test target)
@@ -28,8 +91,19 @@ function(pelinor_test target)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest GTest::gtest_main
                                           Threads::Threads)
+  _pelinor_speed_up(${target} pelinor_test_pch)
   add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "PELINOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};PELINOR_BINARY_DIR=${CMAKE_BINARY_DIR}"
-    TIMEOUT 600)
+  set(env "PELINOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "PELINOR_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(supp ${CMAKE_SOURCE_DIR}/scripts/sanitizers)
+  if(PELINOR_SANITIZE MATCHES "address")
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+                    "LSAN_OPTIONS=suppressions=${supp}/lsan.supp:print_suppressions=0")
+  endif()
+  if(PELINOR_SANITIZE MATCHES "undefined")
+    list(APPEND env "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  endif()
+  if(PELINOR_SANITIZE MATCHES "thread")
+    list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${supp}/tsan.supp")
+  endif()
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()

@@ -7,7 +7,7 @@ namespace devserver {
 namespace {
 using json = nlohmann::json;
 
-const std::string kId = R"(([A-Za-z0-9_\-]{1,64}))";
+const std::string kIdPattern = R"(([A-Za-z0-9_\-]{1,64}))";
 
 RestReply reply(const json& doc, int status = 200) {
     RestReply r;
@@ -92,7 +92,7 @@ std::vector<RestRoute> restRoutes() {
     });
 
     // --- courses on the bare host, upload policy, load balancer check ---
-    add("GET", "/pebase/lesson/" + kId + "/data", true, fixed(json::array()));
+    add("GET", "/pebase/lesson/" + kIdPattern + "/data", true, fixed(json::array()));
     add("GET", "/osspolicy", true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
         json policy = {{"bucket", "pelinor-local"}, {"policy", "c2FtcGxlLXBvbGljeQ=="}, {"region", "local"}};
         if (rec.hasQuery("key")) policy["key"] = rec.queryValue("key");
@@ -106,14 +106,14 @@ std::vector<RestRoute> restRoutes() {
     });
 
     // --- in-house audit and tags ---
-    add("GET", "/manager/audit/" + kId, false, [](const RecordedRequest&, const std::vector<std::string>& c) {
+    add("GET", "/manager/audit/" + kIdPattern, false, [](const RecordedRequest&, const std::vector<std::string>& c) {
         return reply({{"audit", {{"id", c.at(1)}, {"key", "course"}, {"status", 0}, {"operator", ""}, {"lastModified", 0}}}});
     });
     add("POST", "/manager/audit", false, [](const RecordedRequest& rec, const std::vector<std::string>&) {
         return reply({{"status", rec.formValue("status")}, {"operator", rec.formValue("username")}, {"lastModified", 1700000000000LL}});
     });
-    add("GET", "/manager/l/" + kId + "/" + kId + "/tags", false, fixed(json::array({"grammar", "animals"})));
-    add("POST", "/manager/l/" + kId + "/" + kId + "/tags", false, success());
+    add("GET", "/manager/l/" + kIdPattern + "/" + kIdPattern + "/tags", false, fixed(json::array({"grammar", "animals"})));
+    add("POST", "/manager/l/" + kIdPattern + "/" + kIdPattern + "/tags", false, success());
     add("POST", "/manager/tag", false, fixed(json::array({"animals", "alphabet"})));
 
     // --- teacher course endpoints ---
@@ -132,7 +132,7 @@ std::vector<RestRoute> restRoutes() {
     add("GET", "/intelligence_course/tag/query", true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
         return reply({{"courseid", rec.queryValue("courseid")}, {"tags", json::array()}});
     });
-    add("POST", "/intelligence_course/tag/save/" + kId, true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
+    add("POST", "/intelligence_course/tag/save/" + kIdPattern, true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
         return reply({{"code", "success"}, {"bytes", rec.body.size()}});
     });
 

@@ -32,14 +32,14 @@ bool isPlainIdentifier(std::string_view name) {
     return true;
 }
 
-std::string quoted(std::string_view identifier) {
+std::string quoteIdentifier(std::string_view identifier) {
     return "\"" + std::string(identifier) + "\"";
 }
 
-std::string tableName(std::string_view className) { return quoted(className); }
+std::string tableName(std::string_view className) { return quoteIdentifier(className); }
 
 std::string linkTableName(std::string_view className, std::string_view property) {
-    return quoted(std::string(className) + "__" + std::string(property));
+    return quoteIdentifier(std::string(className) + "__" + std::string(property));
 }
 
 const char* columnType(PropertyType type) {
@@ -146,10 +146,10 @@ struct ObjectStore::Private {
         Database& db = *s.db_;
         for (const auto& c : s.schema_) {
             std::string sql = "CREATE TABLE IF NOT EXISTS " + tableName(c.name) + " (" +
-                              quoted(kKeyColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT";
+                              quoteIdentifier(kKeyColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT";
             for (const auto& p : c.properties) {
                 if (p.isList()) continue;
-                sql += ", " + quoted(p.name) + " " + columnType(p.type);
+                sql += ", " + quoteIdentifier(p.name) + " " + columnType(p.type);
                 if (p.name == c.primaryKey) sql += " UNIQUE";
             }
             sql += ")";
@@ -161,23 +161,23 @@ struct ObjectStore::Private {
                                           " (owner INTEGER NOT NULL, position INTEGER NOT NULL, "
                                           "value)") ||
                         !db.executeUpdate("CREATE INDEX IF NOT EXISTS " +
-                                          quoted(c.name + "__" + p.name + "__owner") + " ON " +
+                                          quoteIdentifier(c.name + "__" + p.name + "__owner") + " ON " +
                                           link + " (owner, position)"))
                         return dbFail(s, "cannot create list " + c.name + "." + p.name);
                     if (p.type == PropertyType::ObjectList &&
                         !db.executeUpdate("CREATE INDEX IF NOT EXISTS " +
-                                          quoted(c.name + "__" + p.name + "__value") + " ON " +
+                                          quoteIdentifier(c.name + "__" + p.name + "__value") + " ON " +
                                           link + " (value)"))
                         return dbFail(s, "cannot index list " + c.name + "." + p.name);
                 } else if (!db.columnExists(p.name, c.name)) {
                     // A property added since the file was made. (A UNIQUE column cannot be
                     // added to a filled table; a new primary key stays a plain column there.)
                     std::string sql2 = "ALTER TABLE " + tableName(c.name) + " ADD COLUMN " +
-                                       quoted(p.name) + " " + columnType(p.type);
+                                       quoteIdentifier(p.name) + " " + columnType(p.type);
                     if (!db.executeUpdate(sql2)) return dbFail(s, "cannot add " + c.name + "." + p.name);
                     base::Value fill = defaultFor(p);
                     if (!fill.isNull() &&
-                        !db.executeUpdate("UPDATE " + tableName(c.name) + " SET " + quoted(p.name) +
+                        !db.executeUpdate("UPDATE " + tableName(c.name) + " SET " + quoteIdentifier(p.name) +
                                               " = ?",
                                           {fill}))
                         return dbFail(s, "cannot fill " + c.name + "." + p.name);
@@ -209,7 +209,7 @@ struct ObjectStore::Private {
             sql += first ? " WHERE " : " AND ";
             first = false;
             // IS / IS NOT: an unset (NULL) column equals nil and differs from any value.
-            sql += quoted(p->name) + (cmp.op == Predicate::Op::Equal ? " IS ?" : " IS NOT ?");
+            sql += quoteIdentifier(p->name) + (cmp.op == Predicate::Op::Equal ? " IS ?" : " IS NOT ?");
             values.push_back(storedForm(p->type, cmp.value));
         }
         return true;
@@ -217,8 +217,8 @@ struct ObjectStore::Private {
 
     static std::optional<std::int64_t> existingKey(ObjectStore& s, const ClassSchema& c,
                                                    const base::Value& pkValue) {
-        auto rs = s.db_->executeQuery("SELECT " + quoted(kKeyColumn) + " FROM " + tableName(c.name) +
-                                          " WHERE " + quoted(c.primaryKey) + " = ?",
+        auto rs = s.db_->executeQuery("SELECT " + quoteIdentifier(kKeyColumn) + " FROM " + tableName(c.name) +
+                                          " WHERE " + quoteIdentifier(c.primaryKey) + " = ?",
                                       {pkValue});
         if (rs && rs->next()) return rs->longLongIntForColumn(0);
         return std::nullopt;
@@ -319,7 +319,7 @@ struct ObjectStore::Private {
         base::Value object = base::Value::dictionary();
         {
             auto rs = s.db_->executeQuery("SELECT * FROM " + tableName(c->name) + " WHERE " +
-                                              quoted(kKeyColumn) + " = ?",
+                                              quoteIdentifier(kKeyColumn) + " = ?",
                                           {ref.key});
             if (!rs || !rs->next()) return {};
             for (const auto& p : c->properties) {
@@ -438,12 +438,12 @@ ObjectRef ObjectStore::add(std::string_view className, const base::Value& object
         }
         return ObjectRef{c->name, *key};
     }
-    std::string columns = quoted(kKeyColumn);
+    std::string columns = quoteIdentifier(kKeyColumn);
     std::string marks = "NULL";
     std::vector<base::Value> values;
     for (const auto& p : c->properties) {
         if (p.isList()) continue;
-        columns += ", " + quoted(p.name);
+        columns += ", " + quoteIdentifier(p.name);
         marks += ", ?";
         values.push_back(object.has(p.name) ? storedForm(p.type, object.get(p.name)) : defaultFor(p));
     }
@@ -472,8 +472,8 @@ bool ObjectStore::setValue(const ObjectRef& object, std::string_view property,
     if (!p) return Private::fail(*this, "no property '" + std::string(property) + "' in " + c->name);
     if (!isStored(object)) return Private::fail(*this, "object no longer stored: " + c->name);
     if (p->isList()) return Private::setList(*this, *c, *p, object.key, value);
-    if (!db_->executeUpdate("UPDATE " + tableName(c->name) + " SET " + quoted(p->name) +
-                                " = ? WHERE " + quoted(kKeyColumn) + " = ?",
+    if (!db_->executeUpdate("UPDATE " + tableName(c->name) + " SET " + quoteIdentifier(p->name) +
+                                " = ? WHERE " + quoteIdentifier(kKeyColumn) + " = ?",
                             {storedForm(p->type, value), object.key}))
         return Private::dbFail(*this, "cannot set " + c->name + "." + p->name);
     return true;
@@ -497,7 +497,7 @@ bool ObjectStore::deleteObject(const ObjectRef& object) {
                 return Private::dbFail(*this, "cannot unlink " + c->name);
         }
     }
-    if (!db_->executeUpdate("DELETE FROM " + tableName(c->name) + " WHERE " + quoted(kKeyColumn) +
+    if (!db_->executeUpdate("DELETE FROM " + tableName(c->name) + " WHERE " + quoteIdentifier(kKeyColumn) +
                                 " = ?",
                             {object.key}))
         return Private::dbFail(*this, "cannot delete " + c->name);
@@ -599,7 +599,7 @@ bool ObjectStore::isStored(const ObjectRef& object) {
     const ClassSchema* c = classSchema(object.className);
     if (!c || !object.isValid()) return false;
     auto rs = db_->executeQuery("SELECT 1 FROM " + tableName(c->name) + " WHERE " +
-                                    quoted(kKeyColumn) + " = ?",
+                                    quoteIdentifier(kKeyColumn) + " = ?",
                                 {object.key});
     return rs && rs->next();
 }
@@ -626,10 +626,10 @@ std::vector<ObjectRef> ObjectStore::findObjects(std::string_view className,
     std::vector<ObjectRef> out;
     const ClassSchema* c = Private::classOrFail(*this, className);
     if (!c) return out;
-    std::string sql = "SELECT " + quoted(kKeyColumn) + " FROM " + tableName(c->name);
+    std::string sql = "SELECT " + quoteIdentifier(kKeyColumn) + " FROM " + tableName(c->name);
     std::vector<base::Value> values;
     if (!Private::whereClause(*this, *c, predicate, sql, values)) return out;
-    sql += " ORDER BY " + quoted(kKeyColumn) + " LIMIT ? OFFSET ?";
+    sql += " ORDER BY " + quoteIdentifier(kKeyColumn) + " LIMIT ? OFFSET ?";
     values.emplace_back(limit > std::size_t(INT64_MAX) ? INT64_MAX : std::int64_t(limit));
     values.emplace_back(std::int64_t(offset));
     auto rs = db_->executeQuery(sql, values);

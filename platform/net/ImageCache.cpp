@@ -37,7 +37,7 @@ ImageCache& ImageCache::sharedImageCache() {
 }
 
 void ImageCache::resetForTesting() { sharedStorage().reset(); }
-static const base::TestResetRegistration resetRegistration("ImageCache", base::ResetLayer::Services,
+static const base::TestResetRegistration imageCacheReset("ImageCache", base::ResetLayer::Services,
                                                            [] { ImageCache::resetForTesting(); });
 
 ImageCache::ImageCache(std::string folderName)

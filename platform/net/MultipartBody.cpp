@@ -18,7 +18,7 @@ std::string randomBoundary() {
 }
 
 // Quotes and line breaks in a name would end the header field early.
-std::string quoted(std::string_view text) {
+std::string quotedParameter(std::string_view text) {
     std::string out;
     for (char c : text) {
         if (c == '"') out += "%22";
@@ -57,14 +57,14 @@ MultipartBody::Bytes MultipartBody::bytes() const {
     const std::string delimiter = "--" + boundary_ + "\r\n";
     for (const auto& field : fields_) {
         append(out, delimiter);
-        append(out, "Content-Disposition: form-data; name=\"" + quoted(field.name) + "\"\r\n\r\n");
+        append(out, "Content-Disposition: form-data; name=\"" + quotedParameter(field.name) + "\"\r\n\r\n");
         append(out, field.value);
         append(out, "\r\n");
     }
     for (const auto& file : files_) {
         append(out, delimiter);
-        append(out, "Content-Disposition: form-data; name=\"" + quoted(file.name) +
-                        "\"; filename=\"" + quoted(file.fileName) + "\"\r\n");
+        append(out, "Content-Disposition: form-data; name=\"" + quotedParameter(file.name) +
+                        "\"; filename=\"" + quotedParameter(file.fileName) + "\"\r\n");
         append(out, "Content-Type: " + file.contentType + "\r\n\r\n");
         out.insert(out.end(), file.data.begin(), file.data.end());
         append(out, "\r\n");

@@ -31,7 +31,7 @@ std::vector<RecordedCall> CallRecord::callsOf(const std::string& client) {
 }
 
 void CallRecord::clear() { list().clear(); }
-static const base::TestResetRegistration resetRegistration("CallRecord", base::ResetLayer::Services,
+static const base::TestResetRegistration callRecordReset("CallRecord", base::ResetLayer::Services,
                                                            [] { CallRecord::clear(); });
 
 }  // namespace services

@@ -8,31 +8,31 @@
 namespace services {
 
 namespace {
-std::unique_ptr<ChatClient>& slot() {
+std::unique_ptr<ChatClient>& chatClientSlot() {
     static std::unique_ptr<ChatClient> instance = std::make_unique<ChatClient>();
     return instance;
 }
-constexpr const char* kClient = "ChatClient";
+constexpr const char* kChatClient = "ChatClient";
 }  // namespace
 
-ChatClient& ChatClient::sharedInstance() { return *slot(); }
-void ChatClient::resetForTesting() { slot() = std::make_unique<ChatClient>(); }
-static const base::TestResetRegistration resetRegistration("ChatClient", base::ResetLayer::Services,
+ChatClient& ChatClient::sharedInstance() { return *chatClientSlot(); }
+void ChatClient::resetForTesting() { chatClientSlot() = std::make_unique<ChatClient>(); }
+static const base::TestResetRegistration chatClientReset("ChatClient", base::ResetLayer::Services,
                                                            [] { ChatClient::resetForTesting(); });
 
 void ChatClient::registerSDKWithAppKey_apnsCertName(const std::string& appKey, const std::string& certName) {
     appKey_ = appKey;
     // The app key names the chat application; it is no secret, but the record keeps only
     // whether one was given and the certificate name.
-    CallRecord::add(kClient, "registerSDKWithAppKey_apnsCertName",
+    CallRecord::add(kChatClient, "registerSDKWithAppKey_apnsCertName",
                     base::Value::dictionary({{"hasAppKey", base::Value(!appKey.empty())}, {"certName", base::Value(certName)}}));
 }
 
 void ChatClient::application_didFinishLaunchingWithOptions(const base::Value& launchOptions) {
-    CallRecord::add(kClient, "application_didFinishLaunchingWithOptions", launchOptions);
+    CallRecord::add(kChatClient, "application_didFinishLaunchingWithOptions", launchOptions);
 }
 
-void ChatClient::lifeCycle(const char* event) { CallRecord::add(kClient, event); }
+void ChatClient::lifeCycle(const char* event) { CallRecord::add(kChatClient, event); }
 
 void ChatClient::applicationDidEnterBackground(const base::Value&) { lifeCycle("applicationDidEnterBackground"); }
 void ChatClient::applicationWillEnterForeground(const base::Value&) { lifeCycle("applicationWillEnterForeground"); }
@@ -49,21 +49,21 @@ void ChatClient::applicationProtectedDataDidBecomeAvailable(const base::Value&) 
 }
 
 void ChatClient::application_didRegisterForRemoteNotificationsWithDeviceToken(const base::Bytes& token) {
-    CallRecord::add(kClient, "application_didRegisterForRemoteNotificationsWithDeviceToken", base::Value(token.size()));
+    CallRecord::add(kChatClient, "application_didRegisterForRemoteNotificationsWithDeviceToken", base::Value(token.size()));
 }
 
 void ChatClient::application_didFailToRegisterForRemoteNotificationsWithError(const std::string& error) {
-    CallRecord::add(kClient, "application_didFailToRegisterForRemoteNotificationsWithError", base::Value(error));
+    CallRecord::add(kChatClient, "application_didFailToRegisterForRemoteNotificationsWithError", base::Value(error));
 }
 
 void ChatClient::asyncLogoffWithUnbindDeviceToken(bool unbind) {
     loggedIn_ = false;
-    CallRecord::add(kClient, "asyncLogoffWithUnbindDeviceToken", base::Value(unbind));
+    CallRecord::add(kChatClient, "asyncLogoffWithUnbindDeviceToken", base::Value(unbind));
 }
 
 void ChatClient::setIsAutoLoginEnabled(bool on) {
     autoLogin_ = on;
-    CallRecord::add(kClient, "setIsAutoLoginEnabled", base::Value(on));
+    CallRecord::add(kChatClient, "setIsAutoLoginEnabled", base::Value(on));
 }
 
 }  // namespace services

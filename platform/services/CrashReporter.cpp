@@ -8,15 +8,15 @@
 namespace services {
 
 namespace {
-std::unique_ptr<CrashReporter>& slot() {
+std::unique_ptr<CrashReporter>& crashReporterSlot() {
     static std::unique_ptr<CrashReporter> instance = std::make_unique<CrashReporter>();
     return instance;
 }
 }  // namespace
 
-CrashReporter& CrashReporter::sharedInstance() { return *slot(); }
-void CrashReporter::resetForTesting() { slot() = std::make_unique<CrashReporter>(); }
-static const base::TestResetRegistration resetRegistration("CrashReporter",
+CrashReporter& CrashReporter::sharedInstance() { return *crashReporterSlot(); }
+void CrashReporter::resetForTesting() { crashReporterSlot() = std::make_unique<CrashReporter>(); }
+static const base::TestResetRegistration crashReporterReset("CrashReporter",
                                                            base::ResetLayer::Services, [] {
                                                                CrashReporter::resetForTesting();
                                                            });

@@ -6,15 +6,15 @@
 namespace services {
 
 namespace {
-std::unique_ptr<DevicePermissions>& slot() {
+std::unique_ptr<DevicePermissions>& devicePermissionsSlot() {
     static std::unique_ptr<DevicePermissions> instance = std::make_unique<DevicePermissions>();
     return instance;
 }
 }  // namespace
 
-DevicePermissions& DevicePermissions::sharedInstance() { return *slot(); }
-void DevicePermissions::resetForTesting() { slot() = std::make_unique<DevicePermissions>(); }
-static const base::TestResetRegistration resetRegistration("DevicePermissions",
+DevicePermissions& DevicePermissions::sharedInstance() { return *devicePermissionsSlot(); }
+void DevicePermissions::resetForTesting() { devicePermissionsSlot() = std::make_unique<DevicePermissions>(); }
+static const base::TestResetRegistration devicePermissionsReset("DevicePermissions",
                                                            base::ResetLayer::Services, [] {
                                                                DevicePermissions::resetForTesting();
                                                            });

@@ -8,15 +8,15 @@
 namespace services {
 
 namespace {
-std::unique_ptr<FeedbackClient>& slot() {
+std::unique_ptr<FeedbackClient>& feedbackClientSlot() {
     static std::unique_ptr<FeedbackClient> instance = std::make_unique<FeedbackClient>();
     return instance;
 }
 }  // namespace
 
-FeedbackClient& FeedbackClient::sharedInstance() { return *slot(); }
-void FeedbackClient::resetForTesting() { slot() = std::make_unique<FeedbackClient>(); }
-static const base::TestResetRegistration resetRegistration("FeedbackClient",
+FeedbackClient& FeedbackClient::sharedInstance() { return *feedbackClientSlot(); }
+void FeedbackClient::resetForTesting() { feedbackClientSlot() = std::make_unique<FeedbackClient>(); }
+static const base::TestResetRegistration feedbackClientReset("FeedbackClient",
                                                            base::ResetLayer::Services, [] {
                                                                FeedbackClient::resetForTesting();
                                                            });

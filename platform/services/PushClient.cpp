@@ -9,15 +9,15 @@
 namespace services {
 
 namespace {
-std::unique_ptr<PushClient>& slot() {
+std::unique_ptr<PushClient>& pushClientSlot() {
     static std::unique_ptr<PushClient> instance = std::make_unique<PushClient>();
     return instance;
 }
 }  // namespace
 
-PushClient& PushClient::sharedInstance() { return *slot(); }
-void PushClient::resetForTesting() { slot() = std::make_unique<PushClient>(); }
-static const base::TestResetRegistration resetRegistration("PushClient", base::ResetLayer::Services,
+PushClient& PushClient::sharedInstance() { return *pushClientSlot(); }
+void PushClient::resetForTesting() { pushClientSlot() = std::make_unique<PushClient>(); }
+static const base::TestResetRegistration pushClientReset("PushClient", base::ResetLayer::Services,
                                                            [] { PushClient::resetForTesting(); });
 
 void PushClient::registerForRemoteNotificationTypes_categories(unsigned types, const base::Value& categories) {

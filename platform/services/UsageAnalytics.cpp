@@ -9,16 +9,16 @@
 namespace services {
 
 namespace {
-std::unique_ptr<UsageAnalytics>& slot() {
+std::unique_ptr<UsageAnalytics>& usageAnalyticsSlot() {
     static std::unique_ptr<UsageAnalytics> instance = std::make_unique<UsageAnalytics>();
     return instance;
 }
-constexpr const char* kClient = "UsageAnalytics";
+constexpr const char* kUsageAnalytics = "UsageAnalytics";
 }  // namespace
 
-UsageAnalytics& UsageAnalytics::sharedInstance() { return *slot(); }
-void UsageAnalytics::resetForTesting() { slot() = std::make_unique<UsageAnalytics>(); }
-static const base::TestResetRegistration resetRegistration("UsageAnalytics",
+UsageAnalytics& UsageAnalytics::sharedInstance() { return *usageAnalyticsSlot(); }
+void UsageAnalytics::resetForTesting() { usageAnalyticsSlot() = std::make_unique<UsageAnalytics>(); }
+static const base::TestResetRegistration usageAnalyticsReset("UsageAnalytics",
                                                            base::ResetLayer::Services, [] {
                                                                UsageAnalytics::resetForTesting();
                                                            });
@@ -28,7 +28,7 @@ void UsageAnalytics::startWithAppkey_reportPolicy_channelId(const std::string& a
     started_ = !appKey.empty();
     reportPolicy_ = reportPolicy;
     channelId_ = channelId;
-    CallRecord::add(kClient, "startWithAppkey_reportPolicy_channelId",
+    CallRecord::add(kUsageAnalytics, "startWithAppkey_reportPolicy_channelId",
                     base::Value::dictionary({{"hasAppKey", base::Value(!appKey.empty())},
                                              {"reportPolicy", base::Value(reportPolicy)},
                                              {"channelId", base::Value(channelId)}}));
@@ -36,10 +36,10 @@ void UsageAnalytics::startWithAppkey_reportPolicy_channelId(const std::string& a
 
 void UsageAnalytics::setAppVersion(const std::string& version) {
     appVersion_ = version;
-    CallRecord::add(kClient, "setAppVersion", base::Value(version));
+    CallRecord::add(kUsageAnalytics, "setAppVersion", base::Value(version));
 }
 
-void UsageAnalytics::updateOnlineConfig() { CallRecord::add(kClient, "updateOnlineConfig"); }
+void UsageAnalytics::updateOnlineConfig() { CallRecord::add(kUsageAnalytics, "updateOnlineConfig"); }
 
 base::Value UsageAnalytics::getConfigParams(const std::string& key) const {
     return base::Settings::get("onlineParameters").get(key);
@@ -47,12 +47,12 @@ base::Value UsageAnalytics::getConfigParams(const std::string& key) const {
 
 void UsageAnalytics::event(const std::string& name) {
     events_.push_back({name, {}});
-    CallRecord::add(kClient, "event", base::Value(name));
+    CallRecord::add(kUsageAnalytics, "event", base::Value(name));
 }
 
 void UsageAnalytics::event_attributes(const std::string& name, const base::Value& attributes) {
     events_.push_back({name, attributes.copy()});
-    CallRecord::add(kClient, "event_attributes", base::Value(name));
+    CallRecord::add(kUsageAnalytics, "event_attributes", base::Value(name));
 }
 
 }  // namespace services

@@ -44,7 +44,7 @@ void AlertPresenter::resetForTesting() {
     for (auto& e : old->shown_) e.window->setHidden(true);
     delete old;
 }
-static const base::TestResetRegistration resetRegistration("AlertPresenter", base::ResetLayer::Ui,
+static const base::TestResetRegistration alertPresenterReset("AlertPresenter", base::ResetLayer::Ui,
                                                            [] {
                                                                AlertPresenter::resetForTesting();
                                                            });
@@ -95,7 +95,10 @@ void AlertPresenter::present(const std::shared_ptr<AlertPanel>& panel, bool wait
                       backdrop->setAlpha(1);
                       panel->setAlpha(1);
                   },
-                  [panel](bool) { panel->presenterDidPresent(); });
+                  // Weak: the animation is stored on the panel's own layer (see AlertPanel::dismiss).
+                  [weak = std::weak_ptr<AlertPanel>(panel)](bool) {
+                      if (auto p = weak.lock()) p->presenterDidPresent();
+                  });
 }
 
 std::vector<std::shared_ptr<AlertPanel>> AlertPresenter::shownPanels() const {

@@ -18,8 +18,8 @@ constexpr double kTopInset = 20;       // above the title
 constexpr double kTextGap = 4;         // between title and message
 constexpr double kBelowText = 20;      // between the texts and the buttons
 constexpr double kFieldHeight = 28;
-constexpr gfx::Color kButtonBlue = gfx::Color::fromRGB255(0, 122, 255);
-constexpr gfx::Color kSeparator = gfx::Color::fromWhite(0.78);
+constexpr gfx::Color kAlertButtonBlue = gfx::Color::fromRGB255(0, 122, 255);
+constexpr gfx::Color kAlertSeparator = gfx::Color::fromWhite(0.78);
 }  // namespace
 
 AlertView::AlertView() : AlertPanel({0, 0, kWidth, 100}) {}
@@ -162,8 +162,8 @@ bool AlertView::reportCancelledBySystem() {
 
 std::shared_ptr<Button> AlertView::makeButton(const std::string& title) {
     auto button = AlertPanel::makeButton(title);
-    button->setTitleColor_forState(kButtonBlue, ControlState::Normal);
-    button->setTitleColor_forState(kButtonBlue.withAlpha(0.4), ControlState::Highlighted);
+    button->setTitleColor_forState(kAlertButtonBlue, ControlState::Normal);
+    button->setTitleColor_forState(kAlertButtonBlue.withAlpha(0.4), ControlState::Highlighted);
     button->setTitleColor_forState(gfx::Color::fromWhite(0.6), ControlState::Disabled);
     return button;
 }
@@ -250,7 +250,7 @@ void AlertView::layoutSubviews() {
 void AlertView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     Metrics m = metrics(bounds().width());
     double w = bounds().width();
-    canvas.setStrokeColor(kSeparator);
+    canvas.setStrokeColor(kAlertSeparator);
     canvas.setLineWidth(0.5);
     if (!textFields_.empty()) {
         canvas.setFillColor(gfx::Color::white());

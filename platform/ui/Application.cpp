@@ -44,7 +44,7 @@ void Application::resetForTesting() {
     app = std::make_shared<Application>();
     FramePipeline::resetForTesting();
 }
-static const base::TestResetRegistration resetRegistration("Application", base::ResetLayer::Ui,
+static const base::TestResetRegistration applicationReset("Application", base::ResetLayer::Ui,
                                                            [] { Application::resetForTesting(); });
 
 std::shared_ptr<Responder> Application::nextResponder() const {

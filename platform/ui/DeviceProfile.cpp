@@ -89,7 +89,7 @@ std::vector<std::string> DeviceProfile::names() {
 }
 
 void DeviceProfile::resetForTesting() { select("tablet"); }
-static const base::TestResetRegistration resetRegistration("DeviceProfile", base::ResetLayer::Ui,
+static const base::TestResetRegistration deviceProfileReset("DeviceProfile", base::ResetLayer::Ui,
                                                            [] {
                                                                DeviceProfile::resetForTesting();
                                                            });

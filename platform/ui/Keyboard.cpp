@@ -40,7 +40,7 @@ Keyboard& Keyboard::sharedInstance() {
 }
 
 void Keyboard::resetForTesting() { sharedInstance() = Keyboard(); }
-static const base::TestResetRegistration resetRegistration("Keyboard", base::ResetLayer::Ui,
+static const base::TestResetRegistration keyboardReset("Keyboard", base::ResetLayer::Ui,
                                                            [] { Keyboard::resetForTesting(); });
 
 gfx::Rect Keyboard::onScreenFrame() {

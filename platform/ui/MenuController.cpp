@@ -16,7 +16,7 @@ MenuController& MenuController::sharedMenuController() {
 }
 
 void MenuController::resetForTesting() { sharedMenuController() = MenuController(); }
-static const base::TestResetRegistration resetRegistration("MenuController", base::ResetLayer::Ui,
+static const base::TestResetRegistration menuControllerReset("MenuController", base::ResetLayer::Ui,
                                                            [] {
                                                                MenuController::resetForTesting();
                                                            });

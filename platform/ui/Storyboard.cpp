@@ -60,7 +60,7 @@ void Storyboard::resetForTesting() {
     std::lock_guard lock(r.mutex);
     r.boards.clear();
 }
-static const base::TestResetRegistration resetRegistration("Storyboard", base::ResetLayer::Ui,
+static const base::TestResetRegistration storyboardReset("Storyboard", base::ResetLayer::Ui,
                                                            [] { Storyboard::resetForTesting(); });
 
 std::shared_ptr<Storyboard> Storyboard::storyboardWithName(const std::string& name) {

@@ -13,7 +13,7 @@
 namespace ui {
 
 namespace {
-constexpr double kCaretWidth = 2;
+constexpr double kTextViewCaretWidth = 2;
 }
 
 TextView::TextView(const gfx::Rect& frame) : ScrollView(frame) {}
@@ -176,7 +176,7 @@ gfx::Size TextView::sizeThatFits(gfx::Size size) const {
 
 gfx::Rect TextView::caretRectForPosition(size_t position) const {
     gfx::Rect r = textLayout().caretRect(std::min(position, storage_.length()));
-    return {r.minX(), r.minY(), kCaretWidth, r.height()};
+    return {r.minX(), r.minY(), kTextViewCaretWidth, r.height()};
 }
 
 void TextView::scrollRangeToVisible(base::Range range) {

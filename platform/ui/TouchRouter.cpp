@@ -220,7 +220,7 @@ void TouchRouter::resetForTesting() {
     installIfNeeded();
 }
 // A dispatcher a test installed is dropped too, so the router installs itself again.
-static const base::TestResetRegistration resetRegistration("TouchRouter", base::ResetLayer::Ui, [] {
+static const base::TestResetRegistration touchRouterReset("TouchRouter", base::ResetLayer::Ui, [] {
     TouchDispatch::install(nullptr);
     TouchRouter::resetForTesting();
 });

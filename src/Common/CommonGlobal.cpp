@@ -43,7 +43,7 @@ void CommonGlobal::resetForTesting() {
     std::lock_guard lock(instanceMutex);
     instance.reset();
 }
-static const base::TestResetRegistration resetRegistration("CommonGlobal", base::ResetLayer::App,
+static const base::TestResetRegistration commonGlobalReset("CommonGlobal", base::ResetLayer::App,
                                                            [] { CommonGlobal::resetForTesting(); });
 
 CommonGlobal::CommonGlobal() {

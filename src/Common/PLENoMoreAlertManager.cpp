@@ -17,8 +17,7 @@ std::shared_ptr<PLENoMoreAlertManager> PLENoMoreAlertManager::sharedInstance() {
 }
 
 void PLENoMoreAlertManager::resetForTesting() { slot().reset(); }
-static const base::TestResetRegistration resetRegistration(
-    "PLENoMoreAlertManager", base::ResetLayer::App,
+static const base::TestResetRegistration pLENoMoreAlertManagerReset("PLENoMoreAlertManager", base::ResetLayer::App,
     [] { PLENoMoreAlertManager::resetForTesting(); });
 
 void PLENoMoreAlertManager::showAlertViewWithTitle_msg_cancelTitle_noMoreAlertTitle_didCloseAlert(

@@ -19,7 +19,7 @@ std::shared_ptr<ProgressWrapper> ProgressWrapper::sharedProgressWrapper() {
 }
 
 void ProgressWrapper::resetForTesting() { slot().reset(); }
-static const base::TestResetRegistration resetRegistration("ProgressWrapper", base::ResetLayer::App,
+static const base::TestResetRegistration progressWrapperReset("ProgressWrapper", base::ResetLayer::App,
                                                            [] {
                                                                ProgressWrapper::resetForTesting();
                                                            });

@@ -2,19 +2,19 @@
 #include "base/TestReset.h"
 
 namespace {
-std::shared_ptr<SimpleOnceAlert>& slot() {
+std::shared_ptr<SimpleOnceAlert>& onceAlertSlot() {
     static std::shared_ptr<SimpleOnceAlert> instance;
     return instance;
 }
 }  // namespace
 
 std::shared_ptr<SimpleOnceAlert> SimpleOnceAlert::sharedInstance() {
-    if (!slot()) slot() = ui::View::make<SimpleOnceAlert>();
-    return slot();
+    if (!onceAlertSlot()) onceAlertSlot() = ui::View::make<SimpleOnceAlert>();
+    return onceAlertSlot();
 }
 
-void SimpleOnceAlert::resetForTesting() { slot().reset(); }
-static const base::TestResetRegistration resetRegistration("SimpleOnceAlert", base::ResetLayer::App,
+void SimpleOnceAlert::resetForTesting() { onceAlertSlot().reset(); }
+static const base::TestResetRegistration simpleOnceAlertReset("SimpleOnceAlert", base::ResetLayer::App,
                                                            [] {
                                                                SimpleOnceAlert::resetForTesting();
                                                            });
@@ -24,8 +24,8 @@ std::shared_ptr<SimpleOnceAlert> SimpleOnceAlert::showWithTitle_msgText_canButTe
     std::shared_ptr<SimpleOnceAlert> target = sharedAs<SimpleOnceAlert>();
     if (numberOfButtons() > 0) {
         // Shown before: a fresh shared alert, so the new show has one button, not one more.
-        slot() = ui::View::make<SimpleOnceAlert>();
-        target = slot();
+        onceAlertSlot() = ui::View::make<SimpleOnceAlert>();
+        target = onceAlertSlot();
     }
     target->setDidCloseAlert(std::move(didCloseAlert));
     target->setTitle(title);

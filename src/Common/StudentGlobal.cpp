@@ -22,7 +22,7 @@ void StudentGlobal::resetForTesting() {
     std::lock_guard lock(instanceMutex);
     instance.reset();
 }
-static const base::TestResetRegistration resetRegistration("StudentGlobal", base::ResetLayer::App,
+static const base::TestResetRegistration studentGlobalReset("StudentGlobal", base::ResetLayer::App,
                                                            [] {
                                                                StudentGlobal::resetForTesting();
                                                            });

@@ -22,7 +22,7 @@ void TeacherGlobal::resetForTesting() {
     std::lock_guard lock(instanceMutex);
     instance.reset();
 }
-static const base::TestResetRegistration resetRegistration("TeacherGlobal", base::ResetLayer::App,
+static const base::TestResetRegistration teacherGlobalReset("TeacherGlobal", base::ResetLayer::App,
                                                            [] {
                                                                TeacherGlobal::resetForTesting();
                                                            });

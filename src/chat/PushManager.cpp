@@ -35,5 +35,5 @@ void PushManager::unBindUserAndDevice() { note("unBindUserAndDevice"); }
 const std::optional<std::string>& PushManager::keptJPushToken() { return state().jpush; }
 bool PushManager::hasAPNSToken() { return !state().apns.empty(); }
 void PushManager::resetForTesting() { state() = State{}; }
-static const base::TestResetRegistration resetRegistration("PushManager", base::ResetLayer::App,
+static const base::TestResetRegistration pushManagerReset("PushManager", base::ResetLayer::App,
                                                            [] { PushManager::resetForTesting(); });

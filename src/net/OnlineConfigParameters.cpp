@@ -43,6 +43,5 @@ void OnlineConfigParameters::resetForTesting() {
     std::lock_guard lock(mutex);
     overrides() = base::Value::dictionary();
 }
-static const base::TestResetRegistration resetRegistration(
-    "OnlineConfigParameters", base::ResetLayer::App,
+static const base::TestResetRegistration onlineConfigParametersReset("OnlineConfigParameters", base::ResetLayer::App,
     [] { OnlineConfigParameters::resetForTesting(); });

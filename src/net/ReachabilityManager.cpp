@@ -129,5 +129,4 @@ void ReachabilityManager::resetForTesting() {
     s.warningShowing = false;
     s.presenter = nullptr;
 }
-static const base::TestResetRegistration resetRegistration(
-    "ReachabilityManager", base::ResetLayer::App, [] { ReachabilityManager::resetForTesting(); });
+static const base::TestResetRegistration reachabilityManagerReset("ReachabilityManager", base::ResetLayer::App, [] { ReachabilityManager::resetForTesting(); });

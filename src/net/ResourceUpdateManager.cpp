@@ -35,8 +35,7 @@ std::shared_ptr<ResourceUpdateManager> ResourceUpdateManager::sharedInstance() {
 }
 
 void ResourceUpdateManager::resetForTesting() { instance().reset(); }
-static const base::TestResetRegistration resetRegistration(
-    "ResourceUpdateManager", base::ResetLayer::App,
+static const base::TestResetRegistration resourceUpdateManagerReset("ResourceUpdateManager", base::ResetLayer::App,
     [] { ResourceUpdateManager::resetForTesting(); });
 
 bool ResourceUpdateManager::isSafeSubPath(const std::string& subPath) { return ResourceList::isSafeSubPath(subPath); }

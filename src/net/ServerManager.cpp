@@ -47,7 +47,7 @@ void ServerManager::resetForTesting() {
     std::lock_guard lock(instanceMutex);
     instance.reset();
 }
-static const base::TestResetRegistration resetRegistration("ServerManager", base::ResetLayer::App,
+static const base::TestResetRegistration serverManagerReset("ServerManager", base::ResetLayer::App,
                                                            [] {
                                                                ServerManager::resetForTesting();
                                                            });

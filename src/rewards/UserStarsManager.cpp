@@ -14,7 +14,7 @@ std::shared_ptr<UserStarsManager>& slot() {
 
 std::shared_ptr<UserStarsManager> UserStarsManager::sharedInstance() { return slot(); }
 void UserStarsManager::resetForTesting() { slot() = std::make_shared<UserStarsManager>(); }
-static const base::TestResetRegistration resetRegistration("UserStarsManager",
+static const base::TestResetRegistration userStarsManagerReset("UserStarsManager",
                                                            base::ResetLayer::App, [] {
                                                                UserStarsManager::resetForTesting();
                                                            });

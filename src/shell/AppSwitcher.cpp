@@ -37,7 +37,7 @@ AppSwitcher& AppSwitcher::sharedInstance() {
 }
 
 void AppSwitcher::resetForTesting() { slot().reset(); }
-static const base::TestResetRegistration resetRegistration("AppSwitcher", base::ResetLayer::App,
+static const base::TestResetRegistration appSwitcherReset("AppSwitcher", base::ResetLayer::App,
                                                            [] { AppSwitcher::resetForTesting(); });
 
 void AppSwitcher::switchApp() {

@@ -47,5 +47,9 @@ void NewVersionPromptManager::endNewVersionGuide() {
     container_.reset();
     if (!container) return;
     ui::View::animate(1.0, [container] { container->setAlpha(0); },
-                      [container](bool) { container->removeFromSuperview(); });
+                      // Weak: the fade is stored on the container's own layer; a strong capture
+                      // kept the container alive for good when the fade never ended.
+                      [weak = std::weak_ptr<ui::View>(container)](bool) {
+                          if (auto c = weak.lock()) c->removeFromSuperview();
+                      });
 }

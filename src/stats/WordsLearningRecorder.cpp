@@ -15,8 +15,7 @@ std::shared_ptr<WordsLearningRecorder>& slot() {
 
 std::shared_ptr<WordsLearningRecorder> WordsLearningRecorder::sharedInstance() { return slot(); }
 void WordsLearningRecorder::resetForTesting() { slot() = std::make_shared<WordsLearningRecorder>(); }
-static const base::TestResetRegistration resetRegistration(
-    "WordsLearningRecorder", base::ResetLayer::App,
+static const base::TestResetRegistration wordsLearningRecorderReset("WordsLearningRecorder", base::ResetLayer::App,
     [] { WordsLearningRecorder::resetForTesting(); });
 
 void WordsLearningRecorder::uploadSavedWordInfo(bool closeCurrent) {

@@ -21,8 +21,7 @@ void CommonStorageWrapper::resetForTesting() {
     std::lock_guard lock(instanceMutex);
     instance.reset();
 }
-static const base::TestResetRegistration resetRegistration(
-    "CommonStorageWrapper", base::ResetLayer::App, [] { CommonStorageWrapper::resetForTesting(); });
+static const base::TestResetRegistration commonStorageWrapperReset("CommonStorageWrapper", base::ResetLayer::App, [] { CommonStorageWrapper::resetForTesting(); });
 
 std::string CommonStorageWrapper::getCommonUserDbpath() {
     const std::string host = StorageEnvironment::hostFolder();

@@ -14,51 +14,50 @@ using base::Value;
 using Persistence = StudentCourseInfoPersistenceManager;
 
 namespace {
-std::mutex instanceMutex;
-std::shared_ptr<StudentCourseInfoCacheManager> instance;
+std::mutex studentCacheMutex;
+std::shared_ptr<StudentCourseInfoCacheManager> studentCache;
 
-std::string currentBookId() { return CommonEnvironment::currentRunBookId().value_or(std::string()); }
-std::string currentCategoryId() { return CommonEnvironment::currentRunCategoryId().value_or(std::string()); }
+std::string currentBookIdOrEmpty() { return CommonEnvironment::currentRunBookId().value_or(std::string()); }
+std::string currentCategoryIdOrEmpty() { return CommonEnvironment::currentRunCategoryId().value_or(std::string()); }
 }  // namespace
 
 std::shared_ptr<StudentCourseInfoCacheManager> StudentCourseInfoCacheManager::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance = std::make_shared<StudentCourseInfoCacheManager>();
-    return instance;
+    std::lock_guard lock(studentCacheMutex);
+    if (!studentCache) studentCache = std::make_shared<StudentCourseInfoCacheManager>();
+    return studentCache;
 }
 
 void StudentCourseInfoCacheManager::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(studentCacheMutex);
+    studentCache.reset();
 }
-static const base::TestResetRegistration resetRegistration(
-    "StudentCourseInfoCacheManager", base::ResetLayer::App,
+static const base::TestResetRegistration studentCourseInfoCacheManagerReset("StudentCourseInfoCacheManager", base::ResetLayer::App,
     [] { StudentCourseInfoCacheManager::resetForTesting(); });
 
 bool StudentCourseInfoCacheManager::isCatalogRun() { return StudentGlobal::sharedInstance().studyType() == 0; }
 
 std::string StudentCourseInfoCacheManager::getCurrentTestInfoFilePath() {
     if (!isCatalogRun()) return Persistence::getCurrentTestInfoFile();
-    return getCourseInfoCachePathBySubPath_andcourseId(getCachedCourseInfoSubPathByBookId(currentBookId()),
-                                                       currentCategoryId());
+    return getCourseInfoCachePathBySubPath_andcourseId(getCachedCourseInfoSubPathByBookId(currentBookIdOrEmpty()),
+                                                       currentCategoryIdOrEmpty());
 }
 
 std::string StudentCourseInfoCacheManager::getCurrentExamInfoFilePathByFileName(const std::string& fileName) {
-    const std::string book = currentBookId();
+    const std::string book = currentBookIdOrEmpty();
     if (!StorageIds::isSafeSegment(book) || !StorageIds::isSafeSegment(fileName)) return {};
     return join(getCurrentCatalogRootPath(), "select/" + book + "/" + fileName);
 }
 
 std::string StudentCourseInfoCacheManager::getCurrentExamInfoFilePath() {
     if (!isCatalogRun()) return Persistence::getCurrentExamInfoFilePath();
-    const std::string course = currentCategoryId();
+    const std::string course = currentCategoryIdOrEmpty();
     if (!StorageIds::isSafeSegment(course)) return {};
     return getCurrentExamInfoFilePathByFileName(course + ".exam");
 }
 
 std::string StudentCourseInfoCacheManager::getCurrentCandidateExamInfoFilePath() {
     if (!isCatalogRun()) return Persistence::getCurrentCandidateExamInfoFilePath();
-    const std::string course = currentCategoryId();
+    const std::string course = currentCategoryIdOrEmpty();
     if (!StorageIds::isSafeSegment(course)) return {};
     return getCurrentExamInfoFilePathByFileName(course + "-new.exam");
 }

@@ -37,7 +37,7 @@ std::string bookFile(const std::optional<std::string>& bookId, const std::option
     return folder + "/" + file;
 }
 
-bool exists(const std::string& path) { return !path.empty() && base::FileManager::exists(path); }
+bool fileExists(const std::string& path) { return !path.empty() && base::FileManager::exists(path); }
 
 // A course file of the current book; its folder is made first, since the course run may store a
 // course before the book's course list was ever asked for.
@@ -93,9 +93,9 @@ std::string P::getCategoryInfoFilePathByBookId(const std::optional<std::string>&
     return getCurrentCategoryInfoFilePath_bookId(false, bookId);
 }
 
-bool P::hasLocalCategoryInfoFile() { return exists(getCurrentCategoryInfoFilePath()); }
+bool P::hasLocalCategoryInfoFile() { return fileExists(getCurrentCategoryInfoFilePath()); }
 bool P::hasLocalCategoryInfoFileByBookId(const std::optional<std::string>& bookId) {
-    return exists(getCategoryInfoFilePathByBookId(bookId));
+    return fileExists(getCategoryInfoFilePathByBookId(bookId));
 }
 
 Value P::getCategoryInfo() { return PLECourseInfoCacheManager::readArchive(getCurrentCategoryInfoFilePath()); }
@@ -109,7 +109,7 @@ bool P::setCategoryInfo_bookId(const Value& tree, const std::optional<std::strin
 }
 
 bool P::setCategoryInfo_cacheFilePath(const Value& tree, const std::string& path) {
-    const bool existed = exists(path);
+    const bool existed = fileExists(path);
     const bool written = PLECourseInfoCacheManager::writeArchive(tree, path);
     if (!existed) {
         auto store = StudentStorageWrapper::sharedInstance();
@@ -129,7 +129,7 @@ std::string P::getTestInfoFileWithBookId_categoryId(const std::optional<std::str
     return bookFile(bookId, categoryId, ".test");
 }
 std::string P::getCurrentTestInfoFile() { return getTestInfoFileWithBookId_categoryId(currentBookId(), currentCategoryId()); }
-bool P::hasLocalTestInfoFile() { return exists(getCurrentTestInfoFile()); }
+bool P::hasLocalTestInfoFile() { return fileExists(getCurrentTestInfoFile()); }
 bool P::setTestInfo(const Value& info) { return writeBookFile(info, getCurrentTestInfoFile()); }
 Value P::getTestInfo() {
     const Value info = getInfoFromFile(getCurrentTestInfoFile());
@@ -148,7 +148,7 @@ Value P::getTestResourceInfo() {
 }
 
 std::string P::getCurrentExamInfoFilePath() { return bookFile(currentBookId(), currentCategoryId(), ".exam"); }
-bool P::hasLocalExamInfoFile() { return exists(getCurrentExamInfoFilePath()); }
+bool P::hasLocalExamInfoFile() { return fileExists(getCurrentExamInfoFilePath()); }
 bool P::cacheExamInfo(const Value& info) { return writeBookFile(info, getCurrentExamInfoFilePath()); }
 Value P::getExamInfo() {
     const Value info = getInfoFromFile(getCurrentExamInfoFilePath());
@@ -159,7 +159,7 @@ std::string P::getCurrentCandidateExamInfoFilePath() { return bookFile(currentBo
 bool P::cacheCandidateExamInfo(const Value& info) { return writeBookFile(info, getCurrentCandidateExamInfoFilePath()); }
 
 Value P::getInfoFromFile(const std::optional<std::string>& path) {
-    if (!path || !exists(*path)) return {};
+    if (!path || !fileExists(*path)) return {};
     const Value root = PLECourseInfoCacheManager::readArchive(*path);
     return root.isDictionary() || root.isArray() ? root : Value();
 }
@@ -167,7 +167,7 @@ Value P::getInfoFromFile(const std::optional<std::string>& path) {
 // --- Achievement ----------------------------------------------------------------------------------
 
 std::string P::getAchievementFilePath() { return achievementFile(PathTools::getUserStorageInfoPath()); }
-bool P::hasLocalArchievementInfoFile() { return exists(getAchievementFilePath()); }
+bool P::hasLocalArchievementInfoFile() { return fileExists(getAchievementFilePath()); }
 bool P::saveAchievement(const std::shared_ptr<Achievement>& achievement) {
     return writeAchievement(achievement, getAchievementFilePath());
 }

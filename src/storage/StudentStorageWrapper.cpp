@@ -6,22 +6,21 @@
 #include "src/storage/StorageEnvironment.h"
 
 namespace {
-std::mutex instanceMutex;
-std::shared_ptr<StudentStorageWrapper> instance;
+std::mutex studentWrapperMutex;
+std::shared_ptr<StudentStorageWrapper> studentWrapper;
 }  // namespace
 
 std::shared_ptr<StudentStorageWrapper> StudentStorageWrapper::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance = std::make_shared<StudentStorageWrapper>();
-    return instance;
+    std::lock_guard lock(studentWrapperMutex);
+    if (!studentWrapper) studentWrapper = std::make_shared<StudentStorageWrapper>();
+    return studentWrapper;
 }
 
 void StudentStorageWrapper::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(studentWrapperMutex);
+    studentWrapper.reset();
 }
-static const base::TestResetRegistration resetRegistration(
-    "StudentStorageWrapper", base::ResetLayer::App,
+static const base::TestResetRegistration studentStorageWrapperReset("StudentStorageWrapper", base::ResetLayer::App,
     [] { StudentStorageWrapper::resetForTesting(); });
 
 // The word-statistics file is not opened by this store yet: the totals keep their starting value.

@@ -9,22 +9,21 @@
 using base::Value;
 
 namespace {
-std::mutex instanceMutex;
-std::shared_ptr<TeacherCourseInfoCacheManager> instance;
+std::mutex teacherCacheMutex;
+std::shared_ptr<TeacherCourseInfoCacheManager> teacherCache;
 }  // namespace
 
 std::shared_ptr<TeacherCourseInfoCacheManager> TeacherCourseInfoCacheManager::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance = std::make_shared<TeacherCourseInfoCacheManager>();
-    return instance;
+    std::lock_guard lock(teacherCacheMutex);
+    if (!teacherCache) teacherCache = std::make_shared<TeacherCourseInfoCacheManager>();
+    return teacherCache;
 }
 
 void TeacherCourseInfoCacheManager::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(teacherCacheMutex);
+    teacherCache.reset();
 }
-static const base::TestResetRegistration resetRegistration(
-    "TeacherCourseInfoCacheManager", base::ResetLayer::App,
+static const base::TestResetRegistration teacherCourseInfoCacheManagerReset("TeacherCourseInfoCacheManager", base::ResetLayer::App,
     [] { TeacherCourseInfoCacheManager::resetForTesting(); });
 
 void TeacherCourseInfoCacheManager::createSubRootPathByCatalogId(std::int64_t catalogId) {

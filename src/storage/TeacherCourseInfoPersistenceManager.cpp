@@ -19,7 +19,7 @@ std::string fileIn(const std::string& folder, const std::string& name) {
 
 std::string userFile(const std::string& name) { return fileIn(StorageEnvironment::userFolder(), name); }
 
-bool exists(const std::string& path) { return !path.empty() && base::FileManager::exists(path); }
+bool teacherFileExists(const std::string& path) { return !path.empty() && base::FileManager::exists(path); }
 
 Value read(const std::string& path) { return PLECourseInfoCacheManager::readArchive(path); }
 bool write(const Value& root, const std::string& path) { return PLECourseInfoCacheManager::writeArchive(root, path); }
@@ -42,7 +42,7 @@ bool TeacherCourseInfoPersistenceManager::setExamResult_byCategory(const Value& 
 }
 
 bool TeacherCourseInfoPersistenceManager::hasCachedExamResultFileByCategoryId(const std::string& categoryId) {
-    return exists(getExamResultFilePathByCategoryId(categoryId));
+    return teacherFileExists(getExamResultFilePathByCategoryId(categoryId));
 }
 
 Value TeacherCourseInfoPersistenceManager::getOneClassExamInfo_classId(const Value& results, std::int64_t classId) {
@@ -74,7 +74,7 @@ bool TeacherCourseInfoPersistenceManager::setCoverResult_byCategory(const Value&
 }
 
 bool TeacherCourseInfoPersistenceManager::hasCachedCoverResultFileByCategoryId(const std::string& categoryId) {
-    return exists(getCoverResultFilePathByCategoryId(categoryId));
+    return teacherFileExists(getCoverResultFilePathByCategoryId(categoryId));
 }
 
 Value TeacherCourseInfoPersistenceManager::getCoverResultByCategoryId_classId(const std::string& categoryId,

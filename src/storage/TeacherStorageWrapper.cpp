@@ -17,8 +17,8 @@ using base::Value;
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<TeacherStorageWrapper> instance;
+std::mutex teacherWrapperMutex;
+std::shared_ptr<TeacherStorageWrapper> teacherWrapper;
 
 const char* const kTeacherTables[] = {
     "CREATE TABLE IF NOT EXISTS removedPages (id integer primary key autoincrement, username TEXT, "
@@ -49,17 +49,16 @@ std::vector<db::ClassSchema> examCacheSchema() {
 }  // namespace
 
 std::shared_ptr<TeacherStorageWrapper> TeacherStorageWrapper::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance = std::make_shared<TeacherStorageWrapper>();
-    return instance;
+    std::lock_guard lock(teacherWrapperMutex);
+    if (!teacherWrapper) teacherWrapper = std::make_shared<TeacherStorageWrapper>();
+    return teacherWrapper;
 }
 
 void TeacherStorageWrapper::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(teacherWrapperMutex);
+    teacherWrapper.reset();
 }
-static const base::TestResetRegistration resetRegistration(
-    "TeacherStorageWrapper", base::ResetLayer::App,
+static const base::TestResetRegistration teacherStorageWrapperReset("TeacherStorageWrapper", base::ResetLayer::App,
     [] { TeacherStorageWrapper::resetForTesting(); });
 
 // --- Files ----------------------------------------------------------------------------------------

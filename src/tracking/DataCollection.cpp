@@ -35,7 +35,7 @@ void DataCollection::updateAppkey(const std::string& appKey) {
 const std::string& DataCollection::appKey() { return state().appKey; }
 const std::string& DataCollection::sessionId() { return state().sessionId; }
 void DataCollection::resetForTesting() { state() = State{}; }
-static const base::TestResetRegistration resetRegistration("DataCollection", base::ResetLayer::App,
+static const base::TestResetRegistration dataCollectionReset("DataCollection", base::ResetLayer::App,
                                                            [] {
                                                                DataCollection::resetForTesting();
                                                            });

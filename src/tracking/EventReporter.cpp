@@ -32,7 +32,7 @@ void EventReporter::reportStopAppEvent() {
 
 const std::vector<std::string>& EventReporter::recordedEvents() { return events(); }
 void EventReporter::resetForTesting() { events().clear(); }
-static const base::TestResetRegistration resetRegistration("EventReporter", base::ResetLayer::App,
+static const base::TestResetRegistration eventReporterReset("EventReporter", base::ResetLayer::App,
                                                            [] {
                                                                EventReporter::resetForTesting();
                                                            });

@@ -22,8 +22,7 @@ void PLEDataCollectorGlobal::resetForTesting() {
     std::lock_guard lock(instanceMutex);
     instance.reset();
 }
-static const base::TestResetRegistration resetRegistration(
-    "PLEDataCollectorGlobal", base::ResetLayer::App,
+static const base::TestResetRegistration pLEDataCollectorGlobalReset("PLEDataCollectorGlobal", base::ResetLayer::App,
     [] { PLEDataCollectorGlobal::resetForTesting(); });
 
 void PLEDataCollectorGlobal::setRegisterUserInfoByNickname_hasAvatar(std::optional<std::string> nickname,

@@ -17,5 +17,5 @@ void PLETabulon::startForMQS(const std::string& appKey) {
 
 const std::string& PLETabulon::mqsAppKey() { return key(); }
 void PLETabulon::resetForTesting() { key().clear(); }
-static const base::TestResetRegistration resetRegistration("PLETabulon", base::ResetLayer::App,
+static const base::TestResetRegistration pLETabulonReset("PLETabulon", base::ResetLayer::App,
                                                            [] { PLETabulon::resetForTesting(); });

@@ -24,7 +24,7 @@ Bitmap sample() {
     return b;
 }
 
-void expectColorNear(Color a, Color b, double tol = 0.02) {
+void expectImageColorNear(Color a, Color b, double tol = 0.02) {
     EXPECT_NEAR(a.r, b.r, tol);
     EXPECT_NEAR(a.g, b.g, tol);
     EXPECT_NEAR(a.b, b.b, tol);
@@ -49,8 +49,8 @@ TEST(Image, PngRoundTripKeepsPixelsAndAlpha) {
     EXPECT_EQ(back->pixelWidth(), 4);
     EXPECT_EQ(back->pixelHeight(), 2);
     EXPECT_EQ(back->size(), gfx::Size(2, 1));
-    expectColorNear(back->bitmap().pixel(0, 0), Color::red());
-    expectColorNear(back->bitmap().pixel(3, 1), Color(0, 0, 1, 0.5));
+    expectImageColorNear(back->bitmap().pixel(0, 0), Color::red());
+    expectImageColorNear(back->bitmap().pixel(3, 1), Color(0, 0, 1, 0.5));
 }
 
 TEST(Image, JpegRoundTripIsCloseAndQualityMatters) {
@@ -63,7 +63,7 @@ TEST(Image, JpegRoundTripIsCloseAndQualityMatters) {
     EXPECT_LT(low.size(), high.size());
     auto back = Image::fromData(high);
     ASSERT_TRUE(back);
-    expectColorNear(back->bitmap().pixel(16, 16), b.pixel(16, 16), 0.03);
+    expectImageColorNear(back->bitmap().pixel(16, 16), b.pixel(16, 16), 0.03);
     EXPECT_EQ(back->bitmap().pixel(5, 5).a, 1.0);
 }
 
@@ -127,18 +127,18 @@ TEST(Image, DerivedImages) {
     auto crop = image->cropped({2, 0, 10, 10});  // clipped to the image
     ASSERT_TRUE(crop);
     EXPECT_EQ(crop->pixelWidth(), 2);
-    expectColorNear(crop->bitmap().pixel(0, 0), Color(0, 0, 1, 0.5));
+    expectImageColorNear(crop->bitmap().pixel(0, 0), Color(0, 0, 1, 0.5));
     EXPECT_FALSE(image->cropped({10, 10, 2, 2}));
 
     auto big = image->resized({8, 4});
     EXPECT_EQ(big->pixelWidth(), 8);
-    expectColorNear(big->bitmap().pixel(0, 0), Color::red());
+    expectImageColorNear(big->bitmap().pixel(0, 0), Color::red());
 
     auto fit = image->aspectFit({2, 2});
     EXPECT_EQ(fit->size(), gfx::Size(2, 1));
     auto fill = image->aspectFill({2, 2});
     EXPECT_EQ(fill->size(), gfx::Size(2, 2));  // centre kept: left half red, right half blue
-    expectColorNear(fill->bitmap().pixel(0, 0), Color::red(), 0.2);
+    expectImageColorNear(fill->bitmap().pixel(0, 0), Color::red(), 0.2);
     EXPECT_NEAR(fill->bitmap().pixel(1, 1).b, 1.0, 0.2);
 
     auto caps = image->resizable({1, 1, 0, 1});

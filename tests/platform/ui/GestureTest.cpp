@@ -49,7 +49,7 @@ std::shared_ptr<R> attach(const std::shared_ptr<View>& v, std::vector<State>* lo
     return r;
 }
 
-class Delegate : public GestureRecognizerDelegate {
+class GestureDelegateSpy : public GestureRecognizerDelegate {
 public:
     bool simultaneous = false;
     bool receive = true;
@@ -250,7 +250,7 @@ TEST_F(GestureTest, SimultaneousRecognitionOnlyWhenTheDelegateAllows) {
     std::vector<State> pans, pinches;
     auto pan = attach<PanGestureRecognizer>(v, &pans);
     auto pinch = attach<PinchGestureRecognizer>(v, &pinches);
-    auto delegate = std::make_shared<Delegate>();
+    auto delegate = std::make_shared<GestureDelegateSpy>();
     pinch->setDelegate(delegate);
 
     auto spread = [&] {
@@ -280,7 +280,7 @@ TEST_F(GestureTest, DelegateGuardsReceivingAndBeginning) {
     parent->addSubview(button);
     std::vector<State> log;
     auto tapR = attach<TapGestureRecognizer>(parent, &log);
-    auto delegate = std::make_shared<Delegate>();
+    auto delegate = std::make_shared<GestureDelegateSpy>();
     tapR->setDelegate(delegate);
     delegate->receive = false;
 

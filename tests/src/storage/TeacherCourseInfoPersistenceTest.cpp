@@ -9,12 +9,14 @@
 #include "testing/TestWorld.h"
 
 using base::Value;
-using P = TeacherCourseInfoPersistenceManager;
 
 namespace {
 
 class TeacherPersistenceTest : public TestWorld {
 protected:
+    // In the fixture, not at file scope: the student test of the same program has its own P.
+    using P = TeacherCourseInfoPersistenceManager;
+
     void SetUp() override {
         TestWorld::SetUp();
         storagetest::resetWorld();
