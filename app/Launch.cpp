@@ -29,7 +29,8 @@ LaunchResult launchToFirstScreen(const LaunchOptions& options) {
     app.setDelegate(std::make_shared<AppDelegate>());  // the app's delegate class
     app.simulateLaunch();
     auto& pipeline = ui::FramePipeline::shared();
-    return loop.runUntil([&] { return pipeline.firstScreenDrawn(); }, options.firstScreenTimeoutSeconds)
+    return loop.runUntil([&] { return pipeline.firstScreenDrawn(); },
+                         options.firstScreenTimeoutSeconds)
                ? LaunchResult::FirstScreenDrawn
                : LaunchResult::TimedOut;
 }

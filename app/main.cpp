@@ -29,13 +29,16 @@
 namespace {
 
 std::atomic<bool> stopRequested{false};
-void onSignal(int) { stopRequested = true; }
+void onSignal(int) {
+    stopRequested = true;
+}
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: pelinor [--device tablet|phone-3.5|phone-4|phone-4.7|phone-5.5] [--sandbox DIR]\n"
-                 "               [--headless | --scale FACTOR] [--screenshot FILE]\n"
-                 "               [--script FILE [--screenshots DIR]]\n");
+    std::fprintf(
+        stderr,
+        "usage: pelinor [--device tablet|phone-3.5|phone-4|phone-4.7|phone-5.5] [--sandbox DIR]\n"
+        "               [--headless | --scale FACTOR] [--screenshot FILE]\n"
+        "               [--script FILE [--screenshots DIR]]\n");
 }
 
 // Larger files are refused before parsing; a real scenario is a few hundred lines.
@@ -125,14 +128,15 @@ int main(int argc, char** argv) {
     options.device = device;
     options.sandbox = sandbox;
     switch (app::launchToFirstScreen(options)) {
-    case app::LaunchResult::UnknownDevice:
-        std::fprintf(stderr, "pelinor: unknown device \"%s\"\n", device.c_str());
-        return 2;
-    case app::LaunchResult::TimedOut:
-        std::fprintf(stderr, "pelinor: the first screen was not ready after %g s; going on\n",
-                     options.firstScreenTimeoutSeconds);
-        break;
-    case app::LaunchResult::FirstScreenDrawn: break;
+        case app::LaunchResult::UnknownDevice:
+            std::fprintf(stderr, "pelinor: unknown device \"%s\"\n", device.c_str());
+            return 2;
+        case app::LaunchResult::TimedOut:
+            std::fprintf(stderr, "pelinor: the first screen was not ready after %g s; going on\n",
+                         options.firstScreenTimeoutSeconds);
+            break;
+        case app::LaunchResult::FirstScreenDrawn:
+            break;
     }
 
     if (!headless) {
@@ -156,7 +160,8 @@ int main(int argc, char** argv) {
         std::string why = "no display";
         const char* x = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((x && *x) || (wayland && *wayland)) host = ui::DesktopWindowHost::open(hostOptions, &why);
+        if ((x && *x) || (wayland && *wayland))
+            host = ui::DesktopWindowHost::open(hostOptions, &why);
         if (host) {
             host->onClose = [&] {
                 windowClosed = true;
@@ -178,7 +183,8 @@ int main(int argc, char** argv) {
         if (driver.screenshot(screenshot)) {
             std::printf("pelinor: screenshot written to %s\n", screenshot.c_str());
         } else {
-            std::fprintf(stderr, "pelinor: could not write the screenshot to %s\n", screenshot.c_str());
+            std::fprintf(stderr, "pelinor: could not write the screenshot to %s\n",
+                         screenshot.c_str());
             status = 1;
         }
     }
@@ -209,8 +215,10 @@ int main(int argc, char** argv) {
         // The loop polls the flag: a signal handler may not touch the loop itself.
         std::function<void()> poll;
         poll = [&] {
-            if (stopRequested) loop.quit();
-            else loop.postDelayed(0.1, poll);
+            if (stopRequested)
+                loop.quit();
+            else
+                loop.postDelayed(0.1, poll);
         };
         loop.postDelayed(0.1, poll);
         loop.run();

@@ -30,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 struct TempFolder {
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelinor-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "pelinor-bench-XXXXXX").string();
         path = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
     }
     ~TempFolder() {
@@ -40,14 +41,17 @@ struct TempFolder {
     std::string path;
 };
 
-std::string rowName(int i) { return "row " + std::to_string(i); }
+std::string rowName(int i) {
+    return "row " + std::to_string(i);
+}
 
 // --- bare sqlite3 ----------------------------------------------------------------------------
 
 struct Bare {
     explicit Bare(const std::string& path) {
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF", nullptr, nullptr,
+                     nullptr);
         sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr);
         sqlite3_prepare_v2(db, kSelect, -1, &select, nullptr);

@@ -23,12 +23,12 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "devserver/Server.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/net/DownloadManager.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TeacherDownloadManager.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ struct Fixture {
     std::unique_ptr<devserver::Server> server;
 
     Fixture() {
-        std::string pattern = (fs::temp_directory_path() / "pelinor-download-bench-XXXXXX").string();
+        std::string pattern =
+            (fs::temp_directory_path() / "pelinor-download-bench-XXXXXX").string();
         root = mkdtemp(pattern.data()) ? pattern : std::string("/tmp/pelinor-download-bench");
         fs::create_directories(root + "/res");
         const std::size_t sizes[] = {4 << 10, 24 << 10, 96 << 10, 256 << 10, 1 << 20};
@@ -60,7 +61,8 @@ struct Fixture {
                 c = static_cast<char>(x >> 24);
             }
             const std::string id = base::crypto::md5Hex(data);
-            std::ofstream(root + "/res/" + id + (i % 2 ? ".mp3" : ".png"), std::ios::binary).write(data.data(), data.size());
+            std::ofstream(root + "/res/" + id + (i % 2 ? ".mp3" : ".png"), std::ios::binary)
+                .write(data.data(), data.size());
             ids.push_back(id);
             totalBytes += static_cast<std::int64_t>(data.size());
         }
@@ -72,7 +74,9 @@ struct Fixture {
         std::error_code ec;
         fs::remove_all(root, ec);
     }
-    std::string url(const std::string& id) const { return server->baseURL() + "/teacher/exercise/bench/data/" + id; }
+    std::string url(const std::string& id) const {
+        return server->baseURL() + "/teacher/exercise/bench/data/" + id;
+    }
 };
 
 void pointAppAt(const Fixture& f) {
@@ -80,7 +84,8 @@ void pointAppAt(const Fixture& f) {
     base::UserDefaults::resetForTesting();
     base::UserDefaults::standard().setInteger_forKey(1, "AppType");
     base::Settings::reloadForTesting(base::Value::dictionary(
-        {{"servers", base::Value::dictionary({{"1", base::Value::dictionary({{"host", f.server->hostAndPort()}})}})}}));
+        {{"servers", base::Value::dictionary(
+                         {{"1", base::Value::dictionary({{"host", f.server->hostAndPort()}})}})}}));
     ServerManager::resetForTesting();
     ServerManager::registerCommonEnvironment();
     StoreRequestCommunicator::registerStoreRequests();
@@ -108,10 +113,11 @@ bool downloadWithCurl(const Fixture& f, const std::string& out, double* seconds)
     const std::string config = out + ".curlrc";
     {
         std::ofstream rc(config);
-        for (const auto& id : f.ids) rc << "url = \"" << f.url(id) << "\"\noutput = \"" << out << "/" << id << "\"\n";
+        for (const auto& id : f.ids)
+            rc << "url = \"" << f.url(id) << "\"\noutput = \"" << out << "/" << id << "\"\n";
     }
-    const std::string command =
-        "curl --silent --fail --parallel --parallel-max 8 --config '" + config + "' >/dev/null 2>&1";
+    const std::string command = "curl --silent --fail --parallel --parallel-max 8 --config '" +
+                                config + "' >/dev/null 2>&1";
     const auto start = Clock::now();
     const int status = std::system(command.c_str());
     *seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -69,7 +69,8 @@ struct Fixture {
                 x = x * 1664525u + 1013904223u;
                 c = static_cast<char>(x >> 24);
             }
-            // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "r" + std::to_string(i).
+            // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "r" +
+            // std::to_string(i).
             std::string name = "r";
             name += std::to_string(i);
             name += i % 2 ? ".mp3" : ".png";
@@ -163,8 +164,8 @@ double curlStartSeconds() {
 
 // One round: both sides fetch everything into their own folder under `folder`, the given one
 // first. Returns an error text, or nullptr when both succeeded.
-const char* runRound(const Fixture& f, const std::string& folder, bool oursFirst, double* oursSeconds,
-                     double* curlSeconds) {
+const char* runRound(const Fixture& f, const std::string& folder, bool oursFirst,
+                     double* oursSeconds, double* curlSeconds) {
     const std::string ours = folder + "/ours";
     const std::string theirs = folder + "/curl";
     fs::create_directories(ours);
@@ -175,7 +176,8 @@ const char* runRound(const Fixture& f, const std::string& folder, bool oursFirst
             error = "curl failed (is the curl command installed?)";
     };
     if (!oursFirst) runCurl();
-    if (!error && !downloadWithEngine(f, ours, oursSeconds)) error = "a download with the engine failed";
+    if (!error && !downloadWithEngine(f, ours, oursSeconds))
+        error = "a download with the engine failed";
     if (oursFirst) runCurl();
     std::error_code ec;
     fs::remove_all(folder, ec);
@@ -203,8 +205,8 @@ void BM_Download200ResourcesParallel8(benchmark::State& state) {
         // Whoever goes second finds the server warm and the other's files in the page cache, so
         // the two take turns at going first.
         const bool oursFirst = round % 2 == 1;
-        if (const char* error = runRound(f, outputs.path + "/round" + std::to_string(round), oursFirst,
-                                         &oursSeconds, &curlSeconds)) {
+        if (const char* error = runRound(f, outputs.path + "/round" + std::to_string(round),
+                                         oursFirst, &oursSeconds, &curlSeconds)) {
             state.SkipWithError(error);
             break;
         }
@@ -225,7 +227,10 @@ void BM_Download200ResourcesParallel8(benchmark::State& state) {
     }
     state.SetBytesProcessed(f.totalBytes * static_cast<std::int64_t>(round));
 }
-BENCHMARK(BM_Download200ResourcesParallel8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Download200ResourcesParallel8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 

@@ -37,7 +37,8 @@ Scene makeScene(bool shadows) {
     const int columns = 8;
     const double w = 1024.0 / columns, h = 768.0 / (kLabels / columns);
     for (int i = 0; i < kLabels; ++i) {
-        auto label = ui::Label::create({(i % columns) * w + 4, (i / columns) * h + 2, w - 8, h - 4});
+        auto label =
+            ui::Label::create({(i % columns) * w + 4, (i / columns) * h + 2, w - 8, h - 4});
         label->setText("Lesson " + std::to_string(i + 1) + " · 单词");
         label->setFont(gfx::Font::systemFont(15));
         label->setTextColor(gfx::Color(0.1, 0.2, 0.4, 1));

@@ -44,7 +44,8 @@ struct Fixture {
         // Server 1, the default choice, and its asset host become the local service.
         const std::string settings = root + "/settings.json";
         std::ofstream(settings) << "{\"servers\": {\"1\": {\"host\": \"" << server->hostAndPort()
-                                << "\", \"assetUrl\": \"" << server->hostAndPort() << "/assets\"}}}\n";
+                                << "\", \"assetUrl\": \"" << server->hostAndPort()
+                                << "/assets\"}}}\n";
         setenv("PELINOR_SETTINGS", settings.c_str(), 1);
     }
     ~Fixture() {
@@ -66,7 +67,8 @@ double timedStartInChild(const std::string& sandbox) {
         options.sandbox = sandbox;
         const auto start = std::chrono::steady_clock::now();
         const auto result = app::launchToFirstScreen(options);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (result != app::LaunchResult::FirstScreenDrawn) seconds = -1;
         (void)!write(fds[1], &seconds, sizeof seconds);
         _exit(0);  // no exit handlers: the parent owns the server and the temporary folder
@@ -103,7 +105,10 @@ void BM_StartToFirstDrawnScreen(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_StartToFirstDrawnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartToFirstDrawnScreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 

@@ -3,18 +3,18 @@
 
 #include <string>
 
-#include "src/Common/PathTools.h"
 #include "base/Sandbox.h"
-#include "db/Database.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
-#include "src/net/ServerManager.h"
-#include "src/net/StoreRequestCommunicator.h"
+#include "db/Database.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/storage/TeacherStorageWrapper.h"
-#include "src/storage/StorageEnvironment.h"
+#include "src/Common/PathTools.h"
 #include "src/exam/TestInfoManager.h"
+#include "src/net/ServerManager.h"
+#include "src/net/StoreRequestCommunicator.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/storage/TeacherStorageWrapper.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ void BM_LearnedPagesWriteAndRead1000(benchmark::State& state) {
         }
         int total = 0;
         for (int i = 0; i < 1000; ++i) {
-            total += store->getPageLearnedCountByClass_withCategoryId_pageId(3, "other", "page" + std::to_string(i));
+            total += store->getPageLearnedCountByClass_withCategoryId_pageId(
+                3, "other", "page" + std::to_string(i));
         }
         benchmark::DoNotOptimize(total);
         state.PauseTiming();
@@ -82,15 +83,17 @@ void BM_LearnedPagesRead1000(benchmark::State& state) {
         database.open();
         database.beginTransaction();
         for (int i = 0; i < 1000; ++i) {
-            database.executeUpdate("INSERT INTO classLearnedPages (classId, categoryId, pageId) VALUES (?, ?, ?)",
-                                   3, "lesson0", "page" + std::to_string(i));
+            database.executeUpdate(
+                "INSERT INTO classLearnedPages (classId, categoryId, pageId) VALUES (?, ?, ?)", 3,
+                "lesson0", "page" + std::to_string(i));
         }
         database.commit();
     }
     for (auto _ : state) {
         int total = 0;
         for (int i = 0; i < 1000; ++i) {
-            total += store->getPageLearnedCountByClass_withCategoryId_pageId(3, "other", "page" + std::to_string(i));
+            total += store->getPageLearnedCountByClass_withCategoryId_pageId(
+                3, "other", "page" + std::to_string(i));
         }
         benchmark::DoNotOptimize(total);
     }

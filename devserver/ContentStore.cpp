@@ -25,7 +25,8 @@ bool ContentStore::isResourceId(std::string_view id) {
 bool ContentStore::isSafeSegment(std::string_view segment) {
     if (segment.empty() || segment.size() > 128 || segment == "." || segment == "..") return false;
     for (char c : segment) {
-        const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+        const bool ok =
+            std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -36,8 +37,8 @@ bool ContentStore::isSafeSubPath(std::string_view subPath) {
     std::size_t start = 0;
     while (true) {
         const std::size_t slash = subPath.find('/', start);
-        const std::string_view segment =
-            subPath.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const std::string_view segment = subPath.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!isSafeSegment(segment)) return false;
         if (slash == std::string_view::npos) return true;
         start = slash + 1;
@@ -64,8 +65,8 @@ std::optional<ContentStore::Resource> ContentStore::resource(std::string_view id
     if (!isResourceId(id)) return std::nullopt;
     std::string lower(id);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static constexpr std::array<std::string_view, 9> extensions = {"", "png", "jpg", "wav", "mp3",
-                                                                   "m4a", "mp4", "amr", "json"};
+    static constexpr std::array<std::string_view, 9> extensions = {
+        "", "png", "jpg", "wav", "mp3", "m4a", "mp4", "amr", "json"};
     for (std::string_view ext : extensions) {
         std::string name = "res/" + lower;
         if (!ext.empty()) name += "." + std::string(ext);

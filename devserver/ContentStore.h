@@ -12,7 +12,7 @@
 namespace devserver {
 
 class ContentStore {
-public:
+  public:
     explicit ContentStore(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }
@@ -42,7 +42,7 @@ public:
     // Lower-case hexadecimal MD5 of the bytes.
     static std::string md5Hex(std::string_view bytes);
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

@@ -37,31 +37,39 @@ RestHandler success() {
 }
 
 RestHandler fixed(json doc) {
-    return [doc = std::move(doc)](const RecordedRequest&, const std::vector<std::string>&) { return reply(doc); };
+    return [doc = std::move(doc)](const RecordedRequest&, const std::vector<std::string>&) {
+        return reply(doc);
+    };
 }
 }  // namespace
 
 std::vector<RestRoute> restRoutes() {
     std::vector<RestRoute> routes;
     auto add = [&](std::string method, std::string pattern, bool token, RestHandler handler) {
-        routes.push_back(RestRoute{std::move(method), std::move(pattern), token, std::move(handler)});
+        routes.push_back(
+            RestRoute{std::move(method), std::move(pattern), token, std::move(handler)});
     };
 
     // --- account ---
-    add("POST", "/user/changeNickname", true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        return reply({{"code", "success"}, {"nickname", rec.formValue("name")}});
-    });
-    add("POST", "/user/changePassword", true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        if (rec.formValue("newPassword").size() < 6) return reply({{"error", "新密码至少需要6位"}}, 400);
-        return reply({{"code", "success"}});
-    });
+    add("POST", "/user/changeNickname", true,
+        [](const RecordedRequest& rec, const std::vector<std::string>&) {
+            return reply({{"code", "success"}, {"nickname", rec.formValue("name")}});
+        });
+    add("POST", "/user/changePassword", true,
+        [](const RecordedRequest& rec, const std::vector<std::string>&) {
+            if (rec.formValue("newPassword").size() < 6)
+                return reply({{"error", "新密码至少需要6位"}}, 400);
+            return reply({{"code", "success"}});
+        });
     add("POST", "/accounts/password/reset", false, success());
     add("POST", "/user/profile", true, success());
     add("POST", "/signup", false, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        return reply({{"status", "success"}, {"id", 5001}, {"username", rec.formValue("username")}});
+        return reply(
+            {{"status", "success"}, {"id", 5001}, {"username", rec.formValue("username")}});
     });
     add("GET", "/register", false, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        if (rec.hasQuery("username")) return reply({{"exists", rec.queryValue("username") == "teacher"}});
+        if (rec.hasQuery("username"))
+            return reply({{"exists", rec.queryValue("username") == "teacher"}});
         return reply({{"valid", rec.queryValue("invcode") == "PELINOR2024"}});
     });
 
@@ -72,29 +80,35 @@ std::vector<RestRoute> restRoutes() {
     add("GET", "/notification/list", true,
         fixed(json::array({{{"id", 7}, {"type", "COURSE_RECOMMEND"}, {"source", "c-101"}},
                            {{"id", 9}, {"type", "VERIFY_PASS"}, {"source", ""}}})));
-    add("POST", "/notification/consume", true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        return reply({{"consumed", rec.formValues("id")}});
-    });
+    add("POST", "/notification/consume", true,
+        [](const RecordedRequest& rec, const std::vector<std::string>&) {
+            return reply({{"consumed", rec.formValues("id")}});
+        });
 
     // --- chat accounts and friends ---
     add("POST", "/easemob/retry", true, success());
     add("GET", "/user/relationship/easemob", true,
-        fixed(json::array({{{"easemob_username", "student_2001"}, {"nickname", "Lily"}, {"id", 2001}}})));
-    add("GET", "/easemob/get_user_info", true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        json users = json::array();
-        for (const auto& [key, value] : rec.query) {
-            if (key == "user_names") users.push_back({{"easemob_username", value}, {"nickname", value}});
-        }
-        return reply(users);
-    });
-    add("GET", "/friends_recommend/auto", true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        return reply({{"code", "success"}, {"user_id", rec.queryValue("user_id")}});
-    });
+        fixed(json::array(
+            {{{"easemob_username", "student_2001"}, {"nickname", "Lily"}, {"id", 2001}}})));
+    add("GET", "/easemob/get_user_info", true,
+        [](const RecordedRequest& rec, const std::vector<std::string>&) {
+            json users = json::array();
+            for (const auto& [key, value] : rec.query) {
+                if (key == "user_names")
+                    users.push_back({{"easemob_username", value}, {"nickname", value}});
+            }
+            return reply(users);
+        });
+    add("GET", "/friends_recommend/auto", true,
+        [](const RecordedRequest& rec, const std::vector<std::string>&) {
+            return reply({{"code", "success"}, {"user_id", rec.queryValue("user_id")}});
+        });
 
     // --- courses on the bare host, upload policy, load balancer check ---
     add("GET", "/pebase/lesson/" + kIdPattern + "/data", true, fixed(json::array()));
     add("GET", "/osspolicy", true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        json policy = {{"bucket", "pelinor-local"}, {"policy", "c2FtcGxlLXBvbGljeQ=="}, {"region", "local"}};
+        json policy = {
+            {"bucket", "pelinor-local"}, {"policy", "c2FtcGxlLXBvbGljeQ=="}, {"region", "local"}};
         if (rec.hasQuery("key")) policy["key"] = rec.queryValue("key");
         return reply({{"service", "oss"}, {"oss", policy}});
     });
@@ -106,13 +120,23 @@ std::vector<RestRoute> restRoutes() {
     });
 
     // --- in-house audit and tags ---
-    add("GET", "/manager/audit/" + kIdPattern, false, [](const RecordedRequest&, const std::vector<std::string>& c) {
-        return reply({{"audit", {{"id", c.at(1)}, {"key", "course"}, {"status", 0}, {"operator", ""}, {"lastModified", 0}}}});
-    });
-    add("POST", "/manager/audit", false, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        return reply({{"status", rec.formValue("status")}, {"operator", rec.formValue("username")}, {"lastModified", 1700000000000LL}});
-    });
-    add("GET", "/manager/l/" + kIdPattern + "/" + kIdPattern + "/tags", false, fixed(json::array({"grammar", "animals"})));
+    add("GET", "/manager/audit/" + kIdPattern, false,
+        [](const RecordedRequest&, const std::vector<std::string>& c) {
+            return reply({{"audit",
+                           {{"id", c.at(1)},
+                            {"key", "course"},
+                            {"status", 0},
+                            {"operator", ""},
+                            {"lastModified", 0}}}});
+        });
+    add("POST", "/manager/audit", false,
+        [](const RecordedRequest& rec, const std::vector<std::string>&) {
+            return reply({{"status", rec.formValue("status")},
+                          {"operator", rec.formValue("username")},
+                          {"lastModified", 1700000000000LL}});
+        });
+    add("GET", "/manager/l/" + kIdPattern + "/" + kIdPattern + "/tags", false,
+        fixed(json::array({"grammar", "animals"})));
     add("POST", "/manager/l/" + kIdPattern + "/" + kIdPattern + "/tags", false, success());
     add("POST", "/manager/tag", false, fixed(json::array({"animals", "alphabet"})));
 
@@ -122,19 +146,23 @@ std::vector<RestRoute> restRoutes() {
         fixed(json::array({{{"id", 1}, {"title", "如何开始第一堂课"}, {"url", "/article/1"}}})));
     add("GET", "/authentication", true, fixed({{"status", "VERIFY_PASS"}, {"msg", ""}}));
     add("POST", "/authentication", true, success());
-    add("GET", "/tag_status", true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        json states = json::array();
-        for (const auto& [key, value] : rec.query) {
-            if (key == "course_ids") states.push_back({{"course_id", value}, {"tagged", false}});
-        }
-        return reply(states);
-    });
-    add("GET", "/intelligence_course/tag/query", true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        return reply({{"courseid", rec.queryValue("courseid")}, {"tags", json::array()}});
-    });
-    add("POST", "/intelligence_course/tag/save/" + kIdPattern, true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        return reply({{"code", "success"}, {"bytes", rec.body.size()}});
-    });
+    add("GET", "/tag_status", true,
+        [](const RecordedRequest& rec, const std::vector<std::string>&) {
+            json states = json::array();
+            for (const auto& [key, value] : rec.query) {
+                if (key == "course_ids")
+                    states.push_back({{"course_id", value}, {"tagged", false}});
+            }
+            return reply(states);
+        });
+    add("GET", "/intelligence_course/tag/query", true,
+        [](const RecordedRequest& rec, const std::vector<std::string>&) {
+            return reply({{"courseid", rec.queryValue("courseid")}, {"tags", json::array()}});
+        });
+    add("POST", "/intelligence_course/tag/save/" + kIdPattern, true,
+        [](const RecordedRequest& rec, const std::vector<std::string>&) {
+            return reply({{"code", "success"}, {"bytes", rec.body.size()}});
+        });
 
     // --- record uploads of the upload queue: the record id comes back ---
     for (const char* path : {"/user/gem/push", "/event/statistic/lesson", "/event/behavior/push"}) {

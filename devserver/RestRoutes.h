@@ -19,7 +19,8 @@ struct RestReply {
     Pairs headers;
 };
 
-using RestHandler = std::function<RestReply(const RecordedRequest&, const std::vector<std::string>& captures)>;
+using RestHandler =
+    std::function<RestReply(const RecordedRequest&, const std::vector<std::string>& captures)>;
 
 struct RestRoute {
     std::string method;   // "GET", "POST" or "DELETE"

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <cctype>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -27,7 +27,8 @@ namespace {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -53,7 +54,8 @@ std::string decodeComponent(std::string_view text) {
         const char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -75,7 +77,8 @@ Pairs parseUrlEncoded(std::string_view text) {
             if (eq == std::string_view::npos) {
                 pairs.emplace_back(decodeComponent(item), std::string());
             } else {
-                pairs.emplace_back(decodeComponent(item.substr(0, eq)), decodeComponent(item.substr(eq + 1)));
+                pairs.emplace_back(decodeComponent(item.substr(0, eq)),
+                                   decodeComponent(item.substr(eq + 1)));
             }
         }
         start = amp + 1;
@@ -95,7 +98,8 @@ RecordedRequest makeRecord(const httplib::Request& req) {
     rec.body = req.body;
     rec.bodySize = req.body.size();
     const std::size_t q = req.target.find('?');
-    if (q != std::string::npos) rec.query = parseUrlEncoded(std::string_view(req.target).substr(q + 1));
+    if (q != std::string::npos)
+        rec.query = parseUrlEncoded(std::string_view(req.target).substr(q + 1));
     for (const auto& [name, value] : req.headers) rec.headers.emplace_back(name, value);
 
     const std::string type = req.get_header_value("Content-Type");
@@ -129,27 +133,39 @@ bool patternMatches(const std::string& pattern, const std::string& path) {
 
 std::string reasonText(int status) {
     switch (status) {
-        case 400: return "bad_request";
-        case 401: return "unauthorized";
-        case 403: return "forbidden";
-        case 404: return "not_found";
-        case 408: return "timeout";
-        case 500: return "server_error";
-        case 503: return "unavailable";
-        default: return "error";
+        case 400:
+            return "bad_request";
+        case 401:
+            return "unauthorized";
+        case 403:
+            return "forbidden";
+        case 404:
+            return "not_found";
+        case 408:
+            return "timeout";
+        case 500:
+            return "server_error";
+        case 503:
+            return "unavailable";
+        default:
+            return "error";
     }
 }
 
 void answerJson(httplib::Response& res, const json& doc, int status = 200) {
     if (status != 200) res.status = status;  // 200 stays implicit so that Range handling can apply
-    res.set_content(doc.dump(-1, ' ', false, json::error_handler_t::replace), "application/json; charset=utf-8");
+    res.set_content(doc.dump(-1, ' ', false, json::error_handler_t::replace),
+                    "application/json; charset=utf-8");
 }
 
 void answerError(httplib::Response& res, int status, const std::string& message) {
-    answerJson(res, json{{"code", reasonText(status)}, {"msg", message}, {"error", message}}, status);
+    answerJson(res, json{{"code", reasonText(status)}, {"msg", message}, {"error", message}},
+               status);
 }
 
-std::string quotedEtag(const std::string& bytes) { return "\"" + ContentStore::md5Hex(bytes) + "\""; }
+std::string quotedEtag(const std::string& bytes) {
+    return "\"" + ContentStore::md5Hex(bytes) + "\"";
+}
 
 // Whether a body that is (or looks like) JSON nests arrays and objects deeper than `limit`,
 // counted without parsing: recording a JSON body dumps its members recursively, so a deep one
@@ -159,8 +175,10 @@ bool jsonNestsDeeperThan(const httplib::Request& req, int limit) {
     if (req.is_multipart_form_data()) return false;
     const std::string_view body = req.body;
     const std::size_t first = body.find_first_not_of(" \t\r\n");
-    const bool looksLikeJson = first != std::string_view::npos && (body[first] == '{' || body[first] == '[');
-    if (!looksLikeJson && req.get_header_value("Content-Type").find("json") == std::string::npos) return false;
+    const bool looksLikeJson =
+        first != std::string_view::npos && (body[first] == '{' || body[first] == '[');
+    if (!looksLikeJson && req.get_header_value("Content-Type").find("json") == std::string::npos)
+        return false;
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < body.size(); ++i) {
@@ -196,8 +214,12 @@ RecordedRequest cutForLog(RecordedRequest rec, std::size_t bodyBytes) {
 // ---------------------------------------------------------------------------------------------
 // RecordedRequest
 
-std::string RecordedRequest::queryValue(std::string_view name) const { return firstValue(query, name); }
-std::string RecordedRequest::formValue(std::string_view name) const { return firstValue(form, name); }
+std::string RecordedRequest::queryValue(std::string_view name) const {
+    return firstValue(query, name);
+}
+std::string RecordedRequest::formValue(std::string_view name) const {
+    return firstValue(form, name);
+}
 
 std::string RecordedRequest::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
@@ -211,7 +233,8 @@ bool RecordedRequest::hasQuery(std::string_view name) const {
 }
 
 bool RecordedRequest::hasHeader(std::string_view name) const {
-    return std::any_of(headers.begin(), headers.end(), [&](const auto& p) { return equalsIgnoringCase(p.first, name); });
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& p) { return equalsIgnoringCase(p.first, name); });
 }
 
 std::vector<std::string> RecordedRequest::formValues(std::string_view name) const {
@@ -237,7 +260,9 @@ struct Server::Impl {
     struct Call {
         const httplib::Request& req;
         const RecordedRequest& rec;
-        std::string capture(std::size_t i) const { return i < req.matches.size() ? std::string(req.matches[i]) : std::string(); }
+        std::string capture(std::size_t i) const {
+            return i < req.matches.size() ? std::string(req.matches[i]) : std::string();
+        }
     };
     using Handler = std::function<void(const Call&, httplib::Response&)>;
 
@@ -275,7 +300,8 @@ struct Server::Impl {
             if (auto it = issuedTokens.find(token); it != issuedTokens.end()) username = it->second;
         }
         for (const auto& user : *users) {
-            if (user.value("access_token", "") == token || (!username.empty() && user.value("username", "") == username)) {
+            if (user.value("access_token", "") == token ||
+                (!username.empty() && user.value("username", "") == username)) {
                 return user;
             }
         }
@@ -287,7 +313,9 @@ struct Server::Impl {
         std::string token = call.rec.queryValue("access_token");
         if (token.empty()) token = call.rec.formValue("access_token");
         auto user = userForToken(token);
-        if (!user) answerError(res, 401, token.empty() ? "access token required" : "access token not valid");
+        if (!user)
+            answerError(res, 401,
+                        token.empty() ? "access token required" : "access token not valid");
         return user;
     }
 
@@ -295,7 +323,8 @@ struct Server::Impl {
     std::string expandBase(std::string text) const {
         static const std::string marker = "{BASE}";
         const std::string base = "http://127.0.0.1:" + std::to_string(port.load());
-        for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + base.size())) {
+        for (std::size_t at = text.find(marker); at != std::string::npos;
+             at = text.find(marker, at + base.size())) {
             text.replace(at, marker.size(), base);
         }
         return text;
@@ -338,9 +367,12 @@ struct Server::Impl {
     // --- routing -----------------------------------------------------------------------------
 
     httplib::Server::Handler wrap(Handler handler) {
-        return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+        return [this, handler = std::move(handler)](const httplib::Request& req,
+                                                    httplib::Response& res) {
             if (jsonNestsDeeperThan(req, kMaxJsonDepth)) {
-                return answerError(res, 400, "JSON body nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+                return answerError(
+                    res, 400,
+                    "JSON body nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
             }
             const RecordedRequest rec = makeRecord(req);
             {
@@ -370,15 +402,17 @@ struct Server::Impl {
             if (ov && ov->body == BodyFault::Truncated) {
                 res.body = res.body.substr(0, res.body.size() / 2);
             } else if (ov && ov->body == BodyFault::NotJson) {
-                res.set_content("<html><body>502 Bad Gateway</body></html>", "application/json; charset=utf-8");
+                res.set_content("<html><body>502 Bad Gateway</body></html>",
+                                "application/json; charset=utf-8");
             }
             if (ov && ov->dropConnection) {
-                // The headers promise a body that never comes: the provider refuses to write, and the
-                // server closes the connection.
+                // The headers promise a body that never comes: the provider refuses to write, and
+                // the server closes the connection.
                 const std::size_t length = std::max<std::size_t>(res.body.size(), 16);
                 res.body.clear();
-                res.set_content_provider(length, "application/octet-stream",
-                                         [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                res.set_content_provider(
+                    length, "application/octet-stream",
+                    [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
             }
         };
     }
@@ -399,7 +433,8 @@ const std::string kResId = R"(([0-9A-Fa-f]{32}))";
 
 void Server::Impl::installRoutes() {
     // Ping server: the client lower-cases the body and compares it with "pong".
-    get("/ping", [](const Call&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+    get("/ping",
+        [](const Call&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
 
     // --- account ---------------------------------------------------------------------------
     post("/login", [this](const Call& call, httplib::Response& res) {
@@ -415,13 +450,14 @@ void Server::Impl::installRoutes() {
                     std::lock_guard lock(mutex);
                     issuedTokens[token] = user.value("username", "");
                 }
-                json answer = {{"code", "success"},
-                               {"msg", user.value("requirePasswordChange", false) ? "请修改初始密码" : ""},
-                               {"access_token", token},
-                               {"id", user.value("id", 0)},
-                               {"username", user.value("username", "")},
-                               {"nickname", user.value("nickname", "")},
-                               {"requirePasswordChange", user.value("requirePasswordChange", false)}};
+                json answer = {
+                    {"code", "success"},
+                    {"msg", user.value("requirePasswordChange", false) ? "请修改初始密码" : ""},
+                    {"access_token", token},
+                    {"id", user.value("id", 0)},
+                    {"username", user.value("username", "")},
+                    {"nickname", user.value("nickname", "")},
+                    {"requirePasswordChange", user.value("requirePasswordChange", false)}};
                 return answerJson(res, answer);
             }
         }
@@ -444,9 +480,11 @@ void Server::Impl::installRoutes() {
     get("/config", [this](const Call& call, httplib::Response& res) {
         if (requireUser(call, res)) answerFile(res, "config.json", false);
     });
-    get("/info", [this](const Call&, httplib::Response& res) { answerFile(res, "info.json", false); });
+    get("/info",
+        [this](const Call&, httplib::Response& res) { answerFile(res, "info.json", false); });
     get("/ip", [](const Call& call, httplib::Response& res) {
-        answerJson(res, json{{"ip", call.req.remote_addr.empty() ? "127.0.0.1" : call.req.remote_addr}});
+        answerJson(res,
+                   json{{"ip", call.req.remote_addr.empty() ? "127.0.0.1" : call.req.remote_addr}});
     });
 
     // --- catalogue, books, courses ----------------------------------------------------------
@@ -459,12 +497,14 @@ void Server::Impl::installRoutes() {
     get("/book", [this](const Call& call, httplib::Response& res) {
         if (!requireUser(call, res)) return;
         const std::string catalogId = call.rec.queryValue("catalog_id");
-        if (!ContentStore::isSafeSegment(catalogId)) return answerError(res, 400, "catalog_id required");
+        if (!ContentStore::isSafeSegment(catalogId))
+            return answerError(res, 400, "catalog_id required");
         const auto shelves = loadJson("books.json");
         if (!shelves || !shelves->is_object() || !shelves->contains(catalogId)) {
             return answerJson(res, json::array());
         }
-        const std::string body = (*shelves)[catalogId].dump(-1, ' ', false, json::error_handler_t::replace);
+        const std::string body =
+            (*shelves)[catalogId].dump(-1, ' ', false, json::error_handler_t::replace);
         res.set_header("ETag", quotedEtag(body));
         res.set_content(body, "application/json; charset=utf-8");
     });
@@ -472,14 +512,16 @@ void Server::Impl::installRoutes() {
         if (requireUser(call, res)) answerFile(res, "books/" + call.capture(1) + ".json", false);
     });
     get("/course/" + kId + "/data", [this](const Call& call, httplib::Response& res) {
-        if (requireUser(call, res)) answerFile(res, "courses/" + call.capture(1) + ".resources.json", false);
+        if (requireUser(call, res))
+            answerFile(res, "courses/" + call.capture(1) + ".resources.json", false);
     });
     get("/course/teacher/catalog/" + kId, [this](const Call& call, httplib::Response& res) {
         if (requireUser(call, res)) answerFile(res, "recommend.json", true);
     });
-    get("/course/teacher/catalog/" + kId + "/group/" + kId, [this](const Call& call, httplib::Response& res) {
-        if (requireUser(call, res)) answerFile(res, "recommend.json", true);
-    });
+    get("/course/teacher/catalog/" + kId + "/group/" + kId,
+        [this](const Call& call, httplib::Response& res) {
+            if (requireUser(call, res)) answerFile(res, "recommend.json", true);
+        });
 
     // Teacher and student course data; resources below them come from the data server.
     get("/teacher/exercise/" + kId, [this](const Call& call, httplib::Response& res) {
@@ -489,7 +531,9 @@ void Server::Impl::installRoutes() {
         if (requireUser(call, res)) answerFile(res, "courses/" + call.capture(1) + ".json", false);
     });
     auto resourceHandler = [this](std::size_t group) {
-        return [this, group](const Call& call, httplib::Response& res) { answerResource(res, call.capture(group)); };
+        return [this, group](const Call& call, httplib::Response& res) {
+            answerResource(res, call.capture(group));
+        };
     };
     get("/teacher/exercise/" + kId + "/data/" + kResId, resourceHandler(2));
     get("/student/publication/" + kId + "/data/" + kResId, resourceHandler(2));
@@ -530,8 +574,10 @@ void Server::Impl::installRoutes() {
     for (const char* path : {"/event/statistic/lesson", "/user/gem/push", "/event/behavior/push"}) {
         post(path, [this](const Call& call, httplib::Response& res) {
             if (!requireUser(call, res)) return;
-            if (json::parse(call.rec.body, nullptr, false).is_discarded()) return answerError(res, 400, "body is not JSON");
-            answerJson(res, json{{"code", "success"}, {"requestId", call.rec.header("Request-ID")}});
+            if (json::parse(call.rec.body, nullptr, false).is_discarded())
+                return answerError(res, 400, "body is not JSON");
+            answerJson(res,
+                       json{{"code", "success"}, {"requestId", call.rec.header("Request-ID")}});
         });
     }
 
@@ -540,7 +586,8 @@ void Server::Impl::installRoutes() {
         Handler handler = [this, route](const Call& call, httplib::Response& res) {
             if (route.needsToken && !requireUser(call, res)) return;
             std::vector<std::string> captures;
-            for (std::size_t i = 0; i < call.req.matches.size(); ++i) captures.push_back(call.capture(i));
+            for (std::size_t i = 0; i < call.req.matches.size(); ++i)
+                captures.push_back(call.capture(i));
             const RestReply reply = route.handler(call.rec, captures);
             if (reply.status != 200) res.status = reply.status;
             for (const auto& [name, value] : reply.headers) res.set_header(name, value);
@@ -553,7 +600,9 @@ void Server::Impl::installRoutes() {
 
     // Anything else: 404, recorded like every other request.
     const std::string any = "/.*";
-    const Handler notFound = [](const Call&, httplib::Response& res) { answerError(res, 404, "no such route"); };
+    const Handler notFound = [](const Call&, httplib::Response& res) {
+        answerError(res, 404, "no such route");
+    };
     get(any, notFound);
     post(any, notFound);
     del(any, notFound);
@@ -561,11 +610,16 @@ void Server::Impl::installRoutes() {
 }
 
 Server::Server(std::string contentRoot)
-    : impl_(std::make_unique<Impl>(contentRoot.empty() ? defaultContentRoot() : std::move(contentRoot))) {}
+    : impl_(std::make_unique<Impl>(contentRoot.empty() ? defaultContentRoot()
+                                                       : std::move(contentRoot))) {}
 
-Server::~Server() { stop(); }
+Server::~Server() {
+    stop();
+}
 
-std::string Server::defaultContentRoot() { return PELINOR_DEVSERVER_CONTENT_DIR; }
+std::string Server::defaultContentRoot() {
+    return PELINOR_DEVSERVER_CONTENT_DIR;
+}
 
 bool Server::start(int port) {
     if (impl_->http) return false;
@@ -583,9 +637,10 @@ bool Server::start(int port) {
         httplib::default_socket_options(sock);
         impl_->listenSocket = sock;
     });
-    impl_->http->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        answerError(res, 500, "internal error");
-    });
+    impl_->http->set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            answerError(res, 500, "internal error");
+        });
     impl_->installRoutes();
     int bound = 0;
     if (port == 0) {
@@ -617,14 +672,30 @@ void Server::stop() {
     impl_->port = 0;
 }
 
-bool Server::isRunning() const { return impl_->http != nullptr; }
-int Server::port() const { return impl_->port; }
-std::string Server::hostAndPort() const { return "127.0.0.1:" + std::to_string(impl_->port.load()); }
-std::string Server::baseURL() const { return "http://" + hostAndPort(); }
-std::string Server::assetHost() const { return hostAndPort() + "/assets"; }
-std::string Server::examBaseURL() const { return baseURL() + "/pebase"; }
-std::string Server::eventBaseURL() const { return baseURL() + "/event"; }
-const std::string& Server::contentRoot() const { return impl_->rootText; }
+bool Server::isRunning() const {
+    return impl_->http != nullptr;
+}
+int Server::port() const {
+    return impl_->port;
+}
+std::string Server::hostAndPort() const {
+    return "127.0.0.1:" + std::to_string(impl_->port.load());
+}
+std::string Server::baseURL() const {
+    return "http://" + hostAndPort();
+}
+std::string Server::assetHost() const {
+    return hostAndPort() + "/assets";
+}
+std::string Server::examBaseURL() const {
+    return baseURL() + "/pebase";
+}
+std::string Server::eventBaseURL() const {
+    return baseURL() + "/event";
+}
+const std::string& Server::contentRoot() const {
+    return impl_->rootText;
+}
 
 std::vector<RecordedRequest> Server::requests() const {
     std::lock_guard lock(impl_->mutex);
@@ -653,11 +724,14 @@ void Server::clearRequests() {
     impl_->log.clear();
 }
 
-void Server::setOverride(const std::string& pathPattern, RouteOverride override, const std::string& method) {
+void Server::setOverride(const std::string& pathPattern, RouteOverride override,
+                         const std::string& method) {
     std::lock_guard lock(impl_->mutex);
     auto& list = impl_->overrides;
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const Impl::OverrideEntry& e) { return e.pattern == pathPattern && e.method == method; }),
+                              [&](const Impl::OverrideEntry& e) {
+                                  return e.pattern == pathPattern && e.method == method;
+                              }),
                list.end());
     list.push_back(Impl::OverrideEntry{method, pathPattern, std::move(override)});
 }

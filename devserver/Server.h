@@ -28,9 +28,9 @@ struct RecordedRequest {
     std::string method;  // "GET", "POST", ...
     std::string path;    // decoded path, without the query
     Pairs query;         // from the URL, in order
-    Pairs form;          // URL-encoded or multipart form fields, or the members of a JSON object body
-    Pairs headers;       // names as sent
-    std::string body;    // raw body bytes, cut to the log's limit
+    Pairs form;        // URL-encoded or multipart form fields, or the members of a JSON object body
+    Pairs headers;     // names as sent
+    std::string body;  // raw body bytes, cut to the log's limit
     std::size_t bodySize = 0;  // of the whole body as it arrived
 
     // First value of a name ("" when absent). Header names compare case-insensitively.
@@ -52,24 +52,48 @@ enum class BodyFault {
 
 // What a route is told to do instead of (or on top of) its normal answer.
 struct RouteOverride {
-    int status = 0;             // > 0: answer this status with a small JSON error body
-    std::string etag;           // non-empty: answer this entity tag; 304 when If-None-Match equals it
-    double delaySeconds = 0;    // wait this long (real time) before answering
+    int status = 0;           // > 0: answer this status with a small JSON error body
+    std::string etag;         // non-empty: answer this entity tag; 304 when If-None-Match equals it
+    double delaySeconds = 0;  // wait this long (real time) before answering
     BodyFault body = BodyFault::None;
     bool dropConnection = false;  // send the headers, then close the connection without the body
-    int times = -1;             // how many requests it applies to; -1 = until reset
+    int times = -1;               // how many requests it applies to; -1 = until reset
 
-    static RouteOverride answering(int status) { RouteOverride o; o.status = status; return o; }
-    static RouteOverride withEtag(std::string tag) { RouteOverride o; o.etag = std::move(tag); return o; }
-    static RouteOverride delayed(double seconds) { RouteOverride o; o.delaySeconds = seconds; return o; }
-    static RouteOverride brokenBody(BodyFault fault) { RouteOverride o; o.body = fault; return o; }
-    static RouteOverride droppingConnection() { RouteOverride o; o.dropConnection = true; return o; }
+    static RouteOverride answering(int status) {
+        RouteOverride o;
+        o.status = status;
+        return o;
+    }
+    static RouteOverride withEtag(std::string tag) {
+        RouteOverride o;
+        o.etag = std::move(tag);
+        return o;
+    }
+    static RouteOverride delayed(double seconds) {
+        RouteOverride o;
+        o.delaySeconds = seconds;
+        return o;
+    }
+    static RouteOverride brokenBody(BodyFault fault) {
+        RouteOverride o;
+        o.body = fault;
+        return o;
+    }
+    static RouteOverride droppingConnection() {
+        RouteOverride o;
+        o.dropConnection = true;
+        return o;
+    }
     // The same override for the next n requests only.
-    RouteOverride only(int n) const { RouteOverride o = *this; o.times = n; return o; }
+    RouteOverride only(int n) const {
+        RouteOverride o = *this;
+        o.times = n;
+        return o;
+    }
 };
 
 class Server {
-public:
+  public:
     static constexpr std::size_t kMaxBodyBytes = 32u << 20;
     static constexpr int kMaxJsonDepth = 512;  // as deep as the app's own JSON reader goes
     static constexpr int kIdleSeconds = 2;     // read and keep-alive time-out
@@ -90,10 +114,11 @@ public:
     void stop();  // waits for the serving thread; safe to call twice
     bool isRunning() const;
 
-    int port() const;                  // 0 before start
-    std::string baseURL() const;       // "http://127.0.0.1:<port>": the API, data and ping host
-    std::string hostAndPort() const;   // "127.0.0.1:<port>": the bare host of the ping URL
-    std::string assetHost() const;     // "127.0.0.1:<port>/assets": the asset host ("http://" + it + "/res/...")
+    int port() const;                 // 0 before start
+    std::string baseURL() const;      // "http://127.0.0.1:<port>": the API, data and ping host
+    std::string hostAndPort() const;  // "127.0.0.1:<port>": the bare host of the ping URL
+    std::string assetHost()
+        const;  // "127.0.0.1:<port>/assets": the asset host ("http://" + it + "/res/...")
     std::string examBaseURL() const;   // baseURL() + "/pebase"
     std::string eventBaseURL() const;  // baseURL() + "/event"
     const std::string& contentRoot() const;
@@ -109,10 +134,11 @@ public:
     // Per-route overrides. pathPattern is an exact path ("/user/me") or a prefix ending in "*"
     // ("/teacher/exercise/*"); method empty matches every method. A later override for the same
     // pattern and method replaces the earlier one.
-    void setOverride(const std::string& pathPattern, RouteOverride override, const std::string& method = {});
+    void setOverride(const std::string& pathPattern, RouteOverride override,
+                     const std::string& method = {});
     void resetOverrides();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

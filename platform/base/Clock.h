@@ -8,7 +8,7 @@
 namespace base {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds since 1970-01-01 00:00 UTC.
     virtual double now() const = 0;
@@ -18,21 +18,21 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     double now() const override;
     double monotonicNow() const override;
 };
 
 // Time that moves only when told. Thread-safe to read.
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(double start = 1'700'000'000.0) : now_(start) {}
     double now() const override { return now_.load(); }
     bool isManual() const override { return true; }
     void advance(double seconds) { now_.store(now_.load() + seconds); }
     void set(double secondsSince1970) { now_.store(secondsSince1970); }
 
-private:
+  private:
     std::atomic<double> now_;
 };
 

@@ -115,14 +115,30 @@ std::optional<Bytes> fromHex(std::string_view text) {
     return out;
 }
 
-Bytes md5(ByteView data) { return digest(EVP_md5(), data); }
-std::string md5Hex(ByteView data, HexCase letterCase) { return hex(md5(data), letterCase); }
-Bytes sha1(ByteView data) { return digest(EVP_sha1(), data); }
-std::string sha1Hex(ByteView data, HexCase letterCase) { return hex(sha1(data), letterCase); }
-Bytes sha256(ByteView data) { return digest(EVP_sha256(), data); }
-std::string sha256Hex(ByteView data, HexCase letterCase) { return hex(sha256(data), letterCase); }
-Bytes hmacSha1(ByteView key, ByteView data) { return hmac(EVP_sha1(), key, data); }
-Bytes hmacSha256(ByteView key, ByteView data) { return hmac(EVP_sha256(), key, data); }
+Bytes md5(ByteView data) {
+    return digest(EVP_md5(), data);
+}
+std::string md5Hex(ByteView data, HexCase letterCase) {
+    return hex(md5(data), letterCase);
+}
+Bytes sha1(ByteView data) {
+    return digest(EVP_sha1(), data);
+}
+std::string sha1Hex(ByteView data, HexCase letterCase) {
+    return hex(sha1(data), letterCase);
+}
+Bytes sha256(ByteView data) {
+    return digest(EVP_sha256(), data);
+}
+std::string sha256Hex(ByteView data, HexCase letterCase) {
+    return hex(sha256(data), letterCase);
+}
+Bytes hmacSha1(ByteView key, ByteView data) {
+    return hmac(EVP_sha1(), key, data);
+}
+Bytes hmacSha256(ByteView key, ByteView data) {
+    return hmac(EVP_sha256(), key, data);
+}
 
 std::optional<std::string> md5HexOfFile(const std::string& path, HexCase letterCase,
                                         std::string* error) {

@@ -51,8 +51,8 @@ Bytes hmacSha1(ByteView key, ByteView data);
 Bytes hmacSha256(ByteView key, ByteView data);
 
 struct Base64Options {
-    bool padding = true;    // trailing '=' to a multiple of 4
-    int lineLength = 0;     // 0: one line; 64 or 76: "\r\n" after every full line
+    bool padding = true;  // trailing '=' to a multiple of 4
+    int lineLength = 0;   // 0: one line; 64 or 76: "\r\n" after every full line
 };
 std::string base64Encode(ByteView data, Base64Options options = {});
 // Accepts text with or without padding and ignores line breaks and spaces between groups; any

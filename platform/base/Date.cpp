@@ -39,13 +39,19 @@ std::unique_ptr<icu::Calendar> calendar(std::string_view timeZone) {
     return cal;
 }
 
-UDate toUDate(double seconds) { return UDate(seconds * 1000.0); }
+UDate toUDate(double seconds) {
+    return UDate(seconds * 1000.0);
+}
 
 }  // namespace
 
-double Date::now() { return RunLoop::main().now(); }
+double Date::now() {
+    return RunLoop::main().now();
+}
 
-std::int64_t Date::nowMilliseconds() { return std::llround(now() * 1000.0); }
+std::int64_t Date::nowMilliseconds() {
+    return std::llround(now() * 1000.0);
+}
 
 void Date::setDefaultTimeZone(std::string_view timeZoneId) {
     auto& s = zoneState();

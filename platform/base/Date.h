@@ -16,9 +16,9 @@ namespace base {
 
 struct DateComponents {
     int year = 0;
-    int month = 0;   // 1...12
-    int day = 0;     // 1...31
-    int hour = 0;    // 0...23
+    int month = 0;  // 1...12
+    int day = 0;    // 1...31
+    int hour = 0;   // 0...23
     int minute = 0;
     int second = 0;
     int weekday = 0;  // 1 = Sunday ... 7 = Saturday (ignored when making a date)
@@ -26,7 +26,7 @@ struct DateComponents {
 };
 
 class Date {
-public:
+  public:
     // 2001-01-01 00:00 UTC, the epoch some stored records count from.
     static constexpr double ReferenceDateSince1970 = 978307200.0;
     // A time far enough ahead to mean "never" (a paused timer's next fire date): year 4001.

@@ -18,7 +18,8 @@ DateFormatter::DateFormatter(std::string_view pattern, std::string_view timeZone
     : impl_(std::make_unique<Impl>()), pattern_(pattern), timeZone_(timeZone) {
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale icuLocale(std::string(locale).c_str());
-    auto format = std::make_unique<icu::SimpleDateFormat>(detail::toUnicode(pattern), icuLocale, status);
+    auto format =
+        std::make_unique<icu::SimpleDateFormat>(detail::toUnicode(pattern), icuLocale, status);
     if (U_FAILURE(status)) return;  // an unusable pattern formats as "" and parses nothing
     std::string zone = timeZone.empty() ? Date::defaultTimeZone() : std::string(timeZone);
     format->adoptTimeZone(icu::TimeZone::createTimeZone(detail::toUnicode(zone)));
@@ -42,8 +43,7 @@ std::optional<double> DateFormatter::date(std::string_view text) const {
     icu::UnicodeString input = detail::toUnicode(text);
     icu::ParsePosition position(0);
     UDate result = impl_->format->parse(input, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
-        return std::nullopt;
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
     return result / 1000.0;
 }
 

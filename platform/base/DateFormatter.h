@@ -14,7 +14,7 @@
 namespace base {
 
 class DateFormatter {
-public:
+  public:
     explicit DateFormatter(std::string_view pattern, std::string_view timeZone = {},
                            std::string_view locale = "en_US_POSIX");
     ~DateFormatter();
@@ -30,7 +30,7 @@ public:
     // characters after it).
     std::optional<double> date(std::string_view text) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string pattern_;

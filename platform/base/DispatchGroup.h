@@ -10,7 +10,7 @@ namespace base {
 class DispatchQueue;
 
 class DispatchGroup {
-public:
+  public:
     DispatchGroup();
     ~DispatchGroup();
     DispatchGroup(const DispatchGroup&) = delete;
@@ -28,7 +28,7 @@ public:
     // notify() or RunLoop::runUntil there.
     bool wait(double realTimeoutSeconds = 1e9);
 
-private:
+  private:
     struct State;
     std::shared_ptr<State> state_;
 };

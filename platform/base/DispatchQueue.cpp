@@ -37,14 +37,14 @@ thread_local const DispatchQueue::State* currentQueue = nullptr;
 
 // Sets the calling thread's current queue for a scope.
 class CurrentQueueScope {
-public:
+  public:
     explicit CurrentQueueScope(const DispatchQueue::State* state)
         : previous_(std::exchange(currentQueue, state)) {}
     ~CurrentQueueScope() { currentQueue = previous_; }
     CurrentQueueScope(const CurrentQueueScope&) = delete;
     CurrentQueueScope& operator=(const CurrentQueueScope&) = delete;
 
-private:
+  private:
     const DispatchQueue::State* previous_;
 };
 
@@ -115,8 +115,10 @@ DispatchQueue::~DispatchQueue() {
     for (auto& thread : state_->threads) {
         // The last holder may let go from inside the queue's own work: the thread then finishes
         // on its own (it holds the state).
-        if (thread.get_id() == std::this_thread::get_id()) thread.detach();
-        else thread.join();
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach();
+        else
+            thread.join();
     }
 }
 
@@ -167,27 +169,27 @@ void DispatchQueue::async(std::function<void()> work) {
 void DispatchQueue::sync(const std::function<void()>& work) {
     if (!work) return;
     switch (kind_) {
-    case Kind::Main:
-        if (RunLoop::main().isMainThread()) {
+        case Kind::Main:
+            if (RunLoop::main().isMainThread()) {
+                work();
+                return;
+            }
+            runAndWait([](std::function<void()> w) { RunLoop::main().post(std::move(w)); }, work);
+            return;
+        case Kind::Global: {
+            // Work on the pool may run on any thread; the caller's own thread is one of them.
+            CurrentQueueScope scope(state_.get());
             work();
             return;
         }
-        runAndWait([](std::function<void()> w) { RunLoop::main().post(std::move(w)); }, work);
-        return;
-    case Kind::Global: {
-        // Work on the pool may run on any thread; the caller's own thread is one of them.
-        CurrentQueueScope scope(state_.get());
-        work();
-        return;
-    }
-    case Kind::Serial:
-        assert(!isCurrent() && "sync to the serial queue the caller is running on");
-        if (isCurrent()) {
-            work();  // release builds: better than waiting forever
+        case Kind::Serial:
+            assert(!isCurrent() && "sync to the serial queue the caller is running on");
+            if (isCurrent()) {
+                work();  // release builds: better than waiting forever
+                return;
+            }
+            runAndWait([this](std::function<void()> w) { async(std::move(w)); }, work);
             return;
-        }
-        runAndWait([this](std::function<void()> w) { async(std::move(w)); }, work);
-        return;
     }
 }
 

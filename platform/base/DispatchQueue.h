@@ -15,7 +15,7 @@
 namespace base {
 
 class DispatchQueue {
-public:
+  public:
     static DispatchQueue& main();
     static DispatchQueue& global();
     // A new serial queue with its own thread. Work queued before the last holder lets go still
@@ -39,7 +39,7 @@ public:
 
     struct State;
 
-private:
+  private:
     enum class Kind { Main, Global, Serial };
     DispatchQueue(Kind kind, std::string label, int threads);
     Kind kind_;

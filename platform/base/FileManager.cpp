@@ -22,7 +22,9 @@ namespace {
 
 constexpr const char* BackupExclusionAttribute = "user.pelinor.exclude-from-backup";
 
-fs::path toPath(std::string_view path) { return fs::path(std::string(path)); }
+fs::path toPath(std::string_view path) {
+    return fs::path(std::string(path));
+}
 
 bool fail(FileError* error, int code, std::string message) {
     if (error) {
@@ -39,22 +41,22 @@ bool ok(FileError* error) {
 
 int codeForErrno(int err, bool writing) {
     switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-        return FileError::NoSuchFile;
-    case EEXIST:
-    case ENOTEMPTY:
-        return FileError::FileExists;
-    case ENOSPC:
-    case EDQUOT:
-        return FileError::OutOfSpace;
-    case ENAMETOOLONG:
-    case EINVAL:
-        return FileError::InvalidFileName;
-    case ENOTSUP:
-        return FileError::NotSupported;
-    default:
-        return writing ? FileError::WriteFailed : FileError::ReadFailed;
+        case ENOENT:
+        case ENOTDIR:
+            return FileError::NoSuchFile;
+        case EEXIST:
+        case ENOTEMPTY:
+            return FileError::FileExists;
+        case ENOSPC:
+        case EDQUOT:
+            return FileError::OutOfSpace;
+        case ENAMETOOLONG:
+        case EINVAL:
+            return FileError::InvalidFileName;
+        case ENOTSUP:
+            return FileError::NotSupported;
+        default:
+            return writing ? FileError::WriteFailed : FileError::ReadFailed;
     }
 }
 
@@ -92,7 +94,9 @@ std::string temporarySibling(const fs::path& target) {
 
 }  // namespace
 
-bool FileManager::exists(std::string_view path) { return exists(path, nullptr); }
+bool FileManager::exists(std::string_view path) {
+    return exists(path, nullptr);
+}
 
 bool FileManager::exists(std::string_view path, bool* isDirectory) {
     struct stat st {};

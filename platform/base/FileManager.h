@@ -37,7 +37,7 @@ struct FileError {
 };
 
 class FileManager {
-public:
+  public:
     static bool exists(std::string_view path);
     // exists() and tells whether it is a folder (symbolic links are followed).
     static bool exists(std::string_view path, bool* isDirectory);

@@ -131,8 +131,8 @@ void NotificationCenter::resetForTesting() {
 ObserverToken NotificationCenter::addObserver(std::string name, NotificationCallback callback,
                                               Value sender) {
     if (!callback) return {};
-    const std::uint64_t id = state_->add(nullptr, std::move(name), std::move(callback),
-                                         std::move(sender));
+    const std::uint64_t id =
+        state_->add(nullptr, std::move(name), std::move(callback), std::move(sender));
     std::shared_ptr<ObserverList> list = state_;
     return ObserverToken(std::weak_ptr<void>(std::shared_ptr<void>(list)), id);
 }

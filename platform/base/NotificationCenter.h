@@ -30,7 +30,7 @@ struct Notification {
 using NotificationCallback = std::function<void(const Notification&)>;
 
 class ObserverToken {
-public:
+  public:
     ObserverToken() = default;
     ObserverToken(ObserverToken&& other) noexcept;
     ObserverToken& operator=(ObserverToken&& other) noexcept;
@@ -40,15 +40,16 @@ public:
     void reset();  // stops observing
     bool active() const { return id_ != 0; }
 
-private:
+  private:
     friend class NotificationCenter;
-    ObserverToken(std::weak_ptr<void> center, std::uint64_t id) : center_(std::move(center)), id_(id) {}
+    ObserverToken(std::weak_ptr<void> center, std::uint64_t id)
+        : center_(std::move(center)), id_(id) {}
     std::weak_ptr<void> center_;
     std::uint64_t id_ = 0;
 };
 
 class NotificationCenter {
-public:
+  public:
     static NotificationCenter& defaultCenter();
     static void resetForTesting();  // drops every observer
 
@@ -61,11 +62,12 @@ public:
     void addObserver(const std::shared_ptr<T>& target, std::string name,
                      void (T::*method)(const Notification&), Value sender = {}) {
         std::weak_ptr<T> weak = target;
-        addObserver(target.get(), std::move(name),
-                    [weak, method](const Notification& n) {
-                        if (auto self = weak.lock()) ((*self).*method)(n);
-                    },
-                    std::move(sender));
+        addObserver(
+            target.get(), std::move(name),
+            [weak, method](const Notification& n) {
+                if (auto self = weak.lock()) ((*self).*method)(n);
+            },
+            std::move(sender));
     }
     void removeObserver(const void* owner);
     void removeObserver(const void* owner, std::string_view name);
@@ -76,7 +78,7 @@ public:
     NotificationCenter();
     ~NotificationCenter();
 
-private:
+  private:
     struct State;
     std::shared_ptr<State> state_;
 };

@@ -369,8 +369,9 @@ void* PlistNode::newString(std::string_view text, std::string* error) {
 }
 
 std::string PlistNode::cannotHold(const Value& v) {
-    return std::string("a property list cannot hold ") +
-           (v.isNil() ? "nil" : v.isNull() ? "null" : "an app object");
+    return std::string("a property list cannot hold ") + (v.isNil()    ? "nil"
+                                                          : v.isNull() ? "null"
+                                                                       : "an app object");
 }
 
 namespace {

@@ -7,7 +7,9 @@ Random& Random::shared() {
     return *instance;
 }
 
-void Random::resetForTesting(std::uint64_t seed) { shared().seed(seed); }
+void Random::resetForTesting(std::uint64_t seed) {
+    shared().seed(seed);
+}
 
 Random::Random(std::uint64_t seed) : engine_(seed) {}
 
@@ -26,7 +28,9 @@ std::uint64_t Random::next64() {
     return engine_();
 }
 
-std::uint32_t Random::next32() { return static_cast<std::uint32_t>(next64() >> 32); }
+std::uint32_t Random::next32() {
+    return static_cast<std::uint32_t>(next64() >> 32);
+}
 
 std::uint64_t Random::belowLocked(std::uint64_t bound) {
     // Rejection sampling: drop the top values that would make the low results more likely.

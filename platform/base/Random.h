@@ -17,7 +17,7 @@
 namespace base {
 
 class Random {
-public:
+  public:
     static Random& shared();
     // Seeds the shared instance (tests).
     static void resetForTesting(std::uint64_t seed = 1);
@@ -45,7 +45,7 @@ public:
         }
     }
 
-private:
+  private:
     std::uint64_t belowLocked(std::uint64_t bound);  // uniform in [0, bound), bound > 0
 
     std::mutex mutex_;

@@ -66,7 +66,9 @@ std::size_t Regex::numberOfCaptureGroups() const {
     return U_SUCCESS(status) ? std::size_t(matcher->groupCount()) : 0;
 }
 
-bool Regex::hasMatch(std::string_view text) const { return firstMatch(text).has_value(); }
+bool Regex::hasMatch(std::string_view text) const {
+    return firstMatch(text).has_value();
+}
 
 bool Regex::matchesEntirely(std::string_view text) const {
     if (!impl_) return false;
@@ -99,7 +101,9 @@ std::vector<Regex::Match> Regex::allMatches(std::string_view text) const {
     return matches;
 }
 
-std::size_t Regex::numberOfMatches(std::string_view text) const { return allMatches(text).size(); }
+std::size_t Regex::numberOfMatches(std::string_view text) const {
+    return allMatches(text).size();
+}
 
 std::string Regex::replaceAll(std::string_view text, std::string_view replacementTemplate,
                               std::string* error) const {

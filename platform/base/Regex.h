@@ -17,12 +17,12 @@
 namespace base {
 
 class Regex {
-public:
+  public:
     enum Options : unsigned {
         None = 0,
         CaseInsensitive = 1u << 0,
-        MultiLine = 1u << 1,  // ^ and $ match at line starts and ends
-        DotAll = 1u << 2,     // . matches line ends too
+        MultiLine = 1u << 1,         // ^ and $ match at line starts and ends
+        DotAll = 1u << 2,            // . matches line ends too
         IgnoreWhitespace = 1u << 3,  // spaces and #-comments in the pattern are ignored
     };
 
@@ -63,7 +63,7 @@ public:
     static std::string escapedPattern(std::string_view literal);
     static std::string escapedTemplate(std::string_view literal);
 
-private:
+  private:
     struct Impl;
     std::shared_ptr<const Impl> impl_;
     std::string pattern_;

@@ -124,7 +124,9 @@ struct RunLoop::State {
     }
 };
 
-bool isMainThread() { return RunLoop::main().isMainThread(); }
+bool isMainThread() {
+    return RunLoop::main().isMainThread();
+}
 
 RunLoop::RunLoop() : state_(std::make_unique<State>()) {}
 RunLoop::~RunLoop() = default;
@@ -249,14 +251,16 @@ bool RunLoop::isMainThread() const {
 RunLoop::ObserverId RunLoop::addEndOfTurnObserver(std::function<void()> observer) {
     if (!observer) return 0;
     const ObserverId id = state_->nextObserverId++;
-    state_->observers.emplace_back(id, std::make_shared<std::function<void()>>(std::move(observer)));
+    state_->observers.emplace_back(id,
+                                   std::make_shared<std::function<void()>>(std::move(observer)));
     return id;
 }
 
 void RunLoop::removeEndOfTurnObserver(ObserverId id) {
     auto& list = state_->observers;
-    list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& o) { return o.first == id; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [id](const auto& o) { return o.first == id; }),
+        list.end());
 }
 
 bool RunLoop::endTurn() {
@@ -305,8 +309,9 @@ void RunLoop::runFor(double seconds) {
         runUntilIdle();
         return;
     }
-    const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                                   std::chrono::duration<double>(std::min(seconds, 1e8)));
+    const auto deadline =
+        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                 std::chrono::duration<double>(std::min(seconds, 1e8)));
     for (;;) {
         runUntilIdle();
         const double remaining =
@@ -319,8 +324,9 @@ void RunLoop::runFor(double seconds) {
 
 bool RunLoop::runUntil(const std::function<bool()>& condition, double realTimeoutSeconds) {
     const auto deadline =
-        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                 std::chrono::duration<double>(realTimeoutSeconds > 0 ? std::min(realTimeoutSeconds, 1e7) : 0.0));
+        SteadyClock::now() +
+        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(
+            realTimeoutSeconds > 0 ? std::min(realTimeoutSeconds, 1e7) : 0.0));
     for (;;) {
         if (condition()) return true;
         std::function<void()> task;

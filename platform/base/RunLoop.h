@@ -20,7 +20,7 @@ bool isMainThread();
 using TaskId = std::uint64_t;
 
 class RunLoop {
-public:
+  public:
     // The loop of the main thread. The thread that first calls main() becomes the main thread.
     static RunLoop& main();
     // Drops every pending task and timer, installs a new ManualClock (returned) and makes the
@@ -72,7 +72,7 @@ public:
 
     ~RunLoop();
 
-private:
+  private:
     RunLoop();
     // Runs the end-of-turn observers (not re-entered from inside one). True when they posted
     // work that is ready now.

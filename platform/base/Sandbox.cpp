@@ -36,8 +36,8 @@ std::string defaultRoot() {
 }
 
 void createStandardFolders(const std::string& root) {
-    for (const char* sub : {"Documents", "Library", "Library/Application Support",
-                            "Library/Caches", "Library/Preferences", "tmp"}) {
+    for (const char* sub : {"Documents", "Library", "Library/Application Support", "Library/Caches",
+                            "Library/Preferences", "tmp"}) {
         FileError error;
         if (!FileManager::createDirectory(joinPath(root, sub), &error))
             base::logWarning() << "Sandbox: " << error.message;
@@ -95,14 +95,24 @@ const std::string& Sandbox::resetForTesting() {
     return state.root;
 }
 
-std::string Sandbox::documentsPath() { return joinPath(root(), "Documents"); }
-std::string Sandbox::libraryPath() { return joinPath(root(), "Library"); }
+std::string Sandbox::documentsPath() {
+    return joinPath(root(), "Documents");
+}
+std::string Sandbox::libraryPath() {
+    return joinPath(root(), "Library");
+}
 std::string Sandbox::applicationSupportPath() {
     return joinPath(root(), "Library/Application Support");
 }
-std::string Sandbox::cachesPath() { return joinPath(root(), "Library/Caches"); }
-std::string Sandbox::preferencesPath() { return joinPath(root(), "Library/Preferences"); }
-std::string Sandbox::tmpPath() { return joinPath(root(), "tmp"); }
+std::string Sandbox::cachesPath() {
+    return joinPath(root(), "Library/Caches");
+}
+std::string Sandbox::preferencesPath() {
+    return joinPath(root(), "Library/Preferences");
+}
+std::string Sandbox::tmpPath() {
+    return joinPath(root(), "tmp");
+}
 
 // --- Bundle -----------------------------------------------------------------------------------
 
@@ -135,8 +145,8 @@ bool isInsideBundle(std::string_view relative) {
     std::size_t start = 0;
     while (start <= relative.size()) {
         auto slash = relative.find('/', start);
-        auto part = relative.substr(start, slash == std::string_view::npos ? std::string_view::npos
-                                                                           : slash - start);
+        auto part = relative.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!part.empty() && !isSafePathSegment(part)) return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -182,10 +192,14 @@ Value Bundle::infoValue(std::string_view key) const {
     return info_.get(key);
 }
 
-std::string Bundle::identifier() const { return infoValue("CFBundleIdentifier").stringValue(); }
+std::string Bundle::identifier() const {
+    return infoValue("CFBundleIdentifier").stringValue();
+}
 std::string Bundle::shortVersion() const {
     return infoValue("CFBundleShortVersionString").stringValue();
 }
-std::string Bundle::buildVersion() const { return infoValue("CFBundleVersion").stringValue(); }
+std::string Bundle::buildVersion() const {
+    return infoValue("CFBundleVersion").stringValue();
+}
 
 }  // namespace base

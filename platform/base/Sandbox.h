@@ -13,7 +13,7 @@
 namespace base {
 
 class Sandbox {
-public:
+  public:
     // The current root. Until set, $PELINOR_SANDBOX or ~/.local/share/pelinor.
     static const std::string& root();
     static void setRoot(std::string path);  // creates the standard folders
@@ -29,7 +29,7 @@ public:
 };
 
 class Bundle {
-public:
+  public:
     static Bundle& main();
     // The bundle folder. Until set, $PELINOR_ASSETS, else the assets/ folder of the source tree.
     const std::string& path() const { return path_; }
@@ -46,7 +46,7 @@ public:
     std::string shortVersion() const;  // CFBundleShortVersionString
     std::string buildVersion() const;  // CFBundleVersion
 
-private:
+  private:
     std::string path_;
     mutable Value info_;
 };

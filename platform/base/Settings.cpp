@@ -34,8 +34,8 @@ Value readSettingsFile(const std::string& path, bool mustExist) {
 }
 
 Value load() {
-    Value values = readSettingsFile(joinPath(Bundle::main().path(), "settings/settings.json"),
-                                    false);
+    Value values =
+        readSettingsFile(joinPath(Bundle::main().path(), "settings/settings.json"), false);
     if (const char* overridePath = std::getenv("PELINOR_SETTINGS"); overridePath && *overridePath)
         values = Settings::merged(values, readSettingsFile(overridePath, true));
     return values;
@@ -71,8 +71,8 @@ Value Settings::get(std::string_view key) {
     std::size_t start = 0;
     while (start <= key.size()) {
         auto dot = key.find('.', start);
-        auto part = key.substr(start, dot == std::string_view::npos ? std::string_view::npos
-                                                                    : dot - start);
+        auto part =
+            key.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (!node.isDictionary()) return {};
         node = node.get(part);
         if (dot == std::string_view::npos) return node;
@@ -87,7 +87,9 @@ std::string Settings::string(std::string_view key, std::string_view fallback) {
     return v.stringValue();
 }
 
-void Settings::reload() { reloadForTesting(); }
+void Settings::reload() {
+    reloadForTesting();
+}
 
 void Settings::reloadForTesting(const Value& overrides) {
     Value values = load();

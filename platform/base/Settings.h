@@ -15,7 +15,7 @@
 namespace base {
 
 class Settings {
-public:
+  public:
     // The merged settings dictionary, loaded on first use.
     static const Value& current();
     // A value by key; a dotted key ("servers.api.host") walks into nested dictionaries when no

@@ -43,9 +43,9 @@ icu::BreakIterator* breakIterator(bool words) {
     auto& slot = words ? wordIterator : characterIterator;
     if (!slot) {
         UErrorCode status = U_ZERO_ERROR;
-        slot.reset(words ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)
-                         : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(),
-                                                                       status));
+        slot.reset(
+            words ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)
+                  : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status)) slot.reset();
     }
     return slot.get();
@@ -121,9 +121,13 @@ Folded fold(std::string_view text, CompareOptions options) {
     return f;
 }
 
-int digitValue(char32_t c) { return u_charDigitValue(UChar32(c)); }  // -1 when not a digit
+int digitValue(char32_t c) {
+    return u_charDigitValue(UChar32(c));
+}  // -1 when not a digit
 
-int sign(long v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+int sign(long v) {
+    return v < 0 ? -1 : v > 0 ? 1 : 0;
+}
 
 int compareFolded(const std::u32string& a, const std::u32string& b, bool numeric) {
     std::size_t i = 0, j = 0;
@@ -278,8 +282,7 @@ std::vector<std::string> words(std::string_view text) {
 }
 
 int compare(std::string_view a, std::string_view b, CompareOptions options) {
-    return compareFolded(fold(a, options).chars, fold(b, options).chars,
-                         options & NumericCompare);
+    return compareFolded(fold(a, options).chars, fold(b, options).chars, options & NumericCompare);
 }
 
 bool hasPrefix(std::string_view text, std::string_view prefix, CompareOptions options) {
@@ -390,8 +393,8 @@ std::string percentDecode(std::string_view component) {
     std::string out;
     out.reserve(component.size());
     for (std::size_t i = 0; i < component.size(); ++i) {
-        if (component[i] == '%' && i + 2 < component.size() &&
-            hexValue(component[i + 1]) >= 0 && hexValue(component[i + 2]) >= 0) {
+        if (component[i] == '%' && i + 2 < component.size() && hexValue(component[i + 1]) >= 0 &&
+            hexValue(component[i + 2]) >= 0) {
             out += char(hexValue(component[i + 1]) << 4 | hexValue(component[i + 2]));
             i += 2;
         } else {

@@ -85,9 +85,11 @@ inline CompareOptions operator|(CompareOptions a, CompareOptions b) {
 int compare(std::string_view a, std::string_view b, CompareOptions options = CompareLiteral);
 bool hasPrefix(std::string_view text, std::string_view prefix,
                CompareOptions options = CompareLiteral);
-bool contains(std::string_view text, std::string_view part, CompareOptions options = CompareLiteral);
+bool contains(std::string_view text, std::string_view part,
+              CompareOptions options = CompareLiteral);
 // The first occurrence as a UTF-16 range of `text`; notFound when absent or `part` is empty.
-Range rangeOf(std::string_view text, std::string_view part, CompareOptions options = CompareLiteral);
+Range rangeOf(std::string_view text, std::string_view part,
+              CompareOptions options = CompareLiteral);
 // Order for lists shown to people, by the rules of a locale ("" is the root rules); -1, 0 or 1.
 int localizedCompare(std::string_view a, std::string_view b, std::string_view locale = {});
 
@@ -97,8 +99,8 @@ std::string strippingDiacritics(std::string_view text);
 // --- Transliteration ----------------------------------------------------------------------------
 
 struct HanToLatinOptions {
-    bool tones = true;         // "zhōng guó"; false: "zhong guo"
-    bool umlautAsV = false;    // without tones, write "ü" as "v" ("lv") the way pinyin keyboards do
+    bool tones = true;       // "zhōng guó"; false: "zhong guo"
+    bool umlautAsV = false;  // without tones, write "ü" as "v" ("lv") the way pinyin keyboards do
 };
 // Han characters to pinyin, syllables separated by spaces; other text passes through.
 std::string hanToLatin(std::string_view text, HanToLatinOptions options = {});

@@ -18,7 +18,7 @@
 namespace base {
 
 class Timer : public std::enable_shared_from_this<Timer> {
-public:
+  public:
     using Callback = std::function<void(Timer&)>;
 
     // The smallest interval; shorter ones (including 0) are raised to it.
@@ -52,11 +52,11 @@ public:
 
     ~Timer();
 
-private:
+  private:
     Timer(double interval, bool repeats, Callback callback, Value userInfo);
-    void arm();       // posts the task for fireDate() (unless paused)
-    void disarm();    // cancels the posted task
-    void onDue();     // the posted task
+    void arm();     // posts the task for fireDate() (unless paused)
+    void disarm();  // cancels the posted task
+    void onDue();   // the posted task
 
     double interval_;
     bool repeats_;

@@ -188,15 +188,19 @@ void appendQuoted(std::string& out, const std::string& s) {
     for (char c : s) {
         if (detail::appendCommonEscape(out, c)) continue;
         auto u = static_cast<unsigned char>(c);
-        if (u < 0x20) detail::appendUnicodeEscape(out, u);
-        else out += c;
+        if (u < 0x20)
+            detail::appendUnicodeEscape(out, u);
+        else
+            out += c;
     }
     out += '"';
 }
 
 }  // namespace
 
-Value::Value(Kind kind, Heap* heap) : kind_(kind) { payload_.heap = heap; }
+Value::Value(Kind kind, Heap* heap) : kind_(kind) {
+    payload_.heap = heap;
+}
 Value::Value(const char* s) {
     if (s) *this = Value(std::string(s));
 }

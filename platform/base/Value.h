@@ -42,16 +42,26 @@ namespace base {
 
 // Base of app objects that travel inside a Value (views in user info, model objects).
 class Object {
-public:
+  public:
     virtual ~Object() = default;
 };
 
 using Bytes = std::vector<std::uint8_t>;
 
 class Value {
-public:
+  public:
     enum class Kind : std::uint8_t {
-        Nil, Null, Bool, Int, Double, String, Data, Date, Array, Dictionary, Object
+        Nil,
+        Null,
+        Bool,
+        Int,
+        Double,
+        String,
+        Data,
+        Date,
+        Array,
+        Dictionary,
+        Object
     };
     using Entry = std::pair<std::string, Value>;
 
@@ -82,8 +92,7 @@ public:
 
     Value(bool b) : kind_(Kind::Bool) { payload_.boolean = b; }
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Value(T i) : kind_(Kind::Int) {
+    requires(!std::same_as<T, bool>) Value(T i) : kind_(Kind::Int) {
         payload_.integer = static_cast<std::int64_t>(i);
     }
     Value(double d) : kind_(Kind::Double) { payload_.number = d; }
@@ -131,7 +140,7 @@ public:
     // Raw payloads; an empty one when the kind differs.
     const std::string& string() const;
     const Bytes& bytes() const;
-    double dateValue() const;  // seconds since 1970; 0 when not a date
+    double dateValue() const;                // seconds since 1970; 0 when not a date
     std::shared_ptr<Object> object() const;  // strict already: null unless an object
     template <class T>
     std::shared_ptr<T> objectAs() const {
@@ -166,10 +175,10 @@ public:
     void insert(std::size_t index, Value item);  // clamps to the end
     void setAt(std::size_t index, Value item);   // out of range: nothing
     void removeAt(std::size_t index);
-    void removeAll();                            // arrays and dictionaries
+    void removeAll();                              // arrays and dictionaries
     std::size_t indexOf(const Value& item) const;  // npos when absent; deep equality
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-    const std::vector<Value>& items() const;     // empty for other kinds
+    const std::vector<Value>& items() const;  // empty for other kinds
 
     // Dictionaries. A missing key reads as nil; null stays null. Setting a nil value removes the
     // key. Writes on a non-dictionary do nothing.
@@ -180,7 +189,7 @@ public:
     bool has(std::string_view key) const;
     void set(std::string_view key, Value value);
     void remove(std::string_view key);
-    std::vector<std::string> keys() const;     // insertion order
+    std::vector<std::string> keys() const;      // insertion order
     const std::vector<Entry>& entries() const;  // insertion order; empty for other kinds
 
     Value copy() const;  // deep for arrays and dictionaries; objects stay shared
@@ -191,7 +200,7 @@ public:
     // A short readable form for logs and test failures (JSON-like).
     std::string debugDescription() const;
 
-private:
+  private:
     // The header of every shared block; the Value's kind tells which block follows it.
     struct Heap {
         std::atomic<std::uint32_t> refs{1};

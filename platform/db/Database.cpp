@@ -20,7 +20,9 @@ void logError(std::string_view message) {
 
 Database::Database(std::string path) : path_(std::move(path)) {}
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 bool Database::open(int flags) {
     if (db_) return true;
@@ -150,41 +152,42 @@ bool Database::bindOne(Statement* s, int index, const base::Value& value) {
     sqlite3_stmt* st = s->stmt;
     int rc = SQLITE_OK;
     switch (value.kind()) {
-    case base::Value::Kind::Nil:
-    case base::Value::Kind::Null:
-        rc = sqlite3_bind_null(st, index);
-        break;
-    case base::Value::Kind::Bool:
-        rc = sqlite3_bind_int64(st, index, value.boolValue() ? 1 : 0);
-        break;
-    case base::Value::Kind::Int:
-        rc = sqlite3_bind_int64(st, index, value.longLongValue());
-        break;
-    case base::Value::Kind::Double:
-        rc = sqlite3_bind_double(st, index, value.doubleValue());
-        break;
-    case base::Value::Kind::Date:
-        rc = sqlite3_bind_double(st, index, value.dateValue());
-        break;
-    case base::Value::Kind::String: {
-        const std::string& text = value.string();
-        rc = sqlite3_bind_text64(st, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8);
-        break;
-    }
-    case base::Value::Kind::Data: {
-        const base::Bytes& bytes = value.bytes();
-        // An empty blob stays a blob (a null pointer would bind NULL).
-        rc = bytes.empty() ? sqlite3_bind_zeroblob(st, index, 0)
-                           : sqlite3_bind_blob64(st, index, bytes.data(), bytes.size(),
-                                                 SQLITE_TRANSIENT);
-        break;
-    }
-    default:
-        setError(SQLITE_MISMATCH, "value " + std::to_string(index) +
-                                      " cannot be bound (arrays, dictionaries and objects "
-                                      "have no column form): " + std::string(sqlite3_sql(st)));
-        return false;
+        case base::Value::Kind::Nil:
+        case base::Value::Kind::Null:
+            rc = sqlite3_bind_null(st, index);
+            break;
+        case base::Value::Kind::Bool:
+            rc = sqlite3_bind_int64(st, index, value.boolValue() ? 1 : 0);
+            break;
+        case base::Value::Kind::Int:
+            rc = sqlite3_bind_int64(st, index, value.longLongValue());
+            break;
+        case base::Value::Kind::Double:
+            rc = sqlite3_bind_double(st, index, value.doubleValue());
+            break;
+        case base::Value::Kind::Date:
+            rc = sqlite3_bind_double(st, index, value.dateValue());
+            break;
+        case base::Value::Kind::String: {
+            const std::string& text = value.string();
+            rc = sqlite3_bind_text64(st, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        case base::Value::Kind::Data: {
+            const base::Bytes& bytes = value.bytes();
+            // An empty blob stays a blob (a null pointer would bind NULL).
+            rc = bytes.empty()
+                     ? sqlite3_bind_zeroblob(st, index, 0)
+                     : sqlite3_bind_blob64(st, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            setError(SQLITE_MISMATCH, "value " + std::to_string(index) +
+                                          " cannot be bound (arrays, dictionaries and objects "
+                                          "have no column form): " +
+                                          std::string(sqlite3_sql(st)));
+            return false;
     }
     if (rc != SQLITE_OK) {
         setErrorFromConnection(sqlite3_sql(st));
@@ -197,8 +200,8 @@ bool Database::bindPositional(Statement* s, const std::vector<base::Value>& argu
     int expected = sqlite3_bind_parameter_count(s->stmt);
     if (expected != int(arguments.size())) {
         setError(SQLITE_RANGE, "statement takes " + std::to_string(expected) + " values, " +
-                                   std::to_string(arguments.size()) + " given: " +
-                                   std::string(sqlite3_sql(s->stmt)));
+                                   std::to_string(arguments.size()) +
+                                   " given: " + std::string(sqlite3_sql(s->stmt)));
         return false;
     }
     for (int i = 0; i < expected; ++i) {
@@ -209,8 +212,8 @@ bool Database::bindPositional(Statement* s, const std::vector<base::Value>& argu
 
 bool Database::bindNamed(Statement* s, const base::Value& dictionary) {
     if (!dictionary.isDictionary() && !dictionary.isNilOrNull()) {
-        setError(SQLITE_MISUSE, "named values need a dictionary: " +
-                                    std::string(sqlite3_sql(s->stmt)));
+        setError(SQLITE_MISUSE,
+                 "named values need a dictionary: " + std::string(sqlite3_sql(s->stmt)));
         return false;
     }
     int count = sqlite3_bind_parameter_count(s->stmt);
@@ -281,7 +284,9 @@ std::unique_ptr<ResultSet> Database::makeResultSet(Statement* s, std::string_vie
     return rs;
 }
 
-void Database::resultSetClosed(ResultSet* rs) { openResultSets_.erase(rs); }
+void Database::resultSetClosed(ResultSet* rs) {
+    openResultSets_.erase(rs);
+}
 
 std::unique_ptr<ResultSet> Database::executeQuery(std::string_view sql,
                                                   const std::vector<base::Value>& arguments) {
@@ -310,9 +315,13 @@ std::unique_ptr<ResultSet> Database::executeQuery_withParameterDictionary(
     return makeResultSet(s, sql);
 }
 
-std::int64_t Database::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+std::int64_t Database::lastInsertRowId() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
 
-int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+int Database::changes() const {
+    return db_ ? sqlite3_changes(db_) : 0;
+}
 
 bool Database::tableExists(std::string_view tableName) {
     auto rs = executeQuery(
@@ -347,15 +356,25 @@ bool Database::detach(std::string_view schemaName) {
     return executeUpdate("DETACH DATABASE ?", std::string(schemaName));
 }
 
-bool Database::beginTransaction() { return executeUpdate("BEGIN IMMEDIATE TRANSACTION"); }
+bool Database::beginTransaction() {
+    return executeUpdate("BEGIN IMMEDIATE TRANSACTION");
+}
 
-bool Database::beginDeferredTransaction() { return executeUpdate("BEGIN DEFERRED TRANSACTION"); }
+bool Database::beginDeferredTransaction() {
+    return executeUpdate("BEGIN DEFERRED TRANSACTION");
+}
 
-bool Database::commit() { return executeUpdate("COMMIT TRANSACTION"); }
+bool Database::commit() {
+    return executeUpdate("COMMIT TRANSACTION");
+}
 
-bool Database::rollback() { return executeUpdate("ROLLBACK TRANSACTION"); }
+bool Database::rollback() {
+    return executeUpdate("ROLLBACK TRANSACTION");
+}
 
-bool Database::isInTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+bool Database::isInTransaction() const {
+    return db_ && !sqlite3_get_autocommit(db_);
+}
 
 void Database::setBusyTimeout(double seconds) {
     busyTimeout_ = seconds < 0 ? 0 : seconds;

@@ -40,13 +40,13 @@ struct Statement;
 enum OpenFlags : int {
     OpenReadOnly = 1,
     OpenReadWrite = 2,
-    OpenCreate = 4,            // create the file (and its parent folders) when missing
-    OpenWriteAheadLog = 8,     // switch the file to journal_mode=WAL after opening
+    OpenCreate = 4,         // create the file (and its parent folders) when missing
+    OpenWriteAheadLog = 8,  // switch the file to journal_mode=WAL after opening
     OpenDefault = OpenReadWrite | OpenCreate,
 };
 
 class Database {
-public:
+  public:
     explicit Database(std::string path);
     ~Database();  // closes
     Database(const Database&) = delete;
@@ -67,11 +67,12 @@ public:
         return executeUpdate(sql, std::vector<base::Value>(arguments));
     }
     template <class First, class... Rest>
-        requires(std::constructible_from<base::Value, First> &&
-                 (std::constructible_from<base::Value, Rest> && ...))
-    bool executeUpdate(std::string_view sql, First&& first, Rest&&... rest) {
-        return executeUpdate(sql, std::vector<base::Value>{base::Value(std::forward<First>(first)),
-                                                           base::Value(std::forward<Rest>(rest))...});
+    requires(std::constructible_from<base::Value, First> &&
+             (std::constructible_from<base::Value, Rest> &&
+              ...)) bool executeUpdate(std::string_view sql, First&& first, Rest&&... rest) {
+        return executeUpdate(sql,
+                             std::vector<base::Value>{base::Value(std::forward<First>(first)),
+                                                      base::Value(std::forward<Rest>(rest))...});
     }
     // Positional values from a Value array.
     bool executeUpdate_withArgumentsInArray(std::string_view sql, const base::Value& array);
@@ -92,11 +93,13 @@ public:
         return executeQuery(sql, std::vector<base::Value>(arguments));
     }
     template <class First, class... Rest>
-        requires(std::constructible_from<base::Value, First> &&
-                 (std::constructible_from<base::Value, Rest> && ...))
-    std::unique_ptr<ResultSet> executeQuery(std::string_view sql, First&& first, Rest&&... rest) {
-        return executeQuery(sql, std::vector<base::Value>{base::Value(std::forward<First>(first)),
-                                                          base::Value(std::forward<Rest>(rest))...});
+    requires(std::constructible_from<base::Value, First> &&
+             (std::constructible_from<base::Value, Rest> &&
+              ...)) std::unique_ptr<ResultSet> executeQuery(std::string_view sql, First&& first,
+                                                            Rest&&... rest) {
+        return executeQuery(sql,
+                            std::vector<base::Value>{base::Value(std::forward<First>(first)),
+                                                     base::Value(std::forward<Rest>(rest))...});
     }
     std::unique_ptr<ResultSet> executeQuery_withArgumentsInArray(std::string_view sql,
                                                                  const base::Value& array);
@@ -139,7 +142,7 @@ public:
     void clearCachedStatements();
     std::size_t cachedStatementCount() const { return cache_.size(); }
 
-private:
+  private:
     friend class ResultSet;
     using Statement = detail::Statement;
 

@@ -17,10 +17,10 @@ namespace db {
 struct DatabaseQueue::State {
     explicit State(std::string path) : database(std::move(path)) {}
 
-    Database database;                 // touched only by the holder of `serial`
-    std::mutex serial;                 // held for the whole of a block
+    Database database;                      // touched only by the holder of `serial`
+    std::mutex serial;                      // held for the whole of a block
     std::atomic<std::thread::id> holder{};  // the thread inside a block, if any
-    mutable std::mutex info;           // guards the two fields below
+    mutable std::mutex info;                // guards the two fields below
     bool open = false;
     std::string openError;
 };
@@ -84,7 +84,9 @@ void DatabaseQueue::submit(const std::function<void(Database&)>& block) {
     block(s.database);  // an exception goes on to the caller; the guards release the queue
 }
 
-void DatabaseQueue::inDatabase(const std::function<void(Database&)>& block) { submit(block); }
+void DatabaseQueue::inDatabase(const std::function<void(Database&)>& block) {
+    submit(block);
+}
 
 void DatabaseQueue::runTransaction(const std::function<void(Database&, bool&)>& block,
                                    bool deferred) {

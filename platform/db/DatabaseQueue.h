@@ -23,7 +23,7 @@
 namespace db {
 
 class DatabaseQueue {
-public:
+  public:
     // Opens the file (making it and its parent folders with OpenCreate).
     // When opening fails the queue still runs blocks; the database then answers every call with
     // an error (see openError()).
@@ -52,7 +52,7 @@ public:
     // True on a thread that is running a block of this queue.
     bool isCurrentThread() const;
 
-private:
+  private:
     void submit(const std::function<void(Database&)>& block);
     void runTransaction(const std::function<void(Database&, bool&)>& block, bool deferred);
 

@@ -6,7 +6,9 @@ namespace db {
 
 ObjectResults::ObjectResults(std::shared_ptr<ObjectStore> store, std::string className,
                              Predicate predicate)
-    : store_(std::move(store)), className_(std::move(className)), predicate_(std::move(predicate)) {}
+    : store_(std::move(store)),
+      className_(std::move(className)),
+      predicate_(std::move(predicate)) {}
 
 std::size_t ObjectResults::count() const {
     return store_ ? store_->countObjects(className_, predicate_) : 0;

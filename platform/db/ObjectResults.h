@@ -18,7 +18,7 @@ namespace db {
 class ObjectStore;
 
 class ObjectResults {
-public:
+  public:
     ObjectResults() = default;  // empty
     ObjectResults(std::shared_ptr<ObjectStore> store, std::string className, Predicate predicate);
 
@@ -29,7 +29,7 @@ public:
     bool empty() const { return count() == 0; }
     ObjectRef at(std::size_t index) const;  // an invalid ref when out of range
     ObjectRef operator[](std::size_t index) const { return at(index); }
-    ObjectRef first() const { return at(0); }  // an invalid ref when there is none
+    ObjectRef first() const { return at(0); }      // an invalid ref when there is none
     base::Value valueAt(std::size_t index) const;  // the object as a dictionary; nil when none
 
     // Snapshots.
@@ -39,7 +39,7 @@ public:
     // The results narrowed by a further predicate (AND).
     ObjectResults filter(const Predicate& more) const;
 
-private:
+  private:
     std::shared_ptr<ObjectStore> store_;
     std::string className_;
     Predicate predicate_;

@@ -18,10 +18,10 @@ namespace db {
 
 enum class PropertyType {
     String,
-    Int,     // 64-bit
+    Int,  // 64-bit
     Bool,
     Double,
-    Date,    // seconds since 1970
+    Date,  // seconds since 1970
     Data,
     StringList,
     IntList,
@@ -54,7 +54,9 @@ struct ClassSchema {
     ClassSchema() = default;
     ClassSchema(std::string name, std::vector<PropertySchema> properties,
                 std::string primaryKey = {})
-        : name(std::move(name)), properties(std::move(properties)), primaryKey(std::move(primaryKey)) {}
+        : name(std::move(name)),
+          properties(std::move(properties)),
+          primaryKey(std::move(primaryKey)) {}
 
     std::string name;
     std::vector<PropertySchema> properties;

@@ -19,7 +19,9 @@ constexpr int kMaxExpandDepth = 16;
 // Only plain identifiers become table or column names.
 bool isPlainIdentifier(std::string_view name) {
     if (name.empty() || name.size() > 100) return false;
-    auto isAlpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    auto isAlpha = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    };
     if (!isAlpha(name[0])) return false;
     for (char c : name) {
         if (!isAlpha(c) && !(c >= '0' && c <= '9')) return false;
@@ -36,7 +38,9 @@ std::string quoteIdentifier(std::string_view identifier) {
     return "\"" + std::string(identifier) + "\"";
 }
 
-std::string tableName(std::string_view className) { return quoteIdentifier(className); }
+std::string tableName(std::string_view className) {
+    return quoteIdentifier(className);
+}
 
 std::string linkTableName(std::string_view className, std::string_view property) {
     return quoteIdentifier(std::string(className) + "__" + std::string(property));
@@ -44,13 +48,18 @@ std::string linkTableName(std::string_view className, std::string_view property)
 
 const char* columnType(PropertyType type) {
     switch (type) {
-    case PropertyType::String: return "TEXT";
-    case PropertyType::Int:
-    case PropertyType::Bool: return "INTEGER";
-    case PropertyType::Double:
-    case PropertyType::Date: return "REAL";
-    case PropertyType::Data: return "BLOB";
-    default: return "";
+        case PropertyType::String:
+            return "TEXT";
+        case PropertyType::Int:
+        case PropertyType::Bool:
+            return "INTEGER";
+        case PropertyType::Double:
+        case PropertyType::Date:
+            return "REAL";
+        case PropertyType::Data:
+            return "BLOB";
+        default:
+            return "";
     }
 }
 
@@ -58,24 +67,25 @@ const char* columnType(PropertyType type) {
 base::Value storedForm(PropertyType type, const base::Value& v) {
     if (v.isNilOrNull()) return base::Value::null();
     switch (type) {
-    case PropertyType::String:
-    case PropertyType::StringList:
-        return base::Value(v.stringValue());
-    case PropertyType::Int:
-    case PropertyType::IntList:
-        return base::Value(v.longLongValue());
-    case PropertyType::Bool:
-        return base::Value(std::int64_t(v.boolValue() ? 1 : 0));
-    case PropertyType::Double:
-        return base::Value(v.doubleValue());
-    case PropertyType::Date:
-        return base::Value(v.isDate() ? v.dateValue() : v.doubleValue());
-    case PropertyType::Data:
-        if (v.isData()) return v;
-        if (v.isString()) return base::Value::data(base::Bytes(v.string().begin(), v.string().end()));
-        return base::Value::null();
-    case PropertyType::ObjectList:
-        return base::Value::null();
+        case PropertyType::String:
+        case PropertyType::StringList:
+            return base::Value(v.stringValue());
+        case PropertyType::Int:
+        case PropertyType::IntList:
+            return base::Value(v.longLongValue());
+        case PropertyType::Bool:
+            return base::Value(std::int64_t(v.boolValue() ? 1 : 0));
+        case PropertyType::Double:
+            return base::Value(v.doubleValue());
+        case PropertyType::Date:
+            return base::Value(v.isDate() ? v.dateValue() : v.doubleValue());
+        case PropertyType::Data:
+            if (v.isData()) return v;
+            if (v.isString())
+                return base::Value::data(base::Bytes(v.string().begin(), v.string().end()));
+            return base::Value::null();
+        case PropertyType::ObjectList:
+            return base::Value::null();
     }
     return base::Value::null();
 }
@@ -84,24 +94,33 @@ base::Value storedForm(PropertyType type, const base::Value& v) {
 base::Value readForm(PropertyType type, const base::Value& v) {
     if (v.isNilOrNull()) return {};
     switch (type) {
-    case PropertyType::Bool: return base::Value(v.longLongValue() != 0);
-    case PropertyType::Date: return base::Value::date(v.doubleValue());
-    case PropertyType::Int:
-    case PropertyType::IntList: return base::Value(v.longLongValue());
-    case PropertyType::Double: return base::Value(v.doubleValue());
-    case PropertyType::String:
-    case PropertyType::StringList: return base::Value(v.stringValue());
-    default: return v;
+        case PropertyType::Bool:
+            return base::Value(v.longLongValue() != 0);
+        case PropertyType::Date:
+            return base::Value::date(v.doubleValue());
+        case PropertyType::Int:
+        case PropertyType::IntList:
+            return base::Value(v.longLongValue());
+        case PropertyType::Double:
+            return base::Value(v.doubleValue());
+        case PropertyType::String:
+        case PropertyType::StringList:
+            return base::Value(v.stringValue());
+        default:
+            return v;
     }
 }
 
 base::Value defaultFor(const PropertySchema& p) {
     if (!p.defaultValue.isNil()) return storedForm(p.type, p.defaultValue);
     switch (p.type) {
-    case PropertyType::Int:
-    case PropertyType::Bool: return base::Value(std::int64_t(0));
-    case PropertyType::Double: return base::Value(0.0);
-    default: return base::Value::null();
+        case PropertyType::Int:
+        case PropertyType::Bool:
+            return base::Value(std::int64_t(0));
+        case PropertyType::Double:
+            return base::Value(0.0);
+        default:
+            return base::Value::null();
     }
 }
 
@@ -131,7 +150,8 @@ struct ObjectStore::Private {
                 if (!names.insert(p.name).second)
                     return "property declared twice: " + c.name + "." + p.name;
                 if (p.type == PropertyType::ObjectList && !classes.count(p.objectClass))
-                    return "unknown linked class '" + p.objectClass + "' of " + c.name + "." + p.name;
+                    return "unknown linked class '" + p.objectClass + "' of " + c.name + "." +
+                           p.name;
             }
             if (!c.primaryKey.empty()) {
                 const PropertySchema* pk = c.property(c.primaryKey);
@@ -161,24 +181,25 @@ struct ObjectStore::Private {
                                           " (owner INTEGER NOT NULL, position INTEGER NOT NULL, "
                                           "value)") ||
                         !db.executeUpdate("CREATE INDEX IF NOT EXISTS " +
-                                          quoteIdentifier(c.name + "__" + p.name + "__owner") + " ON " +
-                                          link + " (owner, position)"))
+                                          quoteIdentifier(c.name + "__" + p.name + "__owner") +
+                                          " ON " + link + " (owner, position)"))
                         return dbFail(s, "cannot create list " + c.name + "." + p.name);
                     if (p.type == PropertyType::ObjectList &&
                         !db.executeUpdate("CREATE INDEX IF NOT EXISTS " +
-                                          quoteIdentifier(c.name + "__" + p.name + "__value") + " ON " +
-                                          link + " (value)"))
+                                          quoteIdentifier(c.name + "__" + p.name + "__value") +
+                                          " ON " + link + " (value)"))
                         return dbFail(s, "cannot index list " + c.name + "." + p.name);
                 } else if (!db.columnExists(p.name, c.name)) {
                     // A property added since the file was made. (A UNIQUE column cannot be
                     // added to a filled table; a new primary key stays a plain column there.)
                     std::string sql2 = "ALTER TABLE " + tableName(c.name) + " ADD COLUMN " +
                                        quoteIdentifier(p.name) + " " + columnType(p.type);
-                    if (!db.executeUpdate(sql2)) return dbFail(s, "cannot add " + c.name + "." + p.name);
+                    if (!db.executeUpdate(sql2))
+                        return dbFail(s, "cannot add " + c.name + "." + p.name);
                     base::Value fill = defaultFor(p);
                     if (!fill.isNull() &&
-                        !db.executeUpdate("UPDATE " + tableName(c.name) + " SET " + quoteIdentifier(p.name) +
-                                              " = ?",
+                        !db.executeUpdate("UPDATE " + tableName(c.name) + " SET " +
+                                              quoteIdentifier(p.name) + " = ?",
                                           {fill}))
                         return dbFail(s, "cannot fill " + c.name + "." + p.name);
                 }
@@ -209,7 +230,8 @@ struct ObjectStore::Private {
             sql += first ? " WHERE " : " AND ";
             first = false;
             // IS / IS NOT: an unset (NULL) column equals nil and differs from any value.
-            sql += quoteIdentifier(p->name) + (cmp.op == Predicate::Op::Equal ? " IS ?" : " IS NOT ?");
+            sql +=
+                quoteIdentifier(p->name) + (cmp.op == Predicate::Op::Equal ? " IS ?" : " IS NOT ?");
             values.push_back(storedForm(p->type, cmp.value));
         }
         return true;
@@ -217,8 +239,9 @@ struct ObjectStore::Private {
 
     static std::optional<std::int64_t> existingKey(ObjectStore& s, const ClassSchema& c,
                                                    const base::Value& pkValue) {
-        auto rs = s.db_->executeQuery("SELECT " + quoteIdentifier(kKeyColumn) + " FROM " + tableName(c.name) +
-                                          " WHERE " + quoteIdentifier(c.primaryKey) + " = ?",
+        auto rs = s.db_->executeQuery("SELECT " + quoteIdentifier(kKeyColumn) + " FROM " +
+                                          tableName(c.name) + " WHERE " +
+                                          quoteIdentifier(c.primaryKey) + " = ?",
                                       {pkValue});
         if (rs && rs->next()) return rs->longLongIntForColumn(0);
         return std::nullopt;
@@ -250,8 +273,8 @@ struct ObjectStore::Private {
         std::string link = linkTableName(c.name, p.name);
         if (!s.db_->executeUpdate("INSERT INTO " + link +
                                       " (owner, position, value) VALUES (?, (SELECT "
-                                      "coalesce(max(position), -1) + 1 FROM " + link +
-                                      " WHERE owner = ?), ?)",
+                                      "coalesce(max(position), -1) + 1 FROM " +
+                                      link + " WHERE owner = ?), ?)",
                                   {owner, owner, stored}))
             return dbFail(s, "cannot append to " + c.name + "." + p.name);
         return true;
@@ -274,9 +297,8 @@ struct ObjectStore::Private {
 
     static bool clearList(ObjectStore& s, const ClassSchema& c, const PropertySchema& p,
                           std::int64_t owner) {
-        if (!s.db_->executeUpdate("DELETE FROM " + linkTableName(c.name, p.name) +
-                                      " WHERE owner = ?",
-                                  {owner}))
+        if (!s.db_->executeUpdate(
+                "DELETE FROM " + linkTableName(c.name, p.name) + " WHERE owner = ?", {owner}))
             return dbFail(s, "cannot clear " + c.name + "." + p.name);
         return true;
     }
@@ -304,7 +326,8 @@ struct ObjectStore::Private {
         }
         for (const auto& v : raw) {
             if (p.type == PropertyType::ObjectList) {
-                base::Value linked = readObject(s, ObjectRef{p.objectClass, v.longLongValue()}, depth + 1);
+                base::Value linked =
+                    readObject(s, ObjectRef{p.objectClass, v.longLongValue()}, depth + 1);
                 if (!linked.isNil()) out.append(linked);
             } else {
                 out.append(readForm(p.type, v));
@@ -400,7 +423,9 @@ void ObjectStore::cancelWrite() {
     if (isInWriteTransaction()) db_->rollback();
 }
 
-bool ObjectStore::isInWriteTransaction() const { return db_->isInTransaction(); }
+bool ObjectStore::isInWriteTransaction() const {
+    return db_->isInTransaction();
+}
 
 bool ObjectStore::write(const std::function<void()>& block) {
     if (!beginWrite()) return false;
@@ -427,8 +452,8 @@ ObjectRef ObjectStore::add(std::string_view className, const base::Value& object
         return {};
     }
     if (!c->primaryKey.empty()) {
-        key = Private::existingKey(*this, *c, storedForm(c->property(c->primaryKey)->type,
-                                                         object.get(c->primaryKey)));
+        key = Private::existingKey(
+            *this, *c, storedForm(c->property(c->primaryKey)->type, object.get(c->primaryKey)));
     }
     if (key) {
         // Update the given properties of the stored object.
@@ -445,11 +470,12 @@ ObjectRef ObjectStore::add(std::string_view className, const base::Value& object
         if (p.isList()) continue;
         columns += ", " + quoteIdentifier(p.name);
         marks += ", ?";
-        values.push_back(object.has(p.name) ? storedForm(p.type, object.get(p.name)) : defaultFor(p));
+        values.push_back(object.has(p.name) ? storedForm(p.type, object.get(p.name))
+                                            : defaultFor(p));
     }
-    if (!db_->executeUpdate("INSERT INTO " + tableName(c->name) + " (" + columns + ") VALUES (" +
-                                marks + ")",
-                            values)) {
+    if (!db_->executeUpdate(
+            "INSERT INTO " + tableName(c->name) + " (" + columns + ") VALUES (" + marks + ")",
+            values)) {
         Private::dbFail(*this, "cannot add " + c->name);
         return {};
     }
@@ -469,7 +495,8 @@ bool ObjectStore::setValue(const ObjectRef& object, std::string_view property,
     if (!Private::checkRef(*this, object, c) || !Private::requireWrite(*this, "setValue"))
         return false;
     const PropertySchema* p = c->property(property);
-    if (!p) return Private::fail(*this, "no property '" + std::string(property) + "' in " + c->name);
+    if (!p)
+        return Private::fail(*this, "no property '" + std::string(property) + "' in " + c->name);
     if (!isStored(object)) return Private::fail(*this, "object no longer stored: " + c->name);
     if (p->isList()) return Private::setList(*this, *c, *p, object.key, value);
     if (!db_->executeUpdate("UPDATE " + tableName(c->name) + " SET " + quoteIdentifier(p->name) +
@@ -491,15 +518,15 @@ bool ObjectStore::deleteObject(const ObjectRef& object) {
     for (const auto& other : schema_) {
         for (const auto& p : other.properties) {
             if (p.type != PropertyType::ObjectList || p.objectClass != c->name) continue;
-            if (!db_->executeUpdate("DELETE FROM " + linkTableName(other.name, p.name) +
-                                        " WHERE value = ?",
-                                    {object.key}))
+            if (!db_->executeUpdate(
+                    "DELETE FROM " + linkTableName(other.name, p.name) + " WHERE value = ?",
+                    {object.key}))
                 return Private::dbFail(*this, "cannot unlink " + c->name);
         }
     }
-    if (!db_->executeUpdate("DELETE FROM " + tableName(c->name) + " WHERE " + quoteIdentifier(kKeyColumn) +
-                                " = ?",
-                            {object.key}))
+    if (!db_->executeUpdate(
+            "DELETE FROM " + tableName(c->name) + " WHERE " + quoteIdentifier(kKeyColumn) + " = ?",
+            {object.key}))
         return Private::dbFail(*this, "cannot delete " + c->name);
     return true;
 }
@@ -543,13 +570,14 @@ bool ObjectStore::removeFromList(const ObjectRef& object, std::string_view prope
     std::string link = linkTableName(c->name, p->name);
     std::optional<std::int64_t> row;
     {
-        auto rs = db_->executeQuery("SELECT rowid FROM " + link +
-                                        " WHERE owner = ? ORDER BY position LIMIT 1 OFFSET ?",
-                                    {object.key, std::int64_t(index)});
+        auto rs = db_->executeQuery(
+            "SELECT rowid FROM " + link + " WHERE owner = ? ORDER BY position LIMIT 1 OFFSET ?",
+            {object.key, std::int64_t(index)});
         if (rs && rs->next()) row = rs->longLongIntForColumn(0);
     }
-    if (!row) return Private::fail(*this, "index " + std::to_string(index) + " out of range in " +
-                                              c->name + "." + p->name);
+    if (!row)
+        return Private::fail(*this, "index " + std::to_string(index) + " out of range in " +
+                                        c->name + "." + p->name);
     if (!db_->executeUpdate("DELETE FROM " + link + " WHERE rowid = ?", {*row}))
         return Private::dbFail(*this, "cannot remove from " + c->name + "." + p->name);
     return true;
@@ -568,7 +596,8 @@ base::Value ObjectStore::valueForProperty(const ObjectRef& object, std::string_v
     return value(object).get(property);
 }
 
-std::vector<ObjectRef> ObjectStore::listObjects(const ObjectRef& object, std::string_view property) {
+std::vector<ObjectRef> ObjectStore::listObjects(const ObjectRef& object,
+                                                std::string_view property) {
     lastError_.clear();
     const ClassSchema* c = nullptr;
     const PropertySchema* p = nullptr;
@@ -589,18 +618,18 @@ std::size_t ObjectStore::listCount(const ObjectRef& object, std::string_view pro
     const PropertySchema* p = nullptr;
     if (!Private::checkRef(*this, object, c) || !Private::listProperty(*this, *c, property, p))
         return 0;
-    auto rs = db_->executeQuery("SELECT count(*) FROM " + linkTableName(c->name, p->name) +
-                                    " WHERE owner = ?",
-                                {object.key});
+    auto rs = db_->executeQuery(
+        "SELECT count(*) FROM " + linkTableName(c->name, p->name) + " WHERE owner = ?",
+        {object.key});
     return rs && rs->next() ? std::size_t(rs->longLongIntForColumn(0)) : 0;
 }
 
 bool ObjectStore::isStored(const ObjectRef& object) {
     const ClassSchema* c = classSchema(object.className);
     if (!c || !object.isValid()) return false;
-    auto rs = db_->executeQuery("SELECT 1 FROM " + tableName(c->name) + " WHERE " +
-                                    quoteIdentifier(kKeyColumn) + " = ?",
-                                {object.key});
+    auto rs = db_->executeQuery(
+        "SELECT 1 FROM " + tableName(c->name) + " WHERE " + quoteIdentifier(kKeyColumn) + " = ?",
+        {object.key});
     return rs && rs->next();
 }
 

@@ -33,7 +33,7 @@ namespace db {
 class Database;
 
 class ObjectStore : public std::enable_shared_from_this<ObjectStore> {
-public:
+  public:
     // Opens (or makes) the file and its tables; adds the columns and link tables of properties
     // that an older file lacks. nullptr when the file cannot be opened or the schema is bad;
     // then *error says why.
@@ -90,7 +90,7 @@ public:
     std::vector<ObjectRef> findObjects(std::string_view className, const Predicate& predicate,
                                        std::size_t offset = 0, std::size_t limit = SIZE_MAX);
 
-private:
+  private:
     struct Private;
     ObjectStore(std::string path, std::vector<ClassSchema> schema);
 

@@ -15,7 +15,7 @@
 namespace db {
 
 class Predicate {
-public:
+  public:
     enum class Op { Equal, NotEqual };
     struct Comparison {
         std::string property;
@@ -34,7 +34,7 @@ public:
     const std::vector<Comparison>& comparisons() const { return comparisons_; }
     bool empty() const { return comparisons_.empty(); }
 
-private:
+  private:
     std::vector<Comparison> comparisons_;
 };
 

@@ -22,7 +22,9 @@ std::string lowered(std::string_view text) {
 ResultSet::ResultSet(Database* db, detail::Statement* statement, std::string sql)
     : db_(db), statement_(statement), sql_(std::move(sql)) {}
 
-ResultSet::~ResultSet() { close(); }
+ResultSet::~ResultSet() {
+    close();
+}
 
 void ResultSet::close() {
     if (!statement_) return;
@@ -72,7 +74,9 @@ bool ResultSet::columnIsNull(int index) const {
     if (!statement_ || index < 0 || index >= columnCount()) return true;
     return sqlite3_column_type(statement_->stmt, index) == SQLITE_NULL;
 }
-bool ResultSet::columnIsNull(std::string_view name) const { return columnIsNull(indexFor(name)); }
+bool ResultSet::columnIsNull(std::string_view name) const {
+    return columnIsNull(indexFor(name));
+}
 
 std::string ResultSet::stringForColumn(int index) const {
     if (columnIsNull(index)) return {};
@@ -84,8 +88,12 @@ std::string ResultSet::stringForColumn(std::string_view name) const {
     return stringForColumn(indexFor(name));
 }
 
-int ResultSet::intForColumn(int index) const { return int(longLongIntForColumn(index)); }
-int ResultSet::intForColumn(std::string_view name) const { return intForColumn(indexFor(name)); }
+int ResultSet::intForColumn(int index) const {
+    return int(longLongIntForColumn(index));
+}
+int ResultSet::intForColumn(std::string_view name) const {
+    return intForColumn(indexFor(name));
+}
 
 std::int64_t ResultSet::longLongIntForColumn(int index) const {
     if (columnIsNull(index)) return 0;
@@ -95,8 +103,12 @@ std::int64_t ResultSet::longLongIntForColumn(std::string_view name) const {
     return longLongIntForColumn(indexFor(name));
 }
 
-bool ResultSet::boolForColumn(int index) const { return longLongIntForColumn(index) != 0; }
-bool ResultSet::boolForColumn(std::string_view name) const { return boolForColumn(indexFor(name)); }
+bool ResultSet::boolForColumn(int index) const {
+    return longLongIntForColumn(index) != 0;
+}
+bool ResultSet::boolForColumn(std::string_view name) const {
+    return boolForColumn(indexFor(name));
+}
 
 double ResultSet::doubleForColumn(int index) const {
     if (columnIsNull(index)) return 0;
@@ -116,7 +128,9 @@ base::Bytes ResultSet::dataForColumn(std::string_view name) const {
     return dataForColumn(indexFor(name));
 }
 
-double ResultSet::dateForColumn(int index) const { return doubleForColumn(index); }
+double ResultSet::dateForColumn(int index) const {
+    return doubleForColumn(index);
+}
 double ResultSet::dateForColumn(std::string_view name) const {
     return dateForColumn(indexFor(name));
 }
@@ -124,16 +138,16 @@ double ResultSet::dateForColumn(std::string_view name) const {
 base::Value ResultSet::valueForColumn(int index) const {
     if (!statement_ || index < 0 || index >= columnCount()) return {};
     switch (sqlite3_column_type(statement_->stmt, index)) {
-    case SQLITE_INTEGER:
-        return base::Value(longLongIntForColumn(index));
-    case SQLITE_FLOAT:
-        return base::Value(doubleForColumn(index));
-    case SQLITE_TEXT:
-        return base::Value(stringForColumn(index));
-    case SQLITE_BLOB:
-        return base::Value::data(dataForColumn(index));
-    default:
-        return base::Value::null();
+        case SQLITE_INTEGER:
+            return base::Value(longLongIntForColumn(index));
+        case SQLITE_FLOAT:
+            return base::Value(doubleForColumn(index));
+        case SQLITE_TEXT:
+            return base::Value(stringForColumn(index));
+        case SQLITE_BLOB:
+            return base::Value::data(dataForColumn(index));
+        default:
+            return base::Value::null();
     }
 }
 base::Value ResultSet::valueForColumn(std::string_view name) const {

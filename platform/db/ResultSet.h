@@ -23,7 +23,7 @@ struct Statement;
 }
 
 class ResultSet {
-public:
+  public:
     ~ResultSet();
     ResultSet(const ResultSet&) = delete;
     ResultSet& operator=(const ResultSet&) = delete;
@@ -64,7 +64,7 @@ public:
 
     const std::string& query() const { return sql_; }
 
-private:
+  private:
     friend class Database;
     ResultSet(Database* db, detail::Statement* statement, std::string sql);
     int indexFor(std::string_view name) const;  // logs unknown names

@@ -36,8 +36,8 @@ struct AffineTransform {
 
     // This transform followed by `o`.
     constexpr AffineTransform concat(const AffineTransform& o) const {
-        return {a * o.a + b * o.c,         a * o.b + b * o.d,          c * o.a + d * o.c,
-                c * o.b + d * o.d,         tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+        return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+                c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
     }
     constexpr AffineTransform scaled(double sx, double sy) const {
         return makeScale(sx, sy).concat(*this);

@@ -11,17 +11,29 @@
 
 namespace gfx {
 
-double mediaTime() { return base::RunLoop::main().now(); }
+double mediaTime() {
+    return base::RunLoop::main().now();
+}
 
 // ---- TimingFunction ----
 
 TimingFunction::TimingFunction(Name name) {
     switch (name) {
-    case Name::Linear: *this = TimingFunction(0, 0, 1, 1); break;
-    case Name::EaseIn: *this = TimingFunction(0.42, 0, 1, 1); break;
-    case Name::EaseOut: *this = TimingFunction(0, 0, 0.58, 1); break;
-    case Name::EaseInEaseOut: *this = TimingFunction(0.42, 0, 0.58, 1); break;
-    case Name::Default: *this = TimingFunction(0.25, 0.1, 0.25, 1); break;
+        case Name::Linear:
+            *this = TimingFunction(0, 0, 1, 1);
+            break;
+        case Name::EaseIn:
+            *this = TimingFunction(0.42, 0, 1, 1);
+            break;
+        case Name::EaseOut:
+            *this = TimingFunction(0, 0, 0.58, 1);
+            break;
+        case Name::EaseInEaseOut:
+            *this = TimingFunction(0.42, 0, 0.58, 1);
+            break;
+        case Name::Default:
+            *this = TimingFunction(0.25, 0.1, 0.25, 1);
+            break;
     }
 }
 
@@ -37,8 +49,10 @@ double TimingFunction::apply(double t) const {
     double lo = 0, hi = 1, s = t;
     for (int i = 0; i < 60; ++i) {
         s = (lo + hi) / 2;
-        if (bez(c1x_, c2x_, s) < t) lo = s;
-        else hi = s;
+        if (bez(c1x_, c2x_, s) < t)
+            lo = s;
+        else
+            hi = s;
     }
     return bez(c1y_, c2y_, s);
 }
@@ -68,8 +82,7 @@ std::optional<double> Animation::progressAt(double t) const {
         t = 0;
     }
     if (t >= active) {
-        if ((fillMode_ != FillMode::Forwards && fillMode_ != FillMode::Both) ||
-            std::isinf(active))
+        if ((fillMode_ != FillMode::Forwards && fillMode_ != FillMode::Both) || std::isinf(active))
             return std::nullopt;
         atEnd = true;
     }

@@ -25,7 +25,7 @@ double mediaTime();
 
 // The pacing curve of an animation: a cubic Bezier from (0,0) to (1,1).
 class TimingFunction {
-public:
+  public:
     enum class Name { Linear, EaseIn, EaseOut, EaseInEaseOut, Default };
     TimingFunction() : TimingFunction(Name::Linear) {}
     TimingFunction(Name name);
@@ -35,13 +35,13 @@ public:
     double apply(double t) const;
     bool operator==(const TimingFunction&) const = default;
 
-private:
+  private:
     double c1x_ = 0, c1y_ = 0, c2x_ = 1, c2y_ = 1;
 };
 
 // Told when an animation starts and stops. Held weakly by the animation.
 class AnimationDelegate {
-public:
+  public:
     virtual ~AnimationDelegate() = default;
     virtual void animationDidStart(const Animation& animation) { (void)animation; }
     virtual void animationDidStop(const Animation& animation, bool finished) {
@@ -53,7 +53,7 @@ public:
 enum class FillMode { Removed, Forwards, Backwards, Both };
 
 class Animation {
-public:
+  public:
     // Repeat forever (repeatCount may also be FLT_MAX or HUGE_VALF).
     static constexpr double RepeatForever = std::numeric_limits<double>::infinity();
     // The duration used when none is set.
@@ -106,13 +106,13 @@ public:
     // Applies the animation's effect at `t` seconds after its begin to `presentation`.
     virtual void applyAt(Layer& presentation, double t) const;
 
-protected:
+  protected:
     Animation() = default;
     Animation(const Animation&) = default;
     // Applies the effect at eased progress p (0..1).
     virtual void applyProgress(Layer& presentation, double p) const = 0;
 
-private:
+  private:
     double duration_ = 0;
     double beginTime_ = 0;
     double repeatCount_ = 0;

@@ -10,7 +10,7 @@
 namespace gfx {
 
 class AnimationGroup : public Animation {
-public:
+  public:
     AnimationGroup() = default;
     AnimationGroup(const AnimationGroup& other);  // deep: members are copied
     std::shared_ptr<Animation> clone() const override {
@@ -25,10 +25,10 @@ public:
 
     void applyAt(Layer& presentation, double t) const override;
 
-protected:
+  protected:
     void applyProgress(Layer& presentation, double p) const override;
 
-private:
+  private:
     std::vector<std::shared_ptr<Animation>> animations_;
 };
 

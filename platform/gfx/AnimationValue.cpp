@@ -6,7 +6,9 @@ namespace gfx {
 
 namespace {
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
 struct Parts {
     double sx, sy, rotation, tx, ty;
@@ -31,7 +33,8 @@ AnimationValue AnimationValue::interpolate(const AnimationValue& a, const Animat
                                            double t) {
     if (a.v_.index() != b.v_.index()) return t < 0.5 ? a : b;
     if (a.isNumber()) return lerp(a.number(), b.number(), t);
-    if (a.isPoint()) return Point(lerp(a.point().x, b.point().x, t), lerp(a.point().y, b.point().y, t));
+    if (a.isPoint())
+        return Point(lerp(a.point().x, b.point().x, t), lerp(a.point().y, b.point().y, t));
     if (a.isSize())
         return Size(lerp(a.size().width, b.size().width, t),
                     lerp(a.size().height, b.size().height, t));

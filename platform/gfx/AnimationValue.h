@@ -12,7 +12,7 @@
 namespace gfx {
 
 class AnimationValue {
-public:
+  public:
     AnimationValue() = default;
     AnimationValue(double v) : v_(v) {}
     AnimationValue(int v) : v_(double(v)) {}
@@ -38,7 +38,9 @@ public:
     Size size() const { return isSize() ? std::get<Size>(v_) : Size(); }
     Rect rect() const { return isRect() ? std::get<Rect>(v_) : Rect(); }
     Color color() const { return isColor() ? std::get<Color>(v_) : Color(); }
-    Transform3D transform() const { return isTransform() ? std::get<Transform3D>(v_) : Transform3D(); }
+    Transform3D transform() const {
+        return isTransform() ? std::get<Transform3D>(v_) : Transform3D();
+    }
 
     bool operator==(const AnimationValue& o) const { return v_ == o.v_; }
 
@@ -49,7 +51,7 @@ public:
     static AnimationValue add(const AnimationValue& a, const AnimationValue& b);
     static AnimationValue subtract(const AnimationValue& a, const AnimationValue& b);
 
-private:
+  private:
     std::variant<std::monostate, double, Point, Size, Rect, Color, Transform3D> v_;
 };
 

@@ -20,7 +20,9 @@ void TextAttributes::merge(const TextAttributes& o) {
     if (o.link) link = o.link;
 }
 
-bool TextAttributes::empty() const { return *this == TextAttributes(); }
+bool TextAttributes::empty() const {
+    return *this == TextAttributes();
+}
 
 AttributedString::AttributedString(std::string_view utf8, const TextAttributes& attributes)
     : AttributedString(utf::toUtf16(utf8), attributes) {}
@@ -30,7 +32,9 @@ AttributedString::AttributedString(std::u16string text, const TextAttributes& at
     if (!text_.empty()) runs_.push_back({{0, text_.size()}, attributes});
 }
 
-std::string AttributedString::string() const { return utf::toUtf8(text_); }
+std::string AttributedString::string() const {
+    return utf::toUtf8(text_);
+}
 
 base::Range AttributedString::clamp(base::Range r) const {
     if (!r.found() || r.location >= text_.size()) return {text_.size(), 0};
@@ -69,8 +73,10 @@ void AttributedString::applyAttributes(const TextAttributes& attributes, base::R
     splitAt(range.end());
     for (auto& run : runs_) {
         if (run.range.location < range.location || run.range.end() > range.end()) continue;
-        if (merge) run.attributes.merge(attributes);
-        else run.attributes = attributes;
+        if (merge)
+            run.attributes.merge(attributes);
+        else
+            run.attributes = attributes;
     }
     normalise();
 }
@@ -110,9 +116,12 @@ void AttributedString::replaceCharacters(base::Range range, std::string_view utf
     range = clamp(range);
     std::u16string inserted = utf::toUtf16(utf8);
     TextAttributes attrs;
-    if (range.length > 0) attrs = attributesAt(range.location);
-    else if (range.location > 0) attrs = attributesAt(range.location - 1);
-    else if (!runs_.empty()) attrs = runs_.front().attributes;
+    if (range.length > 0)
+        attrs = attributesAt(range.location);
+    else if (range.location > 0)
+        attrs = attributesAt(range.location - 1);
+    else if (!runs_.empty())
+        attrs = runs_.front().attributes;
 
     AttributedString head = substring({0, range.location});
     AttributedString tail = substring({range.end(), text_.size() - range.end()});

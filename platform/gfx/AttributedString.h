@@ -31,14 +31,14 @@ enum class UnderlineStyle { None = 0, Single = 1, Thick = 2, Double = 9 };
 struct ParagraphStyle {
     TextAlignment alignment = TextAlignment::Natural;
     LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
-    double lineSpacing = 0;          // added between the lines of a paragraph
-    double paragraphSpacing = 0;     // added after a paragraph
-    double lineHeightMultiple = 0;   // 0: the font's line height as is
-    double minimumLineHeight = 0;    // 0: no minimum
-    double maximumLineHeight = 0;    // 0: no maximum
+    double lineSpacing = 0;         // added between the lines of a paragraph
+    double paragraphSpacing = 0;    // added after a paragraph
+    double lineHeightMultiple = 0;  // 0: the font's line height as is
+    double minimumLineHeight = 0;   // 0: no minimum
+    double maximumLineHeight = 0;   // 0: no maximum
     double firstLineHeadIndent = 0;
     double headIndent = 0;
-    double tailIndent = 0;           // > 0: from the leading edge; <= 0: from the trailing edge
+    double tailIndent = 0;  // > 0: from the leading edge; <= 0: from the trailing edge
 
     bool operator==(const ParagraphStyle&) const = default;
 };
@@ -71,7 +71,7 @@ struct TextAttributes {
 };
 
 class AttributedString {
-public:
+  public:
     struct Run {
         base::Range range;
         TextAttributes attributes;
@@ -105,7 +105,7 @@ public:
 
     bool operator==(const AttributedString&) const = default;
 
-private:
+  private:
     base::Range clamp(base::Range r) const;
     void splitAt(size_t index);
     void normalise();

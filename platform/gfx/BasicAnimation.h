@@ -11,7 +11,7 @@
 namespace gfx {
 
 class BasicAnimation : public Animation {
-public:
+  public:
     BasicAnimation() = default;
     explicit BasicAnimation(std::string keyPath) : keyPath_(std::move(keyPath)) {}
     static std::shared_ptr<BasicAnimation> animationWithKeyPath(std::string keyPath) {
@@ -34,10 +34,10 @@ public:
     bool isAdditive() const { return additive_; }
     void setAdditive(bool on) { additive_ = on; }
 
-protected:
+  protected:
     void applyProgress(Layer& presentation, double p) const override;
 
-private:
+  private:
     std::string keyPath_;
     AnimationValue from_, to_, by_;
     bool additive_ = false;

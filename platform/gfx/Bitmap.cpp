@@ -7,7 +7,8 @@
 namespace gfx {
 
 Bitmap::Bitmap(int width, int height)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u) {
     if (width_ == 0 || height_ == 0) width_ = height_ = 0;
 }
@@ -43,14 +44,20 @@ Color Bitmap::pixel(int x, int y) const {
 
 namespace {
 uint32_t premultiply(const Color& c) {
-    auto byte = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    auto byte = [](double v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    };
     return (byte(c.a) << 24) | (byte(c.r * c.a) << 16) | (byte(c.g * c.a) << 8) | byte(c.b * c.a);
 }
 }  // namespace
 
-void Bitmap::setPixel(int x, int y, const Color& c) { setArgb(x, y, premultiply(c)); }
+void Bitmap::setPixel(int x, int y, const Color& c) {
+    setArgb(x, y, premultiply(c));
+}
 
-void Bitmap::fill(const Color& c) { std::fill(pixels_.begin(), pixels_.end(), premultiply(c)); }
+void Bitmap::fill(const Color& c) {
+    std::fill(pixels_.begin(), pixels_.end(), premultiply(c));
+}
 
 std::vector<uint8_t> Bitmap::rgbaBytes() const {
     std::vector<uint8_t> out(pixels_.size() * 4);
@@ -78,7 +85,9 @@ void Bitmap::boxBlur(int radius, int passes) {
     auto blurLine = [&](const uint32_t* src, uint32_t* dst, int count, int step) {
         int win = 2 * radius + 1;
         uint32_t sum[4] = {0, 0, 0, 0};
-        auto at = [&](int i) { return src[static_cast<size_t>(std::clamp(i, 0, count - 1)) * step]; };
+        auto at = [&](int i) {
+            return src[static_cast<size_t>(std::clamp(i, 0, count - 1)) * step];
+        };
         for (int i = -radius; i <= radius; ++i) {
             uint32_t v = at(i);
             for (int c = 0; c < 4; ++c) sum[c] += (v >> (c * 8)) & 0xFF;
@@ -88,13 +97,14 @@ void Bitmap::boxBlur(int radius, int passes) {
             for (int c = 0; c < 4; ++c) out |= ((sum[c] + win / 2) / win) << (c * 8);
             dst[static_cast<size_t>(i) * step] = out;
             uint32_t add = at(i + radius + 1), sub = at(i - radius);
-            for (int c = 0; c < 4; ++c) sum[c] += ((add >> (c * 8)) & 0xFF) - ((sub >> (c * 8)) & 0xFF);
+            for (int c = 0; c < 4; ++c)
+                sum[c] += ((add >> (c * 8)) & 0xFF) - ((sub >> (c * 8)) & 0xFF);
         }
     };
     for (int p = 0; p < passes; ++p) {
         for (int y = 0; y < height_; ++y)
-            blurLine(&pixels_[static_cast<size_t>(y) * width_], &tmp[static_cast<size_t>(y) * width_],
-                     width_, 1);
+            blurLine(&pixels_[static_cast<size_t>(y) * width_],
+                     &tmp[static_cast<size_t>(y) * width_], width_, 1);
         for (int x = 0; x < width_; ++x) blurLine(&tmp[x], &pixels_[x], height_, width_);
     }
 }

@@ -11,7 +11,7 @@
 namespace gfx {
 
 class Bitmap {
-public:
+  public:
     Bitmap() = default;
     Bitmap(int width, int height);  // transparent; negative sizes count as 0
     // A transparent bitmap that reuses `storage` (a released bitmap's pixels) when it is large
@@ -45,7 +45,7 @@ public:
 
     bool operator==(const Bitmap&) const = default;
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t> pixels_;

@@ -40,17 +40,28 @@ struct State {
 
 cairo_operator_t toCairo(BlendMode m) {
     switch (m) {
-    case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
-    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
-    case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
-    case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
-    case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
-    case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
-    case BlendMode::Clear: return CAIRO_OPERATOR_CLEAR;
-    case BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
-    case BlendMode::SourceIn: return CAIRO_OPERATOR_IN;
-    case BlendMode::DestinationIn: return CAIRO_OPERATOR_DEST_IN;
-    case BlendMode::DestinationOut: return CAIRO_OPERATOR_DEST_OUT;
+        case BlendMode::Normal:
+            return CAIRO_OPERATOR_OVER;
+        case BlendMode::Multiply:
+            return CAIRO_OPERATOR_MULTIPLY;
+        case BlendMode::Screen:
+            return CAIRO_OPERATOR_SCREEN;
+        case BlendMode::Overlay:
+            return CAIRO_OPERATOR_OVERLAY;
+        case BlendMode::Darken:
+            return CAIRO_OPERATOR_DARKEN;
+        case BlendMode::Lighten:
+            return CAIRO_OPERATOR_LIGHTEN;
+        case BlendMode::Clear:
+            return CAIRO_OPERATOR_CLEAR;
+        case BlendMode::Copy:
+            return CAIRO_OPERATOR_SOURCE;
+        case BlendMode::SourceIn:
+            return CAIRO_OPERATOR_IN;
+        case BlendMode::DestinationIn:
+            return CAIRO_OPERATOR_DEST_IN;
+        case BlendMode::DestinationOut:
+            return CAIRO_OPERATOR_DEST_OUT;
     }
     return CAIRO_OPERATOR_OVER;
 }
@@ -81,7 +92,7 @@ struct PixelBox {
 // run of screenshots) takes its buffer back instead of faulting in megabytes of fresh pages.
 // Images release their pixels on whatever thread drops them, so the pool has a lock.
 class FramePool {
-public:
+  public:
     static constexpr size_t kMinPixels = 256 * 1024;  // smaller bitmaps allocate cheaply
     static constexpr size_t kMaxSpares = 2;
 
@@ -106,7 +117,7 @@ public:
         spares_.push_back(std::move(storage));
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<std::vector<uint32_t>> spares_;
 };
@@ -202,8 +213,9 @@ struct Canvas::Impl {
             const Bitmap& source = radius > 0 ? blurred : layer;
             int ox = static_cast<int>(std::lround(s.shadow.offset.width * scale));
             int oy = static_cast<int>(std::lround(s.shadow.offset.height * scale));
-            PixelBox moved = PixelBox{box.x0 + ox, box.y0 + oy, box.x0 + ox + bw, box.y0 + oy + bh}
-                                 .intersected(W, H);
+            PixelBox moved =
+                PixelBox{box.x0 + ox, box.y0 + oy, box.x0 + ox + bw, box.y0 + oy + bh}.intersected(
+                    W, H);
             const int mw = std::max(1, moved.width()), mh = std::max(1, moved.height());
             cairo_surface_t* ms = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
             unsigned char* alpha = cairo_image_surface_get_data(ms);
@@ -234,7 +246,8 @@ struct Canvas::Impl {
                     uint32_t m = mrow[x], v = p[x];
                     if (m == 255) continue;
                     uint32_t out = 0;
-                    for (int c = 0; c < 4; ++c) out |= ((((v >> (c * 8)) & 0xFF) * m / 255) << (c * 8));
+                    for (int c = 0; c < 4; ++c)
+                        out |= ((((v >> (c * 8)) & 0xFF) * m / 255) << (c * 8));
                     p[x] = out;
                 }
             }
@@ -269,8 +282,10 @@ struct Canvas::Impl {
     }
 
     void addTransformed(const Path& p) {
-        if (state().ctm.isIdentity()) path.addPath(p);
-        else path.addPath(p.transformed(state().ctm));
+        if (state().ctm.isIdentity())
+            path.addPath(p);
+        else
+            path.addPath(p.transformed(state().ctm));
     }
 };
 
@@ -317,7 +332,9 @@ Bitmap Canvas::takeBitmap() {
     return out;
 }
 
-uint64_t Canvas::paintCount() const { return d_->paints; }
+uint64_t Canvas::paintCount() const {
+    return d_->paints;
+}
 
 void* Canvas::beginNativeDrawing() {
     ++d_->paints;
@@ -326,23 +343,33 @@ void* Canvas::beginNativeDrawing() {
     return d_->cr;
 }
 
-void Canvas::endNativeDrawing() { cairo_restore(d_->cr); }
+void Canvas::endNativeDrawing() {
+    cairo_restore(d_->cr);
+}
 
 Canvas::~Canvas() {
     cairo_destroy(d_->cr);
     cairo_surface_destroy(d_->surface);
 }
 
-int Canvas::pixelWidth() const { return d_->width; }
-int Canvas::pixelHeight() const { return d_->height; }
-void* Canvas::nativeHandle() const { return d_->cr; }
+int Canvas::pixelWidth() const {
+    return d_->width;
+}
+int Canvas::pixelHeight() const {
+    return d_->height;
+}
+void* Canvas::nativeHandle() const {
+    return d_->cr;
+}
 
 Bitmap Canvas::bitmap() const {
     cairo_surface_flush(d_->surface);
     return d_->pixels;
 }
 
-ImagePtr Canvas::makeImage() const { return Image::fromBitmap(bitmap(), scale_); }
+ImagePtr Canvas::makeImage() const {
+    return Image::fromBitmap(bitmap(), scale_);
+}
 
 ImagePtr Canvas::takeImage() {
     if (d_->pixels.empty()) return nullptr;
@@ -373,37 +400,76 @@ void Canvas::restore() {
     cairo_restore(d_->cr);
 }
 
-void Canvas::translate(double dx, double dy) { concat(AffineTransform::makeTranslation(dx, dy)); }
-void Canvas::scaleBy(double sx, double sy) { concat(AffineTransform::makeScale(sx, sy)); }
-void Canvas::rotate(double angle) { concat(AffineTransform::makeRotation(angle)); }
-void Canvas::concat(const AffineTransform& t) { d_->state().ctm = t.concat(d_->state().ctm); }
-AffineTransform Canvas::ctm() const { return d_->states.back().ctm; }
+void Canvas::translate(double dx, double dy) {
+    concat(AffineTransform::makeTranslation(dx, dy));
+}
+void Canvas::scaleBy(double sx, double sy) {
+    concat(AffineTransform::makeScale(sx, sy));
+}
+void Canvas::rotate(double angle) {
+    concat(AffineTransform::makeRotation(angle));
+}
+void Canvas::concat(const AffineTransform& t) {
+    d_->state().ctm = t.concat(d_->state().ctm);
+}
+AffineTransform Canvas::ctm() const {
+    return d_->states.back().ctm;
+}
 
-void Canvas::setFillColor(const Color& c) { d_->state().fill = c; }
-void Canvas::setStrokeColor(const Color& c) { d_->state().stroke = c; }
-Color Canvas::fillColor() const { return d_->states.back().fill; }
-Color Canvas::strokeColor() const { return d_->states.back().stroke; }
-void Canvas::setLineWidth(double w) { d_->state().lineWidth = std::max(0.0, w); }
-void Canvas::setLineCap(LineCap cap) { d_->state().cap = cap; }
-void Canvas::setLineJoin(LineJoin join) { d_->state().join = join; }
-void Canvas::setMiterLimit(double limit) { d_->state().miterLimit = limit; }
+void Canvas::setFillColor(const Color& c) {
+    d_->state().fill = c;
+}
+void Canvas::setStrokeColor(const Color& c) {
+    d_->state().stroke = c;
+}
+Color Canvas::fillColor() const {
+    return d_->states.back().fill;
+}
+Color Canvas::strokeColor() const {
+    return d_->states.back().stroke;
+}
+void Canvas::setLineWidth(double w) {
+    d_->state().lineWidth = std::max(0.0, w);
+}
+void Canvas::setLineCap(LineCap cap) {
+    d_->state().cap = cap;
+}
+void Canvas::setLineJoin(LineJoin join) {
+    d_->state().join = join;
+}
+void Canvas::setMiterLimit(double limit) {
+    d_->state().miterLimit = limit;
+}
 void Canvas::setLineDash(double phase, std::vector<double> lengths) {
     // cairo rejects all-zero or negative dashes; treat them as solid.
-    bool valid = !lengths.empty() && std::all_of(lengths.begin(), lengths.end(), [](double v) { return v >= 0; }) &&
+    bool valid = !lengths.empty() &&
+                 std::all_of(lengths.begin(), lengths.end(), [](double v) { return v >= 0; }) &&
                  std::any_of(lengths.begin(), lengths.end(), [](double v) { return v > 0; });
     d_->state().dashPhase = phase;
     d_->state().dash = valid ? std::move(lengths) : std::vector<double>{};
 }
-void Canvas::setAlpha(double alpha) { d_->state().alpha = std::clamp(alpha, 0.0, 1.0); }
+void Canvas::setAlpha(double alpha) {
+    d_->state().alpha = std::clamp(alpha, 0.0, 1.0);
+}
 void Canvas::setShadow(Size offset, double blur, const Color& color) {
     d_->state().shadow = {true, offset, std::max(0.0, blur), color};
 }
-void Canvas::clearShadow() { d_->state().shadow = {}; }
-void Canvas::setBlendMode(BlendMode mode) { d_->state().blend = mode; }
+void Canvas::clearShadow() {
+    d_->state().shadow = {};
+}
+void Canvas::setBlendMode(BlendMode mode) {
+    d_->state().blend = mode;
+}
 
-void Canvas::beginPath() { d_->path = Path(); }
-void Canvas::moveTo(Point p) { d_->path.moveTo(d_->state().ctm.apply(p)); }
-void Canvas::lineTo(Point p) { d_->path.lineTo(d_->state().ctm.apply(p)); }
+void Canvas::beginPath() {
+    d_->path = Path();
+}
+void Canvas::moveTo(Point p) {
+    d_->path.moveTo(d_->state().ctm.apply(p));
+}
+void Canvas::lineTo(Point p) {
+    d_->path.lineTo(d_->state().ctm.apply(p));
+}
 void Canvas::quadCurveTo(Point c, Point e) {
     const auto& t = d_->state().ctm;
     d_->path.quadCurveTo(t.apply(c), t.apply(e));
@@ -425,16 +491,23 @@ void Canvas::addArc(Point center, double radius, double a0, double a1, bool cloc
     Path out;
     bool first = true;
     for (const auto& e : t.elements()) {
-        if (first && e.op == Path::Op::Move && !d_->path.isEmpty()) out.lineTo(e.p[0]);
-        else if (e.op == Path::Op::Move) out.moveTo(e.p[0]);
-        else if (e.op == Path::Op::Line) out.lineTo(e.p[0]);
-        else if (e.op == Path::Op::Cubic) out.curveTo(e.p[0], e.p[1], e.p[2]);
-        else if (e.op == Path::Op::Close) out.close();
+        if (first && e.op == Path::Op::Move && !d_->path.isEmpty())
+            out.lineTo(e.p[0]);
+        else if (e.op == Path::Op::Move)
+            out.moveTo(e.p[0]);
+        else if (e.op == Path::Op::Line)
+            out.lineTo(e.p[0]);
+        else if (e.op == Path::Op::Cubic)
+            out.curveTo(e.p[0], e.p[1], e.p[2]);
+        else if (e.op == Path::Op::Close)
+            out.close();
         first = false;
     }
     d_->path.addPath(out);
 }
-void Canvas::addRect(const Rect& r) { d_->addTransformed(Path::rect(r)); }
+void Canvas::addRect(const Rect& r) {
+    d_->addTransformed(Path::rect(r));
+}
 void Canvas::addRoundedRect(const Rect& r, double radius) {
     d_->addTransformed(Path::roundedRect(r, radius));
 }
@@ -443,10 +516,18 @@ void Canvas::addRoundedRect(const Rect& r, double tl, double tr, double br, doub
     p.addRoundedRect(r, tl, tr, br, bl);
     d_->addTransformed(p);
 }
-void Canvas::addEllipse(const Rect& r) { d_->addTransformed(Path::ellipse(r)); }
-void Canvas::addPath(const Path& path) { d_->addTransformed(path); }
-void Canvas::closePath() { d_->path.close(); }
-bool Canvas::isPathEmpty() const { return d_->path.isEmpty(); }
+void Canvas::addEllipse(const Rect& r) {
+    d_->addTransformed(Path::ellipse(r));
+}
+void Canvas::addPath(const Path& path) {
+    d_->addTransformed(path);
+}
+void Canvas::closePath() {
+    d_->path.close();
+}
+bool Canvas::isPathEmpty() const {
+    return d_->path.isEmpty();
+}
 
 void Canvas::fillPath(FillRule rule) {
     Path p = std::move(d_->path);
@@ -455,7 +536,8 @@ void Canvas::fillPath(FillRule rule) {
     d_->perform([&](cairo_t* c) {
         d_->baseMatrix(c);
         p.appendToNative(c);
-        cairo_set_fill_rule(c, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(
+            c, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         setColor(c, col);
         cairo_fill(c);
     });
@@ -494,10 +576,18 @@ void Canvas::stroke(const Path& path) {
     strokePath();
 }
 
-void Canvas::fillRect(const Rect& r) { fill(Path::rect(r)); }
-void Canvas::strokeRect(const Rect& r) { stroke(Path::rect(r)); }
-void Canvas::fillEllipse(const Rect& r) { fill(Path::ellipse(r)); }
-void Canvas::strokeEllipse(const Rect& r) { stroke(Path::ellipse(r)); }
+void Canvas::fillRect(const Rect& r) {
+    fill(Path::rect(r));
+}
+void Canvas::strokeRect(const Rect& r) {
+    stroke(Path::rect(r));
+}
+void Canvas::fillEllipse(const Rect& r) {
+    fill(Path::ellipse(r));
+}
+void Canvas::strokeEllipse(const Rect& r) {
+    stroke(Path::ellipse(r));
+}
 void Canvas::strokeLine(Point a, Point b) {
     Path p;
     p.moveTo(a);
@@ -523,7 +613,8 @@ void Canvas::clip(FillRule rule) {
     d_->baseMatrix(c);
     cairo_new_path(c);
     p.appendToNative(c);
-    cairo_set_fill_rule(c, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(
+        c, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_clip(c);
 }
 
@@ -533,7 +624,9 @@ void Canvas::clipToPath(const Path& path, FillRule rule) {
     clip(rule);
 }
 
-void Canvas::clipToRect(const Rect& r) { clipToPath(Path::rect(r)); }
+void Canvas::clipToRect(const Rect& r) {
+    clipToPath(Path::rect(r));
+}
 
 void Canvas::clipToMask(const Rect& rect, const Image& mask) {
     int W = d_->width, H = d_->height;
@@ -595,7 +688,8 @@ void addStops(cairo_pattern_t* p, const Gradient& g) {
 }
 }  // namespace
 
-void Canvas::drawLinearGradient(const Gradient& g, Point start, Point end, bool before, bool after) {
+void Canvas::drawLinearGradient(const Gradient& g, Point start, Point end, bool before,
+                                bool after) {
     if (g.colors.empty()) return;
     d_->perform([&](cairo_t* c) {
         d_->fullMatrix(c);
@@ -609,7 +703,8 @@ void Canvas::drawLinearGradient(const Gradient& g, Point start, Point end, bool 
             cairo_save(c);
             cairo_translate(c, start.x, start.y);
             cairo_rotate(c, std::atan2(dy, dx));
-            cairo_rectangle(c, before ? -big : 0, -big, (after ? big : len) - (before ? -big : 0), 2 * big);
+            cairo_rectangle(c, before ? -big : 0, -big, (after ? big : len) - (before ? -big : 0),
+                            2 * big);
             cairo_restore(c);
             cairo_clip(c);
         }
@@ -633,7 +728,8 @@ void Canvas::drawRadialGradient(const Gradient& g, Point c0, double r0, Point c1
     });
 }
 
-void Canvas::drawImage(const Image& image, const Rect& rect0, double alpha, std::optional<Color> tint) {
+void Canvas::drawImage(const Image& image, const Rect& rect0, double alpha,
+                       std::optional<Color> tint) {
     if (rect0.isNull() || rect0.isEmpty() || image.pixelWidth() == 0) return;
     Rect rect = rect0.standardized();
     ImagePtr up = image.upright();
@@ -736,10 +832,10 @@ void Canvas::drawTextLayout(const TextLayout& layout, Point origin) {
                                                                            : PANGO_UNDERLINE_SINGLE;
             pango_attr_list_insert(list, pango_attr_underline_new(u));
             if (a.underlineColor)
-                pango_attr_list_insert(list, pango_attr_underline_color_new(
-                                                 guint16(a.underlineColor->r * 65535),
-                                                 guint16(a.underlineColor->g * 65535),
-                                                 guint16(a.underlineColor->b * 65535)));
+                pango_attr_list_insert(
+                    list, pango_attr_underline_color_new(guint16(a.underlineColor->r * 65535),
+                                                         guint16(a.underlineColor->g * 65535),
+                                                         guint16(a.underlineColor->b * 65535)));
         }
         if (a.strikethroughStyle && *a.strikethroughStyle != UnderlineStyle::None)
             pango_attr_list_insert(list, pango_attr_strikethrough_new(TRUE));

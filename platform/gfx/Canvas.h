@@ -24,8 +24,19 @@ class TextLayout;
 
 enum class LineCap { Butt, Round, Square };
 enum class LineJoin { Miter, Round, Bevel };
-enum class BlendMode { Normal, Multiply, Screen, Overlay, Darken, Lighten, Clear, Copy, SourceIn,
-                       DestinationIn, DestinationOut };
+enum class BlendMode {
+    Normal,
+    Multiply,
+    Screen,
+    Overlay,
+    Darken,
+    Lighten,
+    Clear,
+    Copy,
+    SourceIn,
+    DestinationIn,
+    DestinationOut
+};
 
 struct Gradient {
     std::vector<Color> colors;
@@ -33,7 +44,7 @@ struct Gradient {
 };
 
 class Canvas {
-public:
+  public:
     // A transparent (or, when opaque, black) bitmap of `size` points at `scale` pixels per point.
     explicit Canvas(Size size, bool opaque = false, double scale = 1);
     ~Canvas();
@@ -150,7 +161,7 @@ public:
     // so far: the renderer tells a drawing that painted nothing by it.
     uint64_t paintCount() const;
 
-private:
+  private:
     Canvas(Bitmap pixels, double scale);
 
     struct Impl;

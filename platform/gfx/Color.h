@@ -27,9 +27,11 @@ struct Color {
     // "#RRGGBB", "RRGGBB", "#RGB", "0xRRGGBB" and the same with a trailing AA byte. Surrounding
     // spaces are ignored. `alpha` applies when the text carries none. Anything else: nullopt.
     static constexpr std::optional<Color> fromHex(std::string_view text, double alpha = 1) {
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-        if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+        if (!text.empty() && text.front() == '#')
+            text.remove_prefix(1);
         else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
             text.remove_prefix(2);
         int v[8] = {};
@@ -39,15 +41,16 @@ struct Color {
             v[i] = h;
         }
         switch (text.size()) {
-        case 3:
-            return Color::fromRGB255(v[0] * 17, v[1] * 17, v[2] * 17, alpha);
-        case 6:
-            return Color::fromRGB255(v[0] * 16 + v[1], v[2] * 16 + v[3], v[4] * 16 + v[5], alpha);
-        case 8:
-            return Color::fromRGB255(v[0] * 16 + v[1], v[2] * 16 + v[3], v[4] * 16 + v[5],
-                                     (v[6] * 16 + v[7]) / 255.0);
-        default:
-            return std::nullopt;
+            case 3:
+                return Color::fromRGB255(v[0] * 17, v[1] * 17, v[2] * 17, alpha);
+            case 6:
+                return Color::fromRGB255(v[0] * 16 + v[1], v[2] * 16 + v[3], v[4] * 16 + v[5],
+                                         alpha);
+            case 8:
+                return Color::fromRGB255(v[0] * 16 + v[1], v[2] * 16 + v[3], v[4] * 16 + v[5],
+                                         (v[6] * 16 + v[7]) / 255.0);
+            default:
+                return std::nullopt;
         }
     }
     // As fromHex, but text that is not a colour gives opaque black.
@@ -84,7 +87,7 @@ struct Color {
         return (byte(r) << 24) | (byte(g) << 16) | (byte(b) << 8) | byte(a);
     }
 
-private:
+  private:
     static constexpr double clamp(double v) { return v < 0 ? 0 : (v > 1 ? 1 : (v == v ? v : 0)); }
     static constexpr uint32_t byte(double v) { return static_cast<uint32_t>(v * 255.0 + 0.5); }
     static constexpr int hexDigit(char c) {

@@ -17,8 +17,8 @@ namespace {
 
 // A deterministic snapshot of the particles alive now: particles are born at regular intervals
 // of 1/birthRate; each takes its random variations from a generator seeded by its birth index.
-void drawCells(Canvas& canvas, const EmitterLayer& e, const std::vector<std::shared_ptr<EmitterCell>>& cells,
-               Point origin, double now) {
+void drawCells(Canvas& canvas, const EmitterLayer& e,
+               const std::vector<std::shared_ptr<EmitterCell>>& cells, Point origin, double now) {
     for (const auto& cell : cells) {
         if (!cell || !cell->enabled) continue;
         double rate = cell->birthRate * e.birthRate();
@@ -31,7 +31,8 @@ void drawCells(Canvas& canvas, const EmitterLayer& e, const std::vector<std::sha
         first = std::max(first, 0L);
         if (last - first > 400) first = last - 400;  // a bounded snapshot
         for (long k = first; k <= last; ++k) {
-            std::mt19937 gen(unsigned(k * 2654435761u) ^ e.seed() ^ unsigned(std::hash<std::string>{}(cell->name)));
+            std::mt19937 gen(unsigned(k * 2654435761u) ^ e.seed() ^
+                             unsigned(std::hash<std::string>{}(cell->name)));
             std::uniform_real_distribution<double> u(-1, 1);
             double born = start + double(k) / rate;
             double age = now - born;
@@ -47,8 +48,11 @@ void drawCells(Canvas& canvas, const EmitterLayer& e, const std::vector<std::sha
             double v = (cell->velocity + cell->velocityRange * u(gen)) * e.velocity();
             p.x += std::cos(angle) * v * age + 0.5 * cell->xAcceleration * age * age;
             p.y += std::sin(angle) * v * age + 0.5 * cell->yAcceleration * age * age;
-            double scale = std::max(0.0, (cell->scale + cell->scaleRange * u(gen) + cell->scaleSpeed * age) * e.scale());
-            double alpha = std::clamp(cell->color.a + cell->alphaRange * u(gen) + cell->alphaSpeed * age, 0.0, 1.0);
+            double scale =
+                std::max(0.0, (cell->scale + cell->scaleRange * u(gen) + cell->scaleSpeed * age) *
+                                  e.scale());
+            double alpha = std::clamp(
+                cell->color.a + cell->alphaRange * u(gen) + cell->alphaSpeed * age, 0.0, 1.0);
             double rot = (cell->spin + cell->spinRange * u(gen)) * e.spin() * age;
             if (alpha <= 0 || scale <= 0) continue;
             canvas.save();
@@ -57,7 +61,8 @@ void drawCells(Canvas& canvas, const EmitterLayer& e, const std::vector<std::sha
             canvas.scaleBy(scale, scale);
             if (cell->contents) {
                 Size sz = cell->contents->size();
-                canvas.drawImage(*cell->contents, Rect(-sz.width / 2, -sz.height / 2, sz.width, sz.height), alpha);
+                canvas.drawImage(*cell->contents,
+                                 Rect(-sz.width / 2, -sz.height / 2, sz.width, sz.height), alpha);
             } else {
                 auto* cr = static_cast<cairo_t*>(canvas.beginNativeDrawing());
                 cairo_arc(cr, 0, 0, 2, 0, 2 * M_PI);
@@ -206,19 +211,28 @@ AnimationValue EmitterLayer::valueForKeyPath(std::string_view k) const {
 }
 
 bool EmitterLayer::setValueForKeyPath(std::string_view k, const AnimationValue& v) {
-    if (k == "emitterPosition") emitterPosition_ = v.point();
-    else if (k == "emitterSize") emitterSize_ = v.size();
-    else if (k == "emitterZPosition") emitterZPosition_ = v.number();
-    else if (k == "birthRate") birthRate_ = v.number();
-    else if (k == "lifetime") lifetime_ = v.number();
-    else if (k == "velocity") velocity_ = v.number();
-    else if (k == "scale") scale_ = v.number();
-    else if (k == "spin") spin_ = v.number();
+    if (k == "emitterPosition")
+        emitterPosition_ = v.point();
+    else if (k == "emitterSize")
+        emitterSize_ = v.size();
+    else if (k == "emitterZPosition")
+        emitterZPosition_ = v.number();
+    else if (k == "birthRate")
+        birthRate_ = v.number();
+    else if (k == "lifetime")
+        lifetime_ = v.number();
+    else if (k == "velocity")
+        velocity_ = v.number();
+    else if (k == "scale")
+        scale_ = v.number();
+    else if (k == "spin")
+        spin_ = v.number();
     else if (k.starts_with(kCells)) {
         std::string_view key;
         auto cell = resolve(cells_, k, &key);
         return cell && cell->setValueForKey(key, v);
-    } else return Layer::setValueForKeyPath(k, v);
+    } else
+        return Layer::setValueForKeyPath(k, v);
     return true;
 }
 

@@ -57,7 +57,7 @@ enum class EmitterMode { Points, Outline, Surface, Volume };
 enum class EmitterRenderMode { Unordered, OldestFirst, OldestLast, BackToFront, Additive };
 
 class EmitterLayer : public Layer {
-public:
+  public:
     static std::shared_ptr<EmitterLayer> create() { return std::make_shared<EmitterLayer>(); }
     EmitterLayer() = default;
     std::string className() const override { return "EmitterLayer"; }
@@ -108,11 +108,11 @@ public:
     AnimationValue valueForKeyPath(std::string_view keyPath) const override;
     bool setValueForKeyPath(std::string_view keyPath, const AnimationValue& value) override;
 
-protected:
+  protected:
     std::shared_ptr<Layer> cloneProperties() const override;
     EmitterLayer(const EmitterLayer&) = default;
 
-private:
+  private:
     std::vector<std::shared_ptr<EmitterCell>> cells_;
     Point emitterPosition_;
     double emitterZPosition_ = 0;

@@ -103,14 +103,22 @@ Style parseStyle(std::string s) {
         }
     }
     static const std::pair<const char*, FontWeight> weights[] = {
-        {"", FontWeight::Regular},           {"regular", FontWeight::Regular},
-        {"roman", FontWeight::Regular},      {"book", FontWeight::Regular},
-        {"normal", FontWeight::Regular},     {"medium", FontWeight::Medium},
-        {"semibold", FontWeight::Semibold},  {"demibold", FontWeight::Semibold},
-        {"demi", FontWeight::Semibold},      {"bold", FontWeight::Bold},
-        {"heavy", FontWeight::Heavy},        {"extrabold", FontWeight::Heavy},
-        {"black", FontWeight::Black},        {"light", FontWeight::Light},
-        {"thin", FontWeight::Thin},          {"ultralight", FontWeight::UltraLight},
+        {"", FontWeight::Regular},
+        {"regular", FontWeight::Regular},
+        {"roman", FontWeight::Regular},
+        {"book", FontWeight::Regular},
+        {"normal", FontWeight::Regular},
+        {"medium", FontWeight::Medium},
+        {"semibold", FontWeight::Semibold},
+        {"demibold", FontWeight::Semibold},
+        {"demi", FontWeight::Semibold},
+        {"bold", FontWeight::Bold},
+        {"heavy", FontWeight::Heavy},
+        {"extrabold", FontWeight::Heavy},
+        {"black", FontWeight::Black},
+        {"light", FontWeight::Light},
+        {"thin", FontWeight::Thin},
+        {"ultralight", FontWeight::UltraLight},
         {"extralight", FontWeight::UltraLight}};
     for (const auto& [word, weight] : weights) {
         if (s == word) {
@@ -170,40 +178,62 @@ Resolved resolve(std::string_view name) {
 
 const char* faceFor(Kind kind) {
     switch (kind) {
-    case Kind::CJK: return "WenQuanYi Micro Hei";
-    case Kind::Serif: return "DejaVu Serif";
-    case Kind::Mono: return "DejaVu Sans Mono";
-    case Kind::Sans: break;
+        case Kind::CJK:
+            return "WenQuanYi Micro Hei";
+        case Kind::Serif:
+            return "DejaVu Serif";
+        case Kind::Mono:
+            return "DejaVu Sans Mono";
+        case Kind::Sans:
+            break;
     }
     return "DejaVu Sans";
 }
 
 const char* weightWord(FontWeight w) {
     switch (w) {
-    case FontWeight::UltraLight: return "Ultra-Light";
-    case FontWeight::Thin: return "Thin";
-    case FontWeight::Light: return "Light";
-    case FontWeight::Regular: return "";
-    case FontWeight::Medium: return "Medium";
-    case FontWeight::Semibold: return "Semi-Bold";
-    case FontWeight::Bold: return "Bold";
-    case FontWeight::Heavy: return "Heavy";
-    case FontWeight::Black: return "Black";
+        case FontWeight::UltraLight:
+            return "Ultra-Light";
+        case FontWeight::Thin:
+            return "Thin";
+        case FontWeight::Light:
+            return "Light";
+        case FontWeight::Regular:
+            return "";
+        case FontWeight::Medium:
+            return "Medium";
+        case FontWeight::Semibold:
+            return "Semi-Bold";
+        case FontWeight::Bold:
+            return "Bold";
+        case FontWeight::Heavy:
+            return "Heavy";
+        case FontWeight::Black:
+            return "Black";
     }
     return "";
 }
 
 const char* systemStyleName(FontWeight w) {
     switch (w) {
-    case FontWeight::UltraLight: return "Ultralight";
-    case FontWeight::Thin: return "Thin";
-    case FontWeight::Light: return "Light";
-    case FontWeight::Regular: return "Regular";
-    case FontWeight::Medium: return "Medium";
-    case FontWeight::Semibold: return "Semibold";
-    case FontWeight::Bold: return "Bold";
-    case FontWeight::Heavy: return "Heavy";
-    case FontWeight::Black: return "Black";
+        case FontWeight::UltraLight:
+            return "Ultralight";
+        case FontWeight::Thin:
+            return "Thin";
+        case FontWeight::Light:
+            return "Light";
+        case FontWeight::Regular:
+            return "Regular";
+        case FontWeight::Medium:
+            return "Medium";
+        case FontWeight::Semibold:
+            return "Semibold";
+        case FontWeight::Bold:
+            return "Bold";
+        case FontWeight::Heavy:
+            return "Heavy";
+        case FontWeight::Black:
+            return "Black";
     }
     return "Regular";
 }
@@ -235,7 +265,9 @@ Font Font::italicSystemFont(double size) {
     return f;
 }
 
-bool Font::isKnownName(std::string_view name) { return resolve(name).known; }
+bool Font::isKnownName(std::string_view name) {
+    return resolve(name).known;
+}
 
 Font Font::withSize(double size) const {
     Font f = *this;
@@ -253,7 +285,9 @@ std::string Font::pangoDescription() const {
     return os.str();
 }
 
-FontMetrics Font::metrics() const { return TextMeasurer::current().metrics(*this); }
+FontMetrics Font::metrics() const {
+    return TextMeasurer::current().metrics(*this);
+}
 
 std::ostream& operator<<(std::ostream& os, const Font& f) {
     return os << "Font(" << f.fontName() << ", " << f.pointSize() << " -> " << f.installedFamily()

@@ -17,14 +17,14 @@ namespace gfx {
 enum class FontWeight { UltraLight, Thin, Light, Regular, Medium, Semibold, Bold, Heavy, Black };
 
 struct FontMetrics {
-    double ascender = 0;   // above the baseline, positive
-    double descender = 0;  // below the baseline, negative
-    double leading = 0;    // extra space between lines recommended by the face
-    double lineHeight = 0; // ascender - descender + leading
+    double ascender = 0;    // above the baseline, positive
+    double descender = 0;   // below the baseline, negative
+    double leading = 0;     // extra space between lines recommended by the face
+    double lineHeight = 0;  // ascender - descender + leading
 };
 
 class Font {
-public:
+  public:
     // The system font at 17 points.
     Font();
     // The face for a name the app uses; never fails (unknown names fall back to the sans face).
@@ -44,9 +44,9 @@ public:
 
     Font withSize(double size) const;
 
-    const std::string& fontName() const { return name_; }       // as asked, e.g. "PingFangSC-Light"
-    const std::string& familyName() const { return family_; }   // e.g. "PingFang SC"
-    const std::string& installedFamily() const { return face_; }// e.g. "WenQuanYi Micro Hei"
+    const std::string& fontName() const { return name_; }      // as asked, e.g. "PingFangSC-Light"
+    const std::string& familyName() const { return family_; }  // e.g. "PingFang SC"
+    const std::string& installedFamily() const { return face_; }  // e.g. "WenQuanYi Micro Hei"
     double pointSize() const { return size_; }
     FontWeight weight() const { return weight_; }
     bool isItalic() const { return italic_; }
@@ -66,7 +66,7 @@ public:
                italic_ == o.italic_;
     }
 
-private:
+  private:
     std::string name_;
     std::string family_;
     std::string face_;

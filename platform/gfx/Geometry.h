@@ -52,8 +52,8 @@ struct Rect {
 
     static constexpr Rect zero() { return {}; }
     static constexpr Rect null() {
-        return {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-                0, 0};
+        return {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), 0,
+                0};
     }
     // The rectangle that contains everything; union with it is itself.
     static constexpr Rect infinite() {
@@ -149,11 +149,10 @@ struct Rect {
     // True when `o` lies wholly inside (edges may coincide).
     constexpr bool contains(const Rect& o) const {
         if (isNull() || o.isNull()) return false;
-        return o.minX() >= minX() && o.maxX() <= maxX() && o.minY() >= minY() &&
-               o.maxY() <= maxY();
+        return o.minX() >= minX() && o.maxX() <= maxX() && o.minY() >= minY() && o.maxY() <= maxY();
     }
 
-private:
+  private:
     static constexpr double min_(double a, double b) { return a < b ? a : b; }
     static constexpr double max_(double a, double b) { return a > b ? a : b; }
 };
@@ -181,7 +180,9 @@ constexpr Rect insetRect(const Rect& r, const EdgeInsets& in) {
 }
 
 // Near-equality for computed geometry.
-inline bool nearlyEqual(double a, double b, double eps = 1e-9) { return std::fabs(a - b) <= eps; }
+inline bool nearlyEqual(double a, double b, double eps = 1e-9) {
+    return std::fabs(a - b) <= eps;
+}
 inline bool nearlyEqual(const Rect& a, const Rect& b, double eps = 1e-9) {
     if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
     return nearlyEqual(a.origin.x, b.origin.x, eps) && nearlyEqual(a.origin.y, b.origin.y, eps) &&

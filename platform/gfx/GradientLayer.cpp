@@ -17,7 +17,9 @@ void GradientLayer::draw(Canvas& canvas) const {
     }
     auto* cr = static_cast<cairo_t*>(canvas.beginNativeDrawing());
     Rect b = g.bounds();
-    auto at = [&](Point unit) { return Point(b.minX() + unit.x * b.width(), b.minY() + unit.y * b.height()); };
+    auto at = [&](Point unit) {
+        return Point(b.minX() + unit.x * b.width(), b.minY() + unit.y * b.height());
+    };
     Point p0 = at(g.startPoint()), p1 = at(g.endPoint());
     cairo_pattern_t* pat;
     if (g.type() == GradientType::Radial) {
@@ -29,8 +31,8 @@ void GradientLayer::draw(Canvas& canvas) const {
     const auto& locs = g.locations();
     for (std::size_t i = 0; i < colors.size(); ++i) {
         double t = locs.size() == colors.size() ? locs[i]
-                   : colors.size() == 1        ? 0
-                                               : double(i) / double(colors.size() - 1);
+                   : colors.size() == 1         ? 0
+                                                : double(i) / double(colors.size() - 1);
         const Color& c = colors[i];
         cairo_pattern_add_color_stop_rgba(pat, t, c.r, c.g, c.b, c.a);
     }
@@ -50,9 +52,12 @@ AnimationValue GradientLayer::valueForKeyPath(std::string_view k) const {
 }
 
 bool GradientLayer::setValueForKeyPath(std::string_view k, const AnimationValue& v) {
-    if (k == "startPoint") startPoint_ = v.point();
-    else if (k == "endPoint") endPoint_ = v.point();
-    else return Layer::setValueForKeyPath(k, v);
+    if (k == "startPoint")
+        startPoint_ = v.point();
+    else if (k == "endPoint")
+        endPoint_ = v.point();
+    else
+        return Layer::setValueForKeyPath(k, v);
     return true;
 }
 

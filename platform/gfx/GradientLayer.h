@@ -12,7 +12,7 @@ namespace gfx {
 enum class GradientType { Axial, Radial };
 
 class GradientLayer : public Layer {
-public:
+  public:
     static std::shared_ptr<GradientLayer> create() { return std::make_shared<GradientLayer>(); }
     GradientLayer() = default;
     std::string className() const override { return "GradientLayer"; }
@@ -36,13 +36,13 @@ public:
     AnimationValue valueForKeyPath(std::string_view keyPath) const override;
     bool setValueForKeyPath(std::string_view keyPath, const AnimationValue& value) override;
 
-protected:
+  protected:
     std::shared_ptr<Layer> cloneProperties() const override {
         return std::shared_ptr<GradientLayer>(new GradientLayer(*this));
     }
     GradientLayer(const GradientLayer&) = default;
 
-private:
+  private:
     std::vector<Color> colors_;
     std::vector<double> locations_;
     Point startPoint_{0.5, 0};

@@ -25,14 +25,38 @@ bool swapsAxes(ImageOrientation o) {
 // The stored pixel shown at displayed pixel (dx, dy); w, h are the stored dimensions.
 void sourcePixel(ImageOrientation o, int w, int h, int dx, int dy, int& sx, int& sy) {
     switch (o) {
-    case ImageOrientation::Up: sx = dx; sy = dy; break;
-    case ImageOrientation::Down: sx = w - 1 - dx; sy = h - 1 - dy; break;
-    case ImageOrientation::Left: sx = w - 1 - dy; sy = dx; break;
-    case ImageOrientation::Right: sx = dy; sy = h - 1 - dx; break;
-    case ImageOrientation::UpMirrored: sx = w - 1 - dx; sy = dy; break;
-    case ImageOrientation::DownMirrored: sx = dx; sy = h - 1 - dy; break;
-    case ImageOrientation::LeftMirrored: sx = w - 1 - dy; sy = h - 1 - dx; break;
-    case ImageOrientation::RightMirrored: sx = dy; sy = dx; break;
+        case ImageOrientation::Up:
+            sx = dx;
+            sy = dy;
+            break;
+        case ImageOrientation::Down:
+            sx = w - 1 - dx;
+            sy = h - 1 - dy;
+            break;
+        case ImageOrientation::Left:
+            sx = w - 1 - dy;
+            sy = dx;
+            break;
+        case ImageOrientation::Right:
+            sx = dy;
+            sy = h - 1 - dx;
+            break;
+        case ImageOrientation::UpMirrored:
+            sx = w - 1 - dx;
+            sy = dy;
+            break;
+        case ImageOrientation::DownMirrored:
+            sx = dx;
+            sy = h - 1 - dy;
+            break;
+        case ImageOrientation::LeftMirrored:
+            sx = w - 1 - dy;
+            sy = h - 1 - dx;
+            break;
+        case ImageOrientation::RightMirrored:
+            sx = dy;
+            sy = dx;
+            break;
     }
 }
 
@@ -110,7 +134,8 @@ double scaleFromFileName(std::string_view path) {
 
 Image::Image(std::shared_ptr<const Bitmap> pixels, double scale, ImageOrientation orientation)
     : pixels_(pixels ? std::move(pixels) : std::make_shared<const Bitmap>()),
-      scale_(scale > 0 ? scale : 1), orientation_(orientation) {}
+      scale_(scale > 0 ? scale : 1),
+      orientation_(orientation) {}
 
 ImagePtr Image::fromBitmap(Bitmap pixels, double scale, ImageOrientation orientation) {
     if (pixels.empty()) return nullptr;
@@ -131,7 +156,8 @@ ImagePtr Image::fromData(const std::vector<uint8_t>& bytes, double scale) {
 ImagePtr Image::fromFile(const std::string& path, double scale) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     auto image = fromData(bytes, scale > 0 ? scale : scaleFromFileName(path));
     if (!image) return nullptr;
     auto copy = std::make_shared<Image>(*image);
@@ -142,13 +168,13 @@ ImagePtr Image::fromFile(const std::string& path, double scale) {
 namespace {
 // Decodes with `decode` on a worker and hands the result to `done` on the main run loop.
 void decodeOnWorker(std::function<ImagePtr()> decode, std::function<void(ImagePtr)> done) {
-    base::DispatchQueue::global().async([decode = std::move(decode),
-                                         done = std::move(done)]() mutable {
-        ImagePtr image = decode();
-        base::RunLoop::main().post([image = std::move(image), done = std::move(done)] {
-            if (done) done(image);
+    base::DispatchQueue::global().async(
+        [decode = std::move(decode), done = std::move(done)]() mutable {
+            ImagePtr image = decode();
+            base::RunLoop::main().post([image = std::move(image), done = std::move(done)] {
+                if (done) done(image);
+            });
         });
-    });
 }
 }  // namespace
 
@@ -186,7 +212,8 @@ ImagePtr Image::imageNamed(std::string_view name) {
     ImagePtr found;
     for (const auto& file : candidates) {
         std::string path = bundle.pathForResource(file);
-        if (path.empty()) path = bundle.pathForResource(file, {}, "images");  // the app's drawn pictures
+        if (path.empty())
+            path = bundle.pathForResource(file, {}, "images");  // the app's drawn pictures
         if (path.empty()) continue;
         auto image = fromFile(path);
         if (!image) continue;
@@ -218,7 +245,8 @@ Size Image::size() const {
 }
 
 Color Image::colorAt(Point p) const {
-    int dx = static_cast<int>(std::floor(p.x * scale_)), dy = static_cast<int>(std::floor(p.y * scale_));
+    int dx = static_cast<int>(std::floor(p.x * scale_)),
+        dy = static_cast<int>(std::floor(p.y * scale_));
     int sx, sy;
     sourcePixel(orientation_, pixels_->width(), pixels_->height(), dx, dy, sx, sy);
     return pixels_->pixel(sx, sy);
@@ -240,7 +268,8 @@ bool Image::writePng(const std::string& path) const {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         if (!out) return false;
     }
     return std::rename(tmp.c_str(), path.c_str()) == 0;
@@ -331,7 +360,8 @@ ImagePtr Image::stretchable(int leftCapWidth, int topCapHeight) const {
     Size s = size();
     double right = leftCapWidth > 0 ? std::max(0.0, s.width - leftCapWidth - 1) : 0;
     double bottom = topCapHeight > 0 ? std::max(0.0, s.height - topCapHeight - 1) : 0;
-    return resizable(EdgeInsets(topCapHeight, leftCapWidth, bottom, right), ImageResizingMode::Stretch);
+    return resizable(EdgeInsets(topCapHeight, leftCapWidth, bottom, right),
+                     ImageResizingMode::Stretch);
 }
 
 ImagePtr Image::withRenderingMode(ImageRenderingMode mode) const {

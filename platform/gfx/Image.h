@@ -22,9 +22,9 @@ using ImagePtr = std::shared_ptr<const Image>;
 
 enum class ImageOrientation {
     Up,
-    Down,           // turned 180 degrees
-    Left,           // turned 90 degrees counter-clockwise
-    Right,          // turned 90 degrees clockwise
+    Down,   // turned 180 degrees
+    Left,   // turned 90 degrees counter-clockwise
+    Right,  // turned 90 degrees clockwise
     UpMirrored,
     DownMirrored,
     LeftMirrored,
@@ -35,7 +35,7 @@ enum class ImageRenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
 enum class ImageResizingMode { Tile, Stretch };
 
 class Image {
-public:
+  public:
     // --- Making images (nullptr when the input is missing or not a readable PNG/JPEG).
     // `scale` 0 takes the scale from an "@2x"/"@3x" in the file name, else 1.
     static ImagePtr fromFile(const std::string& path, double scale = 0);
@@ -93,7 +93,7 @@ public:
 
     Image(std::shared_ptr<const Bitmap> pixels, double scale, ImageOrientation orientation);
 
-private:
+  private:
     std::shared_ptr<const Bitmap> pixels_;
     double scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;

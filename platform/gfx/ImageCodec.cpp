@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -35,7 +35,8 @@ std::optional<Decoded> decodePng(const uint8_t* bytes, size_t size) {
     for (size_t i = 0; i < size_t(image.width) * image.height; ++i) {
         uint32_t a = rgba[i * 4 + 3];
         auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
-        out[i] = (a << 24) | (pm(rgba[i * 4]) << 16) | (pm(rgba[i * 4 + 1]) << 8) | pm(rgba[i * 4 + 2]);
+        out[i] =
+            (a << 24) | (pm(rgba[i * 4]) << 16) | (pm(rgba[i * 4 + 1]) << 8) | pm(rgba[i * 4 + 2]);
     }
     return d;
 }
@@ -78,14 +79,22 @@ ImageOrientation exifOrientation(jpeg_decompress_struct& info) {
             if (entry + 12 > len) break;
             if (u16(entry) != 0x0112) continue;
             switch (u16(entry + 8)) {
-            case 2: return ImageOrientation::UpMirrored;
-            case 3: return ImageOrientation::Down;
-            case 4: return ImageOrientation::DownMirrored;
-            case 5: return ImageOrientation::LeftMirrored;
-            case 6: return ImageOrientation::Right;
-            case 7: return ImageOrientation::RightMirrored;
-            case 8: return ImageOrientation::Left;
-            default: return ImageOrientation::Up;
+                case 2:
+                    return ImageOrientation::UpMirrored;
+                case 3:
+                    return ImageOrientation::Down;
+                case 4:
+                    return ImageOrientation::DownMirrored;
+                case 5:
+                    return ImageOrientation::LeftMirrored;
+                case 6:
+                    return ImageOrientation::Right;
+                case 7:
+                    return ImageOrientation::RightMirrored;
+                case 8:
+                    return ImageOrientation::Left;
+                default:
+                    return ImageOrientation::Up;
             }
         }
     }
@@ -116,7 +125,8 @@ std::optional<Decoded> decodeJpeg(const uint8_t* bytes, size_t size) {
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     result->orientation = exifOrientation(info);
-    result->pixels = Bitmap(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    result->pixels =
+        Bitmap(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
     row.resize(size_t(info.output_width) * info.output_components);
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[1] = {row.data()};
@@ -150,7 +160,9 @@ std::vector<uint8_t> encodePng(const Bitmap& pixels) {
     const uint32_t* in = pixels.data();
     for (size_t i = 0; i < size_t(pixels.width()) * pixels.height(); ++i) {
         uint32_t v = in[i], a = v >> 24;
-        auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
+        auto un = [a](uint32_t c) {
+            return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0;
+        };
         rgba[i * 4] = static_cast<uint8_t>(un((v >> 16) & 0xFF));
         rgba[i * 4 + 1] = static_cast<uint8_t>(un((v >> 8) & 0xFF));
         rgba[i * 4 + 2] = static_cast<uint8_t>(un(v & 0xFF));

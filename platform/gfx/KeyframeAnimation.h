@@ -11,7 +11,7 @@
 namespace gfx {
 
 class KeyframeAnimation : public Animation {
-public:
+  public:
     enum class CalculationMode { Linear, Discrete, Paced };
 
     KeyframeAnimation() = default;
@@ -38,10 +38,10 @@ public:
     // The value at progress p (0..1); nil without values.
     AnimationValue valueAt(double p) const;
 
-protected:
+  protected:
     void applyProgress(Layer& presentation, double p) const override;
 
-private:
+  private:
     std::string keyPath_;
     std::vector<AnimationValue> values_;
     std::vector<double> keyTimes_;

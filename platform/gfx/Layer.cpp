@@ -93,7 +93,9 @@ std::shared_ptr<Layer> Layer::cloneProperties() const {
     return std::shared_ptr<Layer>(new Layer(*this));
 }
 
-void Layer::setBounds(const Rect& bounds) { bounds_ = bounds; }
+void Layer::setBounds(const Rect& bounds) {
+    bounds_ = bounds;
+}
 
 Transform3D Layer::transformToSuperlayer() const {
     Point a{bounds_.origin.x + anchorPoint_.x * bounds_.size.width,
@@ -175,7 +177,7 @@ void Layer::keepDrawnContent(DrawnContent content) const {
 // ---- Tree ----
 
 bool Layer::isAncestorOrSelf(const Layer* layer) const {
-    for (const Layer* l = layer; l; ) {
+    for (const Layer* l = layer; l;) {
         if (l == this) return true;
         auto s = l->superlayer_.lock();
         l = s.get();
@@ -217,7 +219,8 @@ void Layer::insertSublayerBelow(const std::shared_ptr<Layer>& layer,
     insertSublayer(layer, std::size_t(it - sublayers_.begin()));
 }
 
-void Layer::replaceSublayer(const std::shared_ptr<Layer>& old, const std::shared_ptr<Layer>& layer) {
+void Layer::replaceSublayer(const std::shared_ptr<Layer>& old,
+                            const std::shared_ptr<Layer>& layer) {
     auto it = std::find(sublayers_.begin(), sublayers_.end(), old);
     if (it == sublayers_.end() || !layer) return;
     std::size_t index = std::size_t(it - sublayers_.begin());
@@ -281,30 +284,50 @@ AnimationValue Layer::valueForKeyPath(std::string_view k) const {
 }
 
 bool Layer::setValueForKeyPath(std::string_view k, const AnimationValue& v) {
-    if (k == "opacity") opacity_ = v.number();
-    else if (k == "position") position_ = v.point();
-    else if (k == "position.x") position_.x = v.number();
-    else if (k == "position.y") position_.y = v.number();
-    else if (k == "bounds") bounds_ = v.rect();
-    else if (k == "bounds.size") bounds_.size = v.size();
-    else if (k == "bounds.origin") bounds_.origin = v.point();
-    else if (k == "bounds.size.width") bounds_.size.width = v.number();
-    else if (k == "bounds.size.height") bounds_.size.height = v.number();
-    else if (k == "bounds.origin.x") bounds_.origin.x = v.number();
-    else if (k == "bounds.origin.y") bounds_.origin.y = v.number();
-    else if (k == "frame") setFrame(v.rect());
-    else if (k == "anchorPoint") anchorPoint_ = v.point();
-    else if (k == "zPosition") zPosition_ = v.number();
-    else if (k == "transform") transform_ = v.transform();
-    else if (k == "sublayerTransform") sublayerTransform_ = v.transform();
+    if (k == "opacity")
+        opacity_ = v.number();
+    else if (k == "position")
+        position_ = v.point();
+    else if (k == "position.x")
+        position_.x = v.number();
+    else if (k == "position.y")
+        position_.y = v.number();
+    else if (k == "bounds")
+        bounds_ = v.rect();
+    else if (k == "bounds.size")
+        bounds_.size = v.size();
+    else if (k == "bounds.origin")
+        bounds_.origin = v.point();
+    else if (k == "bounds.size.width")
+        bounds_.size.width = v.number();
+    else if (k == "bounds.size.height")
+        bounds_.size.height = v.number();
+    else if (k == "bounds.origin.x")
+        bounds_.origin.x = v.number();
+    else if (k == "bounds.origin.y")
+        bounds_.origin.y = v.number();
+    else if (k == "frame")
+        setFrame(v.rect());
+    else if (k == "anchorPoint")
+        anchorPoint_ = v.point();
+    else if (k == "zPosition")
+        zPosition_ = v.number();
+    else if (k == "transform")
+        transform_ = v.transform();
+    else if (k == "sublayerTransform")
+        sublayerTransform_ = v.transform();
     else if (k.starts_with("transform.")) {
         auto sub = k.substr(10);
         double x = v.number();
         AffineParts p = partsOf(transform_);
-        if (sub == "scale") p.sx = p.sy = x;
-        else if (sub == "scale.x") p.sx = x;
-        else if (sub == "scale.y") p.sy = x;
-        else if (sub == "rotation" || sub == "rotation.z") p.rotation = x;
+        if (sub == "scale")
+            p.sx = p.sy = x;
+        else if (sub == "scale.x")
+            p.sx = x;
+        else if (sub == "scale.y")
+            p.sy = x;
+        else if (sub == "rotation" || sub == "rotation.z")
+            p.rotation = x;
         else if (sub == "rotation.x" || sub == "rotation.y") {
             Transform3D r = sub == "rotation.x" ? Transform3D::makeRotation(x, 1, 0, 0)
                                                 : Transform3D::makeRotation(x, 0, 1, 0);
@@ -312,24 +335,42 @@ bool Layer::setValueForKeyPath(std::string_view k, const AnimationValue& v) {
             persp.m34 = transform_.m34;
             transform_ = r.concat(persp);
             return true;
-        } else if (sub == "translation.x") { transform_.m41 = x; return true; }
-        else if (sub == "translation.y") { transform_.m42 = x; return true; }
-        else if (sub == "translation.z") { transform_.m43 = x; return true; }
-        else return false;
+        } else if (sub == "translation.x") {
+            transform_.m41 = x;
+            return true;
+        } else if (sub == "translation.y") {
+            transform_.m42 = x;
+            return true;
+        } else if (sub == "translation.z") {
+            transform_.m43 = x;
+            return true;
+        } else
+            return false;
         transform_ = fromParts(p, transform_);
-    }
-    else if (k == "backgroundColor") backgroundColor_ = v.color();
-    else if (k == "cornerRadius") cornerRadius_ = v.number();
-    else if (k == "borderWidth") borderWidth_ = v.number();
-    else if (k == "borderColor") borderColor_ = v.color();
-    else if (k == "shadowColor") shadowColor_ = v.color();
-    else if (k == "shadowOffset") shadowOffset_ = v.size();
-    else if (k == "shadowRadius") shadowRadius_ = v.number();
-    else if (k == "shadowOpacity") shadowOpacity_ = v.number();
-    else if (k == "hidden") hidden_ = v.number() != 0;
-    else if (k == "contentsScale") contentsScale_ = v.number();
-    else if (k == "contentsRect" || k == "contentsCenter") contentsCenter_ = v.rect();
-    else return false;
+    } else if (k == "backgroundColor")
+        backgroundColor_ = v.color();
+    else if (k == "cornerRadius")
+        cornerRadius_ = v.number();
+    else if (k == "borderWidth")
+        borderWidth_ = v.number();
+    else if (k == "borderColor")
+        borderColor_ = v.color();
+    else if (k == "shadowColor")
+        shadowColor_ = v.color();
+    else if (k == "shadowOffset")
+        shadowOffset_ = v.size();
+    else if (k == "shadowRadius")
+        shadowRadius_ = v.number();
+    else if (k == "shadowOpacity")
+        shadowOpacity_ = v.number();
+    else if (k == "hidden")
+        hidden_ = v.number() != 0;
+    else if (k == "contentsScale")
+        contentsScale_ = v.number();
+    else if (k == "contentsRect" || k == "contentsCenter")
+        contentsCenter_ = v.rect();
+    else
+        return false;
     return true;
 }
 
@@ -366,9 +407,8 @@ void Layer::addAnimation(const Animation& animation, const std::string& key) {
 }
 
 void Layer::finishAnimation(const std::string& key, std::uint64_t serial) {
-    auto it = std::find_if(animations_.begin(), animations_.end(), [&](const auto& r) {
-        return r->key == key && r->serial == serial;
-    });
+    auto it = std::find_if(animations_.begin(), animations_.end(),
+                           [&](const auto& r) { return r->key == key && r->serial == serial; });
     if (it == animations_.end()) return;
     auto r = *it;
     r->task = 0;

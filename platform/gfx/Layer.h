@@ -47,7 +47,7 @@ enum class ContentsGravity {
 };
 
 class Layer : public std::enable_shared_from_this<Layer> {
-public:
+  public:
     // Paints the layer's own content (under its sublayers) in bounds coordinates.
     using DrawHook = std::function<void(Canvas& canvas, const Rect& bounds)>;
 
@@ -211,11 +211,11 @@ public:
     // valueForKeyPath on the presentation layer.
     AnimationValue presentationValue(std::string_view keyPath) const;
 
-protected:
+  protected:
     Layer(const Layer& other);  // copies properties only: no tree, no animations
     virtual std::shared_ptr<Layer> cloneProperties() const;
 
-private:
+  private:
     struct Running;
     void finishAnimation(const std::string& key, std::uint64_t serial);
     void stopAndNotify(std::shared_ptr<Running> running, bool finished);

@@ -25,11 +25,21 @@ Path Path::ellipse(const Rect& r) {
     return p;
 }
 
-void Path::moveTo(Point p) { elements_.push_back({Op::Move, {p}}); }
-void Path::lineTo(Point p) { elements_.push_back({Op::Line, {p}}); }
-void Path::quadCurveTo(Point c, Point e) { elements_.push_back({Op::Quad, {c, e}}); }
-void Path::curveTo(Point c1, Point c2, Point e) { elements_.push_back({Op::Cubic, {c1, c2, e}}); }
-void Path::close() { elements_.push_back({Op::Close, {}}); }
+void Path::moveTo(Point p) {
+    elements_.push_back({Op::Move, {p}});
+}
+void Path::lineTo(Point p) {
+    elements_.push_back({Op::Line, {p}});
+}
+void Path::quadCurveTo(Point c, Point e) {
+    elements_.push_back({Op::Quad, {c, e}});
+}
+void Path::curveTo(Point c1, Point c2, Point e) {
+    elements_.push_back({Op::Cubic, {c1, c2, e}});
+}
+void Path::close() {
+    elements_.push_back({Op::Close, {}});
+}
 
 void Path::addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
     Element e{Op::Arc, {center}};
@@ -94,25 +104,33 @@ void Path::appendToNative(void* native) const {
     auto* cr = static_cast<cairo_t*>(native);
     for (const auto& e : elements_) {
         switch (e.op) {
-        case Op::Move: cairo_move_to(cr, e.p[0].x, e.p[0].y); break;
-        case Op::Line: cairo_line_to(cr, e.p[0].x, e.p[0].y); break;
-        case Op::Quad: {
-            double x0, y0;
-            if (!cairo_has_current_point(cr)) cairo_move_to(cr, e.p[0].x, e.p[0].y);
-            cairo_get_current_point(cr, &x0, &y0);
-            Point c = e.p[0], p = e.p[1];
-            cairo_curve_to(cr, x0 + 2.0 / 3 * (c.x - x0), y0 + 2.0 / 3 * (c.y - y0),
-                           p.x + 2.0 / 3 * (c.x - p.x), p.y + 2.0 / 3 * (c.y - p.y), p.x, p.y);
-            break;
-        }
-        case Op::Cubic:
-            cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
-            break;
-        case Op::Arc:
-            if (e.clockwise) cairo_arc(cr, e.p[0].x, e.p[0].y, e.radius, e.start, e.end);
-            else cairo_arc_negative(cr, e.p[0].x, e.p[0].y, e.radius, e.start, e.end);
-            break;
-        case Op::Close: cairo_close_path(cr); break;
+            case Op::Move:
+                cairo_move_to(cr, e.p[0].x, e.p[0].y);
+                break;
+            case Op::Line:
+                cairo_line_to(cr, e.p[0].x, e.p[0].y);
+                break;
+            case Op::Quad: {
+                double x0, y0;
+                if (!cairo_has_current_point(cr)) cairo_move_to(cr, e.p[0].x, e.p[0].y);
+                cairo_get_current_point(cr, &x0, &y0);
+                Point c = e.p[0], p = e.p[1];
+                cairo_curve_to(cr, x0 + 2.0 / 3 * (c.x - x0), y0 + 2.0 / 3 * (c.y - y0),
+                               p.x + 2.0 / 3 * (c.x - p.x), p.y + 2.0 / 3 * (c.y - p.y), p.x, p.y);
+                break;
+            }
+            case Op::Cubic:
+                cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
+                break;
+            case Op::Arc:
+                if (e.clockwise)
+                    cairo_arc(cr, e.p[0].x, e.p[0].y, e.radius, e.start, e.end);
+                else
+                    cairo_arc_negative(cr, e.p[0].x, e.p[0].y, e.radius, e.start, e.end);
+                break;
+            case Op::Close:
+                cairo_close_path(cr);
+                break;
         }
     }
 }
@@ -139,13 +157,19 @@ Path Path::transformed(const AffineTransform& t) const {
     for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
         cairo_path_data_t* d = &flat->data[i];
         switch (d->header.type) {
-        case CAIRO_PATH_MOVE_TO: out.moveTo({d[1].point.x, d[1].point.y}); break;
-        case CAIRO_PATH_LINE_TO: out.lineTo({d[1].point.x, d[1].point.y}); break;
-        case CAIRO_PATH_CURVE_TO:
-            out.curveTo({d[1].point.x, d[1].point.y}, {d[2].point.x, d[2].point.y},
-                        {d[3].point.x, d[3].point.y});
-            break;
-        case CAIRO_PATH_CLOSE_PATH: out.close(); break;
+            case CAIRO_PATH_MOVE_TO:
+                out.moveTo({d[1].point.x, d[1].point.y});
+                break;
+            case CAIRO_PATH_LINE_TO:
+                out.lineTo({d[1].point.x, d[1].point.y});
+                break;
+            case CAIRO_PATH_CURVE_TO:
+                out.curveTo({d[1].point.x, d[1].point.y}, {d[2].point.x, d[2].point.y},
+                            {d[3].point.x, d[3].point.y});
+                break;
+            case CAIRO_PATH_CLOSE_PATH:
+                out.close();
+                break;
         }
     }
     cairo_path_destroy(flat);
@@ -164,8 +188,8 @@ Rect Path::boundingBox() const {
 bool Path::contains(Point p, FillRule rule) const {
     Scratch s;
     appendToNative(s.cr);
-    cairo_set_fill_rule(s.cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                        : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(
+        s.cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     return cairo_in_fill(s.cr, p.x, p.y);
 }
 

@@ -14,12 +14,12 @@ namespace gfx {
 enum class FillRule { NonZero, EvenOdd };
 
 class Path {
-public:
+  public:
     enum class Op { Move, Line, Quad, Cubic, Arc, Close };
     struct Element {
         Op op;
-        Point p[3];          // Move/Line: p[0]; Quad: control p[0], end p[1]; Cubic: c1, c2, end
-        double radius = 0;   // Arc: centre p[0]
+        Point p[3];         // Move/Line: p[0]; Quad: control p[0], end p[1]; Cubic: c1, c2, end
+        double radius = 0;  // Arc: centre p[0]
         double start = 0, end = 0;
         bool clockwise = true;
     };
@@ -55,7 +55,7 @@ public:
     // Appends the outline to a cairo_t (passed as void* to keep cairo out of this header).
     void appendToNative(void* cairoContext) const;
 
-private:
+  private:
     std::vector<Element> elements_;
 };
 

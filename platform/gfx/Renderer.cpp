@@ -112,28 +112,51 @@ Rect gravityRect(ContentsGravity g, const Rect& b, Size img) {
     if (img.width <= 0 || img.height <= 0) return b;
     double w = img.width, h = img.height;
     switch (g) {
-    case ContentsGravity::Resize: return b;
-    case ContentsGravity::ResizeAspect:
-    case ContentsGravity::ResizeAspectFill: {
-        double sx = b.width() / w, sy = b.height() / h;
-        double sc = g == ContentsGravity::ResizeAspect ? std::min(sx, sy) : std::max(sx, sy);
-        w *= sc;
-        h *= sc;
-        return {b.midX() - w / 2, b.midY() - h / 2, w, h};
-    }
-    default: break;
+        case ContentsGravity::Resize:
+            return b;
+        case ContentsGravity::ResizeAspect:
+        case ContentsGravity::ResizeAspectFill: {
+            double sx = b.width() / w, sy = b.height() / h;
+            double sc = g == ContentsGravity::ResizeAspect ? std::min(sx, sy) : std::max(sx, sy);
+            w *= sc;
+            h *= sc;
+            return {b.midX() - w / 2, b.midY() - h / 2, w, h};
+        }
+        default:
+            break;
     }
     double x = b.midX() - w / 2, y = b.midY() - h / 2;
     switch (g) {
-    case ContentsGravity::Top: y = b.minY(); break;
-    case ContentsGravity::Bottom: y = b.maxY() - h; break;
-    case ContentsGravity::Left: x = b.minX(); break;
-    case ContentsGravity::Right: x = b.maxX() - w; break;
-    case ContentsGravity::TopLeft: x = b.minX(); y = b.minY(); break;
-    case ContentsGravity::TopRight: x = b.maxX() - w; y = b.minY(); break;
-    case ContentsGravity::BottomLeft: x = b.minX(); y = b.maxY() - h; break;
-    case ContentsGravity::BottomRight: x = b.maxX() - w; y = b.maxY() - h; break;
-    default: break;
+        case ContentsGravity::Top:
+            y = b.minY();
+            break;
+        case ContentsGravity::Bottom:
+            y = b.maxY() - h;
+            break;
+        case ContentsGravity::Left:
+            x = b.minX();
+            break;
+        case ContentsGravity::Right:
+            x = b.maxX() - w;
+            break;
+        case ContentsGravity::TopLeft:
+            x = b.minX();
+            y = b.minY();
+            break;
+        case ContentsGravity::TopRight:
+            x = b.maxX() - w;
+            y = b.minY();
+            break;
+        case ContentsGravity::BottomLeft:
+            x = b.minX();
+            y = b.maxY() - h;
+            break;
+        case ContentsGravity::BottomRight:
+            x = b.maxX() - w;
+            y = b.maxY() - h;
+            break;
+        default:
+            break;
     }
     return {x, y, w, h};
 }
@@ -237,8 +260,10 @@ void drawBody(Ctx& ctx, const Layer& model, const Layer& l) {
     if (group) cairo_push_group(cr);
 
     if (l.shadowOpacity() > 0 && !l.shadowColor().isClear()) {
-        if (l.shadowPath()) drawShadow(cr, l, l.shadowPath().get());
-        else if (!l.backgroundColor().isClear()) drawShadow(cr, l, nullptr);
+        if (l.shadowPath())
+            drawShadow(cr, l, l.shadowPath().get());
+        else if (!l.backgroundColor().isClear())
+            drawShadow(cr, l, nullptr);
     }
     if (!l.backgroundColor().isClear()) {
         roundedRect(cr, b, l.cornerRadius());
@@ -254,7 +279,8 @@ void drawBody(Ctx& ctx, const Layer& model, const Layer& l) {
     if (const auto& img = l.contents()) {
         double cs = l.contentsScale() > 0 ? l.contentsScale() : 1;
         Size imgSize{img->pixelWidth() / cs, img->pixelHeight() / cs};
-        if (img->orientation() >= ImageOrientation::Left && img->orientation() <= ImageOrientation::Right)
+        if (img->orientation() >= ImageOrientation::Left &&
+            img->orientation() <= ImageOrientation::Right)
             imgSize = img->size() * (img->scale() / cs);
         Rect r = gravityRect(l.contentsGravity(), b, imgSize);
         beginCanvasDrawing(ctx);
@@ -274,15 +300,17 @@ void drawBody(Ctx& ctx, const Layer& model, const Layer& l) {
 
     if (!model.sublayers().empty()) {
         if (!l.sublayerTransform().isIdentity()) {
-            Point a{b.minX() + l.anchorPoint().x * b.width(), b.minY() + l.anchorPoint().y * b.height()};
+            Point a{b.minX() + l.anchorPoint().x * b.width(),
+                    b.minY() + l.anchorPoint().y * b.height()};
             cairo_translate(cr, a.x, a.y);
             applyTransform(cr, l.sublayerTransform().affine());
             cairo_translate(cr, -a.x, -a.y);
         }
         std::vector<const Layer*> order;
         for (const auto& s : model.sublayers()) order.push_back(s.get());
-        std::stable_sort(order.begin(), order.end(),
-                         [](const Layer* x, const Layer* y) { return x->zPosition() < y->zPosition(); });
+        std::stable_sort(order.begin(), order.end(), [](const Layer* x, const Layer* y) {
+            return x->zPosition() < y->zPosition();
+        });
         for (const Layer* s : order) drawLayerIn(ctx, *s);
     }
     cairo_restore(cr);

@@ -25,11 +25,11 @@ class Canvas;
 class Layer;
 
 class Renderer {
-public:
+  public:
     struct Options {
-        double scale = 1;            // pixels per point
-        bool presentation = true;    // draw animated values at the current time
-        bool opaque = false;         // start from black instead of transparent
+        double scale = 1;          // pixels per point
+        bool presentation = true;  // draw animated values at the current time
+        bool opaque = false;       // start from black instead of transparent
     };
 
     // The layer's bounds area with everything in and under it (the layer's own position and

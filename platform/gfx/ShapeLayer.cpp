@@ -9,7 +9,9 @@ namespace gfx {
 
 namespace {
 
-void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColor(cairo_t* cr, const Color& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 // Emits the part of a flattened path between fractions [from, to] of its length.
 void partialPath(cairo_t* cr, const Path& path, double from, double to) {
@@ -17,24 +19,30 @@ void partialPath(cairo_t* cr, const Path& path, double from, double to) {
     path.appendToNative(cr);
     cairo_path_t* flat = cairo_copy_path_flat(cr);
     cairo_new_path(cr);
-    struct Seg { Point a, b; double len; };
+    struct Seg {
+        Point a, b;
+        double len;
+    };
     std::vector<Seg> segs;
     Point cur, start;
     for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
         const cairo_path_data_t* d = &flat->data[i];
         switch (d->header.type) {
-        case CAIRO_PATH_MOVE_TO: cur = start = {d[1].point.x, d[1].point.y}; break;
-        case CAIRO_PATH_LINE_TO: {
-            Point p{d[1].point.x, d[1].point.y};
-            segs.push_back({cur, p, cur.distanceTo(p)});
-            cur = p;
-            break;
-        }
-        case CAIRO_PATH_CLOSE_PATH:
-            segs.push_back({cur, start, cur.distanceTo(start)});
-            cur = start;
-            break;
-        default: break;
+            case CAIRO_PATH_MOVE_TO:
+                cur = start = {d[1].point.x, d[1].point.y};
+                break;
+            case CAIRO_PATH_LINE_TO: {
+                Point p{d[1].point.x, d[1].point.y};
+                segs.push_back({cur, p, cur.distanceTo(p)});
+                cur = p;
+                break;
+            }
+            case CAIRO_PATH_CLOSE_PATH:
+                segs.push_back({cur, start, cur.distanceTo(start)});
+                cur = start;
+                break;
+            default:
+                break;
         }
     }
     cairo_path_destroy(flat);
@@ -72,7 +80,7 @@ void ShapeLayer::draw(Canvas& canvas) const {
         cairo_new_path(cr);
         path.appendToNative(cr);
         cairo_set_fill_rule(cr, s.fillRule() == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                   : CAIRO_FILL_RULE_WINDING);
+                                                                  : CAIRO_FILL_RULE_WINDING);
         setColor(cr, s.fillColor());
         cairo_fill(cr);
     }
@@ -87,7 +95,7 @@ void ShapeLayer::draw(Canvas& canvas) const {
         cairo_set_line_cap(cr, s.lineCap() == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
                                : s.lineCap() == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
                                                                 : CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr, s.lineJoin() == LineJoin::Round    ? CAIRO_LINE_JOIN_ROUND
+        cairo_set_line_join(cr, s.lineJoin() == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
                                 : s.lineJoin() == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
                                                                   : CAIRO_LINE_JOIN_MITER);
         setColor(cr, s.strokeColor());
@@ -107,12 +115,18 @@ AnimationValue ShapeLayer::valueForKeyPath(std::string_view k) const {
 }
 
 bool ShapeLayer::setValueForKeyPath(std::string_view k, const AnimationValue& v) {
-    if (k == "strokeStart") strokeStart_ = v.number();
-    else if (k == "strokeEnd") strokeEnd_ = v.number();
-    else if (k == "lineWidth") lineWidth_ = v.number();
-    else if (k == "fillColor") fillColor_ = v.color();
-    else if (k == "strokeColor") strokeColor_ = v.color();
-    else return Layer::setValueForKeyPath(k, v);
+    if (k == "strokeStart")
+        strokeStart_ = v.number();
+    else if (k == "strokeEnd")
+        strokeEnd_ = v.number();
+    else if (k == "lineWidth")
+        lineWidth_ = v.number();
+    else if (k == "fillColor")
+        fillColor_ = v.color();
+    else if (k == "strokeColor")
+        strokeColor_ = v.color();
+    else
+        return Layer::setValueForKeyPath(k, v);
     return true;
 }
 

@@ -5,12 +5,12 @@
 
 #include "gfx/Canvas.h"  // LineCap, LineJoin
 #include "gfx/Layer.h"
-#include "gfx/Path.h"    // FillRule
+#include "gfx/Path.h"  // FillRule
 
 namespace gfx {
 
 class ShapeLayer : public Layer {
-public:
+  public:
     static std::shared_ptr<ShapeLayer> create() { return std::make_shared<ShapeLayer>(); }
     ShapeLayer() = default;
     std::string className() const override { return "ShapeLayer"; }
@@ -44,13 +44,13 @@ public:
     AnimationValue valueForKeyPath(std::string_view keyPath) const override;
     bool setValueForKeyPath(std::string_view keyPath, const AnimationValue& value) override;
 
-protected:
+  protected:
     std::shared_ptr<Layer> cloneProperties() const override {
         return std::shared_ptr<ShapeLayer>(new ShapeLayer(*this));
     }
     ShapeLayer(const ShapeLayer&) = default;
 
-private:
+  private:
     std::shared_ptr<const Path> path_;
     Color fillColor_ = Color::black();
     Color strokeColor_ = Color::clear();

@@ -14,9 +14,15 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr char16_t kEllipsis = u'\u2026';
 
-bool isBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
-bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == 0x3000 || c == 0xA0; }
-bool bounded(double v) { return v > 0 && std::isfinite(v); }
+bool isBreak(char16_t c) {
+    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+}
+bool isSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == 0x3000 || c == 0xA0;
+}
+bool bounded(double v) {
+    return v > 0 && std::isfinite(v);
+}
 
 // Allowed line-break positions of a paragraph (offsets into it, the end included).
 std::vector<size_t> breakOpportunities(std::u16string_view text) {
@@ -145,8 +151,10 @@ void TextLayout::layout() {
             double indent = firstLine ? ps.firstLineHeadIndent : ps.headIndent;
             double x0 = left + pad + indent;
             double x1 = left + areaWidth - pad;
-            if (ps.tailIndent > 0) x1 = std::min(x1, left + pad + ps.tailIndent);
-            else if (ps.tailIndent < 0) x1 += ps.tailIndent;
+            if (ps.tailIndent > 0)
+                x1 = std::min(x1, left + pad + ps.tailIndent);
+            else if (ps.tailIndent < 0)
+                x1 += ps.tailIndent;
 
             double ascent, descent, leading;
             metricsFor(ls, std::min(pEnd, ls + 1), ascent, descent, leading);
@@ -288,7 +296,9 @@ void TextLayout::layout() {
             line.caretX.assign(len + 1, 0);
             for (size_t i = 0; i < len; ++i) {
                 size_t u = ls + i;
-                double a = (u < shownEnd || isSpace(s[u])) && !isBreak(s[u]) ? prefix_[u + 1] - prefix_[u] : 0;
+                double a = (u < shownEnd || isSpace(s[u])) && !isBreak(s[u])
+                               ? prefix_[u + 1] - prefix_[u]
+                               : 0;
                 line.caretX[i + 1] = line.caretX[i] + a;
             }
 
@@ -350,8 +360,10 @@ void TextLayout::layout() {
             TextAlignment align = ps.alignment;
             double dx = 0;
             if (std::isfinite(avail)) {
-                if (align == TextAlignment::Center) dx = (avail - lineWidth) / 2;
-                else if (align == TextAlignment::Right) dx = avail - lineWidth;
+                if (align == TextAlignment::Center)
+                    dx = (avail - lineWidth) / 2;
+                else if (align == TextAlignment::Right)
+                    dx = avail - lineWidth;
             }
             bool justify = align == TextAlignment::Justified && !paragraphDone &&
                            std::isfinite(avail) && line.truncatedRange == base::Range::notFound();
@@ -409,10 +421,13 @@ void TextLayout::layout() {
         for (const auto& l : lines_) widest = std::max(widest, l.usedRect.size.width);
         for (auto& l : lines_) {
             const TextAttributes& a = attrsAt(l.range.location);
-            TextAlignment align = a.paragraphStyle ? a.paragraphStyle->alignment : TextAlignment::Natural;
+            TextAlignment align =
+                a.paragraphStyle ? a.paragraphStyle->alignment : TextAlignment::Natural;
             double dx = 0;
-            if (align == TextAlignment::Center) dx = (widest - l.usedRect.size.width) / 2;
-            else if (align == TextAlignment::Right) dx = widest - l.usedRect.size.width;
+            if (align == TextAlignment::Center)
+                dx = (widest - l.usedRect.size.width) / 2;
+            else if (align == TextAlignment::Right)
+                dx = widest - l.usedRect.size.width;
             if (dx <= 0) continue;
             for (double& cx : l.caretX) cx += dx;
             l.ellipsisX += dx;
@@ -428,7 +443,8 @@ void TextLayout::layout() {
 
 Size TextLayout::contentSize() const {
     Rect r = usedRect_;
-    if (!extraLine_.isNull()) r = r.unionWith({r.minX(), extraLine_.minY(), 0, extraLine_.height()});
+    if (!extraLine_.isNull())
+        r = r.unionWith({r.minX(), extraLine_.minY(), 0, extraLine_.height()});
     double w = std::max(r.maxX(), container_.insets.left) + container_.lineFragmentPadding +
                container_.insets.right;
     if (bounded(container_.size.width))
@@ -583,7 +599,7 @@ std::vector<TextPiece> TextLayout::pieces() const {
         }
         if (l.truncatedRange.found()) {
             size_t at = l.truncatedRange.location > l.range.location ? l.truncatedRange.location - 1
-                                                                    : l.range.location;
+                                                                     : l.range.location;
             TextPiece p;
             p.text = std::u16string(1, kEllipsis);
             p.range = base::Range::notFound();

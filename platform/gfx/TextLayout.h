@@ -66,7 +66,7 @@ struct TextPiece {
 };
 
 class TextLayout {
-public:
+  public:
     // `defaults` fill in attributes the text leaves unset (a view's font and colour). Without a
     // font anywhere, Helvetica 12 is used.
     explicit TextLayout(AttributedString text, TextContainer container = {},
@@ -108,7 +108,7 @@ public:
     // What to draw, in layout coordinates.
     std::vector<TextPiece> pieces() const;
 
-private:
+  private:
     struct Unit;
     void layout();
     double width(size_t a, size_t b) const { return prefix_[b] - prefix_[a]; }

@@ -42,15 +42,33 @@ PangoFontDescription* newFontDescription(const Font& font) {
     pango_font_description_set_family(d, families.c_str());
     PangoWeight w = PANGO_WEIGHT_NORMAL;
     switch (font.weight()) {
-    case FontWeight::UltraLight: w = PANGO_WEIGHT_ULTRALIGHT; break;
-    case FontWeight::Thin: w = PANGO_WEIGHT_THIN; break;
-    case FontWeight::Light: w = PANGO_WEIGHT_LIGHT; break;
-    case FontWeight::Regular: w = PANGO_WEIGHT_NORMAL; break;
-    case FontWeight::Medium: w = PANGO_WEIGHT_MEDIUM; break;
-    case FontWeight::Semibold: w = PANGO_WEIGHT_SEMIBOLD; break;
-    case FontWeight::Bold: w = PANGO_WEIGHT_BOLD; break;
-    case FontWeight::Heavy: w = PANGO_WEIGHT_HEAVY; break;
-    case FontWeight::Black: w = PANGO_WEIGHT_ULTRAHEAVY; break;
+        case FontWeight::UltraLight:
+            w = PANGO_WEIGHT_ULTRALIGHT;
+            break;
+        case FontWeight::Thin:
+            w = PANGO_WEIGHT_THIN;
+            break;
+        case FontWeight::Light:
+            w = PANGO_WEIGHT_LIGHT;
+            break;
+        case FontWeight::Regular:
+            w = PANGO_WEIGHT_NORMAL;
+            break;
+        case FontWeight::Medium:
+            w = PANGO_WEIGHT_MEDIUM;
+            break;
+        case FontWeight::Semibold:
+            w = PANGO_WEIGHT_SEMIBOLD;
+            break;
+        case FontWeight::Bold:
+            w = PANGO_WEIGHT_BOLD;
+            break;
+        case FontWeight::Heavy:
+            w = PANGO_WEIGHT_HEAVY;
+            break;
+        case FontWeight::Black:
+            w = PANGO_WEIGHT_ULTRAHEAVY;
+            break;
     }
     pango_font_description_set_weight(d, w);
     pango_font_description_set_style(d, font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -64,7 +82,7 @@ namespace {
 
 // Pango shaping with small caches: metrics per face and size, advances per (face, text).
 class PangoMeasurer : public TextMeasurer {
-public:
+  public:
     FontMetrics metrics(const Font& font) override {
         std::lock_guard lock(pango::mutex());
         std::string key = font.pangoDescription();
@@ -121,7 +139,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::map<std::string, FontMetrics> metrics_;
     std::unordered_map<std::string, std::vector<double>> cache_;
 };
@@ -167,6 +185,8 @@ ScopedTextMeasurer::ScopedTextMeasurer(std::shared_ptr<TextMeasurer> m) : previo
     TextMeasurer::setCurrent(std::move(m));
 }
 
-ScopedTextMeasurer::~ScopedTextMeasurer() { TextMeasurer::setCurrent(std::move(previous_)); }
+ScopedTextMeasurer::~ScopedTextMeasurer() {
+    TextMeasurer::setCurrent(std::move(previous_));
+}
 
 }  // namespace gfx

@@ -16,7 +16,7 @@
 namespace gfx {
 
 class TextMeasurer {
-public:
+  public:
     virtual ~TextMeasurer() = default;
 
     virtual FontMetrics metrics(const Font& font) = 0;
@@ -34,27 +34,27 @@ public:
 // Every code point is `advanceFactor * size` wide; lines are `lineHeightFactor * size` high
 // with 80% above the baseline. Newlines and other control characters have no width.
 class FixedAdvanceMeasurer : public TextMeasurer {
-public:
+  public:
     explicit FixedAdvanceMeasurer(double advanceFactor = 0.5, double lineHeightFactor = 1.2)
         : k_(advanceFactor), m_(lineHeightFactor) {}
 
     FontMetrics metrics(const Font& font) override;
     std::vector<double> advances(std::u16string_view text, const Font& font) override;
 
-private:
+  private:
     double k_;
     double m_;
 };
 
 // Installs a measurer for the lifetime of the object, restoring the previous one afterwards.
 class ScopedTextMeasurer {
-public:
+  public:
     explicit ScopedTextMeasurer(std::shared_ptr<TextMeasurer> m);
     ~ScopedTextMeasurer();
     ScopedTextMeasurer(const ScopedTextMeasurer&) = delete;
     ScopedTextMeasurer& operator=(const ScopedTextMeasurer&) = delete;
 
-private:
+  private:
     std::shared_ptr<TextMeasurer> previous_;
 };
 

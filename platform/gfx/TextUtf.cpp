@@ -28,8 +28,10 @@ std::u16string toUtf16(std::string_view s) {
                     break;
                 }
                 unsigned char cc = static_cast<unsigned char>(s[i + k]);
-                if ((cc & 0xC0) != 0x80) ok = false;
-                else v = (v << 6) | (cc & 0x3F);
+                if ((cc & 0xC0) != 0x80)
+                    ok = false;
+                else
+                    v = (v << 6) | (cc & 0x3F);
             }
             static const char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
             if (ok && v >= minimum[need] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {

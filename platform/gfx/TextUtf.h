@@ -14,7 +14,11 @@ std::string toUtf8(std::u16string_view utf16);
 // UTF-8 of `utf16`, and for each UTF-8 byte offset (plus the end) the UTF-16 index it starts in.
 std::string toUtf8(std::u16string_view utf16, std::vector<size_t>& u16IndexOfByte);
 
-inline bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-inline bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+inline bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+inline bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 }  // namespace gfx::utf

@@ -69,8 +69,8 @@ struct Transform3D {
     constexpr bool isIdentity() const { return *this == Transform3D(); }
     // True when the transform is a plain 2-D affine one (no z, no perspective).
     constexpr bool isAffine() const {
-        return m13 == 0 && m14 == 0 && m23 == 0 && m24 == 0 && m31 == 0 && m32 == 0 &&
-               m33 == 1 && m34 == 0 && m43 == 0 && m44 == 1;
+        return m13 == 0 && m14 == 0 && m23 == 0 && m24 == 0 && m31 == 0 && m32 == 0 && m33 == 1 &&
+               m34 == 0 && m43 == 0 && m44 == 1;
     }
     // The 2-D part (exact when isAffine()).
     constexpr AffineTransform affine() const { return {m11, m12, m21, m22, m41, m42}; }

@@ -35,7 +35,7 @@ inline constexpr const char* FromBottom = "fromBottom";
 }  // namespace TransitionSubtype
 
 class Transition : public Animation {
-public:
+  public:
     static constexpr const char* Key = "transition";
 
     Transition() = default;
@@ -58,10 +58,10 @@ public:
     double endProgress() const { return endProgress_; }
     void setEndProgress(double p) { endProgress_ = p; }
 
-protected:
+  protected:
     void applyProgress(Layer&, double) const override {}
 
-private:
+  private:
     std::string type_ = TransitionType::Fade;
     std::string subtype_;
     Rect genieRect_;

@@ -37,14 +37,16 @@ std::optional<HttpCache::Entry> HttpCache::cachedResponse(std::string_view url) 
         if (first) {
             // "<status> <url>": the URL guards against an MD5 collision of two addresses.
             std::size_t space = line.find(' ');
-            if (space == std::string_view::npos || line.substr(space + 1) != url) return std::nullopt;
+            if (space == std::string_view::npos || line.substr(space + 1) != url)
+                return std::nullopt;
             entry.status = std::atoi(std::string(line.substr(0, space)).c_str());
             first = false;
             continue;
         }
         std::size_t colon = line.find(": ");
         if (colon != std::string_view::npos)
-            entry.headers.add(std::string(line.substr(0, colon)), std::string(line.substr(colon + 2)));
+            entry.headers.add(std::string(line.substr(0, colon)),
+                              std::string(line.substr(colon + 2)));
     }
     if (entry.status != 200) return std::nullopt;
     entry.data = std::move(*body);
@@ -71,7 +73,9 @@ void HttpCache::remove(std::string_view url) {
     base::FileManager::remove(pathFor(url, "body"));
 }
 
-void HttpCache::clear() { base::FileManager::remove(folderPath()); }
+void HttpCache::clear() {
+    base::FileManager::remove(folderPath());
+}
 
 void HttpCache::addValidators(std::string_view url, HttpHeaders& requestHeaders) const {
     auto entry = cachedResponse(url);

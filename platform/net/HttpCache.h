@@ -18,7 +18,7 @@
 namespace net {
 
 class HttpCache {
-public:
+  public:
     struct Entry {
         int status = 0;
         HttpHeaders headers;
@@ -41,7 +41,7 @@ public:
     // Adds If-None-Match / If-Modified-Since for a stored entry, unless the caller set them.
     void addValidators(std::string_view url, HttpHeaders& requestHeaders) const;
 
-private:
+  private:
     std::string pathFor(std::string_view url, std::string_view extension) const;
     std::string folderName_;
 };

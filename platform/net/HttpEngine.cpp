@@ -119,7 +119,9 @@ struct Active {
             // A new answer (after a redirect or a 100 Continue) replaces the previous fields.
             a->headers.clear();
             std::size_t space = line.find(' ');
-            a->status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+            a->status = space == std::string_view::npos
+                            ? 0
+                            : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
         } else if (std::size_t colon = line.find(':'); colon != std::string_view::npos) {
             a->headers.add(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
         }
@@ -223,7 +225,8 @@ struct Active {
         for (const auto& [name, value] : s.headers.fields())
             headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
         headerList = curl_slist_append(headerList, "Expect:");
-        if (!s.headers.has("Content-Type")) headerList = curl_slist_append(headerList, "Content-Type:");
+        if (!s.headers.has("Content-Type"))
+            headerList = curl_slist_append(headerList, "Content-Type:");
         if (toFile() && s.allowResume && !skipResume) {
             resumeOffset = fileSizeOrZero(s.temporaryPath);
             if (resumeOffset > 0 && !s.headers.has("Range")) {
@@ -260,7 +263,8 @@ struct Active {
                 r.errorText = "The request timed out";
             } else if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) {
                 r.error = HttpError::InvalidRequest;
-                r.errorText = "Unable to start HTTP connection: " + std::string(curl_easy_strerror(code));
+                r.errorText =
+                    "Unable to start HTTP connection: " + std::string(curl_easy_strerror(code));
             } else {
                 r.error = HttpError::ConnectionFailure;
                 r.errorText = "A connection failure occurred: " +
@@ -293,11 +297,13 @@ struct Active {
     }
 };
 
-bool isTimeout(CURLcode code) { return code == CURLE_OPERATION_TIMEDOUT; }
+bool isTimeout(CURLcode code) {
+    return code == CURLE_OPERATION_TIMEDOUT;
+}
 
 // A curl multi handle and the transfers on it. Used by the worker thread and by blocking calls.
 class MultiLoop {
-public:
+  public:
     MultiLoop() : multi_(curl_multi_init()) {}
     ~MultiLoop() {
         for (auto& [easy, active] : actives_) curl_multi_remove_handle(multi_, easy);
@@ -341,14 +347,15 @@ public:
         int waitMs = maxWaitMs;
         std::vector<CURL*> expired;
         for (auto& [easy, active] : actives_) {
-            const auto limit = std::chrono::milliseconds(
-                static_cast<long>(active->spec().timeoutSeconds * 1000));
+            const auto limit =
+                std::chrono::milliseconds(static_cast<long>(active->spec().timeoutSeconds * 1000));
             if (limit.count() <= 0) continue;
             const auto idle = now - active->lastActivity;
             if (idle >= limit) {
                 expired.push_back(easy);
             } else {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - idle).count();
+                auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(limit - idle).count();
                 waitMs = std::min<int>(waitMs, static_cast<int>(left) + 1);
             }
         }
@@ -357,7 +364,7 @@ public:
         curl_multi_poll(multi_, nullptr, 0, std::max(waitMs, 0), nullptr);
     }
 
-private:
+  private:
     void launch(std::unique_ptr<Active> active) {
         active->prepareAttempt();
         CURL* easy = active->easy;

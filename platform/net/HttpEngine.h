@@ -23,13 +23,13 @@ struct TransferSpec {
     std::string method = "GET";
     HttpHeaders headers;
     std::shared_ptr<const std::vector<std::uint8_t>> body;  // null: no body
-    double timeoutSeconds = 10;    // without any progress
+    double timeoutSeconds = 10;                             // without any progress
     int retriesOnTimeout = 0;
     bool persistentConnection = true;
     bool verifyCertificate = true;
     std::string userAgent;
-    std::string destinationPath;   // non-empty: a 2xx body goes to this file
-    std::string temporaryPath;     // where it is written until complete
+    std::string destinationPath;  // non-empty: a 2xx body goes to this file
+    std::string temporaryPath;    // where it is written until complete
     bool allowResume = false;
 };
 
@@ -44,7 +44,7 @@ struct Transfer {
 };
 
 class HttpEngine {
-public:
+  public:
     static HttpEngine& shared();
 
     void start(std::shared_ptr<Transfer> transfer);
@@ -58,7 +58,7 @@ public:
 
     ~HttpEngine();
 
-private:
+  private:
     HttpEngine();
     struct Worker;
     std::unique_ptr<Worker> worker_;

@@ -11,7 +11,7 @@
 namespace net {
 
 class HttpHeaders {
-public:
+  public:
     using Field = std::pair<std::string, std::string>;
 
     HttpHeaders() = default;
@@ -36,7 +36,7 @@ public:
 
     bool operator==(const HttpHeaders& other) const = default;
 
-private:
+  private:
     std::vector<Field> fields_;
 };
 

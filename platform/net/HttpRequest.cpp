@@ -102,7 +102,8 @@ void HttpRequest::addFile(std::string key, std::string path, std::string fileNam
 void HttpRequest::addData(std::string key, std::vector<std::uint8_t> data, std::string fileName,
                           std::string contentType) {
     rawBody_.reset();
-    files_.push_back({std::move(key), {}, std::move(fileName), std::move(contentType), std::move(data)});
+    files_.push_back(
+        {std::move(key), {}, std::move(fileName), std::move(contentType), std::move(data)});
 }
 
 HttpRequest::Body HttpRequest::buildPostBody() const {
@@ -112,7 +113,8 @@ HttpRequest::Body HttpRequest::buildPostBody() const {
         body.bytes = *rawBody_;
         body.contentType = rawContentType_;
     } else if (!files_.empty()) {
-        if (boundary_.empty()) const_cast<HttpRequest*>(this)->boundary_ = MultipartBody().boundary();
+        if (boundary_.empty())
+            const_cast<HttpRequest*>(this)->boundary_ = MultipartBody().boundary();
         MultipartBody multipart(boundary_);
         for (const auto& [key, value] : postValues_) multipart.addField(key, value);
         for (const auto& part : files_) {
@@ -146,8 +148,9 @@ bool HttpRequest::validatesSecureCertificate() const {
     if (devHost.empty()) return true;
     auto parsed = URL::parse(url_);
     if (!parsed) return true;
-    const bool matches = equalsIgnoringCase(parsed->host(), devHost) ||
-                         equalsIgnoringCase(parsed->host() + ":" + std::to_string(parsed->port()), devHost);
+    const bool matches =
+        equalsIgnoringCase(parsed->host(), devHost) ||
+        equalsIgnoringCase(parsed->host() + ":" + std::to_string(parsed->port()), devHost);
     if (!matches) return true;
     return validatesCertificate_.value_or(false);
 }
@@ -199,7 +202,8 @@ void HttpRequest::startAsynchronous() {
         r.error = error;
         r.errorText = std::move(text);
         loop.post([self, generation, r = std::move(r)]() mutable {
-            if (self->generation_ == generation && self->executing_) self->deliverResult(std::move(r));
+            if (self->generation_ == generation && self->executing_)
+                self->deliverResult(std::move(r));
         });
     };
 
@@ -235,7 +239,9 @@ void HttpRequest::startAsynchronous() {
 
     // Every answer goes through the main loop and is dropped there when the request was cancelled
     // or restarted in the meantime.
-    auto current = [self, generation] { return self->generation_ == generation && self->executing_; };
+    auto current = [self, generation] {
+        return self->generation_ == generation && self->executing_;
+    };
 
     transfer->onHeaders = [&loop, self, current](int status, const HttpHeaders& headers) {
         loop.post([self, current, status, headers] {
@@ -265,7 +271,8 @@ void HttpRequest::startAsynchronous() {
         });
     };
     auto upload = std::make_shared<ProgressMailbox>();
-    transfer->onUploadProgress = [&loop, self, current, upload](std::int64_t sent, std::int64_t total) {
+    transfer->onUploadProgress = [&loop, self, current, upload](std::int64_t sent,
+                                                                std::int64_t total) {
         std::lock_guard lock(upload->mutex);
         upload->sent = sent;
         upload->total = total;
@@ -310,8 +317,8 @@ void HttpRequest::deliverHeaders(int status, HttpHeaders headers) {
 void HttpRequest::deliverResult(HttpResponse result) {
     if (cachePolicy_ == CachePolicy::RevalidateFallbackToCache && cache_ && method() == "GET") {
         const bool notModified = result.error == HttpError::None && result.status == 304;
-        const bool noAnswer = result.error == HttpError::ConnectionFailure ||
-                              result.error == HttpError::Timeout;
+        const bool noAnswer =
+            result.error == HttpError::ConnectionFailure || result.error == HttpError::Timeout;
         if (notModified || noAnswer) {
             if (auto entry = cache_->cachedResponse(url_)) {
                 const int attempts = result.attempts;
@@ -360,7 +367,8 @@ void HttpRequest::cancel() {
     if (auto hook = completionHook_) hook(*this);
 }
 
-HttpResponse HttpRequest::blockingGetAllowingMainThread(const std::string& url, double timeOutSeconds,
+HttpResponse HttpRequest::blockingGetAllowingMainThread(const std::string& url,
+                                                        double timeOutSeconds,
                                                         const HttpHeaders& headers) {
     HttpResponse r;
     if (!URL::parse(url)) {

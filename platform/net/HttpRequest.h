@@ -35,10 +35,10 @@ class HttpCache;
 struct Transfer;
 
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
-public:
+  public:
     enum class CachePolicy {
-        None,                          // no cache
-        RevalidateFallbackToCache,     // GET only: validators sent; 304 or no answer -> stored copy
+        None,                       // no cache
+        RevalidateFallbackToCache,  // GET only: validators sent; 304 or no answer -> stored copy
     };
 
     using Callback = std::function<void(HttpRequest&)>;
@@ -85,11 +85,12 @@ public:
         std::vector<std::uint8_t> bytes;
         std::string contentType;  // "" when the request has no body
         bool present = false;
-        std::string error;        // an upload file that could not be read
+        std::string error;  // an upload file that could not be read
     };
     Body buildPostBody() const;
 
-    // --- How ---------------------------------------------------------------------------------------
+    // --- How
+    // ---------------------------------------------------------------------------------------
     double timeOutSeconds() const { return timeOutSeconds_; }
     // Seconds without any progress after which the attempt counts as timed out.
     void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
@@ -131,7 +132,8 @@ public:
     void setCachePolicy(CachePolicy policy) { cachePolicy_ = policy; }
     CachePolicy cachePolicy() const { return cachePolicy_; }
 
-    // --- Callbacks ---------------------------------------------------------------------------------
+    // --- Callbacks
+    // ---------------------------------------------------------------------------------
     void setOnResponseHeaders(Callback cb) { onResponseHeaders_ = std::move(cb); }
     void setOnFinished(Callback cb) { onFinished_ = std::move(cb); }
     void setOnFailed(FailureCallback cb) { onFailed_ = std::move(cb); }
@@ -143,9 +145,10 @@ public:
     void setOnDownloadProgress(ProgressCallback cb) { onDownloadProgress_ = std::move(cb); }
     void clearDelegates();
 
-    // --- Running -----------------------------------------------------------------------------------
-    // Starts on the worker thread; does nothing while already running. A finished request may be
-    // started again.
+    // --- Running
+    // ----------------------------------------------------------------------------------- Starts on
+    // the worker thread; does nothing while already running. A finished request may be started
+    // again.
     void startAsynchronous();
     // Stops the request; no callback of it runs afterwards. Does nothing when not running.
     void cancel();
@@ -156,7 +159,8 @@ public:
     bool isFinished() const { return finished_; }  // finished or failed
     bool isCancelled() const { return cancelled_; }
 
-    // --- The answer -------------------------------------------------------------------------------
+    // --- The answer
+    // -------------------------------------------------------------------------------
     int responseStatus() const { return response_.status; }
     const HttpHeaders& responseHeaders() const { return response_.headers; }
     const std::vector<std::uint8_t>& responseData() const { return response_.data; }
@@ -177,9 +181,11 @@ public:
 
     // Hook for RequestQueue: called (on the main loop) once the request ends for any reason,
     // including cancel(); it is not cleared by clearDelegates().
-    void setCompletionHook(std::function<void(HttpRequest&)> hook) { completionHook_ = std::move(hook); }
+    void setCompletionHook(std::function<void(HttpRequest&)> hook) {
+        completionHook_ = std::move(hook);
+    }
 
-private:
+  private:
     explicit HttpRequest(std::string url);
     void deliverHeaders(int status, HttpHeaders headers);
     void deliverResult(HttpResponse result);

@@ -20,8 +20,8 @@ enum class HttpError {
     ConnectionFailure,  // refused, reset, DNS, TLS, an answer cut short
     Timeout,            // no progress for the time-out, after every retry
     Cancelled,
-    InvalidRequest,     // bad URL, unreadable upload file, blocking call on the main thread
-    FileError,          // the download file could not be written or moved into place
+    InvalidRequest,  // bad URL, unreadable upload file, blocking call on the main thread
+    FileError,       // the download file could not be written or moved into place
 };
 
 struct HttpResponse {
@@ -30,9 +30,9 @@ struct HttpResponse {
     std::vector<std::uint8_t> data;
     HttpError error = HttpError::None;
     std::string errorText;
-    int attempts = 0;          // 1 + retries made after time-outs
-    bool fromCache = false;    // served from the revalidating cache
-    bool wroteFile = false;    // the body went to the download destination
+    int attempts = 0;        // 1 + retries made after time-outs
+    bool fromCache = false;  // served from the revalidating cache
+    bool wroteFile = false;  // the body went to the download destination
 
     bool succeeded() const { return error == HttpError::None && status >= 200 && status < 300; }
     std::string string() const { return std::string(data.begin(), data.end()); }

@@ -36,9 +36,11 @@ ImageCache& ImageCache::sharedImageCache() {
     return *cache;
 }
 
-void ImageCache::resetForTesting() { sharedStorage().reset(); }
+void ImageCache::resetForTesting() {
+    sharedStorage().reset();
+}
 static const base::TestResetRegistration imageCacheReset("ImageCache", base::ResetLayer::Services,
-                                                           [] { ImageCache::resetForTesting(); });
+                                                         [] { ImageCache::resetForTesting(); });
 
 ImageCache::ImageCache(std::string folderName)
     : folderName_(std::move(folderName)), self_(std::make_shared<ImageCache*>(this)) {}
@@ -124,7 +126,9 @@ void ImageCache::clearMemory() {
     memoryCost_ = 0;
 }
 
-void ImageCache::clearDisk() { base::FileManager::remove(folderPath()); }
+void ImageCache::clearDisk() {
+    base::FileManager::remove(folderPath());
+}
 
 std::shared_ptr<ImageCache::Operation> ImageCache::loadImage(const std::string& url,
                                                              const Options& options,

@@ -25,26 +25,27 @@ namespace net {
 class HttpRequest;
 
 class ImageCache {
-public:
+  public:
     using Bytes = std::vector<std::uint8_t>;
     using ImageData = std::shared_ptr<const Bytes>;
 
     struct Options {
-        bool refreshCached = false;   // download even when cached (and replace the copy)
-        bool cacheMemoryOnly = false; // do not write the download to disk
+        bool refreshCached = false;    // download even when cached (and replace the copy)
+        bool cacheMemoryOnly = false;  // do not write the download to disk
         double timeoutSeconds = 30;
     };
     // data is null on failure, with a readable error.
-    using Completion = std::function<void(ImageData data, const std::string& error, bool fromCache)>;
+    using Completion =
+        std::function<void(ImageData data, const std::string& error, bool fromCache)>;
 
     // What loadImage() returns: cancel() drops this caller's completion.
     class Operation {
-    public:
+      public:
         void cancel();
         bool isCancelled() const { return cancelled_; }
         const std::string& url() const { return url_; }
 
-    private:
+      private:
         friend class ImageCache;
         std::weak_ptr<ImageCache*> cache_;
         std::string url_;
@@ -80,7 +81,7 @@ public:
     // PNG, JPEG, GIF, WebP or BMP by their signatures.
     static bool looksLikeImage(const Bytes& data);
 
-private:
+  private:
     struct Waiter {
         std::uint64_t id;
         Completion completion;

@@ -21,10 +21,14 @@ std::string randomBoundary() {
 std::string quotedParameter(std::string_view text) {
     std::string out;
     for (char c : text) {
-        if (c == '"') out += "%22";
-        else if (c == '\r') out += "%0D";
-        else if (c == '\n') out += "%0A";
-        else out.push_back(c);
+        if (c == '"')
+            out += "%22";
+        else if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else
+            out.push_back(c);
     }
     return out;
 }
@@ -45,7 +49,8 @@ void MultipartBody::addField(std::string name, std::string value) {
 void MultipartBody::addFile(std::string name, Bytes data, std::string fileName,
                             std::string contentType) {
     if (contentType.empty()) contentType = mimeTypeForFileName(fileName);
-    files_.push_back({std::move(name), std::move(data), std::move(fileName), std::move(contentType)});
+    files_.push_back(
+        {std::move(name), std::move(data), std::move(fileName), std::move(contentType)});
 }
 
 std::string MultipartBody::contentType() const {
@@ -57,7 +62,8 @@ MultipartBody::Bytes MultipartBody::bytes() const {
     const std::string delimiter = "--" + boundary_ + "\r\n";
     for (const auto& field : fields_) {
         append(out, delimiter);
-        append(out, "Content-Disposition: form-data; name=\"" + quotedParameter(field.name) + "\"\r\n\r\n");
+        append(out, "Content-Disposition: form-data; name=\"" + quotedParameter(field.name) +
+                        "\"\r\n\r\n");
         append(out, field.value);
         append(out, "\r\n");
     }
@@ -75,11 +81,21 @@ MultipartBody::Bytes MultipartBody::bytes() const {
 
 std::string MultipartBody::mimeTypeForFileName(std::string_view fileName) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTypes = {{
-        {"jpg", "image/jpeg"},      {"jpeg", "image/jpeg"},    {"png", "image/png"},
-        {"gif", "image/gif"},       {"mp3", "audio/mpeg"},     {"wav", "audio/wav"},
-        {"amr", "audio/amr"},       {"caf", "audio/x-caf"},    {"mp4", "video/mp4"},
-        {"json", "application/json"}, {"xml", "application/xml"}, {"txt", "text/plain"},
-        {"html", "text/html"},      {"pdf", "application/pdf"}, {"zip", "application/zip"},
+        {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},
+        {"png", "image/png"},
+        {"gif", "image/gif"},
+        {"mp3", "audio/mpeg"},
+        {"wav", "audio/wav"},
+        {"amr", "audio/amr"},
+        {"caf", "audio/x-caf"},
+        {"mp4", "video/mp4"},
+        {"json", "application/json"},
+        {"xml", "application/xml"},
+        {"txt", "text/plain"},
+        {"html", "text/html"},
+        {"pdf", "application/pdf"},
+        {"zip", "application/zip"},
         {"plist", "application/x-plist"},
     }};
     std::size_t dot = fileName.rfind('.');

@@ -11,7 +11,7 @@
 namespace net {
 
 class MultipartBody {
-public:
+  public:
     using Bytes = std::vector<std::uint8_t>;
 
     MultipartBody();  // a random boundary
@@ -28,7 +28,7 @@ public:
     // "image/jpeg" for "a.JPG", ...; "application/octet-stream" when unknown.
     static std::string mimeTypeForFileName(std::string_view fileName);
 
-private:
+  private:
     struct Field {
         std::string name, value;
     };

@@ -45,9 +45,12 @@ Reachability::~Reachability() {
 
 const char* Reachability::statusName(NetworkStatus status) {
     switch (status) {
-        case NetworkStatus::NotReachable: return "NotReachable";
-        case NetworkStatus::ReachableViaWiFi: return "WiFi";
-        case NetworkStatus::ReachableViaWWAN: return "WWAN";
+        case NetworkStatus::NotReachable:
+            return "NotReachable";
+        case NetworkStatus::ReachableViaWiFi:
+            return "WiFi";
+        case NetworkStatus::ReachableViaWWAN:
+            return "WWAN";
     }
     return "NotReachable";
 }
@@ -112,9 +115,12 @@ void Reachability::stopNotifier() {
 void Reachability::schedulePing() {
     if (!notifying_) return;
     std::weak_ptr<Reachability> weak = weak_from_this();
-    base::RunLoop::main().postDelayed(pollInterval_, [weak] {
-        if (auto self = weak.lock()) self->ping();
-    }, this);
+    base::RunLoop::main().postDelayed(
+        pollInterval_,
+        [weak] {
+            if (auto self = weak.lock()) self->ping();
+        },
+        this);
 }
 
 void Reachability::ping() {
@@ -170,8 +176,9 @@ void Reachability::announceIfChanged() {
     announced_ = now;
     auto self = shared_from_this();
     if (auto handler = handler_) handler(*this);
-    base::NotificationCenter::defaultCenter().post(kNetworkReachabilityChangedNotification,
-                                                   base::Value(std::static_pointer_cast<base::Object>(self)));
+    base::NotificationCenter::defaultCenter().post(
+        kNetworkReachabilityChangedNotification,
+        base::Value(std::static_pointer_cast<base::Object>(self)));
 }
 
 }  // namespace net

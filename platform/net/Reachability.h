@@ -26,7 +26,7 @@ inline constexpr const char* kNetworkReachabilityChangedNotification =
     "kNetworkReachabilityChangedNotification";
 
 class Reachability : public base::Object, public std::enable_shared_from_this<Reachability> {
-public:
+  public:
     enum class NetworkStatus { NotReachable, ReachableViaWiFi, ReachableViaWWAN };
 
     // base: "http://host:port[/prefix]" or a bare "host:port" (http is assumed).
@@ -47,8 +47,12 @@ public:
     // The last known state (the forced one when forced); NotReachable before the first answer.
     NetworkStatus currentReachabilityStatus() const;
     bool isReachable() const { return currentReachabilityStatus() != NetworkStatus::NotReachable; }
-    bool isReachableViaWiFi() const { return currentReachabilityStatus() == NetworkStatus::ReachableViaWiFi; }
-    bool isReachableViaWWAN() const { return currentReachabilityStatus() == NetworkStatus::ReachableViaWWAN; }
+    bool isReachableViaWiFi() const {
+        return currentReachabilityStatus() == NetworkStatus::ReachableViaWiFi;
+    }
+    bool isReachableViaWWAN() const {
+        return currentReachabilityStatus() == NetworkStatus::ReachableViaWWAN;
+    }
 
     // Pings once and waits for the answer (at most pingTimeout), updating the state. Meant for
     // background threads; on the main thread it blocks the UI for up to pingTimeout.
@@ -65,7 +69,7 @@ public:
 
     static const char* statusName(NetworkStatus status);
 
-private:
+  private:
     explicit Reachability(std::string pingURL);
     void ping();
     void schedulePing();

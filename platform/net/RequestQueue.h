@@ -20,7 +20,7 @@ namespace net {
 class HttpRequest;
 
 class RequestQueue : public std::enable_shared_from_this<RequestQueue> {
-public:
+  public:
     static std::shared_ptr<RequestQueue> create();
     ~RequestQueue();
 
@@ -40,13 +40,15 @@ public:
     int requestsCount() const { return static_cast<int>(waiting_.size() + running_.size()); }
     int runningCount() const { return static_cast<int>(running_.size()); }
 
-    void setOnRequestFinished(std::function<void(HttpRequest&)> cb) { onRequestFinished_ = std::move(cb); }
+    void setOnRequestFinished(std::function<void(HttpRequest&)> cb) {
+        onRequestFinished_ = std::move(cb);
+    }
     void setOnRequestFailed(std::function<void(HttpRequest&, const std::string&)> cb) {
         onRequestFailed_ = std::move(cb);
     }
     void setOnQueueFinished(std::function<void()> cb) { onQueueFinished_ = std::move(cb); }
 
-private:
+  private:
     RequestQueue() = default;
     void requestEnded(HttpRequest& request);
     void startWaiting();

@@ -130,7 +130,8 @@ std::optional<URL> URL::parse(std::string_view text) {
         authority = authority.substr(at + 1);
         std::size_t colon = userInfo.find(':');
         url.user_ = percentDecode(userInfo.substr(0, colon));
-        if (colon != std::string_view::npos) url.password_ = percentDecode(userInfo.substr(colon + 1));
+        if (colon != std::string_view::npos)
+            url.password_ = percentDecode(userInfo.substr(colon + 1));
     }
     std::string_view portText;
     if (!authority.empty() && authority.front() == '[') {
@@ -189,8 +190,9 @@ std::vector<std::pair<std::string, std::string>> URL::queryItems() const {
         if (!pair.empty()) {
             std::size_t eq = pair.find('=');
             std::string key = percentDecode(pair.substr(0, eq), true);
-            std::string value =
-                eq == std::string_view::npos ? std::string() : percentDecode(pair.substr(eq + 1), true);
+            std::string value = eq == std::string_view::npos
+                                    ? std::string()
+                                    : percentDecode(pair.substr(eq + 1), true);
             items.emplace_back(std::move(key), std::move(value));
         }
         start = end + 1;
@@ -244,7 +246,8 @@ std::string redactedForLog(std::string_view url) {
         } else {
             out.append(authority);
         }
-        rest = authorityEnd == std::string_view::npos ? std::string_view{} : rest.substr(authorityEnd);
+        rest =
+            authorityEnd == std::string_view::npos ? std::string_view{} : rest.substr(authorityEnd);
     }
 
     std::size_t q = rest.find('?');

@@ -26,7 +26,7 @@ std::string percentDecode(std::string_view text, bool plusAsSpace = false);
 
 // Ordered key/value pairs of a query or form body; repeated keys are kept.
 class QueryBuilder {
-public:
+  public:
     QueryBuilder() = default;
     QueryBuilder(std::initializer_list<std::pair<std::string, std::string>> items);
 
@@ -37,13 +37,13 @@ public:
     // "k1=v1&k2=v2" with keys and values percent-encoded.
     std::string string() const;
 
-private:
+  private:
     std::vector<std::pair<std::string, std::string>> items_;
 };
 
 // A parsed absolute address: scheme://[user[:password]@]host[:port][/path][?query][#fragment].
 class URL {
-public:
+  public:
     // nullopt when the text has no scheme or no host.
     static std::optional<URL> parse(std::string_view text);
 
@@ -60,17 +60,17 @@ public:
     const std::string& scheme() const { return scheme_; }  // lower-case
     const std::string& user() const { return user_; }
     const std::string& password() const { return password_; }
-    const std::string& host() const { return host_; }      // lower-case, no brackets for IPv6
+    const std::string& host() const { return host_; }  // lower-case, no brackets for IPv6
     // The explicit port, or the scheme's default (80 for http, 443 for https, 0 if unknown).
     int port() const;
     bool hasExplicitPort() const { return port_ != 0; }
-    const std::string& path() const { return path_; }      // as written, "" when absent
-    const std::string& query() const { return query_; }    // without '?', as written
+    const std::string& path() const { return path_; }    // as written, "" when absent
+    const std::string& query() const { return query_; }  // without '?', as written
     const std::string& fragment() const { return fragment_; }
     // The query decoded into ordered pairs ('+' read as a space).
     std::vector<std::pair<std::string, std::string>> queryItems() const;
 
-private:
+  private:
     std::string scheme_, user_, password_, host_, path_, query_, fragment_;
     int port_ = 0;
 };

@@ -15,7 +15,9 @@ void CallRecord::add(std::string client, std::string call, base::Value detail) {
     list().push_back({std::move(client), std::move(call), std::move(detail)});
 }
 
-const std::vector<RecordedCall>& CallRecord::calls() { return list(); }
+const std::vector<RecordedCall>& CallRecord::calls() {
+    return list();
+}
 
 std::vector<std::string> CallRecord::texts() {
     std::vector<std::string> out;
@@ -30,8 +32,10 @@ std::vector<RecordedCall> CallRecord::callsOf(const std::string& client) {
     return out;
 }
 
-void CallRecord::clear() { list().clear(); }
+void CallRecord::clear() {
+    list().clear();
+}
 static const base::TestResetRegistration callRecordReset("CallRecord", base::ResetLayer::Services,
-                                                           [] { CallRecord::clear(); });
+                                                         [] { CallRecord::clear(); });
 
 }  // namespace services

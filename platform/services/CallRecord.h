@@ -19,7 +19,7 @@ struct RecordedCall {
 };
 
 class CallRecord {
-public:
+  public:
     static void add(std::string client, std::string call, base::Value detail = {});
     static const std::vector<RecordedCall>& calls();
     // "Client.call" of every entry, in order.

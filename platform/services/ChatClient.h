@@ -12,7 +12,7 @@
 namespace services {
 
 class ChatClient {
-public:
+  public:
     static ChatClient& sharedInstance();
     static void resetForTesting();
 
@@ -42,7 +42,7 @@ public:
     void setIsAutoLoginEnabled(bool on);
     bool isAutoLoginEnabled() const { return autoLogin_; }
 
-private:
+  private:
     void lifeCycle(const char* event);
     std::string appKey_;
     bool loggedIn_ = false;

@@ -14,12 +14,16 @@ std::unique_ptr<CrashReporter>& crashReporterSlot() {
 }
 }  // namespace
 
-CrashReporter& CrashReporter::sharedInstance() { return *crashReporterSlot(); }
-void CrashReporter::resetForTesting() { crashReporterSlot() = std::make_unique<CrashReporter>(); }
+CrashReporter& CrashReporter::sharedInstance() {
+    return *crashReporterSlot();
+}
+void CrashReporter::resetForTesting() {
+    crashReporterSlot() = std::make_unique<CrashReporter>();
+}
 static const base::TestResetRegistration crashReporterReset("CrashReporter",
-                                                           base::ResetLayer::Services, [] {
-                                                               CrashReporter::resetForTesting();
-                                                           });
+                                                            base::ResetLayer::Services, [] {
+                                                                CrashReporter::resetForTesting();
+                                                            });
 
 void CrashReporter::startWithAPIKey(const std::string& apiKey) {
     started_ = !apiKey.empty();

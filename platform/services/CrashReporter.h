@@ -10,7 +10,7 @@
 namespace services {
 
 class CrashReporter {
-public:
+  public:
     static CrashReporter& sharedInstance();
     static void resetForTesting();
 
@@ -23,7 +23,7 @@ public:
     void setObjectValue_forKey(const std::string& value, const std::string& key);
     std::optional<std::string> customValue(const std::string& key) const;
 
-private:
+  private:
     bool started_ = false;
     std::optional<std::string> userName_;
     std::map<std::string, std::string> custom_;

@@ -12,12 +12,14 @@ std::unique_ptr<DevicePermissions>& devicePermissionsSlot() {
 }
 }  // namespace
 
-DevicePermissions& DevicePermissions::sharedInstance() { return *devicePermissionsSlot(); }
-void DevicePermissions::resetForTesting() { devicePermissionsSlot() = std::make_unique<DevicePermissions>(); }
-static const base::TestResetRegistration devicePermissionsReset("DevicePermissions",
-                                                           base::ResetLayer::Services, [] {
-                                                               DevicePermissions::resetForTesting();
-                                                           });
+DevicePermissions& DevicePermissions::sharedInstance() {
+    return *devicePermissionsSlot();
+}
+void DevicePermissions::resetForTesting() {
+    devicePermissionsSlot() = std::make_unique<DevicePermissions>();
+}
+static const base::TestResetRegistration devicePermissionsReset(
+    "DevicePermissions", base::ResetLayer::Services, [] { DevicePermissions::resetForTesting(); });
 
 void DevicePermissions::requestRecordPermission(const std::function<void(bool)>& callback) const {
     if (callback) callback(microphone_);

@@ -9,7 +9,7 @@
 namespace services {
 
 class DevicePermissions {
-public:
+  public:
     enum Status { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
 
     static DevicePermissions& sharedInstance();
@@ -25,7 +25,7 @@ public:
     void setCameraAuthorizationStatus(Status s) { camera_ = s; }
     void setPhotoLibraryAuthorizationStatus(Status s) { photos_ = s; }
 
-private:
+  private:
     bool microphone_ = true;
     Status camera_ = Authorized;
     Status photos_ = Authorized;

@@ -14,12 +14,16 @@ std::unique_ptr<FeedbackClient>& feedbackClientSlot() {
 }
 }  // namespace
 
-FeedbackClient& FeedbackClient::sharedInstance() { return *feedbackClientSlot(); }
-void FeedbackClient::resetForTesting() { feedbackClientSlot() = std::make_unique<FeedbackClient>(); }
+FeedbackClient& FeedbackClient::sharedInstance() {
+    return *feedbackClientSlot();
+}
+void FeedbackClient::resetForTesting() {
+    feedbackClientSlot() = std::make_unique<FeedbackClient>();
+}
 static const base::TestResetRegistration feedbackClientReset("FeedbackClient",
-                                                           base::ResetLayer::Services, [] {
-                                                               FeedbackClient::resetForTesting();
-                                                           });
+                                                             base::ResetLayer::Services, [] {
+                                                                 FeedbackClient::resetForTesting();
+                                                             });
 
 void FeedbackClient::setAppkey(const std::string& appKey) {
     appKey_ = appKey;

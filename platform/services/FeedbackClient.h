@@ -7,7 +7,7 @@
 namespace services {
 
 class FeedbackClient {
-public:
+  public:
     static FeedbackClient& sharedInstance();
     static void resetForTesting();
 
@@ -17,7 +17,7 @@ public:
     void setAudioEnabled(bool on);
     bool isAudioEnabled() const { return audio_; }
 
-private:
+  private:
     std::string appKey_;
     bool audio_ = false;
 };

@@ -15,16 +15,21 @@ std::unique_ptr<PushClient>& pushClientSlot() {
 }
 }  // namespace
 
-PushClient& PushClient::sharedInstance() { return *pushClientSlot(); }
-void PushClient::resetForTesting() { pushClientSlot() = std::make_unique<PushClient>(); }
+PushClient& PushClient::sharedInstance() {
+    return *pushClientSlot();
+}
+void PushClient::resetForTesting() {
+    pushClientSlot() = std::make_unique<PushClient>();
+}
 static const base::TestResetRegistration pushClientReset("PushClient", base::ResetLayer::Services,
-                                                           [] { PushClient::resetForTesting(); });
+                                                         [] { PushClient::resetForTesting(); });
 
-void PushClient::registerForRemoteNotificationTypes_categories(unsigned types, const base::Value& categories) {
+void PushClient::registerForRemoteNotificationTypes_categories(unsigned types,
+                                                               const base::Value& categories) {
     types_ = types;
-    CallRecord::add("PushClient", "registerForRemoteNotificationTypes_categories",
-                    base::Value::dictionary({{"types", base::Value(types)},
-                                             {"categories", categories}}));
+    CallRecord::add(
+        "PushClient", "registerForRemoteNotificationTypes_categories",
+        base::Value::dictionary({{"types", base::Value(types)}, {"categories", categories}}));
 }
 
 void PushClient::setupWithOption(const base::Value& launchOptions) {
@@ -61,7 +66,8 @@ void PushClient::deliverLogin(const std::string& registrationId) {
 }
 
 void PushClient::deliverCustomMessage(const base::Value& payload) {
-    base::NotificationCenter::defaultCenter().post(kNetworkDidReceiveMessageNotification, {}, payload);
+    base::NotificationCenter::defaultCenter().post(kNetworkDidReceiveMessageNotification, {},
+                                                   payload);
 }
 
 }  // namespace services

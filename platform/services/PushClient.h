@@ -13,17 +13,21 @@
 namespace services {
 
 class PushClient {
-public:
-    static constexpr const char* kNetworkDidReceiveMessageNotification = "PushClientNetworkDidReceiveMessageNotification";
-    static constexpr const char* kNetworkDidRegisterNotification = "PushClientNetworkDidRegisterNotification";
-    static constexpr const char* kNetworkDidLoginNotification = "PushClientNetworkDidLoginNotification";
+  public:
+    static constexpr const char* kNetworkDidReceiveMessageNotification =
+        "PushClientNetworkDidReceiveMessageNotification";
+    static constexpr const char* kNetworkDidRegisterNotification =
+        "PushClientNetworkDidRegisterNotification";
+    static constexpr const char* kNetworkDidLoginNotification =
+        "PushClientNetworkDidLoginNotification";
 
     static PushClient& sharedInstance();
     static void resetForTesting();
 
     static bool isAvailable() { return false; }
     // types: badge 1, sound 2, alert 4.
-    void registerForRemoteNotificationTypes_categories(unsigned types, const base::Value& categories);
+    void registerForRemoteNotificationTypes_categories(unsigned types,
+                                                       const base::Value& categories);
     void setupWithOption(const base::Value& launchOptions);
     void registerDeviceToken(const base::Bytes& token);
     void handleRemoteNotification(const base::Value& payload);
@@ -41,7 +45,7 @@ public:
     unsigned registeredTypes() const { return types_; }
     bool isSetUp() const { return setUp_; }
 
-private:
+  private:
     unsigned types_ = 0;
     bool setUp_ = false;
     std::string registrationId_;

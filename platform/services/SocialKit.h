@@ -14,7 +14,7 @@ class Image;
 namespace services {
 
 class SocialKit {
-public:
+  public:
     static SocialKit& sharedInstance();
     static void resetForTesting();
 
@@ -24,8 +24,10 @@ public:
     unsigned supportedInterfaceOrientations() const { return orientations_; }
     void setAppKey(const std::string& appKey);
     bool hasAppKey() const { return !appKey_.empty(); }
-    void setWXAppId_appSecret_url(const std::string& appId, const std::string& appSecret, const std::string& url);
-    void setQQWithAppId_appKey_url(const std::string& appId, const std::string& appKey, const std::string& url);
+    void setWXAppId_appSecret_url(const std::string& appId, const std::string& appSecret,
+                                  const std::string& url);
+    void setQQWithAppId_appKey_url(const std::string& appId, const std::string& appKey,
+                                   const std::string& url);
     void setSupportWebView(bool on);
     bool handleOpenURL(const std::string& url);
     void applicationDidBecomeActive();
@@ -34,7 +36,7 @@ public:
     // The current frame of a playing movie; none here.
     std::shared_ptr<const gfx::Image> screenshotOfMoviePlayer() const { return nullptr; }
 
-private:
+  private:
     unsigned orientations_ = 0;
     std::string appKey_;
     std::string wxSecret_;

@@ -9,15 +9,21 @@ namespace services {
 
 namespace {
 std::unique_ptr<SpeechRecognizerSetup>& speechRecognizerSetupSlot() {
-    static std::unique_ptr<SpeechRecognizerSetup> instance = std::make_unique<SpeechRecognizerSetup>();
+    static std::unique_ptr<SpeechRecognizerSetup> instance =
+        std::make_unique<SpeechRecognizerSetup>();
     return instance;
 }
 constexpr const char* kSpeechRecognizerSetup = "SpeechRecognizerSetup";
 }  // namespace
 
-SpeechRecognizerSetup& SpeechRecognizerSetup::sharedInstance() { return *speechRecognizerSetupSlot(); }
-void SpeechRecognizerSetup::resetForTesting() { speechRecognizerSetupSlot() = std::make_unique<SpeechRecognizerSetup>(); }
-static const base::TestResetRegistration speechRecognizerSetupReset("SpeechRecognizerSetup", base::ResetLayer::Services,
+SpeechRecognizerSetup& SpeechRecognizerSetup::sharedInstance() {
+    return *speechRecognizerSetupSlot();
+}
+void SpeechRecognizerSetup::resetForTesting() {
+    speechRecognizerSetupSlot() = std::make_unique<SpeechRecognizerSetup>();
+}
+static const base::TestResetRegistration speechRecognizerSetupReset(
+    "SpeechRecognizerSetup", base::ResetLayer::Services,
     [] { SpeechRecognizerSetup::resetForTesting(); });
 
 void SpeechRecognizerSetup::setLogLevel(int level) {
@@ -25,7 +31,9 @@ void SpeechRecognizerSetup::setLogLevel(int level) {
     CallRecord::add(kSpeechRecognizerSetup, "setLogLevel", base::Value(level));
 }
 
-void SpeechRecognizerSetup::setShowLog(bool on) { CallRecord::add(kSpeechRecognizerSetup, "setShowLog", base::Value(on)); }
+void SpeechRecognizerSetup::setShowLog(bool on) {
+    CallRecord::add(kSpeechRecognizerSetup, "setShowLog", base::Value(on));
+}
 
 void SpeechRecognizerSetup::setLogFilePath(const std::string& path) {
     logFilePath_ = path;

@@ -8,7 +8,7 @@
 namespace services {
 
 class SpeechRecognizerSetup {
-public:
+  public:
     static SpeechRecognizerSetup& sharedInstance();
     static void resetForTesting();
 
@@ -20,7 +20,7 @@ public:
     void createUtility(const std::string& parameters);
     bool isCreated() const { return created_; }
 
-private:
+  private:
     int logLevel_ = 0;
     std::string logFilePath_;
     bool created_ = false;

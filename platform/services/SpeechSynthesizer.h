@@ -9,16 +9,18 @@
 namespace services {
 
 class SpeechSynthesizer {
-public:
+  public:
     static constexpr float kDefaultRate = 0.5f;
-    static std::shared_ptr<SpeechSynthesizer> create() { return std::make_shared<SpeechSynthesizer>(); }
+    static std::shared_ptr<SpeechSynthesizer> create() {
+        return std::make_shared<SpeechSynthesizer>();
+    }
 
     void speakUtterance(const std::string& text, float rate);
     const std::string& text() const { return text_; }
     float rate() const { return rate_; }
     bool isSpeaking() const { return speaking_; }
 
-private:
+  private:
     std::string text_;
     float rate_ = kDefaultRate;
     bool speaking_ = false;

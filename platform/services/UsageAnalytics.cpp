@@ -16,14 +16,19 @@ std::unique_ptr<UsageAnalytics>& usageAnalyticsSlot() {
 constexpr const char* kUsageAnalytics = "UsageAnalytics";
 }  // namespace
 
-UsageAnalytics& UsageAnalytics::sharedInstance() { return *usageAnalyticsSlot(); }
-void UsageAnalytics::resetForTesting() { usageAnalyticsSlot() = std::make_unique<UsageAnalytics>(); }
+UsageAnalytics& UsageAnalytics::sharedInstance() {
+    return *usageAnalyticsSlot();
+}
+void UsageAnalytics::resetForTesting() {
+    usageAnalyticsSlot() = std::make_unique<UsageAnalytics>();
+}
 static const base::TestResetRegistration usageAnalyticsReset("UsageAnalytics",
-                                                           base::ResetLayer::Services, [] {
-                                                               UsageAnalytics::resetForTesting();
-                                                           });
+                                                             base::ResetLayer::Services, [] {
+                                                                 UsageAnalytics::resetForTesting();
+                                                             });
 
-void UsageAnalytics::startWithAppkey_reportPolicy_channelId(const std::string& appKey, int reportPolicy,
+void UsageAnalytics::startWithAppkey_reportPolicy_channelId(const std::string& appKey,
+                                                            int reportPolicy,
                                                             const std::string& channelId) {
     started_ = !appKey.empty();
     reportPolicy_ = reportPolicy;
@@ -39,7 +44,9 @@ void UsageAnalytics::setAppVersion(const std::string& version) {
     CallRecord::add(kUsageAnalytics, "setAppVersion", base::Value(version));
 }
 
-void UsageAnalytics::updateOnlineConfig() { CallRecord::add(kUsageAnalytics, "updateOnlineConfig"); }
+void UsageAnalytics::updateOnlineConfig() {
+    CallRecord::add(kUsageAnalytics, "updateOnlineConfig");
+}
 
 base::Value UsageAnalytics::getConfigParams(const std::string& key) const {
     return base::Settings::get("onlineParameters").get(key);

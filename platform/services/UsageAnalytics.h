@@ -14,7 +14,7 @@
 namespace services {
 
 class UsageAnalytics {
-public:
+  public:
     struct Event {
         std::string name;
         base::Value attributes;  // nil for a plain event
@@ -24,7 +24,8 @@ public:
     static void resetForTesting();
 
     static bool isAvailable() { return false; }
-    void startWithAppkey_reportPolicy_channelId(const std::string& appKey, int reportPolicy, const std::string& channelId);
+    void startWithAppkey_reportPolicy_channelId(const std::string& appKey, int reportPolicy,
+                                                const std::string& channelId);
     bool isStarted() const { return started_; }
     int reportPolicy() const { return reportPolicy_; }
     const std::string& channelId() const { return channelId_; }
@@ -38,7 +39,7 @@ public:
     void event_attributes(const std::string& name, const base::Value& attributes);
     const std::vector<Event>& events() const { return events_; }
 
-private:
+  private:
     bool started_ = false;
     int reportPolicy_ = 0;
     std::string channelId_;

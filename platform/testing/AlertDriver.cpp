@@ -28,7 +28,8 @@ ShownAlert describe(const std::shared_ptr<AlertPanel>& panel) {
     a.kind = std::dynamic_pointer_cast<ActionSheet>(panel) ? "sheet" : "alert";
     a.title = panel->title();
     a.message = panel->message();
-    for (long i = 0; i < panel->numberOfButtons(); ++i) a.buttons.push_back(panel->buttonTitleAtIndex(i));
+    for (long i = 0; i < panel->numberOfButtons(); ++i)
+        a.buttons.push_back(panel->buttonTitleAtIndex(i));
     a.cancelButtonIndex = panel->cancelButtonIndex();
     if (auto alert = std::dynamic_pointer_cast<AlertView>(panel))
         for (std::size_t i = 0; i < alert->numberOfTextFields(); ++i)
@@ -57,7 +58,9 @@ std::optional<ShownAlert> AlertDriver::frontAlert() const {
     return describe(p);
 }
 
-std::size_t AlertDriver::queuedAlertCount() const { return AlertPresenter::shared().queuedPanels().size(); }
+std::size_t AlertDriver::queuedAlertCount() const {
+    return AlertPresenter::shared().queuedPanels().size();
+}
 
 std::vector<ShownHUD> AlertDriver::huds() const {
     std::vector<ShownHUD> out;
@@ -65,7 +68,8 @@ std::vector<ShownHUD> AlertDriver::huds() const {
     for (auto& v : finder.findViewsByClass("ProgressHUD")) {
         auto hud = std::dynamic_pointer_cast<ProgressHUD>(v);
         if (!hud) continue;
-        out.push_back({hud->labelText(), hud->detailsLabelText(), static_cast<int>(hud->mode()), hud->progress(), hud});
+        out.push_back({hud->labelText(), hud->detailsLabelText(), static_cast<int>(hud->mode()),
+                       hud->progress(), hud});
     }
     return out;
 }
@@ -88,7 +92,8 @@ bool AlertDriver::pressButtonAtIndex(long index, bool finish) const {
     auto button = panel->buttonAtIndex(index);
     if (!button || !button->isEnabled()) return false;
     // A real tap first, so the press goes through hit testing like a finger's.
-    if (TouchDispatch::installed() && panel->hostWindow()) UIDriver(panel->hostWindow()).tap(button);
+    if (TouchDispatch::installed() && panel->hostWindow())
+        UIDriver(panel->hostWindow()).tap(button);
     if (panel->isVisible() && !panel->tapButtonAtIndex(index)) return false;
     if (finish) {
         auto& loop = base::RunLoop::main();
@@ -125,8 +130,9 @@ gfx::ImagePtr AlertDriver::screenshot(double scale) const {
         if (!w->isHidden()) shown.push_back(w);
     if (shown.empty()) return nullptr;
     // Back to front: lower levels first, then in order of creation.
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+        return a->windowLevel() < b->windowLevel();
+    });
     std::vector<const gfx::Layer*> layers;
     for (auto& w : shown) {
         w->layoutIfNeeded();

@@ -25,7 +25,7 @@ struct ShownAlert {
     std::string kind;  // "alert" or "sheet"
     std::string title;
     std::string message;
-    std::vector<std::string> buttons;     // by index
+    std::vector<std::string> buttons;  // by index
     long cancelButtonIndex = -1;
     std::vector<std::string> textFields;  // their texts
     std::shared_ptr<AlertPanel> panel;
@@ -40,7 +40,7 @@ struct ShownHUD {
 };
 
 class AlertDriver {
-public:
+  public:
     // Panels on screen and not being dismissed, front first.
     std::vector<ShownAlert> alerts() const;
     // The front panel, if any.

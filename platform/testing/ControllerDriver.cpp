@@ -12,7 +12,8 @@
 
 namespace ui::testing {
 
-ControllerDriver::ControllerDriver(std::shared_ptr<Window> window) : driver_(window), window_(std::move(window)) {
+ControllerDriver::ControllerDriver(std::shared_ptr<Window> window)
+    : driver_(window), window_(std::move(window)) {
     TouchRouter::installIfNeeded();
 }
 
@@ -33,11 +34,14 @@ std::shared_ptr<ViewController> ControllerDriver::topmostViewController() const 
             continue;
         }
         std::shared_ptr<ViewController> next;
-        if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc)) next = nav->topViewController();
-        else if (auto tab = std::dynamic_pointer_cast<TabBarController>(vc)) next = tab->selectedViewController();
+        if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc))
+            next = nav->topViewController();
+        else if (auto tab = std::dynamic_pointer_cast<TabBarController>(vc))
+            next = tab->selectedViewController();
         else if (auto split = std::dynamic_pointer_cast<SplitViewController>(vc))
-            next = split->isCollapsed() || !split->detailViewController() ? split->masterViewController()
-                                                                          : split->detailViewController();
+            next = split->isCollapsed() || !split->detailViewController()
+                       ? split->masterViewController()
+                       : split->detailViewController();
         if (!next || next == vc) break;
         vc = next;
     }
@@ -73,6 +77,8 @@ bool ControllerDriver::selectTab(std::string_view title) const {
     return view && driver_.tap(view);
 }
 
-void ControllerDriver::settle(double seconds) const { driver_.runFor(seconds); }
+void ControllerDriver::settle(double seconds) const {
+    driver_.runFor(seconds);
+}
 
 }  // namespace ui::testing

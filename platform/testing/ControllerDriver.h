@@ -19,7 +19,7 @@ class Window;
 namespace ui::testing {
 
 class ControllerDriver {
-public:
+  public:
     // Works on the key window unless given one.
     explicit ControllerDriver(std::shared_ptr<Window> window = nullptr);
 
@@ -40,7 +40,7 @@ public:
     // Waits out running transitions and animations (a second of clock time by default).
     void settle(double seconds = 1.0) const;
 
-private:
+  private:
     std::shared_ptr<Window> window() const;
     UIDriver driver_;
     std::shared_ptr<Window> window_;

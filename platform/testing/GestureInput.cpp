@@ -13,11 +13,13 @@
 namespace ui::testing {
 
 namespace {
-constexpr double kFingerSpread = 20;   // points between fingers of a multi-finger gesture
-constexpr double kTapHold = 0.05;      // seconds a tapping finger stays down
+constexpr double kFingerSpread = 20;  // points between fingers of a multi-finger gesture
+constexpr double kTapHold = 0.05;     // seconds a tapping finger stays down
 constexpr double kSwipeSeconds = 0.15;
 
-void run(double seconds) { base::RunLoop::main().runFor(seconds); }
+void run(double seconds) {
+    base::RunLoop::main().runFor(seconds);
+}
 }  // namespace
 
 GestureInput::GestureInput(std::shared_ptr<Window> window) : window_(std::move(window)) {
@@ -37,9 +39,12 @@ bool GestureInput::send(int finger, int phase, gfx::Point p, int tapCount) {
     for (auto& f : fingers_)
         if (f.id != finger) inputs.push_back({f.id, TouchPhase::Stationary, f.location, 1});
     inputs.push_back({finger, tp, p, tapCount});
-    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.id == finger; });
-    if (tp == TouchPhase::Began && it == fingers_.end()) fingers_.push_back({finger, p});
-    else if (tp == TouchPhase::Moved && it != fingers_.end()) it->location = p;
+    auto it =
+        std::find_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.id == finger; });
+    if (tp == TouchPhase::Began && it == fingers_.end())
+        fingers_.push_back({finger, p});
+    else if (tp == TouchPhase::Moved && it != fingers_.end())
+        it->location = p;
     else if ((tp == TouchPhase::Ended || tp == TouchPhase::Cancelled) && it != fingers_.end())
         fingers_.erase(it);
     dispatch->dispatch(*w, inputs);
@@ -50,16 +55,20 @@ bool GestureInput::down(int finger, gfx::Point p, int tapCount) {
     return send(finger, int(TouchPhase::Began), p, tapCount);
 }
 
-bool GestureInput::move(int finger, gfx::Point p) { return send(finger, int(TouchPhase::Moved), p, 1); }
+bool GestureInput::move(int finger, gfx::Point p) {
+    return send(finger, int(TouchPhase::Moved), p, 1);
+}
 
 bool GestureInput::up(int finger) {
-    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.id == finger; });
+    auto it =
+        std::find_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.id == finger; });
     if (it == fingers_.end()) return false;
     return send(finger, int(TouchPhase::Ended), it->location, 1);
 }
 
 bool GestureInput::cancel(int finger) {
-    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.id == finger; });
+    auto it =
+        std::find_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.id == finger; });
     if (it == fingers_.end()) return false;
     return send(finger, int(TouchPhase::Cancelled), it->location, 1);
 }
@@ -113,7 +122,7 @@ bool GestureInput::pan(gfx::Point from, gfx::Point to, int steps, double seconds
 }
 
 bool GestureInput::swipe(const std::shared_ptr<View>& view, unsigned direction, double distance,
-                       int fingers) {
+                         int fingers) {
     if (!view || !UIDriver::isVisible(*view)) return false;
     gfx::Point from = UIDriver::windowCenterOf(*view);
     gfx::Point d;
@@ -125,10 +134,12 @@ bool GestureInput::swipe(const std::shared_ptr<View>& view, unsigned direction, 
 }
 
 bool GestureInput::pinch(gfx::Point center, double scale, double startDistance, int steps,
-                       double seconds) {
+                         double seconds) {
     if (!window() || !TouchDispatch::installed()) return false;
     steps = std::max(1, steps);
-    auto at = [&](double dist, int side) { return gfx::Point{center.x + side * dist / 2, center.y}; };
+    auto at = [&](double dist, int side) {
+        return gfx::Point{center.x + side * dist / 2, center.y};
+    };
     down(400, at(startDistance, -1));
     down(401, at(startDistance, 1));
     for (int i = 1; i <= steps; ++i) {

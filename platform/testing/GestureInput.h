@@ -18,7 +18,7 @@ class Window;
 namespace ui::testing {
 
 class GestureInput {
-public:
+  public:
     // The key window unless one is given.
     explicit GestureInput(std::shared_ptr<Window> window = nullptr);
 
@@ -53,7 +53,7 @@ public:
     // Fingers currently down.
     std::size_t fingersDown() const { return fingers_.size(); }
 
-private:
+  private:
     struct Finger {
         int id;
         gfx::Point location;

@@ -46,7 +46,9 @@ bool KeyboardDriver::paste(std::string_view text) {
     return input && input->insertText(text);
 }
 
-bool KeyboardDriver::pressReturn() { return typeText("\n"); }
+bool KeyboardDriver::pressReturn() {
+    return typeText("\n");
+}
 
 bool KeyboardDriver::pressBackspace(int times) {
     auto keep = Responder::currentFirstResponder();
@@ -81,8 +83,12 @@ bool KeyboardDriver::commit(std::string_view result) {
     return input && input->insertText(result);
 }
 
-bool KeyboardDriver::isKeyboardVisible() { return Keyboard::sharedInstance().isVisible(); }
-gfx::Rect KeyboardDriver::keyboardFrame() { return Keyboard::sharedInstance().frame(); }
+bool KeyboardDriver::isKeyboardVisible() {
+    return Keyboard::sharedInstance().isVisible();
+}
+gfx::Rect KeyboardDriver::keyboardFrame() {
+    return Keyboard::sharedInstance().frame();
+}
 
 void KeyboardDriver::setInputLanguage(std::string language) {
     Keyboard::sharedInstance().setPrimaryLanguage(std::move(language));

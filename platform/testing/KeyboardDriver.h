@@ -19,7 +19,7 @@ class View;
 namespace ui::testing {
 
 class KeyboardDriver {
-public:
+  public:
     // Makes `input` first responder (a text field, text view or search bar); true when it is.
     static bool focus(const std::shared_ptr<View>& input);
     // Ends editing of the first responder (the keyboard goes down); false when it refused.

@@ -25,12 +25,14 @@ bool cellShows(const TableViewCell& cell, std::string_view text) {
 }
 }  // namespace
 
-bool ListDriver::drag(ScrollView& scrollView, gfx::Point distance, double seconds, int steps, bool settle) const {
+bool ListDriver::drag(ScrollView& scrollView, gfx::Point distance, double seconds, int steps,
+                      bool settle) const {
     if (!UIDriver::isVisible(scrollView)) return false;
     gfx::Point from = windowPointIn(scrollView, scrollView.bounds());
     if (!driver_.swipe(from, from + distance, seconds, steps)) return false;
     if (settle) {
-        for (int i = 0; i < 600 && (scrollView.isDecelerating() || scrollView.isScrollAnimating()); ++i)
+        for (int i = 0; i < 600 && (scrollView.isDecelerating() || scrollView.isScrollAnimating());
+             ++i)
             driver_.runFor(ScrollView::kTickInterval);
         driver_.runUntilIdle();
     }
@@ -39,11 +41,13 @@ bool ListDriver::drag(ScrollView& scrollView, gfx::Point distance, double second
 
 bool ListDriver::tapRow(TableView& table, const IndexPath& indexPath) const {
     if (!UIDriver::isVisible(table)) return false;
-    if (indexPath.section >= table.numberOfSections() || indexPath.row >= table.numberOfRowsInSection(indexPath.section))
+    if (indexPath.section >= table.numberOfSections() ||
+        indexPath.row >= table.numberOfRowsInSection(indexPath.section))
         return false;
     gfx::Rect r = table.rectForRowAtIndexPath(indexPath);
     if (!table.bounds().contains(r.center()))
-        table.scrollToRowAtIndexPath_atScrollPosition_animated(indexPath, TableViewScrollPosition::Middle, false);
+        table.scrollToRowAtIndexPath_atScrollPosition_animated(
+            indexPath, TableViewScrollPosition::Middle, false);
     driver_.layout();
     if (!table.cellForRowAtIndexPath(indexPath)) return false;
     return driver_.tapAt(windowPointIn(table, table.rectForRowAtIndexPath(indexPath)));
@@ -57,7 +61,8 @@ std::optional<IndexPath> ListDriver::tapRowWithText(TableView& table, std::strin
     for (std::size_t s = 0; s < table.numberOfSections(); ++s) {
         for (std::size_t r = 0; r < table.numberOfRowsInSection(s); ++r) {
             IndexPath p{s, r};
-            table.scrollToRowAtIndexPath_atScrollPosition_animated(p, TableViewScrollPosition::None, false);
+            table.scrollToRowAtIndexPath_atScrollPosition_animated(p, TableViewScrollPosition::None,
+                                                                   false);
             if (auto c = table.cellForRowAtIndexPath(p); c && cellShows(*c, text))
                 return tapRow(table, p) ? std::optional(p) : std::nullopt;
         }
@@ -67,7 +72,8 @@ std::optional<IndexPath> ListDriver::tapRowWithText(TableView& table, std::strin
 
 bool ListDriver::swipeRowToDelete(TableView& table, const IndexPath& indexPath) const {
     if (!UIDriver::isVisible(table)) return false;
-    table.scrollToRowAtIndexPath_atScrollPosition_animated(indexPath, TableViewScrollPosition::None, false);
+    table.scrollToRowAtIndexPath_atScrollPosition_animated(indexPath, TableViewScrollPosition::None,
+                                                           false);
     driver_.layout();
     gfx::Rect r = table.rectForRowAtIndexPath(indexPath);
     gfx::Point from = table.convertPoint_toView(gfx::Point{r.maxX() - 20, r.midY()}, nullptr);
@@ -88,7 +94,8 @@ bool ListDriver::tapAccessoryButton(TableView& table, const IndexPath& indexPath
     auto accessory = cell ? cell->currentAccessoryView() : nullptr;
     if (!accessory) return false;
     // The button itself, or the button inside a button-and-chevron group.
-    std::shared_ptr<View> target = std::dynamic_pointer_cast<Button>(accessory) ? accessory : nullptr;
+    std::shared_ptr<View> target =
+        std::dynamic_pointer_cast<Button>(accessory) ? accessory : nullptr;
     for (auto& sub : accessory->subviews())
         if (!target && std::dynamic_pointer_cast<Button>(sub)) target = sub;
     return target && driver_.tap(target);
@@ -99,8 +106,8 @@ bool ListDriver::tapItem(CollectionView& collectionView, const IndexPath& indexP
     auto a = collectionView.layoutAttributesForItemAtIndexPath(indexPath);
     if (!a) return false;
     if (!collectionView.bounds().contains(a->frame.center()))
-        collectionView.scrollToItemAtIndexPath_atScrollPosition_animated(indexPath, CollectionViewScrollPosition::None,
-                                                                        false);
+        collectionView.scrollToItemAtIndexPath_atScrollPosition_animated(
+            indexPath, CollectionViewScrollPosition::None, false);
     driver_.layout();
     return driver_.tapAt(windowPointIn(collectionView, a->frame));
 }

@@ -22,7 +22,7 @@ class TableViewCell;
 namespace ui::testing {
 
 class ListDriver {
-public:
+  public:
     explicit ListDriver(UIDriver driver = UIDriver()) : driver_(std::move(driver)) {}
 
     // Drags the content by `distance` (a finger moving up by 100 is {0, -100}: the offset grows)
@@ -47,7 +47,7 @@ public:
 
     const UIDriver& driver() const { return driver_; }
 
-private:
+  private:
     UIDriver driver_;
 };
 

@@ -30,11 +30,14 @@ std::vector<std::shared_ptr<Window>> UIDriver::searchWindows() const {
     std::vector<std::shared_ptr<Window>> shown;
     for (auto& w : all)
         if (!w->isHidden()) shown.push_back(w);
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const auto& a, const auto& b) { return a->windowLevel() > b->windowLevel(); });
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+        return a->windowLevel() > b->windowLevel();
+    });
     // Within a level, the later window is on top.
     for (auto it = shown.begin(); it != shown.end();) {
-        auto end = std::find_if(it, shown.end(), [&](const auto& w) { return w->windowLevel() != (*it)->windowLevel(); });
+        auto end = std::find_if(it, shown.end(), [&](const auto& w) {
+            return w->windowLevel() != (*it)->windowLevel();
+        });
         std::reverse(it, end);
         it = end;
     }
@@ -74,10 +77,12 @@ std::shared_ptr<View> UIDriver::findView(const Predicate& predicate) const {
     return all.empty() ? nullptr : all.front();
 }
 
-std::vector<std::shared_ptr<View>> UIDriver::findViewsByText(std::string_view text, bool contains) const {
+std::vector<std::shared_ptr<View>> UIDriver::findViewsByText(std::string_view text,
+                                                             bool contains) const {
     return findViews([&](const View& v) {
         std::string t = v.accessibilityText();
-        return contains ? (!text.empty() && t.find(text) != std::string::npos) : t == text && !t.empty();
+        return contains ? (!text.empty() && t.find(text) != std::string::npos)
+                        : t == text && !t.empty();
     });
 }
 
@@ -109,8 +114,12 @@ std::vector<std::string> UIDriver::visibleTexts() const {
     return out;
 }
 
-void UIDriver::runFor(double seconds) const { base::RunLoop::main().runFor(seconds); }
-void UIDriver::runUntilIdle() const { base::RunLoop::main().runUntilIdle(); }
+void UIDriver::runFor(double seconds) const {
+    base::RunLoop::main().runFor(seconds);
+}
+void UIDriver::runUntilIdle() const {
+    base::RunLoop::main().runUntilIdle();
+}
 
 void UIDriver::layout() const {
     for (auto& w : searchWindows()) w->layoutIfNeeded();
@@ -140,7 +149,9 @@ bool UIDriver::tap(const std::shared_ptr<View>& view, int taps) const {
     return tapAt(windowCenterOf(*view), taps);
 }
 
-bool UIDriver::tapText(std::string_view text) const { return tap(findViewByText(text), 1); }
+bool UIDriver::tapText(std::string_view text) const {
+    return tap(findViewByText(text), 1);
+}
 
 bool UIDriver::longPress(const std::shared_ptr<View>& view, double seconds) const {
     auto dispatch = TouchDispatch::installed();

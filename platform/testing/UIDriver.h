@@ -24,7 +24,7 @@ class Window;
 namespace ui::testing {
 
 class UIDriver {
-public:
+  public:
     // Works on the key window (or, for searches, on every visible window) unless given one.
     explicit UIDriver(std::shared_ptr<Window> window = nullptr);
 
@@ -36,7 +36,8 @@ public:
     std::shared_ptr<View> findView(const Predicate& predicate) const;
     // Views whose accessibilityText() equals `text` (or contains it, when `contains`).
     std::shared_ptr<View> findViewByText(std::string_view text, bool contains = false) const;
-    std::vector<std::shared_ptr<View>> findViewsByText(std::string_view text, bool contains = false) const;
+    std::vector<std::shared_ptr<View>> findViewsByText(std::string_view text,
+                                                       bool contains = false) const;
     std::shared_ptr<View> findViewByClass(std::string_view className) const;
     std::vector<std::shared_ptr<View>> findViewsByClass(std::string_view className) const;
     std::shared_ptr<View> findViewByTag(int tag) const;
@@ -69,7 +70,7 @@ public:
     gfx::ImagePtr screenshot(double scale = 0) const;
     bool screenshot(const std::string& pngPath, double scale = 0) const;
 
-private:
+  private:
     std::vector<std::shared_ptr<Window>> searchWindows() const;
     std::shared_ptr<Window> window_;
 };

@@ -13,7 +13,7 @@
 namespace ui {
 
 namespace {
-constexpr double kMargin = 8;           // from the screen edges and between the groups
+constexpr double kMargin = 8;  // from the screen edges and between the groups
 constexpr double kTitlePadding = 14;
 constexpr double kAnchoredWidth = 300;
 constexpr double kMaxWidth = 400;
@@ -27,7 +27,8 @@ constexpr gfx::Color kGroupFill = gfx::Color::fromWhite(0.97, 0.98);
 ActionSheet::ActionSheet() : AlertPanel({0, 0, kAnchoredWidth, 100}) {}
 ActionSheet::~ActionSheet() = default;
 
-std::shared_ptr<ActionSheet> ActionSheet::create(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
+std::shared_ptr<ActionSheet> ActionSheet::create(std::string title,
+                                                 std::weak_ptr<ActionSheetDelegate> delegate,
                                                  std::optional<std::string> cancelButtonTitle,
                                                  std::optional<std::string> destructiveButtonTitle,
                                                  std::vector<std::string> otherButtonTitles) {
@@ -40,7 +41,8 @@ std::shared_ptr<ActionSheet> ActionSheet::create(std::string title, std::weak_pt
         long index = sheet->addButtonWithTitle(other);
         if (sheet->firstOtherButtonIndex_ < 0) sheet->firstOtherButtonIndex_ = index;
     }
-    if (cancelButtonTitle) sheet->setCancelButtonIndex(sheet->addButtonWithTitle(*cancelButtonTitle));
+    if (cancelButtonTitle)
+        sheet->setCancelButtonIndex(sheet->addButtonWithTitle(*cancelButtonTitle));
     return sheet;
 }
 
@@ -77,13 +79,14 @@ void ActionSheet::showInView(const std::shared_ptr<View>&) {
     AlertPresenter::shared().show(sharedAs<ActionSheet>(), false, true);
 }
 
-void ActionSheet::showFromRect_inView_animated(const gfx::Rect& rect, const std::shared_ptr<View>& view,
-                                               bool animated) {
+void ActionSheet::showFromRect_inView_animated(const gfx::Rect& rect,
+                                               const std::shared_ptr<View>& view, bool animated) {
     anchor_ = view ? view->convertRect_toView(rect, nullptr) : rect;
     AlertPresenter::shared().show(sharedAs<ActionSheet>(), false, animated);
 }
 
-void ActionSheet::showFromBarButtonItem_animated(const std::shared_ptr<BarButtonItem>& item, bool animated) {
+void ActionSheet::showFromBarButtonItem_animated(const std::shared_ptr<BarButtonItem>& item,
+                                                 bool animated) {
     auto itemView = item ? item->view() : nullptr;
     if (itemView && itemView->window()) {
         anchor_ = itemView->convertRect_toView(itemView->bounds(), nullptr);
@@ -133,7 +136,8 @@ void ActionSheet::styleButtons() {
         gfx::Color color = i == destructiveButtonIndex_ ? kDestructiveRed : kButtonBlue;
         b->setTitleColor_forState(color, ControlState::Normal);
         b->setTitleColor_forState(color.withAlpha(0.4), ControlState::Highlighted);
-        b->titleLabel()->setFont(i == cancelButtonIndex() ? gfx::Font::boldSystemFont(20) : gfx::Font::systemFont(20));
+        b->titleLabel()->setFont(i == cancelButtonIndex() ? gfx::Font::boldSystemFont(20)
+                                                          : gfx::Font::systemFont(20));
     }
 }
 
@@ -165,10 +169,12 @@ void ActionSheet::placeInWindow(const gfx::Rect& window) {
     double height = contentHeight(width);
     double x, y;
     if (anchor_) {
-        x = std::clamp(anchor_->midX() - width / 2, kMargin, std::max(kMargin, window.width() - kMargin - width));
+        x = std::clamp(anchor_->midX() - width / 2, kMargin,
+                       std::max(kMargin, window.width() - kMargin - width));
         // Below the anchor when there is room, else above it.
-        y = anchor_->maxY() + kMargin + height <= window.maxY() ? anchor_->maxY() + kMargin
-                                                                : std::max(kMargin, anchor_->minY() - kMargin - height);
+        y = anchor_->maxY() + kMargin + height <= window.maxY()
+                ? anchor_->maxY() + kMargin
+                : std::max(kMargin, anchor_->minY() - kMargin - height);
     } else {
         x = window.midX() - width / 2;
         y = window.maxY() - kMargin - height;
@@ -182,7 +188,8 @@ void ActionSheet::layoutSubviews() {
     double header = headerHeight(w);
     titleLabel_->setHidden(title().empty());
     titleLabel_->setText(title());
-    titleLabel_->setFrame({kTitlePadding, kTitlePadding, w - 2 * kTitlePadding, std::max(0.0, header - 2 * kTitlePadding)});
+    titleLabel_->setFrame({kTitlePadding, kTitlePadding, w - 2 * kTitlePadding,
+                           std::max(0.0, header - 2 * kTitlePadding)});
     double y = header;
     for (long index : displayOrder()) {
         if (index == cancelButtonIndex() && cancelSetApart()) y += kMargin;

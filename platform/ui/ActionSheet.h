@@ -25,26 +25,33 @@ enum class ActionSheetStyle { Automatic = -1, Default = 0, BlackTranslucent = 2,
 
 // The sheet's delegate. Every method is optional.
 class ActionSheetDelegate {
-public:
+  public:
     virtual ~ActionSheetDelegate() = default;
-    virtual void actionSheet_clickedButtonAtIndex(ActionSheet&, long buttonIndex) { (void)buttonIndex; }
+    virtual void actionSheet_clickedButtonAtIndex(ActionSheet&, long buttonIndex) {
+        (void)buttonIndex;
+    }
     // The system takes the sheet away. Return true when handled here; otherwise the sheet acts
     // as if its cancel button was tapped.
     virtual bool actionSheetCancel(ActionSheet&) { return false; }
     virtual void willPresentActionSheet(ActionSheet&) {}
     virtual void didPresentActionSheet(ActionSheet&) {}
-    virtual void actionSheet_willDismissWithButtonIndex(ActionSheet&, long buttonIndex) { (void)buttonIndex; }
-    virtual void actionSheet_didDismissWithButtonIndex(ActionSheet&, long buttonIndex) { (void)buttonIndex; }
+    virtual void actionSheet_willDismissWithButtonIndex(ActionSheet&, long buttonIndex) {
+        (void)buttonIndex;
+    }
+    virtual void actionSheet_didDismissWithButtonIndex(ActionSheet&, long buttonIndex) {
+        (void)buttonIndex;
+    }
 };
 
 class ActionSheet : public AlertPanel {
-public:
+  public:
     static constexpr double kButtonHeight = 50;
 
-    static std::shared_ptr<ActionSheet> create(std::string title, std::weak_ptr<ActionSheetDelegate> delegate = {},
-                                               std::optional<std::string> cancelButtonTitle = std::nullopt,
-                                               std::optional<std::string> destructiveButtonTitle = std::nullopt,
-                                               std::vector<std::string> otherButtonTitles = {});
+    static std::shared_ptr<ActionSheet> create(
+        std::string title, std::weak_ptr<ActionSheetDelegate> delegate = {},
+        std::optional<std::string> cancelButtonTitle = std::nullopt,
+        std::optional<std::string> destructiveButtonTitle = std::nullopt,
+        std::vector<std::string> otherButtonTitles = {});
     ActionSheet();
     ~ActionSheet() override;
     std::string className() const override { return "ActionSheet"; }
@@ -53,7 +60,9 @@ public:
     static std::vector<std::shared_ptr<ActionSheet>> visibleActionSheets();
 
     std::shared_ptr<ActionSheetDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<ActionSheetDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<ActionSheetDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // -1 when there is none; an index out of range sets -1.
     long destructiveButtonIndex() const { return destructiveButtonIndex_; }
@@ -67,7 +76,8 @@ public:
     // ---- Showing ----
     void showInView(const std::shared_ptr<View>& view);
     // Next to `rect` (in `view`'s coordinates).
-    void showFromRect_inView_animated(const gfx::Rect& rect, const std::shared_ptr<View>& view, bool animated);
+    void showFromRect_inView_animated(const gfx::Rect& rect, const std::shared_ptr<View>& view,
+                                      bool animated);
     // Next to the view showing the item (bottom of the screen when it is on no bar).
     void showFromBarButtonItem_animated(const std::shared_ptr<BarButtonItem>& item, bool animated);
     // Where the sheet points, in window coordinates (nullopt: at the bottom of the screen).
@@ -79,7 +89,7 @@ public:
     void layoutSubviews() override;
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
-protected:
+  protected:
     void setUp() override;
     void reportClicked(long index) override;
     void reportWillPresent() override;
@@ -91,7 +101,7 @@ protected:
     void styleButtons() override;
     std::vector<long> displayOrder() const override;
 
-private:
+  private:
     // The cancel button is drawn apart below the others when the sheet rises from the bottom.
     bool cancelSetApart() const { return !anchor_ && cancelButtonIndex() >= 0; }
     double headerHeight(double width) const;

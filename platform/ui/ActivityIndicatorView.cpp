@@ -13,7 +13,8 @@ constexpr int kSpokes = 12;
 constexpr double kTurnSeconds = 1.0;
 }  // namespace
 
-std::shared_ptr<ActivityIndicatorView> ActivityIndicatorView::create(ActivityIndicatorViewStyle style) {
+std::shared_ptr<ActivityIndicatorView> ActivityIndicatorView::create(
+    ActivityIndicatorViewStyle style) {
     return make<ActivityIndicatorView>(style);
 }
 

@@ -11,10 +11,11 @@ namespace ui {
 enum class ActivityIndicatorViewStyle { WhiteLarge = 0, White = 1, Gray = 2 };
 
 class ActivityIndicatorView : public View {
-public:
+  public:
     static std::shared_ptr<ActivityIndicatorView> create(
         ActivityIndicatorViewStyle style = ActivityIndicatorViewStyle::White);
-    explicit ActivityIndicatorView(ActivityIndicatorViewStyle style = ActivityIndicatorViewStyle::White);
+    explicit ActivityIndicatorView(
+        ActivityIndicatorViewStyle style = ActivityIndicatorViewStyle::White);
     std::string className() const override { return "ActivityIndicatorView"; }
 
     ActivityIndicatorViewStyle activityIndicatorViewStyle() const { return style_; }
@@ -33,10 +34,10 @@ public:
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
-protected:
+  protected:
     void setUp() override;
 
-private:
+  private:
     ActivityIndicatorViewStyle style_;
     std::optional<gfx::Color> color_;
     bool hidesWhenStopped_ = true;

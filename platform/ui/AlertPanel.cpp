@@ -122,17 +122,18 @@ void AlertPanel::dismiss(long index, bool animated, bool clicked) {
         finishDismiss(index);
         return;
     }
-    View::animate(kDismissDuration, 0, AnimationOption::CurveEaseIn,
-                  [&] {
-                      setAlpha(0);
-                      if (backdrop) backdrop->setAlpha(0);
-                  },
-                  // Weak: the animation lives on this panel's layer, so a strong capture would
-                  // keep the panel alive forever if the clock never gets there. The presenter
-                  // keeps the panel until finishDismiss.
-                  [weak = std::weak_ptr<AlertPanel>(self), index](bool) {
-                      if (auto panel = weak.lock()) panel->finishDismiss(index);
-                  });
+    View::animate(
+        kDismissDuration, 0, AnimationOption::CurveEaseIn,
+        [&] {
+            setAlpha(0);
+            if (backdrop) backdrop->setAlpha(0);
+        },
+        // Weak: the animation lives on this panel's layer, so a strong capture would
+        // keep the panel alive forever if the clock never gets there. The presenter
+        // keeps the panel until finishDismiss.
+        [weak = std::weak_ptr<AlertPanel>(self), index](bool) {
+            if (auto panel = weak.lock()) panel->finishDismiss(index);
+        });
 }
 
 void AlertPanel::finishDismiss(long index) {

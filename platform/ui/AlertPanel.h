@@ -22,7 +22,7 @@ class Button;
 class Window;
 
 class AlertPanel : public View {
-public:
+  public:
     enum class Stage { Idle, Queued, Presenting, Shown, Dismissing };
 
     // How long the appearing and disappearing animations take (seconds of clock time).
@@ -85,7 +85,7 @@ public:
     // How dark the area around the panel is made (alpha of black).
     virtual double dimAlpha() const { return 0.4; }
 
-protected:
+  protected:
     // ---- Hooks for the subclass's delegate ----
     virtual void reportClicked(long index) = 0;
     virtual void reportWillPresent() {}
@@ -107,7 +107,7 @@ protected:
     // The button indices in the order they are laid out.
     virtual std::vector<long> displayOrder() const;
 
-private:
+  private:
     void dismiss(long index, bool animated, bool clicked);
     void finishDismiss(long index);
 

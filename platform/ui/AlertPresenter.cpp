@@ -14,7 +14,7 @@ namespace {
 // The dimmed area behind a panel. It swallows touches so nothing below reacts while a panel
 // is up; a finished touch on it is a tap outside the panel.
 class Backdrop : public View {
-public:
+  public:
     Backdrop(const gfx::Rect& frame, std::weak_ptr<AlertPanel> panel)
         : View(frame), panel_(std::move(panel)) {}
     std::string className() const override { return "AlertBackdrop"; }
@@ -25,7 +25,7 @@ public:
         if (auto panel = panel_.lock()) panel->tapOutside();
     }
 
-private:
+  private:
     std::weak_ptr<AlertPanel> panel_;
 };
 
@@ -36,7 +36,9 @@ AlertPresenter*& instance() {
 
 }  // namespace
 
-AlertPresenter& AlertPresenter::shared() { return *instance(); }
+AlertPresenter& AlertPresenter::shared() {
+    return *instance();
+}
 
 void AlertPresenter::resetForTesting() {
     auto* old = instance();
@@ -45,15 +47,17 @@ void AlertPresenter::resetForTesting() {
     delete old;
 }
 static const base::TestResetRegistration alertPresenterReset("AlertPresenter", base::ResetLayer::Ui,
-                                                           [] {
-                                                               AlertPresenter::resetForTesting();
-                                                           });
+                                                             [] {
+                                                                 AlertPresenter::resetForTesting();
+                                                             });
 
 bool AlertPresenter::alertOnScreen() const {
-    return std::any_of(shown_.begin(), shown_.end(), [](const Entry& e) { return e.waitsForOthers; });
+    return std::any_of(shown_.begin(), shown_.end(),
+                       [](const Entry& e) { return e.waitsForOthers; });
 }
 
-void AlertPresenter::show(const std::shared_ptr<AlertPanel>& panel, bool waitsForOthers, bool animated) {
+void AlertPresenter::show(const std::shared_ptr<AlertPanel>& panel, bool waitsForOthers,
+                          bool animated) {
     if (!panel || panel->stage() != AlertPanel::Stage::Idle) return;
     if (waitsForOthers && (alertOnScreen() || !queue_.empty())) {
         queue_.push_back({panel, animated});
@@ -63,7 +67,8 @@ void AlertPresenter::show(const std::shared_ptr<AlertPanel>& panel, bool waitsFo
     present(panel, waitsForOthers, animated);
 }
 
-void AlertPresenter::present(const std::shared_ptr<AlertPanel>& panel, bool waitsForOthers, bool animated) {
+void AlertPresenter::present(const std::shared_ptr<AlertPanel>& panel, bool waitsForOthers,
+                             bool animated) {
     Entry e;
     e.panel = panel;
     e.waitsForOthers = waitsForOthers;
@@ -90,15 +95,16 @@ void AlertPresenter::present(const std::shared_ptr<AlertPanel>& panel, bool wait
     e.backdrop->setAlpha(0);
     panel->setAlpha(0);
     auto backdrop = e.backdrop;
-    View::animate(AlertPanel::kPresentDuration, 0, AnimationOption::CurveEaseOut,
-                  [&] {
-                      backdrop->setAlpha(1);
-                      panel->setAlpha(1);
-                  },
-                  // Weak: the animation is stored on the panel's own layer (see AlertPanel::dismiss).
-                  [weak = std::weak_ptr<AlertPanel>(panel)](bool) {
-                      if (auto p = weak.lock()) p->presenterDidPresent();
-                  });
+    View::animate(
+        AlertPanel::kPresentDuration, 0, AnimationOption::CurveEaseOut,
+        [&] {
+            backdrop->setAlpha(1);
+            panel->setAlpha(1);
+        },
+        // Weak: the animation is stored on the panel's own layer (see AlertPanel::dismiss).
+        [weak = std::weak_ptr<AlertPanel>(panel)](bool) {
+            if (auto p = weak.lock()) p->presenterDidPresent();
+        });
 }
 
 std::vector<std::shared_ptr<AlertPanel>> AlertPresenter::shownPanels() const {
@@ -116,19 +122,22 @@ std::vector<std::shared_ptr<AlertPanel>> AlertPresenter::queuedPanels() const {
 void AlertPresenter::cancelAll() {
     auto queued = std::move(queue_);
     queue_.clear();
-    for (auto& p : queued) p.panel->dismissWithClickedButtonIndex_animated(p.panel->cancelButtonIndex(), false);
+    for (auto& p : queued)
+        p.panel->dismissWithClickedButtonIndex_animated(p.panel->cancelButtonIndex(), false);
     for (auto& panel : shownPanels()) panel->cancelBySystem();
 }
 
 bool AlertPresenter::unqueue(const AlertPanel& panel) {
-    auto it = std::find_if(queue_.begin(), queue_.end(), [&](const Pending& p) { return p.panel.get() == &panel; });
+    auto it = std::find_if(queue_.begin(), queue_.end(),
+                           [&](const Pending& p) { return p.panel.get() == &panel; });
     if (it == queue_.end()) return false;
     queue_.erase(it);
     return true;
 }
 
 void AlertPresenter::panelDidHide(const AlertPanel& panel) {
-    auto it = std::find_if(shown_.begin(), shown_.end(), [&](const Entry& e) { return e.panel.get() == &panel; });
+    auto it = std::find_if(shown_.begin(), shown_.end(),
+                           [&](const Entry& e) { return e.panel.get() == &panel; });
     if (it == shown_.end()) return;
     Entry e = std::move(*it);
     shown_.erase(it);

@@ -15,7 +15,7 @@ class View;
 class Window;
 
 class AlertPresenter {
-public:
+  public:
     static AlertPresenter& shared();
     // Drops every shown and queued panel without telling their delegates; hides their windows.
     static void resetForTesting();
@@ -41,7 +41,7 @@ public:
     // The dimmed backdrop view of a shown panel (animated with it).
     std::shared_ptr<View> backdropOf(const AlertPanel& panel) const;
 
-private:
+  private:
     struct Entry {
         std::shared_ptr<AlertPanel> panel;
         std::shared_ptr<Window> window;

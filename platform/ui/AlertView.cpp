@@ -13,10 +13,10 @@
 namespace ui {
 
 namespace {
-constexpr double kInset = 16;          // left and right of the texts
-constexpr double kTopInset = 20;       // above the title
-constexpr double kTextGap = 4;         // between title and message
-constexpr double kBelowText = 20;      // between the texts and the buttons
+constexpr double kInset = 16;      // left and right of the texts
+constexpr double kTopInset = 20;   // above the title
+constexpr double kTextGap = 4;     // between title and message
+constexpr double kBelowText = 20;  // between the texts and the buttons
 constexpr double kFieldHeight = 28;
 constexpr gfx::Color kAlertButtonBlue = gfx::Color::fromRGB255(0, 122, 255);
 constexpr gfx::Color kAlertSeparator = gfx::Color::fromWhite(0.78);
@@ -33,7 +33,8 @@ std::shared_ptr<AlertView> AlertView::create(std::string title, std::string mess
     alert->setTitle(std::move(title));
     alert->setMessage(std::move(message));
     alert->setDelegate(std::move(delegate));
-    if (cancelButtonTitle) alert->setCancelButtonIndex(alert->addButtonWithTitle(*cancelButtonTitle));
+    if (cancelButtonTitle)
+        alert->setCancelButtonIndex(alert->addButtonWithTitle(*cancelButtonTitle));
     for (auto& other : otherButtonTitles) {
         long index = alert->addButtonWithTitle(other);
         if (alert->firstOtherButtonIndex_ < 0) alert->firstOtherButtonIndex_ = index;
@@ -104,22 +105,30 @@ void AlertView::rebuildTextFields() {
         textFields_.push_back(field);
     };
     switch (style_) {
-    case AlertViewStyle::Default: break;
-    case AlertViewStyle::SecureTextInput: addField("", true); break;
-    case AlertViewStyle::PlainTextInput: addField("", false); break;
-    case AlertViewStyle::LoginAndPasswordInput:
-        addField("Login", false);
-        addField("Password", true);
-        break;
+        case AlertViewStyle::Default:
+            break;
+        case AlertViewStyle::SecureTextInput:
+            addField("", true);
+            break;
+        case AlertViewStyle::PlainTextInput:
+            addField("", false);
+            break;
+        case AlertViewStyle::LoginAndPasswordInput:
+            addField("Login", false);
+            addField("Password", true);
+            break;
     }
 }
 
 void AlertView::layoutTextFields(const gfx::Rect& area) {
     for (std::size_t i = 0; i < textFields_.size(); ++i)
-        textFields_[i]->setFrame({area.x() + 4, area.y() + kFieldHeight * double(i), area.width() - 8, kFieldHeight});
+        textFields_[i]->setFrame(
+            {area.x() + 4, area.y() + kFieldHeight * double(i), area.width() - 8, kFieldHeight});
 }
 
-void AlertView::show() { show(true); }
+void AlertView::show() {
+    show(true);
+}
 
 void AlertView::show(bool animated) {
     AlertPresenter::shared().show(sharedAs<AlertView>(), true, animated);
@@ -170,8 +179,8 @@ std::shared_ptr<Button> AlertView::makeButton(const std::string& title) {
 
 void AlertView::styleButtons() {
     for (long i = 0; i < numberOfButtons(); ++i)
-        buttonAtIndex(i)->titleLabel()->setFont(i == cancelButtonIndex() ? gfx::Font::boldSystemFont(17)
-                                                                         : gfx::Font::systemFont(17));
+        buttonAtIndex(i)->titleLabel()->setFont(
+            i == cancelButtonIndex() ? gfx::Font::boldSystemFont(17) : gfx::Font::systemFont(17));
 }
 
 std::vector<long> AlertView::displayOrder() const {
@@ -222,8 +231,8 @@ gfx::Size AlertView::sizeThatFits(gfx::Size) const {
 
 void AlertView::placeInWindow(const gfx::Rect& windowBounds) {
     gfx::Size size = sizeThatFits({});
-    setFrame({std::round(windowBounds.midX() - size.width / 2), std::round(windowBounds.midY() - size.height / 2),
-              size.width, size.height});
+    setFrame({std::round(windowBounds.midX() - size.width / 2),
+              std::round(windowBounds.midY() - size.height / 2), size.width, size.height});
     layoutIfNeeded();
 }
 

@@ -24,11 +24,16 @@ class AlertView;
 class Label;
 class TextField;
 
-enum class AlertViewStyle { Default = 0, SecureTextInput = 1, PlainTextInput = 2, LoginAndPasswordInput = 3 };
+enum class AlertViewStyle {
+    Default = 0,
+    SecureTextInput = 1,
+    PlainTextInput = 2,
+    LoginAndPasswordInput = 3
+};
 
 // The alert's delegate. Every method is optional.
 class AlertViewDelegate {
-public:
+  public:
     virtual ~AlertViewDelegate() = default;
     virtual void alertView_clickedButtonAtIndex(AlertView&, long buttonIndex) { (void)buttonIndex; }
     // The system takes the alert away. Return true when handled here; otherwise the alert acts
@@ -36,22 +41,28 @@ public:
     virtual bool alertViewCancel(AlertView&) { return false; }
     virtual void willPresentAlertView(AlertView&) {}
     virtual void didPresentAlertView(AlertView&) {}
-    virtual void alertView_willDismissWithButtonIndex(AlertView&, long buttonIndex) { (void)buttonIndex; }
-    virtual void alertView_didDismissWithButtonIndex(AlertView&, long buttonIndex) { (void)buttonIndex; }
+    virtual void alertView_willDismissWithButtonIndex(AlertView&, long buttonIndex) {
+        (void)buttonIndex;
+    }
+    virtual void alertView_didDismissWithButtonIndex(AlertView&, long buttonIndex) {
+        (void)buttonIndex;
+    }
     // Asked when the alert appears and whenever a text field changes; nullopt: no opinion
     // (the button stays enabled).
-    virtual std::optional<bool> alertViewShouldEnableFirstOtherButton(AlertView&) { return std::nullopt; }
+    virtual std::optional<bool> alertViewShouldEnableFirstOtherButton(AlertView&) {
+        return std::nullopt;
+    }
 };
 
 class AlertView : public AlertPanel {
-public:
+  public:
     static constexpr double kWidth = 270;
     static constexpr double kButtonHeight = 44;
 
-    static std::shared_ptr<AlertView> create(std::string title, std::string message,
-                                             std::weak_ptr<AlertViewDelegate> delegate = {},
-                                             std::optional<std::string> cancelButtonTitle = std::nullopt,
-                                             std::vector<std::string> otherButtonTitles = {});
+    static std::shared_ptr<AlertView> create(
+        std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate = {},
+        std::optional<std::string> cancelButtonTitle = std::nullopt,
+        std::vector<std::string> otherButtonTitles = {});
     AlertView();
     ~AlertView() override;
     std::string className() const override { return "AlertView"; }
@@ -87,7 +98,7 @@ public:
     void layoutSubviews() override;
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
-protected:
+  protected:
     void setUp() override;
     void reportClicked(long index) override;
     void reportWillPresent() override;
@@ -99,7 +110,7 @@ protected:
     void styleButtons() override;
     std::vector<long> displayOrder() const override;
 
-private:
+  private:
     struct Metrics {
         gfx::Rect title, message, fields;
         double buttonsTop = 0;

@@ -22,7 +22,8 @@ std::string schemeOf(const std::string& url) {
     auto colon = url.find(':');
     if (colon == std::string::npos || colon == 0) return {};
     std::string s = url.substr(0, colon);
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return s;
 }
 }  // namespace
@@ -34,8 +35,12 @@ Application::~Application() {
         if (t.timer) base::RunLoop::main().cancel(t.timer);
 }
 
-Application& Application::sharedApplication() { return *slot(); }
-std::shared_ptr<Application> Application::shared() { return slot(); }
+Application& Application::sharedApplication() {
+    return *slot();
+}
+std::shared_ptr<Application> Application::shared() {
+    return slot();
+}
 
 void Application::resetForTesting() {
     auto& app = slot();
@@ -45,15 +50,15 @@ void Application::resetForTesting() {
     FramePipeline::resetForTesting();
 }
 static const base::TestResetRegistration applicationReset("Application", base::ResetLayer::Ui,
-                                                           [] { Application::resetForTesting(); });
+                                                          [] { Application::resetForTesting(); });
 
 std::shared_ptr<Responder> Application::nextResponder() const {
     return std::dynamic_pointer_cast<Responder>(delegate_);
 }
 
 void Application::post(const char* name, base::Value userInfo) {
-    base::NotificationCenter::defaultCenter().post(name, base::Value(std::static_pointer_cast<base::Object>(shared())),
-                                                   std::move(userInfo));
+    base::NotificationCenter::defaultCenter().post(
+        name, base::Value(std::static_pointer_cast<base::Object>(shared())), std::move(userInfo));
 }
 
 // ---- Life cycle ----
@@ -65,7 +70,8 @@ bool Application::simulateLaunch(const base::Value& options) {
         ok = delegate_->application_willFinishLaunchingWithOptions(*this, options);
         ok = delegate_->application_didFinishLaunchingWithOptions(*this, options) && ok;
     }
-    post(ApplicationDidFinishLaunchingNotification, options.isDictionary() ? options : base::Value());
+    post(ApplicationDidFinishLaunchingNotification,
+         options.isDictionary() ? options : base::Value());
     simulateDidBecomeActive();
     return ok;
 }
@@ -125,12 +131,14 @@ void Application::simulateSignificantTimeChange() {
 
 bool Application::simulateOpenURLFromOtherApp(const std::string& url, const std::string& source) {
     if (!delegate_) return false;
-    if (delegate_->application_openURL_sourceApplication_annotation(*this, url, source, {})) return true;
+    if (delegate_->application_openURL_sourceApplication_annotation(*this, url, source, {}))
+        return true;
     return delegate_->application_handleOpenURL(*this, url);
 }
 
 void Application::simulateRemoteNotificationRegistration(const base::Bytes& token) {
-    if (delegate_) delegate_->application_didRegisterForRemoteNotificationsWithDeviceToken(*this, token);
+    if (delegate_)
+        delegate_->application_didRegisterForRemoteNotificationsWithDeviceToken(*this, token);
 }
 
 void Application::simulateRemoteNotification(const base::Value& userInfo) {
@@ -140,14 +148,19 @@ void Application::simulateRemoteNotification(const base::Value& userInfo) {
 // ---- Windows ----
 
 void Application::registerWindow(const std::shared_ptr<Window>& window) {
-    windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [](const auto& w) { return w.expired(); }),
-                   windows_.end());
+    windows_.erase(
+        std::remove_if(windows_.begin(), windows_.end(), [](const auto& w) { return w.expired(); }),
+        windows_.end());
     windows_.push_back(window);
 }
 
-void Application::setKeyWindow(const std::shared_ptr<Window>& window) { keyWindow_ = window; }
+void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
+    keyWindow_ = window;
+}
 
-std::shared_ptr<Window> Application::keyWindow() const { return keyWindow_.lock(); }
+std::shared_ptr<Window> Application::keyWindow() const {
+    return keyWindow_.lock();
+}
 
 std::vector<std::shared_ptr<Window>> Application::windows() const {
     std::vector<std::shared_ptr<Window>> out;
@@ -158,12 +171,13 @@ std::vector<std::shared_ptr<Window>> Application::windows() const {
 
 // ---- Background tasks ----
 
-BackgroundTaskIdentifier Application::beginBackgroundTaskWithExpirationHandler(std::function<void()> handler) {
+BackgroundTaskIdentifier Application::beginBackgroundTaskWithExpirationHandler(
+    std::function<void()> handler) {
     return beginBackgroundTaskWithName_expirationHandler({}, std::move(handler));
 }
 
-BackgroundTaskIdentifier Application::beginBackgroundTaskWithName_expirationHandler(const std::string& name,
-                                                                                    std::function<void()> handler) {
+BackgroundTaskIdentifier Application::beginBackgroundTaskWithName_expirationHandler(
+    const std::string& name, std::function<void()> handler) {
     Task t{nextTask_++, name, std::move(handler), 0};
     tasks_.push_back(std::move(t));
     if (state_ == ApplicationState::Background) startExpiryClocks();
@@ -171,13 +185,16 @@ BackgroundTaskIdentifier Application::beginBackgroundTaskWithName_expirationHand
 }
 
 void Application::endBackgroundTask(BackgroundTaskIdentifier id) {
-    auto it = std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
+    auto it =
+        std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
     if (it == tasks_.end()) return;
     if (it->timer) base::RunLoop::main().cancel(it->timer);
     tasks_.erase(it);
 }
 
-std::size_t Application::backgroundTaskCount() const { return tasks_.size(); }
+std::size_t Application::backgroundTaskCount() const {
+    return tasks_.size();
+}
 
 double Application::backgroundTimeRemaining() const {
     if (state_ != ApplicationState::Background) return DBL_MAX;
@@ -207,7 +224,8 @@ void Application::stopExpiryClocks() {
 }
 
 void Application::expire(BackgroundTaskIdentifier id) {
-    auto it = std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
+    auto it =
+        std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
     if (it == tasks_.end()) return;
     it->timer = 0;
     auto handler = it->handler;
@@ -223,7 +241,8 @@ bool Application::canOpenURL(const std::string& url) const {
     static const char* builtIn[] = {"http", "https", "mailto", "tel", "sms", "itms", "itms-apps"};
     for (const char* s : builtIn)
         if (scheme == s) return true;
-    return std::find(openableSchemes_.begin(), openableSchemes_.end(), scheme) != openableSchemes_.end();
+    return std::find(openableSchemes_.begin(), openableSchemes_.end(), scheme) !=
+           openableSchemes_.end();
 }
 
 void Application::setSchemeOpenable(const std::string& scheme, bool openable) {
@@ -278,10 +297,20 @@ void Application::setStatusBarOrientation(InterfaceOrientation o, bool) {
          base::Value::dictionary({{ApplicationStatusBarOrientationUserInfoKey, int(old)}}));
 }
 
-bool Application::isStatusBarHidden() const { return DeviceProfile::current().isStatusBarHidden(); }
-void Application::setStatusBarHidden(bool hidden, bool) { DeviceProfile::current().setStatusBarHidden(hidden); }
-StatusBarStyle Application::statusBarStyle() const { return DeviceProfile::current().statusBarStyle(); }
-void Application::setStatusBarStyle(StatusBarStyle s, bool) { DeviceProfile::current().setStatusBarStyle(s); }
-gfx::Rect Application::statusBarFrame() const { return DeviceProfile::current().statusBarFrame(); }
+bool Application::isStatusBarHidden() const {
+    return DeviceProfile::current().isStatusBarHidden();
+}
+void Application::setStatusBarHidden(bool hidden, bool) {
+    DeviceProfile::current().setStatusBarHidden(hidden);
+}
+StatusBarStyle Application::statusBarStyle() const {
+    return DeviceProfile::current().statusBarStyle();
+}
+void Application::setStatusBarStyle(StatusBarStyle s, bool) {
+    DeviceProfile::current().setStatusBarStyle(s);
+}
+gfx::Rect Application::statusBarFrame() const {
+    return DeviceProfile::current().statusBarFrame();
+}
 
 }  // namespace ui

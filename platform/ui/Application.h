@@ -56,7 +56,7 @@ inline constexpr BackgroundTaskIdentifier BackgroundTaskInvalid = 0;
 
 // The app's side of the life cycle. Every hook is optional.
 class ApplicationDelegate {
-public:
+  public:
     virtual ~ApplicationDelegate() = default;
     virtual bool application_willFinishLaunchingWithOptions(Application&, const base::Value&) {
         return true;
@@ -112,7 +112,7 @@ public:
 };
 
 class Application : public Responder {
-public:
+  public:
     static Application& sharedApplication();
     static std::shared_ptr<Application> shared();
     // A fresh application: active, no delegate, windows, tasks or records.
@@ -131,12 +131,12 @@ public:
     // Launch: willFinish/didFinish (DidFinishLaunching posted), then becomes active.
     // Returns didFinishLaunching's answer.
     bool simulateLaunch(const base::Value& options = {});
-    void simulateWillResignActive();       // active -> inactive
-    void simulateDidEnterBackground();     // (resigns first if active) -> background
-    void simulateWillEnterForeground();    // background -> inactive
-    void simulateDidBecomeActive();        // -> active
+    void simulateWillResignActive();     // active -> inactive
+    void simulateDidEnterBackground();   // (resigns first if active) -> background
+    void simulateWillEnterForeground();  // background -> inactive
+    void simulateDidBecomeActive();      // -> active
     void simulateMoveToBackground() { simulateDidEnterBackground(); }
-    void simulateMoveToForeground();       // willEnterForeground then didBecomeActive
+    void simulateMoveToForeground();  // willEnterForeground then didBecomeActive
     void simulateWillTerminate();
     void simulateMemoryWarning();
     void simulateSignificantTimeChange();
@@ -152,7 +152,8 @@ public:
     std::vector<std::shared_ptr<Window>> windows() const;
 
     // ---- Background tasks ----
-    BackgroundTaskIdentifier beginBackgroundTaskWithExpirationHandler(std::function<void()> handler);
+    BackgroundTaskIdentifier beginBackgroundTaskWithExpirationHandler(
+        std::function<void()> handler);
     BackgroundTaskIdentifier beginBackgroundTaskWithName_expirationHandler(
         const std::string& name, std::function<void()> handler);
     void endBackgroundTask(BackgroundTaskIdentifier id);
@@ -178,7 +179,9 @@ public:
     bool isNetworkActivityIndicatorVisible() const { return networkIndicator_; }
     void setNetworkActivityIndicatorVisible(bool v) { networkIndicator_ = v; }
     void beginIgnoringInteractionEvents() { ++ignoringEvents_; }
-    void endIgnoringInteractionEvents() { if (ignoringEvents_ > 0) --ignoringEvents_; }
+    void endIgnoringInteractionEvents() {
+        if (ignoringEvents_ > 0) --ignoringEvents_;
+    }
     bool isIgnoringInteractionEvents() const { return ignoringEvents_ > 0; }
 
     // ---- Remote and local notifications ----
@@ -208,7 +211,7 @@ public:
     Application();
     ~Application() override;
 
-private:
+  private:
     friend class Window;
     void registerWindow(const std::shared_ptr<Window>& window);
     void setKeyWindow(const std::shared_ptr<Window>& window);

@@ -7,8 +7,8 @@ namespace ui {
 BarButtonItem::BarButtonItem() = default;
 BarButtonItem::~BarButtonItem() = default;
 
-std::shared_ptr<BarButtonItem> BarButtonItem::create(const std::string& title, BarButtonItemStyle style,
-                                                     Action action) {
+std::shared_ptr<BarButtonItem> BarButtonItem::create(const std::string& title,
+                                                     BarButtonItemStyle style, Action action) {
     auto item = std::make_shared<BarButtonItem>();
     item->setTitle(title);
     item->style_ = style;
@@ -16,7 +16,8 @@ std::shared_ptr<BarButtonItem> BarButtonItem::create(const std::string& title, B
     return item;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::createWithImage(gfx::ImagePtr image, BarButtonItemStyle style,
+std::shared_ptr<BarButtonItem> BarButtonItem::createWithImage(gfx::ImagePtr image,
+                                                              BarButtonItemStyle style,
                                                               Action action) {
     auto item = std::make_shared<BarButtonItem>();
     item->setImage(std::move(image));
@@ -25,11 +26,12 @@ std::shared_ptr<BarButtonItem> BarButtonItem::createWithImage(gfx::ImagePtr imag
     return item;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::createWithBarButtonSystemItem(BarButtonSystemItem system,
-                                                                            Action action) {
+std::shared_ptr<BarButtonItem> BarButtonItem::createWithBarButtonSystemItem(
+    BarButtonSystemItem system, Action action) {
     auto item = std::make_shared<BarButtonItem>();
     item->systemItem_ = system;
-    item->style_ = system == BarButtonSystemItem::Done ? BarButtonItemStyle::Done : BarButtonItemStyle::Plain;
+    item->style_ =
+        system == BarButtonSystemItem::Done ? BarButtonItemStyle::Done : BarButtonItemStyle::Plain;
     item->action_ = std::move(action);
     return item;
 }
@@ -64,30 +66,53 @@ void BarButtonItem::setTintColor(std::optional<gfx::Color> color) {
 std::string BarButtonItem::displayTitle() const {
     if (!systemItem_) return title();
     switch (*systemItem_) {
-    case BarButtonSystemItem::Done: return "Done";
-    case BarButtonSystemItem::Cancel: return "Cancel";
-    case BarButtonSystemItem::Edit: return "Edit";
-    case BarButtonSystemItem::Save: return "Save";
-    case BarButtonSystemItem::Undo: return "Undo";
-    case BarButtonSystemItem::Redo: return "Redo";
-    case BarButtonSystemItem::Add: return "+";
-    case BarButtonSystemItem::Compose: return "\u270E";
-    case BarButtonSystemItem::Reply: return "\u21A9";
-    case BarButtonSystemItem::Action: return "\u21EA";
-    case BarButtonSystemItem::Organize: return "\u25A4";
-    case BarButtonSystemItem::Bookmarks: return "\u2691";
-    case BarButtonSystemItem::Search: return "\u2315";
-    case BarButtonSystemItem::Refresh: return "\u21BB";
-    case BarButtonSystemItem::Stop: return "\u2715";
-    case BarButtonSystemItem::Camera: return "\u25C9";
-    case BarButtonSystemItem::Trash: return "\u2716";
-    case BarButtonSystemItem::Play: return "\u25B6";
-    case BarButtonSystemItem::Pause: return "\u2016";
-    case BarButtonSystemItem::Rewind: return "\u25C0\u25C0";
-    case BarButtonSystemItem::FastForward: return "\u25B6\u25B6";
-    case BarButtonSystemItem::PageCurl: return "\u2197";
-    case BarButtonSystemItem::FixedSpace:
-    case BarButtonSystemItem::FlexibleSpace: return {};
+        case BarButtonSystemItem::Done:
+            return "Done";
+        case BarButtonSystemItem::Cancel:
+            return "Cancel";
+        case BarButtonSystemItem::Edit:
+            return "Edit";
+        case BarButtonSystemItem::Save:
+            return "Save";
+        case BarButtonSystemItem::Undo:
+            return "Undo";
+        case BarButtonSystemItem::Redo:
+            return "Redo";
+        case BarButtonSystemItem::Add:
+            return "+";
+        case BarButtonSystemItem::Compose:
+            return "\u270E";
+        case BarButtonSystemItem::Reply:
+            return "\u21A9";
+        case BarButtonSystemItem::Action:
+            return "\u21EA";
+        case BarButtonSystemItem::Organize:
+            return "\u25A4";
+        case BarButtonSystemItem::Bookmarks:
+            return "\u2691";
+        case BarButtonSystemItem::Search:
+            return "\u2315";
+        case BarButtonSystemItem::Refresh:
+            return "\u21BB";
+        case BarButtonSystemItem::Stop:
+            return "\u2715";
+        case BarButtonSystemItem::Camera:
+            return "\u25C9";
+        case BarButtonSystemItem::Trash:
+            return "\u2716";
+        case BarButtonSystemItem::Play:
+            return "\u25B6";
+        case BarButtonSystemItem::Pause:
+            return "\u2016";
+        case BarButtonSystemItem::Rewind:
+            return "\u25C0\u25C0";
+        case BarButtonSystemItem::FastForward:
+            return "\u25B6\u25B6";
+        case BarButtonSystemItem::PageCurl:
+            return "\u2197";
+        case BarButtonSystemItem::FixedSpace:
+        case BarButtonSystemItem::FlexibleSpace:
+            return {};
     }
     return title();
 }

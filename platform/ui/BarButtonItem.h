@@ -44,15 +44,15 @@ enum class BarButtonSystemItem {
 };
 
 class BarButtonItem : public BarItem, public std::enable_shared_from_this<BarButtonItem> {
-public:
+  public:
     using Action = std::function<void(BarButtonItem& sender)>;
 
-    static std::shared_ptr<BarButtonItem> create(const std::string& title,
-                                                 BarButtonItemStyle style = BarButtonItemStyle::Plain,
-                                                 Action action = {});
-    static std::shared_ptr<BarButtonItem> createWithImage(gfx::ImagePtr image,
-                                                          BarButtonItemStyle style = BarButtonItemStyle::Plain,
-                                                          Action action = {});
+    static std::shared_ptr<BarButtonItem> create(
+        const std::string& title, BarButtonItemStyle style = BarButtonItemStyle::Plain,
+        Action action = {});
+    static std::shared_ptr<BarButtonItem> createWithImage(
+        gfx::ImagePtr image, BarButtonItemStyle style = BarButtonItemStyle::Plain,
+        Action action = {});
     static std::shared_ptr<BarButtonItem> createWithBarButtonSystemItem(BarButtonSystemItem item,
                                                                         Action action = {});
     static std::shared_ptr<BarButtonItem> createWithCustomView(std::shared_ptr<View> view);
@@ -100,7 +100,7 @@ public:
     std::shared_ptr<View> view() const { return view_.lock(); }
     void setView(std::weak_ptr<View> view) { view_ = std::move(view); }
 
-private:
+  private:
     Action action_;
     std::shared_ptr<View> customView_;
     std::weak_ptr<View> view_;

@@ -24,7 +24,8 @@ void BarButtonView::setUp() {
         [weak](Control&) {
             auto self = weak.lock();
             if (!self) return;
-            if (auto item = self->item()) item->performAction();
+            if (auto item = self->item())
+                item->performAction();
             else if (self->tap_) {
                 auto tap = self->tap_;
                 tap();
@@ -35,13 +36,17 @@ void BarButtonView::setUp() {
 
 std::string BarButtonView::className() const {
     switch (kind_) {
-    case Kind::Back: return "NavigationBackButton";
-    case Kind::Title: return "NavigationBarTitle";
-    default: return "BarButton";
+        case Kind::Back:
+            return "NavigationBackButton";
+        case Kind::Title:
+            return "NavigationBarTitle";
+        default:
+            return "BarButton";
     }
 }
 
-std::shared_ptr<BarButtonView> BarButtonView::createForItem(const std::shared_ptr<BarButtonItem>& item) {
+std::shared_ptr<BarButtonView> BarButtonView::createForItem(
+    const std::shared_ptr<BarButtonItem>& item) {
     auto v = View::make<BarButtonView>(Kind::Item);
     v->item_ = item;
     v->text_ = item->displayTitle();
@@ -54,14 +59,16 @@ std::shared_ptr<BarButtonView> BarButtonView::createForItem(const std::shared_pt
     return v;
 }
 
-std::shared_ptr<BarButtonView> BarButtonView::createBackButton(const std::string& title, std::function<void()> action) {
+std::shared_ptr<BarButtonView> BarButtonView::createBackButton(const std::string& title,
+                                                               std::function<void()> action) {
     auto v = View::make<BarButtonView>(Kind::Back);
     v->text_ = title;
     v->tap_ = std::move(action);
     return v;
 }
 
-std::shared_ptr<BarButtonView> BarButtonView::createTitle(const std::string& title, const gfx::TextAttributes& attributes) {
+std::shared_ptr<BarButtonView> BarButtonView::createTitle(const std::string& title,
+                                                          const gfx::TextAttributes& attributes) {
     auto v = View::make<BarButtonView>(Kind::Title);
     v->text_ = title;
     v->bold_ = true;
@@ -86,10 +93,14 @@ void BarButtonView::setTextAttributes(const gfx::TextAttributes& attributes) {
 
 gfx::TextAttributes BarButtonView::effectiveAttributes() const {
     gfx::TextAttributes a;
-    a.font = bold_ ? gfx::Font::systemFont(kFontSize, gfx::FontWeight::Semibold) : gfx::Font::systemFont(kFontSize);
-    if (kind_ == Kind::Title) a.foregroundColor = gfx::Color::black();
-    else if (!isEnabled()) a.foregroundColor = gfx::Color::fromWhite(0.6);
-    else a.foregroundColor = tintColor();
+    a.font = bold_ ? gfx::Font::systemFont(kFontSize, gfx::FontWeight::Semibold)
+                   : gfx::Font::systemFont(kFontSize);
+    if (kind_ == Kind::Title)
+        a.foregroundColor = gfx::Color::black();
+    else if (!isEnabled())
+        a.foregroundColor = gfx::Color::fromWhite(0.6);
+    else
+        a.foregroundColor = tintColor();
     a.merge(attributes_);
     if (kind_ != Kind::Title && !isEnabled()) a.foregroundColor = gfx::Color::fromWhite(0.6);
     return a;

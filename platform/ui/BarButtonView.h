@@ -18,15 +18,17 @@ namespace ui {
 class BarButtonItem;
 
 class BarButtonView : public Control {
-public:
+  public:
     enum class Kind { Item, Back, Title };
     // Space left and right of the text.
     static constexpr double kPadding = 8;
 
     BarButtonView(Kind kind, const gfx::Rect& frame = {});
     static std::shared_ptr<BarButtonView> createForItem(const std::shared_ptr<BarButtonItem>& item);
-    static std::shared_ptr<BarButtonView> createBackButton(const std::string& title, std::function<void()> action);
-    static std::shared_ptr<BarButtonView> createTitle(const std::string& title, const gfx::TextAttributes& attributes);
+    static std::shared_ptr<BarButtonView> createBackButton(const std::string& title,
+                                                           std::function<void()> action);
+    static std::shared_ptr<BarButtonView> createTitle(const std::string& title,
+                                                      const gfx::TextAttributes& attributes);
 
     std::string className() const override;
     std::string accessibilityText() const override { return text_; }
@@ -44,10 +46,10 @@ public:
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
     void tintColorDidChange() override { setNeedsDisplay(); }
 
-protected:
+  protected:
     void setUp() override;
 
-private:
+  private:
     gfx::TextAttributes effectiveAttributes() const;
 
     Kind kind_;

@@ -15,7 +15,7 @@
 namespace ui {
 
 class BarItem {
-public:
+  public:
     virtual ~BarItem() = default;
 
     const std::string& title() const { return title_; }
@@ -31,19 +31,20 @@ public:
     void setImageInsets(gfx::EdgeInsets insets);
 
     // Per control state (normal 0, highlighted 1, disabled 2, selected 4).
-    void setTitleTextAttributes_forState(const gfx::TextAttributes& attributes, std::uint32_t state);
+    void setTitleTextAttributes_forState(const gfx::TextAttributes& attributes,
+                                         std::uint32_t state);
     // The attributes set for `state`, else those for normal, else empty.
     gfx::TextAttributes titleTextAttributesForState(std::uint32_t state) const;
 
     // Installed by the bar showing the item (one at a time).
     void setChangeObserver(std::function<void()> observer) { changed_ = std::move(observer); }
 
-protected:
+  protected:
     void notifyChanged() {
         if (changed_) changed_();
     }
 
-private:
+  private:
     std::string title_;
     gfx::ImagePtr image_;
     std::map<std::uint32_t, gfx::TextAttributes> titleAttributes_;

@@ -14,7 +14,9 @@ constexpr double kTitleFontSize = 15;
 constexpr double kSystemHighlightAlpha = 0.2;
 }  // namespace
 
-std::shared_ptr<Button> Button::buttonWithType(ButtonType type) { return make<Button>(gfx::Rect{}, type); }
+std::shared_ptr<Button> Button::buttonWithType(ButtonType type) {
+    return make<Button>(gfx::Rect{}, type);
+}
 
 std::shared_ptr<Button> Button::create(const gfx::Rect& frame, ButtonType type) {
     return make<Button>(frame, type);
@@ -42,7 +44,8 @@ void Button::setUp() {
 template <class T>
 std::optional<T> Button::lookup(const std::map<ControlStates, T>& table, ControlStates state) {
     if (auto it = table.find(state); it != table.end()) return it->second;
-    for (ControlStates bit : {ControlState::Selected, ControlState::Highlighted, ControlState::Disabled}) {
+    for (ControlStates bit :
+         {ControlState::Selected, ControlState::Highlighted, ControlState::Disabled}) {
         if (!(state & bit)) continue;
         if (auto it = table.find(bit); it != table.end()) return it->second;
     }
@@ -51,8 +54,10 @@ std::optional<T> Button::lookup(const std::map<ControlStates, T>& table, Control
 }
 
 void Button::setTitle_forState(std::optional<std::string> title, ControlStates state) {
-    if (title) titles_[state] = *title;
-    else titles_.erase(state);
+    if (title)
+        titles_[state] = *title;
+    else
+        titles_.erase(state);
     refresh();
 }
 
@@ -62,8 +67,10 @@ std::optional<std::string> Button::titleForState(ControlStates state) const {
 
 void Button::setAttributedTitle_forState(std::optional<gfx::AttributedString> title,
                                          ControlStates state) {
-    if (title) attributedTitles_[state] = *title;
-    else attributedTitles_.erase(state);
+    if (title)
+        attributedTitles_[state] = *title;
+    else
+        attributedTitles_.erase(state);
     refresh();
 }
 
@@ -72,8 +79,10 @@ std::optional<gfx::AttributedString> Button::attributedTitleForState(ControlStat
 }
 
 void Button::setTitleColor_forState(std::optional<gfx::Color> color, ControlStates state) {
-    if (color) titleColors_[state] = *color;
-    else titleColors_.erase(state);
+    if (color)
+        titleColors_[state] = *color;
+    else
+        titleColors_.erase(state);
     refresh();
 }
 
@@ -84,15 +93,18 @@ gfx::Color Button::titleColorForState(ControlStates state) const {
         // a colour for the exact state.
         if (state & ControlState::Disabled) return gfx::Color::fromWhite(0.56);
         gfx::Color base = lookup(titleColors_, ControlState::Normal).value_or(tintColor());
-        if (state & ControlState::Highlighted) return base.withAlpha(base.a * kSystemHighlightAlpha);
+        if (state & ControlState::Highlighted)
+            return base.withAlpha(base.a * kSystemHighlightAlpha);
         return lookup(titleColors_, state).value_or(base);
     }
     return lookup(titleColors_, state).value_or(gfx::Color::white());
 }
 
 void Button::setTitleShadowColor_forState(std::optional<gfx::Color> color, ControlStates state) {
-    if (color) titleShadowColors_[state] = *color;
-    else titleShadowColors_.erase(state);
+    if (color)
+        titleShadowColors_[state] = *color;
+    else
+        titleShadowColors_.erase(state);
     refresh();
 }
 
@@ -101,8 +113,10 @@ std::optional<gfx::Color> Button::titleShadowColorForState(ControlStates state) 
 }
 
 void Button::setImage_forState(gfx::ImagePtr image, ControlStates state) {
-    if (image) images_[state] = std::move(image);
-    else images_.erase(state);
+    if (image)
+        images_[state] = std::move(image);
+    else
+        images_.erase(state);
     refresh();
 }
 
@@ -111,8 +125,10 @@ gfx::ImagePtr Button::imageForState(ControlStates state) const {
 }
 
 void Button::setBackgroundImage_forState(gfx::ImagePtr image, ControlStates state) {
-    if (image) backgroundImages_[state] = std::move(image);
-    else backgroundImages_.erase(state);
+    if (image)
+        backgroundImages_[state] = std::move(image);
+    else
+        backgroundImages_.erase(state);
     refresh();
 }
 
@@ -189,28 +205,34 @@ Button::Placement Button::place(const gfx::Rect& content) const {
 
     auto x = [&](const gfx::Rect& area, double offset, double width) {
         switch (contentHorizontalAlignment()) {
-        case ContentHorizontalAlignment::Left: return area.origin.x + offset;
-        case ContentHorizontalAlignment::Right:
-            return area.origin.x + area.size.width - blockWidth + offset;
-        case ContentHorizontalAlignment::Fill:
-        case ContentHorizontalAlignment::Center:
-            break;
+            case ContentHorizontalAlignment::Left:
+                return area.origin.x + offset;
+            case ContentHorizontalAlignment::Right:
+                return area.origin.x + area.size.width - blockWidth + offset;
+            case ContentHorizontalAlignment::Fill:
+            case ContentHorizontalAlignment::Center:
+                break;
         }
         (void)width;
         return area.origin.x + (area.size.width - blockWidth) / 2 + offset;
     };
     auto y = [&](const gfx::Rect& area, double height) {
         switch (contentVerticalAlignment()) {
-        case ContentVerticalAlignment::Top:
-        case ContentVerticalAlignment::Fill: return area.origin.y;
-        case ContentVerticalAlignment::Bottom: return area.origin.y + area.size.height - height;
-        case ContentVerticalAlignment::Center: break;
+            case ContentVerticalAlignment::Top:
+            case ContentVerticalAlignment::Fill:
+                return area.origin.y;
+            case ContentVerticalAlignment::Bottom:
+                return area.origin.y + area.size.height - height;
+            case ContentVerticalAlignment::Center:
+                break;
         }
         return area.origin.y + (area.size.height - height) / 2;
     };
     Placement p;
-    double ih = contentVerticalAlignment() == ContentVerticalAlignment::Fill ? imageArea.size.height : is.height;
-    double th = contentVerticalAlignment() == ContentVerticalAlignment::Fill ? titleArea.size.height : ts.height;
+    double ih = contentVerticalAlignment() == ContentVerticalAlignment::Fill ? imageArea.size.height
+                                                                             : is.height;
+    double th = contentVerticalAlignment() == ContentVerticalAlignment::Fill ? titleArea.size.height
+                                                                             : ts.height;
     p.image = {x(imageArea, 0, is.width), y(imageArea, ih), is.width, ih};
     double tw = ts.width;
     if (contentHorizontalAlignment() == ContentHorizontalAlignment::Fill)

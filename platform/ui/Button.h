@@ -29,7 +29,7 @@ enum class ButtonType {
 };
 
 class Button : public Control {
-public:
+  public:
     static std::shared_ptr<Button> buttonWithType(ButtonType type);
     static std::shared_ptr<Button> create(const gfx::Rect& frame = {},
                                           ButtonType type = ButtonType::Custom);
@@ -41,7 +41,8 @@ public:
     // ---- Per-state content ----
     void setTitle_forState(std::optional<std::string> title, ControlStates state);
     std::optional<std::string> titleForState(ControlStates state) const;
-    void setAttributedTitle_forState(std::optional<gfx::AttributedString> title, ControlStates state);
+    void setAttributedTitle_forState(std::optional<gfx::AttributedString> title,
+                                     ControlStates state);
     std::optional<gfx::AttributedString> attributedTitleForState(ControlStates state) const;
     void setTitleColor_forState(std::optional<gfx::Color> color, ControlStates state);
     gfx::Color titleColorForState(ControlStates state) const;
@@ -76,7 +77,9 @@ public:
     bool adjustsImageWhenDisabled() const { return adjustsImageWhenDisabled_; }
     void setAdjustsImageWhenDisabled(bool on) { adjustsImageWhenDisabled_ = on, refresh(); }
     bool showsTouchWhenHighlighted() const { return showsTouchWhenHighlighted_; }
-    void setShowsTouchWhenHighlighted(bool on) { showsTouchWhenHighlighted_ = on, setNeedsDisplay(); }
+    void setShowsTouchWhenHighlighted(bool on) {
+        showsTouchWhenHighlighted_ = on, setNeedsDisplay();
+    }
 
     // Layout rectangles (bounds coordinates), overridable as a button subclass would.
     virtual gfx::Rect backgroundRectForBounds(const gfx::Rect& bounds) const { return bounds; }
@@ -91,11 +94,11 @@ public:
     bool preemptsGestureRecognizer(const GestureRecognizer& recognizer) const override;
     void tintColorDidChange() override { refresh(); }
 
-protected:
+  protected:
     void setUp() override;
     void stateDidChange() override;
 
-private:
+  private:
     template <class T>
     static std::optional<T> lookup(const std::map<ControlStates, T>& table, ControlStates state);
     // Pushes the current state's content into the label and image views.

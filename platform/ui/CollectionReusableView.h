@@ -11,7 +11,7 @@
 namespace ui {
 
 class CollectionReusableView : public View {
-public:
+  public:
     explicit CollectionReusableView(const gfx::Rect& frame = {}) : View(frame) {}
     std::string className() const override { return "CollectionReusableView"; }
 
@@ -24,7 +24,7 @@ public:
     // ---- Called by the collection view ----
     void setReuseIdentifier(std::string id) { reuseIdentifier_ = std::move(id); }
 
-private:
+  private:
     std::string reuseIdentifier_;
 };
 

@@ -10,7 +10,9 @@
 namespace ui {
 
 namespace {
-std::string poolKey(const std::string& kind, const std::string& id) { return kind + "\n" + id; }
+std::string poolKey(const std::string& kind, const std::string& id) {
+    return kind + "\n" + id;
+}
 }  // namespace
 
 CollectionView::CollectionView(const gfx::Rect& frame, std::shared_ptr<CollectionViewLayout> layout)
@@ -56,18 +58,19 @@ void CollectionView::setBackgroundView(std::shared_ptr<View> view) {
 
 // ---- Reuse ----
 
-void CollectionView::registerClass_forCellWithReuseIdentifier(CellFactory factory, const std::string& identifier) {
+void CollectionView::registerClass_forCellWithReuseIdentifier(CellFactory factory,
+                                                              const std::string& identifier) {
     cellFactories_[identifier] = std::move(factory);
 }
 
-void CollectionView::registerClass_forSupplementaryViewOfKind_withReuseIdentifier(SupplementaryFactory factory,
-                                                                                  const std::string& kind,
-                                                                                  const std::string& identifier) {
+void CollectionView::registerClass_forSupplementaryViewOfKind_withReuseIdentifier(
+    SupplementaryFactory factory, const std::string& kind, const std::string& identifier) {
     supplementaryFactories_[poolKey(kind, identifier)] = std::move(factory);
 }
 
-std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier_forIndexPath(
-    const std::string& identifier, const IndexPath& indexPath) {
+std::shared_ptr<CollectionViewCell>
+CollectionView::dequeueReusableCellWithReuseIdentifier_forIndexPath(const std::string& identifier,
+                                                                    const IndexPath& indexPath) {
     auto& pool = cellPool_[identifier];
     if (!pool.empty()) {
         auto cell = pool.back();
@@ -76,7 +79,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
         return cell;
     }
     std::shared_ptr<CollectionViewCell> cell;
-    if (auto f = cellFactories_.find(identifier); f != cellFactories_.end() && f->second) cell = f->second();
+    if (auto f = cellFactories_.find(identifier); f != cellFactories_.end() && f->second)
+        cell = f->second();
     if (!cell) {
         base::logWarning() << "CollectionView: no cell class registered for reuse identifier \""
                            << identifier << "\" (item " << indexPath << "); using a plain cell";
@@ -87,9 +91,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
 }
 
 std::shared_ptr<CollectionReusableView>
-CollectionView::dequeueReusableSupplementaryViewOfKind_withReuseIdentifier_forIndexPath(const std::string& kind,
-                                                                                        const std::string& identifier,
-                                                                                        const IndexPath& indexPath) {
+CollectionView::dequeueReusableSupplementaryViewOfKind_withReuseIdentifier_forIndexPath(
+    const std::string& kind, const std::string& identifier, const IndexPath& indexPath) {
     auto key = poolKey(kind, identifier);
     auto& pool = supplementaryPool_[key];
     if (!pool.empty()) {
@@ -99,7 +102,8 @@ CollectionView::dequeueReusableSupplementaryViewOfKind_withReuseIdentifier_forIn
         return view;
     }
     std::shared_ptr<CollectionReusableView> view;
-    if (auto f = supplementaryFactories_.find(key); f != supplementaryFactories_.end() && f->second) view = f->second();
+    if (auto f = supplementaryFactories_.find(key); f != supplementaryFactories_.end() && f->second)
+        view = f->second();
     if (!view) {
         base::logWarning() << "CollectionView: no view registered for kind \"" << kind
                            << "\" and identifier \"" << identifier << "\" (" << indexPath
@@ -110,13 +114,16 @@ CollectionView::dequeueReusableSupplementaryViewOfKind_withReuseIdentifier_forIn
     return view;
 }
 
-void CollectionView::recycleCell(const IndexPath& p, const std::shared_ptr<CollectionViewCell>& cell) {
+void CollectionView::recycleCell(const IndexPath& p,
+                                 const std::shared_ptr<CollectionViewCell>& cell) {
     cell->removeFromSuperview();
-    if (auto d = delegate()) d->collectionView_didEndDisplayingCell_forItemAtIndexPath(*this, *cell, p);
+    if (auto d = delegate())
+        d->collectionView_didEndDisplayingCell_forItemAtIndexPath(*this, *cell, p);
     cellPool_[cell->reuseIdentifier()].push_back(cell);
 }
 
-void CollectionView::recycleSupplementary(const std::string& kind, const std::shared_ptr<CollectionReusableView>& view) {
+void CollectionView::recycleSupplementary(const std::string& kind,
+                                          const std::shared_ptr<CollectionReusableView>& view) {
     view->removeFromSuperview();
     supplementaryPool_[poolKey(kind, view->reuseIdentifier())].push_back(view);
 }
@@ -149,12 +156,14 @@ void CollectionView::ensureData() {
     auto ds = dataSource();
     if (!ds) return;
     std::size_t n = ds->numberOfSectionsInCollectionView(*this);
-    for (std::size_t s = 0; s < n; ++s) counts_.push_back(ds->collectionView_numberOfItemsInSection(*this, s));
+    for (std::size_t s = 0; s < n; ++s)
+        counts_.push_back(ds->collectionView_numberOfItemsInSection(*this, s));
 }
 
 void CollectionView::ensureLayout() {
     ensureData();
-    if (layout_ && layoutValid_ && layout_->shouldInvalidateLayoutForBoundsChange(bounds())) layoutValid_ = false;
+    if (layout_ && layoutValid_ && layout_->shouldInvalidateLayoutForBoundsChange(bounds()))
+        layoutValid_ = false;
     if (layoutValid_ || !layout_) return;
     layoutValid_ = true;
     layout_->prepareLayout();
@@ -171,15 +180,18 @@ std::size_t CollectionView::numberOfItemsInSection(std::size_t section) {
     return section < counts_.size() ? counts_[section] : 0;
 }
 
-std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesForItemAtIndexPath(const IndexPath& p) {
+std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesForItemAtIndexPath(
+    const IndexPath& p) {
     ensureLayout();
     return layout_ ? layout_->layoutAttributesForItemAtIndexPath(p) : std::nullopt;
 }
 
-std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesForSupplementaryElementOfKind_atIndexPath(
-    const std::string& kind, const IndexPath& p) {
+std::optional<CollectionViewLayoutAttributes>
+CollectionView::layoutAttributesForSupplementaryElementOfKind_atIndexPath(const std::string& kind,
+                                                                          const IndexPath& p) {
     ensureLayout();
-    return layout_ ? layout_->layoutAttributesForSupplementaryViewOfKind_atIndexPath(kind, p) : std::nullopt;
+    return layout_ ? layout_->layoutAttributesForSupplementaryViewOfKind_atIndexPath(kind, p)
+                   : std::nullopt;
 }
 
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(gfx::Point point) {
@@ -227,8 +239,10 @@ void CollectionView::tile() {
     std::set<IndexPath> wantedCells;
     std::set<SupplementaryKey> wantedSupp;
     for (auto& a : attrs) {
-        if (a.representedElementCategory == CollectionElementCategory::Cell) wantedCells.insert(a.indexPath);
-        else wantedSupp.insert({a.representedElementKind, a.indexPath});
+        if (a.representedElementCategory == CollectionElementCategory::Cell)
+            wantedCells.insert(a.indexPath);
+        else
+            wantedSupp.insert({a.representedElementKind, a.indexPath});
     }
     for (auto& [p, c] : std::map(visible_))
         if (!wantedCells.count(p)) visible_.erase(p), recycleCell(p, c);
@@ -244,7 +258,8 @@ void CollectionView::tile() {
                 it->second->applyLayoutAttributes(a);
                 continue;
             }
-            auto cell = ds ? ds->collectionView_cellForItemAtIndexPath(*this, a.indexPath) : nullptr;
+            auto cell =
+                ds ? ds->collectionView_cellForItemAtIndexPath(*this, a.indexPath) : nullptr;
             if (!cell) {
                 base::logWarning()
                     << "CollectionView: the data source gave no cell for item " << a.indexPath;
@@ -263,7 +278,8 @@ void CollectionView::tile() {
                 it->second->applyLayoutAttributes(a);
                 continue;
             }
-            auto view = ds ? ds->collectionView_viewForSupplementaryElementOfKind_atIndexPath(*this, key.first, key.second)
+            auto view = ds ? ds->collectionView_viewForSupplementaryElementOfKind_atIndexPath(
+                                 *this, key.first, key.second)
                            : nullptr;
             if (!view) continue;
             view->applyLayoutAttributes(a);
@@ -299,9 +315,8 @@ std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElem
     return it == visibleSupplementary_.end() ? nullptr : it->second;
 }
 
-void CollectionView::scrollToItemAtIndexPath_atScrollPosition_animated(const IndexPath& p,
-                                                                       CollectionViewScrollPosition position,
-                                                                       bool animated) {
+void CollectionView::scrollToItemAtIndexPath_atScrollPosition_animated(
+    const IndexPath& p, CollectionViewScrollPosition position, bool animated) {
     auto a = layoutAttributesForItemAtIndexPath(p);
     if (!a) {
         base::logWarning() << "CollectionView: cannot scroll to item " << p << ": no such item";
@@ -311,13 +326,27 @@ void CollectionView::scrollToItemAtIndexPath_atScrollPosition_animated(const Ind
     gfx::Size view = bounds().size;
     gfx::Point o = contentOffset();
     switch (position) {
-    case CollectionViewScrollPosition::Top: o.y = r.minY(); break;
-    case CollectionViewScrollPosition::CenteredVertically: o.y = r.midY() - view.height / 2; break;
-    case CollectionViewScrollPosition::Bottom: o.y = r.maxY() - view.height; break;
-    case CollectionViewScrollPosition::Left: o.x = r.minX(); break;
-    case CollectionViewScrollPosition::CenteredHorizontally: o.x = r.midX() - view.width / 2; break;
-    case CollectionViewScrollPosition::Right: o.x = r.maxX() - view.width; break;
-    case CollectionViewScrollPosition::None: scrollRectToVisible_animated(r, animated); return;
+        case CollectionViewScrollPosition::Top:
+            o.y = r.minY();
+            break;
+        case CollectionViewScrollPosition::CenteredVertically:
+            o.y = r.midY() - view.height / 2;
+            break;
+        case CollectionViewScrollPosition::Bottom:
+            o.y = r.maxY() - view.height;
+            break;
+        case CollectionViewScrollPosition::Left:
+            o.x = r.minX();
+            break;
+        case CollectionViewScrollPosition::CenteredHorizontally:
+            o.x = r.midX() - view.width / 2;
+            break;
+        case CollectionViewScrollPosition::Right:
+            o.x = r.maxX() - view.width;
+            break;
+        case CollectionViewScrollPosition::None:
+            scrollRectToVisible_animated(r, animated);
+            return;
     }
     gfx::Point lo = minimumContentOffset(), hi = maximumContentOffset();
     o = {std::clamp(o.x, lo.x, hi.x), std::clamp(o.y, lo.y, hi.y)};
@@ -336,10 +365,12 @@ void CollectionView::reloadItemsAtIndexPaths(const std::vector<IndexPath>& paths
     performBatchUpdates_completion([&] { pending_.reloadRows.insert(paths.begin(), paths.end()); });
 }
 void CollectionView::insertSections(const std::vector<std::size_t>& sections) {
-    performBatchUpdates_completion([&] { pending_.insertSections.insert(sections.begin(), sections.end()); });
+    performBatchUpdates_completion(
+        [&] { pending_.insertSections.insert(sections.begin(), sections.end()); });
 }
 void CollectionView::deleteSections(const std::vector<std::size_t>& sections) {
-    performBatchUpdates_completion([&] { pending_.deleteSections.insert(sections.begin(), sections.end()); });
+    performBatchUpdates_completion(
+        [&] { pending_.deleteSections.insert(sections.begin(), sections.end()); });
 }
 
 void CollectionView::performBatchUpdates_completion(const std::function<void()>& updates,
@@ -363,7 +394,8 @@ void CollectionView::applyUpdates(const ListUpdate& update) {
     std::vector<std::size_t> newCounts;
     if (auto ds = dataSource()) {
         std::size_t n = ds->numberOfSectionsInCollectionView(*this);
-        for (std::size_t s = 0; s < n; ++s) newCounts.push_back(ds->collectionView_numberOfItemsInSection(*this, s));
+        for (std::size_t s = 0; s < n; ++s)
+            newCounts.push_back(ds->collectionView_numberOfItemsInSection(*this, s));
     }
     if (auto error = update.validate(counts_, newCounts, "item")) {
         lastUpdateError_ = *error;
@@ -390,8 +422,8 @@ void CollectionView::applyUpdates(const ListUpdate& update) {
 
 // ---- Selection ----
 
-void CollectionView::selectItemAtIndexPath_animated_scrollPosition(const std::optional<IndexPath>& p, bool animated,
-                                                                   CollectionViewScrollPosition position) {
+void CollectionView::selectItemAtIndexPath_animated_scrollPosition(
+    const std::optional<IndexPath>& p, bool animated, CollectionViewScrollPosition position) {
     if (!allowsMultipleSelection_)
         for (auto q : std::set(selected_))
             if (!p || q != *p) deselectItemAtIndexPath_animated(q, animated);
@@ -447,7 +479,8 @@ void CollectionView::touchesEnded(const TouchSet& touches, Event* event) {
     IndexPath p = *touchedItem_;
     touchedItem_.reset();
     if (auto c = cellForItemAtIndexPath(p)) c->setHighlighted(false);
-    if (touches.empty() || indexPathForItemAtPoint(touches.front()->locationInView(this)) != p) return;
+    if (touches.empty() || indexPathForItemAtPoint(touches.front()->locationInView(this)) != p)
+        return;
     selectFromUser(p);
 }
 

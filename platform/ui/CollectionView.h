@@ -27,17 +27,20 @@ class CollectionView;
 class CollectionViewLayout;
 
 class CollectionViewDataSource {
-public:
+  public:
     virtual ~CollectionViewDataSource() = default;
     virtual std::size_t numberOfSectionsInCollectionView(CollectionView& cv) {
         (void)cv;
         return 1;
     }
-    virtual std::size_t collectionView_numberOfItemsInSection(CollectionView& cv, std::size_t section) = 0;
-    virtual std::shared_ptr<CollectionViewCell> collectionView_cellForItemAtIndexPath(CollectionView& cv,
-                                                                                      const IndexPath& ip) = 0;
-    virtual std::shared_ptr<CollectionReusableView> collectionView_viewForSupplementaryElementOfKind_atIndexPath(
-        CollectionView& cv, const std::string& kind, const IndexPath& ip) {
+    virtual std::size_t collectionView_numberOfItemsInSection(CollectionView& cv,
+                                                              std::size_t section) = 0;
+    virtual std::shared_ptr<CollectionViewCell> collectionView_cellForItemAtIndexPath(
+        CollectionView& cv, const IndexPath& ip) = 0;
+    virtual std::shared_ptr<CollectionReusableView>
+    collectionView_viewForSupplementaryElementOfKind_atIndexPath(CollectionView& cv,
+                                                                 const std::string& kind,
+                                                                 const IndexPath& ip) {
         (void)cv, (void)kind, (void)ip;
         return nullptr;
     }
@@ -45,36 +48,53 @@ public:
 
 // Every method is optional.
 class CollectionViewDelegate : public ScrollViewDelegate {
-public:
-    virtual bool collectionView_shouldHighlightItemAtIndexPath(CollectionView& cv, const IndexPath& ip) {
+  public:
+    virtual bool collectionView_shouldHighlightItemAtIndexPath(CollectionView& cv,
+                                                               const IndexPath& ip) {
         (void)cv, (void)ip;
         return true;
     }
-    virtual bool collectionView_shouldSelectItemAtIndexPath(CollectionView& cv, const IndexPath& ip) {
+    virtual bool collectionView_shouldSelectItemAtIndexPath(CollectionView& cv,
+                                                            const IndexPath& ip) {
         (void)cv, (void)ip;
         return true;
     }
-    virtual bool collectionView_shouldDeselectItemAtIndexPath(CollectionView& cv, const IndexPath& ip) {
+    virtual bool collectionView_shouldDeselectItemAtIndexPath(CollectionView& cv,
+                                                              const IndexPath& ip) {
         (void)cv, (void)ip;
         return true;
     }
-    virtual void collectionView_didSelectItemAtIndexPath(CollectionView& cv, const IndexPath& ip) { (void)cv, (void)ip; }
-    virtual void collectionView_didDeselectItemAtIndexPath(CollectionView& cv, const IndexPath& ip) { (void)cv, (void)ip; }
-    virtual void collectionView_willDisplayCell_forItemAtIndexPath(CollectionView& cv, CollectionViewCell& cell,
+    virtual void collectionView_didSelectItemAtIndexPath(CollectionView& cv, const IndexPath& ip) {
+        (void)cv, (void)ip;
+    }
+    virtual void collectionView_didDeselectItemAtIndexPath(CollectionView& cv,
+                                                           const IndexPath& ip) {
+        (void)cv, (void)ip;
+    }
+    virtual void collectionView_willDisplayCell_forItemAtIndexPath(CollectionView& cv,
+                                                                   CollectionViewCell& cell,
                                                                    const IndexPath& ip) {
         (void)cv, (void)cell, (void)ip;
     }
-    virtual void collectionView_didEndDisplayingCell_forItemAtIndexPath(CollectionView& cv, CollectionViewCell& cell,
+    virtual void collectionView_didEndDisplayingCell_forItemAtIndexPath(CollectionView& cv,
+                                                                        CollectionViewCell& cell,
                                                                         const IndexPath& ip) {
         (void)cv, (void)cell, (void)ip;
     }
 };
 
-enum class CollectionViewScrollPosition { None = 0, Top = 1, CenteredVertically = 2, Bottom = 4,
-                                          Left = 8, CenteredHorizontally = 16, Right = 32 };
+enum class CollectionViewScrollPosition {
+    None = 0,
+    Top = 1,
+    CenteredVertically = 2,
+    Bottom = 4,
+    Left = 8,
+    CenteredHorizontally = 16,
+    Right = 32
+};
 
 class CollectionView : public ScrollView {
-public:
+  public:
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
     using SupplementaryFactory = std::function<std::shared_ptr<CollectionReusableView>()>;
 
@@ -96,14 +116,15 @@ public:
     void setBackgroundView(std::shared_ptr<View> view);
 
     // ---- Reuse ----
-    void registerClass_forCellWithReuseIdentifier(CellFactory factory, const std::string& identifier);
-    void registerClass_forSupplementaryViewOfKind_withReuseIdentifier(SupplementaryFactory factory,
-                                                                      const std::string& kind,
-                                                                      const std::string& identifier);
+    void registerClass_forCellWithReuseIdentifier(CellFactory factory,
+                                                  const std::string& identifier);
+    void registerClass_forSupplementaryViewOfKind_withReuseIdentifier(
+        SupplementaryFactory factory, const std::string& kind, const std::string& identifier);
     // Never nullptr: an unregistered identifier gets a plain cell and an error is reported.
     std::shared_ptr<CollectionViewCell> dequeueReusableCellWithReuseIdentifier_forIndexPath(
         const std::string& identifier, const IndexPath& indexPath);
-    std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryViewOfKind_withReuseIdentifier_forIndexPath(
+    std::shared_ptr<CollectionReusableView>
+    dequeueReusableSupplementaryViewOfKind_withReuseIdentifier_forIndexPath(
         const std::string& kind, const std::string& identifier, const IndexPath& indexPath);
 
     // ---- Data ----
@@ -122,18 +143,21 @@ public:
     const std::string& lastUpdateError() const { return lastUpdateError_; }
 
     // ---- Geometry ----
-    std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(const IndexPath& p);
-    std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryElementOfKind_atIndexPath(
-        const std::string& kind, const IndexPath& p);
+    std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
+        const IndexPath& p);
+    std::optional<CollectionViewLayoutAttributes>
+    layoutAttributesForSupplementaryElementOfKind_atIndexPath(const std::string& kind,
+                                                              const IndexPath& p);
     // Content coordinates.
     std::optional<IndexPath> indexPathForItemAtPoint(gfx::Point point);
     std::optional<IndexPath> indexPathForCell(const CollectionViewCell& cell);
     std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(const IndexPath& p);
     std::vector<std::shared_ptr<CollectionViewCell>> visibleCells();
     std::vector<IndexPath> indexPathsForVisibleItems();
-    std::shared_ptr<CollectionReusableView> supplementaryViewForElementKind_atIndexPath(const std::string& kind,
-                                                                                       const IndexPath& p);
-    void scrollToItemAtIndexPath_atScrollPosition_animated(const IndexPath& p, CollectionViewScrollPosition position,
+    std::shared_ptr<CollectionReusableView> supplementaryViewForElementKind_atIndexPath(
+        const std::string& kind, const IndexPath& p);
+    void scrollToItemAtIndexPath_atScrollPosition_animated(const IndexPath& p,
+                                                           CollectionViewScrollPosition position,
                                                            bool animated);
 
     // ---- Selection (from code: no delegate calls) ----
@@ -141,10 +165,13 @@ public:
     void setAllowsSelection(bool on) { allowsSelection_ = on; }
     bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
     void setAllowsMultipleSelection(bool on) { allowsMultipleSelection_ = on; }
-    void selectItemAtIndexPath_animated_scrollPosition(const std::optional<IndexPath>& p, bool animated,
+    void selectItemAtIndexPath_animated_scrollPosition(const std::optional<IndexPath>& p,
+                                                       bool animated,
                                                        CollectionViewScrollPosition position);
     void deselectItemAtIndexPath_animated(const IndexPath& p, bool animated);
-    std::vector<IndexPath> indexPathsForSelectedItems() const { return {selected_.begin(), selected_.end()}; }
+    std::vector<IndexPath> indexPathsForSelectedItems() const {
+        return {selected_.begin(), selected_.end()};
+    }
 
     // ---- Called by the layout ----
     void layoutWasInvalidated();
@@ -154,11 +181,11 @@ public:
     void touchesEnded(const TouchSet& touches, Event* event) override;
     void touchesCancelled(const TouchSet& touches, Event* event) override;
 
-protected:
+  protected:
     void setUp() override;
     void contentOffsetDidChange() override;
 
-private:
+  private:
     using SupplementaryKey = std::pair<std::string, IndexPath>;
 
     void ensureData();
@@ -166,7 +193,8 @@ private:
     void tile();
     void tileIfNeeded();
     void recycleCell(const IndexPath& p, const std::shared_ptr<CollectionViewCell>& cell);
-    void recycleSupplementary(const std::string& kind, const std::shared_ptr<CollectionReusableView>& view);
+    void recycleSupplementary(const std::string& kind,
+                              const std::shared_ptr<CollectionReusableView>& view);
     void applyUpdates(const ListUpdate& update);
     void selectFromUser(const IndexPath& p);
 

@@ -5,7 +5,7 @@ namespace ui {
 namespace {
 // The content view of a collection cell; its class name is the one the app's checks look for.
 class CollectionViewCellContentView : public View {
-public:
+  public:
     using View::View;
     std::string className() const override { return "CollectionViewCellContentView"; }
 };
@@ -49,7 +49,8 @@ void CollectionViewCell::prepareForReuse() {
 
 // Order from the back: background, selected background (while shown), content.
 void CollectionViewCell::updateBackgrounds() {
-    if (backgroundView_ && backgroundView_->superview().get() != this) insertSubview_atIndex(backgroundView_, 0);
+    if (backgroundView_ && backgroundView_->superview().get() != this)
+        insertSubview_atIndex(backgroundView_, 0);
     if (selectedBackgroundView_) {
         bool show = selected_ || highlighted_;
         if (show && selectedBackgroundView_->superview().get() != this)

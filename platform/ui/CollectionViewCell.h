@@ -10,7 +10,7 @@
 namespace ui {
 
 class CollectionViewCell : public CollectionReusableView {
-public:
+  public:
     static std::shared_ptr<CollectionViewCell> create(const gfx::Rect& frame = {}) {
         return make<CollectionViewCell>(frame);
     }
@@ -34,10 +34,10 @@ public:
     void prepareForReuse() override;
     void layoutSubviews() override;
 
-protected:
+  protected:
     void setUp() override;
 
-private:
+  private:
     void updateBackgrounds();
 
     std::shared_ptr<View> contentView_;

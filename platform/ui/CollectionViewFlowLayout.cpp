@@ -18,14 +18,15 @@ void CollectionViewFlowLayout::prepareLayout() {
 
     // A rectangle from positions along the scroll axis (main) and across it (cross).
     auto rect = [vertical](double cross, double main, double crossLen, double mainLen) {
-        return vertical ? gfx::Rect{cross, main, crossLen, mainLen} : gfx::Rect{main, cross, mainLen, crossLen};
+        return vertical ? gfx::Rect{cross, main, crossLen, mainLen}
+                        : gfx::Rect{main, cross, mainLen, crossLen};
     };
 
     double main = 0;
     // A section's header or footer along the whole cross extent at `main`, `length` long; none
     // when the length is 0. Moves `main` past it.
-    auto supplementary = [&](std::optional<CollectionViewLayoutAttributes>& slot, std::size_t section,
-                             const std::string& kind, double length) {
+    auto supplementary = [&](std::optional<CollectionViewLayoutAttributes>& slot,
+                             std::size_t section, const std::string& kind, double length) {
         if (!(length > 0)) return;
         CollectionViewLayoutAttributes a;
         a.indexPath = {section, 0};
@@ -45,11 +46,18 @@ void CollectionViewFlowLayout::prepareLayout() {
         double lineSpacing = lineSpacing_, itemSpacing = interitemSpacing_;
         gfx::Size headerSize = headerSize_, footerSize = footerSize_;
         if (flow) {
-            inset = flow->collectionView_layout_insetForSectionAtIndex(view, *this, s).value_or(inset);
-            lineSpacing = flow->collectionView_layout_minimumLineSpacingForSectionAtIndex(view, *this, s).value_or(lineSpacing);
-            itemSpacing = flow->collectionView_layout_minimumInteritemSpacingForSectionAtIndex(view, *this, s).value_or(itemSpacing);
-            headerSize = flow->collectionView_layout_referenceSizeForHeaderInSection(view, *this, s).value_or(headerSize);
-            footerSize = flow->collectionView_layout_referenceSizeForFooterInSection(view, *this, s).value_or(footerSize);
+            inset =
+                flow->collectionView_layout_insetForSectionAtIndex(view, *this, s).value_or(inset);
+            lineSpacing =
+                flow->collectionView_layout_minimumLineSpacingForSectionAtIndex(view, *this, s)
+                    .value_or(lineSpacing);
+            itemSpacing =
+                flow->collectionView_layout_minimumInteritemSpacingForSectionAtIndex(view, *this, s)
+                    .value_or(itemSpacing);
+            headerSize = flow->collectionView_layout_referenceSizeForHeaderInSection(view, *this, s)
+                             .value_or(headerSize);
+            footerSize = flow->collectionView_layout_referenceSizeForFooterInSection(view, *this, s)
+                             .value_or(footerSize);
         }
         const double crossStart = vertical ? inset.left : inset.top;
         const double crossEnd = vertical ? inset.right : inset.bottom;
@@ -64,7 +72,8 @@ void CollectionViewFlowLayout::prepareLayout() {
         std::vector<gfx::Size> sizes(count, itemSize_);
         if (flow)
             for (std::size_t i = 0; i < count; ++i)
-                sizes[i] = flow->collectionView_layout_sizeForItemAtIndexPath(view, *this, {s, i}).value_or(itemSize_);
+                sizes[i] = flow->collectionView_layout_sizeForItemAtIndexPath(view, *this, {s, i})
+                               .value_or(itemSize_);
         const double available = std::max(0.0, crossExtent - crossStart - crossEnd);
         auto crossLen = [&](std::size_t i) { return vertical ? sizes[i].width : sizes[i].height; };
         auto mainLen = [&](std::size_t i) { return vertical ? sizes[i].height : sizes[i].width; };
@@ -111,8 +120,8 @@ void CollectionViewFlowLayout::prepareLayout() {
     contentSize_ = vertical ? gfx::Size{crossExtent, main} : gfx::Size{main, crossExtent};
 }
 
-std::vector<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttributesForElementsInRect(
-    const gfx::Rect& rect) const {
+std::vector<CollectionViewLayoutAttributes>
+CollectionViewFlowLayout::layoutAttributesForElementsInRect(const gfx::Rect& rect) const {
     std::vector<CollectionViewLayoutAttributes> out;
     for (auto& sec : sections_) {
         if (sec.header && sec.header->frame.intersects(rect)) out.push_back(*sec.header);
@@ -123,24 +132,27 @@ std::vector<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttr
     return out;
 }
 
-std::optional<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(
-    const IndexPath& p) const {
-    if (p.section >= sections_.size() || p.row >= sections_[p.section].items.size()) return std::nullopt;
+std::optional<CollectionViewLayoutAttributes>
+CollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(const IndexPath& p) const {
+    if (p.section >= sections_.size() || p.row >= sections_[p.section].items.size())
+        return std::nullopt;
     return sections_[p.section].items[p.row];
 }
 
 std::optional<CollectionViewLayoutAttributes>
-CollectionViewFlowLayout::layoutAttributesForSupplementaryViewOfKind_atIndexPath(const std::string& kind,
-                                                                                const IndexPath& p) const {
+CollectionViewFlowLayout::layoutAttributesForSupplementaryViewOfKind_atIndexPath(
+    const std::string& kind, const IndexPath& p) const {
     if (p.section >= sections_.size()) return std::nullopt;
     if (kind == CollectionElementKindSectionHeader) return sections_[p.section].header;
     if (kind == CollectionElementKindSectionFooter) return sections_[p.section].footer;
     return std::nullopt;
 }
 
-bool CollectionViewFlowLayout::shouldInvalidateLayoutForBoundsChange(const gfx::Rect& newBounds) const {
-    return direction_ == CollectionViewScrollDirection::Vertical ? newBounds.width() != preparedFor_.width
-                                                                 : newBounds.height() != preparedFor_.height;
+bool CollectionViewFlowLayout::shouldInvalidateLayoutForBoundsChange(
+    const gfx::Rect& newBounds) const {
+    return direction_ == CollectionViewScrollDirection::Vertical
+               ? newBounds.width() != preparedFor_.width
+               : newBounds.height() != preparedFor_.height;
 }
 
 }  // namespace ui

@@ -22,7 +22,7 @@ enum class CollectionViewScrollDirection { Vertical = 0, Horizontal = 1 };
 // The flow layout's optional questions to the collection view's delegate; std::nullopt uses
 // the layout's own property.
 class CollectionViewDelegateFlowLayout : public CollectionViewDelegate {
-public:
+  public:
     virtual std::optional<gfx::Size> collectionView_layout_sizeForItemAtIndexPath(
         CollectionView& cv, CollectionViewLayout& layout, const IndexPath& ip) {
         (void)cv, (void)layout, (void)ip;
@@ -56,7 +56,7 @@ public:
 };
 
 class CollectionViewFlowLayout : public CollectionViewLayout {
-public:
+  public:
     gfx::Size itemSize() const { return itemSize_; }
     void setItemSize(gfx::Size s) { itemSize_ = s, invalidateLayout(); }
     double minimumLineSpacing() const { return lineSpacing_; }
@@ -78,11 +78,12 @@ public:
         const gfx::Rect& rect) const override;
     std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
         const IndexPath& indexPath) const override;
-    std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryViewOfKind_atIndexPath(
+    std::optional<CollectionViewLayoutAttributes>
+    layoutAttributesForSupplementaryViewOfKind_atIndexPath(
         const std::string& kind, const IndexPath& indexPath) const override;
     bool shouldInvalidateLayoutForBoundsChange(const gfx::Rect& newBounds) const override;
 
-private:
+  private:
     struct Section {
         std::vector<CollectionViewLayoutAttributes> items;
         std::optional<CollectionViewLayoutAttributes> header, footer;

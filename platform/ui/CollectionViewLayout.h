@@ -15,7 +15,7 @@ namespace ui {
 class CollectionView;
 
 class CollectionViewLayout {
-public:
+  public:
     virtual ~CollectionViewLayout() = default;
 
     std::shared_ptr<CollectionView> collectionView() const { return collectionView_.lock(); }
@@ -26,8 +26,9 @@ public:
         const gfx::Rect& rect) const = 0;
     virtual std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
         const IndexPath& indexPath) const = 0;
-    virtual std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryViewOfKind_atIndexPath(
-        const std::string& kind, const IndexPath& indexPath) const {
+    virtual std::optional<CollectionViewLayoutAttributes>
+    layoutAttributesForSupplementaryViewOfKind_atIndexPath(const std::string& kind,
+                                                           const IndexPath& indexPath) const {
         (void)kind, (void)indexPath;
         return std::nullopt;
     }
@@ -40,9 +41,11 @@ public:
     void invalidateLayout();
 
     // ---- Called by the collection view ----
-    void setCollectionView(std::weak_ptr<CollectionView> view) { collectionView_ = std::move(view); }
+    void setCollectionView(std::weak_ptr<CollectionView> view) {
+        collectionView_ = std::move(view);
+    }
 
-private:
+  private:
     std::weak_ptr<CollectionView> collectionView_;
 };
 

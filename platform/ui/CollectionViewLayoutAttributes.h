@@ -11,8 +11,10 @@ namespace ui {
 
 enum class CollectionElementCategory { Cell = 0, SupplementaryView = 1 };
 
-inline constexpr const char* CollectionElementKindSectionHeader = "CollectionElementKindSectionHeader";
-inline constexpr const char* CollectionElementKindSectionFooter = "CollectionElementKindSectionFooter";
+inline constexpr const char* CollectionElementKindSectionHeader =
+    "CollectionElementKindSectionHeader";
+inline constexpr const char* CollectionElementKindSectionFooter =
+    "CollectionElementKindSectionFooter";
 
 struct CollectionViewLayoutAttributes {
     IndexPath indexPath;

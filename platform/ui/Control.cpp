@@ -10,7 +10,9 @@
 
 namespace ui {
 
-Control::Control(const gfx::Rect& frame) : View(frame) { TouchRouter::installIfNeeded(); }
+Control::Control(const gfx::Rect& frame) : View(frame) {
+    TouchRouter::installIfNeeded();
+}
 Control::~Control() = default;
 
 void Control::setEnabled(bool enabled) {
@@ -97,8 +99,12 @@ bool Control::isInsideForTracking(const Touch& touch) const {
     return area.contains(p);
 }
 
-bool Control::beginTrackingWithTouch_withEvent(Touch&, Event*) { return true; }
-bool Control::continueTrackingWithTouch_withEvent(Touch&, Event*) { return true; }
+bool Control::beginTrackingWithTouch_withEvent(Touch&, Event*) {
+    return true;
+}
+bool Control::continueTrackingWithTouch_withEvent(Touch&, Event*) {
+    return true;
+}
 void Control::endTrackingWithTouch_withEvent(Touch*, Event*) {}
 void Control::cancelTrackingWithEvent(Event*) {}
 
@@ -131,7 +137,8 @@ void Control::touchesMoved(const TouchSet& touches, Event* event) {
     if (!inside && was) e |= ControlEvent::TouchDragExit;
     // Enter and exit go before the drag itself.
     sendActionsForControlEvents(e & (ControlEvent::TouchDragEnter | ControlEvent::TouchDragExit));
-    sendActionsForControlEvents(e & (ControlEvent::TouchDragInside | ControlEvent::TouchDragOutside));
+    sendActionsForControlEvents(e &
+                                (ControlEvent::TouchDragInside | ControlEvent::TouchDragOutside));
 }
 
 void Control::touchesEnded(const TouchSet& touches, Event* event) {
@@ -145,7 +152,8 @@ void Control::touchesEnded(const TouchSet& touches, Event* event) {
     tracking_ = false;
     setHighlighted(false);
     if (wasTracking) endTrackingWithTouch_withEvent(touch.get(), event);
-    sendActionsForControlEvents(inside ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside);
+    sendActionsForControlEvents(inside ? ControlEvent::TouchUpInside
+                                       : ControlEvent::TouchUpOutside);
     touchInside_ = false;
 }
 
@@ -162,7 +170,9 @@ void Control::touchesCancelled(const TouchSet& touches, Event* event) {
     sendActionsForControlEvents(ControlEvent::TouchCancel);
 }
 
-bool Control::preemptsGestureRecognizer(const GestureRecognizer&) const { return false; }
+bool Control::preemptsGestureRecognizer(const GestureRecognizer&) const {
+    return false;
+}
 
 bool Control::isSingleTap(const GestureRecognizer& r) {
     auto* tap = dynamic_cast<const TapGestureRecognizer*>(&r);

@@ -49,7 +49,7 @@ enum class ContentHorizontalAlignment { Center = 0, Left = 1, Right = 2, Fill = 
 enum class ContentVerticalAlignment { Center = 0, Top = 1, Bottom = 2, Fill = 3 };
 
 class Control : public View {
-public:
+  public:
     using Action = std::function<void(Control& sender)>;
 
     // How far (points) a finger may drag outside the bounds and still count as inside.
@@ -128,13 +128,13 @@ public:
     // (a button's own tap wins over a tap recogniser of its superview). Default: no.
     virtual bool preemptsGestureRecognizer(const GestureRecognizer& recognizer) const;
 
-protected:
+  protected:
     // Called after enabled, selected or highlighted changed.
     virtual void stateDidChange() { setNeedsDisplay(); }
     // True for a single tap with one finger: what simple controls claim for themselves.
     static bool isSingleTap(const GestureRecognizer& recognizer);
 
-private:
+  private:
     struct Registration {
         int token;
         const void* owner;

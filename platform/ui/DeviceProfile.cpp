@@ -34,13 +34,12 @@ std::string makeUuid() {
     for (int i = 0; i < 32; ++i) {
         if (i == 8 || i == 12 || i == 16 || i == 20) s += '-';
         int v = int(gen() & 15);
-        if (i == 12) v = 4;                  // version 4
-        if (i == 16) v = 8 | (v & 3);        // variant
+        if (i == 12) v = 4;            // version 4
+        if (i == 16) v = 8 | (v & 3);  // variant
         s += hex[v];
     }
     return s;
 }
-
 
 }  // namespace
 
@@ -56,7 +55,8 @@ DeviceProfile DeviceProfile::make(std::string_view name, bool* ok) {
         p.name_ = s.deviceName;
         p.portraitSize_ = {s.width, s.height};
         p.scale_ = s.scale;
-        p.orientation_ = s.landscape ? DeviceOrientation::LandscapeRight : DeviceOrientation::Portrait;
+        p.orientation_ =
+            s.landscape ? DeviceOrientation::LandscapeRight : DeviceOrientation::Portrait;
         p.statusBarOrientation_ =
             s.landscape ? InterfaceOrientation::LandscapeLeft : InterfaceOrientation::Portrait;
         p.vendorId_ = makeUuid();
@@ -88,14 +88,17 @@ std::vector<std::string> DeviceProfile::names() {
     return out;
 }
 
-void DeviceProfile::resetForTesting() { select("tablet"); }
+void DeviceProfile::resetForTesting() {
+    select("tablet");
+}
 static const base::TestResetRegistration deviceProfileReset("DeviceProfile", base::ResetLayer::Ui,
-                                                           [] {
-                                                               DeviceProfile::resetForTesting();
-                                                           });
+                                                            [] {
+                                                                DeviceProfile::resetForTesting();
+                                                            });
 
 gfx::Rect DeviceProfile::screenBounds() const {
-    if (isLandscape(statusBarOrientation_)) return {0, 0, portraitSize_.height, portraitSize_.width};
+    if (isLandscape(statusBarOrientation_))
+        return {0, 0, portraitSize_.height, portraitSize_.width};
     return {0, 0, portraitSize_.width, portraitSize_.height};
 }
 

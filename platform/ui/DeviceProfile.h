@@ -54,7 +54,7 @@ inline constexpr const char* DeviceOrientationDidChangeNotification =
     "UIDeviceOrientationDidChangeNotification";
 
 class DeviceProfile {
-public:
+  public:
     static DeviceProfile& current();
     // Makes the named profile current (fresh state); false for an unknown name.
     static bool select(std::string_view name);
@@ -64,9 +64,9 @@ public:
     const std::string& profileName() const { return profileName_; }
     UserInterfaceIdiom userInterfaceIdiom() const { return idiom_; }
     bool isPad() const { return idiom_ == UserInterfaceIdiom::Pad; }
-    const std::string& model() const { return model_; }            // "iPad" / "iPhone"
+    const std::string& model() const { return model_; }  // "iPad" / "iPhone"
     const std::string& localizedModel() const { return model_; }
-    const std::string& name() const { return name_; }              // the device's name
+    const std::string& name() const { return name_; }  // the device's name
     const std::string& systemName() const { return systemName_; }
     const std::string& systemVersion() const { return systemVersion_; }  // "9.3"
     // Upper-case UUID text, stable for the life of the profile.
@@ -92,7 +92,7 @@ public:
     // 20 points high along the top of the screen; empty when hidden.
     gfx::Rect statusBarFrame() const;
 
-private:
+  private:
     DeviceProfile() = default;
     static DeviceProfile make(std::string_view name, bool* ok);
 

@@ -17,7 +17,7 @@ class GestureRecognizer;
 enum class EventType { Touches = 0, Motion = 1 };
 
 class Event {
-public:
+  public:
     Event(EventType type, EventSubtype subtype, double timestamp)
         : type_(type), subtype_(subtype), timestamp_(timestamp) {}
 
@@ -33,7 +33,7 @@ public:
 
     void setTouches(TouchSet touches) { touches_ = std::move(touches); }
 
-private:
+  private:
     EventType type_;
     EventSubtype subtype_;
     double timestamp_;

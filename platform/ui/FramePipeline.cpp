@@ -16,7 +16,8 @@ namespace ui {
 #ifndef NDEBUG
 void detail::assertMainThread(const char* function) {
     if (base::isMainThread()) return;
-    std::fprintf(stderr, "ui: %s called off the main thread; post the change to the main run loop\n",
+    std::fprintf(stderr,
+                 "ui: %s called off the main thread; post the change to the main run loop\n",
                  function);
     std::abort();
 }
@@ -54,7 +55,8 @@ bool treeNeedsLayout(const View& view) {
 }  // namespace
 
 FramePipeline& FramePipeline::shared() {
-    static FramePipeline* pipeline = new FramePipeline();  // never destroyed: views may outlive statics
+    static FramePipeline* pipeline =
+        new FramePipeline();  // never destroyed: views may outlive statics
     return *pipeline;
 }
 
@@ -71,7 +73,9 @@ void FramePipeline::resetForTesting() {
     p.firstScreenDrawn_ = false;
 }
 
-void FramePipeline::setLayerDisplayFunction(LayerDisplayFunction function) { layerDisplay = function; }
+void FramePipeline::setLayerDisplayFunction(LayerDisplayFunction function) {
+    layerDisplay = function;
+}
 
 void FramePipeline::observe() {
     if (observer_) return;
@@ -143,7 +147,8 @@ bool FramePipeline::firstScreenDrawn() {
     auto window = Application::sharedApplication().keyWindow();
     // The root controller's view may have made way for a controller presented over it, so any
     // content in the window counts.
-    if (!window || window->isHidden() || !window->rootViewController() || window->subviews().empty())
+    if (!window || window->isHidden() || !window->rootViewController() ||
+        window->subviews().empty())
         return false;
     if (treeNeedsLayout(*window) || hasEndingAnimation(window->layerRef())) return false;
     firstScreenDrawn_ = true;

@@ -28,7 +28,7 @@ class View;
 class Window;
 
 class FramePipeline {
-public:
+  public:
     static FramePipeline& shared();
     // Forgets every pending request and the frame count (the end-of-turn observer stays).
     static void resetForTesting();
@@ -58,7 +58,7 @@ public:
     // looks at the window only when asked, so a test that never asks pays nothing.
     bool firstScreenDrawn();
 
-private:
+  private:
     FramePipeline() = default;
     void observe();
     void layoutPass();

@@ -12,7 +12,9 @@ namespace ui {
 namespace {
 using State = GestureRecognizerState;
 
-void attachHook(GestureRecognizer& recognizer, View* view) { recognizer.attachToView(view); }
+void attachHook(GestureRecognizer& recognizer, View* view) {
+    recognizer.attachToView(view);
+}
 }  // namespace
 
 GestureRecognizer::GestureRecognizer() {
@@ -24,18 +26,23 @@ GestureRecognizer::GestureRecognizer(Action action) : GestureRecognizer() {
     if (action) addTarget(std::move(action));
 }
 
-GestureRecognizer::~GestureRecognizer() { base::RunLoop::main().cancelAll(this); }
+GestureRecognizer::~GestureRecognizer() {
+    base::RunLoop::main().cancelAll(this);
+}
 
 void GestureRecognizer::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (enabled) return;
-    if (state_ == State::Began || state_ == State::Changed) applyState(State::Cancelled);
+    if (state_ == State::Began || state_ == State::Changed)
+        applyState(State::Cancelled);
     else if (state_ == State::Possible && TouchRouter::shared().isActive(*this))
         pending_ = State::Possible, applyState(State::Failed);
 }
 
-int GestureRecognizer::addTarget(Action action) { return addTarget(std::move(action), nullptr); }
+int GestureRecognizer::addTarget(Action action) {
+    return addTarget(std::move(action), nullptr);
+}
 
 int GestureRecognizer::addTarget(Action action, const void* owner) {
     int token = nextToken_++;
@@ -86,8 +93,10 @@ void GestureRecognizer::touchesBegan(const TouchSet&, Event*) {}
 void GestureRecognizer::touchesMoved(const TouchSet&, Event*) {}
 void GestureRecognizer::touchesEnded(const TouchSet&, Event*) {}
 void GestureRecognizer::touchesCancelled(const TouchSet&, Event*) {
-    if (state_ == State::Began || state_ == State::Changed) setState(State::Cancelled);
-    else if (state_ == State::Possible) setState(State::Failed);
+    if (state_ == State::Began || state_ == State::Changed)
+        setState(State::Cancelled);
+    else if (state_ == State::Possible)
+        setState(State::Failed);
 }
 void GestureRecognizer::reset() {}
 
@@ -104,16 +113,15 @@ void GestureRecognizer::addTrackedTouch(const std::shared_ptr<Touch>& touch) {
 }
 
 void GestureRecognizer::removeTrackedTouch(const Touch* touch) {
-    auto it = std::find_if(touches_.begin(), touches_.end(),
-                           [&](auto& t) { return t.get() == touch; });
+    auto it =
+        std::find_if(touches_.begin(), touches_.end(), [&](auto& t) { return t.get() == touch; });
     if (it == touches_.end()) return;
     if (touches_.size() == 1) lastWindowLocation_ = touch->locationInWindow();
     touches_.erase(it);
 }
 
 bool GestureRecognizer::tracks(const Touch* touch) const {
-    return std::any_of(touches_.begin(), touches_.end(),
-                       [&](auto& t) { return t.get() == touch; });
+    return std::any_of(touches_.begin(), touches_.end(), [&](auto& t) { return t.get() == touch; });
 }
 
 void GestureRecognizer::resolvePending() {

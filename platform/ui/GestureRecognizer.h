@@ -37,7 +37,7 @@ enum class GestureRecognizerState {
 
 // Optional answers a recogniser asks of its delegate; the defaults let everything through.
 class GestureRecognizerDelegate {
-public:
+  public:
     virtual ~GestureRecognizerDelegate() = default;
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
         (void)recognizer;
@@ -56,7 +56,7 @@ public:
 
 class GestureRecognizer : public base::Object,
                           public std::enable_shared_from_this<GestureRecognizer> {
-public:
+  public:
     using Action = std::function<void(GestureRecognizer&)>;
 
     GestureRecognizer();
@@ -167,11 +167,11 @@ public:
     void resetNow();
     void sendActions();
 
-protected:
+  protected:
     // Moves the state; the router decides whether Began/Recognized may happen now.
     void setState(GestureRecognizerState state);
 
-private:
+  private:
     friend class TouchRouter;
     void applyState(GestureRecognizerState state);
 

@@ -23,7 +23,9 @@ ImageView::ImageView(const gfx::Rect& frame) : View(frame) {
     setOpaque(false);
 }
 
-ImageView::~ImageView() { base::RunLoop::main().cancelAll(this); }
+ImageView::~ImageView() {
+    base::RunLoop::main().cancelAll(this);
+}
 
 void ImageView::setImage(gfx::ImagePtr image) {
     image_ = std::move(image);
@@ -78,7 +80,8 @@ int ImageView::currentAnimationFrame() const {
     if (frame <= 0) return 0;
     // The clock counts seconds since 1970 (about 1e-7 s of precision), so a frame boundary the
     // clock reaches exactly must not fall just short of it.
-    auto n = static_cast<long long>(std::floor((base::RunLoop::main().now() - animationStart_) / frame + 1e-5));
+    auto n = static_cast<long long>(
+        std::floor((base::RunLoop::main().now() - animationStart_) / frame + 1e-5));
     return int(n % static_cast<long long>(animationImages_.size()));
 }
 
@@ -114,24 +117,34 @@ gfx::ImagePtr ImageView::displayedImage() const {
 gfx::Rect ImageView::imageRectForContentMode(ContentMode mode, gfx::Size s, const gfx::Rect& b) {
     double w = s.width, h = s.height;
     switch (mode) {
-    case ContentMode::ScaleToFill:
-    case ContentMode::Redraw: return b;
-    case ContentMode::ScaleAspectFit:
-    case ContentMode::ScaleAspectFill: {
-        if (w <= 0 || h <= 0) return b;
-        double sx = b.width() / w, sy = b.height() / h;
-        double k = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
-        return {b.midX() - w * k / 2, b.midY() - h * k / 2, w * k, h * k};
-    }
-    case ContentMode::Center: return {b.midX() - w / 2, b.midY() - h / 2, w, h};
-    case ContentMode::Top: return {b.midX() - w / 2, b.minY(), w, h};
-    case ContentMode::Bottom: return {b.midX() - w / 2, b.maxY() - h, w, h};
-    case ContentMode::Left: return {b.minX(), b.midY() - h / 2, w, h};
-    case ContentMode::Right: return {b.maxX() - w, b.midY() - h / 2, w, h};
-    case ContentMode::TopLeft: return {b.minX(), b.minY(), w, h};
-    case ContentMode::TopRight: return {b.maxX() - w, b.minY(), w, h};
-    case ContentMode::BottomLeft: return {b.minX(), b.maxY() - h, w, h};
-    case ContentMode::BottomRight: return {b.maxX() - w, b.maxY() - h, w, h};
+        case ContentMode::ScaleToFill:
+        case ContentMode::Redraw:
+            return b;
+        case ContentMode::ScaleAspectFit:
+        case ContentMode::ScaleAspectFill: {
+            if (w <= 0 || h <= 0) return b;
+            double sx = b.width() / w, sy = b.height() / h;
+            double k = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            return {b.midX() - w * k / 2, b.midY() - h * k / 2, w * k, h * k};
+        }
+        case ContentMode::Center:
+            return {b.midX() - w / 2, b.midY() - h / 2, w, h};
+        case ContentMode::Top:
+            return {b.midX() - w / 2, b.minY(), w, h};
+        case ContentMode::Bottom:
+            return {b.midX() - w / 2, b.maxY() - h, w, h};
+        case ContentMode::Left:
+            return {b.minX(), b.midY() - h / 2, w, h};
+        case ContentMode::Right:
+            return {b.maxX() - w, b.midY() - h / 2, w, h};
+        case ContentMode::TopLeft:
+            return {b.minX(), b.minY(), w, h};
+        case ContentMode::TopRight:
+            return {b.maxX() - w, b.minY(), w, h};
+        case ContentMode::BottomLeft:
+            return {b.minX(), b.maxY() - h, w, h};
+        case ContentMode::BottomRight:
+            return {b.maxX() - w, b.maxY() - h, w, h};
     }
     return b;
 }

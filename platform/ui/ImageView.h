@@ -12,10 +12,12 @@
 namespace ui {
 
 class ImageView : public View {
-public:
+  public:
     // Sized to the image when one is given.
     static std::shared_ptr<ImageView> create(gfx::ImagePtr image = nullptr);
-    static std::shared_ptr<ImageView> create(const gfx::Rect& frame) { return make<ImageView>(frame); }
+    static std::shared_ptr<ImageView> create(const gfx::Rect& frame) {
+        return make<ImageView>(frame);
+    }
     explicit ImageView(const gfx::Rect& frame = {});
     ~ImageView() override;
     std::string className() const override { return "ImageView"; }
@@ -52,7 +54,7 @@ public:
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
-private:
+  private:
     void scheduleTick();
 
     gfx::ImagePtr image_;

@@ -25,8 +25,8 @@ constexpr Heights kHeights[] = {
 
 double keyboardHeight() {
     const auto& profile = DeviceProfile::current();
-    bool landscape = Screen::mainScreen().bounds().size.width >
-                     Screen::mainScreen().bounds().size.height;
+    bool landscape =
+        Screen::mainScreen().bounds().size.width > Screen::mainScreen().bounds().size.height;
     for (const auto& h : kHeights)
         if (profile.profileName() == h.profile) return landscape ? h.landscape : h.portrait;
     return profile.isPad() ? (landscape ? 352 : 264) : (landscape ? 162 : 216);
@@ -39,9 +39,11 @@ Keyboard& Keyboard::sharedInstance() {
     return *sharedKeyboard;
 }
 
-void Keyboard::resetForTesting() { sharedInstance() = Keyboard(); }
+void Keyboard::resetForTesting() {
+    sharedInstance() = Keyboard();
+}
 static const base::TestResetRegistration keyboardReset("Keyboard", base::ResetLayer::Ui,
-                                                           [] { Keyboard::resetForTesting(); });
+                                                       [] { Keyboard::resetForTesting(); });
 
 gfx::Rect Keyboard::onScreenFrame() {
     gfx::Rect screen = Screen::mainScreen().bounds();
@@ -86,7 +88,9 @@ void Keyboard::hideNow() {
     post(false, onScreenFrame(), offScreenFrame());
 }
 
-Keyboard::Handover::Handover() { ++Keyboard::sharedInstance().handoverDepth_; }
+Keyboard::Handover::Handover() {
+    ++Keyboard::sharedInstance().handoverDepth_;
+}
 
 Keyboard::Handover::~Handover() {
     auto& k = Keyboard::sharedInstance();
@@ -114,10 +118,8 @@ void Keyboard::setPrimaryLanguage(std::string language) {
 }
 
 base::Value Keyboard::rectValue(const gfx::Rect& r) {
-    return base::Value::dictionary({{"x", r.minX()},
-                                    {"y", r.minY()},
-                                    {"width", r.width()},
-                                    {"height", r.height()}});
+    return base::Value::dictionary(
+        {{"x", r.minX()}, {"y", r.minY()}, {"width", r.width()}, {"height", r.height()}});
 }
 
 gfx::Rect Keyboard::rectFromValue(const base::Value& v) {

@@ -50,7 +50,8 @@ inline constexpr const char* KeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeg
 inline constexpr const char* KeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
 inline constexpr const char* KeyboardAnimationDurationUserInfoKey =
     "UIKeyboardAnimationDurationUserInfoKey";
-inline constexpr const char* KeyboardAnimationCurveUserInfoKey = "UIKeyboardAnimationCurveUserInfoKey";
+inline constexpr const char* KeyboardAnimationCurveUserInfoKey =
+    "UIKeyboardAnimationCurveUserInfoKey";
 inline constexpr const char* TextInputCurrentInputModeDidChangeNotification =
     "UITextInputCurrentInputModeDidChangeNotification";
 
@@ -60,7 +61,7 @@ struct TextInputMode {
 };
 
 class Keyboard {
-public:
+  public:
     static constexpr double kAnimationDuration = 0.25;
     // The keyboard's own animation curve, as the app passes it on to its animations.
     static constexpr int kAnimationCurve = 7;
@@ -88,7 +89,7 @@ public:
     // Spans a change of first responder between two inputs: a hide asked for inside it is held
     // back, and posted when the scope ends only if no input began editing meanwhile.
     class Handover {
-    public:
+      public:
         Handover();
         ~Handover();
         Handover(const Handover&) = delete;
@@ -110,7 +111,7 @@ public:
     static double animationDuration(const base::Notification& notification);
     static int animationCurve(const base::Notification& notification);
 
-private:
+  private:
     Keyboard() = default;
     void post(bool show, const gfx::Rect& begin, const gfx::Rect& end);
     void hideNow();

@@ -12,7 +12,9 @@ namespace {
 constexpr double kShrinkStep = 0.5;
 
 // Rounds a measured length up to whole points, ignoring the rounding noise of the layout sums.
-double ceilPoints(double v) { return std::ceil(v - 1e-6); }
+double ceilPoints(double v) {
+    return std::ceil(v - 1e-6);
+}
 }  // namespace
 
 Label::Label(const gfx::Rect& frame) : View(frame) {
@@ -49,24 +51,44 @@ void Label::setAttributedText(std::optional<gfx::AttributedString> text) {
     changed();
 }
 
-void Label::setFont(const gfx::Font& font) { font_ = font, changed(); }
-void Label::setTextColor(const gfx::Color& color) { textColor_ = color, changed(); }
-void Label::setTextAlignment(gfx::TextAlignment a) { alignment_ = a, changed(); }
-void Label::setNumberOfLines(int lines) { numberOfLines_ = lines < 0 ? 0 : lines, changed(); }
-void Label::setLineBreakMode(gfx::LineBreakMode mode) { lineBreakMode_ = mode, changed(); }
-void Label::setAdjustsFontSizeToFitWidth(bool on) { adjustsFontSize_ = on, changed(); }
+void Label::setFont(const gfx::Font& font) {
+    font_ = font, changed();
+}
+void Label::setTextColor(const gfx::Color& color) {
+    textColor_ = color, changed();
+}
+void Label::setTextAlignment(gfx::TextAlignment a) {
+    alignment_ = a, changed();
+}
+void Label::setNumberOfLines(int lines) {
+    numberOfLines_ = lines < 0 ? 0 : lines, changed();
+}
+void Label::setLineBreakMode(gfx::LineBreakMode mode) {
+    lineBreakMode_ = mode, changed();
+}
+void Label::setAdjustsFontSizeToFitWidth(bool on) {
+    adjustsFontSize_ = on, changed();
+}
 void Label::setMinimumScaleFactor(double f) {
     minimumScaleFactor_ = std::clamp(f, 0.0, 1.0);
     changed();
 }
-void Label::setShadowColor(std::optional<gfx::Color> c) { shadowColor_ = c, changed(); }
-void Label::setShadowOffset(gfx::Size offset) { shadowOffset_ = offset, changed(); }
-void Label::setHighlighted(bool on) { highlighted_ = on, changed(); }
+void Label::setShadowColor(std::optional<gfx::Color> c) {
+    shadowColor_ = c, changed();
+}
+void Label::setShadowOffset(gfx::Size offset) {
+    shadowOffset_ = offset, changed();
+}
+void Label::setHighlighted(bool on) {
+    highlighted_ = on, changed();
+}
 void Label::setHighlightedTextColor(std::optional<gfx::Color> c) {
     highlightedTextColor_ = c;
     changed();
 }
-void Label::setEnabled(bool on) { enabled_ = on, changed(); }
+void Label::setEnabled(bool on) {
+    enabled_ = on, changed();
+}
 
 gfx::TextLayout Label::layoutFor(gfx::Size size, const gfx::Font& font, int lines) const {
     gfx::TextAttributes defaults;
@@ -151,7 +173,9 @@ void Label::drawTextInRect(gfx::Canvas& canvas, const gfx::Rect& rect) {
     canvas.restore();
 }
 
-void Label::draw(gfx::Canvas& canvas, const gfx::Rect&) { drawTextInRect(canvas, bounds()); }
+void Label::draw(gfx::Canvas& canvas, const gfx::Rect&) {
+    drawTextInRect(canvas, bounds());
+}
 
 gfx::Size Label::sizeThatFits(gfx::Size size) const {
     if (text_.empty()) return {0, 0};

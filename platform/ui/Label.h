@@ -20,7 +20,7 @@ class TextLayout;
 namespace ui {
 
 class Label : public View {
-public:
+  public:
     static std::shared_ptr<Label> create(const gfx::Rect& frame = {}) { return make<Label>(frame); }
     explicit Label(const gfx::Rect& frame = {});
     std::string className() const override { return "Label"; }
@@ -68,7 +68,7 @@ public:
     // Where the text sits inside `bounds`: the bounds origin and the size of the laid-out text
     // (at most `numberOfLines` lines; 0: no limit), never larger than the bounds.
     virtual gfx::Rect textRectForBounds_limitedToNumberOfLines(const gfx::Rect& bounds,
-                                                                int numberOfLines) const;
+                                                               int numberOfLines) const;
     // Draws the text vertically centred in `rect`.
     virtual void drawTextInRect(gfx::Canvas& canvas, const gfx::Rect& rect);
 
@@ -79,7 +79,7 @@ public:
     // The layout of the text in a box of `size` (0 in a direction: unbounded) with `font`.
     gfx::TextLayout layoutFor(gfx::Size size, const gfx::Font& font, int numberOfLines) const;
 
-private:
+  private:
     void changed();
 
     std::string text_;

@@ -5,8 +5,8 @@
 namespace ui {
 
 bool ListUpdate::empty() const {
-    return insertRows.empty() && deleteRows.empty() && reloadRows.empty() && insertSections.empty() &&
-           deleteSections.empty() && reloadSections.empty();
+    return insertRows.empty() && deleteRows.empty() && reloadRows.empty() &&
+           insertSections.empty() && deleteSections.empty() && reloadSections.empty();
 }
 
 std::optional<std::string> ListUpdate::validate(const std::vector<std::size_t>& oldCounts,
@@ -15,20 +15,28 @@ std::optional<std::string> ListUpdate::validate(const std::vector<std::size_t>& 
     const std::size_t oldN = oldCounts.size(), newN = newCounts.size();
     std::ostringstream err;
     for (auto s : deleteSections)
-        if (s >= oldN) return (err << "attempt to delete section " << s << ", but there are only " << oldN
-                                   << " sections before the update", err.str());
+        if (s >= oldN)
+            return (err << "attempt to delete section " << s << ", but there are only " << oldN
+                        << " sections before the update",
+                    err.str());
     for (auto s : reloadSections)
-        if (s >= oldN) return (err << "attempt to reload section " << s << ", but there are only " << oldN
-                                   << " sections before the update", err.str());
+        if (s >= oldN)
+            return (err << "attempt to reload section " << s << ", but there are only " << oldN
+                        << " sections before the update",
+                    err.str());
     for (auto s : insertSections)
-        if (s >= newN) return (err << "attempt to insert section " << s << ", but there are only " << newN
-                                   << " sections after the update", err.str());
-    auto checkOld = [&](const std::set<IndexPath>& paths, const char* verb) -> std::optional<std::string> {
+        if (s >= newN)
+            return (err << "attempt to insert section " << s << ", but there are only " << newN
+                        << " sections after the update",
+                    err.str());
+    auto checkOld = [&](const std::set<IndexPath>& paths,
+                        const char* verb) -> std::optional<std::string> {
         for (auto& p : paths) {
             if (p.section >= oldN || p.row >= oldCounts[p.section]) {
                 std::ostringstream e;
-                e << "attempt to " << verb << " " << noun << " " << p.row << " from section " << p.section
-                  << ", which only contains " << (p.section < oldN ? oldCounts[p.section] : 0) << " " << noun
+                e << "attempt to " << verb << " " << noun << " " << p.row << " from section "
+                  << p.section << ", which only contains "
+                  << (p.section < oldN ? oldCounts[p.section] : 0) << " " << noun
                   << "s before the update";
                 return e.str();
             }
@@ -39,9 +47,9 @@ std::optional<std::string> ListUpdate::validate(const std::vector<std::size_t>& 
     if (auto e = checkOld(reloadRows, "reload")) return e;
     for (auto& p : insertRows) {
         if (p.section >= newN || p.row >= newCounts[p.section]) {
-            err << "attempt to insert " << noun << " " << p.row << " into section " << p.section << ", but there are only "
-                << (p.section < newN ? newCounts[p.section] : 0) << " " << noun << "s in section " << p.section
-                << " after the update";
+            err << "attempt to insert " << noun << " " << p.row << " into section " << p.section
+                << ", but there are only " << (p.section < newN ? newCounts[p.section] : 0) << " "
+                << noun << "s in section " << p.section << " after the update";
             return err.str();
         }
     }
@@ -52,10 +60,11 @@ std::optional<std::string> ListUpdate::validate(const std::vector<std::size_t>& 
         if (auto t = mapOldSection(s)) added.insert(*t);
     }
     if (newN + deleteSections.size() != oldN + insertSections.size()) {
-        err << "Invalid update: invalid number of sections. The number of sections contained after the update ("
-            << newN << ") must be equal to the number of sections contained before the update (" << oldN
-            << "), plus or minus the number of sections inserted or deleted (" << insertSections.size()
-            << " inserted, " << deleteSections.size() << " deleted).";
+        err << "Invalid update: invalid number of sections. The number of sections contained after "
+               "the update ("
+            << newN << ") must be equal to the number of sections contained before the update ("
+            << oldN << "), plus or minus the number of sections inserted or deleted ("
+            << insertSections.size() << " inserted, " << deleteSections.size() << " deleted).";
         return err.str();
     }
     for (std::size_t s = 0; s < oldN; ++s) {
@@ -67,12 +76,14 @@ std::optional<std::string> ListUpdate::validate(const std::vector<std::size_t>& 
         for (auto& p : insertRows) inserted += p.section == *t;
         std::size_t expected = oldCounts[s] + inserted - deleted;
         if (newCounts[*t] != expected) {
-            err << "Invalid update: invalid number of " << noun << "s in section " << *t << ". The number of "
-                << noun << "s contained in an existing section after the update (" << newCounts[*t]
-                << ") must be equal to the number of " << noun << "s contained in that section before the update ("
-                << oldCounts[s] << "), plus or minus the number of " << noun
-                << "s inserted or deleted from that section (" << inserted << " inserted, " << deleted
-                << " deleted).";
+            err << "Invalid update: invalid number of " << noun << "s in section " << *t
+                << ". The number of " << noun
+                << "s contained in an existing section after the update (" << newCounts[*t]
+                << ") must be equal to the number of " << noun
+                << "s contained in that section before the update (" << oldCounts[s]
+                << "), plus or minus the number of " << noun
+                << "s inserted or deleted from that section (" << inserted << " inserted, "
+                << deleted << " deleted).";
             return err.str();
         }
     }

@@ -37,7 +37,7 @@ std::vector<IndexPath> visiblePaths(const std::map<IndexPath, T>& visible) {
 }
 
 class ListUpdate {
-public:
+  public:
     std::set<IndexPath> insertRows, deleteRows, reloadRows;
     std::set<std::size_t> insertSections, deleteSections, reloadSections;
 
@@ -58,8 +58,10 @@ public:
     std::map<IndexPath, T> carryOver(const std::map<IndexPath, T>& entries, Drop&& drop) const {
         std::map<IndexPath, T> moved;
         for (auto& [p, e] : entries) {
-            if (auto q = mapOld(p)) moved[*q] = e;
-            else drop(p, e);
+            if (auto q = mapOld(p))
+                moved[*q] = e;
+            else
+                drop(p, e);
         }
         return moved;
     }

@@ -41,7 +41,8 @@ void LongPressGestureRecognizer::touchesMoved(const TouchSet& touches, Event* ev
 void LongPressGestureRecognizer::touchesEnded(const TouchSet& touches, Event* event) {
     GestureRecognizer::touchesEnded(touches, event);
     if (state() == State::Possible) return setState(State::Failed);
-    if ((state() == State::Began || state() == State::Changed) && touches.size() >= numberOfTouches())
+    if ((state() == State::Began || state() == State::Changed) &&
+        touches.size() >= numberOfTouches())
         setState(State::Ended);
 }
 

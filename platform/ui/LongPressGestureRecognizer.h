@@ -11,7 +11,7 @@
 namespace ui {
 
 class LongPressGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     using GestureRecognizer::GestureRecognizer;
     std::string className() const override { return "LongPressGestureRecognizer"; }
 
@@ -29,7 +29,7 @@ public:
     void touchesEnded(const TouchSet& touches, Event* event) override;
     void reset() override;
 
-private:
+  private:
     double minimumPressDuration_ = 0.5;
     double allowableMovement_ = 10;
     int touchesRequired_ = 1;

@@ -15,13 +15,16 @@ MenuController& MenuController::sharedMenuController() {
     return *sharedMenu;
 }
 
-void MenuController::resetForTesting() { sharedMenuController() = MenuController(); }
+void MenuController::resetForTesting() {
+    sharedMenuController() = MenuController();
+}
 static const base::TestResetRegistration menuControllerReset("MenuController", base::ResetLayer::Ui,
-                                                           [] {
-                                                               MenuController::resetForTesting();
-                                                           });
+                                                             [] {
+                                                                 MenuController::resetForTesting();
+                                                             });
 
-void MenuController::setTargetRect_inView(const gfx::Rect& rect, const std::shared_ptr<View>& view) {
+void MenuController::setTargetRect_inView(const gfx::Rect& rect,
+                                          const std::shared_ptr<View>& view) {
     targetRect_ = rect;
     targetView_ = view;
 }

@@ -34,7 +34,7 @@ struct MenuItem {
 enum class MenuControllerArrowDirection { Default = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
 
 class MenuController {
-public:
+  public:
     static MenuController& sharedMenuController();
     // Hidden, no items, no target.
     static void resetForTesting();
@@ -63,7 +63,7 @@ public:
     // menu is hidden or has no such item.
     bool performItemWithTitle(std::string_view title);
 
-private:
+  private:
     MenuController() = default;
 
     std::vector<MenuItem> items_;

@@ -14,7 +14,7 @@ namespace {
 
 // A bar button item's space: nothing to see, only width.
 class BarSpaceView : public View {
-public:
+  public:
     using View::View;
     std::string className() const override { return "BarSpace"; }
 };
@@ -136,8 +136,8 @@ void NavigationBar::reloadContent() {
         addSubview(backButton_);
     }
 
-    auto makeViews = [&](const NavigationItem::Items& items, std::vector<std::shared_ptr<View>>& views,
-                         std::vector<double>& widths) {
+    auto makeViews = [&](const NavigationItem::Items& items,
+                         std::vector<std::shared_ptr<View>>& views, std::vector<double>& widths) {
         for (auto& item : items) {
             item->setChangeObserver([weak] {
                 if (auto bar = weak.lock()) bar->reloadContent();
@@ -180,13 +180,15 @@ void NavigationBar::layoutSubviews() {
     const double h = b.height();
     auto place = [&](const std::shared_ptr<View>& v, double x, double width) {
         double vh = v->frame().height();
-        if (auto bv = std::dynamic_pointer_cast<BarButtonView>(v)) vh = bv->sizeThatFits(b.size).height;
+        if (auto bv = std::dynamic_pointer_cast<BarButtonView>(v))
+            vh = bv->sizeThatFits(b.size).height;
         if (vh <= 0 || vh > h) vh = std::min(h, 30.0);
         v->setFrame({x, std::round((h - vh) / 2), width, vh});
     };
     auto naturalWidth = [&](const std::shared_ptr<View>& v, double fixed) {
         if (fixed > 0) return fixed;
-        if (auto bv = std::dynamic_pointer_cast<BarButtonView>(v)) return bv->sizeThatFits(b.size).width;
+        if (auto bv = std::dynamic_pointer_cast<BarButtonView>(v))
+            return bv->sizeThatFits(b.size).width;
         return v->frame().width();
     };
 
@@ -220,12 +222,15 @@ void NavigationBar::layoutSubviews() {
         if (th <= 0 || th > h) th = h;
         // Centred on the bar, pushed aside by the items when they are in the way.
         double x = b.midX() - w / 2;
-        x = std::clamp(x, left + kEdgeMargin, std::max(left + kEdgeMargin, right - kEdgeMargin - w));
+        x = std::clamp(x, left + kEdgeMargin,
+                       std::max(left + kEdgeMargin, right - kEdgeMargin - w));
         titleView_->setFrame({std::round(x), std::round((h - th) / 2), w, th});
     }
 }
 
-gfx::Size NavigationBar::sizeThatFits(gfx::Size size) const { return {size.width, kHeight}; }
+gfx::Size NavigationBar::sizeThatFits(gfx::Size size) const {
+    return {size.width, kHeight};
+}
 
 void NavigationBar::tintColorDidChange() {
     auto tint = [](const std::vector<std::shared_ptr<View>>& vs) {
@@ -253,7 +258,9 @@ void NavigationBar::setTranslucent(bool translucent) {
     setNeedsDisplay();
 }
 
-gfx::ImagePtr NavigationBar::backgroundImageForBarMetrics(BarMetrics) const { return backgroundImage_; }
+gfx::ImagePtr NavigationBar::backgroundImageForBarMetrics(BarMetrics) const {
+    return backgroundImage_;
+}
 
 void NavigationBar::setBackgroundImage_forBarMetrics(gfx::ImagePtr image, BarMetrics metrics) {
     if (metrics != BarMetrics::Default) return;
@@ -269,7 +276,8 @@ void NavigationBar::setShadowImage(gfx::ImagePtr image) {
 
 void NavigationBar::setTitleTextAttributes(const gfx::TextAttributes& attributes) {
     titleAttributes_ = attributes;
-    if (auto t = std::dynamic_pointer_cast<BarButtonView>(titleView_)) t->setTextAttributes(attributes);
+    if (auto t = std::dynamic_pointer_cast<BarButtonView>(titleView_))
+        t->setTextAttributes(attributes);
     layoutSubviews();
 }
 
@@ -278,7 +286,7 @@ void NavigationBar::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     if (backgroundImage_) {
         canvas.drawImage(*backgroundImage_, b);
     } else {
-        gfx::Color c = barTintColor_ ? *barTintColor_
+        gfx::Color c = barTintColor_                  ? *barTintColor_
                        : barStyle_ == BarStyle::Black ? gfx::Color::fromWhite(0.1)
                                                       : gfx::Color::fromWhite(0.97);
         if (translucent_ && c.a >= 1) c = c.withAlpha(0.92);

@@ -25,14 +25,14 @@ enum class BarStyle { Default = 0, Black = 1 };
 enum class BarMetrics { Default = 0, Compact = 1 };
 
 class NavigationBarDelegate {
-public:
+  public:
     virtual ~NavigationBarDelegate() = default;
     virtual bool navigationBar_shouldPopItem(NavigationBar&, NavigationItem&) { return true; }
     virtual void navigationBar_didPopItem(NavigationBar&, NavigationItem&) {}
 };
 
 class NavigationBar : public View {
-public:
+  public:
     static constexpr double kHeight = 44;
     // Space between the bar's edges and between items.
     static constexpr double kEdgeMargin = 8;
@@ -74,7 +74,8 @@ public:
     bool translucent() const { return translucent_; }
     void setTranslucent(bool translucent);
     gfx::ImagePtr backgroundImageForBarMetrics(BarMetrics metrics = BarMetrics::Default) const;
-    void setBackgroundImage_forBarMetrics(gfx::ImagePtr image, BarMetrics metrics = BarMetrics::Default);
+    void setBackgroundImage_forBarMetrics(gfx::ImagePtr image,
+                                          BarMetrics metrics = BarMetrics::Default);
     // The hairline under the bar; an image with no pixels (or a clear one) removes it. Unset:
     // the default grey line.
     gfx::ImagePtr shadowImage() const { return shadowImage_; }
@@ -91,10 +92,10 @@ public:
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void tintColorDidChange() override;
 
-protected:
+  protected:
     void setUp() override;
 
-private:
+  private:
     void observe(const std::shared_ptr<NavigationItem>& item);
     void backTapped();
 
@@ -105,7 +106,7 @@ private:
     std::shared_ptr<View> titleView_;
     std::vector<std::shared_ptr<View>> leftViews_;
     std::vector<std::shared_ptr<View>> rightViews_;
-    std::vector<double> leftWidths_;   // fixed widths (0: natural) of the left views
+    std::vector<double> leftWidths_;  // fixed widths (0: natural) of the left views
     std::vector<double> rightWidths_;
     std::optional<gfx::Color> barTintColor_;
     gfx::ImagePtr backgroundImage_;

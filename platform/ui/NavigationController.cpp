@@ -21,7 +21,7 @@ namespace {
 
 // Fills the strip under the status bar with the navigation bar's colour.
 class StatusBackdropView : public View {
-public:
+  public:
     using View::View;
     std::string className() const override { return "NavigationBarBackdrop"; }
     std::weak_ptr<NavigationBar> bar;
@@ -29,10 +29,11 @@ public:
         auto b = bar.lock();
         if (!b) return;
         if (auto image = b->backgroundImageForBarMetrics()) {
-            canvas.drawImage(*image, {rect.minX(), rect.minY(), rect.width(), rect.height() + NavigationBar::kHeight});
+            canvas.drawImage(*image, {rect.minX(), rect.minY(), rect.width(),
+                                      rect.height() + NavigationBar::kHeight});
             return;
         }
-        gfx::Color c = b->barTintColor() ? *b->barTintColor()
+        gfx::Color c = b->barTintColor()                  ? *b->barTintColor()
                        : b->barStyle() == BarStyle::Black ? gfx::Color::fromWhite(0.1)
                                                           : gfx::Color::fromWhite(0.97);
         if (b->isTranslucent() && c.a >= 1) c = c.withAlpha(0.92);
@@ -44,7 +45,7 @@ public:
 // The bottom bar: the top controller's toolbar items from left to right. Fixed spaces take
 // their width, flexible spaces share what is left, buttons take their natural width.
 class ToolbarView : public View {
-public:
+  public:
     using View::View;
     static constexpr double kMargin = 12;
     std::string className() const override { return "Toolbar"; }
@@ -98,25 +99,29 @@ public:
             double w = item.width();
             if (!item.isSpace()) {
                 double natural = views_[i]->frame().width();
-                if (auto bv = std::dynamic_pointer_cast<BarButtonView>(views_[i])) natural = bv->sizeThatFits(b.size).width;
+                if (auto bv = std::dynamic_pointer_cast<BarButtonView>(views_[i]))
+                    natural = bv->sizeThatFits(b.size).width;
                 w = std::max(w, natural);
             }
             widths[i] = w;
             used += w;
         }
-        double share = flexible ? std::max(0.0, b.width() - 2 * kMargin - used) / double(flexible) : 0;
+        double share =
+            flexible ? std::max(0.0, b.width() - 2 * kMargin - used) / double(flexible) : 0;
         double x = b.minX() + kMargin;
         for (std::size_t i = 0; i < items_.size(); ++i) {
-            double w = items_[i]->systemItem() == BarButtonSystemItem::FlexibleSpace ? share : widths[i];
+            double w =
+                items_[i]->systemItem() == BarButtonSystemItem::FlexibleSpace ? share : widths[i];
             double h = views_[i]->frame().height();
-            if (auto bv = std::dynamic_pointer_cast<BarButtonView>(views_[i])) h = bv->sizeThatFits(b.size).height;
+            if (auto bv = std::dynamic_pointer_cast<BarButtonView>(views_[i]))
+                h = bv->sizeThatFits(b.size).height;
             if (items_[i]->isSpace() || h <= 0 || h > b.height()) h = std::min(b.height(), 30.0);
             views_[i]->setFrame({x, std::round((b.height() - h) / 2), w, h});
             x += w;
         }
     }
 
-private:
+  private:
     std::vector<std::shared_ptr<BarButtonItem>> items_;
     std::vector<std::shared_ptr<View>> views_;
 };
@@ -124,7 +129,7 @@ private:
 // The edge swipe: fails at once unless the first finger lands at the left edge of its view
 // while there is a controller to go back to.
 class EdgePopGestureRecognizer : public PanGestureRecognizer {
-public:
+  public:
     std::weak_ptr<NavigationController> nav;
     std::string className() const override { return "ScreenEdgePanGestureRecognizer"; }
     void touchesBegan(const TouchSet& touches, Event* event) override {
@@ -134,8 +139,9 @@ public:
         if (!first || state() != GestureRecognizerState::Possible) return;
         auto n = nav.lock();
         auto v = view();
-        bool ok = n && v && n->viewControllers().size() >= 2 && !n->isTransitioning() &&
-                  locationInView(v.get()).x - v->bounds().minX() <= NavigationController::kPopEdgeWidth;
+        bool ok =
+            n && v && n->viewControllers().size() >= 2 && !n->isTransitioning() &&
+            locationInView(v.get()).x - v->bounds().minX() <= NavigationController::kPopEdgeWidth;
         if (!ok) setState(GestureRecognizerState::Failed);
     }
 };
@@ -151,7 +157,8 @@ struct NavigationController::Transition {
     bool animated = false;
 };
 
-std::shared_ptr<NavigationController> NavigationController::create(std::shared_ptr<ViewController> root) {
+std::shared_ptr<NavigationController> NavigationController::create(
+    std::shared_ptr<ViewController> root) {
     auto nav = make<NavigationController>();
     if (root) nav->setViewControllers_animated({root}, false);
     return nav;
@@ -177,7 +184,8 @@ void NavigationController::setUp() {
     toolbar_->setHidden(true);
     auto edge = std::make_shared<EdgePopGestureRecognizer>();
     edge->nav = weak;
-    edge->addTarget_action(sharedAs<NavigationController>(), &NavigationController::handlePopGesture);
+    edge->addTarget_action(sharedAs<NavigationController>(),
+                           &NavigationController::handlePopGesture);
     popGesture_ = edge;
 }
 
@@ -210,7 +218,8 @@ gfx::Rect NavigationController::contentFrameFor(const ViewController& vc) const 
     double top = 0, bottom = b.height();
     RectEdge edges = vc.edgesForExtendedLayout();
     if (!barHidden_) {
-        bool under = (edges & RectEdges::Top) && (bar_->isTranslucent() || vc.extendedLayoutIncludesOpaqueBars());
+        bool under = (edges & RectEdges::Top) &&
+                     (bar_->isTranslucent() || vc.extendedLayoutIncludesOpaqueBars());
         if (!under) top = statusBarInset() + NavigationBar::kHeight;
     }
     if (!toolbarHidden_) {
@@ -243,9 +252,11 @@ void NavigationController::layoutChildViews() {
         top->viewIfLoaded()->setFrame(contentFrameFor(*top));
 }
 
-std::vector<std::shared_ptr<ViewController>> NavigationController::appearanceForwardTargets() const {
+std::vector<std::shared_ptr<ViewController>> NavigationController::appearanceForwardTargets()
+    const {
     auto top = topViewController();
-    if (top && top->isViewLoaded() && viewIfLoaded() && top->viewIfLoaded()->isDescendantOfView(viewIfLoaded().get()))
+    if (top && top->isViewLoaded() && viewIfLoaded() &&
+        top->viewIfLoaded()->isDescendantOfView(viewIfLoaded().get()))
         return {top};
     return {};
 }
@@ -271,7 +282,8 @@ void NavigationController::completeRunningTransition() {
     if (pending_) finishTransition();
 }
 
-void NavigationController::pushViewController_animated(const std::shared_ptr<ViewController>& vc, bool animated) {
+void NavigationController::pushViewController_animated(const std::shared_ptr<ViewController>& vc,
+                                                       bool animated) {
     UI_ASSERT_MAIN_THREAD();
     if (!vc || vc.get() == this || vc->parentViewController()) return;
     if (std::find(stack_.begin(), stack_.end(), vc) != stack_.end()) return;
@@ -304,13 +316,14 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     return removed;
 }
 
-std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(bool animated) {
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(
+    bool animated) {
     if (stack_.empty()) return {};
     return popToViewController_animated(stack_.front(), animated);
 }
 
-void NavigationController::setViewControllers_animated(std::vector<std::shared_ptr<ViewController>> vcs,
-                                                       bool animated) {
+void NavigationController::setViewControllers_animated(
+    std::vector<std::shared_ptr<ViewController>> vcs, bool animated) {
     UI_ASSERT_MAIN_THREAD();
     completeRunningTransition();
     std::erase(vcs, nullptr);
@@ -337,8 +350,10 @@ void NavigationController::setViewControllers_animated(std::vector<std::shared_p
     transition(from, to, isPush, animated && from && to && from != to, removed, added);
 }
 
-void NavigationController::transition(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to,
-                                      bool isPush, bool animated, std::vector<std::shared_ptr<ViewController>> removed,
+void NavigationController::transition(std::shared_ptr<ViewController> from,
+                                      std::shared_ptr<ViewController> to, bool isPush,
+                                      bool animated,
+                                      std::vector<std::shared_ptr<ViewController>> removed,
                                       std::vector<std::shared_ptr<ViewController>> added) {
     auto keep = sharedAs<NavigationController>();
     auto t = std::make_unique<Transition>();
@@ -352,7 +367,8 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
     reloadToolbarItems();
 
     auto d = delegate();
-    if (to && t->shown && d) d->navigationController_willShowViewController_animated(*this, *to, t->animated);
+    if (to && t->shown && d)
+        d->navigationController_willShowViewController_animated(*this, *to, t->animated);
 
     if (t->from && t->shown) t->from->beginAppearanceTransition(false, t->animated);
     if (to && t->shown) to->beginAppearanceTransition(true, t->animated);
@@ -366,7 +382,8 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
             std::size_t index = 0;
             if (t->from && t->from->viewIfLoaded() && t->from->viewIfLoaded()->superview() == v) {
                 const auto& subs = v->subviews();
-                index = std::size_t(std::find(subs.begin(), subs.end(), t->from->viewIfLoaded()) - subs.begin());
+                index = std::size_t(std::find(subs.begin(), subs.end(), t->from->viewIfLoaded()) -
+                                    subs.begin());
                 if (isPush) ++index;
             }
             v->insertSubview_atIndex(toView, index);
@@ -379,7 +396,8 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, std:
             toView->setFrame(toStart);
             View::animate(kTransitionDuration, [=] {
                 toView->setFrame(frame);
-                if (fromView) fromView->setFrame(fromView->frame().offsetBy(isPush ? -w * 0.3 : w, 0));
+                if (fromView)
+                    fromView->setFrame(fromView->frame().offsetBy(isPush ? -w * 0.3 : w, 0));
             });
         }
     }
@@ -405,7 +423,8 @@ void NavigationController::finishTransition() {
     pending_.reset();
     auto v = viewIfLoaded();
     if (t->from) {
-        if (auto fv = t->from->viewIfLoaded(); fv && fv->superview() == v) fv->removeFromSuperview();
+        if (auto fv = t->from->viewIfLoaded(); fv && fv->superview() == v)
+            fv->removeFromSuperview();
         if (t->shown) t->from->endAppearanceTransition();
     }
     // Views of controllers that left the stack, and of those now buried, leave this view.
@@ -420,7 +439,8 @@ void NavigationController::finishTransition() {
     for (auto& r : t->removed) r->removeFromParentViewController();
     for (auto& a : t->added) a->didMoveToParentViewController(this);
     if (t->to && t->shown)
-        if (auto d = delegate()) d->navigationController_didShowViewController_animated(*this, *t->to, t->animated);
+        if (auto d = delegate())
+            d->navigationController_didShowViewController_animated(*this, *t->to, t->animated);
 }
 
 // ---- Bars ----
@@ -444,12 +464,13 @@ void NavigationController::setNavigationBarHidden_animated(bool hidden, bool ani
     }
     if (animated && isVisible()) {
         std::weak_ptr<NavigationController> weak = sharedAs<NavigationController>();
-        View::animate(0.2, [bar, hidden, shown, gone] { bar->setFrame(hidden ? gone : shown); },
-                      [weak, hidden](bool) {
-                          // Hidden at the end unless it was shown again meanwhile.
-                          auto nav = weak.lock();
-                          if (nav && nav->barHidden_ && hidden) nav->bar_->setHidden(true);
-                      });
+        View::animate(
+            0.2, [bar, hidden, shown, gone] { bar->setFrame(hidden ? gone : shown); },
+            [weak, hidden](bool) {
+                // Hidden at the end unless it was shown again meanwhile.
+                auto nav = weak.lock();
+                if (nav && nav->barHidden_ && hidden) nav->bar_->setHidden(true);
+            });
     } else {
         bar->setFrame(hidden ? gone : shown);
         bar->setHidden(hidden);
@@ -465,8 +486,8 @@ void NavigationController::setToolbarHidden_animated(bool hidden, bool) {
 
 void NavigationController::reloadToolbarItems() {
     auto top = topViewController();
-    static_cast<ToolbarView&>(*toolbar_).setItems(top ? top->toolbarItems()
-                                                      : std::vector<std::shared_ptr<BarButtonItem>>{});
+    static_cast<ToolbarView&>(*toolbar_).setItems(
+        top ? top->toolbarItems() : std::vector<std::shared_ptr<BarButtonItem>>{});
 }
 
 // ---- The edge swipe ----
@@ -478,34 +499,35 @@ void NavigationController::handlePopGesture(GestureRecognizer& gesture) {
     if (!v || !top || !top->isViewLoaded()) return;
     double w = v->bounds().width();
     switch (gesture.state()) {
-    case GestureRecognizerState::Began: {
-        completeRunningTransition();
-        if (stack_.size() < 2) return;
-        popUnder_ = stack_[stack_.size() - 2];
-        auto underView = popUnder_->view();
-        if (underView->superview() != v) {
-            const auto& subs = v->subviews();
-            auto at = std::find(subs.begin(), subs.end(), top->viewIfLoaded());
-            v->insertSubview_atIndex(underView, std::size_t(at - subs.begin()));
+        case GestureRecognizerState::Began: {
+            completeRunningTransition();
+            if (stack_.size() < 2) return;
+            popUnder_ = stack_[stack_.size() - 2];
+            auto underView = popUnder_->view();
+            if (underView->superview() != v) {
+                const auto& subs = v->subviews();
+                auto at = std::find(subs.begin(), subs.end(), top->viewIfLoaded());
+                v->insertSubview_atIndex(underView, std::size_t(at - subs.begin()));
+            }
+            [[fallthrough]];
         }
-        [[fallthrough]];
-    }
-    case GestureRecognizerState::Changed: {
-        if (!popUnder_) return;
-        double dx = std::clamp(pan.translationInView(v.get()).x, 0.0, w);
-        top->viewIfLoaded()->setFrame(contentFrameFor(*top).offsetBy(dx, 0));
-        popUnder_->view()->setFrame(contentFrameFor(*popUnder_).offsetBy(-w * 0.3 * (1 - dx / w), 0));
-        break;
-    }
-    case GestureRecognizerState::Ended: {
-        double dx = pan.translationInView(v.get()).x;
-        double vx = pan.velocityInView(v.get()).x;
-        endInteractivePop(dx > w / 2 || (vx > kPopVelocity && dx > 0));
-        break;
-    }
-    default:
-        endInteractivePop(false);
-        break;
+        case GestureRecognizerState::Changed: {
+            if (!popUnder_) return;
+            double dx = std::clamp(pan.translationInView(v.get()).x, 0.0, w);
+            top->viewIfLoaded()->setFrame(contentFrameFor(*top).offsetBy(dx, 0));
+            popUnder_->view()->setFrame(
+                contentFrameFor(*popUnder_).offsetBy(-w * 0.3 * (1 - dx / w), 0));
+            break;
+        }
+        case GestureRecognizerState::Ended: {
+            double dx = pan.translationInView(v.get()).x;
+            double vx = pan.velocityInView(v.get()).x;
+            endInteractivePop(dx > w / 2 || (vx > kPopVelocity && dx > 0));
+            break;
+        }
+        default:
+            endInteractivePop(false);
+            break;
     }
 }
 
@@ -519,16 +541,19 @@ void NavigationController::endInteractivePop(bool pop) {
     }
     // Let go early: everything goes back where it was.
     auto v = viewIfLoaded();
-    if (auto uv = under->viewIfLoaded(); uv && v && uv->superview() == v && under != topViewController())
+    if (auto uv = under->viewIfLoaded();
+        uv && v && uv->superview() == v && under != topViewController())
         uv->removeFromSuperview();
-    if (auto top = topViewController(); top && top->viewIfLoaded()) top->viewIfLoaded()->setFrame(contentFrameFor(*top));
+    if (auto top = topViewController(); top && top->viewIfLoaded())
+        top->viewIfLoaded()->setFrame(contentFrameFor(*top));
 }
 
 // ---- Orientation ----
 
 InterfaceOrientationMask NavigationController::supportedInterfaceOrientations() const {
     if (auto d = delegate()) {
-        if (auto mask = d->navigationControllerSupportedInterfaceOrientations(const_cast<NavigationController&>(*this)))
+        if (auto mask = d->navigationControllerSupportedInterfaceOrientations(
+                const_cast<NavigationController&>(*this)))
             return mask;
     }
     if (auto top = topViewController()) return top->supportedInterfaceOrientations();

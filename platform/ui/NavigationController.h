@@ -19,33 +19,38 @@ class NavigationController;
 class GestureRecognizer;
 
 class NavigationControllerDelegate {
-public:
+  public:
     virtual ~NavigationControllerDelegate() = default;
-    virtual void navigationController_willShowViewController_animated(NavigationController&, ViewController&,
+    virtual void navigationController_willShowViewController_animated(NavigationController&,
+                                                                      ViewController&,
                                                                       bool animated) {
         (void)animated;
     }
-    virtual void navigationController_didShowViewController_animated(NavigationController&, ViewController&,
+    virtual void navigationController_didShowViewController_animated(NavigationController&,
+                                                                     ViewController&,
                                                                      bool animated) {
         (void)animated;
     }
     // 0: ask the top controller.
-    virtual InterfaceOrientationMask navigationControllerSupportedInterfaceOrientations(NavigationController&) {
+    virtual InterfaceOrientationMask navigationControllerSupportedInterfaceOrientations(
+        NavigationController&) {
         return 0;
     }
 };
 
 class NavigationController : public ViewController {
-public:
+  public:
     static constexpr double kTransitionDuration = 0.35;
     static constexpr double kToolbarHeight = 44;
 
-    static std::shared_ptr<NavigationController> create(std::shared_ptr<ViewController> root = nullptr);
+    static std::shared_ptr<NavigationController> create(
+        std::shared_ptr<ViewController> root = nullptr);
     std::string className() const override { return "NavigationController"; }
 
     // ---- The stack ----
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
-    void setViewControllers_animated(std::vector<std::shared_ptr<ViewController>> vcs, bool animated);
+    void setViewControllers_animated(std::vector<std::shared_ptr<ViewController>> vcs,
+                                     bool animated);
     void setViewControllers(std::vector<std::shared_ptr<ViewController>> vcs) {
         setViewControllers_animated(std::move(vcs), false);
     }
@@ -61,8 +66,8 @@ public:
     // nullptr when only the root is left.
     std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
     // The controllers taken off (empty when vc is not in the stack or already on top).
-    std::vector<std::shared_ptr<ViewController>> popToViewController_animated(const std::shared_ptr<ViewController>& vc,
-                                                                              bool animated);
+    std::vector<std::shared_ptr<ViewController>> popToViewController_animated(
+        const std::shared_ptr<ViewController>& vc, bool animated);
     std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
     // True while an animated push or pop runs.
     bool isTransitioning() const { return pending_ != nullptr; }
@@ -84,7 +89,9 @@ public:
     // (kPopVelocity). It never begins with only the root on the stack, nor when disabled.
     static constexpr double kPopEdgeWidth = 20;
     static constexpr double kPopVelocity = 300;  // points per second
-    std::shared_ptr<GestureRecognizer> interactivePopGestureRecognizer() const { return popGesture_; }
+    std::shared_ptr<GestureRecognizer> interactivePopGestureRecognizer() const {
+        return popGesture_;
+    }
 
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<NavigationControllerDelegate> d) { delegate_ = std::move(d); }
@@ -96,23 +103,28 @@ public:
     InterfaceOrientationMask supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override;
     InterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
-    std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override { return topViewController(); }
-    std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override { return topViewController(); }
+    std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override {
+        return topViewController();
+    }
+    std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override {
+        return topViewController();
+    }
     bool shouldAutomaticallyForwardAppearanceMethods() const override { return false; }
 
     NavigationController();
     ~NavigationController() override;
 
-protected:
+  protected:
     void setUp() override;
     void loadView() override;
     void layoutChildViews() override;
     std::vector<std::shared_ptr<ViewController>> appearanceForwardTargets() const override;
 
-private:
+  private:
     struct Transition;
-    void transition(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to, bool isPush,
-                    bool animated, std::vector<std::shared_ptr<ViewController>> removed,
+    void transition(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to,
+                    bool isPush, bool animated,
+                    std::vector<std::shared_ptr<ViewController>> removed,
                     std::vector<std::shared_ptr<ViewController>> added);
     void finishTransition();
     void completeRunningTransition();

@@ -15,7 +15,7 @@ class View;
 class BarButtonItem;
 
 class NavigationItem {
-public:
+  public:
     using Items = std::vector<std::shared_ptr<BarButtonItem>>;
 
     NavigationItem() = default;
@@ -52,7 +52,7 @@ public:
     // Installed by the bar showing the item.
     void setChangeObserver(std::function<void()> observer) { changed_ = std::move(observer); }
 
-private:
+  private:
     void notifyChanged() {
         if (changed_) changed_();
     }

@@ -7,7 +7,9 @@
 
 namespace ui {
 
-PageControl::PageControl(const gfx::Rect& frame) : Control(frame) { setOpaque(false); }
+PageControl::PageControl(const gfx::Rect& frame) : Control(frame) {
+    setOpaque(false);
+}
 
 void PageControl::setNumberOfPages(int n) {
     pages_ = std::max(0, n);
@@ -49,7 +51,9 @@ gfx::Size PageControl::sizeForNumberOfPages(int pages) const {
     return {pages * kDotSize + (pages - 1) * kDotSpacing, kHeight};
 }
 
-gfx::Size PageControl::sizeThatFits(gfx::Size) const { return sizeForNumberOfPages(pages_); }
+gfx::Size PageControl::sizeThatFits(gfx::Size) const {
+    return sizeForNumberOfPages(pages_);
+}
 
 gfx::Rect PageControl::dotRect(int index) const {
     gfx::Rect b = bounds();
@@ -60,7 +64,8 @@ gfx::Rect PageControl::dotRect(int index) const {
 
 void PageControl::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     for (int i = 0; i < pages_; ++i) {
-        canvas.setFillColor(i == displayed_ ? currentPageIndicatorTintColor() : pageIndicatorTintColor());
+        canvas.setFillColor(i == displayed_ ? currentPageIndicatorTintColor()
+                                            : pageIndicatorTintColor());
         canvas.fillEllipse(dotRect(i));
     }
 }
@@ -78,6 +83,8 @@ void PageControl::endTrackingWithTouch_withEvent(Touch* touch, Event* event) {
     sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
-bool PageControl::preemptsGestureRecognizer(const GestureRecognizer& r) const { return isSingleTap(r); }
+bool PageControl::preemptsGestureRecognizer(const GestureRecognizer& r) const {
+    return isSingleTap(r);
+}
 
 }  // namespace ui

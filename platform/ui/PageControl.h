@@ -10,7 +10,7 @@
 namespace ui {
 
 class PageControl : public Control {
-public:
+  public:
     static constexpr double kDotSize = 7;
     static constexpr double kDotSpacing = 9;
     static constexpr double kHeight = 37;
@@ -47,7 +47,7 @@ public:
     void endTrackingWithTouch_withEvent(Touch* touch, Event* event) override;
     bool preemptsGestureRecognizer(const GestureRecognizer& recognizer) const override;
 
-private:
+  private:
     void updateHidden();
     gfx::Rect dotRect(int index) const;
 

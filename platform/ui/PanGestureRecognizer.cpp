@@ -68,7 +68,8 @@ void PanGestureRecognizer::touchesMoved(const TouchSet& touches, Event* event) {
         previousTime_ = lastTime_;
         lastTime_ = now;
     }
-    if (lastTime_ > previousTime_) velocity_ = (c - previous_) * (1.0 / (lastTime_ - previousTime_));
+    if (lastTime_ > previousTime_)
+        velocity_ = (c - previous_) * (1.0 / (lastTime_ - previousTime_));
     current_ = c;
     if (state() == State::Possible) {
         if (numberOfTouches() >= minTouches_ && current_.distanceTo(origin_) > kHysteresis)
@@ -81,8 +82,10 @@ void PanGestureRecognizer::touchesMoved(const TouchSet& touches, Event* event) {
 void PanGestureRecognizer::touchesEnded(const TouchSet& touches, Event* event) {
     GestureRecognizer::touchesEnded(touches, event);
     if (touches.size() >= numberOfTouches()) {
-        if (state() == State::Began || state() == State::Changed) setState(State::Ended);
-        else setState(State::Failed);
+        if (state() == State::Began || state() == State::Changed)
+            setState(State::Ended);
+        else
+            setState(State::Failed);
         return;
     }
     gfx::Point rest = centroid(touches);

@@ -12,7 +12,7 @@
 namespace ui {
 
 class PanGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     static constexpr double kHysteresis = 10;  // points before a drag begins
 
     using GestureRecognizer::GestureRecognizer;
@@ -33,14 +33,16 @@ public:
     }
     // Points per second of the last movement.
     gfx::Point velocityInView(const View* view) const;
-    gfx::Point velocityInView(const std::shared_ptr<View>& v) const { return velocityInView(v.get()); }
+    gfx::Point velocityInView(const std::shared_ptr<View>& v) const {
+        return velocityInView(v.get());
+    }
 
     void touchesBegan(const TouchSet& touches, Event* event) override;
     void touchesMoved(const TouchSet& touches, Event* event) override;
     void touchesEnded(const TouchSet& touches, Event* event) override;
     void reset() override;
 
-private:
+  private:
     gfx::Point centroid(const TouchSet& without = {}) const;
 
     std::size_t minTouches_ = 1;

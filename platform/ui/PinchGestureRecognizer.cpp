@@ -59,8 +59,10 @@ void PinchGestureRecognizer::touchesMoved(const TouchSet& touches, Event* event)
 void PinchGestureRecognizer::touchesEnded(const TouchSet& touches, Event* event) {
     GestureRecognizer::touchesEnded(touches, event);
     if (numberOfTouches() - touches.size() >= 2) return;
-    if (state() == State::Began || state() == State::Changed) setState(State::Ended);
-    else if (touches.size() >= numberOfTouches()) setState(State::Failed);
+    if (state() == State::Began || state() == State::Changed)
+        setState(State::Ended);
+    else if (touches.size() >= numberOfTouches())
+        setState(State::Failed);
 }
 
 void PinchGestureRecognizer::reset() {

@@ -9,7 +9,7 @@
 namespace ui {
 
 class PinchGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     static constexpr double kHysteresis = 5;  // points the distance changes before it begins
 
     using GestureRecognizer::GestureRecognizer;
@@ -24,7 +24,7 @@ public:
     void touchesEnded(const TouchSet& touches, Event* event) override;
     void reset() override;
 
-private:
+  private:
     double distance() const;
 
     double scale_ = 1;

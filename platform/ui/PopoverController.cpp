@@ -20,7 +20,7 @@ constexpr gfx::Size kDefaultContentSize{320, 480};
 
 // The bubble: a white rounded panel with an arrow on one side; the content sits in the panel.
 class PopoverBubbleView : public View {
-public:
+  public:
     using View::View;
     std::string className() const override { return "PopoverView"; }
 
@@ -33,11 +33,16 @@ public:
         gfx::Rect b = bounds();
         const double a = PopoverController::kArrowHeight;
         switch (direction_) {
-        case PopoverArrow::Up: return {b.x(), b.y() + a, b.width(), b.height() - a};
-        case PopoverArrow::Down: return {b.x(), b.y(), b.width(), b.height() - a};
-        case PopoverArrow::Left: return {b.x() + a, b.y(), b.width() - a, b.height()};
-        case PopoverArrow::Right: return {b.x(), b.y(), b.width() - a, b.height()};
-        default: return b;
+            case PopoverArrow::Up:
+                return {b.x(), b.y() + a, b.width(), b.height() - a};
+            case PopoverArrow::Down:
+                return {b.x(), b.y(), b.width(), b.height() - a};
+            case PopoverArrow::Left:
+                return {b.x() + a, b.y(), b.width() - a, b.height()};
+            case PopoverArrow::Right:
+                return {b.x(), b.y(), b.width() - a, b.height()};
+            default:
+                return b;
         }
     }
     void draw(gfx::Canvas& canvas, const gfx::Rect&) override {
@@ -49,33 +54,34 @@ public:
         canvas.fillPath();
         canvas.beginPath();
         switch (direction_) {
-        case PopoverArrow::Up:
-            canvas.moveTo({arrowOffset_ - a, p.minY()});
-            canvas.lineTo({arrowOffset_, p.minY() - a});
-            canvas.lineTo({arrowOffset_ + a, p.minY()});
-            break;
-        case PopoverArrow::Down:
-            canvas.moveTo({arrowOffset_ - a, p.maxY()});
-            canvas.lineTo({arrowOffset_, p.maxY() + a});
-            canvas.lineTo({arrowOffset_ + a, p.maxY()});
-            break;
-        case PopoverArrow::Left:
-            canvas.moveTo({p.minX(), arrowOffset_ - a});
-            canvas.lineTo({p.minX() - a, arrowOffset_});
-            canvas.lineTo({p.minX(), arrowOffset_ + a});
-            break;
-        case PopoverArrow::Right:
-            canvas.moveTo({p.maxX(), arrowOffset_ - a});
-            canvas.lineTo({p.maxX() + a, arrowOffset_});
-            canvas.lineTo({p.maxX(), arrowOffset_ + a});
-            break;
-        default: break;
+            case PopoverArrow::Up:
+                canvas.moveTo({arrowOffset_ - a, p.minY()});
+                canvas.lineTo({arrowOffset_, p.minY() - a});
+                canvas.lineTo({arrowOffset_ + a, p.minY()});
+                break;
+            case PopoverArrow::Down:
+                canvas.moveTo({arrowOffset_ - a, p.maxY()});
+                canvas.lineTo({arrowOffset_, p.maxY() + a});
+                canvas.lineTo({arrowOffset_ + a, p.maxY()});
+                break;
+            case PopoverArrow::Left:
+                canvas.moveTo({p.minX(), arrowOffset_ - a});
+                canvas.lineTo({p.minX() - a, arrowOffset_});
+                canvas.lineTo({p.minX(), arrowOffset_ + a});
+                break;
+            case PopoverArrow::Right:
+                canvas.moveTo({p.maxX(), arrowOffset_ - a});
+                canvas.lineTo({p.maxX() + a, arrowOffset_});
+                canvas.lineTo({p.maxX(), arrowOffset_ + a});
+                break;
+            default:
+                break;
         }
         canvas.closePath();
         if (!canvas.isPathEmpty()) canvas.fillPath();
     }
 
-private:
+  private:
     PopoverArrowDirection direction_ = PopoverArrow::None;
     double arrowOffset_ = 0;
 };
@@ -83,7 +89,7 @@ private:
 // Covers the window under the bubble and catches taps outside it; it lets taps on the
 // passthrough views go through.
 class PopoverCatcherView : public View {
-public:
+  public:
     using View::View;
     std::string className() const override { return "PopoverDismissView"; }
 
@@ -109,7 +115,8 @@ public:
 
 }  // namespace
 
-std::shared_ptr<PopoverController> PopoverController::create(std::shared_ptr<ViewController> content) {
+std::shared_ptr<PopoverController> PopoverController::create(
+    std::shared_ptr<ViewController> content) {
     auto p = std::make_shared<PopoverController>();
     p->content_ = std::move(content);
     return p;
@@ -127,10 +134,13 @@ std::shared_ptr<ViewController> PopoverController::content() const {
     return presentedContent_.lock();
 }
 
-std::shared_ptr<ViewController> PopoverController::contentViewController() const { return content(); }
+std::shared_ptr<ViewController> PopoverController::contentViewController() const {
+    return content();
+}
 
 void PopoverController::setContentViewController(std::shared_ptr<ViewController> c, bool) {
-    if (!presentedContent_.expired()) return;  // a presentation's content is the presented controller
+    if (!presentedContent_.expired())
+        return;  // a presentation's content is the presented controller
     if (c == content_) return;
     auto old = content_;
     bool shown = visible_ && standaloneShowing_;
@@ -173,7 +183,9 @@ void PopoverController::setPassthroughViews(const std::vector<std::shared_ptr<Vi
     passthrough_.assign(views.begin(), views.end());
 }
 
-std::shared_ptr<View> PopoverController::popoverView() const { return visible_ ? bubble_ : nullptr; }
+std::shared_ptr<View> PopoverController::popoverView() const {
+    return visible_ ? bubble_ : nullptr;
+}
 
 void PopoverController::attachPresentedController(const std::weak_ptr<ViewController>& vc) {
     presentedContent_ = vc;
@@ -192,8 +204,12 @@ void PopoverController::place() {
     s.height = std::min(s.height, w.height() - top - m);
     const gfx::Rect A = anchor_;
 
-    auto clampX = [&](double x) { return std::clamp(x, w.minX() + m, std::max(w.minX() + m, w.maxX() - m - s.width)); };
-    auto clampY = [&](double y) { return std::clamp(y, w.minY() + top, std::max(w.minY() + top, w.maxY() - m - s.height)); };
+    auto clampX = [&](double x) {
+        return std::clamp(x, w.minX() + m, std::max(w.minX() + m, w.maxX() - m - s.width));
+    };
+    auto clampY = [&](double y) {
+        return std::clamp(y, w.minY() + top, std::max(w.minY() + top, w.maxY() - m - s.height));
+    };
 
     // Room on each side of the anchor for the panel plus its arrow.
     double roomBelow = w.maxY() - m - A.maxY() - a;
@@ -229,36 +245,39 @@ void PopoverController::place() {
     gfx::Rect frame;
     double arrowAt = 0;
     switch (dir) {
-    case PopoverArrow::Up: {
-        double h = std::min(s.height, std::max(40.0, roomBelow));
-        frame = {clampX(A.midX() - s.width / 2), A.maxY(), s.width, h + a};
-        arrowAt = A.midX() - frame.minX();
-        break;
+        case PopoverArrow::Up: {
+            double h = std::min(s.height, std::max(40.0, roomBelow));
+            frame = {clampX(A.midX() - s.width / 2), A.maxY(), s.width, h + a};
+            arrowAt = A.midX() - frame.minX();
+            break;
+        }
+        case PopoverArrow::Down: {
+            double h = std::min(s.height, std::max(40.0, roomAbove));
+            frame = {clampX(A.midX() - s.width / 2), A.minY() - a - h, s.width, h + a};
+            arrowAt = A.midX() - frame.minX();
+            break;
+        }
+        case PopoverArrow::Left: {
+            double wd = std::min(s.width, std::max(40.0, roomRight));
+            frame = {A.maxX(), clampY(A.midY() - s.height / 2), wd + a, s.height};
+            arrowAt = A.midY() - frame.minY();
+            break;
+        }
+        case PopoverArrow::Right: {
+            double wd = std::min(s.width, std::max(40.0, roomLeft));
+            frame = {A.minX() - a - wd, clampY(A.midY() - s.height / 2), wd + a, s.height};
+            arrowAt = A.midY() - frame.minY();
+            break;
+        }
+        default:
+            frame = {clampX(A.midX() - s.width / 2), clampY(A.midY() - s.height / 2), s.width,
+                     s.height};
+            break;
     }
-    case PopoverArrow::Down: {
-        double h = std::min(s.height, std::max(40.0, roomAbove));
-        frame = {clampX(A.midX() - s.width / 2), A.minY() - a - h, s.width, h + a};
-        arrowAt = A.midX() - frame.minX();
-        break;
-    }
-    case PopoverArrow::Left: {
-        double wd = std::min(s.width, std::max(40.0, roomRight));
-        frame = {A.maxX(), clampY(A.midY() - s.height / 2), wd + a, s.height};
-        arrowAt = A.midY() - frame.minY();
-        break;
-    }
-    case PopoverArrow::Right: {
-        double wd = std::min(s.width, std::max(40.0, roomLeft));
-        frame = {A.minX() - a - wd, clampY(A.midY() - s.height / 2), wd + a, s.height};
-        arrowAt = A.midY() - frame.minY();
-        break;
-    }
-    default:
-        frame = {clampX(A.midX() - s.width / 2), clampY(A.midY() - s.height / 2), s.width, s.height};
-        break;
-    }
-    double along = (dir == PopoverArrow::Left || dir == PopoverArrow::Right) ? frame.height() : frame.width();
-    arrowAt = std::clamp(arrowAt, kCornerRadius + a, std::max(kCornerRadius + a, along - kCornerRadius - a));
+    double along =
+        (dir == PopoverArrow::Left || dir == PopoverArrow::Right) ? frame.height() : frame.width();
+    arrowAt = std::clamp(arrowAt, kCornerRadius + a,
+                         std::max(kCornerRadius + a, along - kCornerRadius - a));
     arrowDirection_ = dir;
     bubble_->setFrame(frame);
     auto* bubble = static_cast<PopoverBubbleView*>(bubble_.get());
@@ -274,7 +293,8 @@ void PopoverController::place() {
 // ---- Showing and hiding ----
 
 void PopoverController::show(const std::shared_ptr<Window>& window, const gfx::Rect& anchor,
-                             PopoverArrowDirection arrows, bool animated, std::function<void()> done) {
+                             PopoverArrowDirection arrows, bool animated,
+                             std::function<void()> done) {
     auto c = content();
     if (!window || !c) {
         if (done) done();
@@ -334,7 +354,8 @@ void PopoverController::hide(bool animated, std::function<void()> done) {
     auto catcher = catcher_;
     auto c = content();
     auto finish = [bubble, catcher, c, done] {
-        if (c && c->viewIfLoaded() && c->viewIfLoaded()->superview() == bubble) c->viewIfLoaded()->removeFromSuperview();
+        if (c && c->viewIfLoaded() && c->viewIfLoaded()->superview() == bubble)
+            c->viewIfLoaded()->removeFromSuperview();
         if (bubble) {
             bubble->removeFromSuperview();
             bubble->setAlpha(1);
@@ -353,7 +374,8 @@ void PopoverController::hide(bool animated, std::function<void()> done) {
 }
 
 void PopoverController::presentPopoverFromRect_inView_permittedArrowDirections_animated(
-    const gfx::Rect& rect, const std::shared_ptr<View>& view, PopoverArrowDirection arrows, bool animated) {
+    const gfx::Rect& rect, const std::shared_ptr<View>& view, PopoverArrowDirection arrows,
+    bool animated) {
     auto c = content();
     if (!view || !c || !presentedContent_.expired()) return;
     auto window = view->window();
@@ -377,13 +399,15 @@ void PopoverController::presentPopoverFromBarButtonItem_permittedArrowDirections
     const std::shared_ptr<BarButtonItem>& item, PopoverArrowDirection arrows, bool animated) {
     auto v = item ? item->view() : nullptr;
     if (!v || !v->window()) return;
-    presentPopoverFromRect_inView_permittedArrowDirections_animated(v->bounds(), v, arrows, animated);
+    presentPopoverFromRect_inView_permittedArrowDirections_animated(v->bounds(), v, arrows,
+                                                                    animated);
 }
 
 void PopoverController::dismissPopoverAnimated(bool animated) {
     if (!presentedContent_.expired()) {
         auto vc = presentedContent_.lock();
-        if (vc && vc->presentingViewController()) vc->presentingViewController()->dismissViewControllerAnimated(animated);
+        if (vc && vc->presentingViewController())
+            vc->presentingViewController()->dismissViewControllerAnimated(animated);
         return;
     }
     if (!visible_) return;

@@ -37,7 +37,7 @@ inline constexpr PopoverArrowDirection Unknown = 0xFFFFFFFFu;
 }  // namespace PopoverArrow
 
 class PopoverControllerDelegate {
-public:
+  public:
     virtual ~PopoverControllerDelegate() = default;
     virtual bool popoverControllerShouldDismissPopover(PopoverController& popover) {
         (void)popover;
@@ -47,7 +47,7 @@ public:
 };
 
 class PopoverController : public std::enable_shared_from_this<PopoverController> {
-public:
+  public:
     // Height of the arrow and the margin kept to the window's edges.
     static constexpr double kArrowHeight = 13;
     static constexpr double kScreenMargin = 10;
@@ -105,15 +105,15 @@ public:
     // The catcher view reports a tap outside the bubble.
     void handleOutsideTap();
 
-private:
-    void show(const std::shared_ptr<Window>& window, const gfx::Rect& anchor, PopoverArrowDirection arrows,
-              bool animated, std::function<void()> done);
+  private:
+    void show(const std::shared_ptr<Window>& window, const gfx::Rect& anchor,
+              PopoverArrowDirection arrows, bool animated, std::function<void()> done);
     void hide(bool animated, std::function<void()> done);
     void place();
     std::shared_ptr<ViewController> content() const;
 
-    std::shared_ptr<ViewController> content_;          // standalone: owned
-    std::weak_ptr<ViewController> presentedContent_;   // presentation style: the presented one
+    std::shared_ptr<ViewController> content_;         // standalone: owned
+    std::weak_ptr<ViewController> presentedContent_;  // presentation style: the presented one
     std::vector<std::weak_ptr<View>> passthrough_;
     std::weak_ptr<PopoverControllerDelegate> delegate_;
     std::weak_ptr<View> sourceView_;

@@ -11,10 +11,10 @@
 namespace ui {
 
 namespace {
-constexpr double kPadding = 4;           // between the indicator and the labels
-constexpr double kRoundSize = 37;        // spinner, pie and ring
+constexpr double kPadding = 4;     // between the indicator and the labels
+constexpr double kRoundSize = 37;  // spinner, pie and ring
 constexpr gfx::Size kBarSize{120, 20};
-constexpr double kZoomScale = 1.5;       // where a zooming HUD starts or ends
+constexpr double kZoomScale = 1.5;  // where a zooming HUD starts or ends
 }  // namespace
 
 // ---- Factories and class helpers ----
@@ -27,7 +27,8 @@ std::shared_ptr<ProgressHUD> ProgressHUD::createWithView(const std::shared_ptr<V
     return createWithFrame(view ? view->bounds() : gfx::Rect());
 }
 
-std::shared_ptr<ProgressHUD> ProgressHUD::showHUDAddedTo_animated(const std::shared_ptr<View>& view, bool animated) {
+std::shared_ptr<ProgressHUD> ProgressHUD::showHUDAddedTo_animated(const std::shared_ptr<View>& view,
+                                                                  bool animated) {
     if (!view) return nullptr;
     auto hud = createWithView(view);
     hud->setRemoveFromSuperViewOnHide(true);
@@ -36,7 +37,8 @@ std::shared_ptr<ProgressHUD> ProgressHUD::showHUDAddedTo_animated(const std::sha
     return hud;
 }
 
-std::vector<std::shared_ptr<ProgressHUD>> ProgressHUD::allHUDsForView(const std::shared_ptr<View>& view) {
+std::vector<std::shared_ptr<ProgressHUD>> ProgressHUD::allHUDsForView(
+    const std::shared_ptr<View>& view) {
     std::vector<std::shared_ptr<ProgressHUD>> out;
     if (!view) return out;
     for (auto& sub : view->subviews())
@@ -57,7 +59,8 @@ bool ProgressHUD::hideHUDForView_animated(const std::shared_ptr<View>& view, boo
     return true;
 }
 
-std::size_t ProgressHUD::hideAllHUDsForView_animated(const std::shared_ptr<View>& view, bool animated) {
+std::size_t ProgressHUD::hideAllHUDsForView_animated(const std::shared_ptr<View>& view,
+                                                     bool animated) {
     auto all = allHUDsForView(view);
     for (auto& hud : all) {
         hud->setRemoveFromSuperViewOnHide(true);
@@ -70,7 +73,9 @@ std::size_t ProgressHUD::hideAllHUDsForView_animated(const std::shared_ptr<View>
 
 ProgressHUD::ProgressHUD(const gfx::Rect& frame) : View(frame) {}
 
-ProgressHUD::~ProgressHUD() { cancelTimers(); }
+ProgressHUD::~ProgressHUD() {
+    cancelTimers();
+}
 
 void ProgressHUD::setUp() {
     View::setUp();
@@ -158,12 +163,13 @@ void ProgressHUD::hide(bool animated) {
     double shownFor = base::RunLoop::main().now() - *shownAt_;
     if (minShowTime_ > 0 && shownFor < minShowTime_) {
         std::weak_ptr<ProgressHUD> weak = sharedAs<ProgressHUD>();
-        minShowTimer_ = base::RunLoop::main().postDelayed(minShowTime_ - shownFor, [weak, animated] {
-            if (auto self = weak.lock()) {
-                self->minShowTimer_ = 0;
-                self->hideNow(animated);
-            }
-        });
+        minShowTimer_ =
+            base::RunLoop::main().postDelayed(minShowTime_ - shownFor, [weak, animated] {
+                if (auto self = weak.lock()) {
+                    self->minShowTimer_ = 0;
+                    self->hideNow(animated);
+                }
+            });
         return;
     }
     hideNow(animated);
@@ -213,7 +219,8 @@ void ProgressHUD::done() {
     finished_ = true;
     setAlpha(0);
     setTransform(gfx::AffineTransform::identity());
-    if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(indicator_)) spinner->stopAnimating();
+    if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(indicator_))
+        spinner->stopAnimating();
     if (removeOnHide_) removeFromSuperview();
     if (auto d = delegate()) d->hudWasHidden(*this);
     if (completionBlock_) {
@@ -276,7 +283,8 @@ void ProgressHUD::setDetailsLabelColor(const gfx::Color& color) {
 
 void ProgressHUD::setActivityIndicatorColor(const gfx::Color& color) {
     indicatorColor_ = color;
-    if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(indicator_)) spinner->setColor(color);
+    if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(indicator_))
+        spinner->setColor(color);
     setNeedsDisplay();
 }
 
@@ -300,12 +308,16 @@ void ProgressHUD::updateIndicator() {
 
 gfx::Size ProgressHUD::indicatorSize() const {
     switch (mode_) {
-    case ProgressHUDMode::Indeterminate:
-    case ProgressHUDMode::Determinate:
-    case ProgressHUDMode::AnnularDeterminate: return {kRoundSize, kRoundSize};
-    case ProgressHUDMode::DeterminateHorizontalBar: return kBarSize;
-    case ProgressHUDMode::CustomView: return customView_ ? customView_->bounds().size : gfx::Size();
-    case ProgressHUDMode::Text: return {};
+        case ProgressHUDMode::Indeterminate:
+        case ProgressHUDMode::Determinate:
+        case ProgressHUDMode::AnnularDeterminate:
+            return {kRoundSize, kRoundSize};
+        case ProgressHUDMode::DeterminateHorizontalBar:
+            return kBarSize;
+        case ProgressHUDMode::CustomView:
+            return customView_ ? customView_->bounds().size : gfx::Size();
+        case ProgressHUDMode::Text:
+            return {};
     }
     return {};
 }
@@ -316,7 +328,8 @@ gfx::Rect ProgressHUD::boxRect() const {
     gfx::Size ind = indicatorSize();
     gfx::Size lab = labelText_.empty() ? gfx::Size() : label_->sizeThatFits({});
     lab.width = std::min(lab.width, maxWidth);
-    gfx::Size det = detailsLabelText_.empty() ? gfx::Size() : detailsLabel_->sizeThatFits({maxWidth, 0});
+    gfx::Size det =
+        detailsLabelText_.empty() ? gfx::Size() : detailsLabel_->sizeThatFits({maxWidth, 0});
     double width = std::max({ind.width, lab.width, det.width}) + 2 * margin_;
     double height = ind.height + 2 * margin_;
     if (lab.height > 0) height += lab.height + (ind.height > 0 ? kPadding : 0);
@@ -324,7 +337,8 @@ gfx::Rect ProgressHUD::boxRect() const {
     if (square_) width = height = std::max(width, height);
     width = std::max(width, minSize_.width);
     height = std::max(height, minSize_.height);
-    return {std::round(b.midX() + xOffset_ - width / 2), std::round(b.midY() + yOffset_ - height / 2), width, height};
+    return {std::round(b.midX() + xOffset_ - width / 2),
+            std::round(b.midY() + yOffset_ - height / 2), width, height};
 }
 
 gfx::Rect ProgressHUD::indicatorRect() const {
@@ -334,7 +348,8 @@ gfx::Rect ProgressHUD::indicatorRect() const {
     double contentHeight = box.height() - 2 * margin_;
     gfx::Size lab = labelText_.empty() ? gfx::Size() : label_->sizeThatFits({});
     double maxWidth = std::max(0.0, bounds().width() - 4 * margin_);
-    gfx::Size det = detailsLabelText_.empty() ? gfx::Size() : detailsLabel_->sizeThatFits({maxWidth, 0});
+    gfx::Size det =
+        detailsLabelText_.empty() ? gfx::Size() : detailsLabel_->sizeThatFits({maxWidth, 0});
     double used = ind.height + (lab.height > 0 ? lab.height + (ind.height > 0 ? kPadding : 0) : 0) +
                   (det.height > 0 ? det.height + kPadding : 0);
     double top = box.y() + margin_ + std::max(0.0, (contentHeight - used) / 2);
@@ -384,56 +399,57 @@ void ProgressHUD::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     const double start = -std::numbers::pi / 2;
     const double end = start + progress_ * 2 * std::numbers::pi;
     switch (mode_) {
-    case ProgressHUDMode::Determinate: {
-        // A circle outline with a pie filling it clockwise from the top.
-        gfx::Rect circle = ind.insetBy(1, 1);
-        canvas.setStrokeColor(indicatorColor_);
-        canvas.setLineWidth(2);
-        canvas.strokeEllipse(circle);
-        if (progress_ > 0) {
-            canvas.setFillColor(indicatorColor_);
-            canvas.beginPath();
-            canvas.moveTo(ind.center());
-            canvas.addArc(ind.center(), circle.width() / 2 - 2, start, end, true);
-            canvas.closePath();
-            canvas.fillPath();
-        }
-        break;
-    }
-    case ProgressHUDMode::AnnularDeterminate: {
-        const double lineWidth = 5;
-        double r = (ind.width() - lineWidth) / 2;
-        canvas.setLineWidth(lineWidth);
-        canvas.setStrokeColor(gfx::Color::fromWhite(1, 0.1));
-        canvas.strokeEllipse(ind.insetBy(lineWidth / 2, lineWidth / 2));
-        if (progress_ > 0) {
+        case ProgressHUDMode::Determinate: {
+            // A circle outline with a pie filling it clockwise from the top.
+            gfx::Rect circle = ind.insetBy(1, 1);
             canvas.setStrokeColor(indicatorColor_);
-            canvas.setLineCap(gfx::LineCap::Round);
+            canvas.setLineWidth(2);
+            canvas.strokeEllipse(circle);
+            if (progress_ > 0) {
+                canvas.setFillColor(indicatorColor_);
+                canvas.beginPath();
+                canvas.moveTo(ind.center());
+                canvas.addArc(ind.center(), circle.width() / 2 - 2, start, end, true);
+                canvas.closePath();
+                canvas.fillPath();
+            }
+            break;
+        }
+        case ProgressHUDMode::AnnularDeterminate: {
+            const double lineWidth = 5;
+            double r = (ind.width() - lineWidth) / 2;
+            canvas.setLineWidth(lineWidth);
+            canvas.setStrokeColor(gfx::Color::fromWhite(1, 0.1));
+            canvas.strokeEllipse(ind.insetBy(lineWidth / 2, lineWidth / 2));
+            if (progress_ > 0) {
+                canvas.setStrokeColor(indicatorColor_);
+                canvas.setLineCap(gfx::LineCap::Round);
+                canvas.beginPath();
+                canvas.addArc(ind.center(), r, start, end, true);
+                canvas.strokePath();
+            }
+            break;
+        }
+        case ProgressHUDMode::DeterminateHorizontalBar: {
+            gfx::Rect bar = ind.insetBy(1, 1);
+            double radius = bar.height() / 2;
+            canvas.setStrokeColor(indicatorColor_);
+            canvas.setLineWidth(2);
             canvas.beginPath();
-            canvas.addArc(ind.center(), r, start, end, true);
+            canvas.addRoundedRect(bar, radius);
             canvas.strokePath();
+            if (progress_ > 0) {
+                gfx::Rect fill = bar.insetBy(3, 3);
+                fill.size.width = std::max(fill.height(), fill.width() * progress_);
+                canvas.setFillColor(indicatorColor_);
+                canvas.beginPath();
+                canvas.addRoundedRect(fill, fill.height() / 2);
+                canvas.fillPath();
+            }
+            break;
         }
-        break;
-    }
-    case ProgressHUDMode::DeterminateHorizontalBar: {
-        gfx::Rect bar = ind.insetBy(1, 1);
-        double radius = bar.height() / 2;
-        canvas.setStrokeColor(indicatorColor_);
-        canvas.setLineWidth(2);
-        canvas.beginPath();
-        canvas.addRoundedRect(bar, radius);
-        canvas.strokePath();
-        if (progress_ > 0) {
-            gfx::Rect fill = bar.insetBy(3, 3);
-            fill.size.width = std::max(fill.height(), fill.width() * progress_);
-            canvas.setFillColor(indicatorColor_);
-            canvas.beginPath();
-            canvas.addRoundedRect(fill, fill.height() / 2);
-            canvas.fillPath();
-        }
-        break;
-    }
-    default: break;
+        default:
+            break;
     }
 }
 

@@ -27,25 +27,25 @@ class Label;
 class ProgressHUD;
 
 enum class ProgressHUDMode {
-    Indeterminate = 0,            // a spinner
-    Determinate = 1,              // a pie filling up with progress
-    DeterminateHorizontalBar = 2, // a bar
-    AnnularDeterminate = 3,       // a ring
-    CustomView = 4,               // the custom view
-    Text = 5,                     // the labels only
+    Indeterminate = 0,             // a spinner
+    Determinate = 1,               // a pie filling up with progress
+    DeterminateHorizontalBar = 2,  // a bar
+    AnnularDeterminate = 3,        // a ring
+    CustomView = 4,                // the custom view
+    Text = 5,                      // the labels only
 };
 
 enum class ProgressHUDAnimation { Fade = 0, Zoom = 1, ZoomOut = Zoom, ZoomIn = 2 };
 
 // Told when the HUD has gone.
 class ProgressHUDDelegate {
-public:
+  public:
     virtual ~ProgressHUDDelegate() = default;
     virtual void hudWasHidden(ProgressHUD&) {}
 };
 
 class ProgressHUD : public View {
-public:
+  public:
     using CompletionBlock = std::function<void()>;
 
     // How long showing and hiding animate (seconds of clock time).
@@ -55,14 +55,17 @@ public:
     static std::shared_ptr<ProgressHUD> createWithView(const std::shared_ptr<View>& view);
     static std::shared_ptr<ProgressHUD> createWithFrame(const gfx::Rect& frame);
     // A new HUD added to `view` and shown; it removes itself when hidden.
-    static std::shared_ptr<ProgressHUD> showHUDAddedTo_animated(const std::shared_ptr<View>& view, bool animated);
+    static std::shared_ptr<ProgressHUD> showHUDAddedTo_animated(const std::shared_ptr<View>& view,
+                                                                bool animated);
     // Hides the topmost HUD of `view` (which then leaves the view); false when there is none.
     static bool hideHUDForView_animated(const std::shared_ptr<View>& view, bool animated);
     // Hides every HUD of `view`; returns how many.
-    static std::size_t hideAllHUDsForView_animated(const std::shared_ptr<View>& view, bool animated);
+    static std::size_t hideAllHUDsForView_animated(const std::shared_ptr<View>& view,
+                                                   bool animated);
     // The topmost HUD that is a subview of `view` (nullptr: none).
     static std::shared_ptr<ProgressHUD> HUDForView(const std::shared_ptr<View>& view);
-    static std::vector<std::shared_ptr<ProgressHUD>> allHUDsForView(const std::shared_ptr<View>& view);
+    static std::vector<std::shared_ptr<ProgressHUD>> allHUDsForView(
+        const std::shared_ptr<View>& view);
 
     explicit ProgressHUD(const gfx::Rect& frame = {});
     ~ProgressHUD() override;
@@ -148,10 +151,10 @@ public:
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
     void didMoveToSuperview() override;
 
-protected:
+  protected:
     void setUp() override;
 
-private:
+  private:
     void showNow(bool animated);
     void hideNow(bool animated);
     void done();

@@ -34,11 +34,15 @@ gfx::Size ProgressView::sizeThatFits(gfx::Size size) const {
 void ProgressView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     gfx::Rect b = bounds();
     gfx::Rect done{b.minX(), b.minY(), b.width() * progress_, b.height()};
-    if (trackImage_) canvas.drawImage(*trackImage_, b);
-    else if (style_ != ProgressViewStyle::Bar) canvas.setFillColor(trackTintColor()), canvas.fillRect(b);
+    if (trackImage_)
+        canvas.drawImage(*trackImage_, b);
+    else if (style_ != ProgressViewStyle::Bar)
+        canvas.setFillColor(trackTintColor()), canvas.fillRect(b);
     if (done.width() <= 0) return;
-    if (progressImage_) canvas.drawImage(*progressImage_, done);
-    else canvas.setFillColor(progressTintColor()), canvas.fillRect(done);
+    if (progressImage_)
+        canvas.drawImage(*progressImage_, done);
+    else
+        canvas.setFillColor(progressTintColor()), canvas.fillRect(done);
 }
 
 }  // namespace ui

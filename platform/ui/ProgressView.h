@@ -12,10 +12,11 @@ namespace ui {
 enum class ProgressViewStyle { Default = 0, Bar = 1 };
 
 class ProgressView : public View {
-public:
+  public:
     static constexpr double kHeight = 2;
 
-    static std::shared_ptr<ProgressView> create(ProgressViewStyle style = ProgressViewStyle::Default);
+    static std::shared_ptr<ProgressView> create(
+        ProgressViewStyle style = ProgressViewStyle::Default);
     explicit ProgressView(ProgressViewStyle style = ProgressViewStyle::Default);
     std::string className() const override { return "ProgressView"; }
 
@@ -38,7 +39,7 @@ public:
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
-private:
+  private:
     ProgressViewStyle style_;
     double progress_ = 0;
     std::optional<gfx::Color> progressTint_;

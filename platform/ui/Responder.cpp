@@ -32,7 +32,9 @@ bool Responder::isFirstResponder() const {
     return current && current.get() == this;
 }
 
-std::shared_ptr<Responder> Responder::currentFirstResponder() { return firstResponderSlot().lock(); }
+std::shared_ptr<Responder> Responder::currentFirstResponder() {
+    return firstResponderSlot().lock();
+}
 
 void Responder::touchesBegan(const TouchSet& touches, Event* event) {
     if (auto next = nextResponder()) next->touchesBegan(touches, event);

@@ -19,7 +19,7 @@ using TouchSet = std::vector<std::shared_ptr<Touch>>;
 enum class EventSubtype { None = 0, MotionShake = 1 };
 
 class Responder : public base::Object, public std::enable_shared_from_this<Responder> {
-public:
+  public:
     ~Responder() override;
 
     // The next object up the chain; nullptr at the end.

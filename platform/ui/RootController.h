@@ -10,7 +10,7 @@ class View;
 class Window;
 
 class RootController {
-public:
+  public:
     virtual ~RootController() = default;
     // The view to show; made on first use.
     virtual std::shared_ptr<View> rootView() = 0;

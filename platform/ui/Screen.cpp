@@ -9,7 +9,9 @@ Screen& Screen::mainScreen() {
     return screen;
 }
 
-gfx::Rect Screen::bounds() const { return DeviceProfile::current().screenBounds(); }
+gfx::Rect Screen::bounds() const {
+    return DeviceProfile::current().screenBounds();
+}
 
 gfx::Rect Screen::applicationFrame() const {
     gfx::Rect b = bounds();
@@ -17,13 +19,17 @@ gfx::Rect Screen::applicationFrame() const {
     return {0, bar, b.size.width, b.size.height - bar};
 }
 
-double Screen::scale() const { return DeviceProfile::current().scale(); }
+double Screen::scale() const {
+    return DeviceProfile::current().scale();
+}
 
 gfx::Size Screen::currentModeSize() const {
     gfx::Size p = DeviceProfile::current().portraitScreenSize();
     return {p.width * scale(), p.height * scale()};
 }
 
-gfx::Rect Screen::nativeBounds() const { return {{0, 0}, currentModeSize()}; }
+gfx::Rect Screen::nativeBounds() const {
+    return {{0, 0}, currentModeSize()};
+}
 
 }  // namespace ui

@@ -6,7 +6,7 @@
 namespace ui {
 
 class Screen {
-public:
+  public:
     static Screen& mainScreen();
 
     // In points, in the current interface orientation.
@@ -19,7 +19,7 @@ public:
     gfx::Size currentModeSize() const;
     gfx::Rect nativeBounds() const;
 
-private:
+  private:
     Screen() = default;
 };
 

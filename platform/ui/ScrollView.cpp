@@ -15,7 +15,7 @@ using State = GestureRecognizerState;
 // The scroll view's pan recogniser: it also tells the scroll view when fingers come down and
 // lift, so isTracking holds for taps too and a touch catches a moving scroll view.
 class ScrollViewPan : public PanGestureRecognizer {
-public:
+  public:
     explicit ScrollViewPan(ScrollView* owner) : owner_(owner) {}
     std::string className() const override { return "ScrollViewPanGestureRecognizer"; }
     void touchesBegan(const TouchSet& touches, Event* event) override {
@@ -37,7 +37,7 @@ public:
     }
     void detach() { owner_ = nullptr; }
 
-private:
+  private:
     ScrollView* owner_;
 };
 
@@ -45,7 +45,7 @@ namespace {
 
 // One indicator bar: a rounded stroke in the scroll view's indicator style.
 class ScrollIndicatorView : public View {
-public:
+  public:
     using View::View;
     std::string className() const override { return "ScrollIndicator"; }
     ScrollViewIndicatorStyle style = ScrollViewIndicatorStyle::Default;
@@ -59,13 +59,17 @@ public:
             canvas.fillPath();
         };
         switch (style) {
-        case ScrollViewIndicatorStyle::Black: fill(b, gfx::Color::fromWhite(0, 0.5), r); break;
-        case ScrollViewIndicatorStyle::White: fill(b, gfx::Color::fromWhite(1, 0.8), r); break;
-        default:
-            // Dark with a light rim, so it shows on dark and light content alike.
-            fill(b, gfx::Color::fromWhite(1, 0.6), r);
-            fill(b.insetBy(0.5, 0.5), gfx::Color::fromWhite(0, 0.45), std::max(0.0, r - 0.5));
-            break;
+            case ScrollViewIndicatorStyle::Black:
+                fill(b, gfx::Color::fromWhite(0, 0.5), r);
+                break;
+            case ScrollViewIndicatorStyle::White:
+                fill(b, gfx::Color::fromWhite(1, 0.8), r);
+                break;
+            default:
+                // Dark with a light rim, so it shows on dark and light content alike.
+                fill(b, gfx::Color::fromWhite(1, 0.6), r);
+                fill(b.insetBy(0.5, 0.5), gfx::Color::fromWhite(0, 0.45), std::max(0.0, r - 0.5));
+                break;
         }
     }
 };
@@ -73,10 +77,14 @@ public:
 constexpr double kPagingVelocityThreshold = 200;  // points per second that flick to the next page
 constexpr double kStopDistance = 0.5;             // points left when a deceleration ends
 
-double easeInOut(double t) { return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2; }
+double easeInOut(double t) {
+    return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
+}
 }  // namespace
 
-ScrollView::ScrollView(const gfx::Rect& frame) : View(frame) { setClipsToBounds(true); }
+ScrollView::ScrollView(const gfx::Rect& frame) : View(frame) {
+    setClipsToBounds(true);
+}
 
 ScrollView::~ScrollView() {
     base::RunLoop::main().cancelAll(this);
@@ -147,7 +155,9 @@ void ScrollView::setContentInset(gfx::EdgeInsets inset) {
     setNeedsLayout();
 }
 
-gfx::Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+gfx::Point ScrollView::minimumContentOffset() const {
+    return {-contentInset_.left, -contentInset_.top};
+}
 
 gfx::Point ScrollView::maximumContentOffset() const {
     gfx::Size b = bounds().size;
@@ -187,9 +197,13 @@ void ScrollView::setScrollEnabled(bool on) {
     if (pan_) pan_->setEnabled(on);
 }
 
-void ScrollView::setDecelerationRate(double rate) { decelerationRate_ = std::clamp(rate, 0.5, 0.9999); }
+void ScrollView::setDecelerationRate(double rate) {
+    decelerationRate_ = std::clamp(rate, 0.5, 0.9999);
+}
 
-bool ScrollView::canCancelContentTouches() const { return pan_ && pan_->cancelsTouchesInView(); }
+bool ScrollView::canCancelContentTouches() const {
+    return pan_ && pan_->cancelsTouchesInView();
+}
 void ScrollView::setCanCancelContentTouches(bool on) {
     if (pan_) pan_->setCancelsTouchesInView(on);
 }
@@ -227,11 +241,20 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
     // Measured in the superview, which does not move as the content scrolls.
     auto super = superview();
     switch (pan.state()) {
-    case State::Began: beginDrag(); [[fallthrough]];
-    case State::Changed: continueDrag(pan.translationInView(super.get())); break;
-    case State::Ended: endDrag(pan.velocityInView(super.get()) * -1.0); break;
-    case State::Cancelled: endDrag({}); break;
-    default: break;
+        case State::Began:
+            beginDrag();
+            [[fallthrough]];
+        case State::Changed:
+            continueDrag(pan.translationInView(super.get()));
+            break;
+        case State::Ended:
+            endDrag(pan.velocityInView(super.get()) * -1.0);
+            break;
+        case State::Cancelled:
+            endDrag({});
+            break;
+        default:
+            break;
     }
 }
 
@@ -262,8 +285,10 @@ void ScrollView::continueDrag(gfx::Point translation) {
     if (directionalLock_ && !lockDecided_ && (translation.x != 0 || translation.y != 0)) {
         lockDecided_ = true;
         double ax = std::fabs(translation.x), ay = std::fabs(translation.y);
-        if (ax > 2 * ay) lock_ = Lock::Horizontal;
-        else if (ay > 2 * ax) lock_ = Lock::Vertical;
+        if (ax > 2 * ay)
+            lock_ = Lock::Horizontal;
+        else if (ay > 2 * ax)
+            lock_ = Lock::Vertical;
     }
     gfx::Point o = dragStartOffset_;
     if (canScrollHorizontally() && lock_ != Lock::Vertical) o.x -= translation.x;
@@ -280,9 +305,12 @@ gfx::Point ScrollView::pagingTarget(gfx::Point velocity) const {
         if (pageLen <= 0) return pos;
         double current = (fromOffset - start) / pageLen;
         double index;
-        if (v > kPagingVelocityThreshold) index = std::floor(current) + 1;
-        else if (v < -kPagingVelocityThreshold) index = std::ceil(current) - 1;
-        else index = std::round(current);
+        if (v > kPagingVelocityThreshold)
+            index = std::floor(current) + 1;
+        else if (v < -kPagingVelocityThreshold)
+            index = std::ceil(current) - 1;
+        else
+            index = std::round(current);
         double target = start + index * pageLen;
         return std::clamp(target, l, h);
     };
@@ -305,7 +333,8 @@ void ScrollView::endDrag(gfx::Point velocity) {
         target = clampedOffset(contentOffset() + velocity * (1.0 / decay));
     }
     gfx::Point perMs = velocity * 0.001;
-    if (auto d = delegate()) d->scrollViewWillEndDragging_withVelocity_targetContentOffset(*this, perMs, target);
+    if (auto d = delegate())
+        d->scrollViewWillEndDragging_withVelocity_targetContentOffset(*this, perMs, target);
     dragging_ = false;
     bool decelerate = target.distanceTo(contentOffset()) >= kStopDistance;
     if (auto d = delegate()) d->scrollViewDidEndDragging_willDecelerate(*this, decelerate);
@@ -438,7 +467,8 @@ void ScrollView::updateScrollIndicators() {
     gfx::Rect b = bounds();
     double contentH = contentSize_.height + contentInset_.top + contentInset_.bottom;
     double contentW = contentSize_.width + contentInset_.left + contentInset_.right;
-    bool active = tracking_ || dragging_ || decelerating_ || base::RunLoop::main().now() < indicatorFlashUntil_ - 1e-9;
+    bool active = tracking_ || dragging_ || decelerating_ ||
+                  base::RunLoop::main().now() < indicatorFlashUntil_ - 1e-9;
     bool showV = active && showsVerticalIndicator_ && contentH > b.height() && b.height() > 0;
     bool showH = active && showsHorizontalIndicator_ && contentW > b.width() && b.width() > 0;
     const gfx::EdgeInsets& in = indicatorInsets_;
@@ -451,13 +481,15 @@ void ScrollView::updateScrollIndicators() {
     };
     if (showV) {
         double track = b.height() - in.top - in.bottom - 2 * m - (showH ? t : 0);
-        double length = std::clamp(track * b.height() / contentH, std::min(kIndicatorMinimumLength, track), track);
+        double length = std::clamp(track * b.height() / contentH,
+                                   std::min(kIndicatorMinimumLength, track), track);
         double y = b.minY() + in.top + m + place(track, length, b.minY(), lo.y, hi.y);
         verticalIndicator_->setFrame({b.maxX() - in.right - m - t, y, t, std::max(0.0, length)});
     }
     if (showH) {
         double track = b.width() - in.left - in.right - 2 * m - (showV ? t : 0);
-        double length = std::clamp(track * b.width() / contentW, std::min(kIndicatorMinimumLength, track), track);
+        double length = std::clamp(track * b.width() / contentW,
+                                   std::min(kIndicatorMinimumLength, track), track);
         double x = b.minX() + in.left + m + place(track, length, b.minX(), lo.x, hi.x);
         horizontalIndicator_->setFrame({x, b.maxY() - in.bottom - m - t, std::max(0.0, length), t});
     }
@@ -466,8 +498,10 @@ void ScrollView::updateScrollIndicators() {
     // Above the content, which may have gained subviews since.
     for (auto& v : {horizontalIndicator_, verticalIndicator_}) {
         if (v->isHidden()) continue;
-        if (v->superview().get() != this) addSubview(v);
-        else if (subviews().back() != v) bringSubviewToFront(v);
+        if (v->superview().get() != this)
+            addSubview(v);
+        else if (subviews().back() != v)
+            bringSubviewToFront(v);
     }
 }
 
@@ -486,7 +520,9 @@ void ScrollView::applyZoom(double scale) {
     d->scrollViewDidZoom(*this);
 }
 
-void ScrollView::setZoomScale(double scale) { setZoomScale_animated(scale, false); }
+void ScrollView::setZoomScale(double scale) {
+    setZoomScale_animated(scale, false);
+}
 
 void ScrollView::setZoomScale_animated(double scale, bool animated) {
     scale = std::clamp(scale, minZoom_, std::max(minZoom_, maxZoom_));
@@ -511,31 +547,32 @@ void ScrollView::handlePinch(PinchGestureRecognizer& pinch) {
     auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
     if (!view || maxZoom_ <= minZoom_) return;
     switch (pinch.state()) {
-    case State::Began:
-        zooming_ = true;
-        pinchStartScale_ = zoomScale_;
-        d->scrollViewWillBeginZooming_withView(*this, view.get());
-        [[fallthrough]];
-    case State::Changed: {
-        double s = pinchStartScale_ * pinch.scale();
-        // Past the limits the zoom gives way only a little while the fingers are down.
-        if (bouncesZoom_) {
-            if (s > maxZoom_) s = maxZoom_ * (1 + (s / maxZoom_ - 1) * 0.25);
-            if (s < minZoom_) s = minZoom_ * (1 - (1 - s / minZoom_) * 0.25);
-        } else {
-            s = std::clamp(s, minZoom_, maxZoom_);
+        case State::Began:
+            zooming_ = true;
+            pinchStartScale_ = zoomScale_;
+            d->scrollViewWillBeginZooming_withView(*this, view.get());
+            [[fallthrough]];
+        case State::Changed: {
+            double s = pinchStartScale_ * pinch.scale();
+            // Past the limits the zoom gives way only a little while the fingers are down.
+            if (bouncesZoom_) {
+                if (s > maxZoom_) s = maxZoom_ * (1 + (s / maxZoom_ - 1) * 0.25);
+                if (s < minZoom_) s = minZoom_ * (1 - (1 - s / minZoom_) * 0.25);
+            } else {
+                s = std::clamp(s, minZoom_, maxZoom_);
+            }
+            applyZoom(s);
+            break;
         }
-        applyZoom(s);
-        break;
-    }
-    case State::Ended:
-    case State::Cancelled:
-        zooming_ = false;
-        applyZoom(std::clamp(zoomScale_, minZoom_, maxZoom_));
-        setContentOffset(clampedOffset(contentOffset()));
-        d->scrollViewDidEndZooming_withView_atScale(*this, view.get(), zoomScale_);
-        break;
-    default: break;
+        case State::Ended:
+        case State::Cancelled:
+            zooming_ = false;
+            applyZoom(std::clamp(zoomScale_, minZoom_, maxZoom_));
+            setContentOffset(clampedOffset(contentOffset()));
+            d->scrollViewDidEndZooming_withView_atScale(*this, view.get(), zoomScale_);
+            break;
+        default:
+            break;
     }
 }
 

@@ -22,7 +22,7 @@ class ScrollView;
 
 // What a scroll view tells its delegate; every method is optional.
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
     // After every change of the content offset (drags, deceleration, animations, calls).
     virtual void scrollViewDidScroll(ScrollView& scrollView) { (void)scrollView; }
@@ -58,7 +58,7 @@ public:
 enum class ScrollViewIndicatorStyle { Default = 0, Black = 1, White = 2 };
 
 class ScrollView : public View {
-public:
+  public:
     // Per-millisecond velocity retention while decelerating.
     static constexpr double DecelerationRateNormal = 0.998;
     static constexpr double DecelerationRateFast = 0.99;
@@ -74,7 +74,9 @@ public:
     std::string className() const override { return "ScrollView"; }
 
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // ---- Content ----
     gfx::Size contentSize() const { return contentSize_; }
@@ -177,7 +179,7 @@ public:
 
     void layoutSubviews() override;
 
-protected:
+  protected:
     void setUp() override;
     // Places, shows or hides the indicator bars for the current state.
     void updateScrollIndicators();
@@ -197,7 +199,7 @@ protected:
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
 
-private:
+  private:
     friend class ScrollViewPan;
     enum class Motion { None, Animation, Deceleration };
 

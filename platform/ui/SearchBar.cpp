@@ -16,7 +16,7 @@ constexpr double kCancelGap = 6;
 
 // Turns the field's delegate calls into the bar's.
 class SearchBar::FieldDelegate : public TextFieldDelegate {
-public:
+  public:
     explicit FieldDelegate(SearchBar& bar) : bar_(bar) {}
 
     bool textFieldShouldBeginEditing(TextField&) override {
@@ -34,7 +34,7 @@ public:
         if (auto d = bar_.delegate()) d->searchBarTextDidEndEditing(bar_);
     }
     bool textField_shouldChangeCharactersInRange_replacementString(TextField&, base::Range range,
-                                                                  const std::string& s) override {
+                                                                   const std::string& s) override {
         auto d = bar_.delegate();
         return !d || d->searchBar_shouldChangeTextInRange_replacementText(bar_, range, s);
     }
@@ -43,7 +43,7 @@ public:
         return true;
     }
 
-private:
+  private:
     SearchBar& bar_;  // the bar owns this object
 };
 
@@ -85,7 +85,9 @@ void SearchBar::setUp() {
     setBackgroundColor(gfx::Color::fromRGB255(201, 201, 206));
 }
 
-std::string SearchBar::text() const { return field_->text(); }
+std::string SearchBar::text() const {
+    return field_->text();
+}
 
 void SearchBar::setText(std::string text) {
     if (text == field_->text()) return;
@@ -93,8 +95,12 @@ void SearchBar::setText(std::string text) {
     if (auto d = delegate()) d->searchBar_textDidChange(*this, field_->text());
 }
 
-std::string SearchBar::placeholder() const { return field_->placeholder(); }
-void SearchBar::setPlaceholder(std::string placeholder) { field_->setPlaceholder(std::move(placeholder)); }
+std::string SearchBar::placeholder() const {
+    return field_->placeholder();
+}
+void SearchBar::setPlaceholder(std::string placeholder) {
+    field_->setPlaceholder(std::move(placeholder));
+}
 
 void SearchBar::setShowsCancelButton_animated(bool on, bool animated) {
     if (on == showsCancelButton_) return;
@@ -103,8 +109,10 @@ void SearchBar::setShowsCancelButton_animated(bool on, bool animated) {
         cancel_->setHidden(!on);
         layoutSubviews();
     };
-    if (animated) View::animate(0.25, apply);
-    else apply();
+    if (animated)
+        View::animate(0.25, apply);
+    else
+        apply();
 }
 
 void SearchBar::setBarTintColor(std::optional<gfx::Color> color) {
@@ -118,9 +126,15 @@ void SearchBar::setBackgroundImage(gfx::ImagePtr image) {
     setNeedsDisplay();
 }
 
-bool SearchBar::becomeFirstResponder() { return field_->becomeFirstResponder(); }
-bool SearchBar::resignFirstResponder() { return field_->resignFirstResponder(); }
-bool SearchBar::isFirstResponderOrEditing() const { return field_->isEditing(); }
+bool SearchBar::becomeFirstResponder() {
+    return field_->becomeFirstResponder();
+}
+bool SearchBar::resignFirstResponder() {
+    return field_->resignFirstResponder();
+}
+bool SearchBar::isFirstResponderOrEditing() const {
+    return field_->isEditing();
+}
 
 void SearchBar::layoutSubviews() {
     gfx::Rect b = bounds();

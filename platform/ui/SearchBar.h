@@ -22,7 +22,7 @@ class TextField;
 
 // Every method is optional.
 class SearchBarDelegate {
-public:
+  public:
     virtual ~SearchBarDelegate() = default;
     virtual bool searchBarShouldBeginEditing(SearchBar& searchBar) { return (void)searchBar, true; }
     virtual void searchBarTextDidBeginEditing(SearchBar& searchBar) { (void)searchBar; }
@@ -44,7 +44,7 @@ public:
 enum class SearchBarStyle { Default = 0, Prominent = 1, Minimal = 2 };
 
 class SearchBar : public View {
-public:
+  public:
     static constexpr double kDefaultHeight = 44;
 
     static std::shared_ptr<SearchBar> create(const gfx::Rect& frame = {}) {
@@ -88,10 +88,10 @@ public:
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
     gfx::Size sizeThatFits(gfx::Size size) const override;
 
-protected:
+  protected:
     void setUp() override;
 
-private:
+  private:
     class FieldDelegate;
 
     std::weak_ptr<SearchBarDelegate> delegate_;

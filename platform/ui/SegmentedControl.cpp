@@ -24,7 +24,9 @@ std::shared_ptr<SegmentedControl> SegmentedControl::createWithItems(
     return c;
 }
 
-SegmentedControl::SegmentedControl(const gfx::Rect& frame) : Control(frame) { setOpaque(false); }
+SegmentedControl::SegmentedControl(const gfx::Rect& frame) : Control(frame) {
+    setOpaque(false);
+}
 
 void SegmentedControl::insert(Segment s, std::size_t index) {
     index = std::min(index, segments_.size());
@@ -58,8 +60,10 @@ void SegmentedControl::removeSegmentAtIndex_animated(std::size_t index, bool) {
     segments_[index].label->removeFromSuperview();
     segments_[index].imageView->removeFromSuperview();
     segments_.erase(segments_.begin() + std::ptrdiff_t(index));
-    if (selected_ == int(index)) selected_ = NoSegment;
-    else if (selected_ > int(index)) --selected_;
+    if (selected_ == int(index))
+        selected_ = NoSegment;
+    else if (selected_ > int(index))
+        --selected_;
     refresh();
 }
 
@@ -138,7 +142,8 @@ gfx::TextAttributes SegmentedControl::attributesFor(ControlStates state) const {
     if (auto it = titleAttributes_.find(ControlState::Normal); it != titleAttributes_.end())
         a.merge(it->second);
     if (state != ControlState::Normal) {
-        for (ControlStates bit : {ControlState::Highlighted, ControlState::Disabled, ControlState::Selected})
+        for (ControlStates bit :
+             {ControlState::Highlighted, ControlState::Disabled, ControlState::Selected})
             if ((state & bit))
                 if (auto it = titleAttributes_.find(bit); it != titleAttributes_.end())
                     a.merge(it->second);
@@ -176,7 +181,8 @@ gfx::Rect SegmentedControl::rectForSegmentAtIndex(std::size_t index) const {
     }
     double share = flexible ? std::max(0.0, b.width() - fixed) / double(flexible) : 0;
     double x = b.minX();
-    for (std::size_t i = 0; i < index; ++i) x += segments_[i].width > 0 ? segments_[i].width : share;
+    for (std::size_t i = 0; i < index; ++i)
+        x += segments_[i].width > 0 ? segments_[i].width : share;
     double w = segments_[index].width > 0 ? segments_[index].width : share;
     return {x, b.minY(), w, b.height()};
 }

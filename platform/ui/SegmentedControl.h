@@ -20,11 +20,12 @@ class Label;
 class ImageView;
 
 class SegmentedControl : public Control {
-public:
+  public:
     static constexpr int NoSegment = -1;
     static constexpr double kHeight = 29;
 
-    static std::shared_ptr<SegmentedControl> createWithItems(const std::vector<std::string>& titles);
+    static std::shared_ptr<SegmentedControl> createWithItems(
+        const std::vector<std::string>& titles);
     static std::shared_ptr<SegmentedControl> create(const gfx::Rect& frame = {}) {
         return make<SegmentedControl>(frame);
     }
@@ -55,7 +56,8 @@ public:
     bool isMomentary() const { return momentary_; }
     void setMomentary(bool on) { momentary_ = on; }
 
-    void setTitleTextAttributes_forState(const gfx::TextAttributes& attributes, ControlStates state);
+    void setTitleTextAttributes_forState(const gfx::TextAttributes& attributes,
+                                         ControlStates state);
     std::optional<gfx::TextAttributes> titleTextAttributesForState(ControlStates state) const;
 
     // The segment's rectangle in bounds coordinates; the index at a point (-1 outside).
@@ -71,7 +73,7 @@ public:
     bool preemptsGestureRecognizer(const GestureRecognizer& recognizer) const override;
     void tintColorDidChange() override { refresh(); }
 
-private:
+  private:
     struct Segment {
         std::optional<std::string> title;
         gfx::ImagePtr image;

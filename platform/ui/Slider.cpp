@@ -12,9 +12,11 @@ namespace ui {
 namespace {
 // Extra points around the thumb that still pick it up.
 constexpr double kThumbSlop = 10;
-}
+}  // namespace
 
-Slider::Slider(const gfx::Rect& frame) : Control(frame) { setOpaque(false); }
+Slider::Slider(const gfx::Rect& frame) : Control(frame) {
+    setOpaque(false);
+}
 
 void Slider::setValue_animated(double value, bool animated) {
     (void)animated;  // the model value changes at once
@@ -46,7 +48,9 @@ void Slider::setThumbImage_forState(gfx::ImagePtr image, ControlStates state) {
     thumbImages_[state] = std::move(image);
     setNeedsDisplay();
 }
-gfx::ImagePtr Slider::thumbImageForState(ControlStates state) const { return lookup(thumbImages_, state); }
+gfx::ImagePtr Slider::thumbImageForState(ControlStates state) const {
+    return lookup(thumbImages_, state);
+}
 void Slider::setMinimumTrackImage_forState(gfx::ImagePtr image, ControlStates state) {
     minTrackImages_[state] = std::move(image);
     setNeedsDisplay();
@@ -133,10 +137,15 @@ void Slider::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     gfx::Rect maxPart{split, track.minY(), track.maxX() - split, track.height()};
     canvas.save();
     if (!isEnabled()) canvas.setAlpha(0.5);
-    if (auto img = minimumTrackImageForState(state())) canvas.drawImage(*img, minPart);
-    else canvas.setFillColor(minTint_.value_or(tintColor())), canvas.fillRect(minPart);
-    if (auto img = maximumTrackImageForState(state())) canvas.drawImage(*img, maxPart);
-    else canvas.setFillColor(maxTint_.value_or(gfx::Color::fromRGB255(183, 183, 183))), canvas.fillRect(maxPart);
+    if (auto img = minimumTrackImageForState(state()))
+        canvas.drawImage(*img, minPart);
+    else
+        canvas.setFillColor(minTint_.value_or(tintColor())), canvas.fillRect(minPart);
+    if (auto img = maximumTrackImageForState(state()))
+        canvas.drawImage(*img, maxPart);
+    else
+        canvas.setFillColor(maxTint_.value_or(gfx::Color::fromRGB255(183, 183, 183))),
+            canvas.fillRect(maxPart);
     if (auto img = currentThumbImage()) {
         canvas.drawImage(*img, thumb);
     } else {

@@ -14,11 +14,13 @@
 namespace ui {
 
 class Slider : public Control {
-public:
+  public:
     static constexpr double kThumbSize = 28;
     static constexpr double kTrackHeight = 2;
 
-    static std::shared_ptr<Slider> create(const gfx::Rect& frame = {}) { return make<Slider>(frame); }
+    static std::shared_ptr<Slider> create(const gfx::Rect& frame = {}) {
+        return make<Slider>(frame);
+    }
     explicit Slider(const gfx::Rect& frame = {});
     std::string className() const override { return "Slider"; }
 
@@ -49,8 +51,8 @@ public:
 
     virtual gfx::Rect trackRectForBounds(const gfx::Rect& bounds) const;
     virtual gfx::Rect thumbRectForBounds_trackRect_value(const gfx::Rect& bounds,
-                                                          const gfx::Rect& trackRect,
-                                                          double value) const;
+                                                         const gfx::Rect& trackRect,
+                                                         double value) const;
 
     bool beginTrackingWithTouch_withEvent(Touch& touch, Event* event) override;
     bool continueTrackingWithTouch_withEvent(Touch& touch, Event* event) override;
@@ -59,7 +61,7 @@ public:
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
     bool preemptsGestureRecognizer(const GestureRecognizer& recognizer) const override;
 
-private:
+  private:
     static gfx::ImagePtr lookup(const std::map<ControlStates, gfx::ImagePtr>& t, ControlStates s);
     gfx::Size thumbSize() const;
     // Sets the value from a drag; true when it changed.

@@ -8,7 +8,9 @@
 
 namespace ui {
 
-std::shared_ptr<SplitViewController> SplitViewController::create() { return make<SplitViewController>(); }
+std::shared_ptr<SplitViewController> SplitViewController::create() {
+    return make<SplitViewController>();
+}
 
 SplitViewController::SplitViewController() = default;
 SplitViewController::~SplitViewController() = default;
@@ -25,8 +27,12 @@ void SplitViewController::setViewControllers(std::vector<std::shared_ptr<ViewCon
     setDetailViewController(vcs.size() > 1 ? vcs[1] : nullptr);
 }
 
-void SplitViewController::setMasterViewController(std::shared_ptr<ViewController> vc) { replace(master_, std::move(vc)); }
-void SplitViewController::setDetailViewController(std::shared_ptr<ViewController> vc) { replace(detail_, std::move(vc)); }
+void SplitViewController::setMasterViewController(std::shared_ptr<ViewController> vc) {
+    replace(master_, std::move(vc));
+}
+void SplitViewController::setDetailViewController(std::shared_ptr<ViewController> vc) {
+    replace(detail_, std::move(vc));
+}
 
 SplitViewControllerDisplayMode SplitViewController::displayMode() const {
     if (preferredMode_ != SplitViewControllerDisplayMode::Automatic) return preferredMode_;
@@ -36,7 +42,9 @@ SplitViewControllerDisplayMode SplitViewController::displayMode() const {
                : SplitViewControllerDisplayMode::PrimaryHidden;
 }
 
-bool SplitViewController::isCollapsed() const { return !DeviceProfile::current().isPad(); }
+bool SplitViewController::isCollapsed() const {
+    return !DeviceProfile::current().isPad();
+}
 
 bool SplitViewController::shows(const std::shared_ptr<ViewController>& vc) const {
     if (!vc) return false;
@@ -56,7 +64,8 @@ void SplitViewController::setPreferredDisplayMode(SplitViewControllerDisplayMode
     if (master_ && before != after && shown) master_->beginAppearanceTransition(after, false);
     if (master_ && after && isViewLoaded()) install(master_);
     if (master_ && !after) {
-        if (auto mv = master_->viewIfLoaded(); mv && mv->superview() == viewIfLoaded()) mv->removeFromSuperview();
+        if (auto mv = master_->viewIfLoaded(); mv && mv->superview() == viewIfLoaded())
+            mv->removeFromSuperview();
     }
     layoutChildViews();
     if (master_ && before != after && shown) master_->endAppearanceTransition();
@@ -115,13 +124,16 @@ void SplitViewController::layoutChildViews() {
         return;
     }
     bool side = masterShown && !overlay;
-    if (masterShown && master_->viewIfLoaded()) master_->viewIfLoaded()->setFrame({b.minX(), b.minY(), w, b.height()});
-    if (masterShown && overlay && master_->viewIfLoaded()) v->bringSubviewToFront(master_->viewIfLoaded());
+    if (masterShown && master_->viewIfLoaded())
+        master_->viewIfLoaded()->setFrame({b.minX(), b.minY(), w, b.height()});
+    if (masterShown && overlay && master_->viewIfLoaded())
+        v->bringSubviewToFront(master_->viewIfLoaded());
     divider_->setHidden(!side);
     divider_->setFrame({b.minX() + w, b.minY(), 1, b.height()});
     if (detail_ && detail_->viewIfLoaded()) {
         double x = side ? w + 1 : 0;
-        detail_->viewIfLoaded()->setFrame({b.minX() + x, b.minY(), std::max(0.0, b.width() - x), b.height()});
+        detail_->viewIfLoaded()->setFrame(
+            {b.minX() + x, b.minY(), std::max(0.0, b.width() - x), b.height()});
     }
 }
 
@@ -129,11 +141,13 @@ std::vector<std::shared_ptr<ViewController>> SplitViewController::appearanceForw
     std::vector<std::shared_ptr<ViewController>> out;
     auto v = viewIfLoaded();
     for (auto& vc : {master_, detail_})
-        if (vc && v && vc->isViewLoaded() && vc->viewIfLoaded()->isDescendantOfView(v.get())) out.push_back(vc);
+        if (vc && v && vc->isViewLoaded() && vc->viewIfLoaded()->isDescendantOfView(v.get()))
+            out.push_back(vc);
     return out;
 }
 
-void SplitViewController::replace(std::shared_ptr<ViewController>& slot, std::shared_ptr<ViewController> vc) {
+void SplitViewController::replace(std::shared_ptr<ViewController>& slot,
+                                  std::shared_ptr<ViewController> vc) {
     if (slot == vc) return;
     if (vc && (vc.get() == this || vc == master_ || vc == detail_)) return;
     if (vc && vc->parentViewController()) return;
@@ -148,7 +162,8 @@ void SplitViewController::replace(std::shared_ptr<ViewController>& slot, std::sh
     if (shown && oldWasShown) old->beginAppearanceTransition(false, false);
     if (shown && newShows) vc->beginAppearanceTransition(true, false);
     if (old) {
-        if (auto ov = old->viewIfLoaded(); ov && ov->superview() == viewIfLoaded()) ov->removeFromSuperview();
+        if (auto ov = old->viewIfLoaded(); ov && ov->superview() == viewIfLoaded())
+            ov->removeFromSuperview();
     }
     if (newShows) install(vc);
     layoutChildViews();

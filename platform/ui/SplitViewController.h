@@ -14,16 +14,22 @@ namespace ui {
 
 class SplitViewController;
 
-enum class SplitViewControllerDisplayMode { Automatic = 0, PrimaryHidden = 1, AllVisible = 2, PrimaryOverlay = 3 };
+enum class SplitViewControllerDisplayMode {
+    Automatic = 0,
+    PrimaryHidden = 1,
+    AllVisible = 2,
+    PrimaryOverlay = 3
+};
 
 class SplitViewControllerDelegate {
-public:
+  public:
     virtual ~SplitViewControllerDelegate() = default;
-    virtual void splitViewController_willChangeToDisplayMode(SplitViewController&, SplitViewControllerDisplayMode) {}
+    virtual void splitViewController_willChangeToDisplayMode(SplitViewController&,
+                                                             SplitViewControllerDisplayMode) {}
 };
 
 class SplitViewController : public ViewController {
-public:
+  public:
     static constexpr double kDefaultPrimaryWidth = 320;
 
     static std::shared_ptr<SplitViewController> create();
@@ -36,8 +42,12 @@ public:
     std::shared_ptr<ViewController> detailViewController() const { return detail_; }
     void setMasterViewController(std::shared_ptr<ViewController> vc);
     void setDetailViewController(std::shared_ptr<ViewController> vc);
-    void showViewController_sender(std::shared_ptr<ViewController> vc) { setMasterViewController(std::move(vc)); }
-    void showDetailViewController_sender(std::shared_ptr<ViewController> vc) { setDetailViewController(std::move(vc)); }
+    void showViewController_sender(std::shared_ptr<ViewController> vc) {
+        setMasterViewController(std::move(vc));
+    }
+    void showDetailViewController_sender(std::shared_ptr<ViewController> vc) {
+        setDetailViewController(std::move(vc));
+    }
 
     SplitViewControllerDisplayMode preferredDisplayMode() const { return preferredMode_; }
     void setPreferredDisplayMode(SplitViewControllerDisplayMode mode);
@@ -64,12 +74,12 @@ public:
     SplitViewController();
     ~SplitViewController() override;
 
-protected:
+  protected:
     void loadView() override;
     void layoutChildViews() override;
     std::vector<std::shared_ptr<ViewController>> appearanceForwardTargets() const override;
 
-private:
+  private:
     void replace(std::shared_ptr<ViewController>& slot, std::shared_ptr<ViewController> vc);
     void install(const std::shared_ptr<ViewController>& vc);
     bool shows(const std::shared_ptr<ViewController>& vc) const;

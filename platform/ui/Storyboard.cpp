@@ -28,8 +28,8 @@ Registry& registry() {
 
 }  // namespace
 
-void Storyboard::registerScene(const std::string& storyboard, const std::string& identifier, Builder builder,
-                               bool initial) {
+void Storyboard::registerScene(const std::string& storyboard, const std::string& identifier,
+                               Builder builder, bool initial) {
     if (!builder) return;
     auto& r = registry();
     std::lock_guard lock(r.mutex);
@@ -61,7 +61,7 @@ void Storyboard::resetForTesting() {
     r.boards.clear();
 }
 static const base::TestResetRegistration storyboardReset("Storyboard", base::ResetLayer::Ui,
-                                                           [] { Storyboard::resetForTesting(); });
+                                                         [] { Storyboard::resetForTesting(); });
 
 std::shared_ptr<Storyboard> Storyboard::storyboardWithName(const std::string& name) {
     auto& r = registry();
@@ -70,7 +70,8 @@ std::shared_ptr<Storyboard> Storyboard::storyboardWithName(const std::string& na
     return std::make_shared<Storyboard>(name);
 }
 
-std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentifier(const std::string& identifier) {
+std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentifier(
+    const std::string& identifier) {
     Builder builder;
     {
         auto& r = registry();

@@ -19,12 +19,12 @@ namespace ui {
 class ViewController;
 
 class Storyboard : public std::enable_shared_from_this<Storyboard> {
-public:
+  public:
     using Builder = std::function<std::shared_ptr<ViewController>()>;
 
     // Replaces a scene registered under the same names.
-    static void registerScene(const std::string& storyboard, const std::string& identifier, Builder builder,
-                              bool initial = false);
+    static void registerScene(const std::string& storyboard, const std::string& identifier,
+                              Builder builder, bool initial = false);
     static bool hasScene(const std::string& storyboard, const std::string& identifier);
     // Forgets every registration.
     static void resetForTesting();
@@ -35,13 +35,14 @@ public:
     const std::string& name() const { return name_; }
     // A new controller for the scene; nullptr for an unknown identifier (or a builder that
     // made none). The controller's storyboard() is this one.
-    std::shared_ptr<ViewController> instantiateViewControllerWithIdentifier(const std::string& identifier);
+    std::shared_ptr<ViewController> instantiateViewControllerWithIdentifier(
+        const std::string& identifier);
     std::shared_ptr<ViewController> instantiateInitialViewController();
     std::vector<std::string> sceneIdentifiers() const;
 
     explicit Storyboard(std::string name) : name_(std::move(name)) {}
 
-private:
+  private:
     std::string name_;
 };
 

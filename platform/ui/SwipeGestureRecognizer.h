@@ -18,7 +18,7 @@ inline constexpr SwipeGestureRecognizerDirection Down = 1u << 3;
 }  // namespace SwipeDirection
 
 class SwipeGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     static constexpr double kMinimumDistance = 30;   // points along the direction
     static constexpr double kMaximumDuration = 0.5;  // seconds to cover it
     // The stroke may stray from its axis by at most this fraction of its length along it.
@@ -37,7 +37,7 @@ public:
     void touchesEnded(const TouchSet& touches, Event* event) override;
     void reset() override;
 
-private:
+  private:
     // Checks the stroke so far; true when it decided (recognised or failed).
     bool evaluate(double now);
 

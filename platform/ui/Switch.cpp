@@ -30,7 +30,9 @@ void Switch::setThumbTintColor(std::optional<gfx::Color> c) {
     setNeedsDisplay();
 }
 
-gfx::Size Switch::sizeThatFits(gfx::Size) const { return kSize; }
+gfx::Size Switch::sizeThatFits(gfx::Size) const {
+    return kSize;
+}
 
 void Switch::endTrackingWithTouch_withEvent(Touch* touch, Event* event) {
     Control::endTrackingWithTouch_withEvent(touch, event);
@@ -64,6 +66,8 @@ void Switch::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     canvas.restore();
 }
 
-bool Switch::preemptsGestureRecognizer(const GestureRecognizer& r) const { return isSingleTap(r); }
+bool Switch::preemptsGestureRecognizer(const GestureRecognizer& r) const {
+    return isSingleTap(r);
+}
 
 }  // namespace ui

@@ -9,10 +9,12 @@
 namespace ui {
 
 class Switch : public Control {
-public:
+  public:
     static constexpr gfx::Size kSize{51, 31};
 
-    static std::shared_ptr<Switch> create(const gfx::Rect& frame = {}) { return make<Switch>(frame); }
+    static std::shared_ptr<Switch> create(const gfx::Rect& frame = {}) {
+        return make<Switch>(frame);
+    }
     explicit Switch(const gfx::Rect& frame = {});
     std::string className() const override { return "Switch"; }
 
@@ -31,7 +33,7 @@ public:
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
     bool preemptsGestureRecognizer(const GestureRecognizer& recognizer) const override;
 
-private:
+  private:
     bool on_ = false;
     gfx::Color onTint_;
     gfx::Color thumbTint_ = gfx::Color::white();

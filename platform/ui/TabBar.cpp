@@ -9,7 +9,9 @@
 
 namespace ui {
 
-std::shared_ptr<TabBar> TabBar::create(const gfx::Rect& frame) { return make<TabBar>(frame); }
+std::shared_ptr<TabBar> TabBar::create(const gfx::Rect& frame) {
+    return make<TabBar>(frame);
+}
 
 TabBar::TabBar(const gfx::Rect& frame)
     : View(frame.isEmpty() ? gfx::Rect{frame.origin, {frame.size.width, kHeight}} : frame) {}
@@ -42,7 +44,8 @@ void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items, bool) {
 }
 
 std::shared_ptr<TabBarItem> TabBar::selectedItem() const {
-    return selected_ < 0 || selected_ >= int(items_.size()) ? nullptr : items_[std::size_t(selected_)];
+    return selected_ < 0 || selected_ >= int(items_.size()) ? nullptr
+                                                            : items_[std::size_t(selected_)];
 }
 
 void TabBar::setSelectedItem(const std::shared_ptr<TabBarItem>& item) {
@@ -144,7 +147,8 @@ void TabBar::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     }
     if (customShadow_) {
         if (shadowImage_ && shadowImage_->size().height > 0)
-            canvas.drawImage(*shadowImage_, {b.minX(), b.minY(), b.width(), std::min(shadowImage_->size().height, b.height())});
+            canvas.drawImage(*shadowImage_, {b.minX(), b.minY(), b.width(),
+                                             std::min(shadowImage_->size().height, b.height())});
     } else if (!backgroundImage_) {
         canvas.setFillColor(gfx::Color::fromWhite(0, 0.3));
         canvas.fillRect({b.minX(), b.minY(), b.width(), 0.5});

@@ -19,13 +19,13 @@ class TabBarItem;
 class TabBarButton;
 
 class TabBarDelegate {
-public:
+  public:
     virtual ~TabBarDelegate() = default;
     virtual void tabBar_didSelectItem(TabBar&, TabBarItem&) {}
 };
 
 class TabBar : public View {
-public:
+  public:
     static constexpr double kHeight = 49;
 
     static std::shared_ptr<TabBar> create(const gfx::Rect& frame = {});
@@ -43,7 +43,9 @@ public:
     std::shared_ptr<TabBarDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TabBarDelegate> d) { delegate_ = std::move(d); }
     // Installed by a tab bar controller: decides what a tap on tab i does.
-    void setSelectionHandler(std::function<void(std::size_t)> handler) { handler_ = std::move(handler); }
+    void setSelectionHandler(std::function<void(std::size_t)> handler) {
+        handler_ = std::move(handler);
+    }
     // A tap on tab i, as a user makes it.
     void tapItemAtIndex(std::size_t index);
 
@@ -69,10 +71,10 @@ public:
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
     void tintColorDidChange() override;
 
-protected:
+  protected:
     void setUp() override;
 
-private:
+  private:
     std::vector<std::shared_ptr<TabBarItem>> items_;
     std::vector<std::shared_ptr<TabBarButton>> buttons_;
     std::weak_ptr<TabBarDelegate> delegate_;

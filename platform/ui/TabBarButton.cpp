@@ -16,22 +16,28 @@ TabBarButton::TabBarButton(std::shared_ptr<TabBarItem> item, std::weak_ptr<TabBa
     setOpaque(false);
 }
 
-std::string TabBarButton::accessibilityText() const { return item_ ? item_->title() : std::string(); }
+std::string TabBarButton::accessibilityText() const {
+    return item_ ? item_->title() : std::string();
+}
 
 void TabBarButton::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     if (!item_) return;
     auto bar = bar_.lock();
     gfx::Rect b = bounds();
     bool sel = isSelected();
-    gfx::Color color = sel ? tintColor() : (bar ? bar->unselectedItemTintColor() : gfx::Color::fromWhite(0.57));
-    if (sel && bar && bar->selectionIndicatorImage()) canvas.drawImage(*bar->selectionIndicatorImage(), b);
+    gfx::Color color =
+        sel ? tintColor() : (bar ? bar->unselectedItemTintColor() : gfx::Color::fromWhite(0.57));
+    if (sel && bar && bar->selectionIndicatorImage())
+        canvas.drawImage(*bar->selectionIndicatorImage(), b);
 
     const double imageBox = 30;
     gfx::Rect imageRect{b.midX() - imageBox / 2, b.minY() + 4, imageBox, imageBox};
     if (auto image = sel ? item_->selectedImage() : item_->image()) {
         gfx::Size s = image->size();
-        double k = std::min({1.0, imageBox / std::max(s.width, 1.0), imageBox / std::max(s.height, 1.0)});
-        gfx::Rect r{b.midX() - s.width * k / 2, imageRect.midY() - s.height * k / 2, s.width * k, s.height * k};
+        double k =
+            std::min({1.0, imageBox / std::max(s.width, 1.0), imageBox / std::max(s.height, 1.0)});
+        gfx::Rect r{b.midX() - s.width * k / 2, imageRect.midY() - s.height * k / 2, s.width * k,
+                    s.height * k};
         bool original = image->renderingMode() == gfx::ImageRenderingMode::AlwaysOriginal;
         canvas.drawImage(*image, r, 1, original ? std::nullopt : std::optional<gfx::Color>(color));
     }
@@ -39,14 +45,16 @@ void TabBarButton::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     gfx::TextAttributes attrs;
     attrs.font = gfx::Font::systemFont(10);
     attrs.foregroundColor = color;
-    attrs.merge(item_->titleTextAttributesForState(sel ? ControlState::Selected : ControlState::Normal));
+    attrs.merge(
+        item_->titleTextAttributesForState(sel ? ControlState::Selected : ControlState::Normal));
     const std::string& title = item_->title();
     if (!title.empty()) {
         gfx::Size s = gfx::sizeWithAttributes(title, attrs);
         gfx::Point off = item_->titlePositionAdjustment();
         double w = std::min(s.width + 1, b.width());
-        canvas.drawText(title, {b.midX() - w / 2 + off.x, b.maxY() - s.height - 2 + off.y, w, s.height + 1}, attrs,
-                        gfx::LineBreakMode::TruncateTail);
+        canvas.drawText(
+            title, {b.midX() - w / 2 + off.x, b.maxY() - s.height - 2 + off.y, w, s.height + 1},
+            attrs, gfx::LineBreakMode::TruncateTail);
     }
 
     const std::string& badge = item_->badgeValue();
@@ -61,7 +69,9 @@ void TabBarButton::draw(gfx::Canvas& canvas, const gfx::Rect&) {
         canvas.beginPath();
         canvas.addRoundedRect(r, h / 2);
         canvas.fillPath();
-        canvas.drawText(badge, {r.midX() - s.width / 2, r.midY() - s.height / 2, s.width + 1, s.height + 1}, ba);
+        canvas.drawText(
+            badge, {r.midX() - s.width / 2, r.midY() - s.height / 2, s.width + 1, s.height + 1},
+            ba);
     }
 }
 

@@ -13,7 +13,7 @@ class TabBarItem;
 class TabBar;
 
 class TabBarButton : public Control {
-public:
+  public:
     TabBarButton(std::shared_ptr<TabBarItem> item, std::weak_ptr<TabBar> bar);
     std::string className() const override { return "TabBarButton"; }
     std::string accessibilityText() const override;
@@ -22,7 +22,7 @@ public:
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
     void tintColorDidChange() override { setNeedsDisplay(); }
 
-private:
+  private:
     std::shared_ptr<TabBarItem> item_;
     std::weak_ptr<TabBar> bar_;
 };

@@ -10,7 +10,9 @@
 
 namespace ui {
 
-std::shared_ptr<TabBarController> TabBarController::create() { return make<TabBarController>(); }
+std::shared_ptr<TabBarController> TabBarController::create() {
+    return make<TabBarController>();
+}
 
 TabBarController::TabBarController() = default;
 TabBarController::~TabBarController() = default;
@@ -39,7 +41,8 @@ bool TabBarController::barShouldHide() const {
     auto nav = std::dynamic_pointer_cast<NavigationController>(selectedViewController());
     if (!nav) return false;
     const auto& stack = nav->viewControllers();
-    return std::any_of(stack.begin(), stack.end(), [](auto& vc) { return vc->hidesBottomBarWhenPushed(); });
+    return std::any_of(stack.begin(), stack.end(),
+                       [](auto& vc) { return vc->hidesBottomBarWhenPushed(); });
 }
 
 gfx::Rect TabBarController::contentFrame() const {
@@ -54,7 +57,8 @@ void TabBarController::layoutChildViews() {
     if (!v) return;
     gfx::Rect b = v->bounds();
     tabBar_->setFrame({b.minX(), b.maxY() - TabBar::kHeight, b.width(), TabBar::kHeight});
-    if (auto sel = selectedViewController(); sel && sel->isViewLoaded() && sel->viewIfLoaded()->superview() == v)
+    if (auto sel = selectedViewController();
+        sel && sel->isViewLoaded() && sel->viewIfLoaded()->superview() == v)
         sel->viewIfLoaded()->setFrame(contentFrame());
 }
 
@@ -76,17 +80,19 @@ void TabBarController::setTabBarHidden(bool hidden, bool animated) {
         bar->setFrame(gone);
     }
     std::weak_ptr<TabBarController> weak = sharedAs<TabBarController>();
-    View::animate(0.3, [bar, hidden, shown, gone] { bar->setFrame(hidden ? gone : shown); },
-                  [weak, hidden](bool) {
-                      auto tab = weak.lock();
-                      if (tab && tab->userHidden_ == hidden) tab->updateTabBarVisibility();
-                  });
+    View::animate(
+        0.3, [bar, hidden, shown, gone] { bar->setFrame(hidden ? gone : shown); },
+        [weak, hidden](bool) {
+            auto tab = weak.lock();
+            if (tab && tab->userHidden_ == hidden) tab->updateTabBarVisibility();
+        });
 }
 
 std::vector<std::shared_ptr<ViewController>> TabBarController::appearanceForwardTargets() const {
     auto sel = selectedViewController();
     auto v = viewIfLoaded();
-    if (sel && v && sel->isViewLoaded() && sel->viewIfLoaded()->isDescendantOfView(v.get())) return {sel};
+    if (sel && v && sel->isViewLoaded() && sel->viewIfLoaded()->isDescendantOfView(v.get()))
+        return {sel};
     return {};
 }
 
@@ -122,7 +128,8 @@ void TabBarController::setSelectedIndex(int index) {
         now->beginAppearanceTransition(true, false);
     }
     if (auto v = viewIfLoaded()) {
-        if (old && old->viewIfLoaded() && old->viewIfLoaded()->superview() == v) old->viewIfLoaded()->removeFromSuperview();
+        if (old && old->viewIfLoaded() && old->viewIfLoaded()->superview() == v)
+            old->viewIfLoaded()->removeFromSuperview();
         v->insertSubview_atIndex(now->view(), 0);
     }
     updateTabBarVisibility();
@@ -136,21 +143,25 @@ void TabBarController::userSelectedIndex(std::size_t index) {
     if (index >= controllers_.size()) return;
     auto keep = sharedAs<TabBarController>();
     auto vc = controllers_[index];
-    if (auto d = delegate(); d && !d->tabBarController_shouldSelectViewController(*this, *vc)) return;
+    if (auto d = delegate(); d && !d->tabBarController_shouldSelectViewController(*this, *vc))
+        return;
     if (int(index) == selected_) {
-        if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc)) nav->popToRootViewControllerAnimated(true);
+        if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc))
+            nav->popToRootViewControllerAnimated(true);
     } else {
         setSelectedIndex(int(index));
     }
     if (auto d = delegate()) d->tabBarController_didSelectViewController(*this, *vc);
 }
 
-void TabBarController::setViewControllers_animated(std::vector<std::shared_ptr<ViewController>> vcs, bool) {
+void TabBarController::setViewControllers_animated(std::vector<std::shared_ptr<ViewController>> vcs,
+                                                   bool) {
     UI_ASSERT_MAIN_THREAD();
     auto keep = sharedAs<TabBarController>();
     std::vector<std::shared_ptr<ViewController>> clean;
     for (auto& vc : vcs) {
-        if (!vc || vc.get() == this || std::find(clean.begin(), clean.end(), vc) != clean.end()) continue;
+        if (!vc || vc.get() == this || std::find(clean.begin(), clean.end(), vc) != clean.end())
+            continue;
         auto parent = vc->parentViewController();
         if (parent && parent.get() != this) continue;
         clean.push_back(vc);
@@ -168,7 +179,8 @@ void TabBarController::setViewControllers_animated(std::vector<std::shared_ptr<V
 
     // Keep the selected controller when it stays; otherwise the first tab.
     auto it = std::find(controllers_.begin(), controllers_.end(), oldSelected);
-    int next = it != controllers_.end() ? int(it - controllers_.begin()) : (controllers_.empty() ? -1 : 0);
+    int next =
+        it != controllers_.end() ? int(it - controllers_.begin()) : (controllers_.empty() ? -1 : 0);
     tabBarItemsDidChange();
     if (next >= 0) {
         // Switch from the old selection (which may be leaving) to the new one.
@@ -176,7 +188,8 @@ void TabBarController::setViewControllers_animated(std::vector<std::shared_ptr<V
         if (oldSelected && it == controllers_.end()) {
             bool shown = isVisible() && isViewLoaded();
             if (shown) oldSelected->beginAppearanceTransition(false, false);
-            if (auto ov = oldSelected->viewIfLoaded(); ov && ov->superview() == viewIfLoaded()) ov->removeFromSuperview();
+            if (auto ov = oldSelected->viewIfLoaded(); ov && ov->superview() == viewIfLoaded())
+                ov->removeFromSuperview();
             if (shown) oldSelected->endAppearanceTransition();
         } else if (oldSelected) {
             selected_ = next;  // unchanged
@@ -186,7 +199,8 @@ void TabBarController::setViewControllers_animated(std::vector<std::shared_ptr<V
         if (oldSelected) {
             bool shown = isVisible() && isViewLoaded();
             if (shown) oldSelected->beginAppearanceTransition(false, false);
-            if (auto ov = oldSelected->viewIfLoaded(); ov && ov->superview() == viewIfLoaded()) ov->removeFromSuperview();
+            if (auto ov = oldSelected->viewIfLoaded(); ov && ov->superview() == viewIfLoaded())
+                ov->removeFromSuperview();
             if (shown) oldSelected->endAppearanceTransition();
         }
         selected_ = -1;

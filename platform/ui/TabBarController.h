@@ -17,19 +17,24 @@ class TabBar;
 class TabBarController;
 
 class TabBarControllerDelegate {
-public:
+  public:
     virtual ~TabBarControllerDelegate() = default;
-    virtual bool tabBarController_shouldSelectViewController(TabBarController&, ViewController&) { return true; }
+    virtual bool tabBarController_shouldSelectViewController(TabBarController&, ViewController&) {
+        return true;
+    }
     virtual void tabBarController_didSelectViewController(TabBarController&, ViewController&) {}
 };
 
 class TabBarController : public ViewController {
-public:
+  public:
     static std::shared_ptr<TabBarController> create();
     std::string className() const override { return "TabBarController"; }
 
-    const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return controllers_; }
-    void setViewControllers_animated(std::vector<std::shared_ptr<ViewController>> vcs, bool animated);
+    const std::vector<std::shared_ptr<ViewController>>& viewControllers() const {
+        return controllers_;
+    }
+    void setViewControllers_animated(std::vector<std::shared_ptr<ViewController>> vcs,
+                                     bool animated);
     void setViewControllers(std::vector<std::shared_ptr<ViewController>> vcs) {
         setViewControllers_animated(std::move(vcs), false);
     }
@@ -67,13 +72,13 @@ public:
     TabBarController();
     ~TabBarController() override;
 
-protected:
+  protected:
     void setUp() override;
     void loadView() override;
     void layoutChildViews() override;
     std::vector<std::shared_ptr<ViewController>> appearanceForwardTargets() const override;
 
-private:
+  private:
     bool barShouldHide() const;
 
     std::vector<std::shared_ptr<ViewController>> controllers_;

@@ -9,10 +9,9 @@ TabBarItem::TabBarItem(const std::string& title, gfx::ImagePtr image, gfx::Image
 }
 
 std::shared_ptr<TabBarItem> TabBarItem::createWithTabBarSystemItem(TabBarSystemItem item, int tag) {
-    static const char* const titles[] = {"More",        "Favorites", "Featured", "Top Rated",
-                                         "Recents",     "Contacts",  "History",  "Bookmarks",
-                                         "Search",      "Downloads", "Most Recent",
-                                         "Most Viewed"};
+    static const char* const titles[] = {"More",    "Favorites", "Featured",    "Top Rated",
+                                         "Recents", "Contacts",  "History",     "Bookmarks",
+                                         "Search",  "Downloads", "Most Recent", "Most Viewed"};
     auto t = std::make_shared<TabBarItem>();
     int i = int(item);
     if (i >= 0 && i < int(std::size(titles))) t->setTitle(titles[i]);
@@ -20,7 +19,9 @@ std::shared_ptr<TabBarItem> TabBarItem::createWithTabBarSystemItem(TabBarSystemI
     return t;
 }
 
-gfx::ImagePtr TabBarItem::selectedImage() const { return selectedImage_ ? selectedImage_ : image(); }
+gfx::ImagePtr TabBarItem::selectedImage() const {
+    return selectedImage_ ? selectedImage_ : image();
+}
 
 void TabBarItem::setSelectedImage(gfx::ImagePtr image) {
     selectedImage_ = std::move(image);

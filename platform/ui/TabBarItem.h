@@ -11,14 +11,25 @@
 namespace ui {
 
 enum class TabBarSystemItem {
-    More = 0, Favorites, Featured, TopRated, Recents, Contacts, History, Bookmarks, Search,
-    Downloads, MostRecent, MostViewed,
+    More = 0,
+    Favorites,
+    Featured,
+    TopRated,
+    Recents,
+    Contacts,
+    History,
+    Bookmarks,
+    Search,
+    Downloads,
+    MostRecent,
+    MostViewed,
 };
 
 class TabBarItem : public BarItem {
-public:
+  public:
     TabBarItem() = default;
-    TabBarItem(const std::string& title, gfx::ImagePtr image, gfx::ImagePtr selectedImage = nullptr);
+    TabBarItem(const std::string& title, gfx::ImagePtr image,
+               gfx::ImagePtr selectedImage = nullptr);
     static std::shared_ptr<TabBarItem> create(const std::string& title, gfx::ImagePtr image,
                                               gfx::ImagePtr selectedImage = nullptr) {
         return std::make_shared<TabBarItem>(title, std::move(image), std::move(selectedImage));
@@ -35,7 +46,7 @@ public:
     gfx::Point titlePositionAdjustment() const { return titleOffset_; }
     void setTitlePositionAdjustment(gfx::Point offset);
 
-private:
+  private:
     gfx::ImagePtr selectedImage_;
     std::string badgeValue_;
     gfx::Point titleOffset_;

@@ -20,7 +20,7 @@ constexpr double kSwipeCommitDistance = 40;  // points a leftward swipe must tra
 
 // The header or footer made for a section title.
 class TableViewHeaderFooterView : public View {
-public:
+  public:
     TableViewHeaderFooterView(bool grouped, bool header) : grouped_(grouped), header_(header) {}
     std::string className() const override { return "TableViewHeaderFooterView"; }
     const std::shared_ptr<Label>& textLabel() const { return label_; }
@@ -30,10 +30,11 @@ public:
         double h = std::min(fit.height, b.height());
         // Grouped titles sit just above (headers) or below (footers) their rows.
         double y = !grouped_ ? (b.height() - h) / 2 : header_ ? b.height() - h - 7 : 7;
-        label_->setFrame({TableViewCell::kMargin, std::max(0.0, y), b.width() - 2 * TableViewCell::kMargin, h});
+        label_->setFrame(
+            {TableViewCell::kMargin, std::max(0.0, y), b.width() - 2 * TableViewCell::kMargin, h});
     }
 
-protected:
+  protected:
     void setUp() override {
         View::setUp();
         label_ = Label::create();
@@ -50,7 +51,7 @@ protected:
         addSubview(label_);
     }
 
-private:
+  private:
     bool grouped_;
     bool header_;
     std::shared_ptr<Label> label_;
@@ -59,7 +60,7 @@ private:
 // The section index strip: the titles spread evenly down its middle; a finger on it (or moving
 // along it) picks the title under it.
 class SectionIndexView : public View {
-public:
+  public:
     using View::View;
     static constexpr double kTitleHeight = 16;
     std::string className() const override { return "TableViewIndex"; }
@@ -85,22 +86,25 @@ public:
     }
     void layoutSubviews() override {
         gfx::Rect b = bounds();
-        double h = labels_.empty() ? 0 : std::min(kTitleHeight, b.height() / double(labels_.size()));
+        double h =
+            labels_.empty() ? 0 : std::min(kTitleHeight, b.height() / double(labels_.size()));
         double top = b.minY() + (b.height() - h * double(labels_.size())) / 2;
-        for (std::size_t i = 0; i < labels_.size(); ++i) labels_[i]->setFrame({0, top + h * double(i), b.width(), h});
+        for (std::size_t i = 0; i < labels_.size(); ++i)
+            labels_[i]->setFrame({0, top + h * double(i), b.width(), h});
     }
     void touchesBegan(const TouchSet& touches, Event*) override { pick(touches); }
     void touchesMoved(const TouchSet& touches, Event*) override { pick(touches); }
     void touchesEnded(const TouchSet&, Event*) override {}
     void touchesCancelled(const TouchSet&, Event*) override {}
 
-private:
+  private:
     void pick(const TouchSet& touches) {
         if (touches.empty() || labels_.empty()) return;
         gfx::Point p = (*touches.begin())->locationInView(this);
         const gfx::Rect first = labels_.front()->frame();
         double h = first.height() > 0 ? first.height() : kTitleHeight;
-        auto i = std::size_t(std::clamp(std::floor((p.y - first.minY()) / h), 0.0, double(labels_.size() - 1)));
+        auto i = std::size_t(
+            std::clamp(std::floor((p.y - first.minY()) / h), 0.0, double(labels_.size() - 1)));
         if (auto t = table.lock()) t->scrollToSectionForSectionIndexTitleAtIndex(i);
     }
 
@@ -111,7 +115,8 @@ private:
 
 }  // namespace
 
-TableView::TableView(const gfx::Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {}
+TableView::TableView(const gfx::Rect& frame, TableViewStyle style)
+    : ScrollView(frame), style_(style) {}
 
 TableView::~TableView() = default;
 
@@ -191,18 +196,22 @@ void TableView::setBackgroundView(std::shared_ptr<View> view) {
 }
 
 void TableView::styleCell(TableViewCell& cell) {
-    cell.setTableStyleDefaults(separatorStyle_ == TableViewCellSeparatorStyle::None, separatorColor_,
-                               separatorInset_);
+    cell.setTableStyleDefaults(separatorStyle_ == TableViewCellSeparatorStyle::None,
+                               separatorColor_, separatorInset_);
 }
 
 // ---- Reuse ----
 
-void TableView::registerClass_forCellReuseIdentifier(CellFactory factory, const std::string& identifier) {
-    if (factory) factories_[identifier] = std::move(factory);
-    else factories_.erase(identifier);
+void TableView::registerClass_forCellReuseIdentifier(CellFactory factory,
+                                                     const std::string& identifier) {
+    if (factory)
+        factories_[identifier] = std::move(factory);
+    else
+        factories_.erase(identifier);
 }
 
-std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(
+    const std::string& identifier) {
     auto it = pool_.find(identifier);
     if (it != pool_.end() && !it->second.empty()) {
         auto cell = it->second.back();
@@ -231,7 +240,8 @@ std::size_t TableView::reusePoolSize() const {
 
 void TableView::recycle(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell) {
     cell->removeFromSuperview();
-    if (auto d = delegate()) d->tableView_didEndDisplayingCell_forRowAtIndexPath(*this, *cell, path);
+    if (auto d = delegate())
+        d->tableView_didEndDisplayingCell_forRowAtIndexPath(*this, *cell, path);
     if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
 }
 
@@ -254,7 +264,8 @@ void TableView::reloadData() {
 
 double TableView::headerHeightFor(std::size_t section, bool hasTitleOrView) {
     if (auto d = delegate())
-        if (auto h = d->tableView_heightForHeaderInSection(*this, section)) return std::max(0.0, *h);
+        if (auto h = d->tableView_heightForHeaderInSection(*this, section))
+            return std::max(0.0, *h);
     if (style_ == TableViewStyle::Grouped)
         return sectionHeaderHeight_ >= 0 ? sectionHeaderHeight_ : kGroupedHeaderHeight;
     if (!hasTitleOrView) return 0;
@@ -263,7 +274,8 @@ double TableView::headerHeightFor(std::size_t section, bool hasTitleOrView) {
 
 double TableView::footerHeightFor(std::size_t section, bool hasTitleOrView) {
     if (auto d = delegate())
-        if (auto h = d->tableView_heightForFooterInSection(*this, section)) return std::max(0.0, *h);
+        if (auto h = d->tableView_heightForFooterInSection(*this, section))
+            return std::max(0.0, *h);
     if (style_ == TableViewStyle::Grouped) {
         if (sectionFooterHeight_ >= 0) return sectionFooterHeight_;
         return hasTitleOrView ? kGroupedHeaderHeight : kGroupedFooterHeight;
@@ -275,13 +287,15 @@ double TableView::footerHeightFor(std::size_t section, bool hasTitleOrView) {
 std::shared_ptr<View> TableView::makeHeaderFooter(std::size_t section, bool header) {
     auto d = delegate();
     std::shared_ptr<View> v;
-    if (d) v = header ? d->tableView_viewForHeaderInSection(*this, section)
-                      : d->tableView_viewForFooterInSection(*this, section);
+    if (d)
+        v = header ? d->tableView_viewForHeaderInSection(*this, section)
+                   : d->tableView_viewForFooterInSection(*this, section);
     if (v) return v;
     const auto& title = header ? sections_[section].headerTitle : sections_[section].footerTitle;
     if (!title) return nullptr;
     auto hf = make<TableViewHeaderFooterView>(style_ == TableViewStyle::Grouped, header);
-    hf->textLabel()->setText(style_ == TableViewStyle::Grouped && header ? base::uppercased(*title) : *title);
+    hf->textLabel()->setText(style_ == TableViewStyle::Grouped && header ? base::uppercased(*title)
+                                                                         : *title);
     return hf;
 }
 
@@ -305,7 +319,8 @@ void TableView::ensureData() {
         for (std::size_t r = 0; r < rows; ++r) {
             std::optional<double> h;
             if (d) h = d->tableView_heightForRowAtIndexPath(*this, {s, r});
-            info.rowHeights[r] = std::max(0.0, h.value_or(rowHeight_ >= 0 ? rowHeight_ : kDefaultRowHeight));
+            info.rowHeights[r] =
+                std::max(0.0, h.value_or(rowHeight_ >= 0 ? rowHeight_ : kDefaultRowHeight));
         }
         auto hv = makeHeaderFooter(s, true);
         auto fv = makeHeaderFooter(s, false);
@@ -314,8 +329,9 @@ void TableView::ensureData() {
         if (hv && info.headerHeight > 0) headers_[s] = hv;
         if (fv && info.footerHeight > 0) footers_[s] = fv;
     }
-    indexTitles_ = ds ? ds->sectionIndexTitlesForTableView(*this).value_or(std::vector<std::string>{})
-                      : std::vector<std::string>{};
+    indexTitles_ =
+        ds ? ds->sectionIndexTitlesForTableView(*this).value_or(std::vector<std::string>{})
+           : std::vector<std::string>{};
     rebuildGeometry();
 }
 
@@ -380,16 +396,17 @@ std::vector<IndexPath> TableView::indexPathsForRowsInRect(const gfx::Rect& rect)
     if (rect.isNull()) return out;
     // Sections and rows are laid out top to bottom, so the first one that ends below the rect's
     // top is found by binary search; from there on rows are taken until one starts below it.
-    auto firstSection = std::partition_point(sections_.begin(), sections_.end(), [&](const SectionInfo& s) {
-        return s.y + s.height() <= rect.minY();
-    });
+    auto firstSection =
+        std::partition_point(sections_.begin(), sections_.end(),
+                             [&](const SectionInfo& s) { return s.y + s.height() <= rect.minY(); });
     for (auto it = firstSection; it != sections_.end(); ++it) {
         const auto& s = *it;
         if (s.y >= rect.maxY()) break;
         const std::size_t si = std::size_t(it - sections_.begin());
         // rowTops[r + 1] is row r's bottom.
         auto firstEnd = std::upper_bound(s.rowTops.begin() + 1, s.rowTops.end(), rect.minY());
-        for (std::size_t r = std::size_t(firstEnd - s.rowTops.begin()) - 1; r < s.rowHeights.size(); ++r) {
+        for (std::size_t r = std::size_t(firstEnd - s.rowTops.begin()) - 1; r < s.rowHeights.size();
+             ++r) {
             if (s.rowTops[r] >= rect.maxY()) break;
             if (s.rowHeights[r] > 0) out.push_back({si, r});
         }
@@ -445,8 +462,10 @@ void TableView::updateSectionIndex() {
     strip.setFrame({b.maxX() - kSectionIndexWidth, b.minY() + in.top, kSectionIndexWidth,
                     std::max(0.0, b.height() - in.top - in.bottom)});
     strip.setHidden(false);
-    if (sectionIndex_->superview().get() != this) addSubview(sectionIndex_);
-    else if (subviews().back() != sectionIndex_) bringSubviewToFront(sectionIndex_);
+    if (sectionIndex_->superview().get() != this)
+        addSubview(sectionIndex_);
+    else if (subviews().back() != sectionIndex_)
+        bringSubviewToFront(sectionIndex_);
 }
 
 void TableView::scrollToSectionForSectionIndexTitleAtIndex(std::size_t index) {
@@ -454,7 +473,9 @@ void TableView::scrollToSectionForSectionIndexTitleAtIndex(std::size_t index) {
     if (index >= indexTitles_.size()) return;
     std::size_t section = index;
     if (auto ds = dataSource())
-        section = ds->tableView_sectionForSectionIndexTitle_atIndex(*this, indexTitles_[index], index).value_or(index);
+        section =
+            ds->tableView_sectionForSectionIndexTitle_atIndex(*this, indexTitles_[index], index)
+                .value_or(index);
     if (section >= sections_.size()) return;
     gfx::Point lo = minimumContentOffset(), hi = maximumContentOffset();
     double y = std::clamp(sections_[section].y - contentInset().top, lo.y, std::max(lo.y, hi.y));
@@ -486,7 +507,8 @@ void TableView::layoutTableHeaderFooter() {
 
 void TableView::tile() {
     tiling_ = true;
-    if (contentSize().width != bounds().width()) setContentSize({bounds().width(), contentSize().height});
+    if (contentSize().width != bounds().width())
+        setContentSize({bounds().width(), contentSize().height});
     gfx::Rect visible = bounds();
     auto paths = indexPathsForRowsInRect(visible);
     std::set<IndexPath> wanted(paths.begin(), paths.end());
@@ -505,7 +527,8 @@ void TableView::tile() {
             it->second->setFrame(r);
             continue;
         }
-        std::shared_ptr<TableViewCell> cell = ds ? ds->tableView_cellForRowAtIndexPath(*this, p) : nullptr;
+        std::shared_ptr<TableViewCell> cell =
+            ds ? ds->tableView_cellForRowAtIndexPath(*this, p) : nullptr;
         if (!cell) {
             base::logWarning() << "TableView: the data source gave no cell for row " << p
                                << "; showing an empty one";
@@ -517,8 +540,10 @@ void TableView::tile() {
         cell->setSelected(selected_.count(p) > 0);
         if (d) d->tableView_willDisplayCell_forRowAtIndexPath(*this, *cell, p);
         visible_[p] = cell;
-        if (backgroundView_) insertSubview_aboveSubview(cell, backgroundView_);
-        else insertSubview_atIndex(cell, 0);
+        if (backgroundView_)
+            insertSubview_aboveSubview(cell, backgroundView_);
+        else
+            insertSubview_atIndex(cell, 0);
         cell->layoutIfNeeded();
     }
     placeHeaderFooters(visible);
@@ -534,14 +559,17 @@ void TableView::placeHeaderFooters(const gfx::Rect& visible) {
         gfx::Rect sec = rectForSection(s);
         if (style_ == TableViewStyle::Plain) {
             // The header of the section at the top stays pinned until its last row passes.
-            double pinned = std::max(r.minY(), std::min(top, sec.maxY() - sections_[s].footerHeight - r.height()));
+            double pinned = std::max(
+                r.minY(), std::min(top, sec.maxY() - sections_[s].footerHeight - r.height()));
             r.origin.y = std::max(r.minY(), pinned);
         }
         r.size.width = w;
         if (r.intersects(visible)) {
             v->setFrame(r);
-            if (v->superview().get() != this) addSubview(v);
-            else bringSubviewToFront(v);
+            if (v->superview().get() != this)
+                addSubview(v);
+            else
+                bringSubviewToFront(v);
             v->layoutIfNeeded();
         } else if (v->superview().get() == this) {
             v->removeFromSuperview();
@@ -588,7 +616,8 @@ std::shared_ptr<View> TableView::footerViewForSection(std::size_t section) {
 }
 
 void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath& indexPath,
-                                                                 TableViewScrollPosition position, bool animated) {
+                                                                 TableViewScrollPosition position,
+                                                                 bool animated) {
     ensureData();
     if (indexPath.section >= sections_.size()) {
         base::logWarning() << "TableView: cannot scroll to row " << indexPath
@@ -596,8 +625,10 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
         return;
     }
     gfx::Rect r;
-    if (indexPath.row < sections_[indexPath.section].rowHeights.size()) r = rectForRowAtIndexPath(indexPath);
-    else if (sections_[indexPath.section].rowHeights.empty()) r = rectForHeaderInSection(indexPath.section);
+    if (indexPath.row < sections_[indexPath.section].rowHeights.size())
+        r = rectForRowAtIndexPath(indexPath);
+    else if (sections_[indexPath.section].rowHeights.empty())
+        r = rectForHeaderInSection(indexPath.section);
     else {
         base::logWarning() << "TableView: cannot scroll to row " << indexPath << ": no such row";
         return;
@@ -605,13 +636,21 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
     double viewH = bounds().height();
     double y = contentOffset().y;
     switch (position) {
-    case TableViewScrollPosition::Top: y = r.minY(); break;
-    case TableViewScrollPosition::Middle: y = r.midY() - viewH / 2; break;
-    case TableViewScrollPosition::Bottom: y = r.maxY() - viewH; break;
-    case TableViewScrollPosition::None:
-        if (r.minY() < y) y = r.minY();
-        else if (r.maxY() > y + viewH) y = r.maxY() - viewH;
-        break;
+        case TableViewScrollPosition::Top:
+            y = r.minY();
+            break;
+        case TableViewScrollPosition::Middle:
+            y = r.midY() - viewH / 2;
+            break;
+        case TableViewScrollPosition::Bottom:
+            y = r.maxY() - viewH;
+            break;
+        case TableViewScrollPosition::None:
+            if (r.minY() < y)
+                y = r.minY();
+            else if (r.maxY() > y + viewH)
+                y = r.maxY() - viewH;
+            break;
     }
     // A pinned plain header would cover the row's top.
     if (style_ == TableViewStyle::Plain && position == TableViewScrollPosition::Top)
@@ -622,18 +661,22 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
     setContentOffset_animated({contentOffset().x, y}, animated);
 }
 
-void TableView::scrollToNearestSelectedRowAtScrollPosition_animated(TableViewScrollPosition position,
-                                                                    bool animated) {
-    if (auto p = indexPathForSelectedRow()) scrollToRowAtIndexPath_atScrollPosition_animated(*p, position, animated);
+void TableView::scrollToNearestSelectedRowAtScrollPosition_animated(
+    TableViewScrollPosition position, bool animated) {
+    if (auto p = indexPathForSelectedRow())
+        scrollToRowAtIndexPath_atScrollPosition_animated(*p, position, animated);
 }
 
 // ---- Updates ----
 
-void TableView::record(RowUpdate::Kind kind, bool section, const IndexPath& p, TableViewRowAnimation a) {
+void TableView::record(RowUpdate::Kind kind, bool section, const IndexPath& p,
+                       TableViewRowAnimation a) {
     recordedUpdates_.push_back({kind, section, p, a});
 }
 
-void TableView::beginUpdates() { ++updateDepth_; }
+void TableView::beginUpdates() {
+    ++updateDepth_;
+}
 
 void TableView::endUpdates() {
     if (updateDepth_ == 0) return;
@@ -644,44 +687,50 @@ void TableView::endUpdates() {
 }
 
 void TableView::reloadRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,
-                                                       TableViewRowAnimation animation) {
+                                                        TableViewRowAnimation animation) {
     beginUpdates();
-    for (auto& p : paths) pending_.reloadRows.insert(p), record(RowUpdate::Kind::Reload, false, p, animation);
+    for (auto& p : paths)
+        pending_.reloadRows.insert(p), record(RowUpdate::Kind::Reload, false, p, animation);
     endUpdates();
 }
 
 void TableView::reloadSections_withRowAnimation(const std::vector<std::size_t>& sections,
                                                 TableViewRowAnimation animation) {
     beginUpdates();
-    for (auto s : sections) pending_.reloadSections.insert(s), record(RowUpdate::Kind::Reload, true, {s, 0}, animation);
+    for (auto s : sections)
+        pending_.reloadSections.insert(s), record(RowUpdate::Kind::Reload, true, {s, 0}, animation);
     endUpdates();
 }
 
 void TableView::insertRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,
-                                                       TableViewRowAnimation animation) {
+                                                        TableViewRowAnimation animation) {
     beginUpdates();
-    for (auto& p : paths) pending_.insertRows.insert(p), record(RowUpdate::Kind::Insert, false, p, animation);
+    for (auto& p : paths)
+        pending_.insertRows.insert(p), record(RowUpdate::Kind::Insert, false, p, animation);
     endUpdates();
 }
 
 void TableView::deleteRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,
-                                                       TableViewRowAnimation animation) {
+                                                        TableViewRowAnimation animation) {
     beginUpdates();
-    for (auto& p : paths) pending_.deleteRows.insert(p), record(RowUpdate::Kind::Delete, false, p, animation);
+    for (auto& p : paths)
+        pending_.deleteRows.insert(p), record(RowUpdate::Kind::Delete, false, p, animation);
     endUpdates();
 }
 
 void TableView::insertSections_withRowAnimation(const std::vector<std::size_t>& sections,
                                                 TableViewRowAnimation animation) {
     beginUpdates();
-    for (auto s : sections) pending_.insertSections.insert(s), record(RowUpdate::Kind::Insert, true, {s, 0}, animation);
+    for (auto s : sections)
+        pending_.insertSections.insert(s), record(RowUpdate::Kind::Insert, true, {s, 0}, animation);
     endUpdates();
 }
 
 void TableView::deleteSections_withRowAnimation(const std::vector<std::size_t>& sections,
                                                 TableViewRowAnimation animation) {
     beginUpdates();
-    for (auto s : sections) pending_.deleteSections.insert(s), record(RowUpdate::Kind::Delete, true, {s, 0}, animation);
+    for (auto s : sections)
+        pending_.deleteSections.insert(s), record(RowUpdate::Kind::Delete, true, {s, 0}, animation);
     endUpdates();
 }
 
@@ -703,15 +752,19 @@ void TableView::applyUpdates(const ListUpdate& update) {
     for (auto& s : sections_) oldCounts.push_back(s.rowHeights.size());
     auto ds = dataSource();
     std::size_t n = ds ? ds->numberOfSectionsInTableView(*this) : 0;
-    for (std::size_t s = 0; s < n; ++s) newCounts.push_back(ds->tableView_numberOfRowsInSection(*this, s));
+    for (std::size_t s = 0; s < n; ++s)
+        newCounts.push_back(ds->tableView_numberOfRowsInSection(*this, s));
     if (auto error = update.validate(oldCounts, newCounts, "row")) return failUpdate(*error);
 
     // Cells and selection follow their rows; deleted and reloaded rows give their cells back.
-    visible_ = update.carryOver(visible_, [&](const IndexPath& p, const auto& c) { recycle(p, c); });
+    visible_ =
+        update.carryOver(visible_, [&](const IndexPath& p, const auto& c) { recycle(p, c); });
     std::set<IndexPath> selection;
     for (auto& p : selected_)
-        if (update.reloadRows.count(p)) selection.insert(p);
-        else if (auto q = update.mapOld(p)) selection.insert(*q);
+        if (update.reloadRows.count(p))
+            selection.insert(p);
+        else if (auto q = update.mapOld(p))
+            selection.insert(*q);
     selected_ = std::move(selection);
     if (swipedRow_) {
         endSwipeToDelete();
@@ -735,8 +788,8 @@ void TableView::setAllowsMultipleSelection(bool on) {
     if (on) allowsSelection_ = true;
 }
 
-void TableView::selectRowAtIndexPath_animated_scrollPosition(const std::optional<IndexPath>& indexPath,
-                                                             bool animated, TableViewScrollPosition position) {
+void TableView::selectRowAtIndexPath_animated_scrollPosition(
+    const std::optional<IndexPath>& indexPath, bool animated, TableViewScrollPosition position) {
     ensureData();
     if (!allowsMultipleSelection_)
         for (auto p : std::set(selected_))
@@ -745,7 +798,8 @@ void TableView::selectRowAtIndexPath_animated_scrollPosition(const std::optional
     const auto& p = *indexPath;
     if (p.section >= sections_.size() || p.row >= sections_[p.section].rowHeights.size()) return;
     selected_.insert(p);
-    if (position != TableViewScrollPosition::None) scrollToRowAtIndexPath_atScrollPosition_animated(p, position, animated);
+    if (position != TableViewScrollPosition::None)
+        scrollToRowAtIndexPath_atScrollPosition_animated(p, position, animated);
     if (auto c = cellForRowAtIndexPath(p)) c->setSelected_animated(true, animated);
 }
 
@@ -760,12 +814,15 @@ std::optional<IndexPath> TableView::indexPathForSelectedRow() const {
     return *selected_.begin();
 }
 
-std::vector<IndexPath> TableView::indexPathsForSelectedRows() const { return {selected_.begin(), selected_.end()}; }
+std::vector<IndexPath> TableView::indexPathsForSelectedRows() const {
+    return {selected_.begin(), selected_.end()};
+}
 
 void TableView::selectFromUser(const IndexPath& path) {
     auto d = delegate();
     if (allowsMultipleSelection_ && selected_.count(path)) {
-        std::optional<IndexPath> target = d ? d->tableView_willDeselectRowAtIndexPath(*this, path) : path;
+        std::optional<IndexPath> target =
+            d ? d->tableView_willDeselectRowAtIndexPath(*this, path) : path;
         if (!target) return;
         deselectRowAtIndexPath_animated(*target, false);
         if (d) d->tableView_didDeselectRowAtIndexPath(*this, *target);
@@ -776,7 +833,8 @@ void TableView::selectFromUser(const IndexPath& path) {
     if (!allowsMultipleSelection_) {
         for (auto p : std::set(selected_)) {
             if (p == *target) continue;
-            std::optional<IndexPath> off = d ? d->tableView_willDeselectRowAtIndexPath(*this, p) : p;
+            std::optional<IndexPath> off =
+                d ? d->tableView_willDeselectRowAtIndexPath(*this, p) : p;
             if (!off) continue;
             deselectRowAtIndexPath_animated(*off, false);
             if (d) d->tableView_didDeselectRowAtIndexPath(*this, *off);
@@ -810,7 +868,9 @@ void TableView::touchesBegan(const TouchSet& touches, Event* event) {
     if (d) d->tableView_didHighlightRowAtIndexPath(*this, *row);
 }
 
-void TableView::touchesMoved(const TouchSet& touches, Event* event) { (void)touches, (void)event; }
+void TableView::touchesMoved(const TouchSet& touches, Event* event) {
+    (void)touches, (void)event;
+}
 
 void TableView::touchesEnded(const TouchSet& touches, Event* event) {
     (void)event;
@@ -845,8 +905,10 @@ bool TableView::canSwipeToDelete(const IndexPath& path) {
     auto ds = dataSource();
     if (!ds || editing_) return false;
     ensureData();
-    if (path.section >= sections_.size() || path.row >= sections_[path.section].rowHeights.size()) return false;
-    bool editable = ds->tableView_canEditRowAtIndexPath(*this, path).value_or(ds->respondsToCommitEditingStyle());
+    if (path.section >= sections_.size() || path.row >= sections_[path.section].rowHeights.size())
+        return false;
+    bool editable = ds->tableView_canEditRowAtIndexPath(*this, path)
+                        .value_or(ds->respondsToCommitEditingStyle());
     if (!editable || !ds->respondsToCommitEditingStyle()) return false;
     auto d = delegate();
     auto style = d ? d->tableView_editingStyleForRowAtIndexPath(*this, path) : std::nullopt;
@@ -858,15 +920,19 @@ bool TableView::beginSwipeToDeleteAtIndexPath(const IndexPath& indexPath) {
     if (swipedRow_ && *swipedRow_ != indexPath) endSwipeToDelete();
     auto cell = cellForRowAtIndexPath(indexPath);
     if (!cell) {
-        scrollToRowAtIndexPath_atScrollPosition_animated(indexPath, TableViewScrollPosition::None, false);
+        scrollToRowAtIndexPath_atScrollPosition_animated(indexPath, TableViewScrollPosition::None,
+                                                         false);
         cell = cellForRowAtIndexPath(indexPath);
         if (!cell) return false;
     }
     auto d = delegate();
-    if (!swipedRow_ && !swiping_ && d) d->tableView_willBeginEditingRowAtIndexPath(*this, indexPath);
+    if (!swipedRow_ && !swiping_ && d)
+        d->tableView_willBeginEditingRowAtIndexPath(*this, indexPath);
     std::string title = "Delete";
     if (d)
-        if (auto t = d->tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(*this, indexPath)) title = *t;
+        if (auto t =
+                d->tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(*this, indexPath))
+            title = *t;
     std::weak_ptr<TableView> weakTable = sharedAs<TableView>();
     std::weak_ptr<TableViewCell> weakCell = cell;
     cell->showDeleteConfirmation(title, [weakTable, weakCell] {
@@ -891,7 +957,9 @@ void TableView::endSwipeToDelete() {
 void TableView::commitDelete(const IndexPath& path) {
     auto ds = dataSource();
     endSwipeToDelete();
-    if (ds) ds->tableView_commitEditingStyle_forRowAtIndexPath(*this, TableViewCellEditingStyle::Delete, path);
+    if (ds)
+        ds->tableView_commitEditingStyle_forRowAtIndexPath(*this, TableViewCellEditingStyle::Delete,
+                                                           path);
 }
 
 void TableView::handlePan(PanGestureRecognizer& pan) {
@@ -914,23 +982,24 @@ void TableView::handlePan(PanGestureRecognizer& pan) {
 
     auto cell = swipeCandidate_ ? cellForRowAtIndexPath(*swipeCandidate_) : nullptr;
     switch (pan.state()) {
-    case State::Began:
-    case State::Changed:
-        if (cell) cell->setSwipeOffset(-t.x);
-        break;
-    case State::Ended:
-    case State::Cancelled: {
-        auto row = swipeCandidate_;
-        swipeCandidate_.reset();
-        bool open = row && pan.state() == State::Ended && -t.x >= kSwipeCommitDistance;
-        bool opened = open && beginSwipeToDeleteAtIndexPath(*row);
-        swiping_ = false;
-        if (!row || opened) break;
-        if (cell) cell->setSwipeOffset(0);
-        if (auto d = delegate()) d->tableView_didEndEditingRowAtIndexPath(*this, *row);
-        break;
-    }
-    default: break;
+        case State::Began:
+        case State::Changed:
+            if (cell) cell->setSwipeOffset(-t.x);
+            break;
+        case State::Ended:
+        case State::Cancelled: {
+            auto row = swipeCandidate_;
+            swipeCandidate_.reset();
+            bool open = row && pan.state() == State::Ended && -t.x >= kSwipeCommitDistance;
+            bool opened = open && beginSwipeToDeleteAtIndexPath(*row);
+            swiping_ = false;
+            if (!row || opened) break;
+            if (cell) cell->setSwipeOffset(0);
+            if (auto d = delegate()) d->tableView_didEndEditingRowAtIndexPath(*this, *row);
+            break;
+        }
+        default:
+            break;
     }
 }
 

@@ -50,15 +50,16 @@ enum class TableViewCellSeparatorStyle { None = 0, SingleLine = 1, SingleLineEtc
 
 // The rows and cells of a table; only the first three are required.
 class TableViewDataSource {
-public:
+  public:
     virtual ~TableViewDataSource() = default;
     virtual std::size_t numberOfSectionsInTableView(TableView& tableView) {
         (void)tableView;
         return 1;
     }
-    virtual std::size_t tableView_numberOfRowsInSection(TableView& tableView, std::size_t section) = 0;
-    virtual std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& tableView,
-                                                                           const IndexPath& indexPath) = 0;
+    virtual std::size_t tableView_numberOfRowsInSection(TableView& tableView,
+                                                        std::size_t section) = 0;
+    virtual std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(
+        TableView& tableView, const IndexPath& indexPath) = 0;
     virtual std::optional<std::string> tableView_titleForHeaderInSection(TableView& tableView,
                                                                          std::size_t section) {
         (void)tableView, (void)section;
@@ -85,7 +86,8 @@ public:
     }
     virtual bool respondsToCommitEditingStyle() const { return false; }
     // The section index shown at the right edge; none by default.
-    virtual std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(TableView& tableView) {
+    virtual std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(
+        TableView& tableView) {
         (void)tableView;
         return std::nullopt;
     }
@@ -99,8 +101,9 @@ public:
 // Sizes and reactions; every method is optional. std::nullopt means "not answered": the
 // table's own property (rowHeight, sectionHeaderHeight, ...) or default is used.
 class TableViewDelegate : public ScrollViewDelegate {
-public:
-    virtual std::optional<double> tableView_heightForRowAtIndexPath(TableView& t, const IndexPath& ip) {
+  public:
+    virtual std::optional<double> tableView_heightForRowAtIndexPath(TableView& t,
+                                                                    const IndexPath& ip) {
         (void)t, (void)ip;
         return std::nullopt;
     }
@@ -109,19 +112,23 @@ public:
         (void)t, (void)ip;
         return std::nullopt;
     }
-    virtual std::optional<double> tableView_heightForHeaderInSection(TableView& t, std::size_t section) {
+    virtual std::optional<double> tableView_heightForHeaderInSection(TableView& t,
+                                                                     std::size_t section) {
         (void)t, (void)section;
         return std::nullopt;
     }
-    virtual std::optional<double> tableView_heightForFooterInSection(TableView& t, std::size_t section) {
+    virtual std::optional<double> tableView_heightForFooterInSection(TableView& t,
+                                                                     std::size_t section) {
         (void)t, (void)section;
         return std::nullopt;
     }
-    virtual std::shared_ptr<View> tableView_viewForHeaderInSection(TableView& t, std::size_t section) {
+    virtual std::shared_ptr<View> tableView_viewForHeaderInSection(TableView& t,
+                                                                   std::size_t section) {
         (void)t, (void)section;
         return nullptr;
     }
-    virtual std::shared_ptr<View> tableView_viewForFooterInSection(TableView& t, std::size_t section) {
+    virtual std::shared_ptr<View> tableView_viewForFooterInSection(TableView& t,
+                                                                   std::size_t section) {
         (void)t, (void)section;
         return nullptr;
     }
@@ -137,20 +144,31 @@ public:
         (void)t, (void)ip;
         return true;
     }
-    virtual void tableView_didHighlightRowAtIndexPath(TableView& t, const IndexPath& ip) { (void)t, (void)ip; }
-    virtual void tableView_didUnhighlightRowAtIndexPath(TableView& t, const IndexPath& ip) { (void)t, (void)ip; }
+    virtual void tableView_didHighlightRowAtIndexPath(TableView& t, const IndexPath& ip) {
+        (void)t, (void)ip;
+    }
+    virtual void tableView_didUnhighlightRowAtIndexPath(TableView& t, const IndexPath& ip) {
+        (void)t, (void)ip;
+    }
     // The row to select instead (std::nullopt: select nothing). Default: the row itself.
-    virtual std::optional<IndexPath> tableView_willSelectRowAtIndexPath(TableView& t, const IndexPath& ip) {
+    virtual std::optional<IndexPath> tableView_willSelectRowAtIndexPath(TableView& t,
+                                                                        const IndexPath& ip) {
         (void)t;
         return ip;
     }
-    virtual std::optional<IndexPath> tableView_willDeselectRowAtIndexPath(TableView& t, const IndexPath& ip) {
+    virtual std::optional<IndexPath> tableView_willDeselectRowAtIndexPath(TableView& t,
+                                                                          const IndexPath& ip) {
         (void)t;
         return ip;
     }
-    virtual void tableView_didSelectRowAtIndexPath(TableView& t, const IndexPath& ip) { (void)t, (void)ip; }
-    virtual void tableView_didDeselectRowAtIndexPath(TableView& t, const IndexPath& ip) { (void)t, (void)ip; }
-    virtual void tableView_accessoryButtonTappedForRowWithIndexPath(TableView& t, const IndexPath& ip) {
+    virtual void tableView_didSelectRowAtIndexPath(TableView& t, const IndexPath& ip) {
+        (void)t, (void)ip;
+    }
+    virtual void tableView_didDeselectRowAtIndexPath(TableView& t, const IndexPath& ip) {
+        (void)t, (void)ip;
+    }
+    virtual void tableView_accessoryButtonTappedForRowWithIndexPath(TableView& t,
+                                                                    const IndexPath& ip) {
         (void)t, (void)ip;
     }
     // Unanswered: Delete for editable rows.
@@ -165,12 +183,16 @@ public:
         (void)t, (void)ip;
         return std::nullopt;
     }
-    virtual void tableView_willBeginEditingRowAtIndexPath(TableView& t, const IndexPath& ip) { (void)t, (void)ip; }
-    virtual void tableView_didEndEditingRowAtIndexPath(TableView& t, const IndexPath& ip) { (void)t, (void)ip; }
+    virtual void tableView_willBeginEditingRowAtIndexPath(TableView& t, const IndexPath& ip) {
+        (void)t, (void)ip;
+    }
+    virtual void tableView_didEndEditingRowAtIndexPath(TableView& t, const IndexPath& ip) {
+        (void)t, (void)ip;
+    }
 };
 
 class TableView : public ScrollView {
-public:
+  public:
     // A height property set to this is worked out by the table (the style's default).
     static constexpr double AutomaticDimension = -1;
     static constexpr double kDefaultRowHeight = 44;
@@ -185,7 +207,8 @@ public:
         IndexPath indexPath;
         TableViewRowAnimation animation;
     };
-    using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& reuseIdentifier)>;
+    using CellFactory =
+        std::function<std::shared_ptr<TableViewCell>(const std::string& reuseIdentifier)>;
 
     static std::shared_ptr<TableView> create(const gfx::Rect& frame = {},
                                              TableViewStyle style = TableViewStyle::Plain) {
@@ -289,8 +312,10 @@ public:
     std::shared_ptr<View> headerViewForSection(std::size_t section);
     std::shared_ptr<View> footerViewForSection(std::size_t section);
     void scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath& indexPath,
-                                                          TableViewScrollPosition position, bool animated);
-    void scrollToNearestSelectedRowAtScrollPosition_animated(TableViewScrollPosition position, bool animated);
+                                                          TableViewScrollPosition position,
+                                                          bool animated);
+    void scrollToNearestSelectedRowAtScrollPosition_animated(TableViewScrollPosition position,
+                                                             bool animated);
 
     // ---- Selection ----
     bool allowsSelection() const { return allowsSelection_; }
@@ -300,7 +325,8 @@ public:
     bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
     void setAllowsSelectionDuringEditing(bool on) { allowsSelectionDuringEditing_ = on; }
     // Selection from code calls no delegate methods.
-    void selectRowAtIndexPath_animated_scrollPosition(const std::optional<IndexPath>& indexPath, bool animated,
+    void selectRowAtIndexPath_animated_scrollPosition(const std::optional<IndexPath>& indexPath,
+                                                      bool animated,
                                                       TableViewScrollPosition position);
     void deselectRowAtIndexPath_animated(const IndexPath& indexPath, bool animated);
     std::optional<IndexPath> indexPathForSelectedRow() const;
@@ -326,12 +352,12 @@ public:
     void touchesEnded(const TouchSet& touches, Event* event) override;
     void touchesCancelled(const TouchSet& touches, Event* event) override;
 
-protected:
+  protected:
     void setUp() override;
     void contentOffsetDidChange() override;
     void handlePan(PanGestureRecognizer& pan) override;
 
-private:
+  private:
     void updateSectionIndex();
 
     struct SectionInfo {

@@ -22,14 +22,14 @@ constexpr double kValue2ColumnWidth = 67;  // the text column of the Value2 styl
 
 // The content view of a cell; its class name is the one the app's checks look for.
 class TableViewCellContentView : public View {
-public:
+  public:
     using View::View;
     std::string className() const override { return "TableViewCellContentView"; }
 };
 
 // The drawn disclosure chevron or check mark of an accessory type.
 class TableViewCellAccessoryGlyph : public View {
-public:
+  public:
     explicit TableViewCellAccessoryGlyph(TableViewCellAccessoryType type)
         : View(gfx::Rect{0, 0, type == TableViewCellAccessoryType::Checkmark ? 14.0 : 8.0,
                          type == TableViewCellAccessoryType::Checkmark ? 11.0 : 13.0}),
@@ -64,13 +64,13 @@ public:
         c.restore();
     }
 
-private:
+  private:
     TableViewCellAccessoryType type_;
 };
 
 // The round "i" detail button; tapping it reports the row to the table's delegate.
 class TableViewCellDetailButton : public Button {
-public:
+  public:
     TableViewCellDetailButton() : Button(gfx::Rect{0, 0, 22, 22}, ButtonType::Custom) {}
     std::string className() const override { return "TableViewCellDetailButton"; }
     void draw(gfx::Canvas& c, const gfx::Rect& r) override {
@@ -88,7 +88,7 @@ public:
 
 // A row of accessory parts side by side (detail button, then chevron).
 class TableViewCellAccessoryGroup : public View {
-public:
+  public:
     using View::View;
     std::string className() const override { return "TableViewCellAccessoryGroup"; }
 };
@@ -122,21 +122,22 @@ void TableViewCell::setUp() {
         contentView_->addSubview(detailTextLabel_);
     }
     switch (style_) {
-    case TableViewCellStyle::Default: break;
-    case TableViewCellStyle::Value1:
-        detailTextLabel_->setTextColor(kDetailGrey);
-        detailTextLabel_->setTextAlignment(gfx::TextAlignment::Right);
-        break;
-    case TableViewCellStyle::Value2:
-        textLabel_->setFont(gfx::Font::boldSystemFont(12));
-        textLabel_->setTextColor(gfx::Color::fromRGB255(0, 122, 255));
-        textLabel_->setTextAlignment(gfx::TextAlignment::Right);
-        detailTextLabel_->setFont(gfx::Font::systemFont(15));
-        break;
-    case TableViewCellStyle::Subtitle:
-        detailTextLabel_->setFont(gfx::Font::systemFont(12));
-        detailTextLabel_->setTextColor(gfx::Color::black());
-        break;
+        case TableViewCellStyle::Default:
+            break;
+        case TableViewCellStyle::Value1:
+            detailTextLabel_->setTextColor(kDetailGrey);
+            detailTextLabel_->setTextAlignment(gfx::TextAlignment::Right);
+            break;
+        case TableViewCellStyle::Value2:
+            textLabel_->setFont(gfx::Font::boldSystemFont(12));
+            textLabel_->setTextColor(gfx::Color::fromRGB255(0, 122, 255));
+            textLabel_->setTextAlignment(gfx::TextAlignment::Right);
+            detailTextLabel_->setFont(gfx::Font::systemFont(15));
+            break;
+        case TableViewCellStyle::Subtitle:
+            detailTextLabel_->setFont(gfx::Font::systemFont(12));
+            detailTextLabel_->setTextColor(gfx::Color::black());
+            break;
     }
 
     separatorView_ = View::create();
@@ -209,24 +210,28 @@ void TableViewCell::updateAccessory() {
             return b;
         };
         switch (accessoryType_) {
-        case TableViewCellAccessoryType::DisclosureIndicator:
-        case TableViewCellAccessoryType::Checkmark:
-            shownAccessory_ = make<TableViewCellAccessoryGlyph>(accessoryType_);
-            break;
-        case TableViewCellAccessoryType::DetailButton: shownAccessory_ = detail(); break;
-        case TableViewCellAccessoryType::DetailDisclosureButton: {
-            auto group = make<TableViewCellAccessoryGroup>(gfx::Rect{0, 0, 22 + 10 + 8, 22});
-            group->setBackgroundColor(gfx::Color::clear());
-            group->setOpaque(false);
-            auto button = detail();
-            group->addSubview(button);
-            auto chevron = make<TableViewCellAccessoryGlyph>(TableViewCellAccessoryType::DisclosureIndicator);
-            chevron->setFrame({32, 4.5, 8, 13});
-            group->addSubview(chevron);
-            shownAccessory_ = group;
-            break;
-        }
-        default: break;
+            case TableViewCellAccessoryType::DisclosureIndicator:
+            case TableViewCellAccessoryType::Checkmark:
+                shownAccessory_ = make<TableViewCellAccessoryGlyph>(accessoryType_);
+                break;
+            case TableViewCellAccessoryType::DetailButton:
+                shownAccessory_ = detail();
+                break;
+            case TableViewCellAccessoryType::DetailDisclosureButton: {
+                auto group = make<TableViewCellAccessoryGroup>(gfx::Rect{0, 0, 22 + 10 + 8, 22});
+                group->setBackgroundColor(gfx::Color::clear());
+                group->setOpaque(false);
+                auto button = detail();
+                group->addSubview(button);
+                auto chevron = make<TableViewCellAccessoryGlyph>(
+                    TableViewCellAccessoryType::DisclosureIndicator);
+                chevron->setFrame({32, 4.5, 8, 13});
+                group->addSubview(chevron);
+                shownAccessory_ = group;
+                break;
+            }
+            default:
+                break;
         }
     }
     if (shownAccessory_) addSubview(shownAccessory_);
@@ -267,8 +272,10 @@ void TableViewCell::updateSelectionLook(bool animated) {
             sel->setFrame(bounds());
             sel->setAlpha(animated ? 0 : 1);
             auto above = backgroundView_;
-            if (above) insertSubview_aboveSubview(sel, above);
-            else insertSubview_atIndex(sel, 0);
+            if (above)
+                insertSubview_aboveSubview(sel, above);
+            else
+                insertSubview_atIndex(sel, 0);
         }
         if (sel->superview().get() == this) {
             std::weak_ptr<View> weakSel = sel;
@@ -340,9 +347,11 @@ void TableViewCell::showDeleteConfirmation(const std::string& title, std::functi
     b->setTitle_forState(title, ControlState::Normal);
     b->setTitleColor_forState(gfx::Color::white(), ControlState::Normal);
     b->setAccessibilityIdentifier("TableViewCellDeleteConfirmationButton");
-    b->addAction([onTap](Control&) {
-        if (onTap) onTap();
-    }, ControlEvent::TouchUpInside);
+    b->addAction(
+        [onTap](Control&) {
+            if (onTap) onTap();
+        },
+        ControlEvent::TouchUpInside);
     deleteButton_ = b;
     addSubview(b);
     gfx::Size fit = b->sizeThatFits({1000, bounds().height()});
@@ -373,13 +382,15 @@ void TableViewCell::layoutSubviews() {
     gfx::Rect b = bounds();
     double shift = -swipeOffset_;
     if (backgroundView_) backgroundView_->setFrame(b);
-    if (auto sel = selectedBackgroundView(); sel && sel->superview().get() == this) sel->setFrame(b);
+    if (auto sel = selectedBackgroundView(); sel && sel->superview().get() == this)
+        sel->setFrame(b);
 
     double right = b.width();
     if (shownAccessory_) {
         gfx::Size s = shownAccessory_->bounds().size;
         double x = right - kMargin - s.width;
-        shownAccessory_->setFrame({x + shift, std::round((b.height() - s.height) / 2), s.width, s.height});
+        shownAccessory_->setFrame(
+            {x + shift, std::round((b.height() - s.height) / 2), s.width, s.height});
         right = x;
     }
     double contentHeight = b.height() - (separatorView_->isHidden() ? 0 : kSeparatorHeight);
@@ -388,8 +399,10 @@ void TableViewCell::layoutSubviews() {
 
     gfx::EdgeInsets inset = effectiveSeparatorInset();
     separatorView_->setFrame({inset.left, b.height() - kSeparatorHeight,
-                              std::max(0.0, b.width() - inset.left - inset.right), kSeparatorHeight});
-    if (deleteButton_) deleteButton_->setFrame({b.width() - swipeOffset_, 0, swipeOffset_, contentHeight});
+                              std::max(0.0, b.width() - inset.left - inset.right),
+                              kSeparatorHeight});
+    if (deleteButton_)
+        deleteButton_->setFrame({b.width() - swipeOffset_, 0, swipeOffset_, contentHeight});
 }
 
 void TableViewCell::layoutStyle(const gfx::Rect& content) {
@@ -409,35 +422,36 @@ void TableViewCell::layoutStyle(const gfx::Rect& content) {
     double width = std::max(0.0, right - left);
     auto fit = [](const std::shared_ptr<Label>& l) { return l->sizeThatFits({10000, 10000}); };
     switch (style_) {
-    case TableViewCellStyle::Default:
-        textLabel_->setFrame({left, 0, width, h});
-        break;
-    case TableViewCellStyle::Value1: {
-        gfx::Size d = fit(detailTextLabel_);
-        gfx::Size t = fit(textLabel_);
-        double dw = detailTextLabel_->text().empty() ? 0 : std::min(d.width, width);
-        double tw = std::min(t.width, std::max(0.0, width - dw - (dw > 0 ? 10 : 0)));
-        textLabel_->setFrame({left, std::round((h - t.height) / 2), tw, t.height});
-        detailTextLabel_->setFrame({right - dw, std::round((h - d.height) / 2), dw, d.height});
-        break;
-    }
-    case TableViewCellStyle::Value2: {
-        gfx::Size t = fit(textLabel_);
-        gfx::Size d = fit(detailTextLabel_);
-        double column = kValue2ColumnWidth;
-        textLabel_->setFrame({left, std::round((h - t.height) / 2), column, t.height});
-        double dx = left + column + 6;
-        detailTextLabel_->setFrame({dx, std::round((h - d.height) / 2), std::max(0.0, right - dx), d.height});
-        break;
-    }
-    case TableViewCellStyle::Subtitle: {
-        gfx::Size t = fit(textLabel_);
-        gfx::Size d = detailTextLabel_->text().empty() ? gfx::Size{} : fit(detailTextLabel_);
-        double top = std::round((h - t.height - d.height) / 2);
-        textLabel_->setFrame({left, top, width, t.height});
-        detailTextLabel_->setFrame({left, top + t.height, width, d.height});
-        break;
-    }
+        case TableViewCellStyle::Default:
+            textLabel_->setFrame({left, 0, width, h});
+            break;
+        case TableViewCellStyle::Value1: {
+            gfx::Size d = fit(detailTextLabel_);
+            gfx::Size t = fit(textLabel_);
+            double dw = detailTextLabel_->text().empty() ? 0 : std::min(d.width, width);
+            double tw = std::min(t.width, std::max(0.0, width - dw - (dw > 0 ? 10 : 0)));
+            textLabel_->setFrame({left, std::round((h - t.height) / 2), tw, t.height});
+            detailTextLabel_->setFrame({right - dw, std::round((h - d.height) / 2), dw, d.height});
+            break;
+        }
+        case TableViewCellStyle::Value2: {
+            gfx::Size t = fit(textLabel_);
+            gfx::Size d = fit(detailTextLabel_);
+            double column = kValue2ColumnWidth;
+            textLabel_->setFrame({left, std::round((h - t.height) / 2), column, t.height});
+            double dx = left + column + 6;
+            detailTextLabel_->setFrame(
+                {dx, std::round((h - d.height) / 2), std::max(0.0, right - dx), d.height});
+            break;
+        }
+        case TableViewCellStyle::Subtitle: {
+            gfx::Size t = fit(textLabel_);
+            gfx::Size d = detailTextLabel_->text().empty() ? gfx::Size{} : fit(detailTextLabel_);
+            double top = std::round((h - t.height - d.height) / 2);
+            textLabel_->setFrame({left, top, width, t.height});
+            detailTextLabel_->setFrame({left, top + t.height, width, d.height});
+            break;
+        }
     }
 }
 

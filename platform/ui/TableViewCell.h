@@ -38,9 +38,9 @@ enum class TableViewCellAccessoryType {
 enum class TableViewCellEditingStyle { None = 0, Delete = 1, Insert = 2 };
 
 class TableViewCell : public View {
-public:
-    static constexpr double kMargin = 15;          // left and right margin of the content
-    static constexpr double kAccessoryGap = 10;    // between the content and the accessory
+  public:
+    static constexpr double kMargin = 15;        // left and right margin of the content
+    static constexpr double kAccessoryGap = 10;  // between the content and the accessory
     static constexpr double kSeparatorHeight = 0.5;
     static constexpr double kDeleteButtonWidth = 82;
 
@@ -121,10 +121,10 @@ public:
     double swipeOffset() const { return swipeOffset_; }
     void setSwipeOffset(double offset);
 
-protected:
+  protected:
     void setUp() override;
 
-private:
+  private:
     void updateAccessory();
     void updateSelectionLook(bool animated);
     void layoutStyle(const gfx::Rect& content);

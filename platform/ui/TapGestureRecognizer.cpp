@@ -14,7 +14,8 @@ void TapGestureRecognizer::touchesBegan(const TouchSet& touches, Event* event) {
         awaitingNextTap_ = false;
     }
     mostTouches_ = std::max(mostTouches_, numberOfTouches());
-    if (numberOfTouches() > std::size_t(touchesRequired_)) return setState(GestureRecognizerState::Failed);
+    if (numberOfTouches() > std::size_t(touchesRequired_))
+        return setState(GestureRecognizerState::Failed);
     for (auto& t : touches) {
         gfx::Point p = t->locationInWindow();
         starts_[t.get()] = p;
@@ -28,7 +29,8 @@ void TapGestureRecognizer::touchesMoved(const TouchSet& touches, Event* event) {
     GestureRecognizer::touchesMoved(touches, event);
     for (auto& t : touches) {
         auto it = starts_.find(t.get());
-        if (it != starts_.end() && t->locationInWindow().distanceTo(it->second) > kAllowableMovement)
+        if (it != starts_.end() &&
+            t->locationInWindow().distanceTo(it->second) > kAllowableMovement)
             return setState(GestureRecognizerState::Failed);
     }
 }
@@ -37,11 +39,13 @@ void TapGestureRecognizer::touchesEnded(const TouchSet& touches, Event* event) {
     GestureRecognizer::touchesEnded(touches, event);
     for (auto& t : touches) {
         auto it = starts_.find(t.get());
-        if (it != starts_.end() && t->locationInWindow().distanceTo(it->second) > kAllowableMovement)
+        if (it != starts_.end() &&
+            t->locationInWindow().distanceTo(it->second) > kAllowableMovement)
             return setState(GestureRecognizerState::Failed);
     }
     if (touches.size() < numberOfTouches()) return;  // other fingers are still down
-    if (mostTouches_ != std::size_t(touchesRequired_)) return setState(GestureRecognizerState::Failed);
+    if (mostTouches_ != std::size_t(touchesRequired_))
+        return setState(GestureRecognizerState::Failed);
     ++tapsCompleted_;
     mostTouches_ = 0;
     starts_.clear();

@@ -10,7 +10,7 @@
 namespace ui {
 
 class TapGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     static constexpr double kMaximumTapInterval = 0.35;  // seconds between taps
     static constexpr double kAllowableMovement = 10;     // points a finger may move
     static constexpr double kMaximumTapDistance = 45;    // points between taps
@@ -29,7 +29,7 @@ public:
     void reset() override;
     bool isAwaitingMoreTouches() const override { return awaitingNextTap_; }
 
-private:
+  private:
     int tapsRequired_ = 1;
     int touchesRequired_ = 1;
     int tapsCompleted_ = 0;

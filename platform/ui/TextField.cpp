@@ -23,10 +23,13 @@ const char16_t kBullet = u'\u2022';
 // Horizontal room the border takes on each side.
 double borderInset(TextBorderStyle style) {
     switch (style) {
-    case TextBorderStyle::None: return 0;
-    case TextBorderStyle::Line:
-    case TextBorderStyle::Bezel: return 2;
-    case TextBorderStyle::RoundedRect: return 7;
+        case TextBorderStyle::None:
+            return 0;
+        case TextBorderStyle::Line:
+        case TextBorderStyle::Bezel:
+            return 2;
+        case TextBorderStyle::RoundedRect:
+            return 7;
     }
     return 0;
 }
@@ -110,22 +113,36 @@ void TextField::setAttributedPlaceholder(std::optional<gfx::AttributedString> pl
 
 // ---- Look ----
 
-void TextField::setFont(const gfx::Font& font) { font_ = font, setNeedsDisplay(); }
-void TextField::setTextColor(const gfx::Color& color) { textColor_ = color, setNeedsDisplay(); }
-void TextField::setTextAlignment(gfx::TextAlignment a) { alignment_ = a, setNeedsDisplay(); }
+void TextField::setFont(const gfx::Font& font) {
+    font_ = font, setNeedsDisplay();
+}
+void TextField::setTextColor(const gfx::Color& color) {
+    textColor_ = color, setNeedsDisplay();
+}
+void TextField::setTextAlignment(gfx::TextAlignment a) {
+    alignment_ = a, setNeedsDisplay();
+}
 void TextField::setBorderStyle(TextBorderStyle style) {
     borderStyle_ = style;
     setNeedsLayout();
     setNeedsDisplay();
 }
-void TextField::setBackground(gfx::ImagePtr image) { background_ = std::move(image), setNeedsDisplay(); }
+void TextField::setBackground(gfx::ImagePtr image) {
+    background_ = std::move(image), setNeedsDisplay();
+}
 void TextField::setDisabledBackground(gfx::ImagePtr image) {
     disabledBackground_ = std::move(image);
     setNeedsDisplay();
 }
-void TextField::setAdjustsFontSizeToFitWidth(bool on) { adjustsFontSize_ = on, setNeedsDisplay(); }
-void TextField::setMinimumFontSize(double size) { minimumFontSize_ = size, setNeedsDisplay(); }
-void TextField::setSecureTextEntry(bool on) { traits_.secureTextEntry = on, setNeedsDisplay(); }
+void TextField::setAdjustsFontSizeToFitWidth(bool on) {
+    adjustsFontSize_ = on, setNeedsDisplay();
+}
+void TextField::setMinimumFontSize(double size) {
+    minimumFontSize_ = size, setNeedsDisplay();
+}
+void TextField::setSecureTextEntry(bool on) {
+    traits_.secureTextEntry = on, setNeedsDisplay();
+}
 
 gfx::Font TextField::fontForDrawing() const {
     if (!adjustsFontSize_ || text_.empty()) return font_;
@@ -158,10 +175,14 @@ gfx::AttributedString TextField::displayedAttributedText() const {
 
 bool TextField::shows(TextFieldViewMode mode) const {
     switch (mode) {
-    case TextFieldViewMode::Never: return false;
-    case TextFieldViewMode::WhileEditing: return editing_;
-    case TextFieldViewMode::UnlessEditing: return !editing_;
-    case TextFieldViewMode::Always: return true;
+        case TextFieldViewMode::Never:
+            return false;
+        case TextFieldViewMode::WhileEditing:
+            return editing_;
+        case TextFieldViewMode::UnlessEditing:
+            return !editing_;
+        case TextFieldViewMode::Always:
+            return true;
     }
     return false;
 }
@@ -171,7 +192,9 @@ void TextField::setClearButtonMode(TextFieldViewMode mode) {
     updateAccessories();
 }
 
-bool TextField::isClearButtonShown() const { return !text_.empty() && shows(clearButtonMode_); }
+bool TextField::isClearButtonShown() const {
+    return !text_.empty() && shows(clearButtonMode_);
+}
 
 bool TextField::clear() {
     if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return false;
@@ -186,14 +209,18 @@ void TextField::setLeftView(std::shared_ptr<View> view) {
     if (leftView_) addSubview(leftView_);
     updateAccessories();
 }
-void TextField::setLeftViewMode(TextFieldViewMode mode) { leftViewMode_ = mode, updateAccessories(); }
+void TextField::setLeftViewMode(TextFieldViewMode mode) {
+    leftViewMode_ = mode, updateAccessories();
+}
 void TextField::setRightView(std::shared_ptr<View> view) {
     if (rightView_) rightView_->removeFromSuperview();
     rightView_ = std::move(view);
     if (rightView_) addSubview(rightView_);
     updateAccessories();
 }
-void TextField::setRightViewMode(TextFieldViewMode mode) { rightViewMode_ = mode, updateAccessories(); }
+void TextField::setRightViewMode(TextFieldViewMode mode) {
+    rightViewMode_ = mode, updateAccessories();
+}
 
 void TextField::updateAccessories() {
     if (clearButton_) clearButton_->setHidden(!isClearButtonShown());
@@ -212,7 +239,9 @@ void TextField::layoutSubviews() {
 
 // ---- Editing ----
 
-bool TextField::canBecomeFirstResponder() const { return isEnabled(); }
+bool TextField::canBecomeFirstResponder() const {
+    return isEnabled();
+}
 
 bool TextField::becomeFirstResponder() {
     if (isFirstResponder()) return true;
@@ -288,9 +317,8 @@ bool TextField::deleteBackward() {
 bool TextField::replaceRange_withText(base::Range range, std::string_view text) {
     auto u16 = base::toUtf16(text_);
     range = textinput::snappedToComposedCharacters(u16, range);
-    if (auto d = delegate();
-        d && !d->textField_shouldChangeCharactersInRange_replacementString(*this, range,
-                                                                            std::string(text)))
+    if (auto d = delegate(); d && !d->textField_shouldChangeCharactersInRange_replacementString(
+                                      *this, range, std::string(text)))
         return false;
     apply(range, base::toUtf16(text), true);
     return true;
@@ -324,13 +352,16 @@ void TextField::setMarkedText_selectedRange(std::string_view text, base::Range s
     auto replacement = base::toUtf16(oneLine(text));
     if (!replaceRange_withText(range, base::toUtf8(replacement))) return;
     size_t start = selection_.location - replacement.size();
-    marked_ = replacement.empty() ? base::Range::notFound() : base::Range{start, replacement.size()};
+    marked_ =
+        replacement.empty() ? base::Range::notFound() : base::Range{start, replacement.size()};
     size_t loc = std::min(selectedRange.location, replacement.size());
     size_t len = std::min(selectedRange.length, replacement.size() - loc);
     selection_ = {start + loc, len};
 }
 
-void TextField::unmarkText() { marked_ = base::Range::notFound(); }
+void TextField::unmarkText() {
+    marked_ = base::Range::notFound();
+}
 
 void TextField::returnKeyPressed() {
     if (auto d = delegate(); d && !d->textFieldShouldReturn(*this)) return;
@@ -342,7 +373,9 @@ void TextField::returnKeyPressed() {
 
 // ---- Geometry ----
 
-gfx::Rect TextField::borderRectForBounds(const gfx::Rect& b) const { return b; }
+gfx::Rect TextField::borderRectForBounds(const gfx::Rect& b) const {
+    return b;
+}
 
 gfx::Rect TextField::textRectForBounds(const gfx::Rect& b) const {
     double inset = borderInset(borderStyle_);
@@ -354,8 +387,12 @@ gfx::Rect TextField::textRectForBounds(const gfx::Rect& b) const {
     return {x0, b.minY() + vInset, std::max(0.0, x1 - x0), std::max(0.0, b.height() - 2 * vInset)};
 }
 
-gfx::Rect TextField::placeholderRectForBounds(const gfx::Rect& b) const { return textRectForBounds(b); }
-gfx::Rect TextField::editingRectForBounds(const gfx::Rect& b) const { return textRectForBounds(b); }
+gfx::Rect TextField::placeholderRectForBounds(const gfx::Rect& b) const {
+    return textRectForBounds(b);
+}
+gfx::Rect TextField::editingRectForBounds(const gfx::Rect& b) const {
+    return textRectForBounds(b);
+}
 
 gfx::Rect TextField::clearButtonRectForBounds(const gfx::Rect& b) const {
     double right = b.maxX() - kClearButtonMargin;
@@ -399,7 +436,8 @@ gfx::Rect TextField::caretRectForPosition(size_t position) const {
     auto shown = displayedAttributedText();
     size_t index = std::min(position, base::utf16Length(text_));
     if (traits_.secureTextEntry)
-        index = textinput::composedCharacterCount(base::toUtf16(base::substringUtf16(text_, {0, index})));
+        index = textinput::composedCharacterCount(
+            base::toUtf16(base::substringUtf16(text_, {0, index})));
     auto layout = oneLineLayout(shown, r, f, alignment_);
     double x = r.minX() + layout.caretRect(index).minX();
     double h = f.lineHeight();
@@ -431,34 +469,37 @@ void TextField::draw(gfx::Canvas& canvas, const gfx::Rect&) {
         canvas.drawImage(*bg, b);
     } else {
         switch (borderStyle_) {
-        case TextBorderStyle::None: break;
-        case TextBorderStyle::Line:
-            canvas.setStrokeColor(gfx::Color::black());
-            canvas.setLineWidth(1);
-            canvas.strokeRect(b.insetBy(0.5, 0.5));
-            break;
-        case TextBorderStyle::Bezel:
-            canvas.setStrokeColor(gfx::Color::gray());
-            canvas.setLineWidth(1);
-            canvas.strokeRect(b.insetBy(0.5, 0.5));
-            break;
-        case TextBorderStyle::RoundedRect:
-            canvas.setFillColor(gfx::Color::white());
-            canvas.beginPath();
-            canvas.addRoundedRect(b.insetBy(0.5, 0.5), 5);
-            canvas.fillPath();
-            canvas.setStrokeColor(gfx::Color::fromWhite(0.8));
-            canvas.setLineWidth(1);
-            canvas.beginPath();
-            canvas.addRoundedRect(b.insetBy(0.5, 0.5), 5);
-            canvas.strokePath();
-            break;
+            case TextBorderStyle::None:
+                break;
+            case TextBorderStyle::Line:
+                canvas.setStrokeColor(gfx::Color::black());
+                canvas.setLineWidth(1);
+                canvas.strokeRect(b.insetBy(0.5, 0.5));
+                break;
+            case TextBorderStyle::Bezel:
+                canvas.setStrokeColor(gfx::Color::gray());
+                canvas.setLineWidth(1);
+                canvas.strokeRect(b.insetBy(0.5, 0.5));
+                break;
+            case TextBorderStyle::RoundedRect:
+                canvas.setFillColor(gfx::Color::white());
+                canvas.beginPath();
+                canvas.addRoundedRect(b.insetBy(0.5, 0.5), 5);
+                canvas.fillPath();
+                canvas.setStrokeColor(gfx::Color::fromWhite(0.8));
+                canvas.setLineWidth(1);
+                canvas.beginPath();
+                canvas.addRoundedRect(b.insetBy(0.5, 0.5), 5);
+                canvas.strokePath();
+                break;
         }
     }
     if (text_.empty()) {
-        if (!placeholder_.empty()) drawPlaceholderInRect(canvas, placeholderRectForBounds(bounds()));
+        if (!placeholder_.empty())
+            drawPlaceholderInRect(canvas, placeholderRectForBounds(bounds()));
     } else {
-        drawTextInRect(canvas, editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds()));
+        drawTextInRect(canvas,
+                       editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds()));
     }
     if (editing_ && selection_.length == 0) {
         canvas.setFillColor(tintColor());
@@ -471,7 +512,8 @@ gfx::Size TextField::sizeThatFits(gfx::Size) const {
     gfx::Size s = gfx::sizeWithFont(shown, font_);
     double inset = borderInset(borderStyle_);
     double vInset = borderStyle_ == TextBorderStyle::None ? 0 : 2;
-    return {std::ceil(s.width + 2 * inset), std::ceil(std::max(s.height, font_.lineHeight()) + 2 * vInset)};
+    return {std::ceil(s.width + 2 * inset),
+            std::ceil(std::max(s.height, font_.lineHeight()) + 2 * vInset)};
 }
 
 std::string TextField::accessibilityText() const {

@@ -36,7 +36,7 @@ inline constexpr const char* TextFieldTextDidChangeNotification =
 
 // Every method is optional; the defaults allow everything.
 class TextFieldDelegate {
-public:
+  public:
     virtual ~TextFieldDelegate() = default;
     virtual bool textFieldShouldBeginEditing(TextField& textField) { return (void)textField, true; }
     virtual void textFieldDidBeginEditing(TextField& textField) { (void)textField; }
@@ -57,7 +57,7 @@ enum class TextBorderStyle { None = 0, Line = 1, Bezel = 2, RoundedRect = 3 };
 enum class TextFieldViewMode { Never = 0, WhileEditing = 1, UnlessEditing = 2, Always = 3 };
 
 class TextField : public Control, public TextInput {
-public:
+  public:
     static std::shared_ptr<TextField> create(const gfx::Rect& frame = {}) {
         return make<TextField>(frame);
     }
@@ -129,8 +129,12 @@ public:
     void setReturnKeyType(ReturnKeyType t) { traits_.returnKeyType = t; }
     TextAutocorrectionType autocorrectionType() const { return traits_.autocorrectionType; }
     void setAutocorrectionType(TextAutocorrectionType t) { traits_.autocorrectionType = t; }
-    TextAutocapitalizationType autocapitalizationType() const { return traits_.autocapitalizationType; }
-    void setAutocapitalizationType(TextAutocapitalizationType t) { traits_.autocapitalizationType = t; }
+    TextAutocapitalizationType autocapitalizationType() const {
+        return traits_.autocapitalizationType;
+    }
+    void setAutocapitalizationType(TextAutocapitalizationType t) {
+        traits_.autocapitalizationType = t;
+    }
     TextSpellCheckingType spellCheckingType() const { return traits_.spellCheckingType; }
     void setSpellCheckingType(TextSpellCheckingType t) { traits_.spellCheckingType = t; }
     KeyboardAppearance keyboardAppearance() const { return traits_.keyboardAppearance; }
@@ -181,10 +185,10 @@ public:
     // The displayed text, else the placeholder (what a user reads on the field).
     std::string accessibilityText() const override;
 
-protected:
+  protected:
     void setUp() override;
 
-private:
+  private:
     bool shows(TextFieldViewMode mode) const;
     // Applies an accepted replacement and announces it.
     void apply(base::Range range, std::u16string_view replacement, bool announce);

@@ -38,6 +38,8 @@ base::Range snappedToComposedCharacters(std::u16string_view text, base::Range ra
     return {start, end - start};
 }
 
-size_t composedCharacterCount(std::u16string_view text) { return clusters(text).size(); }
+size_t composedCharacterCount(std::u16string_view text) {
+    return clusters(text).size();
+}
 
 }  // namespace ui::textinput

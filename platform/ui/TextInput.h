@@ -16,7 +16,7 @@
 namespace ui {
 
 class TextInput {
-public:
+  public:
     virtual ~TextInput() = default;
 
     virtual std::string text() const = 0;

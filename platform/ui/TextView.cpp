@@ -37,7 +37,9 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
 
 // ---- Text ----
 
-std::string TextView::text() const { return storage_.string(); }
+std::string TextView::text() const {
+    return storage_.string();
+}
 
 gfx::TextAttributes TextView::baseAttributes() const {
     gfx::TextAttributes a;
@@ -120,19 +122,26 @@ bool TextView::interactWithLinkAtCharacterIndex(size_t index) {
     base::Range range;
     auto attrs = storage_.attributesAt(index, &range);
     if (!attrs.link) return false;
-    if (auto d = delegate()) return d->textView_shouldInteractWithURL_inRange(*this, *attrs.link, range);
+    if (auto d = delegate())
+        return d->textView_shouldInteractWithURL_inRange(*this, *attrs.link, range);
     return true;
 }
 
 // ---- Text container ----
 
-void TextView::setTextContainerInset(gfx::EdgeInsets inset) { inset_ = inset, textDidChange(); }
-void TextView::setLineFragmentPadding(double padding) { padding_ = padding, textDidChange(); }
+void TextView::setTextContainerInset(gfx::EdgeInsets inset) {
+    inset_ = inset, textDidChange();
+}
+void TextView::setLineFragmentPadding(double padding) {
+    padding_ = padding, textDidChange();
+}
 void TextView::setExclusionPaths(std::vector<gfx::Rect> rects) {
     exclusions_ = std::move(rects);
     textDidChange();
 }
-void TextView::setMaximumNumberOfLines(size_t lines) { maxLines_ = lines, textDidChange(); }
+void TextView::setMaximumNumberOfLines(size_t lines) {
+    maxLines_ = lines, textDidChange();
+}
 
 // ---- Layout ----
 
@@ -144,7 +153,8 @@ const gfx::TextLayout& TextView::textLayout() const {
         c.insets = inset_;
         c.lineFragmentPadding = padding_;
         c.maximumNumberOfLines = maxLines_;
-        for (const auto& r : exclusions_) c.exclusionRects.push_back(r.offsetBy(inset_.left, inset_.top));
+        for (const auto& r : exclusions_)
+            c.exclusionRects.push_back(r.offsetBy(inset_.left, inset_.top));
         layout_ = std::make_unique<gfx::TextLayout>(storage_, c, baseAttributes());
         layoutWidth_ = width;
     }
@@ -169,7 +179,8 @@ gfx::Size TextView::sizeThatFits(gfx::Size size) const {
     c.insets = inset_;
     c.lineFragmentPadding = padding_;
     c.maximumNumberOfLines = maxLines_;
-    for (const auto& r : exclusions_) c.exclusionRects.push_back(r.offsetBy(inset_.left, inset_.top));
+    for (const auto& r : exclusions_)
+        c.exclusionRects.push_back(r.offsetBy(inset_.left, inset_.top));
     gfx::TextLayout layout(storage_, c, baseAttributes());
     return {width, std::ceil(layout.contentSize().height)};
 }
@@ -275,7 +286,9 @@ void TextView::changeSelection(base::Range range, bool tell) {
     if (auto d = delegate(); d && tell) d->textViewDidChangeSelection(*this);
 }
 
-void TextView::setSelectedRange(base::Range range) { changeSelection(range, true); }
+void TextView::setSelectedRange(base::Range range) {
+    changeSelection(range, true);
+}
 
 void TextView::setMarkedText_selectedRange(std::string_view text, base::Range selectedRange) {
     base::Range range = marked_.found() ? marked_ : selection_;
@@ -287,7 +300,9 @@ void TextView::setMarkedText_selectedRange(std::string_view text, base::Range se
     selection_ = {start + loc, std::min(selectedRange.length, len - loc)};
 }
 
-void TextView::unmarkText() { marked_ = base::Range::notFound(); }
+void TextView::unmarkText() {
+    marked_ = base::Range::notFound();
+}
 
 void TextView::tapped(TapGestureRecognizer& tap) {
     if (!editable_ && !selectable_) return;
@@ -309,7 +324,9 @@ void TextView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
 
 // ---- Layout manager ----
 
-const gfx::TextLayout& TextViewLayoutManager::layout() const { return textView_.textLayout(); }
+const gfx::TextLayout& TextViewLayoutManager::layout() const {
+    return textView_.textLayout();
+}
 
 gfx::Point TextViewLayoutManager::toLayout(gfx::Point p) const {
     auto in = textView_.textContainerInset();
@@ -322,8 +339,12 @@ gfx::Rect TextViewLayoutManager::toContainer(const gfx::Rect& r) const {
     return r.offsetBy(-in.left, -in.top);
 }
 
-size_t TextViewLayoutManager::numberOfGlyphs() const { return textView_.storage_.length(); }
-size_t TextViewLayoutManager::numberOfLines() const { return layout().numberOfLines(); }
+size_t TextViewLayoutManager::numberOfGlyphs() const {
+    return textView_.storage_.length();
+}
+size_t TextViewLayoutManager::numberOfLines() const {
+    return layout().numberOfLines();
+}
 
 size_t TextViewLayoutManager::glyphIndexForPoint_inTextContainer(gfx::Point point) const {
     return layout().characterIndexAtPoint(toLayout(point));
@@ -358,7 +379,8 @@ gfx::Rect TextViewLayoutManager::lineFragmentUsedRectForGlyphAtIndex_effectiveRa
     return toContainer(layout().lineFragmentUsedRectForCharacter(glyphIndex));
 }
 
-gfx::Rect TextViewLayoutManager::boundingRectForGlyphRange_inTextContainer(base::Range range) const {
+gfx::Rect TextViewLayoutManager::boundingRectForGlyphRange_inTextContainer(
+    base::Range range) const {
     return toContainer(layout().boundingRectForRange(range));
 }
 

@@ -34,12 +34,13 @@ inline constexpr const char* TextViewTextDidBeginEditingNotification =
     "UITextViewTextDidBeginEditingNotification";
 inline constexpr const char* TextViewTextDidEndEditingNotification =
     "UITextViewTextDidEndEditingNotification";
-inline constexpr const char* TextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
+inline constexpr const char* TextViewTextDidChangeNotification =
+    "UITextViewTextDidChangeNotification";
 
 // Every method is optional; the defaults allow everything. Scroll callbacks come through the
 // ScrollViewDelegate part.
 class TextViewDelegate : public ScrollViewDelegate {
-public:
+  public:
     virtual bool textViewShouldBeginEditing(TextView& textView) { return (void)textView, true; }
     virtual void textViewDidBeginEditing(TextView& textView) { (void)textView; }
     virtual bool textViewShouldEndEditing(TextView& textView) { return (void)textView, true; }
@@ -72,7 +73,7 @@ inline constexpr DataDetectorTypes All = ~0u;
 }  // namespace DataDetectorType
 
 class TextView : public ScrollView, public TextInput {
-public:
+  public:
     static constexpr double kDefaultLineFragmentPadding = 5;
 
     static std::shared_ptr<TextView> create(const gfx::Rect& frame = {}) {
@@ -101,7 +102,9 @@ public:
     // What newly typed text gets: the set ones, else the attributes before the caret.
     gfx::TextAttributes typingAttributes() const;
     // Reset when the selection moves.
-    void setTypingAttributes(gfx::TextAttributes attributes) { typingAttributes_ = std::move(attributes); }
+    void setTypingAttributes(gfx::TextAttributes attributes) {
+        typingAttributes_ = std::move(attributes);
+    }
 
     // ---- Behaviour ----
     bool isEditable() const { return editable_; }
@@ -147,8 +150,12 @@ public:
     void setReturnKeyType(ReturnKeyType t) { traits_.returnKeyType = t; }
     TextAutocorrectionType autocorrectionType() const { return traits_.autocorrectionType; }
     void setAutocorrectionType(TextAutocorrectionType t) { traits_.autocorrectionType = t; }
-    TextAutocapitalizationType autocapitalizationType() const { return traits_.autocapitalizationType; }
-    void setAutocapitalizationType(TextAutocapitalizationType t) { traits_.autocapitalizationType = t; }
+    TextAutocapitalizationType autocapitalizationType() const {
+        return traits_.autocapitalizationType;
+    }
+    void setAutocapitalizationType(TextAutocapitalizationType t) {
+        traits_.autocapitalizationType = t;
+    }
     KeyboardAppearance keyboardAppearance() const { return traits_.keyboardAppearance; }
     void setKeyboardAppearance(KeyboardAppearance a) { traits_.keyboardAppearance = a; }
     bool enablesReturnKeyAutomatically() const { return traits_.enablesReturnKeyAutomatically; }
@@ -175,11 +182,11 @@ public:
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
     std::string accessibilityText() const override { return text(); }
 
-protected:
+  protected:
     void setUp() override;
     void resizeSubviewsWithOldSize(gfx::Size oldSize) override;
 
-private:
+  private:
     friend class TextViewLayoutManager;
     gfx::TextAttributes baseAttributes() const;
     void textDidChange();  // relayout and content size, no announcement

@@ -21,7 +21,7 @@ namespace ui {
 class TextView;
 
 class TextViewLayoutManager {
-public:
+  public:
     explicit TextViewLayoutManager(const TextView& textView) : textView_(textView) {}
 
     size_t numberOfGlyphs() const;
@@ -50,7 +50,7 @@ public:
     gfx::Rect usedRectForTextContainer() const;
     gfx::Rect extraLineFragmentRect() const;
 
-private:
+  private:
     const gfx::TextLayout& layout() const;
     gfx::Point toLayout(gfx::Point p) const;
     gfx::Rect toContainer(const gfx::Rect& r) const;

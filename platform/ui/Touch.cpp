@@ -23,7 +23,9 @@ gfx::Point Touch::convert(gfx::Point windowPoint, const View* view) const {
     return view->convertPoint_fromView(windowPoint, nullptr);
 }
 
-gfx::Point Touch::locationInView(const View* view) const { return convert(location_, view); }
+gfx::Point Touch::locationInView(const View* view) const {
+    return convert(location_, view);
+}
 
 gfx::Point Touch::previousLocationInView(const View* view) const {
     return convert(previous_, view);

@@ -17,7 +17,7 @@ class Window;
 class GestureRecognizer;
 
 class Touch {
-public:
+  public:
     Touch(int identifier, std::shared_ptr<Window> window, std::shared_ptr<View> view,
           gfx::Point location, double timestamp, int tapCount);
 
@@ -49,7 +49,7 @@ public:
     void setPhase(TouchPhase phase) { phase_ = phase; }
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
 
-private:
+  private:
     gfx::Point convert(gfx::Point windowPoint, const View* view) const;
 
     int identifier_;

@@ -9,7 +9,11 @@ std::shared_ptr<TouchDispatch>& slot() {
 }
 }  // namespace
 
-void TouchDispatch::install(std::shared_ptr<TouchDispatch> dispatch) { slot() = std::move(dispatch); }
-std::shared_ptr<TouchDispatch> TouchDispatch::installed() { return slot(); }
+void TouchDispatch::install(std::shared_ptr<TouchDispatch> dispatch) {
+    slot() = std::move(dispatch);
+}
+std::shared_ptr<TouchDispatch> TouchDispatch::installed() {
+    return slot();
+}
 
 }  // namespace ui

@@ -22,7 +22,7 @@ struct TouchInput {
 };
 
 class TouchDispatch {
-public:
+  public:
     virtual ~TouchDispatch() = default;
     // One event: every finger that is down or just changed.
     virtual void dispatch(Window& window, const std::vector<TouchInput>& touches) = 0;

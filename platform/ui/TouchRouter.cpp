@@ -44,16 +44,27 @@ void deliverGrouped(const TouchSet& touches, TouchPhase phase, Event& event) {
         auto v = t->view();
         if (!v) continue;
         auto it = std::find_if(groups.begin(), groups.end(), [&](auto& g) { return g.first == v; });
-        if (it == groups.end()) groups.push_back({v, {t}});
-        else it->second.push_back(t);
+        if (it == groups.end())
+            groups.push_back({v, {t}});
+        else
+            it->second.push_back(t);
     }
     for (auto& [view, set] : groups) {
         switch (phase) {
-        case TouchPhase::Began: view->touchesBegan(set, &event); break;
-        case TouchPhase::Moved: view->touchesMoved(set, &event); break;
-        case TouchPhase::Ended: view->touchesEnded(set, &event); break;
-        case TouchPhase::Cancelled: view->touchesCancelled(set, &event); break;
-        case TouchPhase::Stationary: break;
+            case TouchPhase::Began:
+                view->touchesBegan(set, &event);
+                break;
+            case TouchPhase::Moved:
+                view->touchesMoved(set, &event);
+                break;
+            case TouchPhase::Ended:
+                view->touchesEnded(set, &event);
+                break;
+            case TouchPhase::Cancelled:
+                view->touchesCancelled(set, &event);
+                break;
+            case TouchPhase::Stationary:
+                break;
         }
     }
 }
@@ -141,8 +152,9 @@ struct TouchRouter::Impl {
             if (rec->endHeld && !rec->beganHeld && !endBlocked(*rec)) {
                 rec->endHeld = false;
                 auto e = currentEvent();
-                deliver(*rec, rec->touch->phase() == TouchPhase::Cancelled ? TouchPhase::Cancelled
-                                                                            : TouchPhase::Ended,
+                deliver(*rec,
+                        rec->touch->phase() == TouchPhase::Cancelled ? TouchPhase::Cancelled
+                                                                     : TouchPhase::Ended,
                         e);
                 any = true;
             }
@@ -205,7 +217,9 @@ std::shared_ptr<TouchRouter>& sharedSlot() {
 }
 }  // namespace
 
-TouchRouter& TouchRouter::shared() { return *sharedSlot(); }
+TouchRouter& TouchRouter::shared() {
+    return *sharedSlot();
+}
 
 void TouchRouter::installIfNeeded() {
     if (!TouchDispatch::installed()) TouchDispatch::install(sharedSlot());
@@ -262,7 +276,8 @@ void TouchRouter::dispatch(Window& window, const std::vector<TouchInput>& inputs
             for (auto& other : impl.records) {
                 if (other->finished || other->window.lock() != win) continue;
                 auto ov = other->touch->view();
-                if (ov != hit && ((ov && ov->isExclusiveTouch()) || (hit && hit->isExclusiveTouch())))
+                if (ov != hit &&
+                    ((ov && ov->isExclusiveTouch()) || (hit && hit->isExclusiveTouch())))
                     blocked = true;
             }
             if (blocked) continue;
@@ -281,7 +296,8 @@ void TouchRouter::dispatch(Window& window, const std::vector<TouchInput>& inputs
                     if (!g->isEnabled() || g->isWaitingForFailure()) continue;
                     auto s = g->state();
                     if (s != State::Possible && s != State::Began && s != State::Changed) continue;
-                    if (auto d = g->delegate(); d && !d->gestureRecognizer_shouldReceiveTouch(*g, *rec->touch))
+                    if (auto d = g->delegate();
+                        d && !d->gestureRecognizer_shouldReceiveTouch(*g, *rec->touch))
                         continue;
                     g->addTrackedTouch(rec->touch);
                     rec->touch->addGestureRecognizer(g);
@@ -306,7 +322,9 @@ void TouchRouter::dispatch(Window& window, const std::vector<TouchInput>& inputs
     {
         TouchSet all;
         for (auto& r : impl.records)
-            if (r->window.lock() == win && (!r->finished || std::any_of(changes.begin(), changes.end(), [&](auto& c) { return c.rec == r; })))
+            if (r->window.lock() == win &&
+                (!r->finished ||
+                 std::any_of(changes.begin(), changes.end(), [&](auto& c) { return c.rec == r; })))
                 all.push_back(r->touch);
         event.setTouches(all);
     }
@@ -326,28 +344,32 @@ void TouchRouter::dispatch(Window& window, const std::vector<TouchInput>& inputs
     }
 
     // Then the views, unless a recogniser took the touch or holds it back.
-    for (TouchPhase phase : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended,
-                             TouchPhase::Cancelled}) {
+    for (TouchPhase phase :
+         {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended, TouchPhase::Cancelled}) {
         TouchSet set;
         for (auto& c : changes) {
             if (c.phase != phase) continue;
             auto& rec = *c.rec;
             if (rec.cancelledForView || rec.ignoredByView) continue;
             switch (phase) {
-            case TouchPhase::Began:
-                if (impl.beganBlocked(rec)) rec.beganHeld = true;
-                else rec.beganDelivered = true, set.push_back(rec.touch);
-                break;
-            case TouchPhase::Moved:
-                if (!rec.beganHeld) set.push_back(rec.touch);
-                break;
-            case TouchPhase::Ended:
-            case TouchPhase::Cancelled:
-                if (rec.beganHeld || (phase == TouchPhase::Ended && impl.endBlocked(rec)))
-                    rec.endHeld = true;
-                else if (rec.beganDelivered) rec.endDelivered = true, set.push_back(rec.touch);
-                break;
-            default: break;
+                case TouchPhase::Began:
+                    if (impl.beganBlocked(rec))
+                        rec.beganHeld = true;
+                    else
+                        rec.beganDelivered = true, set.push_back(rec.touch);
+                    break;
+                case TouchPhase::Moved:
+                    if (!rec.beganHeld) set.push_back(rec.touch);
+                    break;
+                case TouchPhase::Ended:
+                case TouchPhase::Cancelled:
+                    if (rec.beganHeld || (phase == TouchPhase::Ended && impl.endBlocked(rec)))
+                        rec.endHeld = true;
+                    else if (rec.beganDelivered)
+                        rec.endDelivered = true, set.push_back(rec.touch);
+                    break;
+                default:
+                    break;
             }
         }
         if (!set.empty()) deliverGrouped(set, phase, event);

@@ -18,7 +18,7 @@ class Touch;
 class View;
 
 class TouchRouter : public TouchDispatch {
-public:
+  public:
     // The one router; installed as the TouchDispatch when none is.
     static TouchRouter& shared();
     // Installs the shared router as TouchDispatch::installed() unless another one is.
@@ -44,7 +44,7 @@ public:
     TouchRouter();
     ~TouchRouter() override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -75,10 +75,14 @@ View::GestureAttachHook gestureAttachHook = nullptr;
 
 gfx::TimingFunction curveOf(AnimationOptions options) {
     switch (options & AnimationOption::CurveMask) {
-    case AnimationOption::CurveEaseIn: return gfx::TimingFunction(gfx::TimingFunction::Name::EaseIn);
-    case AnimationOption::CurveEaseOut: return gfx::TimingFunction(gfx::TimingFunction::Name::EaseOut);
-    case AnimationOption::CurveLinear: return gfx::TimingFunction(gfx::TimingFunction::Name::Linear);
-    default: return gfx::TimingFunction(gfx::TimingFunction::Name::EaseInEaseOut);
+        case AnimationOption::CurveEaseIn:
+            return gfx::TimingFunction(gfx::TimingFunction::Name::EaseIn);
+        case AnimationOption::CurveEaseOut:
+            return gfx::TimingFunction(gfx::TimingFunction::Name::EaseOut);
+        case AnimationOption::CurveLinear:
+            return gfx::TimingFunction(gfx::TimingFunction::Name::Linear);
+        default:
+            return gfx::TimingFunction(gfx::TimingFunction::Name::EaseInEaseOut);
     }
 }
 
@@ -94,7 +98,8 @@ struct Projective {
     double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     static Projective from(const gfx::Transform3D& t) {
         Projective p;
-        const double r[3][3] = {{t.m11, t.m12, t.m14}, {t.m21, t.m22, t.m24}, {t.m41, t.m42, t.m44}};
+        const double r[3][3] = {
+            {t.m11, t.m12, t.m14}, {t.m21, t.m22, t.m24}, {t.m41, t.m42, t.m44}};
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) p.m[i][j] = r[i][j];
         return p;
@@ -135,8 +140,9 @@ struct Projective {
     }
     gfx::Rect apply(const gfx::Rect& r) const {
         if (r.isNull()) return r;
-        gfx::Point c[4] = {apply(gfx::Point(r.minX(), r.minY())), apply(gfx::Point(r.maxX(), r.minY())),
-                           apply(gfx::Point(r.minX(), r.maxY())), apply(gfx::Point(r.maxX(), r.maxY()))};
+        gfx::Point c[4] = {
+            apply(gfx::Point(r.minX(), r.minY())), apply(gfx::Point(r.maxX(), r.minY())),
+            apply(gfx::Point(r.minX(), r.maxY())), apply(gfx::Point(r.maxX(), r.maxY()))};
         double x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
         for (auto& q : c) {
             x0 = std::min(x0, q.x);
@@ -164,14 +170,17 @@ Projective toRootOf(const View* v, bool throughRoot) {
 
 // ---------------------------------------------------------------------------------------------
 
-std::shared_ptr<View> View::create(const gfx::Rect& frame) { return make<View>(frame); }
+std::shared_ptr<View> View::create(const gfx::Rect& frame) {
+    return make<View>(frame);
+}
 
 View::View(const gfx::Rect& frame) : View(frame, gfx::Layer::create()) {}
 
 View::View(const gfx::Rect& frame, std::shared_ptr<gfx::Layer> layer)
     : layer_(layer ? std::move(layer) : gfx::Layer::create()) {
     layer_->setFrame(frame);
-    layer_->setDrawHook([this](gfx::Canvas& canvas, const gfx::Rect& bounds) { draw(canvas, bounds); });
+    layer_->setDrawHook(
+        [this](gfx::Canvas& canvas, const gfx::Rect& bounds) { draw(canvas, bounds); });
 }
 
 View::~View() {
@@ -181,7 +190,9 @@ View::~View() {
 
 // ---- Geometry ----
 
-gfx::Rect View::frame() const { return layer_->frame(); }
+gfx::Rect View::frame() const {
+    return layer_->frame();
+}
 
 void View::setFrame(const gfx::Rect& frame) {
     gfx::AnimationValue fromPos, fromBounds;
@@ -198,7 +209,9 @@ void View::setFrame(const gfx::Rect& frame) {
     boundsSizeMayHaveChanged(old);
 }
 
-gfx::Rect View::bounds() const { return layer_->bounds(); }
+gfx::Rect View::bounds() const {
+    return layer_->bounds();
+}
 
 void View::setBounds(const gfx::Rect& bounds) {
     gfx::AnimationValue from;
@@ -209,7 +222,9 @@ void View::setBounds(const gfx::Rect& bounds) {
     boundsSizeMayHaveChanged(old);
 }
 
-gfx::Point View::center() const { return layer_->position(); }
+gfx::Point View::center() const {
+    return layer_->position();
+}
 
 void View::setCenter(gfx::Point center) {
     gfx::AnimationValue from;
@@ -218,11 +233,17 @@ void View::setCenter(gfx::Point center) {
     if (!from.isNil()) recordAnimation("position", from);
 }
 
-gfx::AffineTransform View::transform() const { return layer_->affineTransform(); }
+gfx::AffineTransform View::transform() const {
+    return layer_->affineTransform();
+}
 
-void View::setTransform(const gfx::AffineTransform& t) { setTransform3D(gfx::Transform3D::fromAffine(t)); }
+void View::setTransform(const gfx::AffineTransform& t) {
+    setTransform3D(gfx::Transform3D::fromAffine(t));
+}
 
-gfx::Transform3D View::transform3D() const { return layer_->transform(); }
+gfx::Transform3D View::transform3D() const {
+    return layer_->transform();
+}
 
 void View::setTransform3D(const gfx::Transform3D& t) {
     gfx::AnimationValue from;
@@ -271,7 +292,9 @@ void View::resizeSubviewsWithOldSize(gfx::Size oldSize) {
 
 // ---- Look ----
 
-double View::alpha() const { return layer_->opacity(); }
+double View::alpha() const {
+    return layer_->opacity();
+}
 
 void View::setAlpha(double alpha) {
     alpha = std::clamp(alpha, 0.0, 1.0);
@@ -281,10 +304,16 @@ void View::setAlpha(double alpha) {
     if (!from.isNil()) recordAnimation("opacity", from);
 }
 
-bool View::isHidden() const { return layer_->isHidden(); }
-void View::setHidden(bool hidden) { layer_->setHidden(hidden); }
+bool View::isHidden() const {
+    return layer_->isHidden();
+}
+void View::setHidden(bool hidden) {
+    layer_->setHidden(hidden);
+}
 
-gfx::Color View::backgroundColor() const { return layer_->backgroundColor(); }
+gfx::Color View::backgroundColor() const {
+    return layer_->backgroundColor();
+}
 
 void View::setBackgroundColor(const gfx::Color& color) {
     gfx::AnimationValue from;
@@ -293,8 +322,12 @@ void View::setBackgroundColor(const gfx::Color& color) {
     if (!from.isNil()) recordAnimation("backgroundColor", from);
 }
 
-bool View::clipsToBounds() const { return layer_->masksToBounds(); }
-void View::setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
+bool View::clipsToBounds() const {
+    return layer_->masksToBounds();
+}
+void View::setClipsToBounds(bool clips) {
+    layer_->setMasksToBounds(clips);
+}
 
 void View::setContentMode(ContentMode mode) {
     contentMode_ = mode;
@@ -408,8 +441,10 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
 
 // Keeps the sublayer order of views in step with the subview order; other sublayers stay.
 void View::placeLayer(const std::shared_ptr<View>& view, std::size_t index) {
-    if (index + 1 < subviews_.size()) layer_->insertSublayerBelow(view->layer_, subviews_[index + 1]->layer_);
-    else layer_->addSublayer(view->layer_);
+    if (index + 1 < subviews_.size())
+        layer_->insertSublayerBelow(view->layer_, subviews_[index + 1]->layer_);
+    else
+        layer_->addSublayer(view->layer_);
 }
 
 void View::addSubview(const std::shared_ptr<View>& view) {
@@ -417,15 +452,19 @@ void View::addSubview(const std::shared_ptr<View>& view) {
     attach(view, subviews_.size());
 }
 
-void View::insertSubview_atIndex(const std::shared_ptr<View>& view, std::size_t index) { attach(view, index); }
+void View::insertSubview_atIndex(const std::shared_ptr<View>& view, std::size_t index) {
+    attach(view, index);
+}
 
-void View::insertSubview_aboveSubview(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+void View::insertSubview_aboveSubview(const std::shared_ptr<View>& view,
+                                      const std::shared_ptr<View>& sibling) {
     auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
     if (it == subviews_.end()) return addSubview(view);
     attach(view, std::size_t(it - subviews_.begin()) + 1);
 }
 
-void View::insertSubview_belowSubview(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+void View::insertSubview_belowSubview(const std::shared_ptr<View>& view,
+                                      const std::shared_ptr<View>& sibling) {
     auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
     if (it == subviews_.end()) return attach(view, 0);
     attach(view, std::size_t(it - subviews_.begin()));
@@ -501,7 +540,9 @@ void View::layoutIfNeeded() {
     for (auto& s : subs) s->layoutIfNeeded();
 }
 
-gfx::Size View::sizeThatFits(gfx::Size) const { return bounds().size; }
+gfx::Size View::sizeThatFits(gfx::Size) const {
+    return bounds().size;
+}
 
 void View::sizeToFit() {
     gfx::Size s = sizeThatFits(bounds().size);
@@ -517,8 +558,12 @@ void View::setNeedsDisplay() {
     FramePipeline::shared().scheduleDisplay(*this);
 }
 
-void View::setNeedsDisplayInRect(const gfx::Rect&) { setNeedsDisplay(); }
-bool View::needsDisplay() const { return layer_->needsDisplay(); }
+void View::setNeedsDisplayInRect(const gfx::Rect&) {
+    setNeedsDisplay();
+}
+bool View::needsDisplay() const {
+    return layer_->needsDisplay();
+}
 
 // ---- Hit testing and conversion ----
 
@@ -535,13 +580,16 @@ std::shared_ptr<View> View::hitTest_withEvent(gfx::Point point, const Event* eve
     if (!pointInside_withEvent(point, event)) return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         auto sub = *it;
-        gfx::Point q = Projective::from(sub->layer_->transformToSuperlayer()).inverted().apply(point);
+        gfx::Point q =
+            Projective::from(sub->layer_->transformToSuperlayer()).inverted().apply(point);
         if (auto hit = sub->hitTest_withEvent(q, event)) return hit;
     }
     return sharedAs<View>();
 }
 
-bool View::pointInside_withEvent(gfx::Point point, const Event*) const { return bounds().contains(point); }
+bool View::pointInside_withEvent(gfx::Point point, const Event*) const {
+    return bounds().contains(point);
+}
 
 namespace {
 bool sameRoot(const View* a, const View* b) {
@@ -599,14 +647,17 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
     if (gestureAttachHook) gestureAttachHook(*recognizer, nullptr);
 }
 
-void View::setGestureAttachHook(GestureAttachHook hook) { gestureAttachHook = hook; }
+void View::setGestureAttachHook(GestureAttachHook hook) {
+    gestureAttachHook = hook;
+}
 
 // ---- Block animations ----
 
 gfx::AnimationValue View::animationStart(const char* keyPath) const {
     const Block* b = recordingBlock();
     if (!b) return {};
-    if (b->options & AnimationOption::BeginFromCurrentState) return layer_->presentationValue(keyPath);
+    if (b->options & AnimationOption::BeginFromCurrentState)
+        return layer_->presentationValue(keyPath);
     return layer_->valueForKeyPath(keyPath);
 }
 
@@ -619,9 +670,10 @@ void View::recordAnimation(const char* keyPath, const gfx::AnimationValue& from)
     const std::uint64_t id = ++nextAnimationId;
 
     // Entries whose animation the layer no longer runs are dropped on the way.
-    blockAnimations_.erase(std::remove_if(blockAnimations_.begin(), blockAnimations_.end(),
-                                          [&](const BlockAnimation& e) { return !e.isCurrentOn(*layer_); }),
-                           blockAnimations_.end());
+    blockAnimations_.erase(
+        std::remove_if(blockAnimations_.begin(), blockAnimations_.end(),
+                       [&](const BlockAnimation& e) { return !e.isCurrentOn(*layer_); }),
+        blockAnimations_.end());
     auto existing = std::find_if(blockAnimations_.begin(), blockAnimations_.end(),
                                  [&](const BlockAnimation& e) { return e.keyPath == keyPath; });
     // A second change of the same property in the same block replaces the first quietly.
@@ -648,8 +700,10 @@ void View::recordAnimation(const char* keyPath, const gfx::AnimationValue& from)
                          !(b->options & AnimationOption::AllowUserInteraction)};
     existing = std::find_if(blockAnimations_.begin(), blockAnimations_.end(),
                             [&](const BlockAnimation& e) { return e.keyPath == keyPath; });
-    if (existing != blockAnimations_.end()) *existing = std::move(entry);
-    else blockAnimations_.push_back(std::move(entry));
+    if (existing != blockAnimations_.end())
+        *existing = std::move(entry);
+    else
+        blockAnimations_.push_back(std::move(entry));
 }
 
 void View::animate(double duration, double delay, AnimationOptions options,
@@ -665,7 +719,8 @@ void View::animate(double duration, double delay, AnimationOptions options,
         if (!(options & AnimationOption::OverrideInheritedDuration) && outer.duration > 0)
             block.duration = outer.duration;
         if (!(options & AnimationOption::OverrideInheritedCurve))
-            block.options = (options & ~AnimationOption::CurveMask) | (outer.options & AnimationOption::CurveMask);
+            block.options = (options & ~AnimationOption::CurveMask) |
+                            (outer.options & AnimationOption::CurveMask);
     }
     block.tracker = std::make_shared<Tracker>();
     block.tracker->completion = std::move(completion);
@@ -681,12 +736,14 @@ void View::animate(double duration, double delay, AnimationOptions options,
     }
 }
 
-void View::animate(double duration, const std::function<void()>& animations, Completion completion) {
+void View::animate(double duration, const std::function<void()>& animations,
+                   Completion completion) {
     animate(duration, 0, AnimationOption::None, animations, std::move(completion));
 }
 
-void View::animateWithSpring(double duration, double delay, double, double, AnimationOptions options,
-                             const std::function<void()>& animations, Completion completion) {
+void View::animateWithSpring(double duration, double delay, double, double,
+                             AnimationOptions options, const std::function<void()>& animations,
+                             Completion completion) {
     options = (options & ~AnimationOption::CurveMask) | AnimationOption::CurveEaseOut;
     animate(duration, delay, options, animations, std::move(completion));
 }
@@ -700,22 +757,37 @@ void View::performWithoutAnimation(const std::function<void()>& actions) {
     blocks().pop_back();
 }
 
-void View::setAnimationsEnabled(bool enabled) { animationsEnabled = enabled; }
-bool View::areAnimationsEnabled() { return animationsEnabled; }
-bool View::isInAnimationBlock() { return recordingBlock() != nullptr; }
+void View::setAnimationsEnabled(bool enabled) {
+    animationsEnabled = enabled;
+}
+bool View::areAnimationsEnabled() {
+    return animationsEnabled;
+}
+bool View::isInAnimationBlock() {
+    return recordingBlock() != nullptr;
+}
 
-void View::removeAllAnimations() { layer_->removeAllAnimations(); }
+void View::removeAllAnimations() {
+    layer_->removeAllAnimations();
+}
 
 namespace {
 const char* transitionType(AnimationOptions options) {
     switch (options & AnimationOption::TransitionMask) {
-    case AnimationOption::TransitionFlipFromLeft: return gfx::TransitionType::FlipFromLeft;
-    case AnimationOption::TransitionFlipFromRight: return gfx::TransitionType::FlipFromRight;
-    case AnimationOption::TransitionCurlUp: return gfx::TransitionType::CurlUp;
-    case AnimationOption::TransitionCurlDown: return gfx::TransitionType::CurlDown;
-    case AnimationOption::TransitionFlipFromTop: return gfx::TransitionType::FlipFromTop;
-    case AnimationOption::TransitionFlipFromBottom: return gfx::TransitionType::FlipFromBottom;
-    default: return gfx::TransitionType::Fade;
+        case AnimationOption::TransitionFlipFromLeft:
+            return gfx::TransitionType::FlipFromLeft;
+        case AnimationOption::TransitionFlipFromRight:
+            return gfx::TransitionType::FlipFromRight;
+        case AnimationOption::TransitionCurlUp:
+            return gfx::TransitionType::CurlUp;
+        case AnimationOption::TransitionCurlDown:
+            return gfx::TransitionType::CurlDown;
+        case AnimationOption::TransitionFlipFromTop:
+            return gfx::TransitionType::FlipFromTop;
+        case AnimationOption::TransitionFlipFromBottom:
+            return gfx::TransitionType::FlipFromBottom;
+        default:
+            return gfx::TransitionType::Fade;
     }
 }
 
@@ -733,8 +805,9 @@ void addTransition(const std::shared_ptr<View>& view, double duration, Animation
 }
 }  // namespace
 
-void View::transitionWithView(const std::shared_ptr<View>& view, double duration, AnimationOptions options,
-                              const std::function<void()>& animations, Completion completion) {
+void View::transitionWithView(const std::shared_ptr<View>& view, double duration,
+                              AnimationOptions options, const std::function<void()>& animations,
+                              Completion completion) {
     if (options & AnimationOption::AllowAnimatedContent) {
         animate(duration, 0, options | AnimationOption::OverrideInheritedDuration, animations);
     } else {
@@ -743,8 +816,9 @@ void View::transitionWithView(const std::shared_ptr<View>& view, double duration
     addTransition(view, duration, options, std::move(completion));
 }
 
-void View::transitionFromView(const std::shared_ptr<View>& fromView, const std::shared_ptr<View>& toView,
-                              double duration, AnimationOptions options, Completion completion) {
+void View::transitionFromView(const std::shared_ptr<View>& fromView,
+                              const std::shared_ptr<View>& toView, double duration,
+                              AnimationOptions options, Completion completion) {
     if (!fromView || !toView) return;
     auto container = fromView->superview();
     performWithoutAnimation([&] {

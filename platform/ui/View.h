@@ -96,7 +96,7 @@ inline constexpr AnimationOptions TransitionMask = 7u << 20;
 }  // namespace AnimationOption
 
 class View : public Responder {
-public:
+  public:
     using Completion = std::function<void(bool finished)>;
 
     // Factories: construct, then setUp(). Use these rather than the constructors.
@@ -314,13 +314,13 @@ public:
     // Removes every animation of this view's layer (their completions get finished == false).
     void removeAllAnimations();
 
-protected:
+  protected:
     // Second phase of creation; subclasses build their content here (call the base first).
     virtual void setUp() {}
     // Called when the bounds size changed: applies autoresizing to the subviews.
     virtual void resizeSubviewsWithOldSize(gfx::Size oldSize);
 
-private:
+  private:
     friend class Window;
     friend class FramePipeline;
 

@@ -25,27 +25,33 @@ namespace {
 
 // The view a controller makes by default: its layout pass runs the controller's layout hooks.
 class ControllerView : public View {
-public:
+  public:
     using View::View;
     std::string className() const override { return "View"; }
     void layoutSubviews() override {
         View::layoutSubviews();
-        if (auto c = std::dynamic_pointer_cast<ViewController>(owningController())) c->runLayoutPass();
+        if (auto c = std::dynamic_pointer_cast<ViewController>(owningController()))
+            c->runLayoutPass();
     }
     // Containers place bars by where they sit in the window (the status bar), so they place
     // their children again on arrival.
     void didMoveToWindow() override {
         View::didMoveToWindow();
         if (!window()) return;
-        if (auto c = std::dynamic_pointer_cast<ViewController>(owningController())) c->relayoutChildViews();
+        if (auto c = std::dynamic_pointer_cast<ViewController>(owningController()))
+            c->relayoutChildViews();
     }
 };
 
-bool isPad() { return DeviceProfile::current().isPad(); }
+bool isPad() {
+    return DeviceProfile::current().isPad();
+}
 
 }  // namespace
 
-std::shared_ptr<ViewController> ViewController::create() { return make<ViewController>(); }
+std::shared_ptr<ViewController> ViewController::create() {
+    return make<ViewController>();
+}
 
 ViewController::ViewController() = default;
 
@@ -100,7 +106,8 @@ void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) 
         appearAnimated_ = animated;
         viewWillAppear(animated);
     } else {
-        if (appearState_ == AppearState::Disappeared || appearState_ == AppearState::Disappearing) return;
+        if (appearState_ == AppearState::Disappeared || appearState_ == AppearState::Disappearing)
+            return;
         appearState_ = AppearState::Disappearing;
         appearAnimated_ = animated;
         viewWillDisappear(animated);
@@ -209,7 +216,8 @@ void ViewController::removeFromParentViewController() {
 
 void ViewController::didMoveToParentViewController(ViewController* parent) {
     // A child whose view went into a parent that is on screen appears with it.
-    if (!parent || !parent->isVisible() || !parent->shouldAutomaticallyForwardAppearanceMethods()) return;
+    if (!parent || !parent->isVisible() || !parent->shouldAutomaticallyForwardAppearanceMethods())
+        return;
     if (!view_ || !parent->view_ || !view_->isDescendantOfView(parent->view_.get())) return;
     if (isVisible()) return;
     beginAppearanceTransition(true, false);
@@ -270,8 +278,8 @@ std::shared_ptr<ViewController> decidingController() {
         auto p = vc->presentedViewController();
         if (!p || p.get() == vc.get()) break;
         auto s = p->modalPresentationStyle();
-        bool full = s == ModalPresentationStyle::FullScreen || s == ModalPresentationStyle::CurrentContext ||
-                    !isPad();
+        bool full = s == ModalPresentationStyle::FullScreen ||
+                    s == ModalPresentationStyle::CurrentContext || !isPad();
         if (!full) break;
         vc = p;
     }
@@ -307,7 +315,9 @@ bool ViewController::rotateInterfaceToOrientation(InterfaceOrientation o) {
 
     constexpr double kDuration = 0.4;
     auto root = std::dynamic_pointer_cast<ViewController>(window->rootViewController());
-    forEachShownController(root, [&](ViewController& vc) { vc.willRotateToInterfaceOrientation_duration(o, kDuration); });
+    forEachShownController(root, [&](ViewController& vc) {
+        vc.willRotateToInterfaceOrientation_duration(o, kDuration);
+    });
     app.setStatusBarOrientation(o);
     gfx::Rect bounds = Screen::mainScreen().bounds();
     ViewControllerTransitionCoordinator coordinator(kDuration);
@@ -315,12 +325,16 @@ bool ViewController::rotateInterfaceToOrientation(InterfaceOrientation o) {
         vc.viewWillTransitionToSize_withTransitionCoordinator(bounds.size, &coordinator);
     });
     for (auto& w : app.windows()) {
-        if (w->frame().size == bounds.size || w->frame().size == gfx::Size{bounds.size.height, bounds.size.width})
+        if (w->frame().size == bounds.size ||
+            w->frame().size == gfx::Size{bounds.size.height, bounds.size.width})
             w->setFrame(bounds);
         w->layoutIfNeeded();
     }
-    forEachShownController(root, [&](ViewController& vc) { vc.willAnimateRotationToInterfaceOrientation_duration(o, kDuration); });
-    forEachShownController(root, [&](ViewController& vc) { vc.didRotateFromInterfaceOrientation(old); });
+    forEachShownController(root, [&](ViewController& vc) {
+        vc.willAnimateRotationToInterfaceOrientation_duration(o, kDuration);
+    });
+    forEachShownController(root,
+                           [&](ViewController& vc) { vc.didRotateFromInterfaceOrientation(old); });
     return true;
 }
 
@@ -356,8 +370,12 @@ std::shared_ptr<Responder> ViewController::nextResponder() const {
 
 // ---- Window root ----
 
-void ViewController::willBecomeRootOfWindow(Window&) { beginAppearanceTransition(true, false); }
-void ViewController::didBecomeRootOfWindow(Window&) { endAppearanceTransition(); }
+void ViewController::willBecomeRootOfWindow(Window&) {
+    beginAppearanceTransition(true, false);
+}
+void ViewController::didBecomeRootOfWindow(Window&) {
+    endAppearanceTransition();
+}
 void ViewController::willStopBeingRootOfWindow(Window&) {
     beginAppearanceTransition(false, false);
     endAppearanceTransition();
@@ -385,22 +403,27 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
     return nullptr;
 }
 
-gfx::Rect ViewController::presentationFrame(ModalPresentationStyle style, const View& container) const {
+gfx::Rect ViewController::presentationFrame(ModalPresentationStyle style,
+                                            const View& container) const {
     gfx::Rect b = container.bounds();
     switch (style) {
-    case ModalPresentationStyle::FormSheet:
-        return {b.origin.x + (b.size.width - kFormSheetWidth) / 2,
-                b.origin.y + (b.size.height - kFormSheetHeight) / 2, kFormSheetWidth, kFormSheetHeight};
-    case ModalPresentationStyle::PageSheet: {
-        double w = std::min(b.size.width, Screen::mainScreen().bounds().size.width < 800 ? b.size.width : 768.0);
-        return {b.origin.x + (b.size.width - w) / 2, b.origin.y, w, b.size.height};
-    }
-    case ModalPresentationStyle::CurrentContext:
-    case ModalPresentationStyle::OverCurrentContext:
-        if (view_ && view_->superview()) return view_->convertRect_toView(view_->bounds(), &container);
-        return b;
-    default:
-        return b;
+        case ModalPresentationStyle::FormSheet:
+            return {b.origin.x + (b.size.width - kFormSheetWidth) / 2,
+                    b.origin.y + (b.size.height - kFormSheetHeight) / 2, kFormSheetWidth,
+                    kFormSheetHeight};
+        case ModalPresentationStyle::PageSheet: {
+            double w =
+                std::min(b.size.width,
+                         Screen::mainScreen().bounds().size.width < 800 ? b.size.width : 768.0);
+            return {b.origin.x + (b.size.width - w) / 2, b.origin.y, w, b.size.height};
+        }
+        case ModalPresentationStyle::CurrentContext:
+        case ModalPresentationStyle::OverCurrentContext:
+            if (view_ && view_->superview())
+                return view_->convertRect_toView(view_->bounds(), &container);
+            return b;
+        default:
+            return b;
     }
 }
 
@@ -416,8 +439,9 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     if (!window) window = Application::sharedApplication().keyWindow();
 
     ModalPresentationStyle style = vc->presentationStyle_;
-    if (!isPad() && (style == ModalPresentationStyle::FormSheet || style == ModalPresentationStyle::PageSheet ||
-                     style == ModalPresentationStyle::Popover))
+    if (!isPad() &&
+        (style == ModalPresentationStyle::FormSheet || style == ModalPresentationStyle::PageSheet ||
+         style == ModalPresentationStyle::Popover))
         style = ModalPresentationStyle::FullScreen;
     bool removesPresenter = style == ModalPresentationStyle::FullScreen ||
                             style == ModalPresentationStyle::CurrentContext;
@@ -457,7 +481,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     if (style == ModalPresentationStyle::FormSheet || style == ModalPresentationStyle::PageSheet) {
         vc->dimmingView_ = View::create(window->bounds());
         vc->dimmingView_->setBackgroundColor(gfx::Color::black().withAlpha(0.4));
-        vc->dimmingView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+        vc->dimmingView_->setAutoresizingMask(Autoresizing::FlexibleWidth |
+                                              Autoresizing::FlexibleHeight);
         window->addSubview(vc->dimmingView_);
     }
     view->setFrame(finalFrame);
@@ -465,28 +490,32 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 
     std::weak_ptr<ViewController> weakHost = host;
     std::weak_ptr<ViewController> weakVc = vc;
-    auto finish = std::make_shared<std::function<void()>>([weakHost, weakVc, removesPresenter, completion] {
-        auto h = weakHost.lock();
-        auto v = weakVc.lock();
-        if (!h || !v || !v->beingPresented_) return;
-        v->beingPresented_ = false;
-        if (removesPresenter && h->view_ && h->view_->superview()) {
-            auto super = h->view_->superview();
-            const auto& subs = super->subviews();
-            h->presenterViewSuperview_ = super;
-            h->presenterViewIndex_ = std::size_t(std::find(subs.begin(), subs.end(), h->view_) - subs.begin());
-            h->view_->removeFromSuperview();
-            v->removedPresenterView_ = true;
-        }
-        h->endAppearanceTransition();
-        v->endAppearanceTransition();
-        if (completion) completion();
-    });
+    auto finish =
+        std::make_shared<std::function<void()>>([weakHost, weakVc, removesPresenter, completion] {
+            auto h = weakHost.lock();
+            auto v = weakVc.lock();
+            if (!h || !v || !v->beingPresented_) return;
+            v->beingPresented_ = false;
+            if (removesPresenter && h->view_ && h->view_->superview()) {
+                auto super = h->view_->superview();
+                const auto& subs = super->subviews();
+                h->presenterViewSuperview_ = super;
+                h->presenterViewIndex_ =
+                    std::size_t(std::find(subs.begin(), subs.end(), h->view_) - subs.begin());
+                h->view_->removeFromSuperview();
+                v->removedPresenterView_ = true;
+            }
+            h->endAppearanceTransition();
+            v->endAppearanceTransition();
+            if (completion) completion();
+        });
 
     std::shared_ptr<ViewControllerAnimatedTransitioning> animator;
     if (style == ModalPresentationStyle::Custom) {
         if (auto d = vc->transitioningDelegate())
-            animator = d->animationControllerForPresentedController_presentingController_sourceController(*vc, *host, *this);
+            animator =
+                d->animationControllerForPresentedController_presentingController_sourceController(
+                    *vc, *host, *this);
     }
     if (!animated) {
         (*finish)();
@@ -499,23 +528,26 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         animator->animateTransition(ctx);
     } else {
         switch (vc->transitionStyle_) {
-        case ModalTransitionStyle::CrossDissolve:
-            view->setAlpha(0);
-            View::animate(kModalTransitionDuration, [view] { view->setAlpha(1); });
-            break;
-        case ModalTransitionStyle::FlipHorizontal:
-            View::transitionWithView(window, kModalTransitionDuration, AnimationOption::TransitionFlipFromRight, {});
-            break;
-        case ModalTransitionStyle::PartialCurl:
-            View::transitionWithView(window, kModalTransitionDuration, AnimationOption::TransitionCurlUp, {});
-            break;
-        case ModalTransitionStyle::CoverVertical: {
-            gfx::Rect start = finalFrame;
-            start.origin.y = window->bounds().size.height;
-            view->setFrame(start);
-            View::animate(kModalTransitionDuration, [view, finalFrame] { view->setFrame(finalFrame); });
-            break;
-        }
+            case ModalTransitionStyle::CrossDissolve:
+                view->setAlpha(0);
+                View::animate(kModalTransitionDuration, [view] { view->setAlpha(1); });
+                break;
+            case ModalTransitionStyle::FlipHorizontal:
+                View::transitionWithView(window, kModalTransitionDuration,
+                                         AnimationOption::TransitionFlipFromRight, {});
+                break;
+            case ModalTransitionStyle::PartialCurl:
+                View::transitionWithView(window, kModalTransitionDuration,
+                                         AnimationOption::TransitionCurlUp, {});
+                break;
+            case ModalTransitionStyle::CoverVertical: {
+                gfx::Rect start = finalFrame;
+                start.origin.y = window->bounds().size.height;
+                view->setFrame(start);
+                View::animate(kModalTransitionDuration,
+                              [view, finalFrame] { view->setFrame(finalFrame); });
+                break;
+            }
         }
         base::RunLoop::main().postDelayed(kModalTransitionDuration, [finish] { (*finish)(); });
     }
@@ -525,7 +557,8 @@ void ViewController::dismissViewControllerAnimated(bool animated, Completion com
     UI_ASSERT_MAIN_THREAD();
     auto host = rootAncestor();
     if (host->presented_) return host->dismissPresented(animated, std::move(completion));
-    if (auto presenter = host->presenting_.lock()) return presenter->dismissPresented(animated, std::move(completion));
+    if (auto presenter = host->presenting_.lock())
+        return presenter->dismissPresented(animated, std::move(completion));
     if (completion) completion();
 }
 
@@ -543,34 +576,39 @@ void ViewController::dismissPresented(bool animated, Completion completion) {
     for (auto& c : chain) c->beingDismissed_ = true;
 
     std::weak_ptr<ViewController> weakHost = keep;
-    auto finish = std::make_shared<std::function<void()>>([weakHost, chain, restorePresenter, completion] {
-        auto h = weakHost.lock();
-        if (!h || !chain.front()->beingDismissed_) return;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            auto& c = *it;
-            if (c->effectiveStyle_ != ModalPresentationStyle::Popover && c->view_) {
-                c->view_->removeFromSuperview();
-                c->view_->setAlpha(1);
+    auto finish =
+        std::make_shared<std::function<void()>>([weakHost, chain, restorePresenter, completion] {
+            auto h = weakHost.lock();
+            if (!h || !chain.front()->beingDismissed_) return;
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                auto& c = *it;
+                if (c->effectiveStyle_ != ModalPresentationStyle::Popover && c->view_) {
+                    c->view_->removeFromSuperview();
+                    c->view_->setAlpha(1);
+                }
+                if (c->dimmingView_) c->dimmingView_->removeFromSuperview();
+                c->dimmingView_.reset();
+                c->presented_.reset();
+                c->presenting_.reset();
+                c->beingDismissed_ = c->beingPresented_ = false;
+                c->removedPresenterView_ = false;
             }
-            if (c->dimmingView_) c->dimmingView_->removeFromSuperview();
-            c->dimmingView_.reset();
-            c->presented_.reset();
-            c->presenting_.reset();
-            c->beingDismissed_ = c->beingPresented_ = false;
-            c->removedPresenterView_ = false;
-        }
-        h->presented_.reset();
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->endAppearanceTransition();
-        if (restorePresenter) h->endAppearanceTransition();
-        if (completion) completion();
-    });
+            h->presented_.reset();
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                (*it)->endAppearanceTransition();
+            if (restorePresenter) h->endAppearanceTransition();
+            if (completion) completion();
+        });
 
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->beginAppearanceTransition(false, animated);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        (*it)->beginAppearanceTransition(false, animated);
     // Controllers under the top one go at once.
     for (auto& c : chain) {
         if (c == top) continue;
-        if (c->effectiveStyle_ == ModalPresentationStyle::Popover && c->popover_) c->popover_->hideForPresentation(false, {});
-        else if (c->view_) c->view_->removeFromSuperview();
+        if (c->effectiveStyle_ == ModalPresentationStyle::Popover && c->popover_)
+            c->popover_->hideForPresentation(false, {});
+        else if (c->view_)
+            c->view_->removeFromSuperview();
         if (c->dimmingView_) c->dimmingView_->removeFromSuperview();
     }
     auto view = top->view_;
@@ -598,34 +636,38 @@ void ViewController::dismissPresented(bool animated, Completion completion) {
 
     std::shared_ptr<ViewControllerAnimatedTransitioning> animator;
     if (topStyle == ModalPresentationStyle::Custom) {
-        if (auto d = top->transitioningDelegate()) animator = d->animationControllerForDismissedController(*top);
+        if (auto d = top->transitioningDelegate())
+            animator = d->animationControllerForDismissedController(*top);
     }
     if (!animated || !view || !window) {
         (*finish)();
     } else if (animator) {
         auto ctx = std::make_shared<ViewControllerContextTransitioning>(
-            window, top, keep, true, view_ ? view_->frame() : gfx::Rect{}, [finish, animator](bool completed) {
+            window, top, keep, true, view_ ? view_->frame() : gfx::Rect{},
+            [finish, animator](bool completed) {
                 (*finish)();
                 animator->animationEnded(completed);
             });
         animator->animateTransition(ctx);
     } else {
         switch (top->transitionStyle_) {
-        case ModalTransitionStyle::CrossDissolve:
-            View::animate(kModalTransitionDuration, [view] { view->setAlpha(0); });
-            break;
-        case ModalTransitionStyle::FlipHorizontal:
-            View::transitionWithView(window, kModalTransitionDuration, AnimationOption::TransitionFlipFromLeft, {});
-            break;
-        case ModalTransitionStyle::PartialCurl:
-            View::transitionWithView(window, kModalTransitionDuration, AnimationOption::TransitionCurlDown, {});
-            break;
-        case ModalTransitionStyle::CoverVertical: {
-            gfx::Rect end = view->frame();
-            end.origin.y = window->bounds().size.height;
-            View::animate(kModalTransitionDuration, [view, end] { view->setFrame(end); });
-            break;
-        }
+            case ModalTransitionStyle::CrossDissolve:
+                View::animate(kModalTransitionDuration, [view] { view->setAlpha(0); });
+                break;
+            case ModalTransitionStyle::FlipHorizontal:
+                View::transitionWithView(window, kModalTransitionDuration,
+                                         AnimationOption::TransitionFlipFromLeft, {});
+                break;
+            case ModalTransitionStyle::PartialCurl:
+                View::transitionWithView(window, kModalTransitionDuration,
+                                         AnimationOption::TransitionCurlDown, {});
+                break;
+            case ModalTransitionStyle::CoverVertical: {
+                gfx::Rect end = view->frame();
+                end.origin.y = window->bounds().size.height;
+                View::animate(kModalTransitionDuration, [view, end] { view->setFrame(end); });
+                break;
+            }
         }
         base::RunLoop::main().postDelayed(kModalTransitionDuration, [finish] { (*finish)(); });
     }

@@ -76,7 +76,7 @@ inline constexpr RectEdge All = Top | Left | Bottom | Right;
 }  // namespace RectEdges
 
 class ViewController : public Responder, public RootController {
-public:
+  public:
     using Completion = std::function<void()>;
 
     // The form sheet's size on the tablet.
@@ -140,7 +140,9 @@ public:
     std::shared_ptr<TabBarItem> tabBarItem();
     void setTabBarItem(std::shared_ptr<TabBarItem> item);
     // The items the navigation controller's toolbar shows while this controller is on top.
-    const std::vector<std::shared_ptr<BarButtonItem>>& toolbarItems() const { return toolbarItems_; }
+    const std::vector<std::shared_ptr<BarButtonItem>>& toolbarItems() const {
+        return toolbarItems_;
+    }
     void setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
@@ -171,7 +173,8 @@ public:
     virtual bool shouldAutorotate() const { return true; }
     virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const;
     InterfaceOrientation interfaceOrientation() const;
-    virtual void willRotateToInterfaceOrientation_duration(InterfaceOrientation o, double duration) {
+    virtual void willRotateToInterfaceOrientation_duration(InterfaceOrientation o,
+                                                           double duration) {
         (void)o, (void)duration;
     }
     virtual void willAnimateRotationToInterfaceOrientation_duration(InterfaceOrientation o,
@@ -260,7 +263,7 @@ public:
     // Places the children's views again (containers), without the layout hooks.
     void relayoutChildViews() { layoutChildViews(); }
 
-protected:
+  protected:
     // Second phase of creation (containers build their state here; call the base first).
     virtual void setUp() {}
     // Containers place their children's views here (called in each layout pass and after every
@@ -272,7 +275,7 @@ protected:
     // are inside this view (when forwarding automatically); containers name their shown ones.
     virtual std::vector<std::shared_ptr<ViewController>> appearanceForwardTargets() const;
 
-private:
+  private:
     enum class AppearState { Disappeared, Appearing, Appeared, Disappearing };
 
     void forwardAppearanceToChildren(bool begin, bool isAppearing, bool animated);

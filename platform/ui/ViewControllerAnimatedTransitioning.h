@@ -10,10 +10,11 @@ namespace ui {
 class ViewControllerContextTransitioning;
 
 class ViewControllerAnimatedTransitioning {
-public:
+  public:
     virtual ~ViewControllerAnimatedTransitioning() = default;
     virtual double transitionDuration(const ViewControllerContextTransitioning& context) const = 0;
-    virtual void animateTransition(const std::shared_ptr<ViewControllerContextTransitioning>& context) = 0;
+    virtual void animateTransition(
+        const std::shared_ptr<ViewControllerContextTransitioning>& context) = 0;
     virtual void animationEnded(bool transitionCompleted) { (void)transitionCompleted; }
 };
 

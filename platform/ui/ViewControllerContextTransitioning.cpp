@@ -21,17 +21,20 @@ std::shared_ptr<ViewController> ViewControllerContextTransitioning::viewControll
     return key == TransitionContextKey::From ? from_ : to_;
 }
 
-std::shared_ptr<View> ViewControllerContextTransitioning::viewForKey(TransitionContextKey key) const {
+std::shared_ptr<View> ViewControllerContextTransitioning::viewForKey(
+    TransitionContextKey key) const {
     auto vc = viewControllerForKey(key);
     return vc ? vc->view() : nullptr;
 }
 
-gfx::Rect ViewControllerContextTransitioning::initialFrameForViewController(const ViewController& vc) const {
+gfx::Rect ViewControllerContextTransitioning::initialFrameForViewController(
+    const ViewController& vc) const {
     if (&vc == from_.get() && from_->isViewLoaded()) return from_->viewIfLoaded()->frame();
     return {};
 }
 
-gfx::Rect ViewControllerContextTransitioning::finalFrameForViewController(const ViewController& vc) const {
+gfx::Rect ViewControllerContextTransitioning::finalFrameForViewController(
+    const ViewController& vc) const {
     if (&vc == to_.get()) return toFinalFrame_;
     return {};
 }

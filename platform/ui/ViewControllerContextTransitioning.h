@@ -18,11 +18,12 @@ class ViewController;
 enum class TransitionContextKey { From, To };
 
 class ViewControllerContextTransitioning {
-public:
+  public:
     ViewControllerContextTransitioning(std::shared_ptr<View> container,
                                        std::shared_ptr<ViewController> from,
                                        std::shared_ptr<ViewController> to, bool animated,
-                                       gfx::Rect toFinalFrame, std::function<void(bool)> onComplete);
+                                       gfx::Rect toFinalFrame,
+                                       std::function<void(bool)> onComplete);
 
     std::shared_ptr<View> containerView() const { return container_; }
     std::shared_ptr<ViewController> viewControllerForKey(TransitionContextKey key) const;
@@ -35,7 +36,7 @@ public:
     // Ends the transition (once; later calls do nothing).
     void completeTransition(bool didComplete);
 
-private:
+  private:
     std::shared_ptr<View> container_;
     std::shared_ptr<ViewController> from_;
     std::shared_ptr<ViewController> to_;

@@ -7,7 +7,7 @@
 namespace ui {
 
 class ViewControllerTransitionCoordinator {
-public:
+  public:
     explicit ViewControllerTransitionCoordinator(double duration) : duration_(duration) {}
 
     double transitionDuration() const { return duration_; }
@@ -17,7 +17,7 @@ public:
     bool animateAlongsideTransition_completion(const std::function<void()>& animation,
                                                std::function<void()> completion);
 
-private:
+  private:
     double duration_;
 };
 

@@ -10,7 +10,7 @@ class ViewController;
 class ViewControllerAnimatedTransitioning;
 
 class ViewControllerTransitioningDelegate {
-public:
+  public:
     virtual ~ViewControllerTransitioningDelegate() = default;
     virtual std::shared_ptr<ViewControllerAnimatedTransitioning>
     animationControllerForPresentedController_presentingController_sourceController(

@@ -7,7 +7,8 @@
 
 namespace ui {
 
-std::shared_ptr<VisualEffectView> VisualEffectView::create(BlurEffect effect, const gfx::Rect& frame) {
+std::shared_ptr<VisualEffectView> VisualEffectView::create(BlurEffect effect,
+                                                           const gfx::Rect& frame) {
     return make<VisualEffectView>(effect, frame);
 }
 
@@ -31,9 +32,12 @@ void VisualEffectView::layoutSubviews() {
 
 gfx::Color VisualEffectView::tint() const {
     switch (effect_.style) {
-    case BlurEffectStyle::ExtraLight: return gfx::Color::fromWhite(0.97, 0.75);
-    case BlurEffectStyle::Light: return gfx::Color::fromWhite(1.0, 0.5);
-    case BlurEffectStyle::Dark: return gfx::Color::fromWhite(0.11, 0.73);
+        case BlurEffectStyle::ExtraLight:
+            return gfx::Color::fromWhite(0.97, 0.75);
+        case BlurEffectStyle::Light:
+            return gfx::Color::fromWhite(1.0, 0.5);
+        case BlurEffectStyle::Dark:
+            return gfx::Color::fromWhite(0.11, 0.73);
     }
     return gfx::Color::fromWhite(1.0, 0.5);
 }

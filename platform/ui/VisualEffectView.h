@@ -17,7 +17,7 @@ struct BlurEffect {
 };
 
 class VisualEffectView : public View {
-public:
+  public:
     static constexpr double kBlurRadius = 20;  // points
 
     static std::shared_ptr<VisualEffectView> create(BlurEffect effect, const gfx::Rect& frame = {});
@@ -33,10 +33,10 @@ public:
     void layoutSubviews() override;
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
-protected:
+  protected:
     void setUp() override;
 
-private:
+  private:
     BlurEffect effect_;
     std::shared_ptr<View> contentView_;
 };

@@ -8,9 +8,12 @@
 
 namespace ui {
 
-std::shared_ptr<Window> Window::create(const gfx::Rect& frame) { return make<Window>(frame); }
+std::shared_ptr<Window> Window::create(const gfx::Rect& frame) {
+    return make<Window>(frame);
+}
 
-Window::Window(const gfx::Rect& frame) : View(frame.isEmpty() ? Screen::mainScreen().bounds() : frame) {
+Window::Window(const gfx::Rect& frame)
+    : View(frame.isEmpty() ? Screen::mainScreen().bounds() : frame) {
     setHidden(true);
 }
 
@@ -57,13 +60,17 @@ void Window::makeKeyWindow() {
     becomeKeyWindow();
 }
 
-bool Window::isKeyWindow() const { return Application::sharedApplication().keyWindow().get() == this; }
+bool Window::isKeyWindow() const {
+    return Application::sharedApplication().keyWindow().get() == this;
+}
 
 std::shared_ptr<Responder> Window::nextResponder() const {
     if (auto c = owningController()) return c;
     return Application::shared();
 }
 
-void Window::layoutTree() { layoutIfNeeded(); }
+void Window::layoutTree() {
+    layoutIfNeeded();
+}
 
 }  // namespace ui

@@ -17,7 +17,7 @@ inline constexpr WindowLevel WindowLevelStatusBar = 1000;
 inline constexpr WindowLevel WindowLevelAlert = 2000;
 
 class Window : public View {
-public:
+  public:
     // A window with the main screen's bounds when `frame` is empty. Hidden until made visible.
     static std::shared_ptr<Window> create(const gfx::Rect& frame = {});
     explicit Window(const gfx::Rect& frame = {});
@@ -45,10 +45,10 @@ public:
     // Lays out the whole tree (every view marked as needing layout).
     void layoutTree();
 
-protected:
+  protected:
     void setUp() override;
 
-private:
+  private:
     friend class FramePipeline;
 
     std::shared_ptr<RootController> rootViewController_;

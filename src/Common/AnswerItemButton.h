@@ -6,10 +6,12 @@
 #include "ui/Button.h"
 
 class AnswerItemButton : public ui::Button {
-public:
+  public:
     static std::shared_ptr<AnswerItemButton> create(const gfx::Rect& frame = {}) {
         return ui::View::make<AnswerItemButton>(frame, ui::ButtonType::Custom);
     }
-    explicit AnswerItemButton(const gfx::Rect& frame = {}, ui::ButtonType type = ui::ButtonType::Custom) : ui::Button(frame, type) {}
+    explicit AnswerItemButton(const gfx::Rect& frame = {},
+                              ui::ButtonType type = ui::ButtonType::Custom)
+        : ui::Button(frame, type) {}
     std::string className() const override { return "AnswerItemButton"; }
 };

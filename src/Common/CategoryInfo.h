@@ -9,7 +9,7 @@
 #include "base/Value.h"
 
 class CategoryInfo : public base::Object {
-public:
+  public:
     std::string title;
     bool hasSubCategories = false;
     base::Value subCategoryInfo;  // the group's "list", nil for a lesson

@@ -3,13 +3,13 @@
 #include <memory>
 #include <mutex>
 
-#include "src/Common/CommonEnvironment.h"
-#include "base/TestReset.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/ProgressWrapper.h"
 #include "base/NotificationCenter.h"
 #include "base/Settings.h"
+#include "base/TestReset.h"
+#include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/ProgressWrapper.h"
 
 namespace {
 
@@ -63,7 +63,9 @@ void CommonGlobal::initProperties() {
     initCurrentUsername();
 }
 
-void CommonGlobal::initNotChangedVariables() { allowToCollectDatas_ = true; }
+void CommonGlobal::initNotChangedVariables() {
+    allowToCollectDatas_ = true;
+}
 
 void CommonGlobal::initCurrentUsername() {
     currentUsername_ = CommonInfoPersistenceManager::getSavedUsername();
@@ -82,22 +84,31 @@ bool CommonGlobal::isLogin() const {
     return token && !token->empty();
 }
 
-bool CommonGlobal::isTestUser() const { return currentUsername_ && *currentUsername_ == "test"; }
+bool CommonGlobal::isTestUser() const {
+    return currentUsername_ && *currentUsername_ == "test";
+}
 
-bool CommonGlobal::isChiefEditor() const { return isRole(currentUsername_, "chiefEditor"); }
+bool CommonGlobal::isChiefEditor() const {
+    return isRole(currentUsername_, "chiefEditor");
+}
 
 bool CommonGlobal::isAuditLeader(const std::optional<std::string>& userName) const {
     return isRole(userName, "chiefEditor") || isRole(userName, "auditLeader");
 }
-bool CommonGlobal::isAuditLeader() const { return isAuditLeader(currentUsername_); }
+bool CommonGlobal::isAuditLeader() const {
+    return isAuditLeader(currentUsername_);
+}
 
 bool CommonGlobal::isAuditSubLeader(const std::optional<std::string>& userName) const {
     return isRole(userName, "auditSubLeader");
 }
-bool CommonGlobal::isAuditSubLeader() const { return isAuditSubLeader(currentUsername_); }
+bool CommonGlobal::isAuditSubLeader() const {
+    return isAuditSubLeader(currentUsername_);
+}
 
 std::optional<std::string> CommonGlobal::getBookShelfInfoVersionId() const {
-    const std::int64_t catalogId = CommonEnvironment::currentCatalogId(PLECommonTools::isTeacherVersion());
+    const std::int64_t catalogId =
+        CommonEnvironment::currentCatalogId(PLECommonTools::isTeacherVersion());
     return versionId(catalogId, "BookShelfVersionInfo");
 }
 

@@ -12,7 +12,7 @@
 #include "base/Value.h"
 
 class CommonGlobal {
-public:
+  public:
     static CommonGlobal& sharedInstance();
     // A fresh instance, made as at start (reads the saved user name again).
     static void resetForTesting();
@@ -94,7 +94,7 @@ public:
     // Hands the saved user name and the build number to the crash-report client.
     void setInfoForCrashReports();
 
-private:
+  private:
     CommonGlobal();
 
     std::optional<std::string> currentUsername_;

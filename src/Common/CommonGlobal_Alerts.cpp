@@ -1,8 +1,5 @@
 // The operations of CommonGlobal that show alerts or talk to the crash-report client.
 
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/UIAlertView_Blocks.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Sandbox.h"
@@ -10,6 +7,9 @@
 #include "services/CrashReporter.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/UIAlertView_Blocks.h"
 #include "ui/AlertView.h"
 
 namespace {
@@ -25,14 +25,17 @@ void CommonGlobal::JudgeResourceIsShowFailed(const std::string& resourceId) {
     if (!path || !base::FileManager::exists(*path)) return;
     if (alertIsShowing_) return;
     alertIsShowing_ = true;
-    UIAlertView_Blocks::showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
-        "提示",
-        "检测到图片未能成功显示。请清除缓存再试。具体做法：点击\"OK\"按钮后，在出现的设置页面中选择\"清除缓存\"。然后重新选择课程，下载资源，就可以正常显示图片了。",
-        std::string("OK"), {}, [](long) { CommonGlobal::sharedInstance().alertIsShowing_ = false; },
-        [] {
-            CommonGlobal::sharedInstance().alertIsShowing_ = false;
-            base::NotificationCenter::defaultCenter().post("ShowSetting");
-        });
+    UIAlertView_Blocks::
+        showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
+            "提示",
+            "检测到图片未能成功显示。请清除缓存再试。具体做法：点击\"OK\"按钮后，在出现的设置页面中"
+            "选择\"清除缓存\"。然后重新选择课程，下载资源，就可以正常显示图片了。",
+            std::string("OK"), {},
+            [](long) { CommonGlobal::sharedInstance().alertIsShowing_ = false; },
+            [] {
+                CommonGlobal::sharedInstance().alertIsShowing_ = false;
+                base::NotificationCenter::defaultCenter().post("ShowSetting");
+            });
 }
 
 void CommonGlobal::showAlert(const std::string& message) {
@@ -55,16 +58,18 @@ void CommonGlobal::hideAlert() {
 bool CommonGlobal::checkIsCanReachServer() {
     // The platform's answer, as NetworkTools::isNetConnected gives it: reachable unless told not.
     const auto forced = net::Reachability::forcedStatus();
-    const bool reachable = isCheckedCanReachServer_
-                               ? canReachServer_
-                               : !forced || *forced != net::Reachability::NetworkStatus::NotReachable;
+    const bool reachable =
+        isCheckedCanReachServer_
+            ? canReachServer_
+            : !forced || *forced != net::Reachability::NetworkStatus::NotReachable;
     if (!reachable) PLECommonTools::showMsgBox("目前连接不到服务器，请检查您的网络设置。");
     return reachable;
 }
 
 void CommonGlobal::setInfoForCrashReports() {
     auto& reporter = services::CrashReporter::sharedInstance();
-    if (const auto name = CommonInfoPersistenceManager::getSavedUsername(); name && !name->empty()) reporter.setUserName(*name);
+    if (const auto name = CommonInfoPersistenceManager::getSavedUsername(); name && !name->empty())
+        reporter.setUserName(*name);
     const std::string build = base::Bundle::main().buildVersion();
     if (!build.empty()) reporter.setObjectValue_forKey(build, "Build");
 }

@@ -1,20 +1,23 @@
 #include "src/Common/CommonInfoPersistenceManager.h"
 
-
 #include "base/Log.h"
-#include "src/Common/PLECommonTools.h"
 #include "base/Regex.h"
 #include "base/UserDefaults.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/IdentitySecretStore.h"
+#include "src/Common/PLECommonTools.h"
 
 namespace {
 
 constexpr std::string_view kTokenIdKey = "TokenIdKey";
 
-base::UserDefaults& defaults() { return base::UserDefaults::standard(); }
+base::UserDefaults& defaults() {
+    return base::UserDefaults::standard();
+}
 
-std::string currentUser() { return CommonGlobal::sharedInstance().currentUsername().value_or(""); }
+std::string currentUser() {
+    return CommonGlobal::sharedInstance().currentUsername().value_or("");
+}
 
 void store(const std::string& key, const base::Value& value) {
     defaults().setObject_forKey(value, key);
@@ -31,7 +34,9 @@ std::optional<std::string> readString(const std::string& key) {
     return v.string();
 }
 
-bool collectionAllowed() { return CommonGlobal::sharedInstance().allowToCollectDatas(); }
+bool collectionAllowed() {
+    return CommonGlobal::sharedInstance().allowToCollectDatas();
+}
 
 // Takes a token an older run kept in the user defaults (under `key`) into the secrets file and
 // removes it from the defaults. A value already in the file is newer and wins. Should the file
@@ -40,7 +45,8 @@ void moveTokenEntry(const std::string& fromKey, const std::string& toKey) {
     const base::Value old = defaults().objectForKey(fromKey);
     if (old.isNil()) return;
     bool moved = true;
-    if (old.isString() && !IdentitySecretStore::get(toKey)) moved = IdentitySecretStore::set(toKey, old.string());
+    if (old.isString() && !IdentitySecretStore::get(toKey))
+        moved = IdentitySecretStore::set(toKey, old.string());
     if (!moved) return;
     defaults().removeObjectForKey(fromKey);
     defaults().synchronize();
@@ -58,7 +64,8 @@ std::string CommonInfoPersistenceManager::getUserDefaultsKey(std::string_view ke
     return PLECommonTools::isStudentVersion() ? key : "t-" + key;
 }
 
-std::string CommonInfoPersistenceManager::getUserDefaultsKeyWithoutEditionPrefix(std::string_view keyName) {
+std::string CommonInfoPersistenceManager::getUserDefaultsKeyWithoutEditionPrefix(
+    std::string_view keyName) {
     return currentUser() + "-" + std::string(keyName);
 }
 
@@ -67,7 +74,9 @@ std::string CommonInfoPersistenceManager::getLoginTypeUserDefaultsKey(std::strin
     return PLECommonTools::isStudentVersion() ? std::string(keyName) : "t--" + std::string(keyName);
 }
 
-std::string CommonInfoPersistenceManager::getBindMailboxKey() { return getUserDefaultsKey("Mailbox"); }
+std::string CommonInfoPersistenceManager::getBindMailboxKey() {
+    return getUserDefaultsKey("Mailbox");
+}
 
 std::string CommonInfoPersistenceManager::getServerIdKey() {
     return PLECommonTools::isStudentVersion() ? "ServerAddress" : "t-ServerAddress";
@@ -76,7 +85,9 @@ std::string CommonInfoPersistenceManager::getServerIdKey() {
 void CommonInfoPersistenceManager::saveUsername(const std::optional<std::string>& name) {
     store(getKeyUserName(), stringOrNil(name));
 }
-std::optional<std::string> CommonInfoPersistenceManager::getSavedUsername() { return readString(getKeyUserName()); }
+std::optional<std::string> CommonInfoPersistenceManager::getSavedUsername() {
+    return readString(getKeyUserName());
+}
 
 void CommonInfoPersistenceManager::saveNickname(const std::optional<std::string>& nickname) {
     store(getUserDefaultsKeyWithoutEditionPrefix("NicknameKey"), stringOrNil(nickname));
@@ -103,13 +114,17 @@ void CommonInfoPersistenceManager::saveBindMailBox(const std::optional<std::stri
     if (!mailbox) return;
     store(getBindMailboxKey(), *mailbox);
 }
-std::optional<std::string> CommonInfoPersistenceManager::getBindMailBox() { return readString(getBindMailboxKey()); }
+std::optional<std::string> CommonInfoPersistenceManager::getBindMailBox() {
+    return readString(getBindMailboxKey());
+}
 
 void CommonInfoPersistenceManager::saveUserId(const base::Value& userId) {
     if (userId.isNilOrNull()) return;
     store(getUserDefaultsKey("UserIdKey"), userId);
 }
-base::Value CommonInfoPersistenceManager::getSavedUserId() { return upgradeUserDefaultKey("UserIdKey"); }
+base::Value CommonInfoPersistenceManager::getSavedUserId() {
+    return upgradeUserDefaultKey("UserIdKey");
+}
 
 void CommonInfoPersistenceManager::saveTokenId(const std::optional<std::string>& token) {
     const std::string key = getUserDefaultsKey(kTokenIdKey);
@@ -136,7 +151,9 @@ std::optional<std::string> CommonInfoPersistenceManager::getTokenId() {
 void CommonInfoPersistenceManager::saveIsSnsLogin(bool isSnsLogin) {
     store(getUserDefaultsKey("IsSnsLoginKey"), isSnsLogin);
 }
-bool CommonInfoPersistenceManager::getIsSnsLogin() { return upgradeUserDefaultKey("IsSnsLoginKey").boolValue(); }
+bool CommonInfoPersistenceManager::getIsSnsLogin() {
+    return upgradeUserDefaultKey("IsSnsLoginKey").boolValue();
+}
 
 void CommonInfoPersistenceManager::saveQQFigurerUrl(const std::optional<std::string>& url) {
     store(getUserDefaultsKey("QQFigureUrlKey"), stringOrNil(url));
@@ -152,7 +169,8 @@ void CommonInfoPersistenceManager::saveIsQQLogin(bool isQQLogin) {
     store(getLoginTypeUserDefaultsKey("IsQQLoginForDataCollectionKey"), isQQLogin);
 }
 bool CommonInfoPersistenceManager::getIsQQLogin() {
-    return collectionAllowed() && defaults().boolForKey(getLoginTypeUserDefaultsKey("IsQQLoginForDataCollectionKey"));
+    return collectionAllowed() &&
+           defaults().boolForKey(getLoginTypeUserDefaultsKey("IsQQLoginForDataCollectionKey"));
 }
 
 void CommonInfoPersistenceManager::saveIsWeChatLogin(bool isWeChatLogin) {
@@ -178,14 +196,22 @@ void CommonInfoPersistenceManager::saveLoginType(const std::optional<std::string
     }
 }
 
-void CommonInfoPersistenceManager::setServerId(std::int32_t serverId) { store(getServerIdKey(), serverId); }
+void CommonInfoPersistenceManager::setServerId(std::int32_t serverId) {
+    store(getServerIdKey(), serverId);
+}
 int CommonInfoPersistenceManager::getServerId() {
     return static_cast<int>(defaults().integerForKey(getServerIdKey()));
 }
-bool CommonInfoPersistenceManager::hasSavedServerId() { return defaults().has(getServerIdKey()); }
+bool CommonInfoPersistenceManager::hasSavedServerId() {
+    return defaults().has(getServerIdKey());
+}
 
-void CommonInfoPersistenceManager::markEnteredWelcome() { store("EverEnteredWelcome", true); }
-bool CommonInfoPersistenceManager::isFirstEnterWelcome() { return !defaults().has("EverEnteredWelcome"); }
+void CommonInfoPersistenceManager::markEnteredWelcome() {
+    store("EverEnteredWelcome", true);
+}
+bool CommonInfoPersistenceManager::isFirstEnterWelcome() {
+    return !defaults().has("EverEnteredWelcome");
+}
 
 base::Value CommonInfoPersistenceManager::upgradeUserDefaultKey(std::string_view keyName) {
     if (keyName == kTokenIdKey) {

@@ -20,7 +20,7 @@
 #include "base/Value.h"
 
 class CommonInfoPersistenceManager {
-public:
+  public:
     CommonInfoPersistenceManager() = delete;
 
     // --- Keys ---

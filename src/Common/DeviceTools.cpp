@@ -1,11 +1,11 @@
 #include "src/Common/DeviceTools.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netpacket/packet.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "base/Log.h"
 #include "base/Strings.h"
@@ -33,11 +33,16 @@ DeviceTools::SizeClass DeviceTools::currentSizeClass() {
 
 gfx::Rect DeviceTools::horizontalFrameOf(SizeClass sizeClass) {
     switch (sizeClass) {
-    case SizeClass::Tablet: return {0, 0, 1024, 768};
-    case SizeClass::Phone3p5: return {0, 0, 480, 320};
-    case SizeClass::Phone4: return {0, 0, 568, 320};
-    case SizeClass::Phone4p7: return {0, 0, 667, 375};
-    case SizeClass::Phone5p5: break;
+        case SizeClass::Tablet:
+            return {0, 0, 1024, 768};
+        case SizeClass::Phone3p5:
+            return {0, 0, 480, 320};
+        case SizeClass::Phone4:
+            return {0, 0, 568, 320};
+        case SizeClass::Phone4p7:
+            return {0, 0, 667, 375};
+        case SizeClass::Phone5p5:
+            break;
     }
     return {0, 0, 736, 414};
 }
@@ -55,18 +60,30 @@ bool DeviceTools::toDecideDeviceSize(double size) {
     return isPhone() && screenLongerSide() == size;
 }
 
-bool DeviceTools::is3p5InchPhone() { return toDecideDeviceSize(480); }
-bool DeviceTools::is4InchPhone() { return toDecideDeviceSize(568); }
-bool DeviceTools::is4p7InchPhone() { return toDecideDeviceSize(667); }
-bool DeviceTools::is5p5InchPhone() { return toDecideDeviceSize(736); }
+bool DeviceTools::is3p5InchPhone() {
+    return toDecideDeviceSize(480);
+}
+bool DeviceTools::is4InchPhone() {
+    return toDecideDeviceSize(568);
+}
+bool DeviceTools::is4p7InchPhone() {
+    return toDecideDeviceSize(667);
+}
+bool DeviceTools::is5p5InchPhone() {
+    return toDecideDeviceSize(736);
+}
 
 bool DeviceTools::isSimulator() {
     return base::contains(base::lowercased(ui::DeviceProfile::current().model()), "simulator");
 }
 
-float DeviceTools::getUIScale() { return isPhone() ? 0.5f : 1.0f; }
+float DeviceTools::getUIScale() {
+    return isPhone() ? 0.5f : 1.0f;
+}
 
-gfx::Rect DeviceTools::getDeviceViewHorizontalFrame() { return horizontalFrameOf(currentSizeClass()); }
+gfx::Rect DeviceTools::getDeviceViewHorizontalFrame() {
+    return horizontalFrameOf(currentSizeClass());
+}
 
 gfx::Rect DeviceTools::getDeviceViewVeticalFrame() {
     const gfx::Rect h = getDeviceViewHorizontalFrame();
@@ -78,8 +95,12 @@ gfx::Rect DeviceTools::getDeviceViewWithNaviationBarHorizontalFrame() {
     return {0, 0, h.width(), h.height() - 20};
 }
 
-double DeviceTools::getDeviceViewHorizontalWidth() { return getDeviceViewHorizontalFrame().width(); }
-double DeviceTools::getDeviceViewHorizontalHeight() { return getDeviceViewHorizontalFrame().height(); }
+double DeviceTools::getDeviceViewHorizontalWidth() {
+    return getDeviceViewHorizontalFrame().width();
+}
+double DeviceTools::getDeviceViewHorizontalHeight() {
+    return getDeviceViewHorizontalFrame().height();
+}
 
 bool DeviceTools::isStatusBarHorizontal() {
     return ui::isLandscape(ui::DeviceProfile::current().statusBarOrientation());
@@ -116,4 +137,6 @@ std::optional<std::string> DeviceTools::getMacAddress() {
     return address;
 }
 
-std::string DeviceTools::getAPPIDFA() { return "00000000-0000-0000-0000-000000000000"; }
+std::string DeviceTools::getAPPIDFA() {
+    return "00000000-0000-0000-0000-000000000000";
+}

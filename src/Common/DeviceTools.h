@@ -10,7 +10,7 @@
 #include "gfx/Geometry.h"
 
 class DeviceTools {
-public:
+  public:
     DeviceTools() = delete;
 
     // The size classes, in the order they are tested. Any phone that is none of the first three

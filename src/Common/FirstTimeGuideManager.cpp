@@ -1,8 +1,8 @@
 #include "src/Common/FirstTimeGuideManager.h"
 
+#include "base/KeyedArchive.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
-#include "base/KeyedArchive.h"
 
 std::optional<std::string> FirstTimeGuideManager::getFirstTimePath() {
     const auto folder = PathTools::getUserStorageInfoPath();

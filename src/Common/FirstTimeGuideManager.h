@@ -11,7 +11,7 @@
 #include "base/Value.h"
 
 class FirstTimeGuideManager {
-public:
+  public:
     FirstTimeGuideManager() = delete;
 
     // "<user storage folder>/first_time.plist"; nullopt when no user folder can be formed.

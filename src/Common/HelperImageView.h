@@ -6,13 +6,17 @@
 #include "ui/ImageView.h"
 
 class HelperImageView : public ui::ImageView {
-public:
+  public:
     // With use2X the frame is half the picture's size.
     static std::shared_ptr<HelperImageView> createWithImage_use2X(gfx::ImagePtr image, bool use2X);
-    static std::shared_ptr<HelperImageView> createWithImage(gfx::ImagePtr image) { return createWithImage_use2X(std::move(image), true); }
+    static std::shared_ptr<HelperImageView> createWithImage(gfx::ImagePtr image) {
+        return createWithImage_use2X(std::move(image), true);
+    }
     // Half size when the reference width is not larger than the picture's width.
-    static std::shared_ptr<HelperImageView> createWithImage_refWidth(gfx::ImagePtr image, double refWidth);
-    static std::shared_ptr<HelperImageView> createWithImage_refWidth_needContinueButton(gfx::ImagePtr image, double refWidth, bool needContinueButton);
+    static std::shared_ptr<HelperImageView> createWithImage_refWidth(gfx::ImagePtr image,
+                                                                     double refWidth);
+    static std::shared_ptr<HelperImageView> createWithImage_refWidth_needContinueButton(
+        gfx::ImagePtr image, double refWidth, bool needContinueButton);
 
     explicit HelperImageView(const gfx::Rect& frame = {}) : ui::ImageView(frame) {}
     std::string className() const override { return "HelperImageView"; }
@@ -21,7 +25,7 @@ public:
     void removeSelf();
     void handleGesture();
 
-private:
+  private:
     void installGestures();
     bool needContinueButton_ = false;
 };

@@ -5,7 +5,7 @@
 #include <string>
 
 class HistoryInfo {
-public:
+  public:
     std::string bookName;
     std::string categoryId;
     std::string categoryName;

@@ -1,11 +1,11 @@
 #include "src/Common/IdentitySecretStore.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
 
 #include "base/FileManager.h"
 #include "base/Log.h"
@@ -34,7 +34,8 @@ bool writeAll(const base::Value& values) {
     const std::string folder = base::deletingLastPathComponent(path);
     if (!base::FileManager::createDirectory(folder)) return false;
     std::string error;
-    const base::Bytes bytes = base::PropertyList::write(values, base::PropertyListFormat::Binary, &error);
+    const base::Bytes bytes =
+        base::PropertyList::write(values, base::PropertyListFormat::Binary, &error);
     if (bytes.empty()) return false;
     std::string tmp = path + ".XXXXXX";
     int fd = mkstemp(tmp.data());
@@ -44,8 +45,10 @@ bool writeAll(const base::Value& values) {
     while (ok && written < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else written += static_cast<std::size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            written += static_cast<std::size_t>(n);
     }
     ok = ok && fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
@@ -59,7 +62,8 @@ bool writeAll(const base::Value& values) {
 std::string IdentitySecretStore::filePath() {
     std::string bundleId = base::Bundle::main().identifier();
     if (!base::isSafePathSegment(bundleId)) bundleId = "pelinor";
-    return base::joinPath({base::Sandbox::applicationSupportPath(), bundleId, "identity-secrets.plist"});
+    return base::joinPath(
+        {base::Sandbox::applicationSupportPath(), bundleId, "identity-secrets.plist"});
 }
 
 std::optional<std::string> IdentitySecretStore::get(std::string_view key) {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 class IdentitySecretStore {
-public:
+  public:
     IdentitySecretStore() = delete;
 
     static std::string filePath();

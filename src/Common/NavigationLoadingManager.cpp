@@ -14,7 +14,8 @@ void NavigationLoadingManager::initLoadingView() {
         backView_->layer()->setCornerRadius(10);
     }
     if (!loadingView_) {
-        loadingView_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::WhiteLarge);
+        loadingView_ =
+            ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::WhiteLarge);
         loadingView_->setHidesWhenStopped(true);
     }
     PositionTools::placeView_atTheCenterOfTheView(loadingView_, backView_);
@@ -43,4 +44,6 @@ void NavigationLoadingManager::stopLoadingAnimation() {
     if (backView_) backView_->setHidden(true);
 }
 
-bool NavigationLoadingManager::isAnimating() const { return loadingView_ && loadingView_->isAnimating(); }
+bool NavigationLoadingManager::isAnimating() const {
+    return loadingView_ && loadingView_->isAnimating();
+}

@@ -11,7 +11,7 @@ class View;
 }  // namespace ui
 
 class NavigationLoadingManager {
-public:
+  public:
     void initLoadingView();
     std::shared_ptr<ui::View> createLodingView();
     std::shared_ptr<ui::BarButtonItem> createLodingViewAsButtonItem();
@@ -22,7 +22,7 @@ public:
     const std::shared_ptr<ui::View>& backView() const { return backView_; }
     const std::shared_ptr<ui::ActivityIndicatorView>& loadingView() const { return loadingView_; }
 
-private:
+  private:
     std::shared_ptr<ui::View> backView_;
     std::shared_ptr<ui::ActivityIndicatorView> loadingView_;
 };

@@ -43,8 +43,10 @@ PLECommonPelinorAlertView::Layout PLECommonPelinorAlertView::currentLayout() {
     return l;
 }
 
-std::shared_ptr<PLECommonPelinorAlertView> PLECommonPelinorAlertView::createWithAlertType_title_message(std::int64_t alertType,
-                                                                                                      std::string title, std::string message) {
+std::shared_ptr<PLECommonPelinorAlertView>
+PLECommonPelinorAlertView::createWithAlertType_title_message(std::int64_t alertType,
+                                                             std::string title,
+                                                             std::string message) {
     auto view = make<PLECommonPelinorAlertView>(ui::Screen::mainScreen().bounds());
     view->title_ = std::move(title);
     view->message_ = std::move(message);
@@ -74,7 +76,8 @@ void PLECommonPelinorAlertView::createAlertContentView() {
     const Layout l = currentLayout();
     alertContentView_ = ui::View::create(gfx::Rect(0, 0, bounds().width(), l.stripHeight));
     alertContentView_->setBackgroundColor(gfx::Color::clear());
-    PositionTools::placeView_atTheBottomMiddleOfTheView_offset(alertContentView_, sharedAs<ui::View>(), 0);
+    PositionTools::placeView_atTheBottomMiddleOfTheView_offset(alertContentView_,
+                                                               sharedAs<ui::View>(), 0);
 }
 
 void PLECommonPelinorAlertView::createActionSheetTypeAlertBodyView() {
@@ -86,7 +89,8 @@ void PLECommonPelinorAlertView::createActionSheetTypeAlertBodyView() {
 
     const std::string lightFont = PLECommonTools::getPingFangFontNameByName("PingFangSC-Light");
     auto titleLabel = PLEUICreator::createLabel_frame_color_font(
-        title_, gfx::Rect(l.titleX, l.titleY, l.card.width - 2 * l.titleX, l.titleHeight), gfx::Color::black(), gfx::Font(lightFont, l.titleFontSize));
+        title_, gfx::Rect(l.titleX, l.titleY, l.card.width - 2 * l.titleX, l.titleHeight),
+        gfx::Color::black(), gfx::Font(lightFont, l.titleFontSize));
     titleLabel->setTextAlignment(gfx::TextAlignment::Left);
     alertBodyView_->addSubview(titleLabel);
 
@@ -94,31 +98,40 @@ void PLECommonPelinorAlertView::createActionSheetTypeAlertBodyView() {
     messageView->setBackgroundColor(gfx::Color::clear());
     messageView->setText(message_);
     messageView->setTextColor(gfx::Color(128 / 255.0, 128 / 255.0, 128 / 255.0, 1));
-    messageView->setFont(DeviceTools::isPad() ? gfx::Font::systemFont(16) : gfx::Font(lightFont, l.messageFontSize));
+    messageView->setFont(DeviceTools::isPad() ? gfx::Font::systemFont(16)
+                                              : gfx::Font(lightFont, l.messageFontSize));
     messageView->setSelectable(false);
     messageView->setEditable(false);
     messageView->setTextContainerInset(gfx::EdgeInsets());
     alertBodyView_->addSubview(messageView);
-    PositionTools::placeView_belowTheView_span_alignmentType(messageView, titleLabel, static_cast<float>(l.titleMessageGap), 3);
+    PositionTools::placeView_belowTheView_span_alignmentType(
+        messageView, titleLabel, static_cast<float>(l.titleMessageGap), 3);
 
-    auto fish = PLEUICreator::createImageViewFromImagename_use2X(PLECommonTools::getImageNameByDeviceBasedOnPad("pelinor_common_alert_fish"), true);
-    PositionTools::placeView_atTheRightBottomOfTheView_offset(fish, alertBodyView_, gfx::Size(0, 0));
+    auto fish = PLEUICreator::createImageViewFromImagename_use2X(
+        PLECommonTools::getImageNameByDeviceBasedOnPad("pelinor_common_alert_fish"), true);
+    PositionTools::placeView_atTheRightBottomOfTheView_offset(fish, alertBodyView_,
+                                                              gfx::Size(0, 0));
 
-    PositionTools::placeView_atTheBottomMiddleOfTheView_offset(alertBodyView_, alertContentView_, static_cast<float>(l.cardBottom));
+    PositionTools::placeView_atTheBottomMiddleOfTheView_offset(alertBodyView_, alertContentView_,
+                                                               static_cast<float>(l.cardBottom));
 }
 
 void PLECommonPelinorAlertView::createActionSheetTypeCancelButton() {
     const Layout l = currentLayout();
     std::weak_ptr<PLECommonPelinorAlertView> weak = sharedAs<PLECommonPelinorAlertView>();
-    auto button = PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
-        "我知道了", gfx::Color(228 / 255.0, 175 / 255.0, 10 / 255.0, 1), gfx::Font::systemFont(l.buttonFontSize),
-        gfx::Rect(0, 0, l.button.width, l.button.height), ui::ButtonType::Custom, [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->cancelShow();
-        });
+    auto button =
+        PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
+            "我知道了", gfx::Color(228 / 255.0, 175 / 255.0, 10 / 255.0, 1),
+            gfx::Font::systemFont(l.buttonFontSize),
+            gfx::Rect(0, 0, l.button.width, l.button.height), ui::ButtonType::Custom,
+            [weak](ui::Control&) {
+                if (auto self = weak.lock()) self->cancelShow();
+            });
     button->setBackgroundColor(gfx::Color::white());
     button->setClipsToBounds(true);
     button->layer()->setCornerRadius(l.cornerRadius);
-    PositionTools::placeView_atTheBottomMiddleOfTheView_offset(button, alertContentView_, static_cast<float>(l.buttonBottom));
+    PositionTools::placeView_atTheBottomMiddleOfTheView_offset(button, alertContentView_,
+                                                               static_cast<float>(l.buttonBottom));
 }
 
 void PLECommonPelinorAlertView::show() {
@@ -130,7 +143,8 @@ void PLECommonPelinorAlertView::show() {
         return;
     }
     const gfx::Point center = alertContentView_->center();
-    PLECommonTools::resetViewFrame_frameOption_value(alertContentView_, 1, backgroundView_->frame().height());
+    PLECommonTools::resetViewFrame_frameOption_value(alertContentView_, 1,
+                                                     backgroundView_->frame().height());
     ui::View::animate(0.4, [bg = backgroundView_, strip = alertContentView_, center] {
         bg->setAlpha(1);
         strip->setCenter(center);
@@ -144,7 +158,9 @@ void PLECommonPelinorAlertView::cancelShow() {
         0.4,
         [self, screenHeight] {
             self->backgroundView_->setAlpha(0);
-            if (self->alertContentView_) PLECommonTools::resetViewFrame_frameOption_value(self->alertContentView_, 1, screenHeight);
+            if (self->alertContentView_)
+                PLECommonTools::resetViewFrame_frameOption_value(self->alertContentView_, 1,
+                                                                 screenHeight);
         },
         [self](bool) { self->removeFromSuperview(); });
 }

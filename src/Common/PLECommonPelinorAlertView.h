@@ -11,18 +11,19 @@
 #include "ui/View.h"
 
 class PLECommonPelinorAlertView : public ui::View {
-public:
+  public:
     // The sizes of the sheet on the current device (tablet, 5.5-inch, and the phone rule:
     // 4.7-inch phones use the base times 1.001742, 3.5- and 4-inch phones times 0.854).
     struct Layout {
         double stripHeight, cornerRadius, cardBottom, buttonBottom;
         gfx::Size card, message, button;
-        double titleX, titleY, titleHeight, titleFontSize, messageFontSize, titleMessageGap, buttonFontSize;
+        double titleX, titleY, titleHeight, titleFontSize, messageFontSize, titleMessageGap,
+            buttonFontSize;
     };
     static Layout currentLayout();
 
-    static std::shared_ptr<PLECommonPelinorAlertView> createWithAlertType_title_message(std::int64_t alertType, std::string title,
-                                                                                       std::string message);
+    static std::shared_ptr<PLECommonPelinorAlertView> createWithAlertType_title_message(
+        std::int64_t alertType, std::string title, std::string message);
     std::string className() const override { return "PLECommonPelinorAlertView"; }
 
     void createCommonViews();
@@ -43,7 +44,7 @@ public:
 
     using View::View;
 
-private:
+  private:
     std::string title_;
     std::string message_;
     std::int64_t alertType_ = 0;

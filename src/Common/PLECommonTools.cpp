@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/StringTools.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
@@ -17,12 +14,17 @@
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "src/Common/CommonGlobal.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/StringTools.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 
 namespace {
 
-std::int64_t appType() { return base::UserDefaults::standard().integerForKey("AppType"); }
+std::int64_t appType() {
+    return base::UserDefaults::standard().integerForKey("AppType");
+}
 
 double systemVersion() {
     return std::strtod(ui::DeviceProfile::current().systemVersion().c_str(), nullptr);
@@ -37,7 +39,8 @@ std::vector<std::string> splitVersion(std::string_view version) {
     std::size_t start = 0;
     while (true) {
         const std::size_t dot = version.find('.', start);
-        parts.emplace_back(version.substr(start, dot == std::string_view::npos ? version.npos : dot - start));
+        parts.emplace_back(
+            version.substr(start, dot == std::string_view::npos ? version.npos : dot - start));
         if (dot == std::string_view::npos) return parts;
         start = dot + 1;
     }
@@ -47,19 +50,34 @@ std::vector<std::string> splitVersion(std::string_view version) {
 
 // --- Edition -------------------------------------------------------------------------------------
 
-bool PLECommonTools::isTeacherVersion() { return appType() == 1; }
-bool PLECommonTools::isStudentVersion() { return appType() == 0; }
-std::string PLECommonTools::getAppClassPrefix() { return isTeacherVersion() ? "Teacher" : "Student"; }
-std::string PLECommonTools::getAppDocumentFolder() { return base::lowercased(getAppClassPrefix()); }
+bool PLECommonTools::isTeacherVersion() {
+    return appType() == 1;
+}
+bool PLECommonTools::isStudentVersion() {
+    return appType() == 0;
+}
+std::string PLECommonTools::getAppClassPrefix() {
+    return isTeacherVersion() ? "Teacher" : "Student";
+}
+std::string PLECommonTools::getAppDocumentFolder() {
+    return base::lowercased(getAppClassPrefix());
+}
 std::string PLECommonTools::getBundleId() {
     return isTeacherVersion() ? "com.pelinoredu.teacher" : "com.pelinoredu.student";
 }
-std::string PLECommonTools::getAppKey() { return getBundleId(); }
+std::string PLECommonTools::getAppKey() {
+    return getBundleId();
+}
 
-// --- System version and fonts ---------------------------------------------------------------------
+// --- System version and fonts
+// ---------------------------------------------------------------------
 
-bool PLECommonTools::isAfterIOS8() { return systemVersion() >= 8; }
-bool PLECommonTools::isAfterIOS9() { return systemVersion() >= 9; }
+bool PLECommonTools::isAfterIOS8() {
+    return systemVersion() >= 8;
+}
+bool PLECommonTools::isAfterIOS9() {
+    return systemVersion() >= 9;
+}
 
 std::string PLECommonTools::getPingFangFontNameByName(std::string_view name) {
     if (isAfterIOS9()) return std::string(name);
@@ -71,14 +89,18 @@ std::string PLECommonTools::getPingFangFontNameByName(std::string_view name) {
 }
 
 gfx::Font PLECommonTools::getSanfranciscoLightFontWithSize(double size) {
-    return isAfterIOS9() ? gfx::Font::systemFont(size, gfx::FontWeight::Light) : gfx::Font("HelveticaNeue-Light", size);
+    return isAfterIOS9() ? gfx::Font::systemFont(size, gfx::FontWeight::Light)
+                         : gfx::Font("HelveticaNeue-Light", size);
 }
 
 gfx::Font PLECommonTools::getSanfranciscoThinFontWithSize(double size) {
-    return isAfterIOS9() ? gfx::Font::systemFont(size, gfx::FontWeight::Thin) : gfx::Font("HelveticaNeue-Thin", size);
+    return isAfterIOS9() ? gfx::Font::systemFont(size, gfx::FontWeight::Thin)
+                         : gfx::Font("HelveticaNeue-Thin", size);
 }
 
-std::string PLECommonTools::getHelveticaNeueThinFontName() { return "HelveticaNeue-Thin"; }
+std::string PLECommonTools::getHelveticaNeueThinFontName() {
+    return "HelveticaNeue-Thin";
+}
 
 // --- Device-specific picture names ---------------------------------------------------------------
 
@@ -95,28 +117,41 @@ std::string PLECommonTools::getImagesNameByDeviceBasedOnPad_handleIPhone4_handle
 
 std::string PLECommonTools::getImageNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion(
     std::string_view name, bool handleIPhone4, bool handleTeacherVersion) {
-    return getImagesNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion(name, handleIPhone4, handleTeacherVersion) + ".png";
+    return getImagesNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion(
+               name, handleIPhone4, handleTeacherVersion) +
+           ".png";
 }
 std::string PLECommonTools::getImageNameByDeviceBasedOnPad(std::string_view name) {
     return getImageNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion(name, false, false);
 }
-std::string PLECommonTools::getImageNameByDeviceBasedOnPad_handleTeacherVersion(std::string_view name, bool handleTeacherVersion) {
-    return getImageNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion(name, false, handleTeacherVersion);
+std::string PLECommonTools::getImageNameByDeviceBasedOnPad_handleTeacherVersion(
+    std::string_view name, bool handleTeacherVersion) {
+    return getImageNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion(name, false,
+                                                                             handleTeacherVersion);
 }
-std::string PLECommonTools::getImageNameByDeviceBasedOnPad_handleIPhone4(std::string_view name, bool handleIPhone4) {
-    return getImageNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion(name, handleIPhone4, false);
+std::string PLECommonTools::getImageNameByDeviceBasedOnPad_handleIPhone4(std::string_view name,
+                                                                         bool handleIPhone4) {
+    return getImageNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion(name, handleIPhone4,
+                                                                             false);
 }
-std::string PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_handleIPhone4_handleTeacherVersion_imageType(
-    std::string_view name, bool handleIPhone4, bool handleTeacherVersion, std::string_view imageType) {
-    return getImagesNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion(name, handleIPhone4, handleTeacherVersion) +
+std::string PLECommonTools::
+    getImageNameByImageTypeAndDeviceBasedOnPad_handleIPhone4_handleTeacherVersion_imageType(
+        std::string_view name, bool handleIPhone4, bool handleTeacherVersion,
+        std::string_view imageType) {
+    return getImagesNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion(
+               name, handleIPhone4, handleTeacherVersion) +
            "." + std::string(imageType);
 }
-std::string PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType(std::string_view name, std::string_view imageType) {
-    return getImageNameByImageTypeAndDeviceBasedOnPad_handleIPhone4_handleTeacherVersion_imageType(name, false, false, imageType);
+std::string PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType(
+    std::string_view name, std::string_view imageType) {
+    return getImageNameByImageTypeAndDeviceBasedOnPad_handleIPhone4_handleTeacherVersion_imageType(
+        name, false, false, imageType);
 }
-std::string PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_handleTeacherVersion_imageType(
+std::string
+PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_handleTeacherVersion_imageType(
     std::string_view name, bool handleTeacherVersion, std::string_view imageType) {
-    return getImageNameByImageTypeAndDeviceBasedOnPad_handleIPhone4_handleTeacherVersion_imageType(name, false, handleTeacherVersion, imageType);
+    return getImageNameByImageTypeAndDeviceBasedOnPad_handleIPhone4_handleTeacherVersion_imageType(
+        name, false, handleTeacherVersion, imageType);
 }
 
 base::Value PLECommonTools::changeImageNameFromPngToJpg(const base::Value& name) {
@@ -126,7 +161,8 @@ base::Value PLECommonTools::changeImageNameFromPngToJpg(const base::Value& name)
     return base::Value(text.substr(0, text.size() - 4) + ".jpg");
 }
 
-// --- Data -----------------------------------------------------------------------------------------
+// --- Data
+// -----------------------------------------------------------------------------------------
 
 std::optional<base::Bytes> PLECommonTools::toJSONData(const base::Value& object) {
     if (!object.isArray() && !object.isDictionary()) return std::nullopt;
@@ -135,7 +171,9 @@ std::optional<base::Bytes> PLECommonTools::toJSONData(const base::Value& object)
     return base::Bytes(json.begin(), json.end());
 }
 
-bool PLECommonTools::isEmptyObject(const base::Value& object) { return object.isNilOrNull(); }
+bool PLECommonTools::isEmptyObject(const base::Value& object) {
+    return object.isNilOrNull();
+}
 
 std::string PLECommonTools::dealWithNullString(const base::Value& text) {
     if (text.isNilOrNull()) return " ";
@@ -144,12 +182,14 @@ std::string PLECommonTools::dealWithNullString(const base::Value& text) {
     return s;
 }
 
-void PLECommonTools::safelySetDictionary_key_value(base::Value& dictionary, std::string_view key, const base::Value& value) {
+void PLECommonTools::safelySetDictionary_key_value(base::Value& dictionary, std::string_view key,
+                                                   const base::Value& value) {
     if (value.isNil()) return;
     dictionary.set(key, value);
 }
 
-std::string PLECommonTools::getValueFromDictionary_byPriorityKeyList(const base::Value& dictionary, const std::vector<std::string>& keys) {
+std::string PLECommonTools::getValueFromDictionary_byPriorityKeyList(
+    const base::Value& dictionary, const std::vector<std::string>& keys) {
     for (const std::string& key : keys) {
         const base::Value v = dictionary.get(key);
         if (v.isNilOrNull()) continue;
@@ -159,7 +199,8 @@ std::string PLECommonTools::getValueFromDictionary_byPriorityKeyList(const base:
     return "";
 }
 
-std::optional<std::string> PLECommonTools::getNextUrlStringByHeaderInfo(const base::Value& headers) {
+std::optional<std::string> PLECommonTools::getNextUrlStringByHeaderInfo(
+    const base::Value& headers) {
     base::Value link = headers.get("Link");
     if (link.isNil()) {
         // Header names are case-insensitive on the wire.
@@ -169,7 +210,8 @@ std::optional<std::string> PLECommonTools::getNextUrlStringByHeaderInfo(const ba
     if (link.isNil()) return std::nullopt;
     const std::string text = link.stringValue();
     std::string first = text.substr(0, text.find('>'));
-    if (base::utf16Length(first) >= 2) first = first.substr(base::utf8OffsetForUtf16Index(first, 1));
+    if (base::utf16Length(first) >= 2)
+        first = first.substr(base::utf8OffsetForUtf16Index(first, 1));
     if (StringTools::isEmptyString(base::Value(first))) return std::nullopt;
     return first;
 }
@@ -192,23 +234,28 @@ base::Value PLECommonTools::getShuffledArray(const base::Value& array) {
     return base::Value::array(std::move(items));
 }
 
-bool PLECommonTools::isVersion_newerThanVersion(const std::optional<std::string>& version, const std::optional<std::string>& other) {
+bool PLECommonTools::isVersion_newerThanVersion(const std::optional<std::string>& version,
+                                                const std::optional<std::string>& other) {
     if (!version || !other) return false;
     std::vector<std::string> a = splitVersion(*version), b = splitVersion(*other);
     while (a.size() < b.size()) a.emplace_back("0");
     while (b.size() < a.size()) b.emplace_back("0");
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const std::int64_t x = base::Value(a[i]).longLongValue(), y = base::Value(b[i]).longLongValue();
+        const std::int64_t x = base::Value(a[i]).longLongValue(),
+                           y = base::Value(b[i]).longLongValue();
         if (x != y) return x > y;
     }
     return false;
 }
 
-void PLECommonTools::removeObserver_forMessages(const void* observer, const std::vector<std::string>& names) {
-    for (const std::string& name : names) base::NotificationCenter::defaultCenter().removeObserver(observer, name);
+void PLECommonTools::removeObserver_forMessages(const void* observer,
+                                                const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        base::NotificationCenter::defaultCenter().removeObserver(observer, name);
 }
 
-// --- Files ----------------------------------------------------------------------------------------
+// --- Files
+// ----------------------------------------------------------------------------------------
 
 bool PLECommonTools::saveData_toFile(const base::Bytes& data, std::string_view path) {
     // A relative path would land wherever the process happens to run.
@@ -219,7 +266,8 @@ bool PLECommonTools::saveData_toFile(const base::Bytes& data, std::string_view p
     return base::FileManager::writeFileAtomically(path, data);
 }
 
-bool PLECommonTools::saveDataToFile_withResourceId(const base::Bytes& data, std::string_view resourceId) {
+bool PLECommonTools::saveDataToFile_withResourceId(const base::Bytes& data,
+                                                   std::string_view resourceId) {
     const auto path = PathTools::getResourcePath(resourceId);
     return path && saveData_toFile(data, *path);
 }
@@ -231,16 +279,19 @@ std::int64_t PLECommonTools::getFreeSpace() {
 
 std::shared_ptr<const gfx::Image> PLECommonTools::getImageFromBundle(std::string_view name) {
     const base::Bundle& bundle = base::Bundle::main();
-    for (std::string_view type : {std::string_view(), std::string_view("png"), std::string_view("jpg")}) {
+    for (std::string_view type :
+         {std::string_view(), std::string_view("png"), std::string_view("jpg")}) {
         const std::string path = bundle.pathForResource(name, type);
         if (!path.empty()) return gfx::Image::fromFile(path);
     }
     return nullptr;
 }
 
-// --- Once-only flags ------------------------------------------------------------------------------
+// --- Once-only flags
+// ------------------------------------------------------------------------------
 
-bool PLECommonTools::isEverDoneByKey_completion(std::string_view key, const std::function<void()>& completion) {
+bool PLECommonTools::isEverDoneByKey_completion(std::string_view key,
+                                                const std::function<void()>& completion) {
     // The teacher edition keeps its own flags, so one device can run both editions.
     const std::string flag = isTeacherVersion() ? "t-" + std::string(key) : std::string(key);
     auto& defaults = base::UserDefaults::standard();
@@ -253,15 +304,17 @@ bool PLECommonTools::isEverDoneByKey_completion(std::string_view key, const std:
     return done;
 }
 
-bool PLECommonTools::isEverDoneByKey(std::string_view key) { return isEverDoneByKey_completion(key, nullptr); }
+bool PLECommonTools::isEverDoneByKey(std::string_view key) {
+    return isEverDoneByKey_completion(key, nullptr);
+}
 
 std::string PLECommonTools::getUserDistinguishKey(std::string_view key) {
     return std::string(key) + "-" + CommonGlobal::sharedInstance().currentUsername().value_or("");
 }
 
 std::optional<std::string> PLECommonTools::userInputRejectionMessage(
-    const std::optional<std::string>& text, std::int64_t limitLength, bool allowSpecialCharacters, bool canEmpty,
-    const std::optional<std::string>& name) {
+    const std::optional<std::string>& text, std::int64_t limitLength, bool allowSpecialCharacters,
+    bool canEmpty, const std::optional<std::string>& name) {
     const std::string raw = text.value_or("");
     const std::string trimmed = StringTools::trimString(raw);
     const std::int64_t limit = std::max<std::int64_t>(limitLength, 10);
@@ -276,7 +329,8 @@ std::optional<std::string> PLECommonTools::userInputRejectionMessage(
     return std::nullopt;
 }
 
-// --- Store page -----------------------------------------------------------------------------------
+// --- Store page
+// -----------------------------------------------------------------------------------
 
 void PLECommonTools::gotoRate() {
     const std::string appId = base::Settings::string("appStoreAppId");
@@ -284,13 +338,16 @@ void PLECommonTools::gotoRate() {
 }
 
 void PLECommonTools::gotoRate(std::string_view appId) {
-    ui::Application::sharedApplication().openURL("itms-apps://itunes.apple.com/app/id" + base::percentEncode(appId));
+    ui::Application::sharedApplication().openURL("itms-apps://itunes.apple.com/app/id" +
+                                                 base::percentEncode(appId));
 }
 
-// --- Avatars --------------------------------------------------------------------------------------
+// --- Avatars
+// --------------------------------------------------------------------------------------
 
 std::optional<std::string> PLECommonTools::getAvatarAppendUrlString() {
-    const auto path = PathTools::getUpdatableResourcePathBySubpath(std::string("config/avatars.json"));
+    const auto path =
+        PathTools::getUpdatableResourcePathBySubpath(std::string("config/avatars.json"));
     if (!path) return std::nullopt;
     const base::JsonResult json = base::Json::readFile(*path);
     const base::Value suffix = json.value.get("thumbnail").get("figure_magic");

@@ -3,12 +3,12 @@
 
 #include <numbers>
 
-#include "src/Common/PLECommonTools.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "gfx/Renderer.h"
 #include "services/SocialKit.h"
+#include "src/Common/PLECommonTools.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
 #include "ui/Window.h"
@@ -46,7 +46,8 @@ ImagePtr PLECommonTools::resetImage_withSize(const ImagePtr& image, gfx::Size si
         const double w = image->size().width, h = image->size().height;
         const double a = size.width, b = size.height;
         const gfx::Size drawn = w < h ? gfx::Size(a, a * h / w) : gfx::Size(b * w / h, b);
-        canvas.drawImage(*image, gfx::Rect((a - drawn.width) / 2, (b - drawn.height) / 2, drawn.width, drawn.height));
+        canvas.drawImage(*image, gfx::Rect((a - drawn.width) / 2, (b - drawn.height) / 2,
+                                           drawn.width, drawn.height));
     }
     return canvas.makeImage();
 }
@@ -59,11 +60,13 @@ ImagePtr PLECommonTools::getScreenViewShotWithView(const std::shared_ptr<ui::Vie
     const auto window = view->window();
     const gfx::Size size = window ? window->bounds().size : view->bounds().size;
     gfx::Canvas canvas(size, false, 1);
-    if (auto picture = gfx::Renderer::render(*view->layer(), 1)) canvas.drawImage(*picture, gfx::Point(0, 0));
+    if (auto picture = gfx::Renderer::render(*view->layer(), 1))
+        canvas.drawImage(*picture, gfx::Point(0, 0));
     return canvas.makeImage();
 }
 
-ImagePtr PLECommonTools::snapshotScreenWithView_moviePlayer(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& moviePlayerView) {
+ImagePtr PLECommonTools::snapshotScreenWithView_moviePlayer(
+    const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& moviePlayerView) {
     if (!view) return nullptr;
     ImagePtr movieFrame;
     gfx::Rect movieRect;
@@ -79,4 +82,6 @@ ImagePtr PLECommonTools::snapshotScreenWithView_moviePlayer(const std::shared_pt
     return canvas.makeImage();
 }
 
-ImagePtr PLECommonTools::snapshotScreenWithView(const std::shared_ptr<ui::View>& view) { return snapshotScreenWithView_moviePlayer(view, nullptr); }
+ImagePtr PLECommonTools::snapshotScreenWithView(const std::shared_ptr<ui::View>& view) {
+    return snapshotScreenWithView_moviePlayer(view, nullptr);
+}

@@ -2,29 +2,31 @@
 
 #include <sndfile.h>
 
+#include "base/FileManager.h"
+#include "base/UserDefaults.h"
+#include "gfx/Image.h"
+#include "gfx/Layer.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/FirstTimeGuideManager.h"
+#include "src/Common/HelperImageView.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PLEUICreator.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/PositionTools.h"
 #include "src/Common/UIImageView_WebCache.h"
-#include "base/FileManager.h"
-#include "base/UserDefaults.h"
-#include "gfx/Layer.h"
-#include "gfx/Image.h"
-#include "src/Common/FirstTimeGuideManager.h"
-#include "src/Common/HelperImageView.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
 #include "ui/ImageView.h"
 
 namespace {
 
 // A file name inside the documents folder: relative, without ".." segments.
 bool isSafeRelativeName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos) return false;
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos)
+        return false;
     size_t start = 0;
     while (start <= name.size()) {
         const size_t slash = name.find('/', start);
-        const std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const std::string_view part = name.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -33,7 +35,8 @@ bool isSafeRelativeName(std::string_view name) {
 }
 
 std::shared_ptr<const gfx::Image> defaultAvatar() {
-    const auto path = PathTools::getUpdatableResourcePathBySubpath(std::string("figure/default.png"));
+    const auto path =
+        PathTools::getUpdatableResourcePathBySubpath(std::string("figure/default.png"));
     if (!path || !base::FileManager::exists(*path)) return nullptr;
     return gfx::Image::fromFile(*path, 1);
 }
@@ -48,29 +51,36 @@ std::int64_t PLECommonTools::getVoiceDurationWithFileName(std::string_view fileN
     if (!file) return 1;
     sf_close(file);
     if (info.samplerate <= 0) return 1;
-    const auto seconds = static_cast<std::int64_t>(static_cast<double>(info.frames) / info.samplerate);
+    const auto seconds =
+        static_cast<std::int64_t>(static_cast<double>(info.frames) / info.samplerate);
     return seconds > 0 ? seconds : 1;
 }
 
-std::shared_ptr<ui::View> PLECommonTools::showHelpImage_key(std::string_view imageName, std::string_view key) {
+std::shared_ptr<ui::View> PLECommonTools::showHelpImage_key(std::string_view imageName,
+                                                            std::string_view key) {
     if (!FirstTimeGuideManager::isFirstTimeByKey(key)) return nullptr;
     FirstTimeGuideManager::hasEnterd(key);
     return PLEUICreator::createImageViewFromImagename_use2X(imageName, true);
 }
 
-void PLECommonTools::showHelpImage_container_key(std::string_view resourceName, const std::shared_ptr<ui::View>& container, std::string_view key) {
+void PLECommonTools::showHelpImage_container_key(std::string_view resourceName,
+                                                 const std::shared_ptr<ui::View>& container,
+                                                 std::string_view key) {
     auto& defaults = base::UserDefaults::standard();
     const std::string userKey = getUserDistinguishKey(key);
     if (!defaults.objectForKey(userKey).isNil()) return;
     defaults.setBool_forKey(true, userKey);
     defaults.synchronize();
-    auto helper = HelperImageView::createWithImage_refWidth_needContinueButton(getImageFromBundle(resourceName), 2048, true);
+    auto helper = HelperImageView::createWithImage_refWidth_needContinueButton(
+        getImageFromBundle(resourceName), 2048, true);
     PositionTools::placeView_atTheCenterOfTheView(helper, container);
 }
 
-void PLECommonTools::setImageView_image(const std::shared_ptr<ui::ImageView>& imageView, const std::optional<std::string>& url) {
+void PLECommonTools::setImageView_image(const std::shared_ptr<ui::ImageView>& imageView,
+                                        const std::optional<std::string>& url) {
     if (!imageView) return;
-    UIImageView_WebCache::setImageWithURL_placeholderImage(imageView, url ? getMagicAvatarUrlStringByUrlString(*url) : std::string(), defaultAvatar());
+    UIImageView_WebCache::setImageWithURL_placeholderImage(
+        imageView, url ? getMagicAvatarUrlStringByUrlString(*url) : std::string(), defaultAvatar());
 }
 
 std::shared_ptr<ui::ImageView> PLECommonTools::createAvatarViewWithWidth(double width) {
@@ -81,13 +91,15 @@ std::shared_ptr<ui::ImageView> PLECommonTools::createAvatarViewWithWidth(double 
         if (const auto folder = PathTools::getUserStorageInfoPath()) {
             const std::string saved = *folder + "/MyFigureImage";
             if (base::FileManager::exists(saved))
-                view->setImage(PLEUICreator::getScaledImage_withFixHeight(gfx::Image::fromFile(saved, 1), static_cast<float>(view->frame().height())));
+                view->setImage(PLEUICreator::getScaledImage_withFixHeight(
+                    gfx::Image::fromFile(saved, 1), static_cast<float>(view->frame().height())));
         }
     }
     const auto url = CommonInfoPersistenceManager::getFigureUrl();
     auto placeholder = defaultAvatar();
     // The saved social-login picture stays until the avatar arrives.
     if (view->image()) placeholder = view->image();
-    UIImageView_WebCache::setImageWithURL_placeholderImage(view, url ? getMagicAvatarUrlStringByUrlString(*url) : std::string(), placeholder);
+    UIImageView_WebCache::setImageWithURL_placeholderImage(
+        view, url ? getMagicAvatarUrlStringByUrlString(*url) : std::string(), placeholder);
     return view;
 }

@@ -1,12 +1,12 @@
 // PLECommonTools' navigation-bar operations: the transparent bar, showing and hiding it, the
 // white title, the standard back button and the pictured bar background.
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/TextLayout.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PLEUICreator.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -17,54 +17,67 @@
 #include "ui/Screen.h"
 #include "ui/ViewController.h"
 
-void PLECommonTools::setTransparentNavigationBar(const std::shared_ptr<ui::NavigationController>& navigationController) {
+void PLECommonTools::setTransparentNavigationBar(
+    const std::shared_ptr<ui::NavigationController>& navigationController) {
     if (!navigationController) return;
     auto bar = navigationController->navigationBar();
-    bar->setBackgroundImage_forBarMetrics(gfx::Image::imageNamed("1pixel-transparent"), ui::BarMetrics::Default);
+    bar->setBackgroundImage_forBarMetrics(gfx::Image::imageNamed("1pixel-transparent"),
+                                          ui::BarMetrics::Default);
     // An image without pixels: no shadow line under the bar.
-    bar->setShadowImage(std::make_shared<gfx::Image>(std::make_shared<const gfx::Bitmap>(), 1, gfx::ImageOrientation::Up));
+    bar->setShadowImage(std::make_shared<gfx::Image>(std::make_shared<const gfx::Bitmap>(), 1,
+                                                     gfx::ImageOrientation::Up));
 }
 
 void PLECommonTools::showNavigationBar(const std::shared_ptr<ui::ViewController>& viewController) {
     if (!viewController) return;
-    if (auto nav = viewController->navigationController()) nav->setNavigationBarHidden_animated(false, true);
+    if (auto nav = viewController->navigationController())
+        nav->setNavigationBarHidden_animated(false, true);
 }
 
 void PLECommonTools::makeFullScreenShow(const std::shared_ptr<ui::ViewController>& viewController) {
     if (!viewController) return;
-    if (auto nav = viewController->navigationController()) nav->setNavigationBarHidden_animated(true, true);
+    if (auto nav = viewController->navigationController())
+        nav->setNavigationBarHidden_animated(true, true);
 }
 
-void PLECommonTools::addWhiteTitle_inViewController(const std::optional<std::string>& title, const std::shared_ptr<ui::ViewController>& viewController) {
+void PLECommonTools::addWhiteTitle_inViewController(
+    const std::optional<std::string>& title,
+    const std::shared_ptr<ui::ViewController>& viewController) {
     if (!viewController) return;
-    auto label = PLEUICreator::createLabel_color_font(title.value_or(viewController->title()), gfx::Color::white(), gfx::Font::systemFont(17));
+    auto label = PLEUICreator::createLabel_color_font(
+        title.value_or(viewController->title()), gfx::Color::white(), gfx::Font::systemFont(17));
     viewController->navigationItem()->setTitleView(label);
 }
 
-std::shared_ptr<ui::BarButtonItem> PLECommonTools::createBackButtonItemWithTitle_color_target_action(const std::optional<std::string>& title,
-                                                                                                     const gfx::Color& color,
-                                                                                                     ui::Control::Action action) {
+std::shared_ptr<ui::BarButtonItem>
+PLECommonTools::createBackButtonItemWithTitle_color_target_action(
+    const std::optional<std::string>& title, const gfx::Color& color, ui::Control::Action action) {
     const gfx::Font font(getPingFangFontNameByName("PingFangSC-Light"), 14);
     const std::string text = title ? " " + *title : " 返回";
     const double textWidth = gfx::sizeWithFont(text, font).width;
     const double width = textWidth + (DeviceTools::isPad() ? 20 : 15);
-    auto button = PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(text, color, font, gfx::Rect(0, 0, width, 44),
-                                                                                                   ui::ButtonType::Custom, std::move(action));
+    auto button =
+        PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
+            text, color, font, gfx::Rect(0, 0, width, 44), ui::ButtonType::Custom,
+            std::move(action));
     button->setTitle_forState(text, ui::ControlState::Normal);
 
-    auto arrow = PLEUICreator::createImage(color == gfx::Color::black() ? "navigationbar-black-back" : "white-back.png");
+    auto arrow = PLEUICreator::createImage(color == gfx::Color::black() ? "navigationbar-black-back"
+                                                                        : "white-back.png");
     if (DeviceTools::isPad()) arrow = PLEUICreator::getScaledImage_scale(arrow, 0.5);
     button->setImage_forState(arrow, ui::ControlState::Normal);
     button->setImageEdgeInsets(gfx::EdgeInsets(0, 0, 0, textWidth));
     return ui::BarButtonItem::createWithCustomView(button);
 }
 
-std::shared_ptr<ui::BarButtonItem> PLECommonTools::createWhiteBackButtonItemWithTitle_target_action(const std::optional<std::string>& title,
-                                                                                                    ui::Control::Action action) {
-    return createBackButtonItemWithTitle_color_target_action(title, gfx::Color::white(), std::move(action));
+std::shared_ptr<ui::BarButtonItem> PLECommonTools::createWhiteBackButtonItemWithTitle_target_action(
+    const std::optional<std::string>& title, ui::Control::Action action) {
+    return createBackButtonItemWithTitle_color_target_action(title, gfx::Color::white(),
+                                                             std::move(action));
 }
 
-std::shared_ptr<ui::View> PLECommonTools::getNavigationBarViewWithImage_height(const std::shared_ptr<const gfx::Image>& image, double height) {
+std::shared_ptr<ui::View> PLECommonTools::getNavigationBarViewWithImage_height(
+    const std::shared_ptr<const gfx::Image>& image, double height) {
     const gfx::Rect screen = ui::Screen::mainScreen().bounds();
     auto container = ui::View::create(gfx::Rect(0, 0, screen.width(), height));
     container->setBackgroundColor(gfx::Color::clear());

@@ -3,43 +3,54 @@
 
 #include <algorithm>
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
 #include "gfx/AttributedString.h"
 #include "gfx/Font.h"
 #include "gfx/GradientLayer.h"
 #include "gfx/TextLayout.h"
 #include "gfx/TextUtf.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/ViewController.h"
 
 namespace {
-constexpr unsigned kMeasureOptions = gfx::StringDrawingUsesLineFragmentOrigin | gfx::StringDrawingUsesFontLeading;
+constexpr unsigned kMeasureOptions =
+    gfx::StringDrawingUsesLineFragmentOrigin | gfx::StringDrawingUsesFontLeading;
 }
 
-double PLECommonTools::getTextHeight_byFont_text_constrainedToSize(gfx::LineBreakMode, const gfx::Font& font, const std::string& text, gfx::Size size) {
+double PLECommonTools::getTextHeight_byFont_text_constrainedToSize(gfx::LineBreakMode,
+                                                                   const gfx::Font& font,
+                                                                   const std::string& text,
+                                                                   gfx::Size size) {
     gfx::TextAttributes attributes;
     attributes.font = font;
     return gfx::boundingRect(text, size, kMeasureOptions, attributes).height();
 }
 
-double PLECommonTools::getLabelHeight_byFont_text_constrainedToSize(const std::shared_ptr<ui::Label>& label, const gfx::Font& font,
-                                                                    const std::string& text, gfx::Size size) {
+double PLECommonTools::getLabelHeight_byFont_text_constrainedToSize(
+    const std::shared_ptr<ui::Label>& label, const gfx::Font& font, const std::string& text,
+    gfx::Size size) {
     const auto mode = label ? label->lineBreakMode() : gfx::LineBreakMode::WordWrap;
     return getTextHeight_byFont_text_constrainedToSize(mode, font, text, size);
 }
 
-gfx::Size PLECommonTools::labelSizeWithString_font_limitWidth_limitHeight(const std::string& text, const gfx::Font& font, double limitWidth,
-                                                                         double limitHeight) {
+gfx::Size PLECommonTools::labelSizeWithString_font_limitWidth_limitHeight(const std::string& text,
+                                                                          const gfx::Font& font,
+                                                                          double limitWidth,
+                                                                          double limitHeight) {
     gfx::TextAttributes attributes;
     attributes.font = font;
-    return gfx::boundingRect(text, gfx::Size(limitWidth, limitHeight), kMeasureOptions | gfx::StringDrawingTruncatesLastVisibleLine, attributes).size;
+    return gfx::boundingRect(text, gfx::Size(limitWidth, limitHeight),
+                             kMeasureOptions | gfx::StringDrawingTruncatesLastVisibleLine,
+                             attributes)
+        .size;
 }
 
-void PLECommonTools::resetLabelFont_fontName_fontSize_constrainedToSize(const std::shared_ptr<ui::Label>& label, const std::string& fontName,
-                                                                        double fontSize, gfx::Size size) {
+void PLECommonTools::resetLabelFont_fontName_fontSize_constrainedToSize(
+    const std::shared_ptr<ui::Label>& label, const std::string& fontName, double fontSize,
+    gfx::Size size) {
     if (!label) return;
     const double limit = size.height;
     if (label->frame().height() <= limit) return;
@@ -47,7 +58,10 @@ void PLECommonTools::resetLabelFont_fontName_fontSize_constrainedToSize(const st
     if (s >= 18) {
         const double margin = DeviceTools::isPad() ? 80 : 30;
         while (true) {
-            const double needed = getLabelHeight_byFont_text_constrainedToSize(label, gfx::Font(fontName, s), label->text(), gfx::Size(size.width, 0)) + margin;
+            const double needed =
+                getLabelHeight_byFont_text_constrainedToSize(
+                    label, gfx::Font(fontName, s), label->text(), gfx::Size(size.width, 0)) +
+                margin;
             if (needed <= limit) break;
             s -= 1;
             if (s < 18) break;
@@ -58,15 +72,18 @@ void PLECommonTools::resetLabelFont_fontName_fontSize_constrainedToSize(const st
     if (label->frame().height() > limit) resetViewFrame_frameOption_value(label, 3, limit);
 }
 
-std::int64_t PLECommonTools::sizeToFitForTextView_withHeightLimit(const std::shared_ptr<ui::View>& view, float heightLimit) {
+std::int64_t PLECommonTools::sizeToFitForTextView_withHeightLimit(
+    const std::shared_ptr<ui::View>& view, float heightLimit) {
     if (!view) return 0;
     const gfx::Rect frame = view->frame();
     const gfx::Size fitting = view->sizeThatFits(gfx::Size(frame.width(), 0));
-    const double width = std::max(static_cast<float>(fitting.width), static_cast<float>(frame.width()));
+    const double width =
+        std::max(static_cast<float>(fitting.width), static_cast<float>(frame.width()));
     double height = fitting.height;
     if (heightLimit > 0 && fitting.height > heightLimit) {
         height = heightLimit;
-        if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view)) scroll->flashScrollIndicators();
+        if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view))
+            scroll->flashScrollIndicators();
     }
     view->setFrame(gfx::Rect(frame.origin.x, frame.origin.y, width, height));
     if (auto textView = std::dynamic_pointer_cast<ui::TextView>(view)) {
@@ -78,8 +95,8 @@ std::int64_t PLECommonTools::sizeToFitForTextView_withHeightLimit(const std::sha
     return static_cast<std::int64_t>(frame.height());
 }
 
-void PLECommonTools::resetTextViewPosition_withIndicator_autoScroll(const std::shared_ptr<ui::TextView>& textView, const std::string& indicator,
-                                                                    bool autoScroll) {
+void PLECommonTools::resetTextViewPosition_withIndicator_autoScroll(
+    const std::shared_ptr<ui::TextView>& textView, const std::string& indicator, bool autoScroll) {
     if (!textView) return;
     gfx::TextAttributes base;
     base.foregroundColor = gfx::Color::black();
@@ -100,12 +117,14 @@ void PLECommonTools::resetTextViewPosition_withIndicator_autoScroll(const std::s
     }
 }
 
-std::shared_ptr<ui::ViewController> PLECommonTools::getUIViewControllerFromView(const std::shared_ptr<ui::View>& view) {
+std::shared_ptr<ui::ViewController> PLECommonTools::getUIViewControllerFromView(
+    const std::shared_ptr<ui::View>& view) {
     if (!view || !view->superview()) return nullptr;
     return std::dynamic_pointer_cast<ui::ViewController>(view->superview()->nextResponder());
 }
 
-void PLECommonTools::setWhiteStyleUITextField_placeHolder(const std::shared_ptr<ui::TextField>& textField, const std::string& placeholder) {
+void PLECommonTools::setWhiteStyleUITextField_placeHolder(
+    const std::shared_ptr<ui::TextField>& textField, const std::string& placeholder) {
     if (!textField) return;
     const gfx::Color grey = gfx::Color::fromRGB255(200, 200, 200, 1);
     gfx::TextAttributes attributes;
@@ -127,8 +146,10 @@ void PLECommonTools::setPelinorDefaultShadowWithLabel(const std::shared_ptr<ui::
     label->setAttributedText(gfx::AttributedString(label->text(), attributes));
 }
 
-std::shared_ptr<gfx::GradientLayer> PLECommonTools::getHorizontalGradientLayerWithFrame_fromColr_toColor(const gfx::Rect& frame, const gfx::Color& from,
-                                                                                                         const gfx::Color& to) {
+std::shared_ptr<gfx::GradientLayer>
+PLECommonTools::getHorizontalGradientLayerWithFrame_fromColr_toColor(const gfx::Rect& frame,
+                                                                     const gfx::Color& from,
+                                                                     const gfx::Color& to) {
     auto layer = gfx::GradientLayer::create();
     layer->setFrame(frame);
     layer->setColors({from, to});
@@ -137,6 +158,8 @@ std::shared_ptr<gfx::GradientLayer> PLECommonTools::getHorizontalGradientLayerWi
     return layer;
 }
 
-std::shared_ptr<gfx::GradientLayer> PLECommonTools::getHorizontalGradientLayerWithFrame(const gfx::Rect& frame) {
-    return getHorizontalGradientLayerWithFrame_fromColr_toColor(frame, gfx::Color::fromRGB255(255, 221, 113, 1), gfx::Color::fromRGB255(255, 187, 31, 1));
+std::shared_ptr<gfx::GradientLayer> PLECommonTools::getHorizontalGradientLayerWithFrame(
+    const gfx::Rect& frame) {
+    return getHorizontalGradientLayerWithFrame_fromColr_toColor(
+        frame, gfx::Color::fromRGB255(255, 221, 113, 1), gfx::Color::fromRGB255(255, 187, 31, 1));
 }

@@ -1,6 +1,6 @@
+#include "gfx/TextLayout.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
-#include "gfx/TextLayout.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -20,20 +20,31 @@ void PLECommonTools::showStatusBar() {
     app.setStatusBarHidden(false, true);
 }
 
-void PLECommonTools::resetViewFrame_frameOption_value(const std::shared_ptr<ui::View>& view, int frameOption, double value) {
+void PLECommonTools::resetViewFrame_frameOption_value(const std::shared_ptr<ui::View>& view,
+                                                      int frameOption, double value) {
     if (!view) return;
     gfx::Rect f = view->frame();
     switch (frameOption) {
-        case 0: f.origin.x = value; break;
-        case 1: f.origin.y = value; break;
-        case 2: f.size.width = value; break;
-        case 3: f.size.height = value; break;
-        default: return;
+        case 0:
+            f.origin.x = value;
+            break;
+        case 1:
+            f.origin.y = value;
+            break;
+        case 2:
+            f.size.width = value;
+            break;
+        case 3:
+            f.size.height = value;
+            break;
+        default:
+            return;
     }
     view->setFrame(f);
 }
 
-void PLECommonTools::resetButtonSize_withTitle(const std::shared_ptr<ui::Button>& button, const std::string& title) {
+void PLECommonTools::resetButtonSize_withTitle(const std::shared_ptr<ui::Button>& button,
+                                               const std::string& title) {
     if (!button) return;
     const gfx::Size size = gfx::sizeWithFont(title, button->titleLabel()->font());
     resetViewFrame_frameOption_value(button, 2, size.width + 10);
@@ -41,7 +52,8 @@ void PLECommonTools::resetButtonSize_withTitle(const std::shared_ptr<ui::Button>
     button->setTitle_forState(title, ui::ControlState::Normal);
 }
 
-float PLECommonTools::getCenterYOfView_refUpperView_span(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& upperView,
+float PLECommonTools::getCenterYOfView_refUpperView_span(const std::shared_ptr<ui::View>& view,
+                                                         const std::shared_ptr<ui::View>& upperView,
                                                          float span) {
     if (!view || !upperView) return 0;
     return static_cast<float>(upperView->frame().maxY() + view->frame().height() / 2 + span);
@@ -59,7 +71,8 @@ float PLECommonTools::getTestContentHeight() {
 
 gfx::Rect PLECommonTools::getTestFrameRect() {
     if (DeviceTools::isPad()) return gfx::Rect(0, 0, 768, 960);
-    return gfx::Rect(0, 0, DeviceTools::getDeviceViewVeticalFrame().width(), ui::Screen::mainScreen().bounds().height() - 64);
+    return gfx::Rect(0, 0, DeviceTools::getDeviceViewVeticalFrame().width(),
+                     ui::Screen::mainScreen().bounds().height() - 64);
 }
 
 void PLECommonTools::setExtraCellLineHidden(const std::shared_ptr<ui::TableView>& tableView) {

@@ -1,6 +1,5 @@
 #include "src/Common/PLENoMoreAlertManager.h"
 
-#include "src/Common/FirstTimeGuideManager.h"
 #include "base/TestReset.h"
 #include "src/Common/FirstTimeGuideManager.h"
 
@@ -16,15 +15,19 @@ std::shared_ptr<PLENoMoreAlertManager> PLENoMoreAlertManager::sharedInstance() {
     return slot();
 }
 
-void PLENoMoreAlertManager::resetForTesting() { slot().reset(); }
-static const base::TestResetRegistration pLENoMoreAlertManagerReset("PLENoMoreAlertManager", base::ResetLayer::App,
+void PLENoMoreAlertManager::resetForTesting() {
+    slot().reset();
+}
+static const base::TestResetRegistration pLENoMoreAlertManagerReset(
+    "PLENoMoreAlertManager", base::ResetLayer::App,
     [] { PLENoMoreAlertManager::resetForTesting(); });
 
 void PLENoMoreAlertManager::showAlertViewWithTitle_msg_cancelTitle_noMoreAlertTitle_didCloseAlert(
     const std::string& title, const std::string& msg, const std::string& cancelTitle,
     const std::string& noMoreAlertTitle, std::function<void()> didCloseAlert) {
     didCloseAlert_ = std::move(didCloseAlert);
-    alertView_ = ui::AlertView::create(title, msg, weak_from_this(), cancelTitle, {noMoreAlertTitle});
+    alertView_ =
+        ui::AlertView::create(title, msg, weak_from_this(), cancelTitle, {noMoreAlertTitle});
     alertView_->show();
 }
 

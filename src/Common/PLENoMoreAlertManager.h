@@ -13,18 +13,16 @@
 
 class PLENoMoreAlertManager : public ui::AlertViewDelegate,
                               public std::enable_shared_from_this<PLENoMoreAlertManager> {
-public:
+  public:
     static constexpr const char* kNoMoreAlertKey = "kFirstEnterNoMoreAlert";
     static constexpr long kNoMoreButtonIndex = 1;  // the cancel button is 0
 
     static std::shared_ptr<PLENoMoreAlertManager> sharedInstance();
     static void resetForTesting();
 
-    void showAlertViewWithTitle_msg_cancelTitle_noMoreAlertTitle_didCloseAlert(const std::string& title,
-                                                                              const std::string& msg,
-                                                                              const std::string& cancelTitle,
-                                                                              const std::string& noMoreAlertTitle,
-                                                                              std::function<void()> didCloseAlert);
+    void showAlertViewWithTitle_msg_cancelTitle_noMoreAlertTitle_didCloseAlert(
+        const std::string& title, const std::string& msg, const std::string& cancelTitle,
+        const std::string& noMoreAlertTitle, std::function<void()> didCloseAlert);
     void alertView_clickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;
 
     // The alert shown last (kept until the next one replaces it).
@@ -32,7 +30,7 @@ public:
     const std::function<void()>& didCloseAlert() const { return didCloseAlert_; }
     void setDidCloseAlert(std::function<void()> block) { didCloseAlert_ = std::move(block); }
 
-private:
+  private:
     std::shared_ptr<ui::AlertView> alertView_;
     std::function<void()> didCloseAlert_;
 };

@@ -1,14 +1,14 @@
 // PLEUICreator's answer-option buttons and the buttons drawn from updatable resources.
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "gfx/Image.h"
 #include "gfx/TextLayout.h"
 #include "src/Common/AnswerItemButton.h"
 #include "src/Common/CommonGlobal.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PLEUICreator.h"
+#include "src/Common/PathTools.h"
 #include "ui/Label.h"
 
 using ImagePtr = PLEUICreator::ImagePtr;
@@ -19,7 +19,8 @@ void attachAction(ui::Button& button, PLEUICreator::Action action) {
     if (action) button.addAction(std::move(action), ui::ControlEvent::TouchUpInside);
 }
 
-void setAnswerTitle(AnswerItemButton& button, const std::string& title, const gfx::Color& color, const gfx::Font& font) {
+void setAnswerTitle(AnswerItemButton& button, const std::string& title, const gfx::Color& color,
+                    const gfx::Font& font) {
     button.titleLabel()->setText(title);
     button.titleLabel()->setTextColor(color);
     button.titleLabel()->setFont(font);
@@ -37,9 +38,10 @@ ImagePtr updatableImage(const std::string& subpath) {
 
 }  // namespace
 
-std::shared_ptr<AnswerItemButton>
-PLEUICreator::createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType_specifiedHeight_circumscribedSize(
-    const std::string& normal, const std::string& highlighted, Action action, std::int64_t pathType, float specifiedHeight, gfx::Size size) {
+std::shared_ptr<AnswerItemButton> PLEUICreator::
+    createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType_specifiedHeight_circumscribedSize(
+        const std::string& normal, const std::string& highlighted, Action action,
+        std::int64_t pathType, float specifiedHeight, gfx::Size size) {
     auto button = AnswerItemButton::create();
     ImagePtr normalImage, highlightedImage;
     if (pathType == 1) {
@@ -74,21 +76,27 @@ PLEUICreator::createAnswerButtonWithNormalImage_highlightedImage_target_action_p
     return button;
 }
 
-std::shared_ptr<AnswerItemButton> PLEUICreator::createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType_specifiedHeight(
-    const std::string& normal, const std::string& highlighted, Action action, std::int64_t pathType, float specifiedHeight) {
+std::shared_ptr<AnswerItemButton> PLEUICreator::
+    createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType_specifiedHeight(
+        const std::string& normal, const std::string& highlighted, Action action,
+        std::int64_t pathType, float specifiedHeight) {
     return createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType_specifiedHeight_circumscribedSize(
         normal, highlighted, std::move(action), pathType, specifiedHeight, gfx::Size(0, 0));
 }
 
-std::shared_ptr<AnswerItemButton> PLEUICreator::createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType(
-    const std::string& normal, const std::string& highlighted, Action action, std::int64_t pathType) {
-    return createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType_specifiedHeight(normal, highlighted, std::move(action),
-                                                                                                    pathType, 0);
+std::shared_ptr<AnswerItemButton>
+PLEUICreator::createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType(
+    const std::string& normal, const std::string& highlighted, Action action,
+    std::int64_t pathType) {
+    return createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType_specifiedHeight(
+        normal, highlighted, std::move(action), pathType, 0);
 }
 
-std::shared_ptr<AnswerItemButton> PLEUICreator::createAnswerButtonWithTitle_titleColor_font_target_action(const std::string& title,
-                                                                                                          const gfx::Color& color,
-                                                                                                          const gfx::Font& font, Action action) {
+std::shared_ptr<AnswerItemButton>
+PLEUICreator::createAnswerButtonWithTitle_titleColor_font_target_action(const std::string& title,
+                                                                        const gfx::Color& color,
+                                                                        const gfx::Font& font,
+                                                                        Action action) {
     const gfx::Size size = gfx::sizeWithFont(title, font);
     auto button = AnswerItemButton::create(gfx::Rect(0, 0, size.width, size.height));
     setAnswerTitle(*button, title, color, font);
@@ -97,8 +105,10 @@ std::shared_ptr<AnswerItemButton> PLEUICreator::createAnswerButtonWithTitle_titl
     return button;
 }
 
-std::shared_ptr<AnswerItemButton> PLEUICreator::createAnswerButtonWithTitle_titleColor_font_frame_target_action(
-    const std::string& title, const gfx::Color& color, const gfx::Font& font, const gfx::Rect& frame, Action action) {
+std::shared_ptr<AnswerItemButton>
+PLEUICreator::createAnswerButtonWithTitle_titleColor_font_frame_target_action(
+    const std::string& title, const gfx::Color& color, const gfx::Font& font,
+    const gfx::Rect& frame, Action action) {
     auto button = AnswerItemButton::create(frame);
     setAnswerTitle(*button, title, color, font);
     button->titleLabel()->setNumberOfLines(0);
@@ -106,8 +116,10 @@ std::shared_ptr<AnswerItemButton> PLEUICreator::createAnswerButtonWithTitle_titl
     if (PLECommonTools::isAfterIOS8()) {
         gfx::TextAttributes attributes;
         attributes.font = font;
-        const gfx::Rect needed = gfx::boundingRect(title, gfx::Size(frame.width(), 0),
-                                                   gfx::StringDrawingUsesLineFragmentOrigin | gfx::StringDrawingUsesFontLeading, attributes);
+        const gfx::Rect needed = gfx::boundingRect(
+            title, gfx::Size(frame.width(), 0),
+            gfx::StringDrawingUsesLineFragmentOrigin | gfx::StringDrawingUsesFontLeading,
+            attributes);
         button->setBounds(needed);
     } else {
         button->setBounds(button->titleLabel()->bounds());
@@ -116,21 +128,27 @@ std::shared_ptr<AnswerItemButton> PLEUICreator::createAnswerButtonWithTitle_titl
     return button;
 }
 
-std::shared_ptr<ui::Button> PLEUICreator::createButtonWithUpdatableNormalImage_highlightedImage_target_action_use2X_useIphone6Image(
-    const std::string& normalSubpath, const std::string& highlightedSubpath, Action action, bool use2X, bool useIphone6Image) {
+std::shared_ptr<ui::Button> PLEUICreator::
+    createButtonWithUpdatableNormalImage_highlightedImage_target_action_use2X_useIphone6Image(
+        const std::string& normalSubpath, const std::string& highlightedSubpath, Action action,
+        bool use2X, bool useIphone6Image) {
     auto normalImage = updatableImage(normalSubpath);
     gfx::Size size = normalImage ? normalImage->size() : gfx::Size();
     if (useIphone6Image) size = resetImageSizeIfStudentInphoneVersion(size);
     if (use2X) size = gfx::Size(size.width / 2, size.height / 2);
-    auto button = ui::Button::create(gfx::Rect(0, 0, size.width, size.height), ui::ButtonType::Custom);
+    auto button =
+        ui::Button::create(gfx::Rect(0, 0, size.width, size.height), ui::ButtonType::Custom);
     button->setBackgroundImage_forState(normalImage, ui::ControlState::Normal);
-    button->setBackgroundImage_forState(updatableImage(highlightedSubpath), ui::ControlState::Highlighted);
+    button->setBackgroundImage_forState(updatableImage(highlightedSubpath),
+                                        ui::ControlState::Highlighted);
     attachAction(*button, std::move(action));
     return button;
 }
 
-std::shared_ptr<ui::Button> PLEUICreator::createButtonWithUpdatableNormalImage_highlightedImage_target_action_use2X(
-    const std::string& normalSubpath, const std::string& highlightedSubpath, Action action, bool use2X) {
-    return createButtonWithUpdatableNormalImage_highlightedImage_target_action_use2X_useIphone6Image(normalSubpath, highlightedSubpath,
-                                                                                                    std::move(action), use2X, true);
+std::shared_ptr<ui::Button>
+PLEUICreator::createButtonWithUpdatableNormalImage_highlightedImage_target_action_use2X(
+    const std::string& normalSubpath, const std::string& highlightedSubpath, Action action,
+    bool use2X) {
+    return createButtonWithUpdatableNormalImage_highlightedImage_target_action_use2X_useIphone6Image(
+        normalSubpath, highlightedSubpath, std::move(action), use2X, true);
 }

@@ -2,16 +2,17 @@
 
 #include <cstdio>
 
-#include "src/Common/CommonEnvironment.h"
-#include "src/Common/PLECommonTools.h"
 #include "base/FileManager.h"
 #include "base/Random.h"
 #include "base/Sandbox.h"
+#include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonGlobal.h"
+#include "src/Common/PLECommonTools.h"
 
 namespace {
 
-std::optional<std::string> safeJoin(const std::optional<std::string>& folder, std::string_view segment) {
+std::optional<std::string> safeJoin(const std::optional<std::string>& folder,
+                                    std::string_view segment) {
     if (!folder || !base::isSafePathSegment(segment)) return std::nullopt;
     return base::joinPath(*folder, segment);
 }
@@ -22,20 +23,27 @@ bool isSafeRelativePath(std::string_view path) {
     std::size_t start = 0;
     while (true) {
         const std::size_t slash = path.find('/', start);
-        const std::string_view part = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+        const std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
         if (!base::isSafePathSegment(part)) return false;
         if (slash == std::string_view::npos) return true;
         start = slash + 1;
     }
 }
 
-std::optional<std::string> currentUserName() { return CommonGlobal::sharedInstance().currentUsername(); }
+std::optional<std::string> currentUserName() {
+    return CommonGlobal::sharedInstance().currentUsername();
+}
 
-std::string oldCachesDataPath() { return base::joinPath({base::Sandbox::libraryPath(), "Caches/data"}); }
+std::string oldCachesDataPath() {
+    return base::joinPath({base::Sandbox::libraryPath(), "Caches/data"});
+}
 
 }  // namespace
 
-std::string PathTools::getDocumentDirectoryPath() { return base::Sandbox::documentsPath(); }
+std::string PathTools::getDocumentDirectoryPath() {
+    return base::Sandbox::documentsPath();
+}
 
 std::optional<std::string> PathTools::getDocumentDirectoryPathDataBasePath(std::string_view name) {
     return safeJoin(getDocumentDirectoryPath(), name);
@@ -70,7 +78,9 @@ std::optional<std::string> PathTools::getUserSavedRemovedPagesPath() {
     return safeJoin(getUserStorageInfoPath(), "removedPages");
 }
 
-std::string PathTools::getAppSupportPath() { return base::Sandbox::applicationSupportPath(); }
+std::string PathTools::getAppSupportPath() {
+    return base::Sandbox::applicationSupportPath();
+}
 
 std::string PathTools::getAppDataRootPath() {
     std::string bundleId = base::Bundle::main().identifier();
@@ -82,7 +92,9 @@ std::string PathTools::getAppDataPath() {
     return base::joinPath(getAppDataRootPath(), PLECommonTools::getAppDocumentFolder());
 }
 
-std::string PathTools::getCachedResourceFolderPath() { return base::joinPath(getAppDataPath(), "secretResources"); }
+std::string PathTools::getCachedResourceFolderPath() {
+    return base::joinPath(getAppDataPath(), "secretResources");
+}
 
 bool PathTools::isValidResourceId(std::string_view id) {
     if (id.size() != 32) return false;
@@ -98,21 +110,26 @@ std::optional<std::string> PathTools::getResourcePath(std::string_view id) {
     return base::joinPath({getCachedResourceFolderPath(), id.substr(0, 2), id.substr(2, 1), id});
 }
 
-std::string PathTools::getUpdatableResourcePath() { return base::joinPath(getAppDataRootPath(), "updatable"); }
+std::string PathTools::getUpdatableResourcePath() {
+    return base::joinPath(getAppDataRootPath(), "updatable");
+}
 
-std::optional<std::string> PathTools::getSandBoxUpdatableResourcePathBySubpath(std::string_view subpath) {
+std::optional<std::string> PathTools::getSandBoxUpdatableResourcePathBySubpath(
+    std::string_view subpath) {
     if (!isSafeRelativePath(subpath)) return std::nullopt;
     return getUpdatableResourcePath() + "/" + std::string(subpath);
 }
 
-std::optional<std::string> PathTools::getUpdatableResourcePathBySubpath(const std::optional<std::string>& subpath) {
+std::optional<std::string> PathTools::getUpdatableResourcePathBySubpath(
+    const std::optional<std::string>& subpath) {
     if (!subpath) return std::nullopt;
     const auto downloaded = getSandBoxUpdatableResourcePathBySubpath(*subpath);
     if (!downloaded) return std::nullopt;
     if (base::FileManager::exists(*downloaded)) return downloaded;
     const std::string folder = base::deletingLastPathComponent(*subpath);
-    const std::string shipped = base::Bundle::main().pathForResource(
-        base::lastPathComponent(*subpath), "", folder.empty() ? "updatable/" : "updatable/" + folder);
+    const std::string shipped =
+        base::Bundle::main().pathForResource(base::lastPathComponent(*subpath), "",
+                                             folder.empty() ? "updatable/" : "updatable/" + folder);
     if (!shipped.empty() && base::FileManager::exists(shipped)) return shipped;
     return std::nullopt;
 }
@@ -129,11 +146,15 @@ std::optional<std::string> PathTools::getOldCachedInfoFolderPath() {
     return safeJoin(safeJoin(oldCachesDataPath(), *user), "infoFile");
 }
 
-std::string PathTools::getOldCachedResourceFolderPath() { return base::joinPath(oldCachesDataPath(), "secretResources"); }
+std::string PathTools::getOldCachedResourceFolderPath() {
+    return base::joinPath(oldCachesDataPath(), "secretResources");
+}
 std::string PathTools::getOldApplicationCachedResourceFolderPath() {
     return base::joinPath(getAppDataRootPath(), "secretResources");
 }
-std::string PathTools::getOldUpdatableResourcePath() { return base::joinPath(oldCachesDataPath(), "updatable"); }
+std::string PathTools::getOldUpdatableResourcePath() {
+    return base::joinPath(oldCachesDataPath(), "updatable");
+}
 
 bool PathTools::createFolderIfFileNotExists(const std::optional<std::string>& path) {
     if (!path || path->empty()) return false;
@@ -141,10 +162,18 @@ bool PathTools::createFolderIfFileNotExists(const std::optional<std::string>& pa
     return base::FileManager::createDirectory(*path);
 }
 
-bool PathTools::createUserStorageInfoPath() { return createFolderIfFileNotExists(getUserStorageInfoPath()); }
-bool PathTools::createCachedInfoFolderPath() { return createFolderIfFileNotExists(getCachedInfoFolderPath()); }
-bool PathTools::createRemovedPagesPath() { return createFolderIfFileNotExists(getUserSavedRemovedPagesPath()); }
-bool PathTools::createAppDataPath() { return createFolderIfFileNotExists(getAppDataPath()); }
+bool PathTools::createUserStorageInfoPath() {
+    return createFolderIfFileNotExists(getUserStorageInfoPath());
+}
+bool PathTools::createCachedInfoFolderPath() {
+    return createFolderIfFileNotExists(getCachedInfoFolderPath());
+}
+bool PathTools::createRemovedPagesPath() {
+    return createFolderIfFileNotExists(getUserSavedRemovedPagesPath());
+}
+bool PathTools::createAppDataPath() {
+    return createFolderIfFileNotExists(getAppDataPath());
+}
 
 std::optional<std::string> PathTools::createCategoryFolderByName(std::string_view name) {
     auto path = safeJoin(getUserStorageInfoPath(), name);
@@ -162,7 +191,8 @@ void PathTools::excludeAppDataFolderFromBackup() {
 }
 
 std::vector<std::string> PathTools::getFilePathListOfType_fromDirPath_excludeFileName(
-    std::string_view type, std::string_view dirPath, const std::optional<std::string>& excludeFileName) {
+    std::string_view type, std::string_view dirPath,
+    const std::optional<std::string>& excludeFileName) {
     std::vector<std::string> out;
     const auto names = base::FileManager::contentsOfDirectory(dirPath);
     if (!names) return out;
@@ -176,14 +206,16 @@ std::vector<std::string> PathTools::getFilePathListOfType_fromDirPath_excludeFil
 }
 
 std::vector<std::string> PathTools::getAllCachedCategoryInfoFilePathArray_excludeFileName_infoPath(
-    std::string_view type, const std::optional<std::string>& excludeFileName, std::string_view infoPath) {
+    std::string_view type, const std::optional<std::string>& excludeFileName,
+    std::string_view infoPath) {
     std::vector<std::string> out;
     const auto names = base::FileManager::contentsOfDirectory(infoPath);
     if (!names) return out;
     for (const std::string& name : *names) {
         const std::string folder = base::joinPath(infoPath, name);
         if (!base::FileManager::isDirectory(folder)) continue;
-        for (std::string& path : getFilePathListOfType_fromDirPath_excludeFileName(type, folder, excludeFileName))
+        for (std::string& path :
+             getFilePathListOfType_fromDirPath_excludeFileName(type, folder, excludeFileName))
             out.push_back(std::move(path));
     }
     base::Random::shared().shuffle(out);
@@ -194,5 +226,6 @@ std::vector<std::string> PathTools::getAllCachedCategoryInfoFilePathArray_exclud
     std::string_view type, const std::optional<std::string>& excludeFileName) {
     const auto user = getUserStorageInfoPath();
     if (!user) return {};
-    return getAllCachedCategoryInfoFilePathArray_excludeFileName_infoPath(type, excludeFileName, *user);
+    return getAllCachedCategoryInfoFilePathArray_excludeFileName_infoPath(type, excludeFileName,
+                                                                          *user);
 }

@@ -19,7 +19,7 @@
 #include <vector>
 
 class PathTools {
-public:
+  public:
     PathTools() = delete;
 
     static std::string getDocumentDirectoryPath();
@@ -27,26 +27,28 @@ public:
     static std::optional<std::string> getDocumentDirectoryPathDataBasePath(std::string_view name);
     static bool isFileInDocumentDirectoryExist(std::string_view name);
 
-    static std::string getAppDocumentPath();                       // edition folder
-    static std::optional<std::string> getHostStorageInfoPath();    // + server host
-    static std::optional<std::string> getUserStorageInfoPath();    // + user name
-    static std::optional<std::string> getCachedInfoFolderPath();   // + "/infoFile"
+    static std::string getAppDocumentPath();                           // edition folder
+    static std::optional<std::string> getHostStorageInfoPath();        // + server host
+    static std::optional<std::string> getUserStorageInfoPath();        // + user name
+    static std::optional<std::string> getCachedInfoFolderPath();       // + "/infoFile"
     static std::optional<std::string> getUserSavedRemovedPagesPath();  // + "/removedPages"
 
     static std::string getAppSupportPath();
-    static std::string getAppDataRootPath();          // Application Support/<bundle id>/data
-    static std::string getAppDataPath();              // + edition folder
-    static std::string getCachedResourceFolderPath(); // + "/secretResources"
+    static std::string getAppDataRootPath();           // Application Support/<bundle id>/data
+    static std::string getAppDataPath();               // + edition folder
+    static std::string getCachedResourceFolderPath();  // + "/secretResources"
     // resource folder/ab/c/abc...: nullopt unless the id is 32 hex digits.
     static std::optional<std::string> getResourcePath(std::string_view resourceId);
     static bool isValidResourceId(std::string_view resourceId);
 
-    static std::string getUpdatableResourcePath();    // app-data root + "/updatable"
+    static std::string getUpdatableResourcePath();  // app-data root + "/updatable"
     // updatable folder/sub-path, whether or not it exists; nullopt unless every segment of the
     // relative sub-path is safe.
-    static std::optional<std::string> getSandBoxUpdatableResourcePathBySubpath(std::string_view subpath);
+    static std::optional<std::string> getSandBoxUpdatableResourcePathBySubpath(
+        std::string_view subpath);
     // The downloaded copy when present, else the bundle's "updatable/" copy, else nullopt.
-    static std::optional<std::string> getUpdatableResourcePathBySubpath(const std::optional<std::string>& subpath);
+    static std::optional<std::string> getUpdatableResourcePathBySubpath(
+        const std::optional<std::string>& subpath);
 
     // Earlier locations, for the migration of old stores.
     static std::optional<std::string> getOldUserStorageInfoPath();
@@ -71,10 +73,12 @@ public:
     // Entries directly in `dirPath` whose extension is exactly `type`, skipping the one whose name
     // without extension is `excludeFileName`; full paths, in the folder's listing order.
     static std::vector<std::string> getFilePathListOfType_fromDirPath_excludeFileName(
-        std::string_view type, std::string_view dirPath, const std::optional<std::string>& excludeFileName);
+        std::string_view type, std::string_view dirPath,
+        const std::optional<std::string>& excludeFileName);
     // The same over the first-level sub-folders of `infoPath`, concatenated, in random order.
     static std::vector<std::string> getAllCachedCategoryInfoFilePathArray_excludeFileName_infoPath(
-        std::string_view type, const std::optional<std::string>& excludeFileName, std::string_view infoPath);
+        std::string_view type, const std::optional<std::string>& excludeFileName,
+        std::string_view infoPath);
     // With the user folder; empty without one.
     static std::vector<std::string> getAllCachedCategoryInfoFilePathArray_excludeFileName(
         std::string_view type, const std::optional<std::string>& excludeFileName);

@@ -18,12 +18,14 @@ std::shared_ptr<ProgressWrapper> ProgressWrapper::sharedProgressWrapper() {
     return slot();
 }
 
-void ProgressWrapper::resetForTesting() { slot().reset(); }
-static const base::TestResetRegistration progressWrapperReset("ProgressWrapper", base::ResetLayer::App,
-                                                           [] {
-                                                               ProgressWrapper::resetForTesting();
-                                                           });
-bool ProgressWrapper::exists() { return slot() != nullptr; }
+void ProgressWrapper::resetForTesting() {
+    slot().reset();
+}
+static const base::TestResetRegistration progressWrapperReset(
+    "ProgressWrapper", base::ResetLayer::App, [] { ProgressWrapper::resetForTesting(); });
+bool ProgressWrapper::exists() {
+    return slot() != nullptr;
+}
 
 ProgressWrapper::ProgressWrapper() {
     progress_ = ui::ProgressHUD::createWithFrame(ui::Screen::mainScreen().bounds());
@@ -34,9 +36,12 @@ ProgressWrapper::~ProgressWrapper() {
     if (progress_) progress_->removeFromSuperview();
 }
 
-void ProgressWrapper::addloadingAnimation(const std::shared_ptr<ui::View>& view) { addloadingAnimation_andTitle(view, std::nullopt); }
+void ProgressWrapper::addloadingAnimation(const std::shared_ptr<ui::View>& view) {
+    addloadingAnimation_andTitle(view, std::nullopt);
+}
 
-void ProgressWrapper::addloadingAnimation_andTitle(const std::shared_ptr<ui::View>& view, const std::optional<std::string>& title) {
+void ProgressWrapper::addloadingAnimation_andTitle(const std::shared_ptr<ui::View>& view,
+                                                   const std::optional<std::string>& title) {
     if (!view || !progress_) return;
     progress_->removeFromSuperview();
     view->addSubview(progress_);
@@ -55,4 +60,6 @@ void ProgressWrapper::hide() {
     if (progress_) progress_->hide(false);
 }
 
-void ProgressWrapper::hudWasHidden(ui::ProgressHUD& hud) { hud.removeFromSuperview(); }
+void ProgressWrapper::hudWasHidden(ui::ProgressHUD& hud) {
+    hud.removeFromSuperview();
+}

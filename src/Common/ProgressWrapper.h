@@ -9,8 +9,9 @@
 
 #include "ui/ProgressHUD.h"
 
-class ProgressWrapper : public ui::ProgressHUDDelegate, public std::enable_shared_from_this<ProgressWrapper> {
-public:
+class ProgressWrapper : public ui::ProgressHUDDelegate,
+                        public std::enable_shared_from_this<ProgressWrapper> {
+  public:
     static std::shared_ptr<ProgressWrapper> sharedProgressWrapper();
     static void resetForTesting();
     // Whether the shared wrapper has been made (callers that only hide need not make it).
@@ -20,7 +21,8 @@ public:
     ~ProgressWrapper() override;
 
     void addloadingAnimation(const std::shared_ptr<ui::View>& view);
-    void addloadingAnimation_andTitle(const std::shared_ptr<ui::View>& view, const std::optional<std::string>& title);
+    void addloadingAnimation_andTitle(const std::shared_ptr<ui::View>& view,
+                                      const std::optional<std::string>& title);
     void setTitle(const std::string& title);
     // Hides the overlay at once, without animation.
     void hide();
@@ -29,6 +31,6 @@ public:
     const std::shared_ptr<ui::ProgressHUD>& progress() const { return progress_; }
     void setProgress(std::shared_ptr<ui::ProgressHUD> hud) { progress_ = std::move(hud); }
 
-private:
+  private:
     std::shared_ptr<ui::ProgressHUD> progress_;
 };

@@ -3,18 +3,38 @@
 #include "base/Settings.h"
 
 namespace {
-std::string key(const char* name) { return base::Settings::get("serviceKeys").get(name).stringValue(); }
+std::string key(const char* name) {
+    return base::Settings::get("serviceKeys").get(name).stringValue();
+}
 }  // namespace
 
-std::string ServiceKeys::crashReportApiKey() { return key("crashReportApiKey"); }
-std::string ServiceKeys::analyticsTeacherAppKey() { return key("analyticsTeacherAppKey"); }
-std::string ServiceKeys::analyticsStudentAppKey() { return key("analyticsStudentAppKey"); }
-std::string ServiceKeys::wechatAppId() { return key("wechatAppId"); }
-std::string ServiceKeys::wechatAppSecret() { return key("wechatAppSecret"); }
-std::string ServiceKeys::qqAppId() { return key("qqAppId"); }
-std::string ServiceKeys::qqAppKey() { return key("qqAppKey"); }
-std::string ServiceKeys::speechAppId() { return key("speechAppId"); }
-std::string ServiceKeys::webSiteUrl() { return key("webSiteUrl"); }
+std::string ServiceKeys::crashReportApiKey() {
+    return key("crashReportApiKey");
+}
+std::string ServiceKeys::analyticsTeacherAppKey() {
+    return key("analyticsTeacherAppKey");
+}
+std::string ServiceKeys::analyticsStudentAppKey() {
+    return key("analyticsStudentAppKey");
+}
+std::string ServiceKeys::wechatAppId() {
+    return key("wechatAppId");
+}
+std::string ServiceKeys::wechatAppSecret() {
+    return key("wechatAppSecret");
+}
+std::string ServiceKeys::qqAppId() {
+    return key("qqAppId");
+}
+std::string ServiceKeys::qqAppKey() {
+    return key("qqAppKey");
+}
+std::string ServiceKeys::speechAppId() {
+    return key("speechAppId");
+}
+std::string ServiceKeys::webSiteUrl() {
+    return key("webSiteUrl");
+}
 std::string ServiceKeys::chatPushCertName() {
     const std::string name = key("chatPushCertName");
     return name.empty() ? "pelinor" : name;

@@ -6,7 +6,7 @@
 #include <string>
 
 class ServiceKeys {
-public:
+  public:
     ServiceKeys() = delete;
     static std::string crashReportApiKey();
     static std::string analyticsTeacherAppKey();  // also the feedback and sharing-kit key

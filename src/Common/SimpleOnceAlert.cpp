@@ -13,14 +13,15 @@ std::shared_ptr<SimpleOnceAlert> SimpleOnceAlert::sharedInstance() {
     return onceAlertSlot();
 }
 
-void SimpleOnceAlert::resetForTesting() { onceAlertSlot().reset(); }
-static const base::TestResetRegistration simpleOnceAlertReset("SimpleOnceAlert", base::ResetLayer::App,
-                                                           [] {
-                                                               SimpleOnceAlert::resetForTesting();
-                                                           });
+void SimpleOnceAlert::resetForTesting() {
+    onceAlertSlot().reset();
+}
+static const base::TestResetRegistration simpleOnceAlertReset(
+    "SimpleOnceAlert", base::ResetLayer::App, [] { SimpleOnceAlert::resetForTesting(); });
 
 std::shared_ptr<SimpleOnceAlert> SimpleOnceAlert::showWithTitle_msgText_canButText_didCloseAlert(
-    const std::string& title, const std::string& msgText, const std::string& canButText, std::function<void()> didCloseAlert) {
+    const std::string& title, const std::string& msgText, const std::string& canButText,
+    std::function<void()> didCloseAlert) {
     std::shared_ptr<SimpleOnceAlert> target = sharedAs<SimpleOnceAlert>();
     if (numberOfButtons() > 0) {
         // Shown before: a fresh shared alert, so the new show has one button, not one more.

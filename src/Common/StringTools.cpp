@@ -12,12 +12,18 @@
 
 namespace {
 
-bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+bool isHighSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool isSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDFFF;
+}
 
 // A UTF-16 unit that stands for a character of three UTF-8 bytes (CJK, full-width forms).
 // Surrogate halves are not characters of their own and count as "other".
-bool isThreeByteUnit(char16_t u) { return u >= 0x0800 && !isSurrogate(u); }
+bool isThreeByteUnit(char16_t u) {
+    return u >= 0x0800 && !isSurrogate(u);
+}
 
 // Punctuation that typed names and titles must not begin or end with. ASCII punctuation except
 // the double quote, plus the common Chinese and typographic marks.
@@ -26,14 +32,42 @@ bool isSpecialCharacter(char16_t u) {
         (u >= 0x5B && u <= 0x60) || (u >= 0x7B && u <= 0x7E))
         return true;
     switch (u) {
-    case 0x00B7: case 0x00D7: case 0x2014: case 0x2018: case 0x2019: case 0x201C: case 0x201D:
-    case 0x2026: case 0x3001: case 0x3002: case 0x300A: case 0x300B: case 0x3010: case 0x3011:
-    case 0xFF01: case 0xFF03: case 0xFF05: case 0xFF06: case 0xFF08: case 0xFF09: case 0xFF0B:
-    case 0xFF0C: case 0xFF0D: case 0xFF1A: case 0xFF1B: case 0xFF1D: case 0xFF1F: case 0xFF20:
-    case 0xFF5B: case 0xFF5C: case 0xFF5D: case 0xFF5E: case 0xFFE5:
-        return true;
-    default:
-        return false;
+        case 0x00B7:
+        case 0x00D7:
+        case 0x2014:
+        case 0x2018:
+        case 0x2019:
+        case 0x201C:
+        case 0x201D:
+        case 0x2026:
+        case 0x3001:
+        case 0x3002:
+        case 0x300A:
+        case 0x300B:
+        case 0x3010:
+        case 0x3011:
+        case 0xFF01:
+        case 0xFF03:
+        case 0xFF05:
+        case 0xFF06:
+        case 0xFF08:
+        case 0xFF09:
+        case 0xFF0B:
+        case 0xFF0C:
+        case 0xFF0D:
+        case 0xFF1A:
+        case 0xFF1B:
+        case 0xFF1D:
+        case 0xFF1F:
+        case 0xFF20:
+        case 0xFF5B:
+        case 0xFF5C:
+        case 0xFF5D:
+        case 0xFF5E:
+        case 0xFFE5:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -42,35 +76,36 @@ bool endsWith(std::string_view s, std::string_view suffix) {
 }
 
 bool hasLatinLetter(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    });
+    return std::any_of(s.begin(), s.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 // Lemmas of common irregular forms, and words that end in s but are their own lemma.
 const std::unordered_map<std::string, std::string>& irregularLemmas() {
     static const std::unordered_map<std::string, std::string> table = {
-        {"is", "be"},         {"was", "be"},        {"are", "be"},       {"were", "be"},
-        {"am", "be"},         {"been", "be"},       {"has", "have"},     {"had", "have"},
-        {"does", "do"},       {"did", "do"},        {"done", "do"},      {"goes", "go"},
-        {"went", "go"},       {"gone", "go"},       {"men", "man"},      {"women", "woman"},
-        {"children", "child"}, {"feet", "foot"},    {"teeth", "tooth"},  {"mice", "mouse"},
-        {"geese", "goose"},   {"leaves", "leaf"},   {"wives", "wife"},   {"knives", "knife"},
-        {"lives", "life"},    {"wolves", "wolf"},   {"halves", "half"},  {"shelves", "shelf"},
-        {"thieves", "thief"}, {"loaves", "loaf"},   {"calves", "calf"},  {"buses", "bus"},
-        {"gases", "gas"},     {"viruses", "virus"}, {"bonuses", "bonus"}, {"campuses", "campus"},
-        {"canoes", "canoe"},  {"quizzes", "quiz"},  {"better", "good"},  {"best", "good"},
+        {"is", "be"},          {"was", "be"},        {"are", "be"},        {"were", "be"},
+        {"am", "be"},          {"been", "be"},       {"has", "have"},      {"had", "have"},
+        {"does", "do"},        {"did", "do"},        {"done", "do"},       {"goes", "go"},
+        {"went", "go"},        {"gone", "go"},       {"men", "man"},       {"women", "woman"},
+        {"children", "child"}, {"feet", "foot"},     {"teeth", "tooth"},   {"mice", "mouse"},
+        {"geese", "goose"},    {"leaves", "leaf"},   {"wives", "wife"},    {"knives", "knife"},
+        {"lives", "life"},     {"wolves", "wolf"},   {"halves", "half"},   {"shelves", "shelf"},
+        {"thieves", "thief"},  {"loaves", "loaf"},   {"calves", "calf"},   {"buses", "bus"},
+        {"gases", "gas"},      {"viruses", "virus"}, {"bonuses", "bonus"}, {"campuses", "campus"},
+        {"canoes", "canoe"},   {"quizzes", "quiz"},  {"better", "good"},   {"best", "good"},
     };
     return table;
 }
 
 const std::unordered_set<std::string>& ownLemmaWords() {
     static const std::unordered_set<std::string> words = {
-        "this", "his", "its", "us", "yes", "as", "thus", "plus", "always", "perhaps", "across",
-        "unless", "news", "series", "species", "lens", "chaos", "atlas", "canvas", "alias",
-        "christmas", "physics", "mathematics", "maths", "means", "whereas", "besides", "towards",
-        "afterwards", "upstairs", "downstairs", "sometimes", "ours", "yours", "hers", "theirs",
-        "politics", "economics", "trousers", "jeans", "glasses", "scissors", "clothes", "pants",
+        "this",       "his",         "its",        "us",        "yes",     "as",      "thus",
+        "plus",       "always",      "perhaps",    "across",    "unless",  "news",    "series",
+        "species",    "lens",        "chaos",      "atlas",     "canvas",  "alias",   "christmas",
+        "physics",    "mathematics", "maths",      "means",     "whereas", "besides", "towards",
+        "afterwards", "upstairs",    "downstairs", "sometimes", "ours",    "yours",   "hers",
+        "theirs",     "politics",    "economics",  "trousers",  "jeans",   "glasses", "scissors",
+        "clothes",    "pants",
     };
     return words;
 }
@@ -105,7 +140,9 @@ std::string StringTools::base64hmacsha1_key(std::string_view text, std::string_v
     return base::crypto::base64Encode(hmacsha1_key(text, key));
 }
 
-std::string StringTools::uuid() { return base::crypto::uuidString(); }
+std::string StringTools::uuid() {
+    return base::crypto::uuidString();
+}
 
 bool StringTools::isValidateEmail(const std::optional<std::string>& text) {
     if (!text) return false;
@@ -228,8 +265,8 @@ std::vector<std::string> StringTools::splitTextToWords(std::string_view text) {
     for (const std::string& token : base::words(text)) {
         const std::string lemma = lemmaForToken(token);
         if (lemma.empty()) continue;  // punctuation, numbers and non-Latin text have no lemma
-        const bool pluralLike = endsWith(token, "s") || endsWith(token, "s'") ||
-                                endsWith(token, "s\u2019");
+        const bool pluralLike =
+            endsWith(token, "s") || endsWith(token, "s'") || endsWith(token, "s\u2019");
         out.push_back(token != lemma && pluralLike ? lemma : token);
     }
     return out;

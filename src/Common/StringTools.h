@@ -15,7 +15,7 @@
 #include "base/Value.h"
 
 class StringTools {
-public:
+  public:
     StringTools() = delete;
 
     // --- Digests, signatures, identifiers ---

@@ -3,7 +3,6 @@
 #include <memory>
 #include <mutex>
 
-#include "src/Common/CommonGlobal.h"
 #include "base/TestReset.h"
 #include "src/Common/CommonGlobal.h"
 
@@ -23,9 +22,9 @@ void StudentGlobal::resetForTesting() {
     instance.reset();
 }
 static const base::TestResetRegistration studentGlobalReset("StudentGlobal", base::ResetLayer::App,
-                                                           [] {
-                                                               StudentGlobal::resetForTesting();
-                                                           });
+                                                            [] {
+                                                                StudentGlobal::resetForTesting();
+                                                            });
 
 void StudentGlobal::setCurrentUsername(std::optional<std::string> name) {
     CommonGlobal::sharedInstance().setCurrentUsername(std::move(name));

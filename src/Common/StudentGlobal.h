@@ -7,7 +7,7 @@
 #include <string>
 
 class StudentGlobal {
-public:
+  public:
     static StudentGlobal& sharedInstance();
     static void resetForTesting();
 
@@ -27,7 +27,7 @@ public:
     // with the exam and rewards subsystems); nothing without one (StudentGlobal_Submit.cpp).
     void submitCachedInfo();
 
-private:
+  private:
     StudentGlobal() = default;
     std::int64_t studyType_ = 0;
     bool needShowRecommendCoursesTips_ = true;

@@ -3,7 +3,6 @@
 #include <memory>
 #include <mutex>
 
-#include "src/Common/CommonGlobal.h"
 #include "base/TestReset.h"
 #include "src/Common/CommonGlobal.h"
 
@@ -23,9 +22,9 @@ void TeacherGlobal::resetForTesting() {
     instance.reset();
 }
 static const base::TestResetRegistration teacherGlobalReset("TeacherGlobal", base::ResetLayer::App,
-                                                           [] {
-                                                               TeacherGlobal::resetForTesting();
-                                                           });
+                                                            [] {
+                                                                TeacherGlobal::resetForTesting();
+                                                            });
 
 void TeacherGlobal::setCurrentCategoryId(std::optional<std::string> id) {
     currentCategoryId_ = id;

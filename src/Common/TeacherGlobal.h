@@ -26,7 +26,7 @@ class StudyStatisticsViewController;
 class User;
 
 class TeacherGlobal {
-public:
+  public:
     static TeacherGlobal& sharedInstance();
     static void resetForTesting();
 
@@ -64,20 +64,34 @@ public:
     std::int32_t currentClassId() const { return currentClassId_; }
     void setCurrentClassId(std::int32_t v) { currentClassId_ = v; }
     const std::optional<std::string>& subPathOfCacheCourse() const { return subPathOfCacheCourse_; }
-    void setSubPathOfCacheCourse(std::optional<std::string> v) { subPathOfCacheCourse_ = std::move(v); }
+    void setSubPathOfCacheCourse(std::optional<std::string> v) {
+        subPathOfCacheCourse_ = std::move(v);
+    }
     bool canRecommend() const { return canRecommend_; }
     void setCanRecommend(bool v) { canRecommend_ = v; }
-    const std::shared_ptr<CategoryInfo>& currentParentCategoryInfo() const { return currentParentCategoryInfo_; }
-    void setCurrentParentCategoryInfo(std::shared_ptr<CategoryInfo> v) { currentParentCategoryInfo_ = std::move(v); }
+    const std::shared_ptr<CategoryInfo>& currentParentCategoryInfo() const {
+        return currentParentCategoryInfo_;
+    }
+    void setCurrentParentCategoryInfo(std::shared_ptr<CategoryInfo> v) {
+        currentParentCategoryInfo_ = std::move(v);
+    }
     std::int64_t swipeDirection() const { return swipeDirection_; }
     void setSwipeDirection(std::int64_t v) { swipeDirection_ = v; }
     // 0 from the library, 1 from the reading history, 2 after an exam was released or updated.
     std::int64_t courseSource() const { return courseSource_; }
     void setCourseSource(std::int64_t v) { courseSource_ = v; }
-    std::shared_ptr<ui::ViewController> mainViewController() const { return mainViewController_.lock(); }
-    void setMainViewController(std::weak_ptr<ui::ViewController> v) { mainViewController_ = std::move(v); }
-    std::shared_ptr<ui::ViewController> pageContainerViewController() const { return pageContainerViewController_.lock(); }
-    void setPageContainerViewController(std::weak_ptr<ui::ViewController> v) { pageContainerViewController_ = std::move(v); }
+    std::shared_ptr<ui::ViewController> mainViewController() const {
+        return mainViewController_.lock();
+    }
+    void setMainViewController(std::weak_ptr<ui::ViewController> v) {
+        mainViewController_ = std::move(v);
+    }
+    std::shared_ptr<ui::ViewController> pageContainerViewController() const {
+        return pageContainerViewController_.lock();
+    }
+    void setPageContainerViewController(std::weak_ptr<ui::ViewController> v) {
+        pageContainerViewController_ = std::move(v);
+    }
     const base::Value& pageSummaryArray() const { return pageSummaryArray_; }
     void setPageSummaryArray(base::Value v) { pageSummaryArray_ = std::move(v); }
     bool isAuditMode() const { return isAuditMode_; }
@@ -90,8 +104,12 @@ public:
     void setNeedSortByErrorRate(bool v) { needSortByErrorRate_ = v; }
     const base::Value& oneClassExamInfo() const { return oneClassExamInfo_; }
     void setOneClassExamInfo(const base::Value& v) { oneClassExamInfo_ = v.copy(); }
-    std::shared_ptr<ui::View> manageClassHudContainer() const { return manageClassHudContainer_.lock(); }
-    void setManageClassHudContainer(std::weak_ptr<ui::View> v) { manageClassHudContainer_ = std::move(v); }
+    std::shared_ptr<ui::View> manageClassHudContainer() const {
+        return manageClassHudContainer_.lock();
+    }
+    void setManageClassHudContainer(std::weak_ptr<ui::View> v) {
+        manageClassHudContainer_ = std::move(v);
+    }
     // 1 for a listening test, 0 for an after-class test: selects the cached result file.
     std::int64_t examCoverType() const { return examCoverType_; }
     void setExamCoverType(std::int64_t v) { examCoverType_ = v; }
@@ -112,8 +130,12 @@ public:
     void setChatLoginState(std::int64_t v) { chatLoginState_ = v; }
     std::shared_ptr<ui::Window> currentWindow() const { return currentWindow_.lock(); }
     void setCurrentWindow(std::weak_ptr<ui::Window> v) { currentWindow_ = std::move(v); }
-    const std::shared_ptr<PLArticleTextViewAnnotation>& annotationTools() const { return annotationTools_; }
-    void setAnnotationTools(std::shared_ptr<PLArticleTextViewAnnotation> v) { annotationTools_ = std::move(v); }
+    const std::shared_ptr<PLArticleTextViewAnnotation>& annotationTools() const {
+        return annotationTools_;
+    }
+    void setAnnotationTools(std::shared_ptr<PLArticleTextViewAnnotation> v) {
+        annotationTools_ = std::move(v);
+    }
     const std::optional<std::string>& currentBookName() const { return currentBookName_; }
     void setCurrentBookName(std::optional<std::string> v) { currentBookName_ = std::move(v); }
     std::shared_ptr<Book> currentBook() const { return currentBook_.lock(); }
@@ -121,13 +143,17 @@ public:
     const std::optional<std::string>& currentBookId() const { return currentBookId_; }
     void setCurrentBookId(std::optional<std::string> v) { currentBookId_ = std::move(v); }
     const std::optional<std::string>& currentCategoryName() const { return currentCategoryName_; }
-    void setCurrentCategoryName(std::optional<std::string> v) { currentCategoryName_ = std::move(v); }
+    void setCurrentCategoryName(std::optional<std::string> v) {
+        currentCategoryName_ = std::move(v);
+    }
     const std::optional<std::string>& currentCategoryType() const { return currentCategoryType_; }
-    void setCurrentCategoryType(std::optional<std::string> v) { currentCategoryType_ = std::move(v); }
+    void setCurrentCategoryType(std::optional<std::string> v) {
+        currentCategoryType_ = std::move(v);
+    }
     double currentCategoryDifficulty() const { return currentCategoryDifficulty_; }
     void setCurrentCategoryDifficulty(double v) { currentCategoryDifficulty_ = v; }
 
-private:
+  private:
     TeacherGlobal() = default;
     std::optional<std::string> currentCategoryId_;
 

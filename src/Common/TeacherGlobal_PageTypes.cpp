@@ -3,13 +3,13 @@
 
 #include "src/Common/TeacherGlobal.h"
 
-#include "src/Common/CommonEnvironment.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/PLEUICreator.h"
 #include "base/FileManager.h"
 #include "src/Common/CategoryInfo.h"
+#include "src/Common/CommonEnvironment.h"
 #include "src/Common/HistoryInfo.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PLEUICreator.h"
+#include "src/Common/PathTools.h"
 #include "ui/ImageView.h"
 
 using base::Value;
@@ -24,7 +24,7 @@ constexpr std::int64_t kCustomizeBookCatalogId = 101;
 const std::vector<std::string>& TeacherGlobal::pageTypeTitles() const {
     static const std::vector<std::string> titles = {
         "课程", "看词选图", "听音选图", "选词填空", "看图说话", "选择文字答案", "听写",
-        "排序", "分类", "听力测验", "课后测验", "对话", "课程练习",
+        "排序", "分类",     "听力测验", "课后测验", "对话",     "课程练习",
     };
     return titles;
 }
@@ -32,7 +32,8 @@ const std::vector<std::string>& TeacherGlobal::pageTypeTitles() const {
 std::string TeacherGlobal::getPageTypeTitle(std::int64_t type) const {
     const auto& titles = pageTypeTitles();
     // Taken as unsigned, a negative type is beyond the table as well.
-    if (static_cast<std::uint64_t>(type) < titles.size()) return titles[static_cast<std::size_t>(type)];
+    if (static_cast<std::uint64_t>(type) < titles.size())
+        return titles[static_cast<std::size_t>(type)];
     return {};
 }
 
@@ -53,7 +54,8 @@ std::optional<std::string> TeacherGlobal::getPageId(const Value& page) const {
     const Value checksum = page.get("checksum");
     std::optional<std::string> pageId;
     if (!checksum.isNilOrNull()) pageId = checksum.stringValue();
-    if (page.get("type").longLongValue() != 0 || page.get("subtype").longLongValue() != kWordPageSubtype) {
+    if (page.get("type").longLongValue() != 0 ||
+        page.get("subtype").longLongValue() != kWordPageSubtype) {
         return pageId;
     }
     std::optional<std::string> candidate;
@@ -67,20 +69,21 @@ std::optional<std::string> TeacherGlobal::getPageId(const Value& page) const {
     return candidate ? candidate : pageId;
 }
 
-std::string TeacherGlobal::getDeletedImagePathByPageId(const std::optional<std::string>& pageId) const {
+std::string TeacherGlobal::getDeletedImagePathByPageId(
+    const std::optional<std::string>& pageId) const {
     const auto folder = PathTools::getUserSavedRemovedPagesPath();
     if (!folder || !pageId) return {};
     // The name joins outside ids; it must stay one file inside the folder.
-    const std::string name =
-        currentCategoryId_.value_or(std::string()) + "-" + *pageId + "-" + std::to_string(currentClassId_);
+    const std::string name = currentCategoryId_.value_or(std::string()) + "-" + *pageId + "-" +
+                             std::to_string(currentClassId_);
     if (!base::isSafePathSegment(name)) return {};
     return *folder + "/" + name;
 }
 
 void TeacherGlobal::deletePage(const std::optional<std::string>& pageId) {
     if (!pageId || currentClassId_ == -1) return;
-    CommonEnvironment::teacherStores().deletePageLearnedByClass(currentClassId_, currentCategoryId_.value_or(std::string()),
-                                                                *pageId);
+    CommonEnvironment::teacherStores().deletePageLearnedByClass(
+        currentClassId_, currentCategoryId_.value_or(std::string()), *pageId);
 }
 
 std::string TeacherGlobal::getSelectedClassName() const {
@@ -95,7 +98,8 @@ std::string TeacherGlobal::getSelectedClassName() const {
 
 void TeacherGlobal::getExamResult() {
     if (!currentCategoryId_) return;
-    const Value list = CommonEnvironment::teacherStores().examInfoOfClass(*currentCategoryId_, currentClassId_);
+    const Value list =
+        CommonEnvironment::teacherStores().examInfoOfClass(*currentCategoryId_, currentClassId_);
     // No entry for the class keeps what the previous class showed.
     if (!list.isNil()) setOneClassExamInfo(list);
 }
@@ -128,13 +132,15 @@ std::shared_ptr<CategoryInfo> TeacherGlobal::getCategoryInfo(const Value& entry)
         info->coverPath = entry.get("cover").stringValue();
         info->courseType = entry.get("course_type").stringValue();
         info->difficulty = entry.get("difficulty").floatValue();
-        info->needUpdate = CommonEnvironment::teacherStores().lastModified(info->categoryId) != info->lastModified;
+        info->needUpdate =
+            CommonEnvironment::teacherStores().lastModified(info->categoryId) != info->lastModified;
     }
     info->canRecommend = entry.get("teacher").boolValue() && entry.get("student").boolValue();
     return info;
 }
 
 std::shared_ptr<ui::ImageView> TeacherGlobal::createDefaultBackground() const {
-    const std::string name = PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType("testbackground1", "jpg");
+    const std::string name = PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType(
+        "testbackground1", "jpg");
     return PLEUICreator::createImageViewFromImagename_use2X(name, false);
 }

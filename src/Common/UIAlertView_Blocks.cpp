@@ -10,7 +10,7 @@ namespace {
 // The blocks of one alert. It is the alert's delegate and lives as long as the alert (kept in
 // the alert's user info as an object).
 class BlockAlertDelegate : public ui::AlertViewDelegate, public base::Object {
-public:
+  public:
     CancelBlock cancel;
     DismissBlock dismiss;
     TextFieldDismissBlock textFieldDismiss;
@@ -20,9 +20,11 @@ public:
     }
 };
 
-std::shared_ptr<ui::AlertView> show(const std::string& title, const std::string& message, const OptText& cancelTitle,
-                                    const Titles& otherTitles, std::shared_ptr<BlockAlertDelegate> blocks, bool withField,
-                                    const OptText& defaultText, const OptText& placeHolder, std::optional<std::int64_t> keyboardType) {
+std::shared_ptr<ui::AlertView> show(const std::string& title, const std::string& message,
+                                    const OptText& cancelTitle, const Titles& otherTitles,
+                                    std::shared_ptr<BlockAlertDelegate> blocks, bool withField,
+                                    const OptText& defaultText, const OptText& placeHolder,
+                                    std::optional<std::int64_t> keyboardType) {
     auto alert = ui::AlertView::create(title, message, blocks, cancelTitle, {});
     for (const auto& t : otherTitles) alert->addButtonWithTitle(t);
     alert->setUserInfo(base::Value(std::static_pointer_cast<base::Object>(blocks)));
@@ -38,7 +40,8 @@ std::shared_ptr<ui::AlertView> show(const std::string& title, const std::string&
     return alert;
 }
 
-std::shared_ptr<BlockAlertDelegate> makeBlocks(CancelBlock cancel, DismissBlock dismiss, TextFieldDismissBlock field) {
+std::shared_ptr<BlockAlertDelegate> makeBlocks(CancelBlock cancel, DismissBlock dismiss,
+                                               TextFieldDismissBlock field) {
     auto blocks = std::make_shared<BlockAlertDelegate>();
     blocks->cancel = std::move(cancel);
     blocks->dismiss = std::move(dismiss);
@@ -48,43 +51,57 @@ std::shared_ptr<BlockAlertDelegate> makeBlocks(CancelBlock cancel, DismissBlock 
 
 }  // namespace
 
-std::shared_ptr<ui::AlertView> showMsgBox_title_completion(const std::string& message, const std::string& title, CancelBlock completion) {
-    return show(title, message, std::string("OK"), {}, makeBlocks(std::move(completion), {}, {}), false, {}, {}, {});
-}
-
-std::shared_ptr<ui::AlertView> showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
-    const std::string& title, const std::string& message, const OptText& cancelButtonTitle, const Titles& otherButtonTitles,
-    DismissBlock onDismiss, CancelBlock onCancel) {
-    return show(title, message, cancelButtonTitle, otherButtonTitles, makeBlocks(std::move(onCancel), std::move(onDismiss), {}),
+std::shared_ptr<ui::AlertView> showMsgBox_title_completion(const std::string& message,
+                                                           const std::string& title,
+                                                           CancelBlock completion) {
+    return show(title, message, std::string("OK"), {}, makeBlocks(std::move(completion), {}, {}),
                 false, {}, {}, {});
 }
 
-std::shared_ptr<ui::AlertView> showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismissWithTextField_onCancel(
-    const std::string& title, const std::string& message, const OptText& cancelButtonTitle, const Titles& otherButtonTitles,
-    TextFieldDismissBlock onDismiss, CancelBlock onCancel) {
-    return show(title, message, cancelButtonTitle, otherButtonTitles, makeBlocks(std::move(onCancel), {}, std::move(onDismiss)),
-                true, {}, {}, {});
+std::shared_ptr<ui::AlertView>
+showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
+    const std::string& title, const std::string& message, const OptText& cancelButtonTitle,
+    const Titles& otherButtonTitles, DismissBlock onDismiss, CancelBlock onCancel) {
+    return show(title, message, cancelButtonTitle, otherButtonTitles,
+                makeBlocks(std::move(onCancel), std::move(onDismiss), {}), false, {}, {}, {});
 }
 
-std::shared_ptr<ui::AlertView> showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_defaultText_onDismissWithTextField_onCancel(
-    const std::string& title, const std::string& message, const OptText& cancelButtonTitle, const Titles& otherButtonTitles,
-    const OptText& defaultText, TextFieldDismissBlock onDismiss, CancelBlock onCancel) {
-    return show(title, message, cancelButtonTitle, otherButtonTitles, makeBlocks(std::move(onCancel), {}, std::move(onDismiss)),
-                true, defaultText, {}, {});
+std::shared_ptr<ui::AlertView>
+showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismissWithTextField_onCancel(
+    const std::string& title, const std::string& message, const OptText& cancelButtonTitle,
+    const Titles& otherButtonTitles, TextFieldDismissBlock onDismiss, CancelBlock onCancel) {
+    return show(title, message, cancelButtonTitle, otherButtonTitles,
+                makeBlocks(std::move(onCancel), {}, std::move(onDismiss)), true, {}, {}, {});
 }
 
-std::shared_ptr<ui::AlertView> showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_placeHolder_onDismissWithTextField_onCancel(
-    const std::string& title, const std::string& message, const OptText& cancelButtonTitle, const Titles& otherButtonTitles,
-    const OptText& placeHolder, TextFieldDismissBlock onDismiss, CancelBlock onCancel) {
+std::shared_ptr<ui::AlertView>
+showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_defaultText_onDismissWithTextField_onCancel(
+    const std::string& title, const std::string& message, const OptText& cancelButtonTitle,
+    const Titles& otherButtonTitles, const OptText& defaultText, TextFieldDismissBlock onDismiss,
+    CancelBlock onCancel) {
+    return show(title, message, cancelButtonTitle, otherButtonTitles,
+                makeBlocks(std::move(onCancel), {}, std::move(onDismiss)), true, defaultText, {},
+                {});
+}
+
+std::shared_ptr<ui::AlertView>
+showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_placeHolder_onDismissWithTextField_onCancel(
+    const std::string& title, const std::string& message, const OptText& cancelButtonTitle,
+    const Titles& otherButtonTitles, const OptText& placeHolder, TextFieldDismissBlock onDismiss,
+    CancelBlock onCancel) {
     return showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_placeHolder_keyboardType_onDismissWithTextField_onCancel(
-        title, message, cancelButtonTitle, otherButtonTitles, placeHolder, 1, std::move(onDismiss), std::move(onCancel));
+        title, message, cancelButtonTitle, otherButtonTitles, placeHolder, 1, std::move(onDismiss),
+        std::move(onCancel));
 }
 
-std::shared_ptr<ui::AlertView> showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_placeHolder_keyboardType_onDismissWithTextField_onCancel(
-    const std::string& title, const std::string& message, const OptText& cancelButtonTitle, const Titles& otherButtonTitles,
-    const OptText& placeHolder, std::int64_t keyboardType, TextFieldDismissBlock onDismiss, CancelBlock onCancel) {
-    return show(title, message, cancelButtonTitle, otherButtonTitles, makeBlocks(std::move(onCancel), {}, std::move(onDismiss)),
-                true, {}, placeHolder, keyboardType);
+std::shared_ptr<ui::AlertView>
+showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_placeHolder_keyboardType_onDismissWithTextField_onCancel(
+    const std::string& title, const std::string& message, const OptText& cancelButtonTitle,
+    const Titles& otherButtonTitles, const OptText& placeHolder, std::int64_t keyboardType,
+    TextFieldDismissBlock onDismiss, CancelBlock onCancel) {
+    return show(title, message, cancelButtonTitle, otherButtonTitles,
+                makeBlocks(std::move(onCancel), {}, std::move(onDismiss)), true, {}, placeHolder,
+                keyboardType);
 }
 
 void alertView_didDismissWithButtonIndex(ui::AlertView& alert, long buttonIndex) {

@@ -11,7 +11,8 @@ namespace UIImageView_WebCache {
 namespace {
 // The pending request of each view, by the view's address; removed when answered or replaced.
 std::unordered_map<const ui::ImageView*, std::shared_ptr<net::ImageCache::Operation>>& pending() {
-    static std::unordered_map<const ui::ImageView*, std::shared_ptr<net::ImageCache::Operation>> requests;
+    static std::unordered_map<const ui::ImageView*, std::shared_ptr<net::ImageCache::Operation>>
+        requests;
     return requests;
 }
 }  // namespace
@@ -24,7 +25,8 @@ void cancelCurrentImageLoad(const ui::ImageView* imageView) {
     requests.erase(it);
 }
 
-void setImageWithURL_placeholderImage(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
+void setImageWithURL_placeholderImage(const std::shared_ptr<ui::ImageView>& imageView,
+                                      const std::string& url,
                                       std::shared_ptr<const gfx::Image> placeholder) {
     if (!imageView) return;
     cancelCurrentImageLoad(imageView.get());

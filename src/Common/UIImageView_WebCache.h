@@ -17,7 +17,8 @@ namespace UIImageView_WebCache {
 
 // The placeholder is shown at once; the downloaded (or cached) picture replaces it when it decodes.
 // An empty URL leaves the placeholder.
-void setImageWithURL_placeholderImage(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
+void setImageWithURL_placeholderImage(const std::shared_ptr<ui::ImageView>& imageView,
+                                      const std::string& url,
                                       std::shared_ptr<const gfx::Image> placeholder);
 // Drops the view's pending request, if any.
 void cancelCurrentImageLoad(const ui::ImageView* imageView);

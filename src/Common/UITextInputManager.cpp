@@ -3,8 +3,12 @@
 #include "base/Strings.h"
 
 namespace {
-bool isSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
-long unitWeight(char16_t u) { return (u >= 0x0800 && !isSurrogate(u)) ? 2 : 1; }
+bool isSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDFFF;
+}
+long unitWeight(char16_t u) {
+    return (u >= 0x0800 && !isSurrogate(u)) ? 2 : 1;
+}
 }  // namespace
 
 long UITextInputManager::getTextRealLength(std::string_view text) {
@@ -14,7 +18,7 @@ long UITextInputManager::getTextRealLength(std::string_view text) {
 }
 
 std::optional<std::string> UITextInputManager::getString_ByMaxCount(std::string_view text,
-                                                                  long maxCount) {
+                                                                    long maxCount) {
     const std::u16string units = base::toUtf16(text);
     long count = 0;
     for (std::size_t i = 0; i < units.size(); ++i) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 class UITextInputManager {
-public:
+  public:
     UITextInputManager() = delete;
 
     static long getTextRealLength(std::string_view text);

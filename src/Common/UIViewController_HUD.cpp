@@ -12,9 +12,14 @@ namespace UIViewController_HUD {
 
 namespace {
 // The overlay of each controller, as an associated object: it goes when the controller goes.
-std::map<const ui::ViewController*, std::pair<std::weak_ptr<const ui::ViewController>, std::shared_ptr<ui::ProgressHUD>>>& huds() {
-    static std::map<const ui::ViewController*, std::pair<std::weak_ptr<const ui::ViewController>, std::shared_ptr<ui::ProgressHUD>>> table;
-    for (auto it = table.begin(); it != table.end();) it = it->second.first.expired() ? table.erase(it) : std::next(it);
+std::map<const ui::ViewController*,
+         std::pair<std::weak_ptr<const ui::ViewController>, std::shared_ptr<ui::ProgressHUD>>>&
+huds() {
+    static std::map<const ui::ViewController*, std::pair<std::weak_ptr<const ui::ViewController>,
+                                                         std::shared_ptr<ui::ProgressHUD>>>
+        table;
+    for (auto it = table.begin(); it != table.end();)
+        it = it->second.first.expired() ? table.erase(it) : std::next(it);
     return table;
 }
 }  // namespace
@@ -28,7 +33,9 @@ void setHUD(ui::ViewController& controller, std::shared_ptr<ui::ProgressHUD> hud
     huds()[&controller] = {controller.sharedAs<ui::ViewController>(), std::move(hud)};
 }
 
-void showHudInView_hint_autoRemove(ui::ViewController& controller, const std::shared_ptr<ui::View>& view, const std::string& hint, bool autoRemove) {
+void showHudInView_hint_autoRemove(ui::ViewController& controller,
+                                   const std::shared_ptr<ui::View>& view, const std::string& hint,
+                                   bool autoRemove) {
     if (!view) return;
     auto hud = ui::ProgressHUD::createWithView(view);
     hud->setLabelText(hint);
@@ -38,11 +45,14 @@ void showHudInView_hint_autoRemove(ui::ViewController& controller, const std::sh
     hud->hide_afterDelay(autoRemove, 2);
 }
 
-void showHudInView_hint(ui::ViewController& controller, const std::shared_ptr<ui::View>& view, const std::string& hint) {
+void showHudInView_hint(ui::ViewController& controller, const std::shared_ptr<ui::View>& view,
+                        const std::string& hint) {
     showHudInView_hint_autoRemove(controller, view, hint, false);
 }
 
-std::shared_ptr<ui::ProgressHUD> showHint(const std::string& hint) { return showHint_yOffset(hint, 0); }
+std::shared_ptr<ui::ProgressHUD> showHint(const std::string& hint) {
+    return showHint_yOffset(hint, 0);
+}
 
 std::shared_ptr<ui::ProgressHUD> showHint_yOffset(const std::string& hint, float yOffset) {
     auto delegate = ui::Application::sharedApplication().delegate();

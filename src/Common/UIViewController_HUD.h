@@ -15,8 +15,11 @@ namespace UIViewController_HUD {
 
 // A new overlay in the view with the hint, kept as the controller's HUD; hidden 2 s later (with
 // animation only when `autoRemove` is set).
-void showHudInView_hint_autoRemove(ui::ViewController& controller, const std::shared_ptr<ui::View>& view, const std::string& hint, bool autoRemove);
-void showHudInView_hint(ui::ViewController& controller, const std::shared_ptr<ui::View>& view, const std::string& hint);
+void showHudInView_hint_autoRemove(ui::ViewController& controller,
+                                   const std::shared_ptr<ui::View>& view, const std::string& hint,
+                                   bool autoRemove);
+void showHudInView_hint(ui::ViewController& controller, const std::shared_ptr<ui::View>& view,
+                        const std::string& hint);
 // A text-only hint on the app's window that lets touches through and goes away after 2 s.
 std::shared_ptr<ui::ProgressHUD> showHint(const std::string& hint);
 std::shared_ptr<ui::ProgressHUD> showHint_yOffset(const std::string& hint, float yOffset);

@@ -16,7 +16,8 @@ void LoginViewController::viewDidLoad() {
     title->setText("Pelinor");
     title->setFont(gfx::Font("PingFangSC-Medium", 32));
     title->setTextAlignment(gfx::TextAlignment::Center);
-    title->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin | ui::Autoresizing::FlexibleRightMargin);
+    title->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin |
+                               ui::Autoresizing::FlexibleRightMargin);
     root->addSubview(title);
     const char* placeholders[] = {"用户名", "密码"};
     for (int i = 0; i < 2; ++i) {
@@ -24,7 +25,8 @@ void LoginViewController::viewDidLoad() {
         field->setPlaceholder(placeholders[i]);
         field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
         field->setSecureTextEntry(i == 1);
-        field->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin | ui::Autoresizing::FlexibleRightMargin);
+        field->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin |
+                                   ui::Autoresizing::FlexibleRightMargin);
         root->addSubview(field);
     }
 }

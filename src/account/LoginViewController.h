@@ -8,7 +8,7 @@
 #include "ui/ViewController.h"
 
 class LoginViewControllerDelegate {
-public:
+  public:
     virtual ~LoginViewControllerDelegate() = default;
     virtual void loginViewControllerWillDismiss() {}
     virtual void didLoginSucceed() {}
@@ -16,13 +16,13 @@ public:
 };
 
 class LoginViewController : public ui::ViewController {
-public:
+  public:
     std::string className() const override { return "LoginViewController"; }
     std::shared_ptr<LoginViewControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<LoginViewControllerDelegate> d) { delegate_ = std::move(d); }
 
     void viewDidLoad() override;
 
-private:
+  private:
     std::weak_ptr<LoginViewControllerDelegate> delegate_;
 };

@@ -5,6 +5,6 @@
 #include "src/account/LoginViewController.h"
 
 class TeacherLoginViewController : public LoginViewController {
-public:
+  public:
     std::string className() const override { return "TeacherLoginViewController"; }
 };

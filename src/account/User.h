@@ -7,7 +7,7 @@
 #include "base/Value.h"
 
 class User : public base::Object {
-public:
+  public:
     std::string nickName;
     std::string name;
     std::string easemob_username;

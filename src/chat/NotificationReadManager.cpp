@@ -3,7 +3,10 @@
 #include "services/CallRecord.h"
 
 void NotificationReadManager::consumeNotificationsWithArray(const std::optional<base::Value>& ids) {
-    services::CallRecord::add("NotificationReadManager", "consumeNotificationsWithArray", ids ? ids->copy() : base::Value());
+    services::CallRecord::add("NotificationReadManager", "consumeNotificationsWithArray",
+                              ids ? ids->copy() : base::Value());
 }
 
-base::Value NotificationReadManager::getNotificationsFromLocal() { return base::Value::array(); }
+base::Value NotificationReadManager::getNotificationsFromLocal() {
+    return base::Value::array();
+}

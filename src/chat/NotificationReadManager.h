@@ -7,7 +7,7 @@
 #include "base/Value.h"
 
 class NotificationReadManager {
-public:
+  public:
     NotificationReadManager() = delete;
     static void consumeNotificationsWithArray(const std::optional<base::Value>& ids);
     static base::Value getNotificationsFromLocal();

@@ -12,10 +12,14 @@ State& state() {
     static State s;
     return s;
 }
-void note(const char* call) { services::CallRecord::add("PushManager", call); }
+void note(const char* call) {
+    services::CallRecord::add("PushManager", call);
+}
 }  // namespace
 
-void PushManager::uploadDeviceToken() { note("uploadDeviceToken"); }
+void PushManager::uploadDeviceToken() {
+    note("uploadDeviceToken");
+}
 
 void PushManager::uploadAPNSToken(const base::Bytes& token) {
     if (token.empty()) return;
@@ -29,11 +33,23 @@ void PushManager::uploadJPushToken(const std::string& token) {
     note("uploadJPushToken");
 }
 
-void PushManager::getNotificationList() { note("getNotificationList"); }
-void PushManager::bindUserAndDevice() { note("bindUserAndDevice"); }
-void PushManager::unBindUserAndDevice() { note("unBindUserAndDevice"); }
-const std::optional<std::string>& PushManager::keptJPushToken() { return state().jpush; }
-bool PushManager::hasAPNSToken() { return !state().apns.empty(); }
-void PushManager::resetForTesting() { state() = State{}; }
+void PushManager::getNotificationList() {
+    note("getNotificationList");
+}
+void PushManager::bindUserAndDevice() {
+    note("bindUserAndDevice");
+}
+void PushManager::unBindUserAndDevice() {
+    note("unBindUserAndDevice");
+}
+const std::optional<std::string>& PushManager::keptJPushToken() {
+    return state().jpush;
+}
+bool PushManager::hasAPNSToken() {
+    return !state().apns.empty();
+}
+void PushManager::resetForTesting() {
+    state() = State{};
+}
 static const base::TestResetRegistration pushManagerReset("PushManager", base::ResetLayer::App,
-                                                           [] { PushManager::resetForTesting(); });
+                                                          [] { PushManager::resetForTesting(); });

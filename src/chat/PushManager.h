@@ -10,7 +10,7 @@
 #include "base/Value.h"
 
 class PushManager {
-public:
+  public:
     PushManager() = delete;
     static void uploadDeviceToken();
     static void uploadAPNSToken(const base::Bytes& token);

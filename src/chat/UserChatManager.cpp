@@ -7,5 +7,9 @@ UserChatManager& UserChatManager::sharedInstance() {
     return instance;
 }
 
-void UserChatManager::clear() { services::CallRecord::add("UserChatManager", "clear"); }
-void UserChatManager::getFriendsList() { services::CallRecord::add("UserChatManager", "getFriendsList"); }
+void UserChatManager::clear() {
+    services::CallRecord::add("UserChatManager", "clear");
+}
+void UserChatManager::getFriendsList() {
+    services::CallRecord::add("UserChatManager", "getFriendsList");
+}

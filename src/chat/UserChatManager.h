@@ -5,7 +5,7 @@
 #include "base/Value.h"
 
 class UserChatManager {
-public:
+  public:
     static UserChatManager& sharedInstance();
     void clear();
     void getFriendsList();

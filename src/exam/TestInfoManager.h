@@ -13,7 +13,7 @@
 #include "src/Common/CommonEnvironment.h"
 
 class TestInfoManager {
-public:
+  public:
     static TestInfoManager& sharedInstance() {
         std::lock_guard lock(instanceMutex());
         auto& slot = instanceSlot();
@@ -51,7 +51,7 @@ public:
         return courses;
     }
 
-private:
+  private:
     TestInfoManager() = default;
     static std::mutex& instanceMutex() {
         static std::mutex m;

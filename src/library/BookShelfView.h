@@ -4,8 +4,10 @@
 #include "ui/View.h"
 
 class BookShelfView : public ui::View {
-public:
-    static std::shared_ptr<BookShelfView> createWithFrame(const gfx::Rect& frame) { return make<BookShelfView>(frame); }
+  public:
+    static std::shared_ptr<BookShelfView> createWithFrame(const gfx::Rect& frame) {
+        return make<BookShelfView>(frame);
+    }
     using View::View;
     std::string className() const override { return "BookShelfView"; }
 };

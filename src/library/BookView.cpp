@@ -1,5 +1,6 @@
 #include "src/library/BookView.h"
 
-std::shared_ptr<BookView> BookView::createWithBookInfo(const base::Value& bookInfo, bool isDelayShow) {
+std::shared_ptr<BookView> BookView::createWithBookInfo(const base::Value& bookInfo,
+                                                       bool isDelayShow) {
     return makeBook<BookView>(bookInfo, isDelayShow);
 }

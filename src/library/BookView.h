@@ -6,13 +6,14 @@
 #include "ui/View.h"
 
 class BookView : public ui::View {
-public:
-    static std::shared_ptr<BookView> createWithBookInfo(const base::Value& bookInfo, bool isDelayShow = false);
+  public:
+    static std::shared_ptr<BookView> createWithBookInfo(const base::Value& bookInfo,
+                                                        bool isDelayShow = false);
     std::string className() const override { return "BookView"; }
     const base::Value& bookInfo() const { return bookInfo_; }
     bool isDelayShow() const { return isDelayShow_; }
 
-protected:
+  protected:
     template <class T>
     static std::shared_ptr<T> makeBook(const base::Value& bookInfo, bool isDelayShow) {
         auto view = make<T>();
@@ -21,7 +22,7 @@ protected:
         return view;
     }
 
-private:
+  private:
     base::Value bookInfo_;
     bool isDelayShow_ = false;
 };

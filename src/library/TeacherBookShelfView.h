@@ -4,7 +4,7 @@
 #include "src/library/BookShelfView.h"
 
 class TeacherBookShelfView : public BookShelfView {
-public:
+  public:
     static std::shared_ptr<TeacherBookShelfView> createWithFrame(const gfx::Rect& frame) {
         return make<TeacherBookShelfView>(frame);
     }

@@ -4,8 +4,9 @@
 #include "src/library/BookView.h"
 
 class TeacherBookView : public BookView {
-public:
-    static std::shared_ptr<TeacherBookView> createWithBookInfo(const base::Value& bookInfo, bool isDelayShow = false) {
+  public:
+    static std::shared_ptr<TeacherBookView> createWithBookInfo(const base::Value& bookInfo,
+                                                               bool isDelayShow = false) {
         return makeBook<TeacherBookView>(bookInfo, isDelayShow);
     }
     std::string className() const override { return "TeacherBookView"; }

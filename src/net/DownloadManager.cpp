@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
 #include "base/DispatchQueue.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/Timer.h"
 #include "net/HttpRequest.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
 #include "src/net/OnlineConfigParameters.h"
 #include "src/net/ServerCommunicator.h"
-#include "src/net/StudyResourceChecker.h"
 #include "src/net/ServerManager.h"
+#include "src/net/StudyResourceChecker.h"
 #include "src/net/TeacherServerCommunicator.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "src/tracking/EventReporter.h"
 
@@ -34,19 +34,22 @@ DownloadManager::~DownloadManager() {
     base::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void DownloadManager::initWithResourceList_categoryId(const std::vector<std::string>& list,
-                                                      const std::optional<std::string>& categoryId) {
+void DownloadManager::initWithResourceList_categoryId(
+    const std::vector<std::string>& list, const std::optional<std::string>& categoryId) {
     initVariables();
     categoryId_ = categoryId;
     setTargetResources(getUnDownloadedResources(list));
     totalDownloadResourceNumber_ = static_cast<std::int64_t>(targetResources_.size());
     std::weak_ptr<DownloadManager> weakSelf = weak_from_this();
-    base::NotificationCenter::defaultCenter().addObserver(this, "CancelRequest", [weakSelf](const base::Notification&) {
-        if (auto self = weakSelf.lock()) self->cancelDownload();
-    });
+    base::NotificationCenter::defaultCenter().addObserver(this, "CancelRequest",
+                                                          [weakSelf](const base::Notification&) {
+                                                              if (auto self = weakSelf.lock())
+                                                                  self->cancelDownload();
+                                                          });
 }
 
-std::vector<std::string> DownloadManager::getUnDownloadedResources(const std::vector<std::string>& list) {
+std::vector<std::string> DownloadManager::getUnDownloadedResources(
+    const std::vector<std::string>& list) {
     // Only real identifiers become cache paths; anything else could never be stored.
     std::vector<std::string> missing;
     for (const auto& id : StudyResourceChecker::getUnDownloadedResources(list)) {
@@ -95,7 +98,9 @@ void DownloadManager::initServerCommunicatorArray() {
     }
 }
 
-bool DownloadManager::download() { return downloadResourceWithCategoryId(categoryId_); }
+bool DownloadManager::download() {
+    return downloadResourceWithCategoryId(categoryId_);
+}
 
 bool DownloadManager::downloadResourceWithCategoryId(const std::optional<std::string>& categoryId) {
     auto keep = shared_from_this();  // the delegate may let go of the manager when told
@@ -143,14 +148,16 @@ ServerCommunicator* DownloadManager::workerForTag(std::int64_t tag) const {
 }
 
 void DownloadManager::finishWorker(std::int64_t tag) {
-    if (tag >= 0 && static_cast<std::size_t>(tag) < progressArray_.size()) progressArray_[tag] = 0.0f;
+    if (tag >= 0 && static_cast<std::size_t>(tag) < progressArray_.size())
+        progressArray_[tag] = 0.0f;
     if (ServerCommunicator* worker = workerForTag(tag)) {
         worker->setIsIdle(true);
         worker->setSpeed(0);
     }
 }
 
-void DownloadManager::handleRequestCompletion_additionalInfo(net::HttpRequest& request, const base::Value& info) {
+void DownloadManager::handleRequestCompletion_additionalInfo(net::HttpRequest& request,
+                                                             const base::Value& info) {
     auto keep = shared_from_this();
     const std::int64_t tag = request.tag();
     ServerCommunicator* worker = workerForTag(tag);
@@ -214,7 +221,8 @@ void DownloadManager::checkDownloadedFile(std::int64_t tag, const std::string& i
     download();
 }
 
-void DownloadManager::handleRequestFail_additionalInfo(net::HttpRequest& request, const base::Value& info) {
+void DownloadManager::handleRequestFail_additionalInfo(net::HttpRequest& request,
+                                                       const base::Value& info) {
     auto keep = shared_from_this();
     const std::int64_t tag = request.tag();
     // A failing answer status carries no error text; the report then has no message.
@@ -237,7 +245,8 @@ void DownloadManager::handleRequestUnauthorized(net::HttpRequest& request) {
     for (const auto& id : targetResources_) recordFailure(id, std::string("login expired"));
     targetResources_.clear();
     const ServerCommunicator* worker = workerForTag(request.tag());
-    recordFailure(worker && worker->additionalInfo().isString() ? worker->additionalInfo().string() : std::string(),
+    recordFailure(worker && worker->additionalInfo().isString() ? worker->additionalInfo().string()
+                                                                : std::string(),
                   std::string("login expired"));
     finishWorker(request.tag());
     download();
@@ -261,12 +270,14 @@ void DownloadManager::handleInvalidFile(const std::string& resourceId, const std
         recordFailure(resourceId, std::string("invalid resource file"));
         return;
     }
-    if (std::find(targetResources_.begin(), targetResources_.end(), resourceId) == targetResources_.end()) {
+    if (std::find(targetResources_.begin(), targetResources_.end(), resourceId) ==
+        targetResources_.end()) {
         targetResources_.push_back(resourceId);
     }
 }
 
-void DownloadManager::recordFailure(const std::string& resourceId, const std::optional<std::string>& message) {
+void DownloadManager::recordFailure(const std::string& resourceId,
+                                    const std::optional<std::string>& message) {
     everDownloadFailed_ = true;
     if (resourceId.empty()) return;
     failedResourceIds_.push_back(resourceId);
@@ -282,17 +293,22 @@ void DownloadManager::recordFailure(const std::string& resourceId, const std::op
     EventReporter::reportDownloadResourceInfo(getFailedDownloadResourceInfo(std::move(info)));
 }
 
-DownloadResourceInfo DownloadManager::getFailedDownloadResourceInfo(DownloadResourceInfo info) const { return info; }
+DownloadResourceInfo DownloadManager::getFailedDownloadResourceInfo(
+    DownloadResourceInfo info) const {
+    return info;
+}
 
-void DownloadManager::handleProgressedBytes_totalBytes_speed_tag(std::uint64_t bytes, std::uint64_t total,
-                                                                 float speed, std::int64_t tag) {
+void DownloadManager::handleProgressedBytes_totalBytes_speed_tag(std::uint64_t bytes,
+                                                                 std::uint64_t total, float speed,
+                                                                 std::int64_t tag) {
     if (tag < 0 || static_cast<std::size_t>(tag) >= progressArray_.size() || total == 0) return;
     float& progress = progressArray_[static_cast<std::size_t>(tag)];
     progress += static_cast<float>(bytes) / static_cast<float>(total);
     base::NotificationCenter::defaultCenter().post(
         "UpdateDownloadSingleFileInfo", {},
-        base::Value::dictionary(
-            {{"SingleFileDownloadProgress", progress}, {"FileDownloadSpeed", speed}, {"DownloadWorkerTag", tag}}));
+        base::Value::dictionary({{"SingleFileDownloadProgress", progress},
+                                 {"FileDownloadSpeed", speed},
+                                 {"DownloadWorkerTag", tag}}));
 }
 
 void DownloadManager::sampleSpeed() {
@@ -305,7 +321,8 @@ void DownloadManager::sampleSpeed() {
     }
     base::NotificationCenter::defaultCenter().post(
         "UpdateSpeed", {},
-        base::Value::dictionary({{"DownloadSpeed", static_cast<float>(tempTotalSpeed_ / refAverageCount_)}}));
+        base::Value::dictionary(
+            {{"DownloadSpeed", static_cast<float>(tempTotalSpeed_ / refAverageCount_)}}));
     currentSpeedCount_ = 0;
     tempTotalSpeed_ = 0;
 }

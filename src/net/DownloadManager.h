@@ -3,8 +3,8 @@
 // unless the online parameter "UmDownloadWorkerCount" says otherwise), checks every file against
 // its identifier (the MD5 of its bytes), stores the valid ones in the resource cache, records
 // them in the user's store, and reports progress and speed through notifications:
-//   "UpdateDownloadSingleFileInfo" {SingleFileDownloadProgress, FileDownloadSpeed, DownloadWorkerTag}
-//   "UpdateDownloadInfo" {TotalDownloadResourceNumber, DownloadedResourceNumber}
+//   "UpdateDownloadSingleFileInfo" {SingleFileDownloadProgress, FileDownloadSpeed,
+//   DownloadWorkerTag} "UpdateDownloadInfo" {TotalDownloadResourceNumber, DownloadedResourceNumber}
 //   "UpdateSpeed" {DownloadSpeed} (average of 100 samples taken every 0.01 s)
 // The delegate hears once when the run ends: didDownloadFinished, or didDownloadFailed when any
 // request failed. "CancelRequest" (logout) cancels the run. Every resource that could not be
@@ -35,14 +35,15 @@ class StorageWrapperBase;
 
 // What the owner of a download run hears; both optional.
 class DownloadManagerDelegate {
-public:
+  public:
     virtual ~DownloadManagerDelegate() = default;
     virtual void didDownloadFinished() {}
     virtual void didDownloadFailed() {}
 };
 
-class DownloadManager : public ServerCommunicatorDelegate, public std::enable_shared_from_this<DownloadManager> {
-public:
+class DownloadManager : public ServerCommunicatorDelegate,
+                        public std::enable_shared_from_this<DownloadManager> {
+  public:
     static constexpr int kDefaultWorkerCount = 8;
     static constexpr int kMaxAttemptsPerResource = 3;
 
@@ -51,7 +52,8 @@ public:
                                      const std::optional<std::string>& categoryId = std::nullopt) {
         std::shared_ptr<T> manager(new T());
         // Through the base: an edition may offer a factory of the same name.
-        static_cast<DownloadManager*>(manager.get())->initWithResourceList_categoryId(resourceList, categoryId);
+        static_cast<DownloadManager*>(manager.get())
+            ->initWithResourceList_categoryId(resourceList, categoryId);
         return manager;
     }
     DownloadManager() = default;  // use create(), which runs the set-up
@@ -67,14 +69,24 @@ public:
     void setTargetResources(const std::vector<std::string>& list) {
         targetResources_.assign(list.begin(), list.end());
     }
-    void setDelegate(std::weak_ptr<DownloadManagerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<DownloadManagerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
     std::int64_t totalDownloadResourceNumber() const { return totalDownloadResourceNumber_; }
-    std::int64_t currentDownloadedResourceNumber() const { return currentDownloadedResourceNumber_; }
+    std::int64_t currentDownloadedResourceNumber() const {
+        return currentDownloadedResourceNumber_;
+    }
     const std::optional<std::string>& categoryId() const { return categoryId_; }
-    const std::optional<std::string>& currentDownloadBookId() const { return currentDownloadBookId_; }
-    void setCurrentDownloadBookId(std::optional<std::string> id) { currentDownloadBookId_ = std::move(id); }
+    const std::optional<std::string>& currentDownloadBookId() const {
+        return currentDownloadBookId_;
+    }
+    void setCurrentDownloadBookId(std::optional<std::string> id) {
+        currentDownloadBookId_ = std::move(id);
+    }
     bool everDownloadFailed() const { return everDownloadFailed_; }
-    const std::vector<std::shared_ptr<ServerCommunicator>>& serverCommunicatorArray() const { return workers_; }
+    const std::vector<std::shared_ptr<ServerCommunicator>>& serverCommunicatorArray() const {
+        return workers_;
+    }
     // Identifiers whose download failed in this run, in order (for the failure report).
     const std::vector<std::string>& failedResourceIds() const { return failedResourceIds_; }
 
@@ -93,15 +105,17 @@ public:
     virtual DownloadResourceInfo getFailedDownloadResourceInfo(DownloadResourceInfo info) const;
 
     // --- Worker callbacks ---
-    void handleProgressedBytes_totalBytes_speed_tag(std::uint64_t bytes, std::uint64_t total, float speed,
-                                                    std::int64_t tag) override;
-    void handleRequestCompletion_additionalInfo(net::HttpRequest& request, const base::Value& info) override;
-    void handleRequestFail_additionalInfo(net::HttpRequest& request, const base::Value& info) override;
+    void handleProgressedBytes_totalBytes_speed_tag(std::uint64_t bytes, std::uint64_t total,
+                                                    float speed, std::int64_t tag) override;
+    void handleRequestCompletion_additionalInfo(net::HttpRequest& request,
+                                                const base::Value& info) override;
+    void handleRequestFail_additionalInfo(net::HttpRequest& request,
+                                          const base::Value& info) override;
     bool respondsToRequestFail_additionalInfo() const override { return true; }
     bool respondsToProgressedBytes_totalBytes_speed_tag() const override { return true; }
     void handleRequestUnauthorized(net::HttpRequest& request) override;
 
-protected:
+  protected:
     void initWithResourceList_categoryId(const std::vector<std::string>& list,
                                          const std::optional<std::string>& categoryId);
     virtual void initVariables();
@@ -109,14 +123,15 @@ protected:
 
     std::optional<std::string> currentDownloadBookId_;
 
-private:
+  private:
     ServerCommunicator* workerForTag(std::int64_t tag) const;
     void finishWorker(std::int64_t tag);
     void checkDownloadedFile(std::int64_t tag, const std::string& id, std::string path,
                              const std::string& suffix, bool valid);
     void recordStoredFile(const std::string& path);
     void handleInvalidFile(const std::string& resourceId, const std::string& path);
-    void recordFailure(const std::string& resourceId, const std::optional<std::string>& message = std::nullopt);
+    void recordFailure(const std::string& resourceId,
+                       const std::optional<std::string>& message = std::nullopt);
     void sampleSpeed();
     void stopTimer();
 

@@ -7,7 +7,7 @@
 #include <string>
 
 class MessageTextProvider {
-public:
+  public:
     static MessageTextProvider& sharedInstance();
     std::string getCacheCourseInfoNotFoundMessage() const;
     std::string getCourseInfoNeedUpdateFoundMessage() const;
@@ -15,6 +15,6 @@ public:
     std::string getHasDownloadFailedResourcesMessage() const;
     std::string getDownloadFailedMessage() const;
 
-private:
+  private:
     MessageTextProvider() = default;
 };

@@ -59,7 +59,8 @@ Status currentStatus() {
 bool NetworkTools::isValidIPAddress(const std::optional<std::string>& text) {
     if (!text) return false;
     unsigned char buffer[16];
-    return inet_pton(AF_INET, text->c_str(), buffer) == 1 || inet_pton(AF_INET6, text->c_str(), buffer) == 1;
+    return inet_pton(AF_INET, text->c_str(), buffer) == 1 ||
+           inet_pton(AF_INET6, text->c_str(), buffer) == 1;
 }
 
 bool NetworkTools::isNetConnected() {

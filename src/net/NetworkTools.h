@@ -11,7 +11,7 @@
 #include <string>
 
 class NetworkTools {
-public:
+  public:
     static bool isValidIPAddress(const std::optional<std::string>& text);
     static bool isNetConnected();
     static bool isViaWWAN();

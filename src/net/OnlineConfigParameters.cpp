@@ -43,5 +43,6 @@ void OnlineConfigParameters::resetForTesting() {
     std::lock_guard lock(mutex);
     overrides() = base::Value::dictionary();
 }
-static const base::TestResetRegistration onlineConfigParametersReset("OnlineConfigParameters", base::ResetLayer::App,
+static const base::TestResetRegistration onlineConfigParametersReset(
+    "OnlineConfigParameters", base::ResetLayer::App,
     [] { OnlineConfigParameters::resetForTesting(); });

@@ -9,7 +9,7 @@
 #include "base/Value.h"
 
 class OnlineConfigParameters {
-public:
+  public:
     // The parameter, nil when absent.
     static base::Value get(const std::string& key);
     // Its integer value when it is a number or a text holding one.

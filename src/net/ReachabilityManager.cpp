@@ -6,18 +6,18 @@
 #include <memory>
 #include <mutex>
 
-#include "base/TestReset.h"
-#include "src/Common/PLENoMoreAlertManager.h"
-#include "src/Common/SimpleOnceAlert.h"
 #include "base/DispatchQueue.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "base/TestReset.h"
 #include "net/HttpRequest.h"
-#include "src/net/NetworkTools.h"
 #include "net/Reachability.h"
 #include "src/Common/CommonGlobal.h"
-#include "src/Common/FirstTimeGuideManager.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/FirstTimeGuideManager.h"
+#include "src/Common/PLENoMoreAlertManager.h"
+#include "src/Common/SimpleOnceAlert.h"
+#include "src/net/NetworkTools.h"
 
 namespace {
 struct State {
@@ -35,17 +35,21 @@ State& state() {
 }
 }  // namespace
 
-void ReachabilityManager::setWarningPresenter(WarningPresenter presenter) { state().presenter = std::move(presenter); }
+void ReachabilityManager::setWarningPresenter(WarningPresenter presenter) {
+    state().presenter = std::move(presenter);
+}
 
 const ReachabilityManager::WarningPresenter& ReachabilityManager::defaultWarningPresenter() {
     // A signed-in user may silence the warning for good ("不再提醒", the second button, which
     // the never-again alert remembers per user); anybody else gets the shared one-button alert.
-    static const WarningPresenter presenter = [](const std::string& title, const std::string& message,
+    static const WarningPresenter presenter = [](const std::string& title,
+                                                 const std::string& message,
                                                  const std::vector<std::string>& buttons,
                                                  std::function<void()> onClose) {
         if (buttons.size() > 1) {
-            PLENoMoreAlertManager::sharedInstance()->showAlertViewWithTitle_msg_cancelTitle_noMoreAlertTitle_didCloseAlert(
-                title, message, buttons[0], buttons[1], std::move(onClose));
+            PLENoMoreAlertManager::sharedInstance()
+                ->showAlertViewWithTitle_msg_cancelTitle_noMoreAlertTitle_didCloseAlert(
+                    title, message, buttons[0], buttons[1], std::move(onClose));
         } else {
             SimpleOnceAlert::sharedInstance()->showWithTitle_msgText_canButText_didCloseAlert(
                 title, message, buttons.empty() ? std::string() : buttons[0], std::move(onClose));
@@ -63,7 +67,8 @@ void ReachabilityManager::startReachabilityWithHost(const std::string& pingUrl) 
     }
     // The monitor takes the base address and pings "<base>/ping" itself.
     std::string base = pingUrl;
-    if (base.size() >= 5 && base.compare(base.size() - 5, 5, "/ping") == 0) base.resize(base.size() - 5);
+    if (base.size() >= 5 && base.compare(base.size() - 5, 5, "/ping") == 0)
+        base.resize(base.size() - 5);
     s.monitor = net::Reachability::reachabilityWithHostName(base);
     s.monitor->setReachabilityChangedHandler([](net::Reachability&) { reachabilityChanged(); });
     s.monitor->startNotifier();
@@ -75,7 +80,8 @@ void ReachabilityManager::stopReachability() {
 
 void ReachabilityManager::reachabilityChanged() {
     State& s = state();
-    if (NetworkTools::isViaWWAN() && FirstTimeGuideManager::isFirstTimeByKey(PLENoMoreAlertManager::kNoMoreAlertKey) &&
+    if (NetworkTools::isViaWWAN() &&
+        FirstTimeGuideManager::isFirstTimeByKey(PLENoMoreAlertManager::kNoMoreAlertKey) &&
         !s.warningShowing) {
         s.warningShowing = true;
         const auto token = CommonInfoPersistenceManager::getTokenId();
@@ -83,7 +89,8 @@ void ReachabilityManager::reachabilityChanged() {
         if (token && !token->empty()) buttons.push_back("不再提醒");
         auto onClose = [] { state().warningShowing = false; };
         const WarningPresenter& present = s.presenter ? s.presenter : defaultWarningPresenter();
-        present("没有Wifi", "正在使用非Wi-Fi网络，会消耗流量，小心钱包变瘦噢-_-#", buttons, onClose);
+        present("没有Wifi", "正在使用非Wi-Fi网络，会消耗流量，小心钱包变瘦噢-_-#", buttons,
+                onClose);
     }
     base::DispatchQueue::global().async([] {
         const bool reachable = checkConnectivityToServer();
@@ -93,7 +100,8 @@ void ReachabilityManager::reachabilityChanged() {
             st.lastPingResult = reachable;
             CommonGlobal::sharedInstance().setCanReachServer(reachable);
             if (reachable != previous) {
-                base::NotificationCenter::defaultCenter().post(kNetworkReachabilityCustom, base::Value(reachable));
+                base::NotificationCenter::defaultCenter().post(kNetworkReachabilityCustom,
+                                                               base::Value(reachable));
             }
         });
     });
@@ -106,19 +114,27 @@ bool ReachabilityManager::checkConnectivityToServer() {
         url = state().pingUrl;
     }
     const net::HttpResponse answer = net::HttpRequest::blockingGet(url);
-    base::RunLoop::main().post([] { CommonGlobal::sharedInstance().setIsCheckedCanReachServer(true); });
+    base::RunLoop::main().post(
+        [] { CommonGlobal::sharedInstance().setIsCheckedCanReachServer(true); });
     std::string body = answer.string();
-    std::transform(body.begin(), body.end(), body.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(body.begin(), body.end(), body.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return answer.status >= 200 && answer.status < 300 && body == "pong";
 }
 
-const std::string& ReachabilityManager::pingUrl() { return state().pingUrl; }
+const std::string& ReachabilityManager::pingUrl() {
+    return state().pingUrl;
+}
 bool ReachabilityManager::isServerReachable() {
     const auto& monitor = state().monitor;
     return monitor && monitor->isNotifying() && monitor->isReachable();
 }
-bool ReachabilityManager::lastPingResult() { return state().lastPingResult; }
-bool ReachabilityManager::isWarningShowing() { return state().warningShowing; }
+bool ReachabilityManager::lastPingResult() {
+    return state().lastPingResult;
+}
+bool ReachabilityManager::isWarningShowing() {
+    return state().warningShowing;
+}
 
 void ReachabilityManager::resetForTesting() {
     State& s = state();
@@ -129,4 +145,5 @@ void ReachabilityManager::resetForTesting() {
     s.warningShowing = false;
     s.presenter = nullptr;
 }
-static const base::TestResetRegistration reachabilityManagerReset("ReachabilityManager", base::ResetLayer::App, [] { ReachabilityManager::resetForTesting(); });
+static const base::TestResetRegistration reachabilityManagerReset(
+    "ReachabilityManager", base::ResetLayer::App, [] { ReachabilityManager::resetForTesting(); });

@@ -10,15 +10,15 @@
 #include <vector>
 
 class ReachabilityManager {
-public:
+  public:
     static constexpr const char* kNetworkReachabilityCustom = "kNetworkReachabilityCustom";
 
     // The mobile-data warning: title, message, buttons (the second, when present, is "不再提醒",
     // and the presenter marks the user's PLENoMoreAlertManager::kNoMoreAlertKey when it is
     // chosen); onClose() when it closes by either button.
-    using WarningPresenter = std::function<void(const std::string& title, const std::string& message,
-                                                const std::vector<std::string>& buttons,
-                                                std::function<void()> onClose)>;
+    using WarningPresenter =
+        std::function<void(const std::string& title, const std::string& message,
+                           const std::vector<std::string>& buttons, std::function<void()> onClose)>;
     // Replaces how the warning is shown; nullptr goes back to the default: the never-again alert
     // (PLENoMoreAlertManager) with both buttons, or the shared one-button alert.
     static void setWarningPresenter(WarningPresenter presenter);

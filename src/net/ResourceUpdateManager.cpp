@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "base/TestReset.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/ProgressWrapper.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/Sandbox.h"
 #include "base/Strings.h"
+#include "base/TestReset.h"
 #include "net/HttpRequest.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/ProgressWrapper.h"
 #include "src/net/NetworkTools.h"
 #include "src/net/ResourceList.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerManager.h"
-#include "src/Common/CommonGlobal.h"
 #include "src/storage/CommonStorageWrapper.h"
 #include "ui/Application.h"
 
@@ -25,8 +25,12 @@ std::shared_ptr<ResourceUpdateManager>& instance() {
     static auto* manager = new std::shared_ptr<ResourceUpdateManager>();
     return *manager;
 }
-std::string bodyText(const std::vector<std::uint8_t>& body) { return std::string(body.begin(), body.end()); }
-std::string fileOf(const base::Value& entry) { return ResourceList::fileOf(entry); }
+std::string bodyText(const std::vector<std::uint8_t>& body) {
+    return std::string(body.begin(), body.end());
+}
+std::string fileOf(const base::Value& entry) {
+    return ResourceList::fileOf(entry);
+}
 }  // namespace
 
 std::shared_ptr<ResourceUpdateManager> ResourceUpdateManager::sharedInstance() {
@@ -34,11 +38,16 @@ std::shared_ptr<ResourceUpdateManager> ResourceUpdateManager::sharedInstance() {
     return instance();
 }
 
-void ResourceUpdateManager::resetForTesting() { instance().reset(); }
-static const base::TestResetRegistration resourceUpdateManagerReset("ResourceUpdateManager", base::ResetLayer::App,
+void ResourceUpdateManager::resetForTesting() {
+    instance().reset();
+}
+static const base::TestResetRegistration resourceUpdateManagerReset(
+    "ResourceUpdateManager", base::ResetLayer::App,
     [] { ResourceUpdateManager::resetForTesting(); });
 
-bool ResourceUpdateManager::isSafeSubPath(const std::string& subPath) { return ResourceList::isSafeSubPath(subPath); }
+bool ResourceUpdateManager::isSafeSubPath(const std::string& subPath) {
+    return ResourceList::isSafeSubPath(subPath);
+}
 
 std::shared_ptr<ServerCommunicator> ResourceUpdateManager::makeClient() {
     auto client = std::make_shared<ServerCommunicator>();
@@ -60,7 +69,8 @@ void ResourceUpdateManager::checkUpdateOnBackground() {
 }
 
 void ResourceUpdateManager::checkUpdate(std::shared_ptr<ui::View> view) {
-    if (CommonGlobal::sharedInstance().canReachServer() || ServerManager::sharedInstance().isLocalHost()) {
+    if (CommonGlobal::sharedInstance().canReachServer() ||
+        ServerManager::sharedInstance().isLocalHost()) {
         getResourceVersionInfo(std::move(view));
     } else {
         finish();
@@ -75,7 +85,8 @@ void ResourceUpdateManager::getResourceVersionInfo(std::shared_ptr<ui::View> vie
     serverCommunicator_->getResourceVersionInfo();
 }
 
-// --- Answers of the single client -------------------------------------------------------------------
+// --- Answers of the single client
+// -------------------------------------------------------------------
 
 void ResourceUpdateManager::handleRequestCompletion(net::HttpRequest& request) {
     auto keep = shared_from_this();
@@ -111,7 +122,8 @@ void ResourceUpdateManager::handleRequestUnauthorized(net::HttpRequest& request)
 std::optional<std::string> ResourceUpdateManager::localVersion() const {
     const std::string downloaded = PathTools::getUpdatableResourcePath() + "/version";
     if (auto text = base::FileManager::readText(downloaded)) return text;
-    const std::string shipped = base::Bundle::main().pathForResource("res.version", "", "updatable");
+    const std::string shipped =
+        base::Bundle::main().pathForResource("res.version", "", "updatable");
     if (!shipped.empty()) return base::FileManager::readText(shipped);
     return std::nullopt;
 }
@@ -126,8 +138,10 @@ void ResourceUpdateManager::handleVersion(const std::string& version) {
 
 void ResourceUpdateManager::handleList(const std::vector<std::uint8_t>& body) {
     if (body.empty()) return finish();
-    if (const auto excludes = PathTools::getUpdatableResourcePathBySubpath(std::string("excludes.txt"))) {
-        if (auto text = base::FileManager::readText(*excludes)) excludes_ = ResourceList::parseExcludes(*text);
+    if (const auto excludes =
+            PathTools::getUpdatableResourcePathBySubpath(std::string("excludes.txt"))) {
+        if (auto text = base::FileManager::readText(*excludes))
+            excludes_ = ResourceList::parseExcludes(*text);
     }
     // A list that does not parse must not replace the good one already saved.
     const base::Value parsed = ResourceList::parse(bodyText(body));
@@ -145,7 +159,8 @@ void ResourceUpdateManager::handleList(const std::vector<std::uint8_t>& body) {
 bool ResourceUpdateManager::isNeedDownloadByFileInfo(const base::Value& entry) {
     const std::string file = fileOf(entry);
     const std::string md5 = entry.get("md5").stringValue();
-    if (CommonStorageWrapper::sharedInstance().canUpdateJudgeByResourceFileName_verifyCode(file, md5)) {
+    if (CommonStorageWrapper::sharedInstance().canUpdateJudgeByResourceFileName_verifyCode(file,
+                                                                                           md5)) {
         return !checkIfResourceFileEmbeded(entry);
     }
     return !checkIfResourceFileExist(entry);
@@ -181,7 +196,8 @@ bool ResourceUpdateManager::checkIfResourceFileExist(const base::Value& entry) c
     return path && base::FileManager::exists(*path);
 }
 
-std::optional<std::string> ResourceUpdateManager::getBundleResourceSubPath(const std::string& subPath) {
+std::optional<std::string> ResourceUpdateManager::getBundleResourceSubPath(
+    const std::string& subPath) {
     if (!isSafeSubPath(subPath)) return std::nullopt;
     const std::string path = base::Bundle::main().path() + "/updatable/" + subPath;
     if (!base::FileManager::exists(path)) return std::nullopt;
@@ -195,7 +211,9 @@ base::Value ResourceUpdateManager::getResourceMapInfo() const {
     return text ? base::Json::parse(*text).value : base::Value();
 }
 
-base::Value ResourceUpdateManager::getResourceInfoList() const { return getResourceMapInfo().get("files"); }
+base::Value ResourceUpdateManager::getResourceInfoList() const {
+    return getResourceMapInfo().get("files");
+}
 
 void ResourceUpdateManager::sortEntry(const base::Value& entry) {
     const std::string file = fileOf(entry);
@@ -206,7 +224,8 @@ void ResourceUpdateManager::sortEntry(const base::Value& entry) {
     }
 }
 
-// --- Foreground download ------------------------------------------------------------------------------
+// --- Foreground download
+// ------------------------------------------------------------------------------
 
 void ResourceUpdateManager::startForegroundDownload() {
     totalDownloadedFileCount_ = 0;
@@ -254,13 +273,15 @@ void ResourceUpdateManager::dispatch() {
     finish();
 }
 
-bool ResourceUpdateManager::saveFile(const std::string& subPath, const std::vector<std::uint8_t>& body) {
+bool ResourceUpdateManager::saveFile(const std::string& subPath,
+                                     const std::vector<std::uint8_t>& body) {
     const auto path = PathTools::getSandBoxUpdatableResourcePathBySubpath(subPath);
     if (!path || !isSafeSubPath(subPath)) return false;
     return PLECommonTools::saveData_toFile(base::Bytes(body.begin(), body.end()), *path);
 }
 
-void ResourceUpdateManager::handleRequestCompletion_additionalInfo(net::HttpRequest& request, const base::Value& info) {
+void ResourceUpdateManager::handleRequestCompletion_additionalInfo(net::HttpRequest& request,
+                                                                   const base::Value& info) {
     auto keep = shared_from_this();
     if (request.tag() == kBackgroundTag) {
         saveFile(info.stringValue(), request.responseData());
@@ -271,7 +292,8 @@ void ResourceUpdateManager::handleRequestCompletion_additionalInfo(net::HttpRequ
     // The list's md5 is the file's version mark, not a digest of the bytes served (a server may
     // compress or restamp a file, or write the mark in capitals): the body is kept as received.
     if (saveFile(fileOf(entry), request.responseData())) {
-        CommonStorageWrapper::sharedInstance().saveNewVerifyCode_forResourceFileName(md5, fileOf(entry));
+        CommonStorageWrapper::sharedInstance().saveNewVerifyCode_forResourceFileName(md5,
+                                                                                     fileOf(entry));
     } else {
         hasResourceFileDownloadFailed_ = true;
     }
@@ -286,7 +308,8 @@ void ResourceUpdateManager::handleRequestCompletion_additionalInfo(net::HttpRequ
     dispatch();
 }
 
-void ResourceUpdateManager::handleRequestFail_additionalInfo(net::HttpRequest& request, const base::Value&) {
+void ResourceUpdateManager::handleRequestFail_additionalInfo(net::HttpRequest& request,
+                                                             const base::Value&) {
     auto keep = shared_from_this();
     if (request.tag() == kBackgroundTag) return;  // the chain stops; the rest waits for next time
     hasResourceFileDownloadFailed_ = true;
@@ -296,7 +319,8 @@ void ResourceUpdateManager::handleRequestFail_additionalInfo(net::HttpRequest& r
     dispatch();
 }
 
-// --- Background chain, version record, finish --------------------------------------------------------
+// --- Background chain, version record, finish
+// --------------------------------------------------------
 
 void ResourceUpdateManager::continueBackgroundChain() {
     if (!NetworkTools::isNetConnected()) return;
@@ -313,7 +337,9 @@ void ResourceUpdateManager::continueBackgroundChain() {
 }
 
 void ResourceUpdateManager::recordVersionIfComplete() {
-    if (hasResourceFileDownloadFailed_ || !resourceForUpdate_.empty() || !backgroundDownload_.empty()) return;
+    if (hasResourceFileDownloadFailed_ || !resourceForUpdate_.empty() ||
+        !backgroundDownload_.empty())
+        return;
     // A cover download without a version check in this run knows no version to record.
     if (versionString_.empty()) return;
     for (auto& worker : workers_) {
@@ -341,18 +367,20 @@ void ResourceUpdateManager::finish() {
     }
 }
 
-// --- Covers on demand -----------------------------------------------------------------------------
+// --- Covers on demand
+// -----------------------------------------------------------------------------
 
-bool ResourceUpdateManager::isCoverNeedDownloadByCoverPathArray_fileInfo(const std::vector<std::string>& coverPaths,
-                                                                        const base::Value& entry) {
+bool ResourceUpdateManager::isCoverNeedDownloadByCoverPathArray_fileInfo(
+    const std::vector<std::string>& coverPaths, const base::Value& entry) {
     const std::string file = fileOf(entry);
-    if (file.rfind("cover/", 0) != 0 || !isSafeSubPath(file) || !entry.get("md5").isString()) return false;
+    if (file.rfind("cover/", 0) != 0 || !isSafeSubPath(file) || !entry.get("md5").isString())
+        return false;
     if (std::find(coverPaths.begin(), coverPaths.end(), file) == coverPaths.end()) return false;
     return isNeedDownloadByFileInfo(entry);
 }
 
-void ResourceUpdateManager::downloadCoverResourceByPathArray_hud(const std::vector<std::string>& coverPaths,
-                                                                 std::shared_ptr<ui::View> view) {
+void ResourceUpdateManager::downloadCoverResourceByPathArray_hud(
+    const std::vector<std::string>& coverPaths, std::shared_ptr<ui::View> view) {
     auto keep = shared_from_this();
     const base::Value files = getResourceInfoList();
     for (const base::Value& entry : files.items()) {
@@ -367,7 +395,8 @@ void ResourceUpdateManager::downloadCoverResourceByPathArray_hud(const std::vect
     // The covers' progress shows in the view that asked for them.
     hudContainer_ = view;
     if (view) {
-        ProgressWrapper::sharedProgressWrapper()->addloadingAnimation_andTitle(view, std::string("资源更新中..."));
+        ProgressWrapper::sharedProgressWrapper()->addloadingAnimation_andTitle(
+            view, std::string("资源更新中..."));
         overlayShown_ = true;
     }
     if (!serverCommunicator_) serverCommunicator_ = makeClient();

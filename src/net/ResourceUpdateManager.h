@@ -33,9 +33,10 @@ class View;
 
 class ResourceUpdateManager : public ServerCommunicatorDelegate,
                               public std::enable_shared_from_this<ResourceUpdateManager> {
-public:
+  public:
     static constexpr int kWorkerCount = 8;
-    static constexpr std::int64_t kVersionTag = -2, kListTag = -1, kBackgroundTag = -3, kPingTag = -4;
+    static constexpr std::int64_t kVersionTag = -2, kListTag = -1, kBackgroundTag = -3,
+                                  kPingTag = -4;
     static constexpr const char* kCoverDownloadFailedMessage =
         "未能下载成功本分类下的全部书籍封面资源，将会在下次进入书架的时候再次尝试下载";
 
@@ -51,8 +52,10 @@ public:
     // the server first (its failure shows an alert and keeps them queued for the next try),
     // then the foreground download with its progress in `view`. Finishes at once when none
     // needs fetching.
-    void downloadCoverResourceByPathArray_hud(const std::vector<std::string>& coverPaths, std::shared_ptr<ui::View> view);
-    bool isCoverNeedDownloadByCoverPathArray_fileInfo(const std::vector<std::string>& coverPaths, const base::Value& entry);
+    void downloadCoverResourceByPathArray_hud(const std::vector<std::string>& coverPaths,
+                                              std::shared_ptr<ui::View> view);
+    bool isCoverNeedDownloadByCoverPathArray_fileInfo(const std::vector<std::string>& coverPaths,
+                                                      const base::Value& entry);
 
     base::Value getResourceInfoList() const;
     base::Value getResourceMapInfo() const;
@@ -64,7 +67,9 @@ public:
     // A "file" entry that may become a path below the updatable folder.
     static bool isSafeSubPath(const std::string& subPath);
 
-    void setDidUpdateResourceFinished(std::function<void()> block) { didUpdateResourceFinished_ = std::move(block); }
+    void setDidUpdateResourceFinished(std::function<void()> block) {
+        didUpdateResourceFinished_ = std::move(block);
+    }
     bool hasResourceFileDownloadFailed() const { return hasResourceFileDownloadFailed_; }
     // The progress text shown while the foreground download runs ("资源更新中(n/total)").
     const std::string& progressText() const { return progressText_; }
@@ -72,13 +77,15 @@ public:
 
     void handleRequestCompletion(net::HttpRequest& request) override;
     void handleRequestFail(net::HttpRequest& request) override;
-    void handleRequestCompletion_additionalInfo(net::HttpRequest& request, const base::Value& info) override;
-    void handleRequestFail_additionalInfo(net::HttpRequest& request, const base::Value& info) override;
+    void handleRequestCompletion_additionalInfo(net::HttpRequest& request,
+                                                const base::Value& info) override;
+    void handleRequestFail_additionalInfo(net::HttpRequest& request,
+                                          const base::Value& info) override;
     bool respondsToRequestFail() const override { return true; }
     bool respondsToRequestFail_additionalInfo() const override { return true; }
     void handleRequestUnauthorized(net::HttpRequest& request) override;
 
-private:
+  private:
     std::shared_ptr<ServerCommunicator> makeClient();
     void handleVersion(const std::string& version);
     void handleList(const std::vector<std::uint8_t>& body);

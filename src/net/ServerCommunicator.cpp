@@ -2,10 +2,6 @@
 
 #include <cctype>
 
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/ProgressWrapper.h"
-#include "src/Common/UIAlertView_Blocks.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
@@ -13,11 +9,15 @@
 #include "base/Strings.h"
 #include "base/Timer.h"
 #include "net/HttpRequest.h"
-#include "src/net/ServerAnswer.h"
-#include "src/net/ServerManager.h"
 #include "net/URL.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/ProgressWrapper.h"
+#include "src/Common/UIAlertView_Blocks.h"
+#include "src/net/ServerAnswer.h"
+#include "src/net/ServerManager.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 
 namespace {
@@ -38,9 +38,12 @@ ServerCommunicator::~ServerCommunicator() {
     stopResponseTimer();
 }
 
-bool ServerCommunicator::isRunning() const { return request_ && request_->isExecuting(); }
+bool ServerCommunicator::isRunning() const {
+    return request_ && request_->isExecuting();
+}
 
-// --- Preparation and clearing ---------------------------------------------------------------------
+// --- Preparation and clearing
+// ---------------------------------------------------------------------
 
 void ServerCommunicator::resetVariables() {
     currentResourceId_.reset();
@@ -56,9 +59,9 @@ void ServerCommunicator::prepare_loadingInView(std::weak_ptr<ServerCommunicatorD
     prepare_loadingInView_waitingMessage(std::move(delegate), std::move(view), std::nullopt);
 }
 
-void ServerCommunicator::prepare_loadingInView_waitingMessage(std::weak_ptr<ServerCommunicatorDelegate> delegate,
-                                                              std::shared_ptr<ui::View> view,
-                                                              std::optional<std::string> waitingMessage) {
+void ServerCommunicator::prepare_loadingInView_waitingMessage(
+    std::weak_ptr<ServerCommunicatorDelegate> delegate, std::shared_ptr<ui::View> view,
+    std::optional<std::string> waitingMessage) {
     delegate_ = std::move(delegate);
     loadingParentView_ = view;
     waitingMessage_ = std::move(waitingMessage);
@@ -80,7 +83,8 @@ void ServerCommunicator::cancelRequest() {
     request_->cancel();
 }
 
-// --- The request road -----------------------------------------------------------------------------
+// --- The request road
+// -----------------------------------------------------------------------------
 
 void ServerCommunicator::requestAsynchronous(const std::optional<std::string>& url) {
     requestAsynchronous_needAccessToken(url, true);
@@ -88,23 +92,27 @@ void ServerCommunicator::requestAsynchronous(const std::optional<std::string>& u
 
 void ServerCommunicator::requestAsynchronous_needAccessToken(const std::optional<std::string>& url,
                                                              bool needAccessToken) {
-    requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(url, needAccessToken, "GET", true, false);
+    requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(url, needAccessToken, "GET",
+                                                                       true, false);
 }
 
-void ServerCommunicator::requestAsynchronousPOST_needAccessToken(const std::optional<std::string>& url,
-                                                                 bool needAccessToken) {
-    requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(url, needAccessToken, "POST", true, false);
+void ServerCommunicator::requestAsynchronousPOST_needAccessToken(
+    const std::optional<std::string>& url, bool needAccessToken) {
+    requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(url, needAccessToken, "POST",
+                                                                       true, false);
 }
 
-void ServerCommunicator::requestAsynchronous_needAccessToken_requestMethod(const std::optional<std::string>& url,
-                                                                           bool needAccessToken,
-                                                                           const std::string& method) {
-    requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(url, needAccessToken, method, true, false);
+void ServerCommunicator::requestAsynchronous_needAccessToken_requestMethod(
+    const std::optional<std::string>& url, bool needAccessToken, const std::string& method) {
+    requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(url, needAccessToken, method,
+                                                                       true, false);
 }
 
 void ServerCommunicator::requestAsynchronous_needAccessToken_requestMethod_autoStart(
-    const std::optional<std::string>& url, bool needAccessToken, const std::string& method, bool autoStart) {
-    requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(url, needAccessToken, method, autoStart, false);
+    const std::optional<std::string>& url, bool needAccessToken, const std::string& method,
+    bool autoStart) {
+    requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(url, needAccessToken, method,
+                                                                       autoStart, false);
 }
 
 void ServerCommunicator::replaceRequest(std::shared_ptr<net::HttpRequest> request) {
@@ -116,8 +124,8 @@ void ServerCommunicator::replaceRequest(std::shared_ptr<net::HttpRequest> reques
 }
 
 void ServerCommunicator::requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(
-    const std::optional<std::string>& url, bool needAccessToken, const std::string& method, bool autoStart,
-    bool isJson) {
+    const std::optional<std::string>& url, bool needAccessToken, const std::string& method,
+    bool autoStart, bool isJson) {
     if (url) {
         std::string full = *url;
         if (needAccessToken) {
@@ -151,7 +159,8 @@ void ServerCommunicator::requestAsynchronous_needAccessToken_requestMethod_autoS
     lastProgressTime_ = base::RunLoop::main().now();
     if (checkReceiveData_) {
         std::weak_ptr<ServerCommunicator> weakSelf = weak_from_this();
-        request.setOnDownloadProgress([weakSelf, raw = request_.get()](net::HttpRequest& r, std::int64_t bytes,
+        request.setOnDownloadProgress([weakSelf, raw = request_.get()](net::HttpRequest& r,
+                                                                       std::int64_t bytes,
                                                                        std::int64_t total) {
             auto self = weakSelf.lock();
             if (!self || self->request_.get() != raw || &r != raw) return;
@@ -195,8 +204,9 @@ void ServerCommunicator::setRequestHeader(bool isJson) {
         request_->addRequestHeader("Content-Type", "application/json; encoding=utf-8");
         request_->addRequestHeader("Accept", "application/json");
     }
-    request_->addRequestHeader("X-PE-Product", getBundleId() + ":" + getVersion() + ".RELEASE." +
-                                                   CommonGlobal::sharedInstance().getChannelIdForCommunication());
+    request_->addRequestHeader("X-PE-Product",
+                               getBundleId() + ":" + getVersion() + ".RELEASE." +
+                                   CommonGlobal::sharedInstance().getChannelIdForCommunication());
 }
 
 void ServerCommunicator::wire(const std::shared_ptr<net::HttpRequest>& request) {
@@ -218,13 +228,15 @@ void ServerCommunicator::wire(const std::shared_ptr<net::HttpRequest>& request) 
     request->setOnFailed([current](net::HttpRequest& r, const std::string&) {
         if (auto self = current(r)) self->requestFailed(r);
     });
-    request->setOnUploadProgress([current](net::HttpRequest& r, std::int64_t sent, std::int64_t total) {
-        auto self = current(r);
-        if (!self) return;
-        if (auto d = self->delegate()) {
-            d->handleProgressedBytes_totalBytes(static_cast<std::uint64_t>(sent), static_cast<std::uint64_t>(total));
-        }
-    });
+    request->setOnUploadProgress(
+        [current](net::HttpRequest& r, std::int64_t sent, std::int64_t total) {
+            auto self = current(r);
+            if (!self) return;
+            if (auto d = self->delegate()) {
+                d->handleProgressedBytes_totalBytes(static_cast<std::uint64_t>(sent),
+                                                    static_cast<std::uint64_t>(total));
+            }
+        });
 }
 
 void ServerCommunicator::receivedBytes(std::int64_t bytes, std::int64_t total) {
@@ -300,14 +312,18 @@ void ServerCommunicator::requestFailed(net::HttpRequest& request) {
     if (!handled) clearEnvironment();
 }
 
-// --- Unauthorised handling and the watchdog -----------------------------------------------------------
+// --- Unauthorised handling and the watchdog
+// -----------------------------------------------------------
 
-void ServerCommunicator::handleUnauthorized() { handleUnauthorizedWithRequest(nullptr); }
+void ServerCommunicator::handleUnauthorized() {
+    handleUnauthorizedWithRequest(nullptr);
+}
 
 void ServerCommunicator::handleUnauthorizedWithRequest(const net::HttpRequest* request) {
     std::string message = kDefaultUnauthorizedMessage;
     if (request) {
-        if (auto error = ServerAnswer::errorMessage(parseObjectFromRequest(*request))) message = *error;
+        if (auto error = ServerAnswer::errorMessage(parseObjectFromRequest(*request)))
+            message = *error;
     }
     auto& global = CommonGlobal::sharedInstance();
     if (!global.allowShowUnauthorizedMessage()) return;
@@ -321,7 +337,9 @@ void ServerCommunicator::handleUnauthorizedWithRequest(const net::HttpRequest* r
     }
 }
 
-void ServerCommunicator::resetLogoutType() { PLEDataCollectorGlobal::sharedInstance().setLogoutType("kicked"); }
+void ServerCommunicator::resetLogoutType() {
+    PLEDataCollectorGlobal::sharedInstance().setLogoutType("kicked");
+}
 
 void ServerCommunicator::startResponseTimerByTimeLimit(std::int64_t limit) {
     responseTimeLimit_ = limit;
@@ -361,9 +379,12 @@ void ServerCommunicator::checkIsGetResponse() {
     stopResponseTimer();
 }
 
-// --- Prepared requests and JSON upload ---------------------------------------------------------------
+// --- Prepared requests and JSON upload
+// ---------------------------------------------------------------
 
-void ServerCommunicator::getDataFromUrl(const std::string& url) { requestAsynchronous_needAccessToken(url, false); }
+void ServerCommunicator::getDataFromUrl(const std::string& url) {
+    requestAsynchronous_needAccessToken(url, false);
+}
 
 void ServerCommunicator::makeFormRequest(const std::string& url) {
     auto request = net::HttpRequest::create(url);
@@ -371,25 +392,32 @@ void ServerCommunicator::makeFormRequest(const std::string& url) {
     replaceRequest(std::move(request));
 }
 
-void ServerCommunicator::makePlainRequest(const std::string& url) { replaceRequest(net::HttpRequest::create(url)); }
+void ServerCommunicator::makePlainRequest(const std::string& url) {
+    replaceRequest(net::HttpRequest::create(url));
+}
 
-void ServerCommunicator::setPostValue_forKey(const std::optional<std::string>& value, const std::string& key) {
+void ServerCommunicator::setPostValue_forKey(const std::optional<std::string>& value,
+                                             const std::string& key) {
     if (request_ && value) request_->addPostValue(key, *value);
 }
 
-void ServerCommunicator::setFile_forKey(const std::optional<std::string>& path, const std::string& key) {
+void ServerCommunicator::setFile_forKey(const std::optional<std::string>& path,
+                                        const std::string& key) {
     if (request_ && path) request_->addFile(key, *path);
 }
 
-void ServerCommunicator::setData_forKey(const std::optional<base::Bytes>& data, const std::string& key) {
-    if (request_ && data) request_->addData(key, std::vector<std::uint8_t>(data->begin(), data->end()), key);
+void ServerCommunicator::setData_forKey(const std::optional<base::Bytes>& data,
+                                        const std::string& key) {
+    if (request_ && data)
+        request_->addData(key, std::vector<std::uint8_t>(data->begin(), data->end()), key);
 }
 
 void ServerCommunicator::setHeaderEtag(const std::optional<std::string>& etag) {
     if (request_ && etag) request_->addRequestHeader("If-None-Match", *etag);
 }
 
-void ServerCommunicator::postJsonData_toUrl_infoId(const std::optional<base::Bytes>& data, const std::string& url,
+void ServerCommunicator::postJsonData_toUrl_infoId(const std::optional<base::Bytes>& data,
+                                                   const std::string& url,
                                                    const std::optional<std::string>& infoId) {
     auto request = net::HttpRequest::create(url);
     request->addRequestHeader("User-Agent", net::HttpRequest::defaultUserAgent());
@@ -401,29 +429,34 @@ void ServerCommunicator::postJsonData_toUrl_infoId(const std::optional<base::Byt
     requestAsynchronous(std::nullopt);
 }
 
-void ServerCommunicator::postJsonData_toUrl(const std::optional<base::Bytes>& data, const std::string& url) {
+void ServerCommunicator::postJsonData_toUrl(const std::optional<base::Bytes>& data,
+                                            const std::string& url) {
     postJsonData_toUrl_infoId(data, url, std::nullopt);
 }
 
-bool ServerCommunicator::postJsonString_toPath_infoId(const std::string& jsonString, const std::string& path,
+bool ServerCommunicator::postJsonString_toPath_infoId(const std::string& jsonString,
+                                                      const std::string& path,
                                                       const std::string& infoId) {
     const auto token = getAccessToken();
     if (!token || token->empty()) return false;
-    auto request = net::HttpRequest::create(ServerManager::sharedInstance().getBaseServerAddress() + path +
-                                            "?access_token=" + net::percentEncode(*token));
+    auto request = net::HttpRequest::create(ServerManager::sharedInstance().getBaseServerAddress() +
+                                            path + "?access_token=" + net::percentEncode(*token));
     request->addRequestHeader("Request-ID", infoId);
     request->setPostBody(std::string_view(jsonString));
     request->setMethod("POST");
     replaceRequest(std::move(request));
-    requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(std::nullopt, false, "POST", true, true);
+    requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(std::nullopt, false, "POST",
+                                                                       true, true);
     return true;
 }
 
-// --- Utilities ------------------------------------------------------------------------------------------
+// --- Utilities
+// ------------------------------------------------------------------------------------------
 
 base::Value ServerCommunicator::parseObjectFromRequest(const net::HttpRequest& request) {
     const auto& data = request.responseData();
-    return ServerAnswer::parseObject(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    return ServerAnswer::parseObject(
+        std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 std::string ServerCommunicator::urlEncode(const std::string& text) {
@@ -442,9 +475,13 @@ std::string ServerCommunicator::urlEncode(const std::string& text) {
     return out;
 }
 
-std::string ServerCommunicator::getVersion() { return base::Bundle::main().shortVersion(); }
+std::string ServerCommunicator::getVersion() {
+    return base::Bundle::main().shortVersion();
+}
 
-std::optional<std::string> ServerCommunicator::getAccessToken() { return CommonInfoPersistenceManager::getTokenId(); }
+std::optional<std::string> ServerCommunicator::getAccessToken() {
+    return CommonInfoPersistenceManager::getTokenId();
+}
 
 std::optional<std::string> ServerCommunicator::tokenQueryOrUnauthorized() {
     const auto token = getAccessToken();
@@ -456,41 +493,50 @@ std::optional<std::string> ServerCommunicator::tokenQueryOrUnauthorized() {
     return "access_token=" + net::percentEncode(*token);
 }
 
-std::string ServerCommunicator::getBundleId() { return PLECommonTools::getBundleId(); }
-std::string ServerCommunicator::getServerAddress() { return {}; }
-std::string ServerCommunicator::getGetDataUrl(const std::optional<std::string>&) { return {}; }
+std::string ServerCommunicator::getBundleId() {
+    return PLECommonTools::getBundleId();
+}
+std::string ServerCommunicator::getServerAddress() {
+    return {};
+}
+std::string ServerCommunicator::getGetDataUrl(const std::optional<std::string>&) {
+    return {};
+}
 
-std::string ServerCommunicator::getBaseServerAddress() { return ServerManager::sharedInstance().getBaseServerAddress(); }
+std::string ServerCommunicator::getBaseServerAddress() {
+    return ServerManager::sharedInstance().getBaseServerAddress();
+}
 
 std::string ServerCommunicator::getExamBaseServerAddress() {
     return ServerManager::sharedInstance().getExamBaseServerAddress().value_or(std::string());
 }
 
-// --- Download mode ---------------------------------------------------------------------------------------
+// --- Download mode
+// ---------------------------------------------------------------------------------------
 
-void ServerCommunicator::getResourceData_withCategoryId(const std::string& resourceId,
-                                                        const std::optional<std::string>& categoryId) {
+void ServerCommunicator::getResourceData_withCategoryId(
+    const std::string& resourceId, const std::optional<std::string>& categoryId) {
     getResourceData_withCategoryId_checkReceiveData(resourceId, categoryId, true);
 }
 
-void ServerCommunicator::getResourceData_withCategoryId_checkReceiveData(const std::string& resourceId,
-                                                                         const std::optional<std::string>& categoryId,
-                                                                         bool checkReceiveData) {
+void ServerCommunicator::getResourceData_withCategoryId_checkReceiveData(
+    const std::string& resourceId, const std::optional<std::string>& categoryId,
+    bool checkReceiveData) {
     checkReceiveData_ = checkReceiveData;
     currentResourceId_ = resourceId;
     requestAsynchronous(getResourceURL_withCategoryId(resourceId, categoryId));
 }
 
-std::string ServerCommunicator::getResourceURL_withCategoryId(const std::string& resourceId,
-                                                              const std::optional<std::string>& categoryId) {
+std::string ServerCommunicator::getResourceURL_withCategoryId(
+    const std::string& resourceId, const std::optional<std::string>& categoryId) {
     return getResourceURL_withCategoryId_needAccess(resourceId, categoryId, false);
 }
 
-std::string ServerCommunicator::getResourceURL_withCategoryId_needAccess(const std::string& resourceId,
-                                                                         const std::optional<std::string>& categoryId,
-                                                                         bool) {
-    return getServerAddress() + "/" + getGetDataUrl(categoryId ? categoryId : std::optional<std::string>("data")) +
-           "/" + net::percentEncode(resourceId);
+std::string ServerCommunicator::getResourceURL_withCategoryId_needAccess(
+    const std::string& resourceId, const std::optional<std::string>& categoryId, bool) {
+    return getServerAddress() + "/" +
+           getGetDataUrl(categoryId ? categoryId : std::optional<std::string>("data")) + "/" +
+           net::percentEncode(resourceId);
 }
 
 std::string ServerCommunicator::getDownloadDestinationPath() {
@@ -499,7 +545,8 @@ std::string ServerCommunicator::getDownloadDestinationPath() {
     if (!path) return {};
     if (!base::FileManager::exists(*path)) {
         const auto slash = path->rfind('/');
-        if (slash != std::string::npos) PathTools::createFolderIfFileNotExists(path->substr(0, slash));
+        if (slash != std::string::npos)
+            PathTools::createFolderIfFileNotExists(path->substr(0, slash));
     }
     return *path;
 }

@@ -39,15 +39,15 @@ class View;
 }
 
 class ServerCommunicator : public std::enable_shared_from_this<ServerCommunicator> {
-public:
+  public:
     ServerCommunicator();
     virtual ~ServerCommunicator();
     ServerCommunicator(const ServerCommunicator&) = delete;
     ServerCommunicator& operator=(const ServerCommunicator&) = delete;
 
     // The unauthorised alert: title "提示", the message, one button "OK" whose action is onOK.
-    using AlertPresenter =
-        std::function<void(const std::string& title, const std::string& message, std::function<void()> onOK)>;
+    using AlertPresenter = std::function<void(const std::string& title, const std::string& message,
+                                              std::function<void()> onOK)>;
     // Replaces how the alert is shown (tests answer it themselves); nullptr goes back to the
     // app's block alert, whose "OK" runs onOK.
     static void setUnauthorizedAlertPresenter(AlertPresenter presenter);
@@ -56,7 +56,9 @@ public:
 
     // --- Properties --------------------------------------------------------------------------
     std::shared_ptr<ServerCommunicatorDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<ServerCommunicatorDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<ServerCommunicatorDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
     std::int64_t tag() const { return tag_; }
     void setTag(std::int64_t tag) { tag_ = tag; }
     // Handed back with completion and failure; nil means none (and selects the plain callbacks).
@@ -69,9 +71,13 @@ public:
     bool isIdle() const { return isIdle_; }
     void setIsIdle(bool idle) { isIdle_ = idle; }
     std::shared_ptr<ui::View> loadingParentView() const { return loadingParentView_.lock(); }
-    void setLoadingParentView(std::weak_ptr<ui::View> view) { loadingParentView_ = std::move(view); }
+    void setLoadingParentView(std::weak_ptr<ui::View> view) {
+        loadingParentView_ = std::move(view);
+    }
     const std::string& downloadDestinationPath() const { return downloadDestinationPath_; }
-    void setDownloadDestinationPath(std::string path) { downloadDestinationPath_ = std::move(path); }
+    void setDownloadDestinationPath(std::string path) {
+        downloadDestinationPath_ = std::move(path);
+    }
     const std::optional<std::string>& waitingMessage() const { return waitingMessage_; }
     void setWaitingMessage(std::optional<std::string> text) { waitingMessage_ = std::move(text); }
     // The current request (nullptr when none); callbacks hand the owner this object.
@@ -81,7 +87,8 @@ public:
     bool isRunning() const;
 
     // --- Preparation and clearing --------------------------------------------------------------
-    void prepare_loadingInView(std::weak_ptr<ServerCommunicatorDelegate> delegate, std::shared_ptr<ui::View> view);
+    void prepare_loadingInView(std::weak_ptr<ServerCommunicatorDelegate> delegate,
+                               std::shared_ptr<ui::View> view);
     void prepare_loadingInView_waitingMessage(std::weak_ptr<ServerCommunicatorDelegate> delegate,
                                               std::shared_ptr<ui::View> view,
                                               std::optional<std::string> waitingMessage);
@@ -92,20 +99,22 @@ public:
 
     // --- The request road ----------------------------------------------------------------------
     void requestAsynchronous(const std::optional<std::string>& url);
-    void requestAsynchronous_needAccessToken(const std::optional<std::string>& url, bool needAccessToken);
-    void requestAsynchronousPOST_needAccessToken(const std::optional<std::string>& url, bool needAccessToken);
+    void requestAsynchronous_needAccessToken(const std::optional<std::string>& url,
+                                             bool needAccessToken);
+    void requestAsynchronousPOST_needAccessToken(const std::optional<std::string>& url,
+                                                 bool needAccessToken);
     void requestAsynchronous_needAccessToken_requestMethod(const std::optional<std::string>& url,
-                                                           bool needAccessToken, const std::string& method);
-    void requestAsynchronous_needAccessToken_requestMethod_autoStart(const std::optional<std::string>& url,
-                                                                     bool needAccessToken,
-                                                                     const std::string& method, bool autoStart);
+                                                           bool needAccessToken,
+                                                           const std::string& method);
+    void requestAsynchronous_needAccessToken_requestMethod_autoStart(
+        const std::optional<std::string>& url, bool needAccessToken, const std::string& method,
+        bool autoStart);
     // The road itself. A URL: a new request (token appended when asked; without a saved token
     // the unauthorised handling runs and nothing is sent). No URL: the request an endpoint has
     // placed in request() goes out as it is.
-    void requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(const std::optional<std::string>& url,
-                                                                            bool needAccessToken,
-                                                                            const std::string& method,
-                                                                            bool autoStart, bool isJson);
+    void requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(
+        const std::optional<std::string>& url, bool needAccessToken, const std::string& method,
+        bool autoStart, bool isJson);
     // Starts the current request (after the caller added headers to a request made with autoStart
     // off).
     void startRequest();
@@ -150,14 +159,16 @@ public:
     virtual std::string getGetDataUrl(const std::optional<std::string>& courseId);
 
     // --- Download mode ---------------------------------------------------------------------------
-    void getResourceData_withCategoryId(const std::string& resourceId, const std::optional<std::string>& categoryId);
-    void getResourceData_withCategoryId_checkReceiveData(const std::string& resourceId,
-                                                         const std::optional<std::string>& categoryId,
-                                                         bool checkReceiveData);
+    void getResourceData_withCategoryId(const std::string& resourceId,
+                                        const std::optional<std::string>& categoryId);
+    void getResourceData_withCategoryId_checkReceiveData(
+        const std::string& resourceId, const std::optional<std::string>& categoryId,
+        bool checkReceiveData);
     std::string getResourceURL_withCategoryId(const std::string& resourceId,
                                               const std::optional<std::string>& categoryId);
-    std::string getResourceURL_withCategoryId_needAccess(const std::string& resourceId,
-                                                         const std::optional<std::string>& categoryId, bool needAccess);
+    std::string getResourceURL_withCategoryId_needAccess(
+        const std::string& resourceId, const std::optional<std::string>& categoryId,
+        bool needAccess);
     // The cache path of currentResourceId (its folder is made); "" for an id that is not 32 hex
     // digits, which is then never downloaded to a path.
     std::string getDownloadDestinationPath();
@@ -169,22 +180,23 @@ public:
     void loginWithUsername_password(const std::string& username, const std::string& password);
     virtual void getAccountInfo();
     void changeNickname(const std::string& name);
-    void changePasswordWithCurrentPassword_newPassword(const std::string& password, const std::string& newPassword);
+    void changePasswordWithCurrentPassword_newPassword(const std::string& password,
+                                                       const std::string& newPassword);
     void getBackPassword(const std::string& email);
     void modifyProfile(const base::Value& profile);
     void postAvatar(const std::string& avatarUrl);
-    void submitRegisterInfoWithUsername_password_nickname_avatar(const std::string& username,
-                                                                 const std::string& password,
-                                                                 const std::optional<std::string>& nickname,
-                                                                 const std::optional<std::string>& avatar);
-    void submitRegisterInfoWithUsername_password(const std::string& username, const std::string& password);
+    void submitRegisterInfoWithUsername_password_nickname_avatar(
+        const std::string& username, const std::string& password,
+        const std::optional<std::string>& nickname, const std::optional<std::string>& avatar);
+    void submitRegisterInfoWithUsername_password(const std::string& username,
+                                                 const std::string& password);
     void verifyInvitationCode(const std::string& code);
     void checkUsername(const std::string& username);
     void getConfig();
 
     void uploadDeviceId(const std::string& deviceMark);
-    void uploadPushTokenWithDeviceId_Type_token(const std::string& deviceMark, const std::string& type,
-                                                const std::string& token);
+    void uploadPushTokenWithDeviceId_Type_token(const std::string& deviceMark,
+                                                const std::string& type, const std::string& token);
     void buildUserId_deviceId_relationship(const std::string& userId, const std::string& deviceMark,
                                            const std::string& relationship);
     void getNotificationList();
@@ -199,12 +211,14 @@ public:
     void getBookCategoryInfo(std::int64_t bookId);
     void getCourseResourceInfo(const std::string& courseId);
     void getBookshelfInfoByCatalog(std::int64_t catalogId);
-    void getBookshelfInfoByCatalog_etag(std::int64_t catalogId, const std::optional<std::string>& etag);
+    void getBookshelfInfoByCatalog_etag(std::int64_t catalogId,
+                                        const std::optional<std::string>& etag);
     void getCatalogsCourseCount();
     // nextUrl comes from a previous answer's "Link" header and already holds a query.
     void getClassCourseHistoryDateLineNextPageByUrl(const std::string& nextUrl);
     void getExamInfoByCategoryId(const std::string& courseId);
-    void getExamInfoByCategoryId_etag(const std::string& courseId, const std::optional<std::string>& etag);
+    void getExamInfoByCategoryId_etag(const std::string& courseId,
+                                      const std::optional<std::string>& etag);
     void getExamResourceInfo(const std::string& courseId);
 
     void getResourceVersionInfo();
@@ -222,21 +236,23 @@ public:
     void submitAuditStatusWithId_andStatus(std::int32_t auditId, std::int32_t status);
     void getTagsByCategoryId_pageId(const std::string& courseId, const std::string& pageId);
     void getHintsTagsByInput(const std::string& text);
-    void addTags_byCategoryId_pageId(const std::vector<std::string>& values, const std::string& courseId,
-                                     const std::string& pageId);
+    void addTags_byCategoryId_pageId(const std::vector<std::string>& values,
+                                     const std::string& courseId, const std::string& pageId);
 
     // Kept from the first version for code built against it: the API and exam base addresses.
     static std::string getBaseServerAddress();
     static std::string getExamBaseServerAddress();
 
-protected:
+  protected:
     // "access_token=<token>" for URLs that carry the token themselves; nullopt (after the
     // unauthorised handling, nothing to send) when no token is saved.
     std::optional<std::string> tokenQueryOrUnauthorized();
     // Sends a prepared form POST with the fields in order (missing values skipped).
-    void sendForm(const std::string& url, const std::vector<std::pair<std::string, std::optional<std::string>>>& fields);
+    void sendForm(const std::string& url,
+                  const std::vector<std::pair<std::string, std::optional<std::string>>>& fields);
     // GET with an entity tag in "If-None-Match" (only when given).
-    void sendGetWithEtag(const std::string& url, bool needAccessToken, const std::optional<std::string>& etag);
+    void sendGetWithEtag(const std::string& url, bool needAccessToken,
+                         const std::optional<std::string>& etag);
     // A JSON record upload: POST of the text to <API><path>?access_token=..., "Request-ID" with
     // the record id, JSON headers. False (and nothing sent, no callback) without a saved token.
     bool postJsonString_toPath_infoId(const std::string& jsonString, const std::string& path,
@@ -244,7 +260,7 @@ protected:
 
     double timeOutSeconds_ = 0;  // one-shot time-out for the next request
 
-private:
+  private:
     void resetVariables();
     // The shared waiting overlay in loadingParentView (with waitingMessage as its title).
     void showLoadingAnimation();

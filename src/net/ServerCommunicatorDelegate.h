@@ -15,10 +15,11 @@ class HttpRequest;
 }
 
 class ServerCommunicatorDelegate {
-public:
+  public:
     virtual ~ServerCommunicatorDelegate() = default;
 
-    // A failure (no answer, a time-out, a status other than 2xx and 401) with no object handed back.
+    // A failure (no answer, a time-out, a status other than 2xx and 401) with no object handed
+    // back.
     virtual void handleRequestFail(net::HttpRequest&) {}
     // A 2xx answer with no object handed back.
     virtual void handleRequestCompletion(net::HttpRequest&) {}
@@ -26,7 +27,8 @@ public:
     virtual void handleProgressedBytes_totalBytes(std::uint64_t, std::uint64_t) {}
     // Download progress in the received-bytes mode: bytes of this report, expected total, the
     // speed of this report in KB per second and the communicator's tag.
-    virtual void handleProgressedBytes_totalBytes_speed_tag(std::uint64_t, std::uint64_t, float, std::int64_t) {}
+    virtual void handleProgressedBytes_totalBytes_speed_tag(std::uint64_t, std::uint64_t, float,
+                                                            std::int64_t) {}
     // Declared for owners; the communicator never calls it.
     virtual void handleReceivedData_resourceId(const base::Bytes&, const std::string&) {}
     // The answer's headers arrived (read them from the request, an "Etag" say).

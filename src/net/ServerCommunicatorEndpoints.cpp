@@ -3,26 +3,39 @@
 
 #include "base/Settings.h"
 #include "net/HttpRequest.h"
-#include "src/net/ServerCommunicator.h"
-#include "src/net/ServerManager.h"
 #include "net/URL.h"
 #include "src/Common/CommonGlobal.h"
+#include "src/net/ServerCommunicator.h"
+#include "src/net/ServerManager.h"
 
 namespace {
-std::string api() { return ServerManager::sharedInstance().getBaseServerAddress(); }
-std::string login() { return ServerManager::sharedInstance().getLoginServerAddress(); }
-std::string exam() { return ServerManager::sharedInstance().getExamBaseServerAddress().value_or(std::string()); }
-std::string host() { return ServerManager::sharedInstance().getHost().value_or(std::string()); }
-std::string asset() { return ServerManager::sharedInstance().getAssetUrl().value_or(std::string()); }
-std::string enc(std::string_view text) { return net::percentEncode(text); }
+std::string api() {
+    return ServerManager::sharedInstance().getBaseServerAddress();
+}
+std::string login() {
+    return ServerManager::sharedInstance().getLoginServerAddress();
+}
+std::string exam() {
+    return ServerManager::sharedInstance().getExamBaseServerAddress().value_or(std::string());
+}
+std::string host() {
+    return ServerManager::sharedInstance().getHost().value_or(std::string());
+}
+std::string asset() {
+    return ServerManager::sharedInstance().getAssetUrl().value_or(std::string());
+}
+std::string enc(std::string_view text) {
+    return net::percentEncode(text);
+}
 bool hasToken() {
     const auto token = ServerCommunicator::getAccessToken();
     return token && !token->empty();
 }
 }  // namespace
 
-void ServerCommunicator::sendForm(const std::string& url,
-                                  const std::vector<std::pair<std::string, std::optional<std::string>>>& fields) {
+void ServerCommunicator::sendForm(
+    const std::string& url,
+    const std::vector<std::pair<std::string, std::optional<std::string>>>& fields) {
     makeFormRequest(url);
     for (const auto& [key, value] : fields) setPostValue_forKey(value, key);
     requestAsynchronous(std::nullopt);
@@ -39,9 +52,11 @@ void ServerCommunicator::sendGetWithEtag(const std::string& url, bool needAccess
     startRequest();
 }
 
-// --- Account ------------------------------------------------------------------------------------------
+// --- Account
+// ------------------------------------------------------------------------------------------
 
-void ServerCommunicator::loginWithUsername_password(const std::string& username, const std::string& password) {
+void ServerCommunicator::loginWithUsername_password(const std::string& username,
+                                                    const std::string& password) {
     sendForm(login() + "/login", {{"username", username}, {"password", password}});
 }
 
@@ -55,10 +70,12 @@ void ServerCommunicator::changeNickname(const std::string& name) {
     if (q) sendForm(login() + "/user/changeNickname?" + *q, {{"name", name}});
 }
 
-void ServerCommunicator::changePasswordWithCurrentPassword_newPassword(const std::string& password,
-                                                                      const std::string& newPassword) {
+void ServerCommunicator::changePasswordWithCurrentPassword_newPassword(
+    const std::string& password, const std::string& newPassword) {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) sendForm(login() + "/user/changePassword?" + *q, {{"password", password}, {"newPassword", newPassword}});
+    if (q)
+        sendForm(login() + "/user/changePassword?" + *q,
+                 {{"password", password}, {"newPassword", newPassword}});
 }
 
 void ServerCommunicator::getBackPassword(const std::string& email) {
@@ -69,9 +86,11 @@ void ServerCommunicator::modifyProfile(const base::Value& profile) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
     auto field = [&](const char* key) -> std::optional<std::string> {
-        return profile.has(key) ? std::optional<std::string>(profile.get(key).stringValue()) : std::nullopt;
+        return profile.has(key) ? std::optional<std::string>(profile.get(key).stringValue())
+                                : std::nullopt;
     };
-    sendForm(login() + "/user/profile?" + *q, {{"realname", field("realname")}, {"email", field("email")}});
+    sendForm(login() + "/user/profile?" + *q,
+             {{"realname", field("realname")}, {"email", field("email")}});
 }
 
 void ServerCommunicator::postAvatar(const std::string& avatarUrl) {
@@ -80,8 +99,8 @@ void ServerCommunicator::postAvatar(const std::string& avatarUrl) {
 }
 
 void ServerCommunicator::submitRegisterInfoWithUsername_password_nickname_avatar(
-    const std::string& username, const std::string& password, const std::optional<std::string>& nickname,
-    const std::optional<std::string>& avatar) {
+    const std::string& username, const std::string& password,
+    const std::optional<std::string>& nickname, const std::optional<std::string>& avatar) {
     auto ifNotEmpty = [](const std::optional<std::string>& v) {
         return v && !v->empty() ? v : std::optional<std::string>();
     };
@@ -104,20 +123,26 @@ void ServerCommunicator::checkUsername(const std::string& username) {
     requestAsynchronous_needAccessToken(login() + "/register?username=" + enc(username), false);
 }
 
-void ServerCommunicator::getConfig() { requestAsynchronous(login() + "/config"); }
+void ServerCommunicator::getConfig() {
+    requestAsynchronous(login() + "/config");
+}
 
-// --- Device, push and notifications ------------------------------------------------------------------
+// --- Device, push and notifications
+// ------------------------------------------------------------------
 
 void ServerCommunicator::uploadDeviceId(const std::string& deviceMark) {
     sendForm(api() + "/device/add_device", {{"deviceMark", deviceMark}});
 }
 
 void ServerCommunicator::uploadPushTokenWithDeviceId_Type_token(const std::string& deviceMark,
-                                                                const std::string& type, const std::string& token) {
-    sendForm(api() + "/token/addtoken", {{"deviceMark", deviceMark}, {"type", type}, {"token", token}});
+                                                                const std::string& type,
+                                                                const std::string& token) {
+    sendForm(api() + "/token/addtoken",
+             {{"deviceMark", deviceMark}, {"type", type}, {"token", token}});
 }
 
-void ServerCommunicator::buildUserId_deviceId_relationship(const std::string& userId, const std::string& deviceMark,
+void ServerCommunicator::buildUserId_deviceId_relationship(const std::string& userId,
+                                                           const std::string& deviceMark,
                                                            const std::string& relationship) {
     if (!getAccessToken()) return;  // only while a login exists; silently otherwise
     const auto q = tokenQueryOrUnauthorized();
@@ -129,7 +154,8 @@ void ServerCommunicator::buildUserId_deviceId_relationship(const std::string& us
 
 void ServerCommunicator::getNotificationList() {
     if (!hasToken()) return;
-    requestAsynchronous_needAccessToken(api() + "/notification/list?readed=0&" + *tokenQueryOrUnauthorized(), false);
+    requestAsynchronous_needAccessToken(
+        api() + "/notification/list?readed=0&" + *tokenQueryOrUnauthorized(), false);
 }
 
 void ServerCommunicator::consumeNotificationByIdArray(const std::vector<std::string>& ids) {
@@ -140,7 +166,8 @@ void ServerCommunicator::consumeNotificationByIdArray(const std::vector<std::str
     requestAsynchronous(std::nullopt);
 }
 
-// --- Chat accounts and friends -----------------------------------------------------------------------
+// --- Chat accounts and friends
+// -----------------------------------------------------------------------
 
 void ServerCommunicator::resignEasemobWithUserNames(const std::vector<std::string>& userIds) {
     const auto q = tokenQueryOrUnauthorized();
@@ -152,8 +179,8 @@ void ServerCommunicator::resignEasemobWithUserNames(const std::vector<std::strin
 
 void ServerCommunicator::getUserFriendsList() {
     if (!hasToken()) return;
-    requestAsynchronous_needAccessToken(api() + "/user/relationship/easemob?flag=false&" + *tokenQueryOrUnauthorized(),
-                                        false);
+    requestAsynchronous_needAccessToken(
+        api() + "/user/relationship/easemob?flag=false&" + *tokenQueryOrUnauthorized(), false);
 }
 
 void ServerCommunicator::getAccountInfoByEasemobUsernames(const std::vector<std::string>& names) {
@@ -165,10 +192,13 @@ void ServerCommunicator::getAccountInfoByEasemobUsernames(const std::vector<std:
 
 void ServerCommunicator::buildFriendshipByUserId(std::int64_t userId) {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) requestAsynchronous_needAccessToken(api() + "/friends_recommend/auto?user_id=" + std::to_string(userId) + "&" + *q, false);
+    if (q)
+        requestAsynchronous_needAccessToken(
+            api() + "/friends_recommend/auto?user_id=" + std::to_string(userId) + "&" + *q, false);
 }
 
-// --- Catalogue, books, courses and paging ---------------------------------------------------------------
+// --- Catalogue, books, courses and paging
+// ---------------------------------------------------------------
 
 void ServerCommunicator::getCourseCatalogByEtag(const std::optional<std::string>& etag) {
     sendGetWithEtag(api() + "/catalog", true, etag);
@@ -187,12 +217,17 @@ void ServerCommunicator::getBookshelfInfoByCatalog(std::int64_t catalogId) {
     getBookshelfInfoByCatalog_etag(catalogId, std::nullopt);
 }
 
-void ServerCommunicator::getBookshelfInfoByCatalog_etag(std::int64_t catalogId, const std::optional<std::string>& etag) {
+void ServerCommunicator::getBookshelfInfoByCatalog_etag(std::int64_t catalogId,
+                                                        const std::optional<std::string>& etag) {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) sendGetWithEtag(api() + "/book?catalog_id=" + std::to_string(catalogId) + "&" + *q, false, etag);
+    if (q)
+        sendGetWithEtag(api() + "/book?catalog_id=" + std::to_string(catalogId) + "&" + *q, false,
+                        etag);
 }
 
-void ServerCommunicator::getCatalogsCourseCount() { requestAsynchronous(api() + "/report/catalog/course/finished"); }
+void ServerCommunicator::getCatalogsCourseCount() {
+    requestAsynchronous(api() + "/report/catalog/course/finished");
+}
 
 void ServerCommunicator::getClassCourseHistoryDateLineNextPageByUrl(const std::string& nextUrl) {
     const auto q = tokenQueryOrUnauthorized();
@@ -212,7 +247,8 @@ void ServerCommunicator::getExamResourceInfo(const std::string& courseId) {
     requestAsynchronous("http://" + host() + "/pebase/lesson/" + enc(courseId) + "/data");
 }
 
-// --- Asset server, data collection, upload policy and checks --------------------------------------------
+// --- Asset server, data collection, upload policy and checks
+// --------------------------------------------
 
 void ServerCommunicator::getResourceVersionInfo() {
     startResponseTimerByTimeLimit(5);
@@ -242,11 +278,16 @@ void ServerCommunicator::pingWithTimeout(std::int64_t limit) {
     requestAsynchronous_needAccessToken("http://" + host() + "/ping", false);
 }
 
-void ServerCommunicator::getDataCollectionQueueInfo() { requestAsynchronous_needAccessToken(api() + "/info", false); }
+void ServerCommunicator::getDataCollectionQueueInfo() {
+    requestAsynchronous_needAccessToken(api() + "/info", false);
+}
 
-void ServerCommunicator::getUserIpForDataCollection() { requestAsynchronous_needAccessToken(api() + "/ip", false); }
+void ServerCommunicator::getUserIpForDataCollection() {
+    requestAsynchronous_needAccessToken(api() + "/ip", false);
+}
 
-void ServerCommunicator::getOssPolicyInfoWithDestination(const std::optional<std::string>& objectKey) {
+void ServerCommunicator::getOssPolicyInfoWithDestination(
+    const std::optional<std::string>& objectKey) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
     std::string url = api() + "/osspolicy?" + *q;
@@ -259,7 +300,8 @@ void ServerCommunicator::testSLB() {
     if (!address.empty()) requestAsynchronous_needAccessToken(address + "/", false);
 }
 
-// --- In-house audit and tag routes --------------------------------------------------------------------
+// --- In-house audit and tag routes
+// --------------------------------------------------------------------
 
 std::string ServerCommunicator::getInnerServerBase() {
     const auto& list = ServerManager::sharedInstance().serverList();
@@ -267,19 +309,22 @@ std::string ServerCommunicator::getInnerServerBase() {
 }
 
 void ServerCommunicator::getAuditStatus(const std::string& identifier) {
-    requestAsynchronous_needAccessToken(getInnerServerBase() + "/manager/audit/" + enc(identifier), false);
+    requestAsynchronous_needAccessToken(getInnerServerBase() + "/manager/audit/" + enc(identifier),
+                                        false);
 }
 
-void ServerCommunicator::submitAuditStatusWithId_andStatus(std::int32_t auditId, std::int32_t status) {
+void ServerCommunicator::submitAuditStatusWithId_andStatus(std::int32_t auditId,
+                                                           std::int32_t status) {
     sendForm(getInnerServerBase() + "/manager/audit",
              {{"id", std::to_string(auditId)},
               {"status", std::to_string(status)},
               {"username", CommonGlobal::sharedInstance().currentUsername()}});
 }
 
-void ServerCommunicator::getTagsByCategoryId_pageId(const std::string& courseId, const std::string& pageId) {
-    requestAsynchronous_needAccessToken(getInnerServerBase() + "/manager/l/" + enc(courseId) + "/" + enc(pageId) + "/tags",
-                                        false);
+void ServerCommunicator::getTagsByCategoryId_pageId(const std::string& courseId,
+                                                    const std::string& pageId) {
+    requestAsynchronous_needAccessToken(
+        getInnerServerBase() + "/manager/l/" + enc(courseId) + "/" + enc(pageId) + "/tags", false);
 }
 
 void ServerCommunicator::getHintsTagsByInput(const std::string& text) {
@@ -287,8 +332,10 @@ void ServerCommunicator::getHintsTagsByInput(const std::string& text) {
 }
 
 void ServerCommunicator::addTags_byCategoryId_pageId(const std::vector<std::string>& values,
-                                                     const std::string& courseId, const std::string& pageId) {
-    makeFormRequest(getInnerServerBase() + "/manager/l/" + enc(courseId) + "/" + enc(pageId) + "/tags");
+                                                     const std::string& courseId,
+                                                     const std::string& pageId) {
+    makeFormRequest(getInnerServerBase() + "/manager/l/" + enc(courseId) + "/" + enc(pageId) +
+                    "/tags");
     for (const auto& value : values) setPostValue_forKey(value, "values");
     requestAsynchronous(std::nullopt);
 }

@@ -17,5 +17,5 @@ struct ServerInfo {
     std::string examBaseUrl;   // path word of the exam address
     std::string eventBaseUrl = "event";
     std::string secondaryDomainName;  // sub-domain in front of the host for the API address
-    std::string assetUrl;      // host of the asset server (callers put "http://" in front)
+    std::string assetUrl;             // host of the asset server (callers put "http://" in front)
 };

@@ -1,13 +1,13 @@
 #include "src/net/ServerListViewController.h"
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
-#include "src/net/ServerManager.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/net/ServerManager.h"
 #include "ui/BarButtonItem.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -19,7 +19,8 @@ ServerListViewController::ServerListViewController(ui::TableViewStyle style) : s
 
 void ServerListViewController::loadView() {
     tableView_ = ui::TableView::create(ui::Screen::mainScreen().bounds(), style_);
-    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                    ui::Autoresizing::FlexibleHeight);
     setView(tableView_);
 }
 
@@ -29,8 +30,8 @@ void ServerListViewController::viewDidLoad() {
     setEdgesForExtendedLayout(ui::RectEdges::None);
     const auto self = sharedAs<ServerListViewController>();
     std::weak_ptr<ServerListViewController> weakSelf = self;
-    navigationItem()->setRightBarButtonItem(
-        ui::BarButtonItem::create("关闭", ui::BarButtonItemStyle::Plain, [weakSelf](ui::BarButtonItem&) {
+    navigationItem()->setRightBarButtonItem(ui::BarButtonItem::create(
+        "关闭", ui::BarButtonItemStyle::Plain, [weakSelf](ui::BarButtonItem&) {
             if (auto self = weakSelf.lock()) self->dismissViewControllerAnimated(true);
         }));
     serverList_ = ServerManager::sharedInstance().serverList();
@@ -71,7 +72,8 @@ std::shared_ptr<ui::TableViewCell> ServerListViewController::tableView_cellForRo
     gfx::ImagePtr icon = gfx::Image::imageNamed(iconNameForRow(indexPath.row));
     cell->imageView()->setImage(icon ? icon->scaledToHeight(kIconHeight) : nullptr);
     const bool current = info.serverId == CommonInfoPersistenceManager::getServerId();
-    cell->setAccessoryType(current ? ui::TableViewCellAccessoryType::Checkmark : ui::TableViewCellAccessoryType::None);
+    cell->setAccessoryType(current ? ui::TableViewCellAccessoryType::Checkmark
+                                   : ui::TableViewCellAccessoryType::None);
     return cell;
 }
 
@@ -89,8 +91,8 @@ void ServerListViewController::tableView_didSelectRowAtIndexPath(ui::TableView& 
     // the teacher's settings show the new server and the student edition logs out.
     dismissViewControllerAnimated(true, [] {
         if (!CommonGlobal::sharedInstance().currentUsername()) return;
-        base::NotificationCenter::defaultCenter().post(PLECommonTools::isTeacherVersion() ? "SelectedServerList"
-                                                                                          : "Unauthorized");
+        base::NotificationCenter::defaultCenter().post(
+            PLECommonTools::isTeacherVersion() ? "SelectedServerList" : "Unauthorized");
     });
 }
 

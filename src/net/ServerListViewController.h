@@ -21,12 +21,13 @@
 class ServerListViewController : public ui::ViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate {
-public:
+  public:
     static constexpr const char* kCellIdentifier = "Cell";
     static constexpr double kIconHeight = 30;
 
     explicit ServerListViewController(ui::TableViewStyle style = ui::TableViewStyle::Grouped);
-    static std::shared_ptr<ServerListViewController> create(ui::TableViewStyle style = ui::TableViewStyle::Grouped) {
+    static std::shared_ptr<ServerListViewController> create(
+        ui::TableViewStyle style = ui::TableViewStyle::Grouped) {
         return ui::ViewController::make<ServerListViewController>(style);
     }
     std::string className() const override { return "ServerListViewController"; }
@@ -34,10 +35,12 @@ public:
     void loadView() override;
     void viewDidLoad() override;
 
-    std::size_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::size_t section) override;
-    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                       const ui::IndexPath& indexPath) override;
-    void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    std::size_t tableView_numberOfRowsInSection(ui::TableView& tableView,
+                                                std::size_t section) override;
+    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
+                                           const ui::IndexPath& indexPath) override;
 
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override { return true; }
@@ -51,7 +54,7 @@ public:
     // The size of the row texts for the current device class.
     static double cellFontSize();
 
-private:
+  private:
     ui::TableViewStyle style_;
     std::shared_ptr<ui::TableView> tableView_;
     std::vector<ServerInfo> serverList_;

@@ -5,11 +5,11 @@
 
 #include "base/Settings.h"
 #include "base/TestReset.h"
-#include "src/net/ReachabilityManager.h"
 #include "services/ChatClient.h"
 #include "src/Common/CommonEnvironment.h"
-#include "src/Common/ServiceKeys.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/ServiceKeys.h"
+#include "src/net/ReachabilityManager.h"
 
 namespace {
 std::mutex instanceMutex;
@@ -23,7 +23,9 @@ base::Value serverSettings(const base::Value& servers, int id) {
     return {};
 }
 
-std::string portSuffix(int port) { return port > 0 ? ":" + std::to_string(port) : std::string(); }
+std::string portSuffix(int port) {
+    return port > 0 ? ":" + std::to_string(port) : std::string();
+}
 
 // "http://host[:port]/word", "http://host:port" or the bare host, as the exam and event
 // addresses are formed.
@@ -48,9 +50,9 @@ void ServerManager::resetForTesting() {
     instance.reset();
 }
 static const base::TestResetRegistration serverManagerReset("ServerManager", base::ResetLayer::App,
-                                                           [] {
-                                                               ServerManager::resetForTesting();
-                                                           });
+                                                            [] {
+                                                                ServerManager::resetForTesting();
+                                                            });
 
 ServerManager::ServerManager() {
     const base::Value servers = base::Settings::get("servers");
@@ -89,8 +91,11 @@ std::optional<std::string> ServerManager::getServerAddress(int serverId) const {
     for (const ServerInfo& info : serverList_) {
         if (info.serverId != serverId) continue;
         if (info.host.empty()) return std::nullopt;
-        std::string host = info.secondaryDomainName.empty() ? info.host : info.secondaryDomainName + "." + info.host;
-        return "http://" + host + portSuffix(info.port) + (info.apiBaseUrl.empty() ? "" : "/" + info.apiBaseUrl);
+        std::string host = info.secondaryDomainName.empty()
+                               ? info.host
+                               : info.secondaryDomainName + "." + info.host;
+        return "http://" + host + portSuffix(info.port) +
+               (info.apiBaseUrl.empty() ? "" : "/" + info.apiBaseUrl);
     }
     return std::nullopt;
 }
@@ -99,7 +104,9 @@ std::string ServerManager::getBaseServerAddress() const {
     return getServerAddress(kDefaultServerId).value_or(std::string());
 }
 
-std::string ServerManager::getLoginServerAddress() const { return getBaseServerAddress(); }
+std::string ServerManager::getLoginServerAddress() const {
+    return getBaseServerAddress();
+}
 
 std::optional<std::string> ServerManager::getExamBaseServerAddress() const {
     const ServerInfo* info = savedServer();
@@ -107,7 +114,9 @@ std::optional<std::string> ServerManager::getExamBaseServerAddress() const {
     return baseWithPathWord(*info, info->examBaseUrl, info->examBaseUrlPort);
 }
 
-std::optional<std::string> ServerManager::getCreateBookBaseServerAddress() const { return getExamBaseServerAddress(); }
+std::optional<std::string> ServerManager::getCreateBookBaseServerAddress() const {
+    return getExamBaseServerAddress();
+}
 
 std::optional<std::string> ServerManager::getEventBaseServerAddress() const {
     const ServerInfo* info = savedServer();
@@ -139,7 +148,8 @@ bool ServerManager::isLocalHost() const {
 }
 
 void ServerManager::checkDefaultServer() {
-    if (!CommonInfoPersistenceManager::hasSavedServerId()) CommonInfoPersistenceManager::setServerId(kDefaultServerId);
+    if (!CommonInfoPersistenceManager::hasSavedServerId())
+        CommonInfoPersistenceManager::setServerId(kDefaultServerId);
 }
 
 std::string ServerManager::chatAppKeyForServer(int serverId) const {
@@ -147,11 +157,14 @@ std::string ServerManager::chatAppKeyForServer(int serverId) const {
     return base::Settings::get("chatAppKeys").get(which).stringValue();
 }
 
-void ServerManager::initAppKeyForEaseMob() { resetAppKeyForEaseMob(CommonInfoPersistenceManager::getServerId()); }
+void ServerManager::initAppKeyForEaseMob() {
+    resetAppKeyForEaseMob(CommonInfoPersistenceManager::getServerId());
+}
 
 void ServerManager::resetAppKeyForEaseMob(int serverId) {
     registeredChatAppKey_ = chatAppKeyForServer(serverId);
-    services::ChatClient::sharedInstance().registerSDKWithAppKey_apnsCertName(registeredChatAppKey_, ServiceKeys::chatPushCertName());
+    services::ChatClient::sharedInstance().registerSDKWithAppKey_apnsCertName(
+        registeredChatAppKey_, ServiceKeys::chatPushCertName());
 }
 
 void ServerManager::startCheckReachability() {

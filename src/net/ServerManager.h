@@ -16,7 +16,7 @@
 #include "src/net/ServerInfo.h"
 
 class ServerManager {
-public:
+  public:
     static constexpr int kServerCount = 9;
     static constexpr int kDefaultServerId = 1;
 
@@ -55,7 +55,7 @@ public:
     // (set at launch).
     static void registerCommonEnvironment();
 
-private:
+  private:
     ServerManager();
     const ServerInfo* savedServer() const;
     std::vector<ServerInfo> serverList_;

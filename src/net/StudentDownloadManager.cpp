@@ -21,7 +21,8 @@ std::optional<std::string> StudentDownloadManager::reportedCourseId() const {
     return CommonEnvironment::currentRunCategoryId();
 }
 
-DownloadResourceInfo StudentDownloadManager::getFailedDownloadResourceInfo(DownloadResourceInfo info) const {
+DownloadResourceInfo StudentDownloadManager::getFailedDownloadResourceInfo(
+    DownloadResourceInfo info) const {
     info.setRole(0);
     info.setCourseId(reportedCourseId());
     return info;

@@ -7,13 +7,15 @@
 #include "src/net/DownloadManager.h"
 
 class StudentDownloadManager : public DownloadManager {
-public:
+  public:
     // A manager for exactly the listed resources that are not on disk yet, with no course.
-    static std::shared_ptr<StudentDownloadManager> initWithResourceList(const std::vector<std::string>& resourceList) {
+    static std::shared_ptr<StudentDownloadManager> initWithResourceList(
+        const std::vector<std::string>& resourceList) {
         return create<StudentDownloadManager>(resourceList);
     }
     static std::shared_ptr<StudentDownloadManager> initWithResourceList_categoryId(
-        const std::vector<std::string>& resourceList, const std::optional<std::string>& categoryId) {
+        const std::vector<std::string>& resourceList,
+        const std::optional<std::string>& categoryId) {
         return create<StudentDownloadManager>(resourceList, categoryId);
     }
     // Workers speak the student edition's address (a course's data under publication/<id>).
@@ -22,7 +24,7 @@ public:
     std::optional<std::string> reportedCourseId() const;
     DownloadResourceInfo getFailedDownloadResourceInfo(DownloadResourceInfo info) const override;
 
-protected:
+  protected:
     void initVariables() override;
     std::shared_ptr<StorageWrapperBase> createStorageWrapper() override;
 };

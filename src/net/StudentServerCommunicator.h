@@ -9,7 +9,7 @@
 #include "src/net/ServerCommunicator.h"
 
 class StudentServerCommunicator : public ServerCommunicator {
-public:
+  public:
     std::string getBundleId() override;
     std::string getServerAddress() override;
     std::string getGetDataUrl(const std::optional<std::string>& courseId) override;

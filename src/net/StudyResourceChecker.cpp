@@ -4,9 +4,9 @@
 #include <cctype>
 #include <unordered_map>
 
-#include "src/Common/PathTools.h"
 #include "base/Crypto.h"
 #include "base/FileManager.h"
+#include "src/Common/PathTools.h"
 #include "src/net/OnlineConfigParameters.h"
 
 namespace {
@@ -14,7 +14,8 @@ void appendText(std::vector<std::string>& out, const base::Value& value) {
     if (value.isString()) out.push_back(value.string());
 }
 std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 }  // namespace
@@ -24,7 +25,8 @@ std::vector<std::string> StudyResourceChecker::getMissedResources(const base::Va
     for (const base::Value& item : items.items()) {
         if (!item.isDictionary()) continue;
         const base::Value type = item.get("type");
-        const long long typeValue = type.isString() ? std::atoll(type.string().c_str()) : type.longLongValue();
+        const long long typeValue =
+            type.isString() ? std::atoll(type.string().c_str()) : type.longLongValue();
         if (typeValue == 1 || typeValue == 2) {
             for (const char* key : {"right", "wrong"}) {
                 const base::Value list = item.get(key);
@@ -33,24 +35,27 @@ std::vector<std::string> StudyResourceChecker::getMissedResources(const base::Va
                 }
             }
         }
-        for (const std::string& id : getMissingResources_info({"voice", "audio", "image"}, item)) ids.push_back(id);
+        for (const std::string& id : getMissingResources_info({"voice", "audio", "image"}, item))
+            ids.push_back(id);
     }
     return ids;
 }
 
-std::vector<std::string> StudyResourceChecker::getMissingResources_info(const std::vector<std::string>& keys,
-                                                                        const base::Value& item) {
+std::vector<std::string> StudyResourceChecker::getMissingResources_info(
+    const std::vector<std::string>& keys, const base::Value& item) {
     std::vector<std::string> out;
     for (const auto& key : keys) appendText(out, item.get(key));
     return out;
 }
 
-bool StudyResourceChecker::isValidResourceFile(const std::string& path, const std::string& resourceId) {
+bool StudyResourceChecker::isValidResourceFile(const std::string& path,
+                                               const std::string& resourceId) {
     const auto md5 = base::crypto::md5HexOfFile(path);
     return md5 && *md5 == lower(resourceId);
 }
 
-std::vector<std::string> StudyResourceChecker::getUnDownloadedResources(const std::vector<std::string>& ids) {
+std::vector<std::string> StudyResourceChecker::getUnDownloadedResources(
+    const std::vector<std::string>& ids) {
     // One pass: each distinct id is looked up once (a course lists the same picture many times),
     // and every copy of a present id goes.
     const bool verify = OnlineConfigParameters::integerValue("UmVerifyResource").value_or(0) == 1;

@@ -10,7 +10,7 @@
 #include "base/Value.h"
 
 class StudyResourceChecker {
-public:
+  public:
     // "right" and "wrong" of items of type 1 and 2, then "voice", "audio", "image" of every item;
     // order and repeats kept.
     static std::vector<std::string> getMissedResources(const base::Value& items);

@@ -1,7 +1,7 @@
 #include "src/net/TeacherDownloadManager.h"
 
-#include "src/net/TeacherServerCommunicator.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/net/TeacherServerCommunicator.h"
 
 std::shared_ptr<ServerCommunicator> TeacherDownloadManager::createServerCommunicator() {
     return std::make_shared<TeacherServerCommunicator>();
@@ -16,7 +16,8 @@ void TeacherDownloadManager::initVariables() {
     currentDownloadBookId_ = TeacherGlobal::sharedInstance().currentBookId();
 }
 
-DownloadResourceInfo TeacherDownloadManager::getFailedDownloadResourceInfo(DownloadResourceInfo info) const {
+DownloadResourceInfo TeacherDownloadManager::getFailedDownloadResourceInfo(
+    DownloadResourceInfo info) const {
     info.setRole(1);
     info.setCourseId(reportedCourseId());
     return info;

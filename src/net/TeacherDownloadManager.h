@@ -6,12 +6,12 @@
 #include "src/net/DownloadManager.h"
 
 class TeacherDownloadManager : public DownloadManager {
-public:
+  public:
     std::shared_ptr<ServerCommunicator> createServerCommunicator() override;
     // The course the failed downloads are reported for.
     std::optional<std::string> reportedCourseId() const;
     DownloadResourceInfo getFailedDownloadResourceInfo(DownloadResourceInfo info) const override;
 
-protected:
+  protected:
     void initVariables() override;
 };

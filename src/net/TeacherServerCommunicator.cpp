@@ -1,18 +1,28 @@
 #include "src/net/TeacherServerCommunicator.h"
 
 #include "base/Json.h"
-#include "src/net/ServerManager.h"
 #include "net/URL.h"
+#include "src/net/ServerManager.h"
 
 namespace {
-std::string api() { return ServerManager::sharedInstance().getBaseServerAddress(); }
-std::string exam() { return ServerManager::sharedInstance().getExamBaseServerAddress().value_or(std::string()); }
-std::string enc(std::string_view text) { return net::percentEncode(text); }
+std::string api() {
+    return ServerManager::sharedInstance().getBaseServerAddress();
+}
+std::string exam() {
+    return ServerManager::sharedInstance().getExamBaseServerAddress().value_or(std::string());
+}
+std::string enc(std::string_view text) {
+    return net::percentEncode(text);
+}
 }  // namespace
 
-std::string TeacherServerCommunicator::getBundleId() { return "com.pelinoredu.teacher"; }
+std::string TeacherServerCommunicator::getBundleId() {
+    return "com.pelinoredu.teacher";
+}
 
-std::string TeacherServerCommunicator::getServerAddress() { return api() + "/teacher"; }
+std::string TeacherServerCommunicator::getServerAddress() {
+    return api() + "/teacher";
+}
 
 std::string TeacherServerCommunicator::getGetDataUrl(const std::optional<std::string>& courseId) {
     return "exercise/" + enc(courseId.value_or(std::string())) + "/data";
@@ -24,7 +34,9 @@ void TeacherServerCommunicator::getCourseInfo(const std::string& courseId) {
     requestAsynchronous(getServerAddress() + "/exercise/" + enc(courseId));
 }
 
-void TeacherServerCommunicator::getNoRecommendCourseList() { requestAsynchronous(exam() + "/book/lesson/recommend/not"); }
+void TeacherServerCommunicator::getNoRecommendCourseList() {
+    requestAsynchronous(exam() + "/book/lesson/recommend/not");
+}
 
 void TeacherServerCommunicator::postPreferenceSettingWithGrade_andMaterial_andLevels(
     const std::optional<std::string>& grade, const std::optional<std::string>& material,
@@ -38,36 +50,44 @@ void TeacherServerCommunicator::postPreferenceSettingWithGrade_andMaterial_andLe
     requestAsynchronous(std::nullopt);
 }
 
-void TeacherServerCommunicator::getPreferenceData() { requestAsynchronous(api() + "/teacher/preference"); }
+void TeacherServerCommunicator::getPreferenceData() {
+    requestAsynchronous(api() + "/teacher/preference");
+}
 
 void TeacherServerCommunicator::getRecommenDataWithCatalogId_andGroupId_andEtag(
-    const std::string& catalogId, const std::optional<std::string>& groupId, const std::optional<std::string>& etag) {
+    const std::string& catalogId, const std::optional<std::string>& groupId,
+    const std::optional<std::string>& etag) {
     std::string url = api() + "/course/teacher/catalog/" + enc(catalogId);
     if (groupId) url += "/group/" + enc(*groupId);
     sendGetWithEtag(url, true, etag);
 }
 
 void TeacherServerCommunicator::getAllTeacherGuideInfo() {
-    requestAsynchronous(ServerManager::sharedInstance().getLoginServerAddress() + "/article/get_all");
+    requestAsynchronous(ServerManager::sharedInstance().getLoginServerAddress() +
+                        "/article/get_all");
 }
 
 void TeacherServerCommunicator::getHasCheckedByUserId(const std::string& userId) {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) requestAsynchronous_needAccessToken(api() + "/authentication?user_id=" + enc(userId) + "&" + *q, false);
+    if (q)
+        requestAsynchronous_needAccessToken(
+            api() + "/authentication?user_id=" + enc(userId) + "&" + *q, false);
 }
 
-void TeacherServerCommunicator::postPersonInfoByUserId_bookId_school_imagePath(const std::string& userId,
-                                                                               const std::optional<std::string>& bookId,
-                                                                               const std::string& school,
-                                                                               const std::string& imagePath) {
+void TeacherServerCommunicator::postPersonInfoByUserId_bookId_school_imagePath(
+    const std::string& userId, const std::optional<std::string>& bookId, const std::string& school,
+    const std::string& imagePath) {
     const auto q = tokenQueryOrUnauthorized();
     if (q) {
-        sendForm(api() + "/authentication?" + *q,
-                 {{"user_id", userId}, {"book_id", bookId}, {"school", school}, {"img_path", imagePath}});
+        sendForm(api() + "/authentication?" + *q, {{"user_id", userId},
+                                                   {"book_id", bookId},
+                                                   {"school", school},
+                                                   {"img_path", imagePath}});
     }
 }
 
-void TeacherServerCommunicator::getTagStatusByCategories(const std::vector<std::string>& courseIds) {
+void TeacherServerCommunicator::getTagStatusByCategories(
+    const std::vector<std::string>& courseIds) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
     std::string query = "?";
@@ -81,10 +101,13 @@ void TeacherServerCommunicator::getTagStatusByCategories(const std::vector<std::
 
 void TeacherServerCommunicator::getTagDetailByCourseId(const std::string& courseId) {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) requestAsynchronous_needAccessToken(api() + "/intelligence_course/tag/query?courseid=" + enc(courseId) + "&" + *q, false);
+    if (q)
+        requestAsynchronous_needAccessToken(
+            api() + "/intelligence_course/tag/query?courseid=" + enc(courseId) + "&" + *q, false);
 }
 
-void TeacherServerCommunicator::setTagInfo_courseId(const base::Value& tagInfo, const std::string& courseId) {
+void TeacherServerCommunicator::setTagInfo_courseId(const base::Value& tagInfo,
+                                                    const std::string& courseId) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
     const std::string text = base::Json::writePretty(tagInfo);
@@ -92,8 +115,8 @@ void TeacherServerCommunicator::setTagInfo_courseId(const base::Value& tagInfo, 
                        api() + "/intelligence_course/tag/save/" + enc(courseId) + "?" + *q);
 }
 
-bool TeacherServerCommunicator::postLessonWordsInfoWithJsonString_infoId(const std::string& jsonString,
-                                                                         const std::string& infoId) {
+bool TeacherServerCommunicator::postLessonWordsInfoWithJsonString_infoId(
+    const std::string& jsonString, const std::string& infoId) {
     return postJsonString_toPath_infoId(jsonString, "/event/statistic/lesson", infoId);
 }
 

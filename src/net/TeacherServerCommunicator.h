@@ -13,7 +13,7 @@
 #include "src/net/ServerCommunicator.h"
 
 class TeacherServerCommunicator : public ServerCommunicator {
-public:
+  public:
     std::string getBundleId() override;
     std::string getServerAddress() override;
     std::string getGetDataUrl(const std::optional<std::string>& courseId) override;
@@ -21,9 +21,9 @@ public:
     // Course data of one course (5-second watchdog; kept in memory, never written to a file).
     void getCourseInfo(const std::string& courseId);
     void getNoRecommendCourseList();
-    void postPreferenceSettingWithGrade_andMaterial_andLevels(const std::optional<std::string>& grade,
-                                                              const std::optional<std::string>& material,
-                                                              const std::vector<std::string>& levels);
+    void postPreferenceSettingWithGrade_andMaterial_andLevels(
+        const std::optional<std::string>& grade, const std::optional<std::string>& material,
+        const std::vector<std::string>& levels);
     void getPreferenceData();
     void getRecommenDataWithCatalogId_andGroupId_andEtag(const std::string& catalogId,
                                                          const std::optional<std::string>& groupId,
@@ -32,14 +32,16 @@ public:
     void getHasCheckedByUserId(const std::string& userId);
     void postPersonInfoByUserId_bookId_school_imagePath(const std::string& userId,
                                                         const std::optional<std::string>& bookId,
-                                                        const std::string& school, const std::string& imagePath);
+                                                        const std::string& school,
+                                                        const std::string& imagePath);
     void getTagStatusByCategories(const std::vector<std::string>& courseIds);
     void getTagDetailByCourseId(const std::string& courseId);
     // The tag information (a dictionary or a list) as pretty-printed JSON.
     void setTagInfo_courseId(const base::Value& tagInfo, const std::string& courseId);
 
     // POST the learned words of a taught lesson (a JSON text) with its record id.
-    bool postLessonWordsInfoWithJsonString_infoId(const std::string& jsonString, const std::string& infoId);
+    bool postLessonWordsInfoWithJsonString_infoId(const std::string& jsonString,
+                                                  const std::string& infoId);
     // POST the stars given to students (a JSON text) with its record id. Both answer false (and
     // send nothing) when no access token is saved.
     bool postStarsWithJsonString_infoId(const std::string& jsonString, const std::string& infoId);

@@ -12,12 +12,14 @@ std::shared_ptr<UserStarsManager>& slot() {
 }
 }  // namespace
 
-std::shared_ptr<UserStarsManager> UserStarsManager::sharedInstance() { return slot(); }
-void UserStarsManager::resetForTesting() { slot() = std::make_shared<UserStarsManager>(); }
-static const base::TestResetRegistration userStarsManagerReset("UserStarsManager",
-                                                           base::ResetLayer::App, [] {
-                                                               UserStarsManager::resetForTesting();
-                                                           });
+std::shared_ptr<UserStarsManager> UserStarsManager::sharedInstance() {
+    return slot();
+}
+void UserStarsManager::resetForTesting() {
+    slot() = std::make_shared<UserStarsManager>();
+}
+static const base::TestResetRegistration userStarsManagerReset(
+    "UserStarsManager", base::ResetLayer::App, [] { UserStarsManager::resetForTesting(); });
 
 void UserStarsManager::startBackgroundUpdateTask() {
     services::CallRecord::add("UserStarsManager", "startBackgroundUpdateTask");
@@ -31,6 +33,8 @@ void UserStarsManager::endBackgroundUpdateTask() {
 void UserStarsManager::didAllCachedDataUploaded() {
     // Reported from the main loop, as a queue reports from its upload's completion.
     base::RunLoop::main().post([] {
-        base::NotificationCenter::defaultCenter().post("MsgCacheUploadSuccessed", base::Value(std::shared_ptr<base::Object>(sharedInstance())));
+        base::NotificationCenter::defaultCenter().post(
+            "MsgCacheUploadSuccessed",
+            base::Value(std::shared_ptr<base::Object>(sharedInstance())));
     });
 }

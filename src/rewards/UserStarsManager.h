@@ -9,7 +9,7 @@
 #include "base/Value.h"
 
 class UserStarsManager : public base::Object {
-public:
+  public:
     static std::shared_ptr<UserStarsManager> sharedInstance();
     static void resetForTesting();
 

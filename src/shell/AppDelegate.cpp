@@ -1,35 +1,35 @@
 #include "src/shell/AppDelegate.h"
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/StringTools.h"
 #include "base/NotificationCenter.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
-#include "src/chat/NotificationReadManager.h"
-#include "src/chat/PushManager.h"
-#include "src/net/ResourceUpdateManager.h"
-#include "src/net/ServerManager.h"
-#include "src/net/StoreRequestCommunicator.h"
-#include "src/rewards/UserStarsManager.h"
 #include "services/ChatClient.h"
 #include "services/CrashReporter.h"
 #include "services/PushClient.h"
 #include "services/SocialKit.h"
 #include "services/UsageAnalytics.h"
-#include "src/shell/AppSwitcher.h"
-#include "src/shell/PelinorFactory.h"
-#include "src/shell/AppUpdateChecker.h"
 #include "src/Common/CommonGlobal.h"
-#include "src/shell/SelectAppTypeContainerViewController.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "src/Common/ServiceKeys.h"
+#include "src/Common/StringTools.h"
 #include "src/Common/StudentGlobal.h"
+#include "src/chat/NotificationReadManager.h"
+#include "src/chat/PushManager.h"
+#include "src/exam/TestInfoManager.h"
+#include "src/net/ResourceUpdateManager.h"
+#include "src/net/ServerManager.h"
+#include "src/net/StoreRequestCommunicator.h"
+#include "src/rewards/UserStarsManager.h"
+#include "src/shell/AppSwitcher.h"
+#include "src/shell/AppUpdateChecker.h"
+#include "src/shell/PelinorFactory.h"
+#include "src/shell/SelectAppTypeContainerViewController.h"
 #include "src/shell/StudentNewVersionPromptManager.h"
 #include "src/shell/TeacherNewVersionPromptManager.h"
 #include "src/stats/WordsLearningRecorder.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/StorageEnvironment.h"
-#include "src/exam/TestInfoManager.h"
 #include "src/tracking/DataCollection.h"
 #include "src/tracking/DataCollectionQueueInfoGetter.h"
 #include "src/tracking/EventReporter.h"
@@ -43,17 +43,24 @@
 
 namespace {
 constexpr const char* kMsgCacheUploadSuccessed = "MsgCacheUploadSuccessed";
-base::NotificationCenter& center() { return base::NotificationCenter::defaultCenter(); }
+base::NotificationCenter& center() {
+    return base::NotificationCenter::defaultCenter();
+}
 }  // namespace
 
-AppDelegate::~AppDelegate() { center().removeObserver(this); }
+AppDelegate::~AppDelegate() {
+    center().removeObserver(this);
+}
 
-void AppDelegate::observe(const std::string& name, void (AppDelegate::*handler)(const base::Notification&)) {
-    center().addObserver(this, name, [this, handler](const base::Notification& n) { (this->*handler)(n); });
+void AppDelegate::observe(const std::string& name,
+                          void (AppDelegate::*handler)(const base::Notification&)) {
+    center().addObserver(this, name,
+                         [this, handler](const base::Notification& n) { (this->*handler)(n); });
 }
 
 void AppDelegate::observe(const std::string& name, void (AppDelegate::*handler)()) {
-    center().addObserver(this, name, [this, handler](const base::Notification&) { (this->*handler)(); });
+    center().addObserver(this, name,
+                         [this, handler](const base::Notification&) { (this->*handler)(); });
 }
 
 // ---- Launch ----
@@ -67,35 +74,40 @@ void AppDelegate::registerSubsystems() {
     StoreRequestCommunicator::registerStoreRequests();
 }
 
-bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app, const base::Value& options) {
+bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,
+                                                            const base::Value& options) {
     registerSubsystems();
-    recordAppEvent();                                                          // 1
+    recordAppEvent();                                                         // 1
     observe("ShowSelectAppTypePanel", &AppDelegate::showSelectAppTypePanel);  // 2
-    PushManager::uploadDeviceToken();                                          // 3
-    services::CrashReporter::sharedInstance().startWithAPIKey(ServiceKeys::crashReportApiKey());  // 4
-    addJPush(options);                                                         // 5
-    app.setApplicationIconBadgeNumber(0);                                      // 6
-    startDataCollect();                                                        // 7
-    ServerManager::sharedInstance().initAppKeyForEaseMob();                   // 8: saved server's key
+    PushManager::uploadDeviceToken();                                         // 3
+    services::CrashReporter::sharedInstance().startWithAPIKey(
+        ServiceKeys::crashReportApiKey());                   // 4
+    addJPush(options);                                       // 5
+    app.setApplicationIconBadgeNumber(0);                    // 6
+    startDataCollect();                                      // 7
+    ServerManager::sharedInstance().initAppKeyForEaseMob();  // 8: saved server's key
     services::ChatClient::sharedInstance().application_didFinishLaunchingWithOptions(options);  // 9
-    setupNotifiers();                                                          // 10
-    appSwitcher_ = &AppSwitcher::sharedInstance();                             // 11
-    checkGuideContent();                                                       // 12
-    actionsWhenEnterApp();                                                     // 13
-    observe("RecordAppEvent", &AppDelegate::recordAppEvent);                   // 14
+    setupNotifiers();                                         // 10
+    appSwitcher_ = &AppSwitcher::sharedInstance();            // 11
+    checkGuideContent();                                      // 12
+    actionsWhenEnterApp();                                    // 13
+    observe("RecordAppEvent", &AppDelegate::recordAppEvent);  // 14
     observe("ReportAppEvent", &AppDelegate::reportAppEvent);
-    return true;                                                               // 15
+    return true;  // 15
 }
 
 void AppDelegate::addJPush(const base::Value& options) {
     auto& push = services::PushClient::sharedInstance();
     push.registerForRemoteNotificationTypes_categories(7, base::Value());
     push.setupWithOption(options);
-    observe(services::PushClient::kNetworkDidReceiveMessageNotification, &AppDelegate::networkDidReceiveMessage);
-    center().addObserver(this, services::PushClient::kNetworkDidRegisterNotification, [](const base::Notification&) {});
-    center().addObserver(this, services::PushClient::kNetworkDidLoginNotification, [](const base::Notification&) {
-        PushManager::uploadJPushToken(services::PushClient::sharedInstance().registrationID());
-    });
+    observe(services::PushClient::kNetworkDidReceiveMessageNotification,
+            &AppDelegate::networkDidReceiveMessage);
+    center().addObserver(this, services::PushClient::kNetworkDidRegisterNotification,
+                         [](const base::Notification&) {});
+    center().addObserver(
+        this, services::PushClient::kNetworkDidLoginNotification, [](const base::Notification&) {
+            PushManager::uploadJPushToken(services::PushClient::sharedInstance().registrationID());
+        });
 }
 
 void AppDelegate::startDataCollect() {
@@ -106,7 +118,8 @@ void AppDelegate::startDataCollect() {
     const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
     std::optional<std::string> userIdText;
     if (!userId.isNilOrNull()) userIdText = userId.stringValue();
-    DataCollection::startWithAppkey_userId_device_hostInfo(appKey, userIdText, std::nullopt, getDataCollectionQueueInfo());
+    DataCollection::startWithAppkey_userId_device_hostInfo(appKey, userIdText, std::nullopt,
+                                                           getDataCollectionQueueInfo());
 }
 
 void AppDelegate::setupNotifiers() {
@@ -115,15 +128,23 @@ void AppDelegate::setupNotifiers() {
         void (services::ChatClient::*method)(const base::Value&);
     };
     static const Forward forwards[] = {
-        {ui::ApplicationDidEnterBackgroundNotification, &services::ChatClient::applicationDidEnterBackground},
-        {ui::ApplicationWillEnterForegroundNotification, &services::ChatClient::applicationWillEnterForeground},
-        {ui::ApplicationDidFinishLaunchingNotification, &services::ChatClient::applicationDidFinishLaunching},
-        {ui::ApplicationDidBecomeActiveNotification, &services::ChatClient::applicationDidBecomeActive},
-        {ui::ApplicationWillResignActiveNotification, &services::ChatClient::applicationWillResignActive},
-        {ui::ApplicationDidReceiveMemoryWarningNotification, &services::ChatClient::applicationDidReceiveMemoryWarning},
+        {ui::ApplicationDidEnterBackgroundNotification,
+         &services::ChatClient::applicationDidEnterBackground},
+        {ui::ApplicationWillEnterForegroundNotification,
+         &services::ChatClient::applicationWillEnterForeground},
+        {ui::ApplicationDidFinishLaunchingNotification,
+         &services::ChatClient::applicationDidFinishLaunching},
+        {ui::ApplicationDidBecomeActiveNotification,
+         &services::ChatClient::applicationDidBecomeActive},
+        {ui::ApplicationWillResignActiveNotification,
+         &services::ChatClient::applicationWillResignActive},
+        {ui::ApplicationDidReceiveMemoryWarningNotification,
+         &services::ChatClient::applicationDidReceiveMemoryWarning},
         {ui::ApplicationWillTerminateNotification, &services::ChatClient::applicationWillTerminate},
-        {kProtectedDataWillBecomeUnavailable, &services::ChatClient::applicationProtectedDataWillBecomeUnavailable},
-        {kProtectedDataDidBecomeAvailable, &services::ChatClient::applicationProtectedDataDidBecomeAvailable},
+        {kProtectedDataWillBecomeUnavailable,
+         &services::ChatClient::applicationProtectedDataWillBecomeUnavailable},
+        {kProtectedDataDidBecomeAvailable,
+         &services::ChatClient::applicationProtectedDataDidBecomeAvailable},
     };
     for (const auto& f : forwards) {
         auto method = f.method;
@@ -178,8 +199,10 @@ void AppDelegate::showNewVersionHelp() {
     auto container = ui::View::create(window_->bounds());
     container->setBackgroundColor(gfx::Color::white());
     window_->addSubview(container);
-    if (PLECommonTools::isTeacherVersion()) TeacherNewVersionPromptManager::sharedInstance().showNewVersionGuideInView(container);
-    else StudentNewVersionPromptManager::sharedInstance().showNewVersionGuideInView(container);
+    if (PLECommonTools::isTeacherVersion())
+        TeacherNewVersionPromptManager::sharedInstance().showNewVersionGuideInView(container);
+    else
+        StudentNewVersionPromptManager::sharedInstance().showNewVersionGuideInView(container);
 }
 
 void AppDelegate::showSelectAppTypePanel() {
@@ -232,13 +255,16 @@ void AppDelegate::actionsAfterAppEnterBackground() {
     auto& app = ui::Application::sharedApplication();
     app.setApplicationIconBadgeNumber(0);
     center().post("AppDidEnterBackground");
-    backgroundTask_ = app.beginBackgroundTaskWithExpirationHandler([this] { endBackgroundUpdateTask(); });
+    backgroundTask_ =
+        app.beginBackgroundTaskWithExpirationHandler([this] { endBackgroundUpdateTask(); });
     if (backgroundTask_ == ui::BackgroundTaskInvalid) return;
     observe(kMsgCacheUploadSuccessed, &AppDelegate::handleCacheUploadFinished);
     starUploadFinished_ = false;
     wordsUploadFinished_ = false;
-    if (PLECommonTools::isTeacherVersion()) WordsLearningRecorder::startBackgroundUpdateTask();
-    else if (PLECommonTools::isStudentVersion()) StudentRecordBehaviorManager::startBackgroundUpdateTask();
+    if (PLECommonTools::isTeacherVersion())
+        WordsLearningRecorder::startBackgroundUpdateTask();
+    else if (PLECommonTools::isStudentVersion())
+        StudentRecordBehaviorManager::startBackgroundUpdateTask();
 }
 
 void AppDelegate::handleCacheUploadFinished(const base::Notification& notification) {
@@ -246,8 +272,10 @@ void AppDelegate::handleCacheUploadFinished(const base::Notification& notificati
         endBackgroundUpdateTask();
         return;
     }
-    if (notification.object.objectAs<UserStarsManager>()) starUploadFinished_ = true;
-    else if (notification.object.objectAs<WordsLearningRecorder>()) wordsUploadFinished_ = true;
+    if (notification.object.objectAs<UserStarsManager>())
+        starUploadFinished_ = true;
+    else if (notification.object.objectAs<WordsLearningRecorder>())
+        wordsUploadFinished_ = true;
     if (starUploadFinished_ && wordsUploadFinished_) endBackgroundUpdateTask();
 }
 
@@ -262,7 +290,9 @@ void AppDelegate::endBackgroundUpdateTask() {
     ui::Application::sharedApplication().endBackgroundTask(task);
 }
 
-void AppDelegate::applicationDidEnterBackground(ui::Application&) { actionsAfterAppEnterBackground(); }
+void AppDelegate::applicationDidEnterBackground(ui::Application&) {
+    actionsAfterAppEnterBackground();
+}
 
 void AppDelegate::applicationWillEnterForeground(ui::Application&) {
     endBackgroundUpdateTask();
@@ -275,26 +305,34 @@ void AppDelegate::applicationDidBecomeActive(ui::Application&) {
         activeFromBackground_ = false;
         forceRotate();
     }
-    if (PLECommonTools::isStudentVersion()) services::SocialKit::sharedInstance().applicationDidBecomeActive();
+    if (PLECommonTools::isStudentVersion())
+        services::SocialKit::sharedInstance().applicationDidBecomeActive();
     center().post("MsgAppDidBecomeActive");
     ServerManager::sharedInstance().startCheckReachability();
 }
 
-void AppDelegate::applicationWillTerminate(ui::Application&) { reportAppEvent(); }
+void AppDelegate::applicationWillTerminate(ui::Application&) {
+    reportAppEvent();
+}
 
 void AppDelegate::forceRotate() {
     auto& device = ui::DeviceProfile::current();
     const int deviceOrientation = static_cast<int>(device.orientation());
-    const int statusBar = static_cast<int>(ui::Application::sharedApplication().statusBarOrientation());
+    const int statusBar =
+        static_cast<int>(ui::Application::sharedApplication().statusBarOrientation());
     const bool devicePortrait = deviceOrientation == 1 || deviceOrientation == 2;
     const bool deviceLandscape = deviceOrientation == 3 || deviceOrientation == 4;
     int target = 0;
     if (PLECommonTools::isTeacherVersion() && devicePortrait) {
-        if (statusBar == 4) target = 3;
-        else if (statusBar == 3) target = 4;
+        if (statusBar == 4)
+            target = 3;
+        else if (statusBar == 3)
+            target = 4;
     } else if (PLECommonTools::isStudentVersion() && deviceLandscape) {
-        if (statusBar == 1) target = 2;
-        else if (statusBar == 2) target = 1;
+        if (statusBar == 1)
+            target = 2;
+        else if (statusBar == 2)
+            target = 1;
     }
     if (target != 0) device.setOrientation(static_cast<ui::DeviceOrientation>(target));
 }
@@ -306,44 +344,63 @@ bool AppDelegate::application_handleOpenURL(ui::Application&, const std::string&
     return services::SocialKit::sharedInstance().handleOpenURL(url);
 }
 
-bool AppDelegate::application_openURL_sourceApplication_annotation(ui::Application& app, const std::string& url,
-                                                                   const std::string&, const base::Value&) {
+bool AppDelegate::application_openURL_sourceApplication_annotation(ui::Application& app,
+                                                                   const std::string& url,
+                                                                   const std::string&,
+                                                                   const base::Value&) {
     return application_handleOpenURL(app, url);
 }
 
-void AppDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken(ui::Application&, const base::Bytes& token) {
-    services::ChatClient::sharedInstance().application_didRegisterForRemoteNotificationsWithDeviceToken(token);
+void AppDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken(
+    ui::Application&, const base::Bytes& token) {
+    services::ChatClient::sharedInstance()
+        .application_didRegisterForRemoteNotificationsWithDeviceToken(token);
     services::PushClient::sharedInstance().registerDeviceToken(token);
     PushManager::uploadAPNSToken(token);
 }
 
-void AppDelegate::application_didFailToRegisterForRemoteNotificationsWithError(ui::Application&, const std::string& error) {
-    services::ChatClient::sharedInstance().application_didFailToRegisterForRemoteNotificationsWithError(error);
+void AppDelegate::application_didFailToRegisterForRemoteNotificationsWithError(
+    ui::Application&, const std::string& error) {
+    services::ChatClient::sharedInstance()
+        .application_didFailToRegisterForRemoteNotificationsWithError(error);
 }
 
-void AppDelegate::application_didReceiveRemoteNotification(ui::Application& app, const base::Value& userInfo) {
+void AppDelegate::application_didReceiveRemoteNotification(ui::Application& app,
+                                                           const base::Value& userInfo) {
     app.setApplicationIconBadgeNumber(0);
     services::PushClient::sharedInstance().handleRemoteNotification(userInfo);
 }
 
-bool AppDelegate::application_shouldAllowExtensionPointIdentifier(ui::Application&, const std::string& identifier) {
+bool AppDelegate::application_shouldAllowExtensionPointIdentifier(ui::Application&,
+                                                                  const std::string& identifier) {
     return identifier != kKeyboardExtensionPointIdentifier;
 }
 
 void AppDelegate::networkDidReceiveMessage(const base::Notification& notification) {
     const base::Value& payload = notification.userInfo;
-    PLECommonTools::showMsgBox_title(payload.get("content").stringValue(), payload.get("title").stringValue());
+    PLECommonTools::showMsgBox_title(payload.get("content").stringValue(),
+                                     payload.get("title").stringValue());
     ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
 }
 
 // ---- Small operations ----
 
-void AppDelegate::recordAppEvent() { EventReporter::reportStartAppEvent(); }
-void AppDelegate::reportAppEvent() { EventReporter::reportStopAppEvent(); }
-void AppDelegate::restore() { AppSwitcher::sharedInstance().restore(); }
-void AppDelegate::startCheckReachability() { ServerManager::sharedInstance().startCheckReachability(); }
+void AppDelegate::recordAppEvent() {
+    EventReporter::reportStartAppEvent();
+}
+void AppDelegate::reportAppEvent() {
+    EventReporter::reportStopAppEvent();
+}
+void AppDelegate::restore() {
+    AppSwitcher::sharedInstance().restore();
+}
+void AppDelegate::startCheckReachability() {
+    ServerManager::sharedInstance().startCheckReachability();
+}
 
-std::string AppDelegate::getNewVersionGuideKey() { return base::Bundle::main().shortVersion() + "-guide"; }
+std::string AppDelegate::getNewVersionGuideKey() {
+    return base::Bundle::main().shortVersion() + "-guide";
+}
 
 base::Value AppDelegate::getDataCollectionQueueInfo() {
     return base::UserDefaults::standard().objectForKey("kSaveDataCollectionQueue");

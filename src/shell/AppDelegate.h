@@ -23,29 +23,38 @@ class AppSwitcher;
 class SelectAppTypeContainerViewController;
 
 class AppDelegate : public ui::Responder, public ui::ApplicationDelegate {
-public:
+  public:
     static constexpr const char* kKeyboardExtensionPointIdentifier = "com.apple.keyboard-service";
-    static constexpr const char* kProtectedDataWillBecomeUnavailable = "UIApplicationProtectedDataWillBecomeUnavailable";
-    static constexpr const char* kProtectedDataDidBecomeAvailable = "UIApplicationProtectedDataDidBecomeAvailable";
+    static constexpr const char* kProtectedDataWillBecomeUnavailable =
+        "UIApplicationProtectedDataWillBecomeUnavailable";
+    static constexpr const char* kProtectedDataDidBecomeAvailable =
+        "UIApplicationProtectedDataDidBecomeAvailable";
 
     AppDelegate() = default;
     ~AppDelegate() override;
     std::string className() const override { return "AppDelegate"; }
 
     // ---- The application's delegate operations ----
-    bool application_didFinishLaunchingWithOptions(ui::Application& app, const base::Value& options) override;
+    bool application_didFinishLaunchingWithOptions(ui::Application& app,
+                                                   const base::Value& options) override;
     void applicationDidEnterBackground(ui::Application& app) override;
     void applicationWillEnterForeground(ui::Application& app) override;
     void applicationDidBecomeActive(ui::Application& app) override;
     void applicationWillTerminate(ui::Application& app) override;
     bool application_handleOpenURL(ui::Application& app, const std::string& url) override;
-    bool application_openURL_sourceApplication_annotation(ui::Application& app, const std::string& url,
-                                                          const std::string& source, const base::Value& annotation) override;
-    void application_didRegisterForRemoteNotificationsWithDeviceToken(ui::Application& app, const base::Bytes& token) override;
-    void application_didFailToRegisterForRemoteNotificationsWithError(ui::Application& app, const std::string& error) override;
-    void application_didReceiveRemoteNotification(ui::Application& app, const base::Value& userInfo) override;
+    bool application_openURL_sourceApplication_annotation(ui::Application& app,
+                                                          const std::string& url,
+                                                          const std::string& source,
+                                                          const base::Value& annotation) override;
+    void application_didRegisterForRemoteNotificationsWithDeviceToken(
+        ui::Application& app, const base::Bytes& token) override;
+    void application_didFailToRegisterForRemoteNotificationsWithError(
+        ui::Application& app, const std::string& error) override;
+    void application_didReceiveRemoteNotification(ui::Application& app,
+                                                  const base::Value& userInfo) override;
     // No custom keyboards: NO for the keyboard extension point, YES for any other.
-    bool application_shouldAllowExtensionPointIdentifier(ui::Application& app, const std::string& identifier);
+    bool application_shouldAllowExtensionPointIdentifier(ui::Application& app,
+                                                         const std::string& identifier);
     std::shared_ptr<ui::Window> window() const override { return window_; }
 
     // ---- Own operations ----
@@ -79,14 +88,16 @@ public:
     void networkDidReceiveMessage(const base::Notification& notification);
 
     // ---- State (read by tests and the other screens) ----
-    std::shared_ptr<SelectAppTypeContainerViewController> selectAppVC() const { return selectAppVC_; }
+    std::shared_ptr<SelectAppTypeContainerViewController> selectAppVC() const {
+        return selectAppVC_;
+    }
     ui::BackgroundTaskIdentifier backgroundTask() const { return backgroundTask_; }
     bool activeFromBackground() const { return activeFromBackground_; }
     bool starUploadFinished() const { return starUploadFinished_; }
     bool wordsUploadFinished() const { return wordsUploadFinished_; }
     const std::string& otherBehaviorId() const { return otherBehaviorId_; }
 
-private:
+  private:
     void addJPush(const base::Value& options);
     void startDataCollect();
     void setupNotifiers();

@@ -1,22 +1,22 @@
 #include "src/shell/AppSwitcher.h"
 
-#include "src/Common/PLECommonTools.h"
 #include "base/NotificationCenter.h"
 #include "base/Sandbox.h"
 #include "base/TestReset.h"
 #include "base/UserDefaults.h"
-#include "src/chat/UserChatManager.h"
 #include "gfx/Font.h"
-#include "src/net/ServerManager.h"
 #include "services/ChatClient.h"
 #include "services/FeedbackClient.h"
 #include "services/SocialKit.h"
 #include "services/SpeechRecognizerSetup.h"
 #include "services/UsageAnalytics.h"
 #include "src/Common/CommonGlobal.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/ServiceKeys.h"
+#include "src/chat/UserChatManager.h"
+#include "src/net/ServerManager.h"
 #include "src/shell/HomeViewController.h"
 #include "src/shell/PelinorFactory.h"
-#include "src/Common/ServiceKeys.h"
 #include "src/tracking/DataCollection.h"
 #include "src/tracking/DataCollectionQueueInfoGetter.h"
 #include "ui/Button.h"
@@ -36,9 +36,11 @@ AppSwitcher& AppSwitcher::sharedInstance() {
     return *slot();
 }
 
-void AppSwitcher::resetForTesting() { slot().reset(); }
+void AppSwitcher::resetForTesting() {
+    slot().reset();
+}
 static const base::TestResetRegistration appSwitcherReset("AppSwitcher", base::ResetLayer::App,
-                                                           [] { AppSwitcher::resetForTesting(); });
+                                                          [] { AppSwitcher::resetForTesting(); });
 
 void AppSwitcher::switchApp() {
     if (homeVC_) homeVC_->clear();
@@ -62,7 +64,8 @@ void AppSwitcher::showWindow() {
     if (!homeVC_) homeVC_ = makeFallbackHome();
     // The teacher edition wraps the home screen anew at each restore (below); a controller
     // belongs to one navigation stack at a time, so its stack is made there.
-    if (!PLECommonTools::isTeacherVersion()) mainNavigationController_ = ui::NavigationController::create(homeVC_);
+    if (!PLECommonTools::isTeacherVersion())
+        mainNavigationController_ = ui::NavigationController::create(homeVC_);
     auto w = window();
     if (!w) return;
     w->setBackgroundColor(gfx::Color::white());
@@ -84,8 +87,12 @@ void AppSwitcher::restore() {
     }
 }
 
-void AppSwitcher::changeToTeacherApp() { changeTo(1); }
-void AppSwitcher::changeToStudentApp() { changeTo(0); }
+void AppSwitcher::changeToTeacherApp() {
+    changeTo(1);
+}
+void AppSwitcher::changeToStudentApp() {
+    changeTo(0);
+}
 
 void AppSwitcher::changeTo(int appType) {
     auto& chat = services::ChatClient::sharedInstance();
@@ -106,7 +113,9 @@ void AppSwitcher::doSwitchAction(int appType) {
     DataCollectionQueueInfoGetter::getDataCollectionQueueInfo();
 }
 
-void AppSwitcher::updateDataCollectionAppkey() { DataCollection::updateAppkey(PLECommonTools::getAppKey()); }
+void AppSwitcher::updateDataCollectionAppkey() {
+    DataCollection::updateAppkey(PLECommonTools::getAppKey());
+}
 
 void AppSwitcher::initForTeacherVersion() {}
 
@@ -118,7 +127,8 @@ void AppSwitcher::initForStudentVersion() {
 void AppSwitcher::addUmengStatistic() {
     if (!umengAppKey_) return;
     auto& analytics = services::UsageAnalytics::sharedInstance();
-    analytics.startWithAppkey_reportPolicy_channelId(*umengAppKey_, 1, CommonGlobal::sharedInstance().getChannelId());
+    analytics.startWithAppkey_reportPolicy_channelId(*umengAppKey_, 1,
+                                                     CommonGlobal::sharedInstance().getChannelId());
     auto& feedback = services::FeedbackClient::sharedInstance();
     feedback.setAppkey(ServiceKeys::analyticsTeacherAppKey());
     feedback.setAudioEnabled(true);
@@ -131,8 +141,10 @@ void AppSwitcher::setSocial() {
     kit.openLog(true);
     kit.setSupportedInterfaceOrientations(30);
     kit.setAppKey(ServiceKeys::analyticsTeacherAppKey());
-    kit.setWXAppId_appSecret_url(ServiceKeys::wechatAppId(), ServiceKeys::wechatAppSecret(), ServiceKeys::webSiteUrl());
-    kit.setQQWithAppId_appKey_url(ServiceKeys::qqAppId(), ServiceKeys::qqAppKey(), ServiceKeys::webSiteUrl());
+    kit.setWXAppId_appSecret_url(ServiceKeys::wechatAppId(), ServiceKeys::wechatAppSecret(),
+                                 ServiceKeys::webSiteUrl());
+    kit.setQQWithAppId_appKey_url(ServiceKeys::qqAppId(), ServiceKeys::qqAppKey(),
+                                  ServiceKeys::webSiteUrl());
     kit.setSupportWebView(true);
 }
 
@@ -147,7 +159,7 @@ void AppSwitcher::initIFlyMSC() {
 namespace {
 // The screen of an edition without a factory: one button back to the teacher edition.
 class EditionFallbackViewController : public HomeViewController {
-public:
+  public:
     std::string className() const override { return "EditionFallbackViewController"; }
     void viewDidLoad() override {
         auto root = view();
@@ -156,8 +168,9 @@ public:
         button->setTitle_forState("切换到教师版", ui::ControlState::Normal);
         button->titleLabel()->setFont(gfx::Font::systemFont(24));
         button->setCenter(root->center());
-        button->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin | ui::Autoresizing::FlexibleRightMargin |
-                                    ui::Autoresizing::FlexibleTopMargin | ui::Autoresizing::FlexibleBottomMargin);
+        button->setAutoresizingMask(
+            ui::Autoresizing::FlexibleLeftMargin | ui::Autoresizing::FlexibleRightMargin |
+            ui::Autoresizing::FlexibleTopMargin | ui::Autoresizing::FlexibleBottomMargin);
         button->addAction([](ui::Control&) { AppSwitcher::sharedInstance().changeToTeacherApp(); },
                           ui::ControlEvent::TouchUpInside);
         root->addSubview(button);

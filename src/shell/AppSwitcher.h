@@ -14,12 +14,14 @@ class Window;
 }  // namespace ui
 
 class AppSwitcher {
-public:
+  public:
     static AppSwitcher& sharedInstance();
     static void resetForTesting();
 
     std::shared_ptr<HomeViewController> homeVC() const { return homeVC_; }
-    std::shared_ptr<ui::NavigationController> mainNavigationController() const { return mainNavigationController_; }
+    std::shared_ptr<ui::NavigationController> mainNavigationController() const {
+        return mainNavigationController_;
+    }
     std::shared_ptr<ui::Window> window() const { return window_.lock(); }
     void setWindow(std::weak_ptr<ui::Window> window) { window_ = std::move(window); }
     // The usage-analytics key of the applied edition; nullopt until an edition was applied.
@@ -38,7 +40,7 @@ public:
     void setSocial();
     void initIFlyMSC();
 
-private:
+  private:
     AppSwitcher() = default;
     void changeTo(int appType);
     // What the window shows when the edition has no factory (the student edition of this

@@ -4,7 +4,7 @@
 // its rules grow with the update check.
 
 class AppUpdateChecker {
-public:
+  public:
     AppUpdateChecker() = delete;
     static void checkUpdateWhenEnterForeground();
 };

@@ -3,7 +3,9 @@
 #include "base/RunLoop.h"
 #include "ui/View.h"
 
-void CommonGuideManager::initContent() { guideInfos_ = base::Value::array(); }
+void CommonGuideManager::initContent() {
+    guideInfos_ = base::Value::array();
+}
 
 void CommonGuideManager::showGuide(const std::shared_ptr<ui::View>& view) {
     if (!view) return;
@@ -25,8 +27,10 @@ void CommonGuideManager::didOverPageEdge() {
         if (block) block();
     };
     if (!container) return finish();
-    ui::View::animate(0.5, [container] { container->setAlpha(0); }, [container, finish](bool) {
-        container->removeFromSuperview();
-        finish();
-    });
+    ui::View::animate(
+        0.5, [container] { container->setAlpha(0); },
+        [container, finish](bool) {
+            container->removeFromSuperview();
+            finish();
+        });
 }

@@ -14,7 +14,7 @@ class View;
 }
 
 class CommonGuideManager : public std::enable_shared_from_this<CommonGuideManager> {
-public:
+  public:
     void initContent();
     void showGuide(const std::shared_ptr<ui::View>& view);
     // Fades the guide out in 0.5 s, removes it, then runs didGuideEnded.
@@ -22,7 +22,7 @@ public:
     void setDidGuideEnded(std::function<void()> block) { didGuideEnded_ = std::move(block); }
     const base::Value& guideInfos() const { return guideInfos_; }
 
-private:
+  private:
     base::Value guideInfos_ = base::Value::array();
     std::shared_ptr<ui::View> container_;
     std::function<void()> didGuideEnded_;

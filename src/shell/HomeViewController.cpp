@@ -4,6 +4,8 @@
 #include "src/shell/AppSwitcher.h"
 
 void HomeViewController::switchApp() {
-    if (PLECommonTools::isTeacherVersion()) AppSwitcher::sharedInstance().changeToStudentApp();
-    else AppSwitcher::sharedInstance().changeToTeacherApp();
+    if (PLECommonTools::isTeacherVersion())
+        AppSwitcher::sharedInstance().changeToStudentApp();
+    else
+        AppSwitcher::sharedInstance().changeToTeacherApp();
 }

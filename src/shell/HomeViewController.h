@@ -6,7 +6,7 @@
 #include "ui/ViewController.h"
 
 class HomeViewController : public ui::ViewController {
-public:
+  public:
     std::string className() const override { return "HomeViewController"; }
     // Drops what the screen holds before an edition is applied again (nothing in the base).
     virtual void clear() {}

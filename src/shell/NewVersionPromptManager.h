@@ -12,7 +12,7 @@ class View;
 }
 
 class NewVersionPromptManager {
-public:
+  public:
     virtual ~NewVersionPromptManager() = default;
     static NewVersionPromptManager& sharedInstance();
 
@@ -22,10 +22,10 @@ public:
     void didOverPageEdge() { endNewVersionGuide(); }
     std::shared_ptr<ui::View> container() const { return container_; }
 
-protected:
+  protected:
     // The bundle picture of this edition and device.
     virtual std::string guidePictureName() const;
 
-private:
+  private:
     std::shared_ptr<ui::View> container_;
 };

@@ -8,20 +8,23 @@
 #include "src/library/BookView.h"
 #include "src/net/DownloadManager.h"
 #include "src/net/ServerCommunicator.h"
+#include "src/net/StoreRequestCommunicator.h"
 #include "src/shell/HomeViewController.h"
 #include "src/shell/TeacherFactory.h"
 #include "src/storage/MigrateManager.h"
 #include "src/storage/NewInfoChecker.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageWrapperBase.h"
-#include "src/net/StoreRequestCommunicator.h"
 
 namespace {
 using Maker = std::function<std::shared_ptr<PelinorFactory>()>;
 std::map<std::string, Maker>& registry() {
     // The factory classes this program carries, by class name.
     static std::map<std::string, Maker> classes = {
-        {"TeacherFactory", [] { return std::static_pointer_cast<PelinorFactory>(std::make_shared<TeacherFactory>()); }},
+        {"TeacherFactory",
+         [] {
+             return std::static_pointer_cast<PelinorFactory>(std::make_shared<TeacherFactory>());
+         }},
     };
     return classes;
 }
@@ -46,11 +49,15 @@ std::shared_ptr<HomeViewController> PelinorFactory::createHomeViewController() {
 std::shared_ptr<LoginViewController> PelinorFactory::createLoginViewController() {
     return ui::ViewController::make<LoginViewController>();
 }
-std::shared_ptr<MigrateManager> PelinorFactory::createMigrateManager() { return std::make_shared<MigrateManager>(); }
+std::shared_ptr<MigrateManager> PelinorFactory::createMigrateManager() {
+    return std::make_shared<MigrateManager>();
+}
 std::shared_ptr<ServerCommunicator> PelinorFactory::createServerCommunicator() {
     return std::make_shared<ServerCommunicator>();
 }
-std::shared_ptr<DownloadManager> PelinorFactory::createDownloadManager() { return DownloadManager::create({}); }
+std::shared_ptr<DownloadManager> PelinorFactory::createDownloadManager() {
+    return DownloadManager::create({});
+}
 std::shared_ptr<StorageWrapperBase> PelinorFactory::createStorageWrapper() {
     return std::make_shared<StorageWrapperBase>();
 }
@@ -60,19 +67,26 @@ std::shared_ptr<PLECourseInfoCacheManager> PelinorFactory::createCourseInfoCache
 std::shared_ptr<BookView> PelinorFactory::createBookView(const base::Value& bookInfo) {
     return BookView::createWithBookInfo(bookInfo);
 }
-std::shared_ptr<BookView> PelinorFactory::createBookView_isDelayShow(const base::Value& bookInfo, bool isDelayShow) {
+std::shared_ptr<BookView> PelinorFactory::createBookView_isDelayShow(const base::Value& bookInfo,
+                                                                     bool isDelayShow) {
     return BookView::createWithBookInfo(bookInfo, isDelayShow);
 }
-std::shared_ptr<BookShelfView> PelinorFactory::createBookShelfViewWithFrame(const gfx::Rect& frame) {
+std::shared_ptr<BookShelfView> PelinorFactory::createBookShelfViewWithFrame(
+    const gfx::Rect& frame) {
     return BookShelfView::createWithFrame(frame);
 }
-std::shared_ptr<NewInfoChecker> PelinorFactory::createNewInfoChecker() { return NewInfoChecker::create(); }
+std::shared_ptr<NewInfoChecker> PelinorFactory::createNewInfoChecker() {
+    return NewInfoChecker::create();
+}
 
 void PelinorFactory::registerEditionProducts() {
     NewInfoChecker::EditionProducts products;
-    products.createServerCommunicator = [](StoreRequest::Callbacks callbacks) -> std::shared_ptr<StoreRequest> {
+    products.createServerCommunicator =
+        [](StoreRequest::Callbacks callbacks) -> std::shared_ptr<StoreRequest> {
         auto factory = getFactory();
-        return factory ? StoreRequestCommunicator::create(factory->createServerCommunicator(), std::move(callbacks)) : nullptr;
+        return factory ? StoreRequestCommunicator::create(factory->createServerCommunicator(),
+                                                          std::move(callbacks))
+                       : nullptr;
     };
     products.createCourseInfoCacheManager = []() -> std::shared_ptr<PLECourseInfoCacheManager> {
         auto factory = getFactory();

@@ -24,7 +24,7 @@ class BookShelfView;
 class NewInfoChecker;
 
 class PelinorFactory {
-public:
+  public:
     virtual ~PelinorFactory() = default;
 
     // A new factory of the class "<PLECommonTools.getAppClassPrefix>Factory"; nullptr when no such
@@ -36,7 +36,8 @@ public:
     // The factory class of a name; nullptr when none is registered under it.
     static std::shared_ptr<PelinorFactory> factoryNamed(const std::string& className);
     // Makes a class known by name (the registry of dynamic class lookups).
-    static void registerFactoryClass(const std::string& className, std::function<std::shared_ptr<PelinorFactory>()> make);
+    static void registerFactoryClass(const std::string& className,
+                                     std::function<std::shared_ptr<PelinorFactory>()> make);
 
     virtual std::shared_ptr<HomeViewController> createHomeViewController();
     virtual std::shared_ptr<LoginViewController> createLoginViewController();
@@ -46,7 +47,8 @@ public:
     virtual std::shared_ptr<StorageWrapperBase> createStorageWrapper();
     virtual std::shared_ptr<PLECourseInfoCacheManager> createCourseInfoCacheManager();
     virtual std::shared_ptr<BookView> createBookView(const base::Value& bookInfo);
-    virtual std::shared_ptr<BookView> createBookView_isDelayShow(const base::Value& bookInfo, bool isDelayShow);
+    virtual std::shared_ptr<BookView> createBookView_isDelayShow(const base::Value& bookInfo,
+                                                                 bool isDelayShow);
     virtual std::shared_ptr<BookShelfView> createBookShelfViewWithFrame(const gfx::Rect& frame);
     virtual std::shared_ptr<NewInfoChecker> createNewInfoChecker();
 };

@@ -1,14 +1,15 @@
 #include "src/shell/SelectAppTypeContainerViewController.h"
 
+#include "base/UserDefaults.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
-#include "base/UserDefaults.h"
 #include "src/shell/AppSwitcher.h"
 #include "src/shell/CommonGuideManager.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
 
-std::shared_ptr<SelectAppTypeContainerViewController> SelectAppTypeContainerViewController::create(bool isHorizontal) {
+std::shared_ptr<SelectAppTypeContainerViewController> SelectAppTypeContainerViewController::create(
+    bool isHorizontal) {
     auto vc = make<SelectAppTypeContainerViewController>();
     vc->isHorizontal_ = isHorizontal;
     return vc;
@@ -17,11 +18,13 @@ std::shared_ptr<SelectAppTypeContainerViewController> SelectAppTypeContainerView
 void SelectAppTypeContainerViewController::viewDidLoad() {
     if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
     textColor_ = gfx::Color::black();
-    textFont_ = DeviceTools::isPad() ? gfx::Font::systemFont(18)
-                                     : gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), 12);
+    textFont_ = DeviceTools::isPad()
+                    ? gfx::Font::systemFont(18)
+                    : gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), 12);
 }
 
-ui::InterfaceOrientationMask SelectAppTypeContainerViewController::supportedInterfaceOrientations() const {
+ui::InterfaceOrientationMask SelectAppTypeContainerViewController::supportedInterfaceOrientations()
+    const {
     return isHorizontal_ ? ui::OrientationMask::Landscape : ui::OrientationMask::Portrait;
 }
 
@@ -33,7 +36,8 @@ void SelectAppTypeContainerViewController::showPanel() {
     commonGuideManager_ = std::make_shared<CommonGuideManager>();
     commonGuideManager_->initContent();
     commonGuideManager_->showGuide(view());
-    std::weak_ptr<SelectAppTypeContainerViewController> weak = sharedAs<SelectAppTypeContainerViewController>();
+    std::weak_ptr<SelectAppTypeContainerViewController> weak =
+        sharedAs<SelectAppTypeContainerViewController>();
     commonGuideManager_->setDidGuideEnded([weak] {
         auto self = weak.lock();
         if (!self) return;
@@ -64,4 +68,6 @@ void SelectAppTypeContainerViewController::destorySelectPanel() {
     selectPanel_.reset();
 }
 
-void SelectAppTypeContainerViewController::actionsAfterShowGuide() { selectTeacherApp(); }
+void SelectAppTypeContainerViewController::actionsAfterShowGuide() {
+    selectTeacherApp();
+}

@@ -12,7 +12,7 @@
 class CommonGuideManager;
 
 class SelectAppTypeContainerViewController : public ui::ViewController {
-public:
+  public:
     // `isHorizontal`: the panel is shown in landscape.
     static std::shared_ptr<SelectAppTypeContainerViewController> create(bool isHorizontal);
     std::string className() const override { return "SelectAppTypeContainerViewController"; }
@@ -34,7 +34,7 @@ public:
     const gfx::Color& textColor() const { return textColor_; }
     const gfx::Font& textFont() const { return textFont_; }
 
-private:
+  private:
     bool isHorizontal_ = false;
     std::shared_ptr<ui::View> selectPanel_;
     gfx::Color textColor_ = gfx::Color::black();

@@ -5,6 +5,6 @@
 #include "src/shell/NewVersionPromptManager.h"
 
 class StudentNewVersionPromptManager : public NewVersionPromptManager {
-public:
+  public:
     static StudentNewVersionPromptManager& sharedInstance();
 };

@@ -22,17 +22,23 @@ std::shared_ptr<ServerCommunicator> TeacherFactory::createServerCommunicator() {
 std::shared_ptr<DownloadManager> TeacherFactory::createDownloadManager() {
     return DownloadManager::create<TeacherDownloadManager>({});
 }
-std::shared_ptr<StorageWrapperBase> TeacherFactory::createStorageWrapper() { return TeacherStorageWrapper::sharedInstance(); }
+std::shared_ptr<StorageWrapperBase> TeacherFactory::createStorageWrapper() {
+    return TeacherStorageWrapper::sharedInstance();
+}
 std::shared_ptr<PLECourseInfoCacheManager> TeacherFactory::createCourseInfoCacheManager() {
     return TeacherCourseInfoCacheManager::sharedInstance();
 }
 std::shared_ptr<BookView> TeacherFactory::createBookView(const base::Value& bookInfo) {
     return TeacherBookView::createWithBookInfo(bookInfo);
 }
-std::shared_ptr<BookView> TeacherFactory::createBookView_isDelayShow(const base::Value& bookInfo, bool isDelayShow) {
+std::shared_ptr<BookView> TeacherFactory::createBookView_isDelayShow(const base::Value& bookInfo,
+                                                                     bool isDelayShow) {
     return TeacherBookView::createWithBookInfo(bookInfo, isDelayShow);
 }
-std::shared_ptr<BookShelfView> TeacherFactory::createBookShelfViewWithFrame(const gfx::Rect& frame) {
+std::shared_ptr<BookShelfView> TeacherFactory::createBookShelfViewWithFrame(
+    const gfx::Rect& frame) {
     return TeacherBookShelfView::createWithFrame(frame);
 }
-std::shared_ptr<NewInfoChecker> TeacherFactory::createNewInfoChecker() { return TeacherNewInfoChecker::create(); }
+std::shared_ptr<NewInfoChecker> TeacherFactory::createNewInfoChecker() {
+    return TeacherNewInfoChecker::create();
+}

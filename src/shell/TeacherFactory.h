@@ -7,7 +7,7 @@
 #include "src/shell/PelinorFactory.h"
 
 class TeacherFactory : public PelinorFactory {
-public:
+  public:
     std::shared_ptr<HomeViewController> createHomeViewController() override;
     std::shared_ptr<LoginViewController> createLoginViewController() override;
     std::shared_ptr<ServerCommunicator> createServerCommunicator() override;
@@ -15,7 +15,8 @@ public:
     std::shared_ptr<StorageWrapperBase> createStorageWrapper() override;
     std::shared_ptr<PLECourseInfoCacheManager> createCourseInfoCacheManager() override;
     std::shared_ptr<BookView> createBookView(const base::Value& bookInfo) override;
-    std::shared_ptr<BookView> createBookView_isDelayShow(const base::Value& bookInfo, bool isDelayShow) override;
+    std::shared_ptr<BookView> createBookView_isDelayShow(const base::Value& bookInfo,
+                                                         bool isDelayShow) override;
     std::shared_ptr<BookShelfView> createBookShelfViewWithFrame(const gfx::Rect& frame) override;
     std::shared_ptr<NewInfoChecker> createNewInfoChecker() override;
 };

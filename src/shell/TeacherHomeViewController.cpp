@@ -1,8 +1,8 @@
 #include "src/shell/TeacherHomeViewController.h"
 
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/DeviceTools.h"
 #include "src/shell/PelinorFactory.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
 
@@ -17,8 +17,9 @@ void TeacherHomeViewController::viewDidAppear(bool animated) {
 }
 
 ui::InterfaceOrientationMask TeacherHomeViewController::supportedInterfaceOrientations() const {
-    return DeviceTools::isPad() ? ui::OrientationMask::Landscape
-                                : (ui::OrientationMask::Portrait | ui::OrientationMask::PortraitUpsideDown);
+    return DeviceTools::isPad()
+               ? ui::OrientationMask::Landscape
+               : (ui::OrientationMask::Portrait | ui::OrientationMask::PortraitUpsideDown);
 }
 
 bool TeacherHomeViewController::hasSavedLogin() {
@@ -33,9 +34,12 @@ void TeacherHomeViewController::showLoginViewController() {
     if (!factory) return;
     loginVC_ = factory->createLoginViewController();
     if (!loginVC_) return;
-    loginVC_->setDelegate(std::static_pointer_cast<LoginViewControllerDelegate>(sharedAs<TeacherHomeViewController>()));
+    loginVC_->setDelegate(std::static_pointer_cast<LoginViewControllerDelegate>(
+        sharedAs<TeacherHomeViewController>()));
     loginVC_->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
     presentViewController(loginVC_, false);
 }
 
-void TeacherHomeViewController::loginViewControllerWillDismiss() { loginVC_.reset(); }
+void TeacherHomeViewController::loginViewControllerWillDismiss() {
+    loginVC_.reset();
+}

@@ -8,9 +8,8 @@
 #include "src/account/LoginViewController.h"
 #include "src/shell/HomeViewController.h"
 
-class TeacherHomeViewController : public HomeViewController,
-                                  public LoginViewControllerDelegate {
-public:
+class TeacherHomeViewController : public HomeViewController, public LoginViewControllerDelegate {
+  public:
     std::string className() const override { return "TeacherHomeViewController"; }
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -24,6 +23,6 @@ public:
 
     void loginViewControllerWillDismiss() override;
 
-private:
+  private:
     std::shared_ptr<LoginViewController> loginVC_;
 };

@@ -4,6 +4,6 @@
 #include "src/shell/NewVersionPromptManager.h"
 
 class TeacherNewVersionPromptManager : public NewVersionPromptManager {
-public:
+  public:
     static TeacherNewVersionPromptManager& sharedInstance();
 };

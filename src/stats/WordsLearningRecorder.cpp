@@ -3,8 +3,8 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
-#include "src/rewards/UserStarsManager.h"
 #include "services/CallRecord.h"
+#include "src/rewards/UserStarsManager.h"
 
 namespace {
 std::shared_ptr<WordsLearningRecorder>& slot() {
@@ -13,13 +13,19 @@ std::shared_ptr<WordsLearningRecorder>& slot() {
 }
 }  // namespace
 
-std::shared_ptr<WordsLearningRecorder> WordsLearningRecorder::sharedInstance() { return slot(); }
-void WordsLearningRecorder::resetForTesting() { slot() = std::make_shared<WordsLearningRecorder>(); }
-static const base::TestResetRegistration wordsLearningRecorderReset("WordsLearningRecorder", base::ResetLayer::App,
+std::shared_ptr<WordsLearningRecorder> WordsLearningRecorder::sharedInstance() {
+    return slot();
+}
+void WordsLearningRecorder::resetForTesting() {
+    slot() = std::make_shared<WordsLearningRecorder>();
+}
+static const base::TestResetRegistration wordsLearningRecorderReset(
+    "WordsLearningRecorder", base::ResetLayer::App,
     [] { WordsLearningRecorder::resetForTesting(); });
 
 void WordsLearningRecorder::uploadSavedWordInfo(bool closeCurrent) {
-    services::CallRecord::add("WordsLearningRecorder", "uploadSavedWordInfo", base::Value(closeCurrent));
+    services::CallRecord::add("WordsLearningRecorder", "uploadSavedWordInfo",
+                              base::Value(closeCurrent));
 }
 
 void WordsLearningRecorder::startBackgroundUpdateTask() {
@@ -35,6 +41,8 @@ void WordsLearningRecorder::endBackgroundUpdateTask() {
 void WordsLearningRecorder::didAllCachedDataUploaded() {
     // Reported from the main loop, as a queue reports from its upload's completion.
     base::RunLoop::main().post([] {
-        base::NotificationCenter::defaultCenter().post("MsgCacheUploadSuccessed", base::Value(std::shared_ptr<base::Object>(sharedInstance())));
+        base::NotificationCenter::defaultCenter().post(
+            "MsgCacheUploadSuccessed",
+            base::Value(std::shared_ptr<base::Object>(sharedInstance())));
     });
 }

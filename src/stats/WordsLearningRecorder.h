@@ -10,7 +10,7 @@
 #include "base/Value.h"
 
 class WordsLearningRecorder : public base::Object {
-public:
+  public:
     static std::shared_ptr<WordsLearningRecorder> sharedInstance();
     static void resetForTesting();
 

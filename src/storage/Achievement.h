@@ -9,11 +9,12 @@
 #include "base/KeyedArchive.h"
 
 class Achievement : public base::Archivable {
-public:
+  public:
     static constexpr const char* kClassName = "Achievement";
     // Makes the class known to the archive reader (reading a file of an unknown class gives nil).
     static void registerForArchiving() {
-        if (!base::isArchivableClassRegistered(kClassName)) base::registerArchivableClass<Achievement>(kClassName);
+        if (!base::isArchivableClassRegistered(kClassName))
+            base::registerArchivableClass<Achievement>(kClassName);
     }
 
     std::int64_t wordSummary() const { return wordSummary_; }
@@ -31,7 +32,7 @@ public:
         phraseSummary_ = decoder.decodeInt64("phraseSummary");
     }
 
-private:
+  private:
     std::int64_t wordSummary_ = 0;
     std::int64_t phraseSummary_ = 0;
 };

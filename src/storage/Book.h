@@ -9,7 +9,7 @@
 #include "base/Value.h"
 
 class Book : public base::Object {
-public:
+  public:
     std::string bookId;
     std::string title;
     std::string bookCoverImageName;

@@ -1,12 +1,13 @@
 #include "src/storage/CacheUploadManager.h"
 
-#include "src/Common/StringTools.h"
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
+#include "src/Common/StringTools.h"
 
 using base::Value;
 
-std::shared_ptr<CacheUploadManager> CacheUploadManager::initWithPath_type(std::string path, std::int32_t type) {
+std::shared_ptr<CacheUploadManager> CacheUploadManager::initWithPath_type(std::string path,
+                                                                          std::int32_t type) {
     return std::shared_ptr<CacheUploadManager>(new CacheUploadManager(std::move(path), type));
 }
 
@@ -42,7 +43,8 @@ void CacheUploadManager::deleteUploadSuccessedInfoById(const std::string& infoId
     if (!list.isArray()) list = Value::array();
     for (std::size_t i = 0; i < list.count(); ++i) {
         const Value item = list.at(i);
-        if (item.isDictionary() && item.get("infoId").isString() && item.get("infoId").string() == infoId) {
+        if (item.isDictionary() && item.get("infoId").isString() &&
+            item.get("infoId").string() == infoId) {
             list.removeAt(i);
             break;
         }
@@ -66,7 +68,8 @@ void CacheUploadManager::cancelAllRequest() {
 }
 
 void CacheUploadManager::sendNext() {
-    while (_currentInfoIndex >= 0 && _currentInfoIndex < static_cast<std::int64_t>(_cacheArray.count())) {
+    while (_currentInfoIndex >= 0 &&
+           _currentInfoIndex < static_cast<std::int64_t>(_cacheArray.count())) {
         const Value item = _cacheArray.at(static_cast<std::size_t>(_currentInfoIndex));
         --_currentInfoIndex;
         if (!item.isDictionary()) continue;  // a stray element of a damaged list is skipped
@@ -74,12 +77,16 @@ void CacheUploadManager::sendNext() {
         const std::string json = item.get("json").stringValue();
         bool sent = false;
         if (_type == 2) {
-            if (!_sServer) _sServer = StoreRequest::make(StoreRequest::Edition::Student, requestCallbacks());
+            if (!_sServer)
+                _sServer = StoreRequest::make(StoreRequest::Edition::Student, requestCallbacks());
             sent = _sServer && _sServer->postUserBehavior_infoId(json, _currentInfoId);
         } else {
-            if (!_tServer) _tServer = StoreRequest::make(StoreRequest::Edition::Teacher, requestCallbacks());
-            sent = _tServer && (_type == 0 ? _tServer->postLessonWordsInfoWithJsonString_infoId(json, _currentInfoId)
-                                           : _tServer->postStarsWithJsonString_infoId(json, _currentInfoId));
+            if (!_tServer)
+                _tServer = StoreRequest::make(StoreRequest::Edition::Teacher, requestCallbacks());
+            sent = _tServer &&
+                   (_type == 0
+                        ? _tServer->postLessonWordsInfoWithJsonString_infoId(json, _currentInfoId)
+                        : _tServer->postStarsWithJsonString_infoId(json, _currentInfoId));
         }
         if (!sent) {
             // Without an access token (or a server client) nothing can go up: end the run, keep

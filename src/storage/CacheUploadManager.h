@@ -20,14 +20,15 @@
 #include "src/storage/StoreRequest.h"
 
 class CacheUploadManagerDelegate {
-public:
+  public:
     virtual ~CacheUploadManagerDelegate() = default;
     virtual void didAllCachedDataUploaded() {}
 };
 
 class CacheUploadManager : public std::enable_shared_from_this<CacheUploadManager> {
-public:
-    static std::shared_ptr<CacheUploadManager> initWithPath_type(std::string path, std::int32_t type);
+  public:
+    static std::shared_ptr<CacheUploadManager> initWithPath_type(std::string path,
+                                                                 std::int32_t type);
     ~CacheUploadManager();
 
     void saveJsonString(const std::optional<std::string>& jsonString);
@@ -41,7 +42,9 @@ public:
     void cancelAllRequest();
 
     std::shared_ptr<CacheUploadManagerDelegate> delegate() const { return _delegate.lock(); }
-    void setDelegate(std::weak_ptr<CacheUploadManagerDelegate> delegate) { _delegate = std::move(delegate); }
+    void setDelegate(std::weak_ptr<CacheUploadManagerDelegate> delegate) {
+        _delegate = std::move(delegate);
+    }
     bool isRunning() const { return running_; }
 
     // The answers of the running upload.
@@ -49,7 +52,7 @@ public:
     void handleRequestFail(net::HttpRequest& request);
     void handleRequestUnauthorized(net::HttpRequest& request);
 
-private:
+  private:
     CacheUploadManager(std::string path, std::int32_t type);
     void sendNext();
     void finishRun();

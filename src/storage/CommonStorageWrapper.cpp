@@ -21,7 +21,8 @@ void CommonStorageWrapper::resetForTesting() {
     std::lock_guard lock(instanceMutex);
     instance.reset();
 }
-static const base::TestResetRegistration commonStorageWrapperReset("CommonStorageWrapper", base::ResetLayer::App, [] { CommonStorageWrapper::resetForTesting(); });
+static const base::TestResetRegistration commonStorageWrapperReset(
+    "CommonStorageWrapper", base::ResetLayer::App, [] { CommonStorageWrapper::resetForTesting(); });
 
 std::string CommonStorageWrapper::getCommonUserDbpath() {
     const std::string host = StorageEnvironment::hostFolder();
@@ -51,20 +52,21 @@ void CommonStorageWrapper::createTables() {
     if (auto q = queue()) {
         q->inDatabase([](db::Database& database) {
             database.executeUpdate(
-                "CREATE TABLE IF NOT EXISTS UpdatableResource (id integer primary key autoincrement, "
+                "CREATE TABLE IF NOT EXISTS UpdatableResource (id integer primary key "
+                "autoincrement, "
                 "resourceFile Text, verifyCode Text)");
         });
     }
 }
 
-bool CommonStorageWrapper::canUpdateJudgeByResourceFileName_verifyCode(const std::string& resourceFile,
-                                                                       const std::string& verifyCode) {
+bool CommonStorageWrapper::canUpdateJudgeByResourceFileName_verifyCode(
+    const std::string& resourceFile, const std::string& verifyCode) {
     auto q = queue();
     if (!q) return false;
     bool answer = true;
     q->inDatabase([&](db::Database& database) {
-        auto rs = database.executeQuery("SELECT verifyCode FROM UpdatableResource WHERE resourceFile = ?",
-                                        resourceFile);
+        auto rs = database.executeQuery(
+            "SELECT verifyCode FROM UpdatableResource WHERE resourceFile = ?", resourceFile);
         if (rs && rs->next()) answer = rs->stringForColumn("verifyCode") != verifyCode;
     });
     return answer;
@@ -75,17 +77,19 @@ void CommonStorageWrapper::saveNewVerifyCode_forResourceFileName(const std::stri
     auto q = queue();
     if (!q) return;
     q->inDatabase([&](db::Database& database) {
-        auto rs = database.executeQuery("SELECT verifyCode FROM UpdatableResource WHERE resourceFile = ?",
-                                        resourceFile);
+        auto rs = database.executeQuery(
+            "SELECT verifyCode FROM UpdatableResource WHERE resourceFile = ?", resourceFile);
         if (!rs) return;
         const bool exists = rs->next();
         rs->close();
         if (exists) {
-            database.executeUpdate("UPDATE UpdatableResource SET verifyCode = ? WHERE resourceFile = ?",
-                                   verifyCode, resourceFile);
+            database.executeUpdate(
+                "UPDATE UpdatableResource SET verifyCode = ? WHERE resourceFile = ?", verifyCode,
+                resourceFile);
         } else {
-            database.executeUpdate("INSERT INTO UpdatableResource (resourceFile, verifyCode) VALUES (?, ?)",
-                                   resourceFile, verifyCode);
+            database.executeUpdate(
+                "INSERT INTO UpdatableResource (resourceFile, verifyCode) VALUES (?, ?)",
+                resourceFile, verifyCode);
         }
     });
 }

@@ -13,7 +13,7 @@ class DatabaseQueue;
 }
 
 class CommonStorageWrapper {
-public:
+  public:
     static CommonStorageWrapper& sharedInstance();
     static void resetForTesting();
 
@@ -29,7 +29,7 @@ public:
     void saveNewVerifyCode_forResourceFileName(const std::string& verifyCode,
                                                const std::string& resourceFile);
 
-private:
+  private:
     CommonStorageWrapper() = default;
     std::shared_ptr<db::DatabaseQueue> queue() const;
 

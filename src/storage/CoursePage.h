@@ -8,7 +8,7 @@
 #include "base/Value.h"
 
 class CoursePage : public base::Object {
-public:
+  public:
     std::string pageId;
     std::string categoryId;
 };

@@ -3,7 +3,7 @@
 // factory offers it; the moves themselves are added with the migration of old stores.
 
 class MigrateManager {
-public:
+  public:
     virtual ~MigrateManager() = default;
     // Whether anything of an earlier layout is left to move.
     virtual bool needsMigration() const { return false; }

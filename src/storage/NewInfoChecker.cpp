@@ -21,7 +21,9 @@ NewInfoChecker::EditionProducts& editionProducts() {
 }
 }  // namespace
 
-void NewInfoChecker::setEditionProducts(EditionProducts products) { editionProducts() = std::move(products); }
+void NewInfoChecker::setEditionProducts(EditionProducts products) {
+    editionProducts() = std::move(products);
+}
 
 // The edition's products come from its factory. The student edition has none, so there the
 // checker has no communicator and checks nothing.
@@ -55,7 +57,9 @@ std::shared_ptr<StorageWrapperBase> NewInfoChecker::editionStore() {
     return make ? make() : nullptr;
 }
 
-void NewInfoChecker::checkNewInfo() { checkNewBookShelfInfo(); }
+void NewInfoChecker::checkNewInfo() {
+    checkNewBookShelfInfo();
+}
 
 void NewInfoChecker::checkNewBookShelfInfo() {
     if (_serverCommunicatorForBookInfo) {
@@ -70,13 +74,15 @@ void NewInfoChecker::checkNewBookShelfInfo() {
     auto store = editionStore();
     const auto etag = store ? store->getVersionTagByInfoId(infoId) : std::nullopt;
     auto cache = editionCourseInfoCacheManager();
-    _serverCommunicatorForBookInfo->getBookshelfInfoByCatalog_etag(cache ? cache->currentCatalogId() : 0, etag);
+    _serverCommunicatorForBookInfo->getBookshelfInfoByCatalog_etag(
+        cache ? cache->currentCatalogId() : 0, etag);
 }
 
-bool NewInfoChecker::isInfoNeedUpdateByInfoId_versionTag(const std::optional<std::string>& infoId,
-                                                         const std::optional<std::string>& versionTag) {
+bool NewInfoChecker::isInfoNeedUpdateByInfoId_versionTag(
+    const std::optional<std::string>& infoId, const std::optional<std::string>& versionTag) {
     auto store = editionStore();
-    return store && store->isInfoNeedUpdateByInfoId_versionTag_updateWhenEmpty(infoId, versionTag, false);
+    return store &&
+           store->isInfoNeedUpdateByInfoId_versionTag_updateWhenEmpty(infoId, versionTag, false);
 }
 
 void NewInfoChecker::handleReceivedResponseHeaders(net::HttpRequest& request) {
@@ -85,9 +91,15 @@ void NewInfoChecker::handleReceivedResponseHeaders(net::HttpRequest& request) {
     if (!etag) return;
     std::optional<std::string> infoId;
     switch (request.tag()) {
-        case kBookShelfCheckTag: infoId = CommonGlobal::sharedInstance().getBookShelfInfoVersionId(); break;
-        case kExamCheckTag: infoId = getExamVersionId(); break;
-        default: infoId = std::string(); break;
+        case kBookShelfCheckTag:
+            infoId = CommonGlobal::sharedInstance().getBookShelfInfoVersionId();
+            break;
+        case kExamCheckTag:
+            infoId = getExamVersionId();
+            break;
+        default:
+            infoId = std::string();
+            break;
     }
     if (!isInfoNeedUpdateByInfoId_versionTag(infoId, etag)) return;
     if (request.tag() == kBookShelfCheckTag) {

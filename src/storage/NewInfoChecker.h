@@ -24,7 +24,7 @@ class PLECourseInfoCacheManager;
 class StorageWrapperBase;
 
 class NewInfoChecker : public std::enable_shared_from_this<NewInfoChecker> {
-public:
+  public:
     static constexpr std::int64_t kBookShelfCheckTag = 0;
     static constexpr std::int64_t kExamCheckTag = 1;
     static constexpr const char* kMsgNeedUpdateBookInfo = "MsgNeedUpdateBookInfo";
@@ -45,7 +45,8 @@ public:
     // (PelinorFactory::registerEditionProducts). Until then, or when a maker answers nothing, the
     // checker has no communicator and checks nothing.
     struct EditionProducts {
-        std::function<std::shared_ptr<StoreRequest>(StoreRequest::Callbacks)> createServerCommunicator;
+        std::function<std::shared_ptr<StoreRequest>(StoreRequest::Callbacks)>
+            createServerCommunicator;
         std::function<std::shared_ptr<PLECourseInfoCacheManager>()> createCourseInfoCacheManager;
         std::function<std::shared_ptr<StorageWrapperBase>()> createStorageWrapper;
     };
@@ -61,7 +62,7 @@ public:
     void handleRequestCompletion(net::HttpRequest& request);
     void handleRequestFail(net::HttpRequest& request);
 
-protected:
+  protected:
     NewInfoChecker() = default;
 
     // What the edition's factory makes (see EditionProducts): its communicator, its
@@ -75,6 +76,6 @@ protected:
 
     std::shared_ptr<StoreRequest> _serverCommunicatorForBookInfo;
 
-private:
+  private:
     std::mutex lock_;
 };

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "src/Common/NSData_MD5.h"
-#include "src/Common/PLECommonTools.h"
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
 #include "gfx/Image.h"
+#include "src/Common/NSData_MD5.h"
+#include "src/Common/PLECommonTools.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageIds.h"
 
@@ -17,7 +17,8 @@ PLECourseInfoCacheManager::~PLECourseInfoCacheManager() {
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
 }
 
-// --- Helpers --------------------------------------------------------------------------------------
+// --- Helpers
+// --------------------------------------------------------------------------------------
 
 std::string PLECourseInfoCacheManager::join(const std::string& folder, const std::string& name) {
     if (folder.empty() || name.empty()) return {};
@@ -45,14 +46,18 @@ Value PLECourseInfoCacheManager::readArchive(const std::string& path) {
 
 void PLECourseInfoCacheManager::addCatalogId(const std::optional<std::string>& catalogId) {
     if (!catalogId) return;
-    if (std::find(catalogIdArray_.begin(), catalogIdArray_.end(), *catalogId) == catalogIdArray_.end()) {
+    if (std::find(catalogIdArray_.begin(), catalogIdArray_.end(), *catalogId) ==
+        catalogIdArray_.end()) {
         catalogIdArray_.push_back(*catalogId);
     }
 }
 
-// --- Folders --------------------------------------------------------------------------------------
+// --- Folders
+// --------------------------------------------------------------------------------------
 
-bool PLECourseInfoCacheManager::createRootCacheFolder() { return makeFolder(getRootCacheFolderPath()); }
+bool PLECourseInfoCacheManager::createRootCacheFolder() {
+    return makeFolder(getRootCacheFolderPath());
+}
 
 void PLECourseInfoCacheManager::createCatalogCacheFolders() {
     const Value catalogs = getCachedCatalogInfo();
@@ -69,7 +74,8 @@ void PLECourseInfoCacheManager::createSubRootPathByCatalogId(std::int64_t catalo
     makeFolder(getAutonomySelectCacheFolderPathByCatalogId(catalogId));
 }
 
-// --- Paths ----------------------------------------------------------------------------------------
+// --- Paths
+// ----------------------------------------------------------------------------------------
 
 std::string PLECourseInfoCacheManager::getRootCacheFolderPath() {
     return join(StorageEnvironment::userFolder(), "courseInfoCache");
@@ -86,21 +92,25 @@ std::string PLECourseInfoCacheManager::getCatalogRootPathByCatalogId(std::int64_
 std::string PLECourseInfoCacheManager::getCurrentCatalogRootPath() {
     return getCatalogRootPathByCatalogId(currentCatalogId_);
 }
-std::string PLECourseInfoCacheManager::getAutonomySelectCacheFolderPathByCatalogId(std::int64_t catalogId) {
+std::string PLECourseInfoCacheManager::getAutonomySelectCacheFolderPathByCatalogId(
+    std::int64_t catalogId) {
     return join(getCatalogRootPathByCatalogId(catalogId), "select");
 }
 std::string PLECourseInfoCacheManager::getBookShelfInfoCacheFilePath() {
     return join(getAutonomySelectCacheFolderPathByCatalogId(currentCatalogId_), "bookShelfInfo");
 }
 
-std::string PLECourseInfoCacheManager::getBookshelfInfoCacheFolderPathByBookId(const std::string& bookId) {
+std::string PLECourseInfoCacheManager::getBookshelfInfoCacheFolderPathByBookId(
+    const std::string& bookId) {
     if (!StorageIds::isSafeSegment(bookId)) return {};
-    const std::string path = join(getAutonomySelectCacheFolderPathByCatalogId(currentCatalogId_), bookId);
+    const std::string path =
+        join(getAutonomySelectCacheFolderPathByCatalogId(currentCatalogId_), bookId);
     makeFolder(path);
     return path;
 }
 
-std::string PLECourseInfoCacheManager::getBookCategoryInfoCachePathByBookId(const std::string& bookId) {
+std::string PLECourseInfoCacheManager::getBookCategoryInfoCachePathByBookId(
+    const std::string& bookId) {
     return join(getBookshelfInfoCacheFolderPathByBookId(bookId), "courseListInfo");
 }
 
@@ -111,7 +121,8 @@ std::string PLECourseInfoCacheManager::getCourseCatalogInfoCacheFolderPathByCata
     return path;
 }
 
-std::string PLECourseInfoCacheManager::getCachedCourseInfoSubPathByBookId(const std::string& bookId) {
+std::string PLECourseInfoCacheManager::getCachedCourseInfoSubPathByBookId(
+    const std::string& bookId) {
     return "select/" + bookId;
 }
 
@@ -157,18 +168,22 @@ std::vector<std::string> PLECourseInfoCacheManager::getCatalogFolderList() {
     if (!entries) return folders;
     for (const std::string& name : *entries) {
         const std::string path = root + "/" + name;
-        if (name.rfind("catalog", 0) == 0 && base::FileManager::isDirectory(path)) folders.push_back(path);
+        if (name.rfind("catalog", 0) == 0 && base::FileManager::isDirectory(path))
+            folders.push_back(path);
     }
     return folders;
 }
 
-// --- Archives -------------------------------------------------------------------------------------
+// --- Archives
+// -------------------------------------------------------------------------------------
 
 bool PLECourseInfoCacheManager::cachedCatalogInfo(const Value& info) {
     createRootCacheFolder();
     return writeArchive(info, getCatalogInfoCacheFilePath());
 }
-Value PLECourseInfoCacheManager::getCachedCatalogInfo() { return readArchive(getCatalogInfoCacheFilePath()); }
+Value PLECourseInfoCacheManager::getCachedCatalogInfo() {
+    return readArchive(getCatalogInfoCacheFilePath());
+}
 void PLECourseInfoCacheManager::clearCachedCatalogInfo() {
     const std::string path = getCatalogInfoCacheFilePath();
     if (!path.empty()) base::FileManager::remove(path);
@@ -185,13 +200,16 @@ Value PLECourseInfoCacheManager::getCachedCatalogInfoLearnedCount() {
 bool PLECourseInfoCacheManager::cacheBookShelfInfo(const Value& info) {
     return writeArchive(info, getBookShelfInfoCacheFilePath());
 }
-Value PLECourseInfoCacheManager::getCachedBookShelfInfo() { return readArchive(getBookShelfInfoCacheFilePath()); }
+Value PLECourseInfoCacheManager::getCachedBookShelfInfo() {
+    return readArchive(getBookShelfInfoCacheFilePath());
+}
 bool PLECourseInfoCacheManager::hasCachedBookShelfInfo() {
     const std::string path = getBookShelfInfoCacheFilePath();
     return !path.empty() && base::FileManager::exists(path);
 }
 
-bool PLECourseInfoCacheManager::cacheBookCategoryInfo_byBookId(const Value& info, const std::string& bookId) {
+bool PLECourseInfoCacheManager::cacheBookCategoryInfo_byBookId(const Value& info,
+                                                               const std::string& bookId) {
     return writeArchive(info, getBookCategoryInfoCachePathByBookId(bookId));
 }
 Value PLECourseInfoCacheManager::getCachedBookCategoryInfoByBookId(const std::string& bookId) {
@@ -211,27 +229,26 @@ bool PLECourseInfoCacheManager::cacheCourseInfo_subPath_courseId(const Value& in
     makeFolder(base::deletingLastPathComponent(path));
     return writeArchive(info, path);
 }
-Value PLECourseInfoCacheManager::getCachedCourseInfoBySubPath_courseId(const std::string& subPath,
-                                                                      const std::string& courseId) {
+Value PLECourseInfoCacheManager::getCachedCourseInfoBySubPath_courseId(
+    const std::string& subPath, const std::string& courseId) {
     return readArchive(getCourseInfoCachePathBySubPath_andcourseId(subPath, courseId));
 }
-bool PLECourseInfoCacheManager::hasCachedCourseInfoByBookId_andCourseId(const std::string& bookId,
-                                                                        const std::string& courseId) {
-    const std::string path =
-        getCourseInfoCachePathBySubPath_andcourseId(getCachedCourseInfoSubPathByBookId(bookId), courseId);
+bool PLECourseInfoCacheManager::hasCachedCourseInfoByBookId_andCourseId(
+    const std::string& bookId, const std::string& courseId) {
+    const std::string path = getCourseInfoCachePathBySubPath_andcourseId(
+        getCachedCourseInfoSubPathByBookId(bookId), courseId);
     return !path.empty() && base::FileManager::exists(path);
 }
 
-bool PLECourseInfoCacheManager::cacheCourseResourceInfo_subPath_courseId(const Value& info,
-                                                                         const std::string& subPath,
-                                                                         const std::string& courseId) {
+bool PLECourseInfoCacheManager::cacheCourseResourceInfo_subPath_courseId(
+    const Value& info, const std::string& subPath, const std::string& courseId) {
     const std::string path = getCourseResourceInfoCachePathBySubPath_andcourseId(subPath, courseId);
     if (path.empty() || info.isNil()) return false;
     makeFolder(base::deletingLastPathComponent(path));
     return writeArchive(info, path);
 }
-Value PLECourseInfoCacheManager::getCachedCourseResourceInfoBySubPath_courseId(const std::string& subPath,
-                                                                              const std::string& courseId) {
+Value PLECourseInfoCacheManager::getCachedCourseResourceInfoBySubPath_courseId(
+    const std::string& subPath, const std::string& courseId) {
     return readArchive(getCourseResourceInfoCachePathBySubPath_andcourseId(subPath, courseId));
 }
 
@@ -242,10 +259,12 @@ void PLECourseInfoCacheManager::clearCachedBookShelfInfo() {
     }
 }
 
-void PLECourseInfoCacheManager::clearCachedCourseListInfo() { clearCachedBookShelfInfo(); }
+void PLECourseInfoCacheManager::clearCachedCourseListInfo() {
+    clearCachedBookShelfInfo();
+}
 
-bool PLECourseInfoCacheManager::cacheCover_forCatalog(const std::shared_ptr<const gfx::Image>& image,
-                                                      const std::optional<std::int64_t>& catalogId) {
+bool PLECourseInfoCacheManager::cacheCover_forCatalog(
+    const std::shared_ptr<const gfx::Image>& image, const std::optional<std::int64_t>& catalogId) {
     if (!image || !catalogId) return false;
     const std::string path = getCachedCatalogCoverFilePathWithCatalog(catalogId);
     if (path.empty()) return false;
@@ -254,10 +273,11 @@ bool PLECourseInfoCacheManager::cacheCover_forCatalog(const std::shared_ptr<cons
     return PLECommonTools::saveData_toFile(base::Bytes(jpeg.begin(), jpeg.end()), path);
 }
 
-// --- Default picture of a catalog -------------------------------------------------------------------
+// --- Default picture of a catalog
+// -------------------------------------------------------------------
 
-void PLECourseInfoCacheManager::cacheDefaultCover_courseId(const std::string& resourceId,
-                                                           const std::optional<std::string>& courseId) {
+void PLECourseInfoCacheManager::cacheDefaultCover_courseId(
+    const std::string& resourceId, const std::optional<std::string>& courseId) {
     if (!serverCommunicator_) {
         // The edition's communicator: it knows where the edition's course resources lie.
         std::weak_ptr<PLECourseInfoCacheManager> weak = weak_from_this();
@@ -268,9 +288,10 @@ void PLECourseInfoCacheManager::cacheDefaultCover_courseId(const std::string& re
         callbacks.onFailure = [weak](net::HttpRequest& r) {
             if (auto self = weak.lock()) self->handleRequestFail(r);
         };
-        serverCommunicator_ = StoreRequest::make(
-            StorageEnvironment::isTeacherEdition() ? StoreRequest::Edition::Teacher : StoreRequest::Edition::Student,
-            std::move(callbacks));
+        serverCommunicator_ = StoreRequest::make(StorageEnvironment::isTeacherEdition()
+                                                     ? StoreRequest::Edition::Teacher
+                                                     : StoreRequest::Edition::Student,
+                                                 std::move(callbacks));
         if (!serverCommunicator_) return;
     }
     serverCommunicator_->prepare();

@@ -25,7 +25,7 @@ class Image;
 
 class PLECourseInfoCacheManager : public base::Object,
                                   public std::enable_shared_from_this<PLECourseInfoCacheManager> {
-public:
+  public:
     PLECourseInfoCacheManager() = default;
     // Ends a running picture download without callbacks.
     ~PLECourseInfoCacheManager() override;
@@ -55,11 +55,12 @@ public:
                                                                          const std::string& bookId);
     static std::string getCachedCourseInfoSubPathByBookId(const std::string& bookId);
     std::string getCourseInfoCachePathBySubPath_andcourseId(const std::string& subPath,
-                                                           const std::string& courseId);
+                                                            const std::string& courseId);
     std::string getCourseResourceInfoCachePathBySubPath_andcourseId(const std::string& subPath,
-                                                                   const std::string& courseId);
+                                                                    const std::string& courseId);
     std::string getDefaultPicturePathWithCatalogId(std::int64_t catalogId);
-    std::string getCachedCatalogCoverFilePathWithCatalog(const std::optional<std::int64_t>& catalogId);
+    std::string getCachedCatalogCoverFilePathWithCatalog(
+        const std::optional<std::int64_t>& catalogId);
     // Full paths of the folders in C whose names begin with "catalog".
     std::vector<std::string> getCatalogFolderList();
 
@@ -79,8 +80,10 @@ public:
                                           const std::string& courseId);
     base::Value getCachedCourseInfoBySubPath_courseId(const std::string& subPath,
                                                       const std::string& courseId);
-    bool hasCachedCourseInfoByBookId_andCourseId(const std::string& bookId, const std::string& courseId);
-    bool cacheCourseResourceInfo_subPath_courseId(const base::Value& info, const std::string& subPath,
+    bool hasCachedCourseInfoByBookId_andCourseId(const std::string& bookId,
+                                                 const std::string& courseId);
+    bool cacheCourseResourceInfo_subPath_courseId(const base::Value& info,
+                                                  const std::string& subPath,
                                                   const std::string& courseId);
     base::Value getCachedCourseResourceInfoBySubPath_courseId(const std::string& subPath,
                                                               const std::string& courseId);
@@ -89,7 +92,8 @@ public:
     // Downloads a catalog's default picture (a course resource) and keeps it as K/default.png of
     // the current catalog when the file's MD5 matches its name; a mismatch is dropped. Works for
     // a manager held by a shared pointer (its request calls back through a weak pointer).
-    void cacheDefaultCover_courseId(const std::string& resourceId, const std::optional<std::string>& courseId);
+    void cacheDefaultCover_courseId(const std::string& resourceId,
+                                    const std::optional<std::string>& courseId);
     void handleRequestCompletion(net::HttpRequest& request);
     void handleRequestFail(net::HttpRequest& request);
 
@@ -101,11 +105,11 @@ public:
     static bool writeArchive(const base::Value& root, const std::string& path);
     static base::Value readArchive(const std::string& path);
 
-protected:
+  protected:
     static std::string join(const std::string& folder, const std::string& name);
     static bool makeFolder(const std::string& path);
 
-private:
+  private:
     std::shared_ptr<StoreRequest> serverCommunicator_;
     std::int64_t currentCatalogId_ = 0;
     std::vector<std::string> catalogIdArray_;

@@ -1,23 +1,27 @@
 #include "src/storage/StorageEnvironment.h"
 
+#include "base/FileManager.h"
 #include "src/Common/CommonEnvironment.h"
+#include "src/Common/CommonGlobal.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
-#include "base/FileManager.h"
-#include "src/Common/CommonGlobal.h"
 #include "src/storage/StorageIds.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 
-bool StorageEnvironment::isTeacherEdition() { return PLECommonTools::isTeacherVersion(); }
+bool StorageEnvironment::isTeacherEdition() {
+    return PLECommonTools::isTeacherVersion();
+}
 
 std::string StorageEnvironment::currentUsername() {
     return CommonGlobal::sharedInstance().currentUsername().value_or(std::string());
 }
 
-bool StorageEnvironment::hasLoggedInUser() { return !userFolder().empty(); }
+bool StorageEnvironment::hasLoggedInUser() {
+    return !userFolder().empty();
+}
 
 std::optional<std::string> StorageEnvironment::currentServerHost() {
     return CommonEnvironment::currentServerHost();
@@ -27,7 +31,9 @@ std::string StorageEnvironment::productionServerHost() {
     return CommonEnvironment::productionServerHost();
 }
 
-std::string StorageEnvironment::documentsFolder() { return PathTools::getDocumentDirectoryPath(); }
+std::string StorageEnvironment::documentsFolder() {
+    return PathTools::getDocumentDirectoryPath();
+}
 
 std::string StorageEnvironment::userFolder() {
     return PathTools::getUserStorageInfoPath().value_or(std::string());
@@ -57,12 +63,17 @@ void StorageEnvironment::registerCommonEnvironment() {
                               : StudentCourseInfoCacheManager::sharedInstance()->currentCatalogId();
     });
     CommonEnvironment::TeacherStores stores;
-    stores.deletePageLearnedByClass = [](std::int64_t classId, const std::string& categoryId, const std::string& pageId) {
-        TeacherStorageWrapper::sharedInstance()->deletePageLearnedByClass_withCategoryId_pageId(classId, categoryId, pageId);
+    stores.deletePageLearnedByClass = [](std::int64_t classId, const std::string& categoryId,
+                                         const std::string& pageId) {
+        TeacherStorageWrapper::sharedInstance()->deletePageLearnedByClass_withCategoryId_pageId(
+            classId, categoryId, pageId);
     };
-    stores.cachedClassList = [] { return TeacherCourseInfoPersistenceManager::getCachedClassList(); };
+    stores.cachedClassList = [] {
+        return TeacherCourseInfoPersistenceManager::getCachedClassList();
+    };
     stores.examInfoOfClass = [](const std::string& categoryId, std::int64_t classId) {
-        const base::Value results = TeacherCourseInfoPersistenceManager::getExamResultByCategoryId(categoryId);
+        const base::Value results =
+            TeacherCourseInfoPersistenceManager::getExamResultByCategoryId(categoryId);
         return TeacherCourseInfoPersistenceManager::getOneClassExamInfo_classId(results, classId);
     };
     stores.hasQuiz = [] { return TeacherCourseInfoCacheManager::sharedInstance()->hasQuiz(); };

@@ -8,7 +8,7 @@
 #include <string_view>
 
 class StorageEnvironment {
-public:
+  public:
     StorageEnvironment() = delete;
 
     static bool isTeacherEdition();

@@ -8,7 +8,7 @@
 #include <string_view>
 
 class StorageIds {
-public:
+  public:
     StorageIds() = delete;
 
     static bool isResourceId(std::string_view id);

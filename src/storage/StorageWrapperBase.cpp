@@ -11,8 +11,8 @@
 #include "db/DatabaseQueue.h"
 #include "db/ResultSet.h"
 #include "src/storage/Book.h"
-#include "src/storage/StorageIds.h"
 #include "src/storage/StorageEnvironment.h"
+#include "src/storage/StorageIds.h"
 
 using base::Value;
 
@@ -33,7 +33,8 @@ const TableSpec kSharedTables[] = {
      "lastModified Text, sectionInfo integer, bookId Text, difficulty integer, cover Text, "
      "courseType Text)"},
     {"CREATE TABLE IF NOT EXISTS InfoVersion (InfoId Text primary key, version Text)"},
-    {"CREATE TABLE IF NOT EXISTS LastModifiedDatetime (server Text, itemId Text, lastModified Text, "
+    {"CREATE TABLE IF NOT EXISTS LastModifiedDatetime (server Text, itemId Text, lastModified "
+     "Text, "
      "Primary key(server, itemId))"},
 };
 
@@ -52,8 +53,10 @@ void setCategoryInfo_with(Value& category, const db::ResultSet& row) {
     category.set("lastModified", row.stringForColumn("lastModified"));
     category.set("sectionInfo", row.intForColumn("sectionInfo"));
     category.set("bookId", row.stringForColumn("bookId"));
-    if (!row.columnIsNull("difficulty")) category.set("difficulty", row.stringForColumn("difficulty"));
-    if (!row.columnIsNull("courseType")) category.set("courseType", row.stringForColumn("courseType"));
+    if (!row.columnIsNull("difficulty"))
+        category.set("difficulty", row.stringForColumn("difficulty"));
+    if (!row.columnIsNull("courseType"))
+        category.set("courseType", row.stringForColumn("courseType"));
     if (!row.columnIsNull("cover")) category.set("coverUrl", row.stringForColumn("cover"));
     category.set("isFavorite", true);
 }
@@ -72,7 +75,8 @@ Value optionalText(const Value& dictionary, std::string_view key) {
 StorageWrapperBase::StorageWrapperBase() = default;
 StorageWrapperBase::~StorageWrapperBase() = default;
 
-// --- Queue ----------------------------------------------------------------------------------------
+// --- Queue
+// ----------------------------------------------------------------------------------------
 
 std::shared_ptr<db::DatabaseQueue> StorageWrapperBase::dbQueue() const {
     std::lock_guard lock(queueMutex_);
@@ -98,11 +102,18 @@ std::optional<std::string> StorageWrapperBase::currentServerHost() {
     return StorageEnvironment::currentServerHost();
 }
 
-// --- Set-up and version ---------------------------------------------------------------------------
+// --- Set-up and version
+// ---------------------------------------------------------------------------
 
-std::string StorageWrapperBase::getUserDbpath() { return {}; }
-std::int32_t StorageWrapperBase::getCurrentDbVersion() { return 0; }
-bool StorageWrapperBase::upgrade_database(std::int64_t, db::Database&) { return true; }
+std::string StorageWrapperBase::getUserDbpath() {
+    return {};
+}
+std::int32_t StorageWrapperBase::getCurrentDbVersion() {
+    return 0;
+}
+bool StorageWrapperBase::upgrade_database(std::int64_t, db::Database&) {
+    return true;
+}
 void StorageWrapperBase::createOtherDbTables() {}
 
 void StorageWrapperBase::createTables() {
@@ -218,7 +229,8 @@ void StorageWrapperBase::dealWithLegacyLastModifiedData(db::Database& database) 
     }
 }
 
-// --- Downloaded resources and book sizes ----------------------------------------------------------
+// --- Downloaded resources and book sizes
+// ----------------------------------------------------------
 
 bool StorageWrapperBase::saveResourceId_withSize_bookId(const std::string& resourceId,
                                                         double sizeByKB,
@@ -247,7 +259,8 @@ bool StorageWrapperBase::saveResourceId_withSize_bookId(const std::string& resou
             answer = false;
         } else {
             answer = database.executeUpdate(
-                "INSERT INTO DownloadedLearningResource (resourceId, sizeByKB, bookId) VALUES (?, ?, ?)",
+                "INSERT INTO DownloadedLearningResource (resourceId, sizeByKB, bookId) VALUES (?, "
+                "?, ?)",
                 resourceId, sizeByKB, bookId);
             if (!answer) return;  // the size is only counted for a recorded resource
         }
@@ -281,8 +294,8 @@ bool StorageWrapperBase::deleteResourceId_bookId(const std::string& resourceId,
     bool answer = true;
     inDatabase([&](db::Database& database) {
         answer = database.executeUpdate(
-            "DELETE FROM DownloadedLearningResource WHERE resourceId = ? AND bookId = ?", resourceId,
-            bookId);
+            "DELETE FROM DownloadedLearningResource WHERE resourceId = ? AND bookId = ?",
+            resourceId, bookId);
     });
     return answer;
 }
@@ -308,7 +321,8 @@ std::vector<std::string> StorageWrapperBase::getDeletableResourceListByBookId(
         rs->close();
         for (const auto& id : candidates) {
             auto count = database.executeQuery(
-                "SELECT COUNT(*) as count FROM DownloadedLearningResource WHERE resourceId = ?", id);
+                "SELECT COUNT(*) as count FROM DownloadedLearningResource WHERE resourceId = ?",
+                id);
             if (count && count->next() && count->intForColumn("count") == 1) ids.push_back(id);
         }
     });
@@ -324,8 +338,8 @@ bool StorageWrapperBase::clearBookByBookId(const std::string& bookId) {
     inTransaction([&](db::Database& database, bool& rollback) {
         for (const auto& id : ids) {
             if (!database.executeUpdate(
-                    "DELETE FROM DownloadedLearningResource WHERE resourceId = ? AND bookId = ?", id,
-                    bookId)) {
+                    "DELETE FROM DownloadedLearningResource WHERE resourceId = ? AND bookId = ?",
+                    id, bookId)) {
                 rollback = true;
                 return;
             }
@@ -346,7 +360,8 @@ bool StorageWrapperBase::clearAllResourceInfo() {
     bool answer = true;
     if (!inDatabase([&](db::Database& database) {
             const bool a = database.executeUpdate("DROP TABLE IF EXISTS BookInfo");
-            const bool b = database.executeUpdate("DROP TABLE IF EXISTS DownloadedLearningResource");
+            const bool b =
+                database.executeUpdate("DROP TABLE IF EXISTS DownloadedLearningResource");
             answer = a && b;
         })) {
         return true;
@@ -355,7 +370,8 @@ bool StorageWrapperBase::clearAllResourceInfo() {
     return answer;
 }
 
-// --- Favourite books ------------------------------------------------------------------------------
+// --- Favourite books
+// ------------------------------------------------------------------------------
 
 std::vector<std::shared_ptr<Book>> StorageWrapperBase::getFavoriteBooks() {
     std::vector<std::shared_ptr<Book>> books;
@@ -378,12 +394,13 @@ bool StorageWrapperBase::addFavoriteBook(const std::shared_ptr<Book>& book) {
     if (!book) return false;
     bool answer = false;
     inDatabase([&](db::Database& database) {
-        auto rs = database.executeQuery("SELECT bookId FROM FavoriteBook WHERE bookId = ?",
-                                        book->bookId);
+        auto rs =
+            database.executeQuery("SELECT bookId FROM FavoriteBook WHERE bookId = ?", book->bookId);
         if (!rs || rs->next()) return;
         rs->close();
         answer = database.executeUpdate(
-            "INSERT INTO FavoriteBook (bookId, bookName, bookCoverImageName, isCustomizedBook, owner) "
+            "INSERT INTO FavoriteBook (bookId, bookName, bookCoverImageName, isCustomizedBook, "
+            "owner) "
             "VALUES (?, ?, ?, ?, ?)",
             book->bookId, book->title, book->bookCoverImageName, book->isCustomizedBook ? 1 : 0,
             book->owner);
@@ -405,7 +422,8 @@ bool StorageWrapperBase::isFavoriteBook(const std::string& bookId) {
     return hasRecord("SELECT bookId FROM FavoriteBook WHERE bookId = ?", {Value(bookId)});
 }
 
-// --- Favourite categories -------------------------------------------------------------------------
+// --- Favourite categories
+// -------------------------------------------------------------------------
 
 std::vector<Value> StorageWrapperBase::getFavoriteCategories() {
     std::vector<Value> categories;
@@ -461,14 +479,16 @@ bool StorageWrapperBase::isFavoriteCategory(const std::string& categoryId) {
                      {Value(categoryId)});
 }
 
-// --- Version tags ---------------------------------------------------------------------------------
+// --- Version tags
+// ---------------------------------------------------------------------------------
 
 std::optional<std::string> StorageWrapperBase::getVersionTagByInfoId(
     const std::optional<std::string>& infoId) {
     if (!infoId) return std::nullopt;
     std::optional<std::string> tag;
     inDatabase([&](db::Database& database) {
-        auto rs = database.executeQuery("SELECT version FROM InfoVersion WHERE infoId = ?", *infoId);
+        auto rs =
+            database.executeQuery("SELECT version FROM InfoVersion WHERE infoId = ?", *infoId);
         if (rs && rs->next() && !rs->columnIsNull("version")) tag = rs->stringForColumn("version");
     });
     return tag;
@@ -483,10 +503,12 @@ bool StorageWrapperBase::setInfoVersionByInfoId_versionTag(
         if (!rs) return;
         const bool exists = rs->next();
         rs->close();
-        answer = exists ? database.executeUpdate("UPDATE InfoVersion set version = ? WHERE infoId = ?",
-                                                 *versionTag, *infoId)
-                        : database.executeUpdate("INSERT INTO InfoVersion (infoId, version) VALUES (?, ?)",
-                                                 *infoId, *versionTag);
+        answer =
+            exists
+                ? database.executeUpdate("UPDATE InfoVersion set version = ? WHERE infoId = ?",
+                                         *versionTag, *infoId)
+                : database.executeUpdate("INSERT INTO InfoVersion (infoId, version) VALUES (?, ?)",
+                                         *infoId, *versionTag);
     });
     return answer;
 }
@@ -497,15 +519,17 @@ bool StorageWrapperBase::isInfoNeedUpdateByInfoId_versionTag_updateWhenEmpty(
     if (!infoId || !versionTag) return false;
     bool answer = false;
     inDatabase([&](db::Database& database) {
-        auto same = database.executeQuery(
-            "SELECT infoId FROM InfoVersion WHERE infoId = ? AND version = ?", *infoId, *versionTag);
+        auto same =
+            database.executeQuery("SELECT infoId FROM InfoVersion WHERE infoId = ? AND version = ?",
+                                  *infoId, *versionTag);
         if (!same || same->next()) return;  // the stored tag is this one
         same->close();
         if (updateWhenEmpty) {
             answer = true;
             return;
         }
-        auto stored = database.executeQuery("SELECT infoId FROM InfoVersion WHERE infoId = ?", *infoId);
+        auto stored =
+            database.executeQuery("SELECT infoId FROM InfoVersion WHERE infoId = ?", *infoId);
         if (!stored) return;
         if (stored->next()) {
             answer = true;
@@ -532,15 +556,16 @@ bool StorageWrapperBase::removeVersionTagByInfoId(const std::string& infoId) {
     return answer;
 }
 
-// --- Last-modified times --------------------------------------------------------------------------
+// --- Last-modified times
+// --------------------------------------------------------------------------
 
 std::optional<std::string> StorageWrapperBase::getCategoryLastModifiedInfoByCategoryId_server(
     const std::string& categoryId, const std::string& server) {
     std::optional<std::string> text;
     inDatabase([&](db::Database& database) {
         auto rs = database.executeQuery(
-            "SELECT lastModified FROM LastModifiedDatetime WHERE itemId = ? AND server = ?", categoryId,
-            server);
+            "SELECT lastModified FROM LastModifiedDatetime WHERE itemId = ? AND server = ?",
+            categoryId, server);
         if (rs && rs->next() && !rs->columnIsNull("lastModified")) {
             text = rs->stringForColumn("lastModified");
         }
@@ -564,10 +589,13 @@ bool StorageWrapperBase::saveLastModifiedInfo_categoryId_server_dataBase(
     const std::optional<std::string>& server, db::Database* database) {
     if (!lastModified || !itemId || !server) return false;
     const char* kSql =
-        "INSERT OR REPLACE INTO LastModifiedDatetime (server, itemId, lastModified) VALUES (?, ?, ?)";
+        "INSERT OR REPLACE INTO LastModifiedDatetime (server, itemId, lastModified) VALUES (?, ?, "
+        "?)";
     if (database) return database->executeUpdate(kSql, *server, *itemId, *lastModified);
     bool answer = false;
-    inDatabase([&](db::Database& db) { answer = db.executeUpdate(kSql, *server, *itemId, *lastModified); });
+    inDatabase([&](db::Database& db) {
+        answer = db.executeUpdate(kSql, *server, *itemId, *lastModified);
+    });
     return answer;
 }
 

@@ -33,7 +33,7 @@ class DatabaseQueue;
 class Book;
 
 class StorageWrapperBase : public base::Object {
-public:
+  public:
     StorageWrapperBase();
     ~StorageWrapperBase() override;
 
@@ -98,14 +98,14 @@ public:
     double getLastModified(const std::string& categoryId);
     // Runs on the given open database when one is given (inside a block of this store's queue),
     // else through the queue.
-    bool saveLastModifiedInfo_categoryId_server_dataBase(const std::optional<std::string>& lastModified,
-                                                         const std::optional<std::string>& itemId,
-                                                         const std::optional<std::string>& server,
-                                                         db::Database* database);
+    bool saveLastModifiedInfo_categoryId_server_dataBase(
+        const std::optional<std::string>& lastModified, const std::optional<std::string>& itemId,
+        const std::optional<std::string>& server, db::Database* database);
     bool saveLastModifiedInfo_categoryId_server(const std::optional<std::string>& lastModified,
                                                 const std::optional<std::string>& itemId,
                                                 const std::optional<std::string>& server);
-    void saveCategoryLastModified_withCategoryId(double lastModified, const std::string& categoryId);
+    void saveCategoryLastModified_withCategoryId(double lastModified,
+                                                 const std::string& categoryId);
     bool resetLastModified();
     bool hasCachedCategoryInfo(const std::string& categoryId);
 
@@ -119,7 +119,7 @@ public:
     // Key fragment of the last-modified times that earlier versions kept in the user defaults.
     static constexpr const char* kLegacyLastModifiedKey = "CategoryLastModifiedKey";
 
-protected:
+  protected:
     // --- What a subclass supplies, in the order initStorage() uses it ---------------------------
     virtual std::string getUserDbpath();  // "" for none
     virtual std::int32_t getCurrentDbVersion();
@@ -139,7 +139,7 @@ protected:
 
     std::shared_ptr<db::DatabaseQueue> _dbQueue;
 
-private:
+  private:
     mutable std::mutex queueMutex_;
     // User-defaults keys whose times the upgrade copied into the open transaction.
     std::vector<std::string> movedLegacyKeys_;

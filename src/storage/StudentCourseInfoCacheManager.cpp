@@ -3,9 +3,8 @@
 #include <mutex>
 
 #include "base/FileManager.h"
-#include "src/Common/CommonEnvironment.h"
-#include "src/Common/StudentGlobal.h"
 #include "base/TestReset.h"
+#include "src/Common/CommonEnvironment.h"
 #include "src/Common/StudentGlobal.h"
 #include "src/storage/StorageIds.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
@@ -17,8 +16,12 @@ namespace {
 std::mutex studentCacheMutex;
 std::shared_ptr<StudentCourseInfoCacheManager> studentCache;
 
-std::string currentBookIdOrEmpty() { return CommonEnvironment::currentRunBookId().value_or(std::string()); }
-std::string currentCategoryIdOrEmpty() { return CommonEnvironment::currentRunCategoryId().value_or(std::string()); }
+std::string currentBookIdOrEmpty() {
+    return CommonEnvironment::currentRunBookId().value_or(std::string());
+}
+std::string currentCategoryIdOrEmpty() {
+    return CommonEnvironment::currentRunCategoryId().value_or(std::string());
+}
 }  // namespace
 
 std::shared_ptr<StudentCourseInfoCacheManager> StudentCourseInfoCacheManager::sharedInstance() {
@@ -31,18 +34,22 @@ void StudentCourseInfoCacheManager::resetForTesting() {
     std::lock_guard lock(studentCacheMutex);
     studentCache.reset();
 }
-static const base::TestResetRegistration studentCourseInfoCacheManagerReset("StudentCourseInfoCacheManager", base::ResetLayer::App,
+static const base::TestResetRegistration studentCourseInfoCacheManagerReset(
+    "StudentCourseInfoCacheManager", base::ResetLayer::App,
     [] { StudentCourseInfoCacheManager::resetForTesting(); });
 
-bool StudentCourseInfoCacheManager::isCatalogRun() { return StudentGlobal::sharedInstance().studyType() == 0; }
+bool StudentCourseInfoCacheManager::isCatalogRun() {
+    return StudentGlobal::sharedInstance().studyType() == 0;
+}
 
 std::string StudentCourseInfoCacheManager::getCurrentTestInfoFilePath() {
     if (!isCatalogRun()) return Persistence::getCurrentTestInfoFile();
-    return getCourseInfoCachePathBySubPath_andcourseId(getCachedCourseInfoSubPathByBookId(currentBookIdOrEmpty()),
-                                                       currentCategoryIdOrEmpty());
+    return getCourseInfoCachePathBySubPath_andcourseId(
+        getCachedCourseInfoSubPathByBookId(currentBookIdOrEmpty()), currentCategoryIdOrEmpty());
 }
 
-std::string StudentCourseInfoCacheManager::getCurrentExamInfoFilePathByFileName(const std::string& fileName) {
+std::string StudentCourseInfoCacheManager::getCurrentExamInfoFilePathByFileName(
+    const std::string& fileName) {
     const std::string book = currentBookIdOrEmpty();
     if (!StorageIds::isSafeSegment(book) || !StorageIds::isSafeSegment(fileName)) return {};
     return join(getCurrentCatalogRootPath(), "select/" + book + "/" + fileName);

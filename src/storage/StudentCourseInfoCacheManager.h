@@ -12,7 +12,7 @@
 #include "src/storage/PLECourseInfoCacheManager.h"
 
 class StudentCourseInfoCacheManager : public PLECourseInfoCacheManager {
-public:
+  public:
     static std::shared_ptr<StudentCourseInfoCacheManager> sharedInstance();
     static void resetForTesting();
 
@@ -26,7 +26,7 @@ public:
     base::Value getExamInfo();
     bool cacheCandidateExamInfo(const base::Value& info);  // nil is not written
 
-private:
+  private:
     static bool isCatalogRun();
     bool writeInCatalogTree(const base::Value& info, const std::string& path);
 };

@@ -1,11 +1,11 @@
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 
-#include "src/Common/CommonEnvironment.h"
-#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
-#include "src/storage/Achievement.h"
+#include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/PathTools.h"
+#include "src/storage/Achievement.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageIds.h"
@@ -16,8 +16,12 @@ using P = StudentCourseInfoPersistenceManager;
 
 namespace {
 
-std::optional<std::string> currentBookId() { return CommonEnvironment::currentRunBookId(); }
-std::optional<std::string> currentCategoryId() { return CommonEnvironment::currentRunCategoryId(); }
+std::optional<std::string> currentBookId() {
+    return CommonEnvironment::currentRunBookId();
+}
+std::optional<std::string> currentCategoryId() {
+    return CommonEnvironment::currentRunCategoryId();
+}
 
 // U/<book>, "" without a user folder or for an unsafe book id. Made when `create`.
 std::string bookFolder(const std::optional<std::string>& bookId, bool create) {
@@ -28,8 +32,8 @@ std::string bookFolder(const std::optional<std::string>& bookId, bool create) {
 }
 
 // U/<book>/<name><extension>, "" when any part is missing or unsafe.
-std::string bookFile(const std::optional<std::string>& bookId, const std::optional<std::string>& name,
-                     const char* extension) {
+std::string bookFile(const std::optional<std::string>& bookId,
+                     const std::optional<std::string>& name, const char* extension) {
     const std::string folder = bookFolder(bookId, false);
     if (folder.empty() || !name) return {};
     const std::string file = *name + extension;
@@ -37,7 +41,9 @@ std::string bookFile(const std::optional<std::string>& bookId, const std::option
     return folder + "/" + file;
 }
 
-bool fileExists(const std::string& path) { return !path.empty() && base::FileManager::exists(path); }
+bool fileExists(const std::string& path) {
+    return !path.empty() && base::FileManager::exists(path);
+}
 
 // A course file of the current book; its folder is made first, since the course run may store a
 // course before the book's course list was ever asked for.
@@ -62,10 +68,13 @@ std::shared_ptr<Achievement> readAchievement(const std::string& path) {
 
 bool writeAchievement(const std::shared_ptr<Achievement>& achievement, const std::string& path) {
     if (!achievement || path.empty()) return false;
-    return PLECourseInfoCacheManager::writeArchive(Value(std::shared_ptr<base::Object>(achievement)), path);
+    return PLECourseInfoCacheManager::writeArchive(
+        Value(std::shared_ptr<base::Object>(achievement)), path);
 }
 
-std::string scoreKey(const char* name) { return CommonInfoPersistenceManager::getUserDefaultsKeyWithoutEditionPrefix(name); }
+std::string scoreKey(const char* name) {
+    return CommonInfoPersistenceManager::getUserDefaultsKeyWithoutEditionPrefix(name);
+}
 
 void setScore(const char* name, std::int64_t score) {
     auto& defaults = base::UserDefaults::standard();
@@ -75,9 +84,11 @@ void setScore(const char* name, std::int64_t score) {
 
 }  // namespace
 
-// --- Course list of a book --------------------------------------------------------------------------
+// --- Course list of a book
+// --------------------------------------------------------------------------
 
-std::string P::getCurrentCategoryInfoFilePath_bookId(bool nested, const std::optional<std::string>& bookId) {
+std::string P::getCurrentCategoryInfoFilePath_bookId(bool nested,
+                                                     const std::optional<std::string>& bookId) {
     const std::string folder = bookFolder(bookId, true);
     if (folder.empty()) return {};
     const std::string file = *bookId + (nested ? ".nestSelectedCategory" : ".category");
@@ -88,22 +99,30 @@ std::string P::getCurrentCategoryInfoFilePath_bookId(bool nested, const std::opt
 std::string P::getCurrentCategoryInfoFilePath(bool nested) {
     return getCurrentCategoryInfoFilePath_bookId(nested, currentBookId());
 }
-std::string P::getCurrentCategoryInfoFilePath() { return getCurrentCategoryInfoFilePath(false); }
+std::string P::getCurrentCategoryInfoFilePath() {
+    return getCurrentCategoryInfoFilePath(false);
+}
 std::string P::getCategoryInfoFilePathByBookId(const std::optional<std::string>& bookId) {
     return getCurrentCategoryInfoFilePath_bookId(false, bookId);
 }
 
-bool P::hasLocalCategoryInfoFile() { return fileExists(getCurrentCategoryInfoFilePath()); }
+bool P::hasLocalCategoryInfoFile() {
+    return fileExists(getCurrentCategoryInfoFilePath());
+}
 bool P::hasLocalCategoryInfoFileByBookId(const std::optional<std::string>& bookId) {
     return fileExists(getCategoryInfoFilePathByBookId(bookId));
 }
 
-Value P::getCategoryInfo() { return PLECourseInfoCacheManager::readArchive(getCurrentCategoryInfoFilePath()); }
+Value P::getCategoryInfo() {
+    return PLECourseInfoCacheManager::readArchive(getCurrentCategoryInfoFilePath());
+}
 Value P::getCategoryInfoByBookId(const std::optional<std::string>& bookId) {
     return PLECourseInfoCacheManager::readArchive(getCategoryInfoFilePathByBookId(bookId));
 }
 
-bool P::setCategoryInfo(const Value& tree) { return setCategoryInfo_cacheFilePath(tree, getCurrentCategoryInfoFilePath()); }
+bool P::setCategoryInfo(const Value& tree) {
+    return setCategoryInfo_cacheFilePath(tree, getCurrentCategoryInfoFilePath());
+}
 bool P::setCategoryInfo_bookId(const Value& tree, const std::optional<std::string>& bookId) {
     return setCategoryInfo_cacheFilePath(tree, getCategoryInfoFilePathByBookId(bookId));
 }
@@ -128,35 +147,53 @@ std::string P::getTestInfoFileWithBookId_categoryId(const std::optional<std::str
                                                     const std::optional<std::string>& categoryId) {
     return bookFile(bookId, categoryId, ".test");
 }
-std::string P::getCurrentTestInfoFile() { return getTestInfoFileWithBookId_categoryId(currentBookId(), currentCategoryId()); }
-bool P::hasLocalTestInfoFile() { return fileExists(getCurrentTestInfoFile()); }
-bool P::setTestInfo(const Value& info) { return writeBookFile(info, getCurrentTestInfoFile()); }
+std::string P::getCurrentTestInfoFile() {
+    return getTestInfoFileWithBookId_categoryId(currentBookId(), currentCategoryId());
+}
+bool P::hasLocalTestInfoFile() {
+    return fileExists(getCurrentTestInfoFile());
+}
+bool P::setTestInfo(const Value& info) {
+    return writeBookFile(info, getCurrentTestInfoFile());
+}
 Value P::getTestInfo() {
     const Value info = getInfoFromFile(getCurrentTestInfoFile());
     return info.isDictionary() ? info : Value();
 }
 
-std::string P::getTestResourceInfoFileWithBookId_categoryId(const std::optional<std::string>& bookId,
-                                                            const std::optional<std::string>& categoryId) {
+std::string P::getTestResourceInfoFileWithBookId_categoryId(
+    const std::optional<std::string>& bookId, const std::optional<std::string>& categoryId) {
     return bookFile(bookId, categoryId, ".resource");
 }
 bool P::setTestResourceInfo(const Value& info) {
-    return writeBookFile(info, getTestResourceInfoFileWithBookId_categoryId(currentBookId(), currentCategoryId()));
+    return writeBookFile(
+        info, getTestResourceInfoFileWithBookId_categoryId(currentBookId(), currentCategoryId()));
 }
 Value P::getTestResourceInfo() {
-    return getInfoFromFile(getTestResourceInfoFileWithBookId_categoryId(currentBookId(), currentCategoryId()));
+    return getInfoFromFile(
+        getTestResourceInfoFileWithBookId_categoryId(currentBookId(), currentCategoryId()));
 }
 
-std::string P::getCurrentExamInfoFilePath() { return bookFile(currentBookId(), currentCategoryId(), ".exam"); }
-bool P::hasLocalExamInfoFile() { return fileExists(getCurrentExamInfoFilePath()); }
-bool P::cacheExamInfo(const Value& info) { return writeBookFile(info, getCurrentExamInfoFilePath()); }
+std::string P::getCurrentExamInfoFilePath() {
+    return bookFile(currentBookId(), currentCategoryId(), ".exam");
+}
+bool P::hasLocalExamInfoFile() {
+    return fileExists(getCurrentExamInfoFilePath());
+}
+bool P::cacheExamInfo(const Value& info) {
+    return writeBookFile(info, getCurrentExamInfoFilePath());
+}
 Value P::getExamInfo() {
     const Value info = getInfoFromFile(getCurrentExamInfoFilePath());
     return info.isArray() ? info : Value();
 }
 
-std::string P::getCurrentCandidateExamInfoFilePath() { return bookFile(currentBookId(), currentCategoryId(), "-new.exam"); }
-bool P::cacheCandidateExamInfo(const Value& info) { return writeBookFile(info, getCurrentCandidateExamInfoFilePath()); }
+std::string P::getCurrentCandidateExamInfoFilePath() {
+    return bookFile(currentBookId(), currentCategoryId(), "-new.exam");
+}
+bool P::cacheCandidateExamInfo(const Value& info) {
+    return writeBookFile(info, getCurrentCandidateExamInfoFilePath());
+}
 
 Value P::getInfoFromFile(const std::optional<std::string>& path) {
     if (!path || !fileExists(*path)) return {};
@@ -164,10 +201,15 @@ Value P::getInfoFromFile(const std::optional<std::string>& path) {
     return root.isDictionary() || root.isArray() ? root : Value();
 }
 
-// --- Achievement ----------------------------------------------------------------------------------
+// --- Achievement
+// ----------------------------------------------------------------------------------
 
-std::string P::getAchievementFilePath() { return achievementFile(PathTools::getUserStorageInfoPath()); }
-bool P::hasLocalArchievementInfoFile() { return fileExists(getAchievementFilePath()); }
+std::string P::getAchievementFilePath() {
+    return achievementFile(PathTools::getUserStorageInfoPath());
+}
+bool P::hasLocalArchievementInfoFile() {
+    return fileExists(getAchievementFilePath());
+}
 bool P::saveAchievement(const std::shared_ptr<Achievement>& achievement) {
     return writeAchievement(achievement, getAchievementFilePath());
 }
@@ -180,15 +222,28 @@ std::shared_ptr<Achievement> P::getAchievement() {
     return achievement;
 }
 
-std::string P::getCachedAchievementFilePath() { return achievementFile(PathTools::getCachedInfoFolderPath()); }
+std::string P::getCachedAchievementFilePath() {
+    return achievementFile(PathTools::getCachedInfoFolderPath());
+}
 bool P::cacheAchievement(const std::shared_ptr<Achievement>& achievement) {
     return writeAchievement(achievement, getCachedAchievementFilePath());
 }
-std::shared_ptr<Achievement> P::getCachedAchievement() { return readAchievement(getCachedAchievementFilePath()); }
+std::shared_ptr<Achievement> P::getCachedAchievement() {
+    return readAchievement(getCachedAchievementFilePath());
+}
 
-// --- Scores ---------------------------------------------------------------------------------------
+// --- Scores
+// ---------------------------------------------------------------------------------------
 
-std::int64_t P::getLastTotalScore() { return base::UserDefaults::standard().integerForKey(scoreKey("LastTotalScore")); }
-void P::setLastTotalScore(std::int64_t score) { setScore("LastTotalScore", score); }
-std::int64_t P::getLastTodayScore() { return base::UserDefaults::standard().integerForKey(scoreKey("LastTodayScore")); }
-void P::setLastTodayScore(std::int64_t score) { setScore("LastTodayScore", score); }
+std::int64_t P::getLastTotalScore() {
+    return base::UserDefaults::standard().integerForKey(scoreKey("LastTotalScore"));
+}
+void P::setLastTotalScore(std::int64_t score) {
+    setScore("LastTotalScore", score);
+}
+std::int64_t P::getLastTodayScore() {
+    return base::UserDefaults::standard().integerForKey(scoreKey("LastTodayScore"));
+}
+void P::setLastTodayScore(std::int64_t score) {
+    setScore("LastTodayScore", score);
+}

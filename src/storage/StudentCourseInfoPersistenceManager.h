@@ -21,12 +21,13 @@
 class Achievement;
 
 class StudentCourseInfoPersistenceManager {
-public:
+  public:
     StudentCourseInfoPersistenceManager() = delete;
 
     // --- Course list of a book ---------------------------------------------------------------
     // Makes U/<book> and answers U/<book>/<book>.category (.nestSelectedCategory when nested).
-    static std::string getCurrentCategoryInfoFilePath_bookId(bool nested, const std::optional<std::string>& bookId);
+    static std::string getCurrentCategoryInfoFilePath_bookId(
+        bool nested, const std::optional<std::string>& bookId);
     static std::string getCurrentCategoryInfoFilePath(bool nested);
     static std::string getCurrentCategoryInfoFilePath();
     static std::string getCategoryInfoFilePathByBookId(const std::optional<std::string>& bookId);
@@ -35,20 +36,21 @@ public:
     static base::Value getCategoryInfo();
     static base::Value getCategoryInfoByBookId(const std::optional<std::string>& bookId);
     static bool setCategoryInfo(const base::Value& tree);
-    static bool setCategoryInfo_bookId(const base::Value& tree, const std::optional<std::string>& bookId);
+    static bool setCategoryInfo_bookId(const base::Value& tree,
+                                       const std::optional<std::string>& bookId);
     // Writes the list; the first time a book's list is written, each of its courses is marked as
     // never fetched (last-modified time 0 in the student store).
     static bool setCategoryInfo_cacheFilePath(const base::Value& tree, const std::string& path);
 
     // --- Course data, resources and exam information of the current course -------------------
-    static std::string getTestInfoFileWithBookId_categoryId(const std::optional<std::string>& bookId,
-                                                            const std::optional<std::string>& categoryId);
+    static std::string getTestInfoFileWithBookId_categoryId(
+        const std::optional<std::string>& bookId, const std::optional<std::string>& categoryId);
     static std::string getCurrentTestInfoFile();
     static bool hasLocalTestInfoFile();
     static bool setTestInfo(const base::Value& info);
     static base::Value getTestInfo();  // a dictionary or nil
-    static std::string getTestResourceInfoFileWithBookId_categoryId(const std::optional<std::string>& bookId,
-                                                                    const std::optional<std::string>& categoryId);
+    static std::string getTestResourceInfoFileWithBookId_categoryId(
+        const std::optional<std::string>& bookId, const std::optional<std::string>& categoryId);
     static bool setTestResourceInfo(const base::Value& info);  // nil is not written
     static base::Value getTestResourceInfo();
     static std::string getCurrentExamInfoFilePath();

@@ -20,12 +20,17 @@ void StudentStorageWrapper::resetForTesting() {
     std::lock_guard lock(studentWrapperMutex);
     studentWrapper.reset();
 }
-static const base::TestResetRegistration studentStorageWrapperReset("StudentStorageWrapper", base::ResetLayer::App,
+static const base::TestResetRegistration studentStorageWrapperReset(
+    "StudentStorageWrapper", base::ResetLayer::App,
     [] { StudentStorageWrapper::resetForTesting(); });
 
 // The word-statistics file is not opened by this store yet: the totals keep their starting value.
-std::int64_t StudentStorageWrapper::getTotalLearnedWordCount() { return 0; }
-std::int64_t StudentStorageWrapper::getTotalLearnedPhraseCount() { return 0; }
+std::int64_t StudentStorageWrapper::getTotalLearnedWordCount() {
+    return 0;
+}
+std::int64_t StudentStorageWrapper::getTotalLearnedPhraseCount() {
+    return 0;
+}
 
 std::string StudentStorageWrapper::getUserDbpath() {
     // In the teacher edition the user's folder holds the teacher store's file of the same name:

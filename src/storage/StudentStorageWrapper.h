@@ -17,7 +17,7 @@
 #include "src/storage/StorageWrapperBase.h"
 
 class StudentStorageWrapper : public StorageWrapperBase {
-public:
+  public:
     static std::shared_ptr<StudentStorageWrapper> sharedInstance();
     static void resetForTesting();
 
@@ -25,6 +25,6 @@ public:
     std::int64_t getTotalLearnedWordCount();
     std::int64_t getTotalLearnedPhraseCount();
 
-protected:
+  protected:
     std::string getUserDbpath() override;
 };

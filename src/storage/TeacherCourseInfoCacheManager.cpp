@@ -23,7 +23,8 @@ void TeacherCourseInfoCacheManager::resetForTesting() {
     std::lock_guard lock(teacherCacheMutex);
     teacherCache.reset();
 }
-static const base::TestResetRegistration teacherCourseInfoCacheManagerReset("TeacherCourseInfoCacheManager", base::ResetLayer::App,
+static const base::TestResetRegistration teacherCourseInfoCacheManagerReset(
+    "TeacherCourseInfoCacheManager", base::ResetLayer::App,
     [] { TeacherCourseInfoCacheManager::resetForTesting(); });
 
 void TeacherCourseInfoCacheManager::createSubRootPathByCatalogId(std::int64_t catalogId) {
@@ -31,7 +32,9 @@ void TeacherCourseInfoCacheManager::createSubRootPathByCatalogId(std::int64_t ca
     makeFolder(getAutonomySelectCacheFolderPathByCatalogId(catalogId));
 }
 
-void TeacherCourseInfoCacheManager::clearCachedCourseListInfo() { clearCachedBookShelfInfo(); }
+void TeacherCourseInfoCacheManager::clearCachedCourseListInfo() {
+    clearCachedBookShelfInfo();
+}
 
 std::string TeacherCourseInfoCacheManager::getPreferenceInfoCacheFilePath() {
     return join(getRootCacheFolderPath(), "preference");
@@ -40,13 +43,16 @@ bool TeacherCourseInfoCacheManager::cachedPreferenceInfo(const Value& info) {
     createRootCacheFolder();
     return writeArchive(info, getPreferenceInfoCacheFilePath());
 }
-Value TeacherCourseInfoCacheManager::getPreferenceInfo() { return readArchive(getPreferenceInfoCacheFilePath()); }
+Value TeacherCourseInfoCacheManager::getPreferenceInfo() {
+    return readArchive(getPreferenceInfoCacheFilePath());
+}
 void TeacherCourseInfoCacheManager::clearCachedPreferenceInfo() {
     const std::string path = getPreferenceInfoCacheFilePath();
     if (!path.empty()) base::FileManager::remove(path);
 }
 
-std::string TeacherCourseInfoCacheManager::getRecommendCacheFolderPathByCatalogId(std::int64_t catalogId) {
+std::string TeacherCourseInfoCacheManager::getRecommendCacheFolderPathByCatalogId(
+    std::int64_t catalogId) {
     return join(getCatalogRootPathByCatalogId(catalogId), "recommend");
 }
 std::string TeacherCourseInfoCacheManager::getRecommendCachFolderByCurrentCatalogId() {
@@ -68,24 +74,28 @@ bool TeacherCourseInfoCacheManager::cacheRecommendClassLastChoiceInfo(const Valu
 Value TeacherCourseInfoCacheManager::getCachedRecommendClassLastChoiceInfo() {
     return readArchive(getClassLastChoiceInfoCacheFilePath());
 }
-std::string TeacherCourseInfoCacheManager::getCourseLastChoiceInfoCacheFilePathByClassId(std::int64_t classId) {
+std::string TeacherCourseInfoCacheManager::getCourseLastChoiceInfoCacheFilePathByClassId(
+    std::int64_t classId) {
     return join(getClassCacheFolderPathByClassId(classId), "courseLastChoice");
 }
-bool TeacherCourseInfoCacheManager::cacheRecommendCourseLastChoiceInfo_ClassId(const Value& info,
-                                                                             std::int64_t classId) {
+bool TeacherCourseInfoCacheManager::cacheRecommendCourseLastChoiceInfo_ClassId(
+    const Value& info, std::int64_t classId) {
     return writeArchive(info, getCourseLastChoiceInfoCacheFilePathByClassId(classId));
 }
-Value TeacherCourseInfoCacheManager::getCachedRecommendCourseLastChoiceInfoByClassId(std::int64_t classId) {
+Value TeacherCourseInfoCacheManager::getCachedRecommendCourseLastChoiceInfoByClassId(
+    std::int64_t classId) {
     return readArchive(getCourseLastChoiceInfoCacheFilePathByClassId(classId));
 }
-std::string TeacherCourseInfoCacheManager::getRecommendCourseListCacheFilePathByClassId(std::int64_t classId) {
+std::string TeacherCourseInfoCacheManager::getRecommendCourseListCacheFilePathByClassId(
+    std::int64_t classId) {
     return join(getClassCacheFolderPathByClassId(classId), "courseList");
 }
 bool TeacherCourseInfoCacheManager::cacheRecommendCourseListInfo_ClassId(const Value& info,
-                                                                       std::int64_t classId) {
+                                                                         std::int64_t classId) {
     return writeArchive(info, getRecommendCourseListCacheFilePathByClassId(classId));
 }
-Value TeacherCourseInfoCacheManager::getCachedRecommendCourseListInfoByClassId(std::int64_t classId) {
+Value TeacherCourseInfoCacheManager::getCachedRecommendCourseListInfoByClassId(
+    std::int64_t classId) {
     return readArchive(getRecommendCourseListCacheFilePathByClassId(classId));
 }
 std::string TeacherCourseInfoCacheManager::getRecommendCourseFolderPathByClassId_courseId(

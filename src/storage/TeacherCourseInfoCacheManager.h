@@ -12,7 +12,7 @@
 #include "src/storage/PLECourseInfoCacheManager.h"
 
 class TeacherCourseInfoCacheManager : public PLECourseInfoCacheManager {
-public:
+  public:
     static std::shared_ptr<TeacherCourseInfoCacheManager> sharedInstance();
     static void resetForTesting();
 
@@ -42,8 +42,8 @@ public:
     bool cacheRecommendCourseListInfo_ClassId(const base::Value& info, std::int64_t classId);
     base::Value getCachedRecommendCourseListInfoByClassId(std::int64_t classId);
     std::string getRecommendCourseFolderPathByClassId_courseId(std::int64_t classId,
-                                                              const std::string& courseId);
+                                                               const std::string& courseId);
 
-private:
+  private:
     bool hasQuiz_ = false;
 };

@@ -1,7 +1,7 @@
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 
-#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
+#include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageEnvironment.h"
@@ -17,35 +17,49 @@ std::string fileIn(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-std::string userFile(const std::string& name) { return fileIn(StorageEnvironment::userFolder(), name); }
+std::string userFile(const std::string& name) {
+    return fileIn(StorageEnvironment::userFolder(), name);
+}
 
-bool teacherFileExists(const std::string& path) { return !path.empty() && base::FileManager::exists(path); }
+bool teacherFileExists(const std::string& path) {
+    return !path.empty() && base::FileManager::exists(path);
+}
 
-Value read(const std::string& path) { return PLECourseInfoCacheManager::readArchive(path); }
-bool write(const Value& root, const std::string& path) { return PLECourseInfoCacheManager::writeArchive(root, path); }
+Value read(const std::string& path) {
+    return PLECourseInfoCacheManager::readArchive(path);
+}
+bool write(const Value& root, const std::string& path) {
+    return PLECourseInfoCacheManager::writeArchive(root, path);
+}
 
 }  // namespace
 
-// --- Exam and listening results ---------------------------------------------------------------------
+// --- Exam and listening results
+// ---------------------------------------------------------------------
 
-std::string TeacherCourseInfoPersistenceManager::getExamResultFilePathByCategoryId(const std::string& categoryId) {
+std::string TeacherCourseInfoPersistenceManager::getExamResultFilePathByCategoryId(
+    const std::string& categoryId) {
     const bool listening = TeacherGlobal::sharedInstance().examCoverType() != 0;
     return userFile(categoryId + (listening ? ".listeningresult" : ".examresult"));
 }
 
-Value TeacherCourseInfoPersistenceManager::getExamResultByCategoryId(const std::string& categoryId) {
+Value TeacherCourseInfoPersistenceManager::getExamResultByCategoryId(
+    const std::string& categoryId) {
     return read(getExamResultFilePathByCategoryId(categoryId));
 }
 
-bool TeacherCourseInfoPersistenceManager::setExamResult_byCategory(const Value& result, const std::string& categoryId) {
+bool TeacherCourseInfoPersistenceManager::setExamResult_byCategory(const Value& result,
+                                                                   const std::string& categoryId) {
     return write(result, getExamResultFilePathByCategoryId(categoryId));
 }
 
-bool TeacherCourseInfoPersistenceManager::hasCachedExamResultFileByCategoryId(const std::string& categoryId) {
+bool TeacherCourseInfoPersistenceManager::hasCachedExamResultFileByCategoryId(
+    const std::string& categoryId) {
     return teacherFileExists(getExamResultFilePathByCategoryId(categoryId));
 }
 
-Value TeacherCourseInfoPersistenceManager::getOneClassExamInfo_classId(const Value& results, std::int64_t classId) {
+Value TeacherCourseInfoPersistenceManager::getOneClassExamInfo_classId(const Value& results,
+                                                                       std::int64_t classId) {
     for (const Value& entry : results.items()) {
         if (!entry.isDictionary() || entry.get("id").longLongValue() != classId) continue;
         const Value list = entry.get("list");
@@ -54,49 +68,61 @@ Value TeacherCourseInfoPersistenceManager::getOneClassExamInfo_classId(const Val
     return {};
 }
 
-Value TeacherCourseInfoPersistenceManager::getExamResultByCategoryId_classId(const std::string& categoryId,
-                                                                             std::int64_t classId) {
+Value TeacherCourseInfoPersistenceManager::getExamResultByCategoryId_classId(
+    const std::string& categoryId, std::int64_t classId) {
     return getOneClassExamInfo_classId(getExamResultByCategoryId(categoryId), classId);
 }
 
-// --- Cover results --------------------------------------------------------------------------------
+// --- Cover results
+// --------------------------------------------------------------------------------
 
-std::string TeacherCourseInfoPersistenceManager::getCoverResultFilePathByCategoryId(const std::string& categoryId) {
+std::string TeacherCourseInfoPersistenceManager::getCoverResultFilePathByCategoryId(
+    const std::string& categoryId) {
     return userFile(categoryId + ".coverresult");
 }
 
-Value TeacherCourseInfoPersistenceManager::getCoverResultByCategoryId(const std::string& categoryId) {
+Value TeacherCourseInfoPersistenceManager::getCoverResultByCategoryId(
+    const std::string& categoryId) {
     return read(getCoverResultFilePathByCategoryId(categoryId));
 }
 
-bool TeacherCourseInfoPersistenceManager::setCoverResult_byCategory(const Value& result, const std::string& categoryId) {
+bool TeacherCourseInfoPersistenceManager::setCoverResult_byCategory(const Value& result,
+                                                                    const std::string& categoryId) {
     return write(result, getCoverResultFilePathByCategoryId(categoryId));
 }
 
-bool TeacherCourseInfoPersistenceManager::hasCachedCoverResultFileByCategoryId(const std::string& categoryId) {
+bool TeacherCourseInfoPersistenceManager::hasCachedCoverResultFileByCategoryId(
+    const std::string& categoryId) {
     return teacherFileExists(getCoverResultFilePathByCategoryId(categoryId));
 }
 
-Value TeacherCourseInfoPersistenceManager::getCoverResultByCategoryId_classId(const std::string& categoryId,
-                                                                              std::int64_t classId) {
+Value TeacherCourseInfoPersistenceManager::getCoverResultByCategoryId_classId(
+    const std::string& categoryId, std::int64_t classId) {
     return getCoverResultByCategoryId(categoryId).get(std::to_string(classId));
 }
 
-// --- Classes and students -------------------------------------------------------------------------
+// --- Classes and students
+// -------------------------------------------------------------------------
 
-std::string TeacherCourseInfoPersistenceManager::getClassListInfoFilePath() { return userFile("class.list"); }
+std::string TeacherCourseInfoPersistenceManager::getClassListInfoFilePath() {
+    return userFile("class.list");
+}
 
 bool TeacherCourseInfoPersistenceManager::saveClassList(const Value& classList) {
     return write(classList, getClassListInfoFilePath());
 }
 
-Value TeacherCourseInfoPersistenceManager::getCachedClassList() { return read(getClassListInfoFilePath()); }
+Value TeacherCourseInfoPersistenceManager::getCachedClassList() {
+    return read(getClassListInfoFilePath());
+}
 
-std::string TeacherCourseInfoPersistenceManager::getStudentListInfoFilePathByClassId(std::int64_t classId) {
+std::string TeacherCourseInfoPersistenceManager::getStudentListInfoFilePathByClassId(
+    std::int64_t classId) {
     return userFile(std::to_string(classId) + "-student.list");
 }
 
-bool TeacherCourseInfoPersistenceManager::saveStudentList_classId(const Value& students, std::int64_t classId) {
+bool TeacherCourseInfoPersistenceManager::saveStudentList_classId(const Value& students,
+                                                                  std::int64_t classId) {
     return write(students, getStudentListInfoFilePathByClassId(classId));
 }
 
@@ -116,11 +142,13 @@ bool TeacherCourseInfoPersistenceManager::checkIfHasStudents() {
 
 // --- Test information of a lesson ---------------------------------------------------------------
 
-std::string TeacherCourseInfoPersistenceManager::getCategoryTestInfoKey(const std::string& categoryId) {
+std::string TeacherCourseInfoPersistenceManager::getCategoryTestInfoKey(
+    const std::string& categoryId) {
     return StorageEnvironment::currentUsername() + "-" + categoryId;
 }
 
-std::string TeacherCourseInfoPersistenceManager::getCategoryTestInfoFilePath(const std::string& key) {
+std::string TeacherCourseInfoPersistenceManager::getCategoryTestInfoFilePath(
+    const std::string& key) {
     return fileIn(PathTools::getCachedInfoFolderPath().value_or(std::string()), key + ".category");
 }
 
@@ -128,7 +156,8 @@ Value TeacherCourseInfoPersistenceManager::getCategoryTestInfo(const std::string
     return read(getCategoryTestInfoFilePath(key));
 }
 
-Value TeacherCourseInfoPersistenceManager::getTestArray_withPageType(const std::string& key, std::int64_t pageType) {
+Value TeacherCourseInfoPersistenceManager::getTestArray_withPageType(const std::string& key,
+                                                                     std::int64_t pageType) {
     const Value info = getCategoryTestInfo(key);
     Value pages = Value::array();
     const Value exercises = info.get("exercises");
@@ -136,7 +165,8 @@ Value TeacherCourseInfoPersistenceManager::getTestArray_withPageType(const std::
         const std::int64_t type = page.get("type").longLongValue();
         bool wanted = type == pageType;
         if (pageType == 12) {
-            wanted = type == 1 || type == 2 || type == 3 || type == 5 || type == 6 || type == 7 || type == 8;
+            wanted = type == 1 || type == 2 || type == 3 || type == 5 || type == 6 || type == 7 ||
+                     type == 8;
         }
         if (wanted) pages.append(page);
     }

@@ -16,7 +16,7 @@
 #include "base/Value.h"
 
 class TeacherCourseInfoPersistenceManager {
-public:
+  public:
     TeacherCourseInfoPersistenceManager() = delete;
 
     // U/<lesson>.examresult, or U/<lesson>.listeningresult while TeacherGlobal's exam cover type
@@ -26,15 +26,18 @@ public:
     static bool setExamResult_byCategory(const base::Value& result, const std::string& categoryId);
     static bool hasCachedExamResultFileByCategoryId(const std::string& categoryId);
     // The "list" of the first entry whose "id" is the class and that has a "list"; nil for none.
-    static base::Value getOneClassExamInfo_classId(const base::Value& results, std::int64_t classId);
-    static base::Value getExamResultByCategoryId_classId(const std::string& categoryId, std::int64_t classId);
+    static base::Value getOneClassExamInfo_classId(const base::Value& results,
+                                                   std::int64_t classId);
+    static base::Value getExamResultByCategoryId_classId(const std::string& categoryId,
+                                                         std::int64_t classId);
 
     static std::string getCoverResultFilePathByCategoryId(const std::string& categoryId);
     static base::Value getCoverResultByCategoryId(const std::string& categoryId);
     static bool setCoverResult_byCategory(const base::Value& result, const std::string& categoryId);
     static bool hasCachedCoverResultFileByCategoryId(const std::string& categoryId);
     // The entry under the class id written as decimal text.
-    static base::Value getCoverResultByCategoryId_classId(const std::string& categoryId, std::int64_t classId);
+    static base::Value getCoverResultByCategoryId_classId(const std::string& categoryId,
+                                                          std::int64_t classId);
 
     static std::string getClassListInfoFilePath();
     static bool saveClassList(const base::Value& classList);

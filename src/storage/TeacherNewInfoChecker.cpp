@@ -16,12 +16,14 @@ void TeacherNewInfoChecker::checkExamInfo() {
     if (_serverCommunicatorForBookInfo) {
         _serverCommunicatorForBookInfo->cancelRequest();
     } else {
-        _serverCommunicatorForBookInfo = StoreRequest::make(StoreRequest::Edition::Teacher, requestCallbacks());
+        _serverCommunicatorForBookInfo =
+            StoreRequest::make(StoreRequest::Edition::Teacher, requestCallbacks());
         if (!_serverCommunicatorForBookInfo) return;
     }
     _serverCommunicatorForBookInfo->prepare();
     _serverCommunicatorForBookInfo->setTag(kExamCheckTag);
-    const auto etag = TeacherStorageWrapper::sharedInstance()->getVersionTagByInfoId(getExamVersionId());
+    const auto etag =
+        TeacherStorageWrapper::sharedInstance()->getVersionTagByInfoId(getExamVersionId());
     _serverCommunicatorForBookInfo->getExamInfoByCategoryId_etag(
         TeacherGlobal::sharedInstance().currentCategoryId().value_or(std::string()), etag);
 }
@@ -41,5 +43,7 @@ void TeacherNewInfoChecker::handleExamInfoNeedUpdate() {
     // A one-button message box without a title, as the app's other notices.
     ui::AlertView::create("", kExamInfoNeedUpdateMessage, {}, std::string("OK"))->show();
     const auto& lesson = TeacherGlobal::sharedInstance().currentCategoryId();
-    if (lesson) TeacherStorageWrapper::sharedInstance()->saveCategoryLastModified_withCategoryId(0, *lesson);
+    if (lesson)
+        TeacherStorageWrapper::sharedInstance()->saveCategoryLastModified_withCategoryId(0,
+                                                                                         *lesson);
 }

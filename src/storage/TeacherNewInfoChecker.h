@@ -12,7 +12,7 @@
 #include "src/storage/NewInfoChecker.h"
 
 class TeacherNewInfoChecker : public NewInfoChecker {
-public:
+  public:
     static constexpr const char* kExamInfoNeedUpdateMessage =
         "检查到本课程的测验部分信息需要更新，请刷新书架后重新进入本课程以便获取最新内容。";
 
@@ -25,7 +25,7 @@ public:
     std::optional<std::string> getExamVersionId() override;
     void handleExamInfoNeedUpdate() override;
 
-private:
+  private:
     TeacherNewInfoChecker() = default;
 
     // The exam check's own request, beside the bookshelf check's of the base.

@@ -37,12 +37,12 @@ std::vector<db::ClassSchema> examCacheSchema() {
     using db::PropertyType;
     return {
         db::ClassSchema("ExamItemInfo", {PropertySchema("itemId", PropertyType::String)}),
-        db::ClassSchema("SelectedExamInfo",
-                        {PropertySchema("mainCatalog", PropertyType::String),
-                         PropertySchema("categoryId", PropertyType::String),
-                         PropertySchema("type", PropertyType::Int),
-                         PropertySchema("selectRule", PropertyType::String),
-                         PropertySchema("itemArray", PropertyType::ObjectList, {}, "ExamItemInfo")}),
+        db::ClassSchema("SelectedExamInfo", {PropertySchema("mainCatalog", PropertyType::String),
+                                             PropertySchema("categoryId", PropertyType::String),
+                                             PropertySchema("type", PropertyType::Int),
+                                             PropertySchema("selectRule", PropertyType::String),
+                                             PropertySchema("itemArray", PropertyType::ObjectList,
+                                                            {}, "ExamItemInfo")}),
     };
 }
 
@@ -58,10 +58,12 @@ void TeacherStorageWrapper::resetForTesting() {
     std::lock_guard lock(teacherWrapperMutex);
     teacherWrapper.reset();
 }
-static const base::TestResetRegistration teacherStorageWrapperReset("TeacherStorageWrapper", base::ResetLayer::App,
+static const base::TestResetRegistration teacherStorageWrapperReset(
+    "TeacherStorageWrapper", base::ResetLayer::App,
     [] { TeacherStorageWrapper::resetForTesting(); });
 
-// --- Files ----------------------------------------------------------------------------------------
+// --- Files
+// ----------------------------------------------------------------------------------------
 
 std::string TeacherStorageWrapper::getUserDbpath() {
     // With nobody logged in the user folder would be the host folder itself: stay closed.
@@ -81,7 +83,8 @@ std::shared_ptr<db::ObjectStore> TeacherStorageWrapper::getRealm() {
 }
 
 std::string TeacherStorageWrapper::getOldUserDbpath() {
-    return StorageEnvironment::documentsFolder() + "/" + StorageEnvironment::currentUsername() + ".db";
+    return StorageEnvironment::documentsFolder() + "/" + StorageEnvironment::currentUsername() +
+           ".db";
 }
 
 std::string TeacherStorageWrapper::getOldRealmPath() {
@@ -89,7 +92,9 @@ std::string TeacherStorageWrapper::getOldRealmPath() {
            ".realm";
 }
 
-std::int32_t TeacherStorageWrapper::getCurrentDbVersion() { return kCurrentDbVersion; }
+std::int32_t TeacherStorageWrapper::getCurrentDbVersion() {
+    return kCurrentDbVersion;
+}
 
 void TeacherStorageWrapper::createTables() {
     StorageWrapperBase::createTables();
@@ -116,7 +121,8 @@ bool TeacherStorageWrapper::upgrade_database(std::int64_t version, db::Database&
     return createLearnedPagesIndex(database);
 }
 
-// --- Removed pages --------------------------------------------------------------------------------
+// --- Removed pages
+// --------------------------------------------------------------------------------
 
 bool TeacherStorageWrapper::addRemovedPageWithUsername_categoryId_pageId_classId(
     const std::string& username, const std::string& categoryId, const std::string& pageId,
@@ -167,7 +173,8 @@ std::vector<std::string> TeacherStorageWrapper::getRemovedPageIdsWithUsername_ca
     return ids;
 }
 
-bool TeacherStorageWrapper::restoreRemovedPage_classId(const std::string& pageId, std::int64_t classId) {
+bool TeacherStorageWrapper::restoreRemovedPage_classId(const std::string& pageId,
+                                                       std::int64_t classId) {
     // Every row of the page in the class, whoever removed it and from whichever lesson: the file
     // belongs to one user already, and a restored page must come back in every lesson it was
     // taken from.
@@ -179,15 +186,16 @@ bool TeacherStorageWrapper::restoreRemovedPage_classId(const std::string& pageId
     return answer;
 }
 
-// --- Page remarks ---------------------------------------------------------------------------------
+// --- Page remarks
+// ---------------------------------------------------------------------------------
 
 bool TeacherStorageWrapper::addPageRemarkWithUsername_pageId_remark(const std::string& username,
                                                                     const std::string& pageId,
                                                                     const std::string& remark) {
     bool answer = false;
     inDatabase([&](db::Database& database) {
-        auto rs = database.executeQuery("SELECT id FROM pageRemark WHERE username = ? AND pageId = ?",
-                                        username, pageId);
+        auto rs = database.executeQuery(
+            "SELECT id FROM pageRemark WHERE username = ? AND pageId = ?", username, pageId);
         if (!rs) return;
         const bool exists = rs->next();
         rs->close();
@@ -222,14 +230,16 @@ bool TeacherStorageWrapper::deletePageRemarkWithUsername_pageId(const std::strin
     return answer;
 }
 
-// --- Pages taught to a class ----------------------------------------------------------------------
+// --- Pages taught to a class
+// ----------------------------------------------------------------------
 
 bool TeacherStorageWrapper::countPageLearnedByClass_withCategoryId_pageId(
     std::int64_t classId, const std::string& categoryId, const std::string& pageId) {
     bool answer = false;
     inDatabase([&](db::Database& database) {
         auto rs = database.executeQuery(
-            "SELECT pageId FROM classLearnedPages WHERE classId = ? AND categoryId = ? AND pageId = ?",
+            "SELECT pageId FROM classLearnedPages WHERE classId = ? AND categoryId = ? AND pageId "
+            "= ?",
             classId, categoryId, pageId);
         if (!rs || rs->next()) return;
         rs->close();
@@ -252,7 +262,8 @@ int TeacherStorageWrapper::getPageLearnedCountByClass_withCategoryId_pageId(
     int count = 0;
     inDatabase([&](db::Database& database) {
         auto rs = database.executeQuery(
-            "SELECT count(pageId) as cnt FROM classLearnedPages WHERE classId = ? AND categoryId != ? "
+            "SELECT count(pageId) as cnt FROM classLearnedPages WHERE classId = ? AND categoryId "
+            "!= ? "
             "AND pageId = ? ",
             classId, categoryId, pageId);
         if (rs && rs->next()) count = rs->intForColumn("cnt");
@@ -260,7 +271,8 @@ int TeacherStorageWrapper::getPageLearnedCountByClass_withCategoryId_pageId(
     return count;
 }
 
-// --- Favourite books with their lesson lists ------------------------------------------------------
+// --- Favourite books with their lesson lists
+// ------------------------------------------------------
 
 std::vector<std::shared_ptr<Book>> TeacherStorageWrapper::getFavoriteBooks() {
     auto books = StorageWrapperBase::getFavoriteBooks();
@@ -302,9 +314,9 @@ bool TeacherStorageWrapper::addCategoryInfoOfFavoriteBook(const std::shared_ptr<
     inTransaction([&](db::Database& database, bool& rollback) {
         if (!database.executeUpdate("Delete FROM CategoryInfoOfFavoriteBook WHERE bookId = ?",
                                     book->bookId) ||
-            !database.executeUpdate(
-                "INSERT OR REPLACE INTO CategoryInfoOfFavoriteBook (bookId, categoryInfo) VALUES (?, ?)",
-                book->bookId, Value::data(data))) {
+            !database.executeUpdate("INSERT OR REPLACE INTO CategoryInfoOfFavoriteBook (bookId, "
+                                    "categoryInfo) VALUES (?, ?)",
+                                    book->bookId, Value::data(data))) {
             rollback = true;
             return;
         }
@@ -323,13 +335,15 @@ bool TeacherStorageWrapper::deleteCategoryInfoOfFavoriteBook(const std::string& 
     return updateTable("Delete FROM CategoryInfoOfFavoriteBook WHERE bookId = ?", {Value(bookId)});
 }
 
-// --- Deselected keywords --------------------------------------------------------------------------
+// --- Deselected keywords
+// --------------------------------------------------------------------------
 
-std::vector<std::string> TeacherStorageWrapper::getUnselectedKeywordList(const std::string& categoryId) {
+std::vector<std::string> TeacherStorageWrapper::getUnselectedKeywordList(
+    const std::string& categoryId) {
     std::vector<std::string> keywords;
     inDatabase([&](db::Database& database) {
-        auto rs = database.executeQuery("SELECT keyword FROM UnselectedKeyword WHERE categoryId = ?",
-                                        categoryId);
+        auto rs = database.executeQuery(
+            "SELECT keyword FROM UnselectedKeyword WHERE categoryId = ?", categoryId);
         while (rs && rs->next()) {
             if (!rs->columnIsNull("keyword")) keywords.push_back(rs->stringForColumn("keyword"));
         }
@@ -342,12 +356,13 @@ bool TeacherStorageWrapper::unselectKeyword_categoryId(const std::string& keywor
     bool answer = false;
     inDatabase([&](db::Database& database) {
         auto rs = database.executeQuery(
-            "SELECT keyword FROM UnselectedKeyword WHERE categoryId = ? AND keyword = ?", categoryId,
-            keyword);
+            "SELECT keyword FROM UnselectedKeyword WHERE categoryId = ? AND keyword = ?",
+            categoryId, keyword);
         if (!rs || rs->next()) return;
         rs->close();
         answer = database.executeUpdate(
-            "INSERT INTO UnselectedKeyword (categoryId, keyword) VALUES (?, ?)", categoryId, keyword);
+            "INSERT INTO UnselectedKeyword (categoryId, keyword) VALUES (?, ?)", categoryId,
+            keyword);
     });
     return answer;
 }

@@ -23,7 +23,7 @@ class ObjectStore;
 class CoursePage;
 
 class TeacherStorageWrapper : public StorageWrapperBase {
-public:
+  public:
     static std::shared_ptr<TeacherStorageWrapper> sharedInstance();
     // A fresh, closed instance for the next test.
     static void resetForTesting();
@@ -57,7 +57,8 @@ public:
                                                  const std::string& remark);
     std::optional<std::string> getPageRemarkWithUsername_pageId(const std::string& username,
                                                                 const std::string& pageId);
-    bool deletePageRemarkWithUsername_pageId(const std::string& username, const std::string& pageId);
+    bool deletePageRemarkWithUsername_pageId(const std::string& username,
+                                             const std::string& pageId);
 
     // --- Pages taught to a class ---------------------------------------------------------------
     bool countPageLearnedByClass_withCategoryId_pageId(std::int64_t classId,
@@ -85,12 +86,12 @@ public:
     bool unselectKeyword_categoryId(const std::string& keyword, const std::string& categoryId);
     bool reselectKeyword_categoryId(const std::string& keyword, const std::string& categoryId);
 
-protected:
+  protected:
     std::string getUserDbpath() override;
     std::int32_t getCurrentDbVersion() override;
     void createTables() override;
     bool upgrade_database(std::int64_t version, db::Database& database) override;
 
-private:
+  private:
     static bool createLearnedPagesIndex(db::Database& database);
 };

@@ -17,14 +17,16 @@ State& state() {
 }
 }  // namespace
 
-void DataCollection::startWithAppkey_userId_device_hostInfo(const std::string& appKey, const std::optional<std::string>& userId,
-                                                            const std::optional<std::string>&, const base::Value& hostInfo) {
+void DataCollection::startWithAppkey_userId_device_hostInfo(
+    const std::string& appKey, const std::optional<std::string>& userId,
+    const std::optional<std::string>&, const base::Value& hostInfo) {
     auto& s = state();
     s.appKey = appKey;
     s.userId = userId;
     s.hostInfo = hostInfo.copy();
     s.sessionId = base::crypto::uuidString();
-    services::CallRecord::add("DataCollection", "startWithAppkey_userId_device_hostInfo", base::Value(appKey));
+    services::CallRecord::add("DataCollection", "startWithAppkey_userId_device_hostInfo",
+                              base::Value(appKey));
 }
 
 void DataCollection::updateAppkey(const std::string& appKey) {
@@ -32,10 +34,16 @@ void DataCollection::updateAppkey(const std::string& appKey) {
     services::CallRecord::add("DataCollection", "updateAppkey", base::Value(appKey));
 }
 
-const std::string& DataCollection::appKey() { return state().appKey; }
-const std::string& DataCollection::sessionId() { return state().sessionId; }
-void DataCollection::resetForTesting() { state() = State{}; }
-static const base::TestResetRegistration dataCollectionReset("DataCollection", base::ResetLayer::App,
-                                                           [] {
-                                                               DataCollection::resetForTesting();
-                                                           });
+const std::string& DataCollection::appKey() {
+    return state().appKey;
+}
+const std::string& DataCollection::sessionId() {
+    return state().sessionId;
+}
+void DataCollection::resetForTesting() {
+    state() = State{};
+}
+static const base::TestResetRegistration dataCollectionReset("DataCollection",
+                                                             base::ResetLayer::App, [] {
+                                                                 DataCollection::resetForTesting();
+                                                             });

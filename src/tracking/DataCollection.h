@@ -10,12 +10,14 @@
 #include "base/Value.h"
 
 class DataCollection {
-public:
+  public:
     DataCollection() = delete;
 
     // Begins a new session (a new session id). A missing device means the collector's own id.
-    static void startWithAppkey_userId_device_hostInfo(const std::string& appKey, const std::optional<std::string>& userId,
-                                                       const std::optional<std::string>& device, const base::Value& hostInfo);
+    static void startWithAppkey_userId_device_hostInfo(const std::string& appKey,
+                                                       const std::optional<std::string>& userId,
+                                                       const std::optional<std::string>& device,
+                                                       const base::Value& hostInfo);
     static void updateAppkey(const std::string& appKey);
     static const std::string& appKey();
     static const std::string& sessionId();

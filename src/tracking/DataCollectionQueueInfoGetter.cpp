@@ -11,7 +11,8 @@ void DataCollectionQueueInfoGetter::getDataCollectionQueueInfo() {
 void DataCollectionQueueInfoGetter::saveQueueInfo(const base::Value& answer) {
     if (!answer.isDictionary()) return;
     auto& defaults = base::UserDefaults::standard();
-    if (answer.get("queue").isDictionary()) defaults.setObject_forKey(answer.get("queue"), "kSaveDataCollectionQueue");
+    if (answer.get("queue").isDictionary())
+        defaults.setObject_forKey(answer.get("queue"), "kSaveDataCollectionQueue");
     const base::Value analytics = answer.get("switch").get("analytics");
     if (analytics.isString()) {
         const bool on = analytics.string() == "on";

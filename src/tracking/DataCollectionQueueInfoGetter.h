@@ -7,7 +7,7 @@
 #include "base/Value.h"
 
 class DataCollectionQueueInfoGetter {
-public:
+  public:
     DataCollectionQueueInfoGetter() = delete;
     static void getDataCollectionQueueInfo();
     // Stores an answer as the service sends it ({"queue": {...}, "switch": {"analytics": "on"}}).

@@ -8,7 +8,7 @@
 #include <string>
 
 class DownloadResourceInfo {
-public:
+  public:
     // The saved user id, written as text.
     const std::optional<std::string>& userId() const { return userId_; }
     void setUserId(std::optional<std::string> v) { userId_ = std::move(v); }
@@ -33,7 +33,7 @@ public:
     const std::optional<std::string>& message() const { return message_; }
     void setMessage(std::optional<std::string> v) { message_ = std::move(v); }
 
-private:
+  private:
     std::optional<std::string> userId_;
     std::int64_t role_ = 0;
     std::optional<std::string> serverAddress_;

@@ -30,9 +30,13 @@ void EventReporter::reportStopAppEvent() {
     events().push_back("stopUse:" + global.currentAppEventId().value_or(""));
 }
 
-const std::vector<std::string>& EventReporter::recordedEvents() { return events(); }
-void EventReporter::resetForTesting() { events().clear(); }
+const std::vector<std::string>& EventReporter::recordedEvents() {
+    return events();
+}
+void EventReporter::resetForTesting() {
+    events().clear();
+}
 static const base::TestResetRegistration eventReporterReset("EventReporter", base::ResetLayer::App,
-                                                           [] {
-                                                               EventReporter::resetForTesting();
-                                                           });
+                                                            [] {
+                                                                EventReporter::resetForTesting();
+                                                            });

@@ -1,8 +1,9 @@
 #pragma once
-// EventReporter: the app's start-use and stop-use events, and resource problems ("resourceMonitor"). A start is recorded only for a logged-in
-// user with a saved user id, under a new record id kept as CommonGlobal's current app event; a stop
-// only while logged in, with that id. The statistics collector that stores them grows with
-// behaviour tracking; the reporter keeps the records it made so far.
+// EventReporter: the app's start-use and stop-use events, and resource problems
+// ("resourceMonitor"). A start is recorded only for a logged-in user with a saved user id, under a
+// new record id kept as CommonGlobal's current app event; a stop only while logged in, with that
+// id. The statistics collector that stores them grows with behaviour tracking; the reporter keeps
+// the records it made so far.
 
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 class DownloadResourceInfo;
 
 class EventReporter {
-public:
+  public:
     EventReporter() = delete;
     static void reportStartAppEvent();
     static void reportStopAppEvent();

@@ -5,7 +5,7 @@
 #include <string>
 
 class PLEDataCollector {
-public:
+  public:
     PLEDataCollector() = delete;
 
     // The logout, with why it happened ("logout", "kicked", "switch"); the user info of the

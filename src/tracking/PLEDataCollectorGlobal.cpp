@@ -22,17 +22,18 @@ void PLEDataCollectorGlobal::resetForTesting() {
     std::lock_guard lock(instanceMutex);
     instance.reset();
 }
-static const base::TestResetRegistration pLEDataCollectorGlobalReset("PLEDataCollectorGlobal", base::ResetLayer::App,
+static const base::TestResetRegistration pLEDataCollectorGlobalReset(
+    "PLEDataCollectorGlobal", base::ResetLayer::App,
     [] { PLEDataCollectorGlobal::resetForTesting(); });
 
-void PLEDataCollectorGlobal::setRegisterUserInfoByNickname_hasAvatar(std::optional<std::string> nickname,
-                                                                    bool hasAvatar) {
+void PLEDataCollectorGlobal::setRegisterUserInfoByNickname_hasAvatar(
+    std::optional<std::string> nickname, bool hasAvatar) {
     registerUserInfo_.nickname = std::move(nickname);
     registerUserInfo_.hasAvatar = hasAvatar;
 }
 
-void PLEDataCollectorGlobal::setCurrentCourseInfoByCourseInfo(const base::Value& course,
-                                                              std::optional<std::string> entryMethod) {
+void PLEDataCollectorGlobal::setCurrentCourseInfoByCourseInfo(
+    const base::Value& course, std::optional<std::string> entryMethod) {
     DCCurrentCourseInfo& info = currentCourseInfo_;
     if (course.has("name")) info.courseName = course.get("name").stringValue();
     if (course.has("id")) info.courseId = course.get("id").stringValue();
@@ -47,33 +48,42 @@ void PLEDataCollectorGlobal::setCurrentCourseInfoByCourseInfo(const base::Value&
     info.entryMethod = std::move(entryMethod);
 }
 
-void PLEDataCollectorGlobal::clearCollectionCommonDatas() { clearCollectionCommonDataIsMustClear(true); }
+void PLEDataCollectorGlobal::clearCollectionCommonDatas() {
+    clearCollectionCommonDataIsMustClear(true);
+}
 
 void PLEDataCollectorGlobal::clearCollectionCommonDataIsMustClear(bool mustClear) {
-    for (base::Value* list : {&audioLengthArray, &audioGoldArray, &audioAsrArray, &audioCreditArray,
-                              &audioParagraphArray, &paragraphContentArray, &dictionaryArray, &expandNotesArray}) {
+    for (base::Value* list :
+         {&audioLengthArray, &audioGoldArray, &audioAsrArray, &audioCreditArray,
+          &audioParagraphArray, &paragraphContentArray, &dictionaryArray, &expandNotesArray}) {
         if (mustClear || !list->isArray() || list->empty()) *list = base::Value::array();
     }
 }
 
-void PLEDataCollectorGlobal::resetTemplateTimesInfo() { templateTimesInfo_ = base::Value::dictionary(); }
+void PLEDataCollectorGlobal::resetTemplateTimesInfo() {
+    templateTimesInfo_ = base::Value::dictionary();
+}
 
-void PLEDataCollectorGlobal::saveTemplateTimesByTemplateChecksum(const std::optional<std::string>& checksum) {
+void PLEDataCollectorGlobal::saveTemplateTimesByTemplateChecksum(
+    const std::optional<std::string>& checksum) {
     if (!templateTimesInfo_ || !checksum) return;
     templateTimesInfo_->set(*checksum, getTemplateTimesByTemplateIndicateKey(*checksum) + 1);
 }
 
-std::int64_t PLEDataCollectorGlobal::getTemplateTimesByTemplateIndicateKey(const std::string& key) const {
+std::int64_t PLEDataCollectorGlobal::getTemplateTimesByTemplateIndicateKey(
+    const std::string& key) const {
     return templateTimesInfo_ ? templateTimesInfo_->get(key).longLongValue() : 0;
 }
 
-void PLEDataCollectorGlobal::saveCommunicationTimeLagWithServerResponseDateStr(const std::string& httpDate) {
+void PLEDataCollectorGlobal::saveCommunicationTimeLagWithServerResponseDateStr(
+    const std::string& httpDate) {
     // "EEE, dd MMM yyyy HH:mm:ss z" in GMT.
-    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char weekday[4] = {}, month[4] = {}, zone[8] = {};
     int day = 0, year = 0, hour = 0, minute = 0, second = 0;
-    if (std::sscanf(httpDate.c_str(), "%3s, %d %3s %d %d:%d:%d %7s", weekday, &day, month, &year, &hour, &minute,
-                    &second, zone) != 8) {
+    if (std::sscanf(httpDate.c_str(), "%3s, %d %3s %d %d:%d:%d %7s", weekday, &day, month, &year,
+                    &hour, &minute, &second, zone) != 8) {
         return;
     }
     int monthIndex = -1;
@@ -89,6 +99,7 @@ void PLEDataCollectorGlobal::saveCommunicationTimeLagWithServerResponseDateStr(c
     tm.tm_min = minute;
     tm.tm_sec = second;
     const double server = static_cast<double>(timegm(&tm));
-    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const double now =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     communicationTimeLag_ = server - now;
 }

@@ -16,14 +16,15 @@
 #include "src/tracking/RegisterUserInfo.h"
 
 class PLEDataCollectorGlobal {
-public:
+  public:
     static PLEDataCollectorGlobal& sharedInstance();
     static void resetForTesting();
 
     // The logged-in user's server id as text; unset while nobody is logged in.
     const std::optional<std::string>& currentUserId() const { return currentUserId_; }
     void setCurrentUserId(std::optional<std::string> id) { currentUserId_ = std::move(id); }
-    // Why the next logout happens: "logout" (the user chose it) or "kicked" (a 401 ended the login).
+    // Why the next logout happens: "logout" (the user chose it) or "kicked" (a 401 ended the
+    // login).
     const std::string& logoutType() const { return logoutType_; }
     void setLogoutType(std::string type) { logoutType_ = std::move(type); }
 
@@ -40,15 +41,20 @@ public:
     std::int64_t signupTime() const { return signupTime_; }
     void setSignupTime(std::int64_t time) { signupTime_ = time; }
     const RegisterUserInfo& registerUserInfo() const { return registerUserInfo_; }
-    void setRegisterUserInfoByNickname_hasAvatar(std::optional<std::string> nickname, bool hasAvatar);
+    void setRegisterUserInfoByNickname_hasAvatar(std::optional<std::string> nickname,
+                                                 bool hasAvatar);
     const base::Value& userRole() const { return userRole_; }
     void setUserRole(base::Value roles) { userRole_ = std::move(roles); }
     bool isStarTeacher() const { return isStarTeacher_; }
     void setIsStarTeacher(bool v) { isStarTeacher_ = v; }
     bool isCertifiedTeacher() const { return isCertifiedTeacher_; }
     void setIsCertifiedTeacher(bool v) { isCertifiedTeacher_ = v; }
-    const std::optional<std::string>& teacherPublicationStr() const { return teacherPublicationStr_; }
-    void setTeacherPublicationStr(std::optional<std::string> v) { teacherPublicationStr_ = std::move(v); }
+    const std::optional<std::string>& teacherPublicationStr() const {
+        return teacherPublicationStr_;
+    }
+    void setTeacherPublicationStr(std::optional<std::string> v) {
+        teacherPublicationStr_ = std::move(v);
+    }
     const DCCurrentCourseInfo& currentCourseInfo() const { return currentCourseInfo_; }
     DCCurrentCourseInfo& currentCourseInfo() { return currentCourseInfo_; }
     // Fields change only where the dictionary holds their key; "courseType" wins over
@@ -77,7 +83,8 @@ public:
     // The eight per-page recording lists (arrays of numbers or texts).
     base::Value audioLengthArray = base::Value::array(), audioGoldArray = base::Value::array(),
                 audioAsrArray = base::Value::array(), audioCreditArray = base::Value::array(),
-                audioParagraphArray = base::Value::array(), paragraphContentArray = base::Value::array(),
+                audioParagraphArray = base::Value::array(),
+                paragraphContentArray = base::Value::array(),
                 dictionaryArray = base::Value::array(), expandNotesArray = base::Value::array();
     void clearCollectionCommonDatas();
     // true: every list emptied; false: only lists that are missing or empty are replaced.
@@ -91,7 +98,7 @@ public:
     // leaves the previous lag.
     void saveCommunicationTimeLagWithServerResponseDateStr(const std::string& httpDate);
 
-private:
+  private:
     PLEDataCollectorGlobal() = default;
     std::optional<std::string> currentUserId_;
     std::string logoutType_ = "logout";

@@ -15,7 +15,11 @@ void PLETabulon::startForMQS(const std::string& appKey) {
     services::CallRecord::add("PLETabulon", "startForMQS", base::Value(appKey));
 }
 
-const std::string& PLETabulon::mqsAppKey() { return key(); }
-void PLETabulon::resetForTesting() { key().clear(); }
+const std::string& PLETabulon::mqsAppKey() {
+    return key();
+}
+void PLETabulon::resetForTesting() {
+    key().clear();
+}
 static const base::TestResetRegistration pLETabulonReset("PLETabulon", base::ResetLayer::App,
-                                                           [] { PLETabulon::resetForTesting(); });
+                                                         [] { PLETabulon::resetForTesting(); });

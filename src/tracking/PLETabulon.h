@@ -6,7 +6,7 @@
 #include <string>
 
 class PLETabulon {
-public:
+  public:
     PLETabulon() = delete;
     static void startForMQS(const std::string& appKey);
     static const std::string& mqsAppKey();

@@ -10,8 +10,12 @@ void note(const char* call, base::Value detail = {}) {
 }
 }  // namespace
 
-void StudentRecordBehaviorManager::startTimer() { note("startTimer"); }
-void StudentRecordBehaviorManager::stopTimer() { note("stopTimer"); }
+void StudentRecordBehaviorManager::startTimer() {
+    note("startTimer");
+}
+void StudentRecordBehaviorManager::stopTimer() {
+    note("stopTimer");
+}
 void StudentRecordBehaviorManager::startRecordBehaviorType_uuid(int type, const std::string&) {
     note("startRecordBehaviorType_uuid", base::Value(type));
 }
@@ -20,6 +24,9 @@ void StudentRecordBehaviorManager::endRecordBehavior(const std::optional<std::st
 }
 void StudentRecordBehaviorManager::startBackgroundUpdateTask() {
     note("startBackgroundUpdateTask");
-    base::RunLoop::main().post([] { base::NotificationCenter::defaultCenter().post("MsgCacheUploadSuccessed"); });
+    base::RunLoop::main().post(
+        [] { base::NotificationCenter::defaultCenter().post("MsgCacheUploadSuccessed"); });
 }
-void StudentRecordBehaviorManager::endBackgroundUpdateTask() { note("endBackgroundUpdateTask"); }
+void StudentRecordBehaviorManager::endBackgroundUpdateTask() {
+    note("endBackgroundUpdateTask");
+}

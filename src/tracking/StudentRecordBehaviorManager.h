@@ -8,7 +8,7 @@
 #include <string>
 
 class StudentRecordBehaviorManager {
-public:
+  public:
     StudentRecordBehaviorManager() = delete;
     static void startTimer();
     static void stopTimer();

@@ -15,11 +15,11 @@
 #include <set>
 
 #include <arpa/inet.h>
-#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 const std::string kTeacherToken = "dev-token-teacher";
 
 class DevServerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(server.start(0));
         client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
@@ -87,12 +87,18 @@ TEST_F(DevServerTest, LoginAnswersByFormOrJson) {
         bool requirePasswordChange;
     };
     const std::vector<Case> cases = {
-        {"form", "username=teacher&password=teach123", "application/x-www-form-urlencoded", true, false},
-        {"json", R"({"username":"teacher","password":"teach123"})", "application/json", true, false},
-        {"name in capitals", "username=TEACHER&password=teach123", "application/x-www-form-urlencoded", true, false},
-        {"must change password", "username=newteacher&password=change123", "application/x-www-form-urlencoded", true, true},
-        {"wrong password", "username=teacher&password=nope", "application/x-www-form-urlencoded", false, false},
-        {"unknown user", "username=nobody&password=teach123", "application/x-www-form-urlencoded", false, false},
+        {"form", "username=teacher&password=teach123", "application/x-www-form-urlencoded", true,
+         false},
+        {"json", R"({"username":"teacher","password":"teach123"})", "application/json", true,
+         false},
+        {"name in capitals", "username=TEACHER&password=teach123",
+         "application/x-www-form-urlencoded", true, false},
+        {"must change password", "username=newteacher&password=change123",
+         "application/x-www-form-urlencoded", true, true},
+        {"wrong password", "username=teacher&password=nope", "application/x-www-form-urlencoded",
+         false, false},
+        {"unknown user", "username=nobody&password=teach123", "application/x-www-form-urlencoded",
+         false, false},
         {"empty body", "", "application/x-www-form-urlencoded", false, false},
     };
     for (const auto& c : cases) {
@@ -120,7 +126,8 @@ TEST_F(DevServerTest, LoginAnswersByFormOrJson) {
 }
 
 TEST_F(DevServerTest, LoginTokenOpensTheProfile) {
-    auto login = client->Post("/login", "username=student&password=learn123", "application/x-www-form-urlencoded");
+    auto login = client->Post("/login", "username=student&password=learn123",
+                              "application/x-www-form-urlencoded");
     ASSERT_TRUE(login);
     const std::string token = parse(login)["access_token"];
     auto r = get("/user/me?access_token=" + token);
@@ -128,9 +135,10 @@ TEST_F(DevServerTest, LoginTokenOpensTheProfile) {
     ASSERT_EQ(r->status, 200);
     const json me = parse(r);
     EXPECT_EQ(me["username"], "student");
-    for (const char* key : {"realname", "figure_url", "email", "nickname", "queue", "easemob_username",
-                            "easemob_password", "id", "user_role", "is_star_teacher", "is_certified_teacher",
-                            "current_login_type", "signup_time", "client_tasks"}) {
+    for (const char* key :
+         {"realname", "figure_url", "email", "nickname", "queue", "easemob_username",
+          "easemob_password", "id", "user_role", "is_star_teacher", "is_certified_teacher",
+          "current_login_type", "signup_time", "client_tasks"}) {
         EXPECT_TRUE(me.contains(key)) << key;
     }
     EXPECT_FALSE(me.contains("password"));
@@ -143,15 +151,25 @@ TEST_F(DevServerTest, LoginTokenOpensTheProfile) {
 }
 
 TEST_F(DevServerTest, TokenGuardedRoutesAnswer401WithoutAValidToken) {
-    const std::vector<std::string> routes = {
-        "/user/me", "/catalog", "/book?catalog_id=101", "/book/7", "/course/c1/data",
-        "/teacher/exercise/c1", "/student/publication/c1", "/pebase/lesson/c1/challenge",
-        "/teacher/preference", "/report/catalog/course/finished", "/course/teacher/catalog/101",
-        "/course/teacher/catalog/101/group/301", "/group", "/config"};
+    const std::vector<std::string> routes = {"/user/me",
+                                             "/catalog",
+                                             "/book?catalog_id=101",
+                                             "/book/7",
+                                             "/course/c1/data",
+                                             "/teacher/exercise/c1",
+                                             "/student/publication/c1",
+                                             "/pebase/lesson/c1/challenge",
+                                             "/teacher/preference",
+                                             "/report/catalog/course/finished",
+                                             "/course/teacher/catalog/101",
+                                             "/course/teacher/catalog/101/group/301",
+                                             "/group",
+                                             "/config"};
     for (const auto& route : routes) {
         SCOPED_TRACE(route);
         const char* join = route.find('?') == std::string::npos ? "?" : "&";
-        for (const std::string& suffix : {std::string(), std::string(join) + "access_token=forged"}) {
+        for (const std::string& suffix :
+             {std::string(), std::string(join) + "access_token=forged"}) {
             auto r = get(route + suffix);
             ASSERT_TRUE(r);
             EXPECT_EQ(r->status, 401);
@@ -170,9 +188,10 @@ TEST_F(DevServerTest, CatalogBooksAndLessonsHaveTheShapesTheLibraryReads) {
     ASSERT_GE(catalogs.size(), 2u);
     std::set<std::string> bookIds;
     for (const auto& catalog : catalogs) {
-        for (const char* key : {"id", "name", "summary", "image"}) EXPECT_TRUE(catalog.contains(key)) << key;
-        const json books =
-            parse(getWithToken("/book?catalog_id=" + std::to_string(catalog["id"].get<long long>())));
+        for (const char* key : {"id", "name", "summary", "image"})
+            EXPECT_TRUE(catalog.contains(key)) << key;
+        const json books = parse(
+            getWithToken("/book?catalog_id=" + std::to_string(catalog["id"].get<long long>())));
         ASSERT_TRUE(books.is_array());
         ASSERT_FALSE(books.empty()) << "every sample catalogue has a book";
         for (const auto& book : books) {
@@ -213,7 +232,8 @@ TEST_F(DevServerTest, CatalogBooksAndLessonsHaveTheShapesTheLibraryReads) {
             EXPECT_TRUE(course["types"].is_array());
             const json resources = parse(getWithToken("/course/" + id + "/data"));
             ASSERT_TRUE(resources.is_array());
-            for (const auto& rid : resources) EXPECT_TRUE(ContentStore::isResourceId(rid.get<std::string>()));
+            for (const auto& rid : resources)
+                EXPECT_TRUE(ContentStore::isResourceId(rid.get<std::string>()));
         }
     }
     auto missingBook = getWithToken("/book/99999");
@@ -233,11 +253,13 @@ TEST_F(DevServerTest, SampleCoursesCoverEveryPageKind) {
         const json course = parse(getWithToken(std::string("/teacher/exercise/") + id));
         ASSERT_TRUE(course.is_object()) << id;
         std::vector<json> pages(course["exercises"].begin(), course["exercises"].end());
-        if (course.contains("listening")) pages.insert(pages.end(), course["listening"].begin(), course["listening"].end());
+        if (course.contains("listening"))
+            pages.insert(pages.end(), course["listening"].begin(), course["listening"].end());
         for (const auto& page : pages) {
             types.insert(page.value("type", 0LL));
             if (page.contains("subtype")) subtypes.insert(page["subtype"].get<long long>());
-            if (page.contains("type_string")) typeStrings.insert(page["type_string"].get<std::string>());
+            if (page.contains("type_string"))
+                typeStrings.insert(page["type_string"].get<std::string>());
             if (page.contains("examtype")) examTypes.insert(page["examtype"].get<std::string>());
         }
         const json exams = parse(getWithToken(std::string("/pebase/lesson/") + id + "/challenge"));
@@ -245,16 +267,19 @@ TEST_F(DevServerTest, SampleCoursesCoverEveryPageKind) {
         for (const auto& item : exams) examTypes.insert(item["type"].get<std::string>());
     }
     for (long long t = 0; t <= 14; ++t) EXPECT_TRUE(types.count(t)) << "page type " << t;
-    for (long long t : {200, 500, 501, 502, 503, 504}) EXPECT_TRUE(types.count(t)) << "student type " << t;
-    for (long long s : {0, 11, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 200, 201}) {
+    for (long long t : {200, 500, 501, 502, 503, 504})
+        EXPECT_TRUE(types.count(t)) << "student type " << t;
+    for (long long s : {0, 11, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113,
+                        114, 200, 201}) {
         EXPECT_TRUE(subtypes.count(s)) << "subtype " << s;
     }
     EXPECT_TRUE(subtypes.count(50)) << "an unknown subtype for the fallback page";
-    for (const char* s : {"complex", "content_scene_video", "listening_group_cover", "group_test_item_picture",
-                          "content_scene", "content_scene_audio"}) {
+    for (const char* s : {"complex", "content_scene_video", "listening_group_cover",
+                          "group_test_item_picture", "content_scene", "content_scene_audio"}) {
         EXPECT_TRUE(typeStrings.count(s)) << s;
     }
-    for (const char* s : {"multiple_choice", "jumbled_sentence", "reading_comprehension", "essay"}) {
+    for (const char* s :
+         {"multiple_choice", "jumbled_sentence", "reading_comprehension", "essay"}) {
         EXPECT_TRUE(examTypes.count(s)) << s;
     }
 }
@@ -266,7 +291,8 @@ TEST_F(DevServerTest, EveryResourceIsNamedByItsMd5AndServedOnEveryDataRoute) {
         const std::string id = file.path().stem().string();
         SCOPED_TRACE(file.path().filename().string());
         std::ifstream in(file.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         EXPECT_EQ(ContentStore::md5Hex(bytes), id);
         for (const std::string& path :
              {"/res/" + id, "/teacher/exercise/c1/data/" + id, "/teacher/exercise/data/data/" + id,
@@ -279,7 +305,8 @@ TEST_F(DevServerTest, EveryResourceIsNamedByItsMd5AndServedOnEveryDataRoute) {
         const std::string ext = file.path().extension().string();
         const std::string type = get("/res/" + id)->get_header_value("Content-Type");
         if (ext == ".mp4") {
-            EXPECT_EQ(type.rfind("video", 0), 0u) << "the client stores video answers with the mp4 suffix";
+            EXPECT_EQ(type.rfind("video", 0), 0u)
+                << "the client stores video answers with the mp4 suffix";
         } else if (ext == ".png") {
             EXPECT_EQ(type, "image/png");
         } else if (ext == ".wav") {
@@ -293,7 +320,8 @@ TEST_F(DevServerTest, EveryResourceIsNamedByItsMd5AndServedOnEveryDataRoute) {
     for (const char* course : {"c1", "c2", "c3", "c4"}) {
         for (const auto& rid : parse(getWithToken(std::string("/course/") + course + "/data"))) {
             std::string upper = rid.get<std::string>();
-            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             auto r = get("/res/" + upper);
             ASSERT_TRUE(r);
             EXPECT_EQ(r->status, 200) << rid;
@@ -328,11 +356,12 @@ TEST_F(DevServerTest, ResourcesAnswerRangesAndEntityTags) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 206);
         EXPECT_EQ(r->body, bytes.substr(c.from, c.length));
-        EXPECT_EQ(r->get_header_value("Content-Range"),
-                  "bytes " + std::to_string(c.from) + "-" + std::to_string(c.from + c.length - 1) + "/" +
-                      std::to_string(bytes.size()));
+        EXPECT_EQ(r->get_header_value("Content-Range"), "bytes " + std::to_string(c.from) + "-" +
+                                                            std::to_string(c.from + c.length - 1) +
+                                                            "/" + std::to_string(bytes.size()));
     }
-    auto beyond = get("/res/" + id, {{"Range", "bytes=" + std::to_string(bytes.size() + 100) + "-"}});
+    auto beyond =
+        get("/res/" + id, {{"Range", "bytes=" + std::to_string(bytes.size() + 100) + "-"}});
     ASSERT_TRUE(beyond);
     EXPECT_EQ(beyond->status, 416);
 
@@ -361,7 +390,8 @@ TEST_F(DevServerTest, CatalogAndBookListAnswer304ForTheirOwnEntityTag) {
         EXPECT_TRUE(again->body.empty());
     }
     auto otherCatalog = getWithToken("/book?catalog_id=201");
-    EXPECT_NE(otherCatalog->get_header_value("ETag"), getWithToken("/book?catalog_id=101")->get_header_value("ETag"));
+    EXPECT_NE(otherCatalog->get_header_value("ETag"),
+              getWithToken("/book?catalog_id=101")->get_header_value("ETag"));
 }
 
 TEST_F(DevServerTest, AssetServerPublishesVersionListAndFiles) {
@@ -453,7 +483,8 @@ TEST(ContentStoreTest, ChecksNamesBeforeTheyBecomePaths) {
     EXPECT_FALSE(ContentStore::isResourceId("../3456789abcdef0123456789abcdef0"));
 
     // A symbolic link inside the folder that points outside is not followed.
-    const fs::path dir = fs::temp_directory_path() / ("pelinor-devserver-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("pelinor-devserver-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "inside");
     std::ofstream(dir / "secret.txt") << "secret";
@@ -467,12 +498,14 @@ TEST(ContentStoreTest, ChecksNamesBeforeTheyBecomePaths) {
 }
 
 TEST_F(DevServerTest, RecordsEveryRequestWithQueryFormHeadersAndBody) {
-    auto r = client->Post("/notification/unknown?access_token=tok&x=%26y", {{"X-PE-Product", "com.pelinoredu.teacher:1.0.RELEASE.AppStore"}},
+    auto r = client->Post("/notification/unknown?access_token=tok&x=%26y",
+                          {{"X-PE-Product", "com.pelinoredu.teacher:1.0.RELEASE.AppStore"}},
                           "id=7&id=9&name=a%20b+c", "application/x-www-form-urlencoded");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 404) << "unknown routes answer 404 and are still recorded";
-    auto json = client->Post("/login", R"({"username":"teacher","password":"teach123","tags":["a","b"]})",
-                             "application/json");
+    auto json =
+        client->Post("/login", R"({"username":"teacher","password":"teach123","tags":["a","b"]})",
+                     "application/json");
     ASSERT_TRUE(json);
     httplib::MultipartFormDataItems items = {{"key", "user/1/figure/2.jpg", "", ""},
                                              {"file", "JPEGDATA", "avatar.jpg", "image/jpeg"}};
@@ -523,7 +556,8 @@ TEST_F(DevServerTest, OverridesMatchByPathPrefixMethodAndCount) {
     EXPECT_EQ(getWithToken("/teacher/preference")->status, 200);
 
     server.setOverride("/login", RouteOverride::answering(503), "GET");
-    auto post = client->Post("/login", "username=teacher&password=teach123", "application/x-www-form-urlencoded");
+    auto post = client->Post("/login", "username=teacher&password=teach123",
+                             "application/x-www-form-urlencoded");
     EXPECT_EQ(post->status, 200) << "a GET override leaves POST alone";
 
     server.setOverride("/ping", RouteOverride::answering(500).only(2));
@@ -587,7 +621,7 @@ TEST_F(DevServerTest, DelayHoldsTheAnswerBack) {
 
 // A raw loopback connection, for clients that misbehave in ways httplib's client will not.
 class RawConnection {
-public:
+  public:
     explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -604,11 +638,12 @@ public:
     std::string receive() {
         std::string out;
         char buffer[4096];
-        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) out.append(buffer, std::size_t(n));
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            out.append(buffer, std::size_t(n));
         return out;
     }
 
-private:
+  private:
     int fd_;
     bool connected_ = false;
 };
@@ -616,7 +651,8 @@ private:
 TEST_F(DevServerTest, HostileRequestsAreRefusedBeforeAnyRouteRuns) {
     // Before, a body nested this deep crashed the server while it recorded the request.
     const std::string deep = std::string(30000, '[') + std::string(30000, ']');
-    const std::string deepInObject = "{\"a\":" + std::string(30000, '[') + std::string(30000, ']') + "}";
+    const std::string deepInObject =
+        "{\"a\":" + std::string(30000, '[') + std::string(30000, ']') + "}";
     struct Case {
         const char* what;
         std::string contentType;
@@ -626,7 +662,8 @@ TEST_F(DevServerTest, HostileRequestsAreRefusedBeforeAnyRouteRuns) {
     const Case cases[] = {
         {"deep JSON", "application/json", deep, 400},
         {"deep JSON sent as text", "text/plain", deepInObject, 400},
-        {"brackets inside a string", "application/json", "{\"a\":\"" + std::string(30000, '[') + "\"}", 200},
+        {"brackets inside a string", "application/json",
+         "{\"a\":\"" + std::string(30000, '[') + "\"}", 200},
         {"JSON as deep as the app writes", "application/json",
          std::string(Server::kMaxJsonDepth, '[') + std::string(Server::kMaxJsonDepth, ']'), 200},
     };
@@ -672,7 +709,8 @@ TEST_F(DevServerTest, RequestLogKeepsTheLatestRecordsWithBodiesCut) {
     const std::string big(100000, 'x');
     for (int i = 0; i < 8; ++i) {
         const std::string body = "{\"name\":\"n" + std::to_string(i) + "\",\"v\":\"" + big + "\"}";
-        ASSERT_TRUE(client->Post(("/upload?i=" + std::to_string(i)).c_str(), body, "application/json"));
+        ASSERT_TRUE(
+            client->Post(("/upload?i=" + std::to_string(i)).c_str(), body, "application/json"));
     }
     const auto log = server.requests();
     ASSERT_EQ(log.size(), 5u);
@@ -681,7 +719,8 @@ TEST_F(DevServerTest, RequestLogKeepsTheLatestRecordsWithBodiesCut) {
         EXPECT_EQ(log[k].queryValue("i"), std::to_string(k + 3)) << "the latest, oldest first";
         EXPECT_EQ(log[k].body.size(), 1024u);
         EXPECT_EQ(log[k].bodySize, big.size() + 20);
-        EXPECT_EQ(log[k].formValue("name"), "n" + std::to_string(k + 3)) << "fields parsed from the whole body";
+        EXPECT_EQ(log[k].formValue("name"), "n" + std::to_string(k + 3))
+            << "fields parsed from the whole body";
         EXPECT_EQ(log[k].formValue("v").size(), 1024u);
     }
     // By default the log holds thousands of records, each body at most 64 KB.
@@ -692,7 +731,8 @@ TEST_F(DevServerTest, RequestLogKeepsTheLatestRecordsWithBodiesCut) {
 // The executable that scripts start: first stdout line is the URL; it serves until SIGTERM.
 TEST(DevServerExecutableTest, PrintsItsUrlAndAnswersPing) {
     const char* binaryDir = std::getenv("PELINOR_BINARY_DIR");
-    const fs::path binary = fs::path(binaryDir ? binaryDir : "") / "devserver" / "pelinor-devserver";
+    const fs::path binary =
+        fs::path(binaryDir ? binaryDir : "") / "devserver" / "pelinor-devserver";
     if (!binaryDir || !fs::exists(binary)) GTEST_SKIP() << "pelinor-devserver not built";
 
     int out[2];

@@ -21,12 +21,23 @@ inline std::string shortestFiniteDouble(double d) {
 // returns false (appending nothing) for any other character, whose handling differs by form.
 inline bool appendCommonEscape(std::string& out, char c) {
     switch (c) {
-        case '"': out += "\\\""; return true;
-        case '\\': out += "\\\\"; return true;
-        case '\n': out += "\\n"; return true;
-        case '\t': out += "\\t"; return true;
-        case '\r': out += "\\r"; return true;
-        default: return false;
+        case '"':
+            out += "\\\"";
+            return true;
+        case '\\':
+            out += "\\\\";
+            return true;
+        case '\n':
+            out += "\\n";
+            return true;
+        case '\t':
+            out += "\\t";
+            return true;
+        case '\r':
+            out += "\\r";
+            return true;
+        default:
+            return false;
     }
 }
 

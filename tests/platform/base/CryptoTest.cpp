@@ -11,7 +11,9 @@
 namespace base::crypto {
 namespace {
 
-Bytes unhex(std::string_view text) { return fromHex(text).value(); }
+Bytes unhex(std::string_view text) {
+    return fromHex(text).value();
+}
 
 TEST(Crypto, DigestsMatchPublishedVectors) {
     struct Case {
@@ -68,8 +70,12 @@ TEST(Base64, EncodesAndDecodesTheStandardVectors) {
         const char* padded;
         const char* unpadded;
     } cases[] = {
-        {"", "", ""},           {"f", "Zg==", "Zg"},          {"fo", "Zm8=", "Zm8"},
-        {"foo", "Zm9v", "Zm9v"}, {"foob", "Zm9vYg==", "Zm9vYg"}, {"fooba", "Zm9vYmE=", "Zm9vYmE"},
+        {"", "", ""},
+        {"f", "Zg==", "Zg"},
+        {"fo", "Zm8=", "Zm8"},
+        {"foo", "Zm9v", "Zm9v"},
+        {"foob", "Zm9vYg==", "Zm9vYg"},
+        {"fooba", "Zm9vYmE=", "Zm9vYmE"},
         {"foobar", "Zm9vYmFy", "Zm9vYmFy"},
     };
     for (const auto& c : cases) {

@@ -13,7 +13,7 @@ namespace {
 constexpr double kTuesdayNight = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
 
 class DateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Date::setDefaultTimeZone("Asia/Shanghai"); }
     void TearDown() override { Date::setDefaultTimeZone(""); }
 };
@@ -97,7 +97,7 @@ TEST_F(DateTest, StartOfDayAndDaysBetweenAcrossDaylightSaving) {
     EXPECT_EQ(Date::daysBetween(1'710'046'740, 1'710'046'860, ny), 1);  // 23:59 -> 00:01
     EXPECT_EQ(Date::daysBetween(1'710'003'600, 1'710'172'800, ny), 2);  // noon to noon, 47 h
     EXPECT_EQ(Date::daysBetween(1'710'172'800, 1'710'003'600, ny), -2);
-    EXPECT_EQ(Date::daysBetween(kTuesdayNight, kTuesdayNight + 7200), 0);  // 06:13 -> 08:13
+    EXPECT_EQ(Date::daysBetween(kTuesdayNight, kTuesdayNight + 7200), 0);         // 06:13 -> 08:13
     EXPECT_EQ(Date::daysBetween(kTuesdayNight, kTuesdayNight + 7200, "UTC"), 1);  // 22:13 -> 00:13
 }
 

@@ -9,7 +9,7 @@ namespace base {
 namespace {
 
 class FileManagerTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         root = joinPath(Sandbox::root(), "fm");
@@ -62,12 +62,9 @@ TEST(PathHelpers, JoinAndSplit) {
         const char* extension;
         const char* withoutExtension;
     } cases[] = {
-        {"a/b/c.mp3", "c.mp3", "a/b", "mp3", "a/b/c"},
-        {"a/b/", "b", "a", "", "a/b"},
-        {"c.tar.gz", "c.tar.gz", "", "gz", "c.tar"},
-        {"a.d/c", "c", "a.d", "", "a.d/c"},
-        {"/x/.hidden", ".hidden", "/x", "", "/x/.hidden"},
-        {"/top", "top", "/", "", "/top"},
+        {"a/b/c.mp3", "c.mp3", "a/b", "mp3", "a/b/c"},     {"a/b/", "b", "a", "", "a/b"},
+        {"c.tar.gz", "c.tar.gz", "", "gz", "c.tar"},       {"a.d/c", "c", "a.d", "", "a.d/c"},
+        {"/x/.hidden", ".hidden", "/x", "", "/x/.hidden"}, {"/top", "top", "/", "", "/top"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(lastPathComponent(c.path), c.last) << c.path;

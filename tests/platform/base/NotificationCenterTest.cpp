@@ -13,7 +13,7 @@ namespace base {
 namespace {
 
 class NotificationCenterTest : public TestWorld {
-protected:
+  protected:
     NotificationCenter& center() { return NotificationCenter::defaultCenter(); }
     std::string log;
 };
@@ -54,7 +54,8 @@ TEST_F(NotificationCenterTest, SenderFilterMatchesOnlyTheIdenticalObject) {
     };
     for (const auto& c : cases) {
         bool got = false;
-        auto token = center().addObserver("State", [&](const Notification&) { got = true; }, c.filter);
+        auto token = center().addObserver(
+            "State", [&](const Notification&) { got = true; }, c.filter);
         center().post("State", c.object);
         EXPECT_EQ(got, c.delivered) << c.label;
     }

@@ -121,8 +121,7 @@ TEST(PropertyListTest, BinaryKeepsSubSecondDates) {
     for (int i = -500; i < 500; ++i) dates.push_back(Value::date(979162291.250976 + i * 1.000001));
     auto first = PropertyList::read(
         PropertyList::write(Value::array(std::move(dates)), PropertyListFormat::Binary));
-    auto again =
-        PropertyList::read(PropertyList::write(first.value, PropertyListFormat::Binary));
+    auto again = PropertyList::read(PropertyList::write(first.value, PropertyListFormat::Binary));
     EXPECT_EQ(again.value, first.value);
 }
 

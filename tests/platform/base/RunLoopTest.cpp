@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +19,7 @@ namespace base {
 namespace {
 
 class RunLoopTest : public TestWorld {
-protected:
+  protected:
     RunLoop& loop() { return RunLoop::main(); }
 };
 
@@ -38,15 +38,19 @@ TEST_F(RunLoopTest, DelayedTasksRunByDueTimeThenPostingOrder) {
         {"same due: post order", {{"a", 1}, {"b", 1}, {"c", 1}}, "abc"},
         {"posted before delayed", {{"d", 0}, {"p", -1}, {"q", -1}}, "pqd"},
         {"zero delay keeps order", {{"a", 0}, {"b", 0}}, "ab"},
-        {"negative and NaN delays count as zero", {{"a", 0.5}, {"n", std::nan("")}, {"z", -0.0}}, "nza"},
+        {"negative and NaN delays count as zero",
+         {{"a", 0.5}, {"n", std::nan("")}, {"z", -0.0}},
+         "nza"},
     };
     for (const auto& c : cases) {
         clock = &resetAllForTesting();
         std::string order;
         for (const auto& t : c.tasks) {
             auto task = [&order, name = t.name] { order += name; };
-            if (t.delay < 0) loop().post(task);
-            else loop().postDelayed(t.delay, task);
+            if (t.delay < 0)
+                loop().post(task);
+            else
+                loop().postDelayed(t.delay, task);
         }
         loop().runFor(10);
         EXPECT_EQ(order, c.expected) << c.label;
@@ -57,7 +61,8 @@ TEST_F(RunLoopTest, CancelByIdAndByOwner) {
     int ownerA = 0, ownerB = 0;
     std::string order;
     auto add = [&](const char* name, double delay, const void* owner) {
-        return loop().postDelayed(delay, [&order, name] { order += name; }, owner);
+        return loop().postDelayed(
+            delay, [&order, name] { order += name; }, owner);
     };
     const TaskId a1 = add("a", 1, &ownerA);
     add("b", 2, &ownerB);

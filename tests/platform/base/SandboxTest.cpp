@@ -24,7 +24,7 @@ TEST(Sandbox, ResetForTestingMakesAFreshRootWithTheStandardFolders) {
 }
 
 class BundleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { saved = Bundle::main().path(); }
     void TearDown() override { Bundle::main().setPath(saved); }
     std::string saved;

@@ -15,7 +15,7 @@ namespace {
 
 // A bundle with its own settings file and an override file named in the environment.
 class SettingsTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         savedBundle = Bundle::main().path();
@@ -75,7 +75,8 @@ TEST_F(SettingsTest, DamagedOrMissingOverrideIsSkipped) {
         Settings::reload();
         EXPECT_EQ(Settings::string("analyticsKey"), "bundle-key") << damaged;
         // The user sees why the file was not used.
-        EXPECT_TRUE(Log::containsForTesting(LogLevel::Warning, "Settings: skipping " + overridePath))
+        EXPECT_TRUE(
+            Log::containsForTesting(LogLevel::Warning, "Settings: skipping " + overridePath))
             << damaged;
     }
     ::setenv("PELINOR_SETTINGS", joinPath(bundle, "no-such.json").c_str(), 1);

@@ -12,8 +12,9 @@ TEST(Utf16, LengthsAndIndexConversions) {
     struct Case {
         std::string text;
         std::size_t units;
-    } lengths[] = {{"", 0}, {"abc", 3}, {"中文", 2}, {"😀", 2}, {kMixed, 5}, {"e\u0301", 2},
-                   {"\xff\xfe", 2}};  // each bad byte counts as one replacement character
+    } lengths[] = {{"", 0},     {"abc", 3},     {"中文", 2},    {"😀", 2},
+                   {kMixed, 5}, {"e\u0301", 2}, {"\xff\xfe", 2}};  // each bad byte counts as one
+                                                                   // replacement character
     for (const auto& c : lengths) EXPECT_EQ(utf16Length(c.text), c.units) << c.text;
 
     struct Index {
@@ -25,8 +26,8 @@ TEST(Utf16, LengthsAndIndexConversions) {
             EXPECT_EQ(utf16IndexForUtf8Offset(kMixed, c.byte), c.utf16) << c.byte;
         }
     }
-    EXPECT_EQ(utf8OffsetForUtf16Index(kMixed, 3), 4u);   // inside the emoji: its start
-    EXPECT_EQ(utf16IndexForUtf8Offset(kMixed, 2), 1u);   // inside "中": its start
+    EXPECT_EQ(utf8OffsetForUtf16Index(kMixed, 3), 4u);  // inside the emoji: its start
+    EXPECT_EQ(utf16IndexForUtf8Offset(kMixed, 2), 1u);  // inside "中": its start
     EXPECT_EQ(toUtf8(toUtf16(kMixed)), kMixed);
     EXPECT_EQ(toUtf16(kMixed).size(), 5u);
 }
@@ -36,9 +37,9 @@ TEST(Utf16, SubstringsAreClamped) {
         Range range;
         const char* expected;
     } cases[] = {
-        {{0, 1}, "a"},          {{1, 1}, "中"},       {{2, 2}, "😀"},
-        {{1, 3}, "中😀"},       {{4, 100}, "é"},      {{5, 1}, ""},
-        {{50, 2}, ""},          {{0, Range::NotFound}, "a中😀é"}, {Range::notFound(), ""},
+        {{0, 1}, "a"},           {{1, 1}, "中"}, {{2, 2}, "😀"}, {{1, 3}, "中😀"},
+        {{4, 100}, "é"},         {{5, 1}, ""},   {{50, 2}, ""}, {{0, Range::NotFound}, "a中😀é"},
+        {Range::notFound(), ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(substringUtf16(kMixed, c.range), c.expected)

@@ -12,7 +12,7 @@ namespace base {
 namespace {
 
 class TimerTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         start = clock->now();
@@ -42,10 +42,13 @@ TEST_F(TimerTest, OneShotFiresOnceAndIsReleasedByTheLoop) {
     std::weak_ptr<int> watchCapture = captured;
     std::weak_ptr<Timer> watchTimer;
     {
-        auto timer = Timer::scheduledTimer(2.0, false, [this, captured](Timer& t) {
-            firedAt.push_back(clock->now() - start);
-            EXPECT_EQ(t.userInfo()["kind"].stringValue(), "countdown");
-        }, Value::dictionary({{"kind", "countdown"}}));
+        auto timer = Timer::scheduledTimer(
+            2.0, false,
+            [this, captured](Timer& t) {
+                firedAt.push_back(clock->now() - start);
+                EXPECT_EQ(t.userInfo()["kind"].stringValue(), "countdown");
+            },
+            Value::dictionary({{"kind", "countdown"}}));
         watchTimer = timer;
         captured.reset();
     }

@@ -30,7 +30,7 @@ int countRows(DatabaseQueue& queue, const char* table = "t") {
 }
 
 class DatabaseQueueTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         queue.inDatabase([](Database& db) {
             ASSERT_TRUE(db.executeUpdate("CREATE TABLE t (id INTEGER PRIMARY KEY, who, n)"));

@@ -16,7 +16,7 @@ using db::Database;
 namespace {
 
 class DatabaseTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(db.open());
         ASSERT_TRUE(db.executeUpdate("CREATE TABLE x (id INTEGER PRIMARY KEY, v)"));
@@ -154,8 +154,8 @@ TEST_F(DatabaseTest, ErrorsGiveTextAndCodeAndTheNextGoodCallClearsThem) {
          SQLITE_ERROR},
         {"too few values", [&] { return db.executeUpdate("INSERT INTO x VALUES (?, ?)", 5); },
          SQLITE_RANGE},
-        {"too many values", [&] { return db.executeUpdate("INSERT INTO x VALUES (?, ?)", 5, 6, 7); },
-         SQLITE_RANGE},
+        {"too many values",
+         [&] { return db.executeUpdate("INSERT INTO x VALUES (?, ?)", 5, 6, 7); }, SQLITE_RANGE},
         {"array value",
          [&] { return db.executeUpdate("INSERT INTO x VALUES (?, ?)", 5, Value::array({1})); },
          SQLITE_MISMATCH},
@@ -191,8 +191,8 @@ TEST_F(DatabaseTest, ResultSetReadsByNameOrIndexWithSafeDefaults) {
     ASSERT_TRUE(db.executeUpdate("INSERT INTO x (id, v) VALUES (?, ?)", 7, "12"));
     auto rs = db.executeQuery("SELECT id AS Key, v, NULL AS empty_col, 3.75 AS d FROM x");
     ASSERT_TRUE(rs && rs->next());
-    EXPECT_EQ(rs->intForColumn("key"), 7);    // names compare case-insensitively
-    EXPECT_EQ(rs->intForColumn("v"), 12);     // text converts as SQLite converts it
+    EXPECT_EQ(rs->intForColumn("key"), 7);  // names compare case-insensitively
+    EXPECT_EQ(rs->intForColumn("v"), 12);   // text converts as SQLite converts it
     EXPECT_EQ(rs->stringForColumn("KEY"), "7");
     EXPECT_EQ(rs->intForColumn("d"), 3);
     EXPECT_DOUBLE_EQ(rs->doubleForColumn(3), 3.75);
@@ -243,7 +243,8 @@ TEST(DatabaseUpgradeTest, UserVersionDrivesStepwiseUpgrades) {
         EXPECT_EQ(db.userVersion(), 0u);
         upgrade(db, 2, ran);
         EXPECT_EQ(db.userVersion(), 2u);
-        ASSERT_TRUE(db.executeUpdate("INSERT INTO BookInfo (id, name) VALUES (?, ?)", "b1", "Book"));
+        ASSERT_TRUE(
+            db.executeUpdate("INSERT INTO BookInfo (id, name) VALUES (?, ?)", "b1", "Book"));
     }
     {
         Database db(path);
@@ -333,7 +334,8 @@ TEST_F(DatabaseTest, CachedStatementsAreReusedAndSafeToNest) {
         while (inner->next()) pairs.emplace_back(a, inner->intForColumn(0));
     }
     outer->close();
-    EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(pairs,
+              (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 3}, {3, 3}}));
     const std::size_t cached = db.cachedStatementCount();
     for (int i = 0; i < 5; ++i) {
         auto rs = db.executeQuery(sql, 2);

@@ -53,13 +53,12 @@ Value selection(const char* catalog, const char* category, int type, const char*
 std::vector<std::string> itemIds(ObjectStore& store, const ObjectRef& ref) {
     std::vector<std::string> ids;
     const Value list = store.valueForProperty(ref, "itemArray");
-    for (const auto& item : list.items())
-        ids.push_back(item["itemId"].stringValue());
+    for (const auto& item : list.items()) ids.push_back(item["itemId"].stringValue());
     return ids;
 }
 
 class ObjectStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         store = ObjectStore::open(path, testSchema(), &error);
@@ -96,8 +95,9 @@ TEST_F(ObjectStoreTest, QueriesWithEqualNotEqualAndAndKeepStoreOrder) {
     const Case cases[] = {
         {"all", {}, V{"c1/grammar", "c2/grammar", "c1/topic", "c3/topic", "c1/tense", "/grammar"}},
         {"equal", Predicate::equal("categoryId", "c1"), V{"c1/grammar", "c1/topic", "c1/tense"}},
-        {"and", Predicate::equal("categoryId", "c1") && Predicate::equal("selectRule", "grammar") &&
-                    Predicate::equal("type", 0),
+        {"and",
+         Predicate::equal("categoryId", "c1") && Predicate::equal("selectRule", "grammar") &&
+             Predicate::equal("type", 0),
          V{"c1/grammar"}},
         {"int as text", Predicate::equal("type", "2"), V{"c1/topic"}},
         {"catalog and other course",
@@ -132,8 +132,8 @@ TEST_F(ObjectStoreTest, ListsAppendRemoveAndKeepOrder) {
     ObjectRef every;
     ASSERT_TRUE(store->write([&] {
         rec = store->add("SelectedExamInfo", selection("1", "c1", 0, "r", {"a", "b"}));
-        every = store->add("Everything", Value::dictionary({{"name", "n"},
-                                                            {"tags", Value::array({"x", "y"})}}));
+        every = store->add("Everything",
+                           Value::dictionary({{"name", "n"}, {"tags", Value::array({"x", "y"})}}));
     }));
     ASSERT_TRUE(rec.isValid());
     ASSERT_TRUE(store->write([&] {
@@ -141,10 +141,10 @@ TEST_F(ObjectStoreTest, ListsAppendRemoveAndKeepOrder) {
         EXPECT_TRUE(store->appendToList(rec, "itemArray", Value::dictionary({{"itemId", "d"}})));
         EXPECT_TRUE(store->removeFromList(rec, "itemArray", 1));  // "b"
         EXPECT_TRUE(store->appendToList(rec, "itemArray", Value::dictionary({{"itemId", "e"}})));
-        EXPECT_TRUE(store->removeFromList(rec, "itemArray", 0));  // "a"
+        EXPECT_TRUE(store->removeFromList(rec, "itemArray", 0));   // "a"
         EXPECT_FALSE(store->removeFromList(rec, "itemArray", 3));  // out of range
         EXPECT_FALSE(store->appendToList(rec, "itemArray", "not a dictionary"));
-        EXPECT_FALSE(store->appendToList(rec, "type", 1));         // not a list
+        EXPECT_FALSE(store->appendToList(rec, "type", 1));  // not a list
 
         EXPECT_TRUE(store->appendToList(every, "tags", "z"));
         EXPECT_TRUE(store->removeFromList(every, "tags", 0));
@@ -161,7 +161,8 @@ TEST_F(ObjectStoreTest, ListsAppendRemoveAndKeepOrder) {
     ASSERT_EQ(items.size(), 3u);
     ASSERT_TRUE(store->write([&] {
         EXPECT_TRUE(store->appendObjectToList(rec, "itemArray", items[0]));
-        EXPECT_FALSE(store->appendObjectToList(rec, "itemArray", ObjectRef{"Everything", every.key}));
+        EXPECT_FALSE(
+            store->appendObjectToList(rec, "itemArray", ObjectRef{"Everything", every.key}));
         EXPECT_TRUE(store->setValue(every, "tags", Value::array({"only"})));
     }));
     EXPECT_EQ(itemIds(*store, rec), (std::vector<std::string>{"c", "d", "e", "c"}));
@@ -186,7 +187,8 @@ TEST_F(ObjectStoreTest, DeletingUnlinksAndResultsStayLive) {
     EXPECT_EQ(itemIds(*store, keep), std::vector<std::string>{"a"});
     EXPECT_FALSE(store->isStored(itemB));
 
-    ASSERT_TRUE(store->write([&] { EXPECT_TRUE(store->deleteObjects(c1.filter(Predicate::equal("type", 1)))); }));
+    ASSERT_TRUE(store->write(
+        [&] { EXPECT_TRUE(store->deleteObjects(c1.filter(Predicate::equal("type", 1)))); }));
     EXPECT_EQ(c1.count(), 1u);
     EXPECT_EQ(c1.first(), keep);
     ASSERT_TRUE(store->write([&] { EXPECT_TRUE(store->deleteObject(keep)); }));
@@ -247,13 +249,12 @@ TEST_F(ObjectStoreTest, TypedPropertiesDefaultsAndPrimaryKeyUpdates) {
     const std::string odd = "'); DROP TABLE \"Everything\";-- 请";
     ObjectRef a;
     ASSERT_TRUE(store->write([&] {
-        a = store->add("Everything",
-                       Value::dictionary({{"name", odd},
-                                          {"flag", true},
-                                          {"ratio", 0.25},
-                                          {"when", Value::date(1'600'000'000.5)},
-                                          {"blob", Value::data({0, 0, 1})},
-                                          {"numbers", Value::array({3, 1, 2})}}));
+        a = store->add("Everything", Value::dictionary({{"name", odd},
+                                                        {"flag", true},
+                                                        {"ratio", 0.25},
+                                                        {"when", Value::date(1'600'000'000.5)},
+                                                        {"blob", Value::data({0, 0, 1})},
+                                                        {"numbers", Value::array({3, 1, 2})}}));
         store->add("Everything", Value::dictionary({{"name", "b"}}));
     }));
     Value v = store->value(a);
@@ -265,14 +266,15 @@ TEST_F(ObjectStoreTest, TypedPropertiesDefaultsAndPrimaryKeyUpdates) {
     EXPECT_EQ(v["blob"], Value::data({0, 0, 1}));
     EXPECT_EQ(v["numbers"], Value::array({3, 1, 2}));
     EXPECT_EQ(v["tags"], Value::array());
-    EXPECT_EQ(store->valueForProperty(store->objects("Everything", Predicate::equal("name", "b")).first(),
-                                      "flag"),
+    EXPECT_EQ(store->valueForProperty(
+                  store->objects("Everything", Predicate::equal("name", "b")).first(), "flag"),
               Value(false));
 
     // Adding the same key again updates the given properties of that object.
     ASSERT_TRUE(store->write([&] {
-        ObjectRef again = store->add("Everything", Value::dictionary({{"name", odd}, {"count", 9},
-                                                                      {"tags", Value::array({"t"})}}));
+        ObjectRef again = store->add(
+            "Everything",
+            Value::dictionary({{"name", odd}, {"count", 9}, {"tags", Value::array({"t"})}}));
         EXPECT_EQ(again, a);
     }));
     EXPECT_EQ(store->objects("Everything").count(), 2u);
@@ -289,9 +291,13 @@ TEST_F(ObjectStoreTest, MisuseFailsWithAnErrorAndChangesNothing) {
         std::function<bool()> call;
     };
     ObjectRef rec;
-    ASSERT_TRUE(store->write([&] { rec = store->add("SelectedExamInfo", selection("1", "c", 0, "r", {})); }));
+    ASSERT_TRUE(store->write(
+        [&] { rec = store->add("SelectedExamInfo", selection("1", "c", 0, "r", {})); }));
     const Case outside[] = {
-        {"add", [&] { return store->add("ExamItemInfo", Value::dictionary({{"itemId", "x"}})).isValid(); }},
+        {"add",
+         [&] {
+             return store->add("ExamItemInfo", Value::dictionary({{"itemId", "x"}})).isValid();
+         }},
         {"set", [&] { return store->setValue(rec, "type", 1); }},
         {"delete", [&] { return store->deleteObject(rec); }},
         {"append", [&] { return store->appendToList(rec, "itemArray", Value::dictionary()); }},
@@ -309,9 +315,17 @@ TEST_F(ObjectStoreTest, MisuseFailsWithAnErrorAndChangesNothing) {
         {"not a dictionary", [&] { return store->add("ExamItemInfo", Value("x")).isValid(); }},
         {"unknown property", [&] { return store->setValue(rec, "nope", 1); }},
         {"invalid ref", [&] { return store->deleteObject(ObjectRef{}); }},
-        {"no primary key", [&] { return store->add("Everything", Value::dictionary({{"count", 1}})).isValid(); }},
-        {"list of arrays", [&] { return store->add("Everything", Value::dictionary(
-                                           {{"name", "q"}, {"tags", Value::array({Value::array()})}})).isValid(); }},
+        {"no primary key",
+         [&] {
+             return store->add("Everything", Value::dictionary({{"count", 1}})).isValid();
+         }},
+        {"list of arrays",
+         [&] {
+             return store
+                 ->add("Everything",
+                       Value::dictionary({{"name", "q"}, {"tags", Value::array({Value::array()})}}))
+                 .isValid();
+         }},
     };
     for (const auto& c : inside) {
         SCOPED_TRACE(c.label);
@@ -359,11 +373,12 @@ TEST(ObjectStoreOpenTest, SchemaChecksAndAddedPropertiesOnAnOlderFile) {
         ASSERT_TRUE(old);
         ASSERT_TRUE(old->write([&] { old->add("A", Value::dictionary({{"name", "first"}})); }));
     }
-    auto now = ObjectStore::open(path, {{"A",
-                                         {{"name", PropertyType::String},
-                                          {"level", PropertyType::Int, Value(3)},
-                                          {"words", PropertyType::StringList}},
-                                         ""}},
+    auto now = ObjectStore::open(path,
+                                 {{"A",
+                                   {{"name", PropertyType::String},
+                                    {"level", PropertyType::Int, Value(3)},
+                                    {"words", PropertyType::StringList}},
+                                   ""}},
                                  &error);
     ASSERT_TRUE(now) << error;
     auto first = now->objects("A").first();

@@ -8,9 +8,10 @@
 namespace dbtest {
 
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelinor-db-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "pelinor-db-XXXXXX").string();
         char* made = mkdtemp(pattern.data());
         path_ = made ? made : pattern;
     }
@@ -21,7 +22,7 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 

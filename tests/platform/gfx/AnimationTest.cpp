@@ -77,8 +77,8 @@ TEST_F(AnimationTest, RepeatAndAutoreverseTiming) {
         bool autoreverses;
         double expectedEnd;  // seconds; negative = never
     } cases[] = {
-        {0, false, 0.5}, {3, false, 1.5}, {2, true, 2.0}, {2.5, false, 1.25},
-        {HUGE_VAL, false, -1}, {FLT_MAX, true, -1},
+        {0, false, 0.5},    {3, false, 1.5},       {2, true, 2.0},
+        {2.5, false, 1.25}, {HUGE_VAL, false, -1}, {FLT_MAX, true, -1},
     };
     for (const auto& c : cases) {
         base::resetAllForTesting();
@@ -157,7 +157,8 @@ TEST_F(AnimationTest, FromToByCombinations) {
         AnimationValue from, to, by;
         double expectedHalf;  // model is 10
     } cases[] = {
-        {2.0, 4.0, {}, 3}, {2.0, {}, 4.0, 4}, {{}, 4.0, 2.0, 3}, {2.0, {}, {}, 6}, {{}, 20.0, {}, 15}, {{}, {}, 4.0, 12},
+        {2.0, 4.0, {}, 3}, {2.0, {}, 4.0, 4},  {{}, 4.0, 2.0, 3},
+        {2.0, {}, {}, 6},  {{}, 20.0, {}, 15}, {{}, {}, 4.0, 12},
     };
     for (const auto& c : cases) {
         base::resetAllForTesting();
@@ -221,7 +222,8 @@ TEST_F(AnimationTest, KeyframesGroupsAndTransitions) {
     t.setCompletion([&](bool f) { curled = f; });
     layer->addAnimation(t, Transition::Key);
     ASSERT_TRUE(layer->animationForKey("transition"));
-    EXPECT_EQ(static_cast<const Transition&>(*layer->animationForKey("transition")).type(), "curlUp");
+    EXPECT_EQ(static_cast<const Transition&>(*layer->animationForKey("transition")).type(),
+              "curlUp");
     loop().runFor(1.01);
     EXPECT_TRUE(curled);
 }

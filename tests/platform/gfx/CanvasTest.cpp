@@ -124,12 +124,13 @@ TEST(Canvas, DrawsImagesWithCapsAndTemplates) {
     Canvas c({30, 30});
     c.drawImage(*img, Rect(0, 0, 30, 30));
     auto b = c.bitmap();
-    expectColorNear(at(b, 0.5, 15), Color::red());   // the left cap stays one point wide
-    expectColorNear(at(b, 15, 15), Color::blue());   // the centre stretches
+    expectColorNear(at(b, 0.5, 15), Color::red());  // the left cap stays one point wide
+    expectColorNear(at(b, 15, 15), Color::blue());  // the centre stretches
     expectColorNear(at(b, 29.5, 29.5), Color::red());
     expectColorNear(at(b, 3, 15), Color::blue(), 0.1);
 
-    auto tmpl = gfx::Image::fromBitmap(px)->withRenderingMode(gfx::ImageRenderingMode::AlwaysTemplate);
+    auto tmpl =
+        gfx::Image::fromBitmap(px)->withRenderingMode(gfx::ImageRenderingMode::AlwaysTemplate);
     Canvas t({3, 3});
     t.drawImage(*tmpl, Rect(0, 0, 3, 3), 1, Color::green());
     expectColorNear(t.bitmap().pixel(1, 1), Color::green());

@@ -74,7 +74,8 @@ TEST(Font, PangoMetricsAreSaneAndScale) {
         EXPECT_GT(small.ascender(), 5);
         EXPECT_LT(small.descender(), 0);
         EXPECT_GE(small.leading(), 0);
-        EXPECT_NEAR(small.lineHeight(), small.ascender() - small.descender() + small.leading(), 1e-9);
+        EXPECT_NEAR(small.lineHeight(), small.ascender() - small.descender() + small.leading(),
+                    1e-9);
         EXPECT_NEAR(big.lineHeight(), 2 * small.lineHeight(), 0.2);
     }
 }

@@ -19,8 +19,7 @@ namespace {
 Bitmap sample() {
     Bitmap b(4, 2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            b.setPixel(x, y, x < 2 ? Color::red() : Color(0, 0, 1, 0.5));
+        for (int x = 0; x < 4; ++x) b.setPixel(x, y, x < 2 ? Color::red() : Color(0, 0, 1, 0.5));
     return b;
 }
 
@@ -32,8 +31,8 @@ void expectImageColorNear(Color a, Color b, double tol = 0.02) {
 }
 
 struct TempDir {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("gfx-image-" + std::to_string(::getpid()));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("gfx-image-" + std::to_string(::getpid()));
     TempDir() { std::filesystem::create_directories(path); }
     ~TempDir() { std::filesystem::remove_all(path); }
 };
@@ -88,7 +87,8 @@ TEST(Image, ScaleFromNameAndBundleLookup) {
     auto png = Image::fromBitmap(Bitmap(40, 20))->pngData();
     auto write = [&](const std::string& name) {
         std::ofstream(dir.path / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
     };
     write("button@2x.png");
     write("plain.png");

@@ -29,7 +29,9 @@ struct RendererTest : TestWorld {
         return l;
     }
     // Colour of the pixel at (x, y) in the image, 8-bit components for readable failures.
-    static uint32_t px(const ImagePtr& img, int x, int y) { return img->bitmap().pixel(x, y).rgba8(); }
+    static uint32_t px(const ImagePtr& img, int x, int y) {
+        return img->bitmap().pixel(x, y).rgba8();
+    }
     static constexpr uint32_t kRed = 0xFF0000FF, kBlue = 0x0000FFFF, kWhite = 0xFFFFFFFF,
                               kClear = 0x00000000, kGreen = 0x00FF00FF;
 };
@@ -41,9 +43,9 @@ TEST_F(RendererTest, BackgroundsNestingAndScale) {
     ASSERT_TRUE(img);
     EXPECT_EQ(img->pixelWidth(), 40);
     EXPECT_EQ(img->pixelHeight(), 20);
-    EXPECT_EQ(px(img, 11, 5), kRed);    // inside (5.5, 2.5)
-    EXPECT_EQ(px(img, 9, 5), kWhite);   // left of it
-    EXPECT_EQ(px(img, 18, 12), kWhite); // below-right (9, 6)
+    EXPECT_EQ(px(img, 11, 5), kRed);     // inside (5.5, 2.5)
+    EXPECT_EQ(px(img, 9, 5), kWhite);    // left of it
+    EXPECT_EQ(px(img, 18, 12), kWhite);  // below-right (9, 6)
 
     // Moving the bounds origin of the parent scrolls its content.
     root->setBounds({3, 0, 20, 10});
@@ -69,7 +71,7 @@ TEST_F(RendererTest, HiddenOpacityAndBorder) {
     EXPECT_EQ(px(img, 2, 2), kWhite);
     Color c = img->bitmap().pixel(7, 7);
     EXPECT_NEAR(c.b, 1.0, 0.01);
-    EXPECT_NEAR(c.r, 0.5, 0.02);  // half blue over white
+    EXPECT_NEAR(c.r, 0.5, 0.02);       // half blue over white
     EXPECT_EQ(px(img, 0, 7), kRed);    // border pixel
     EXPECT_EQ(px(img, 2, 7), kWhite);  // inside the border
 }
@@ -84,7 +86,7 @@ TEST_F(RendererTest, CornerRadiusClipsWithMasksToBounds) {
     auto img = Renderer::render(*root, 1);
     EXPECT_EQ(px(img, 0, 0), kClear);  // corner cut away
     EXPECT_EQ(px(img, 10, 10), kRed);
-    EXPECT_EQ(px(img, 10, 0), kRed);   // straight edge kept
+    EXPECT_EQ(px(img, 10, 0), kRed);  // straight edge kept
 
     card->setMasksToBounds(false);
     img = Renderer::render(*root, 1);
@@ -97,7 +99,7 @@ TEST_F(RendererTest, TransformsRotateAndScaleAboutTheAnchor) {
     bar->setAffineTransform(AffineTransform::makeRotation(M_PI / 2));
     root->addSublayer(bar);
     auto img = Renderer::render(*root, 1);
-    EXPECT_EQ(px(img, 15, 7), kRed);    // now vertical
+    EXPECT_EQ(px(img, 15, 7), kRed);  // now vertical
     EXPECT_EQ(px(img, 7, 15), kWhite);
 
     bar->setAffineTransform(AffineTransform::makeScale(0.5, 1));
@@ -221,8 +223,16 @@ TEST_F(RendererTest, KeepsDrawnContentUntilTheLayerAsksToBeRedrawn) {
     };
     const Case cases[] = {
         {"another scale", [] {}, 1},
-        {"new bounds", [&] { drawn->setBounds({0, 0, 9.5, 7}); }, 1},
-        {"moved by part of a pixel", [&] { drawn->setPosition({8.1, 6.3}); }, 1},
+        {"new bounds",
+         [&] {
+             drawn->setBounds({0, 0, 9.5, 7});
+         },
+         1},
+        {"moved by part of a pixel",
+         [&] {
+             drawn->setPosition({8.1, 6.3});
+         },
+         1},
     };
     for (const auto& c : cases) {
         int before = runs;

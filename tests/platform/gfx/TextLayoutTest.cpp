@@ -18,14 +18,15 @@ namespace {
 
 // Every character is 10 points wide and every line 20 high with a 10-point font.
 class FixedText : public ::testing::Test {
-protected:
+  protected:
     gfx::ScopedTextMeasurer measurer{std::make_shared<gfx::FixedAdvanceMeasurer>(1.0, 2.0)};
     TextAttributes attrs() {
         TextAttributes a;
         a.font = Font("Helvetica", 10);
         return a;
     }
-    TextAttributes attrs(LineBreakMode mode, gfx::TextAlignment align = gfx::TextAlignment::Natural) {
+    TextAttributes attrs(LineBreakMode mode,
+                         gfx::TextAlignment align = gfx::TextAlignment::Natural) {
         TextAttributes a = attrs();
         gfx::ParagraphStyle ps;
         ps.lineBreakMode = mode;
@@ -35,8 +36,7 @@ protected:
     }
     std::vector<std::string> lineTexts(const TextLayout& l) {
         std::vector<std::string> out;
-        for (const auto& line : l.lines())
-            out.push_back(l.text().substring(line.range).string());
+        for (const auto& line : l.lines()) out.push_back(l.text().substring(line.range).string());
         return out;
     }
 };
@@ -51,17 +51,17 @@ TEST_F(FixedText, BoundingRectWrapsWordsAndSumsLines) {
     } cases[] = {
         {"hello", 0, 50, 20},
         {"hello world", 0, 110, 20},
-        {"hello world", 60, 50, 40},       // breaks after the space, which hangs
+        {"hello world", 60, 50, 40},  // breaks after the space, which hangs
         {"hello world", 110, 110, 20},
-        {"a\nbb\n", 0, 20, 40},           // a final newline adds no line
-        {"abcdefghij", 35, 30, 80},       // a long word breaks between characters
-        {"你好世界", 25, 20, 40},          // Han text breaks between characters
+        {"a\nbb\n", 0, 20, 40},      // a final newline adds no line
+        {"abcdefghij", 35, 30, 80},  // a long word breaks between characters
+        {"你好世界", 25, 20, 40},    // Han text breaks between characters
         {"", 100, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Rect r = gfx::boundingRect(c.text, Size(c.width, 0), gfx::StringDrawingUsesLineFragmentOrigin,
-                                   attrs());
+        Rect r = gfx::boundingRect(c.text, Size(c.width, 0),
+                                   gfx::StringDrawingUsesLineFragmentOrigin, attrs());
         EXPECT_DOUBLE_EQ(r.width(), c.w);
         EXPECT_DOUBLE_EQ(r.height(), c.h);
     }
@@ -96,9 +96,9 @@ TEST_F(FixedText, LinesRangesAndTruncation) {
     TextLayout tall(AttributedString("one two three four", attrs()), h);
     EXPECT_EQ(tall.numberOfLines(), 2u);
     EXPECT_TRUE(tall.lines()[1].truncatedRange.found());
-    Rect r = gfx::boundingRect(AttributedString("one two three four", attrs()), Size(60, 45),
-                               gfx::StringDrawingUsesLineFragmentOrigin |
-                                   gfx::StringDrawingTruncatesLastVisibleLine);
+    Rect r = gfx::boundingRect(
+        AttributedString("one two three four", attrs()), Size(60, 45),
+        gfx::StringDrawingUsesLineFragmentOrigin | gfx::StringDrawingTruncatesLastVisibleLine);
     EXPECT_DOUBLE_EQ(r.height(), 40);
 }
 
@@ -132,7 +132,10 @@ TEST_F(FixedText, HitTestingAndRangeRectsInUtf16Units) {
     // "a😀b你" : the emoji is two UTF-16 units but one 10-point character.
     TextContainer c;
     c.size = {1000, 0};
-    TextLayout l(AttributedString("a\xF0\x9F\x98\x80" "b\xE4\xBD\xA0\nxy", attrs()), c);
+    TextLayout l(AttributedString("a\xF0\x9F\x98\x80"
+                                  "b\xE4\xBD\xA0\nxy",
+                                  attrs()),
+                 c);
     ASSERT_EQ(l.text().length(), 8u);  // a, 2 units, b, 你, \n, x, y
     ASSERT_EQ(l.numberOfLines(), 2u);
     EXPECT_EQ(l.lines()[0].range, (base::Range{0, 6}));
@@ -142,14 +145,14 @@ TEST_F(FixedText, HitTestingAndRangeRectsInUtf16Units) {
         double x, y;
         size_t character, caret;
     } hits[] = {
-        {2, 5, 0, 0},      // left part of "a"
-        {8, 5, 0, 1},      // right part of "a": caret after it
-        {13, 5, 1, 1},     // inside the emoji
-        {18, 5, 1, 3},     // caret after the emoji skips both units
-        {33, 5, 4, 4},     // 你
-        {500, 5, 4, 5},    // beyond the line end: last character, caret before the newline
-        {12, 25, 7, 7},    // second line, "y"
-        {-5, 100, 6, 6},   // below everything: last line, first character
+        {2, 5, 0, 0},     // left part of "a"
+        {8, 5, 0, 1},     // right part of "a": caret after it
+        {13, 5, 1, 1},    // inside the emoji
+        {18, 5, 1, 3},    // caret after the emoji skips both units
+        {33, 5, 4, 4},    // 你
+        {500, 5, 4, 5},   // beyond the line end: last character, caret before the newline
+        {12, 25, 7, 7},   // second line, "y"
+        {-5, 100, 6, 6},  // below everything: last line, first character
     };
     for (const auto& h : hits) {
         SCOPED_TRACE(::testing::Message() << h.x << "," << h.y);
@@ -167,13 +170,17 @@ TEST_F(FixedText, HitTestingAndRangeRectsInUtf16Units) {
 TEST_F(FixedText, AlignmentSpacingIndentsAndInsets) {
     TextContainer c;
     c.size = {100, 0};
-    TextLayout centred(AttributedString("abcd", attrs(LineBreakMode::WordWrap, gfx::TextAlignment::Center)), c);
+    TextLayout centred(
+        AttributedString("abcd", attrs(LineBreakMode::WordWrap, gfx::TextAlignment::Center)), c);
     EXPECT_EQ(centred.usedRect(), Rect(30, 0, 40, 20));
-    TextLayout right(AttributedString("abcd", attrs(LineBreakMode::WordWrap, gfx::TextAlignment::Right)), c);
+    TextLayout right(
+        AttributedString("abcd", attrs(LineBreakMode::WordWrap, gfx::TextAlignment::Right)), c);
     EXPECT_EQ(right.usedRect().minX(), 60);
 
     c.size = {90, 0};
-    TextLayout justified(AttributedString("aa bb cc dd", attrs(LineBreakMode::WordWrap, gfx::TextAlignment::Justified)), c);
+    TextLayout justified(AttributedString("aa bb cc dd", attrs(LineBreakMode::WordWrap,
+                                                               gfx::TextAlignment::Justified)),
+                         c);
     ASSERT_EQ(justified.numberOfLines(), 2u);
     EXPECT_DOUBLE_EQ(justified.lines()[0].usedRect.width(), 90);  // stretched
     EXPECT_DOUBLE_EQ(justified.lines()[1].usedRect.width(), 20);  // last line is not
@@ -236,7 +243,9 @@ TEST(AttributedString, RunsMergeSplitAndEdit) {
     t.append("cd", red);
     EXPECT_EQ(t.runs().size(), 1u);
     t.replaceCharacters({1, 2}, "\xF0\x9F\x98\x80");  // b,c -> emoji (2 units)
-    EXPECT_EQ(t.string(), "a\xF0\x9F\x98\x80" "d");
+    EXPECT_EQ(t.string(),
+              "a\xF0\x9F\x98\x80"
+              "d");
     EXPECT_EQ(t.length(), 4u);
     EXPECT_EQ(t.attributesAt(2).foregroundColor, gfx::Color::red());
     EXPECT_EQ(t.substring({1, 2}).string(), "\xF0\x9F\x98\x80");

@@ -65,7 +65,7 @@ struct Log {
 };
 
 class HttpRequestTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         sandbox_ = base::Sandbox::root();
@@ -112,7 +112,8 @@ TEST_F(HttpRequestTest, HeadersComeFirstThenBodyProgressThenFinish) {
     EXPECT_TRUE(r->isFinished());
 
     // An error status is an answer, not a failure; an empty body still brings its headers.
-    server_.http().Get("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    server_.http().Get("/gone",
+                       [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     auto missing = net::HttpRequest::create(server_.url("/gone"));
     Log missingLog;
     run(missing, missingLog);
@@ -122,10 +123,18 @@ TEST_F(HttpRequestTest, HeadersComeFirstThenBodyProgressThenFinish) {
 
 TEST_F(HttpRequestTest, SendsMethodsBodiesAndTheUserAgent) {
     for (const char* path : {"/m"}) {
-        server_.http().Get(path, [](const httplib::Request&, httplib::Response& res) { res.set_content("g", "text/plain"); });
-        server_.http().Post(path, [](const httplib::Request&, httplib::Response& res) { res.set_content("p", "text/plain"); });
-        server_.http().Put(path, [](const httplib::Request&, httplib::Response& res) { res.set_content("u", "text/plain"); });
-        server_.http().Delete(path, [](const httplib::Request&, httplib::Response& res) { res.set_content("d", "text/plain"); });
+        server_.http().Get(path, [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("g", "text/plain");
+        });
+        server_.http().Post(path, [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("p", "text/plain");
+        });
+        server_.http().Put(path, [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("u", "text/plain");
+        });
+        server_.http().Delete(path, [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("d", "text/plain");
+        });
     }
     struct Case {
         std::function<void(net::HttpRequest&)> configure;
@@ -136,7 +145,10 @@ TEST_F(HttpRequestTest, SendsMethodsBodiesAndTheUserAgent) {
     const Case cases[] = {
         {[](net::HttpRequest&) {}, "GET", "", ""},
         {[](net::HttpRequest& r) { r.setMethod("delete"); }, "DELETE", "", ""},
-        {[](net::HttpRequest& r) { r.setMethod("PUT"); r.setPostBody(std::string_view("raw")); },
+        {[](net::HttpRequest& r) {
+             r.setMethod("PUT");
+             r.setPostBody(std::string_view("raw"));
+         },
          "PUT", "application/octet-stream", "raw"},
         {[](net::HttpRequest& r) {
              r.setJsonBody(base::Value::dictionary({{"name", "李雷"}, {"n", 3}}));
@@ -157,18 +169,22 @@ TEST_F(HttpRequestTest, SendsMethodsBodiesAndTheUserAgent) {
         EXPECT_EQ(got.method, c.method);
         EXPECT_EQ(got.header("Content-Type"), c.contentType) << c.method;
         EXPECT_EQ(got.body, c.body) << c.method;
-        if (std::string(c.method) == "DELETE") { EXPECT_EQ(got.header("Content-Length"), "0"); }
-        EXPECT_TRUE(std::regex_match(got.header("User-Agent"), std::regex(R"(Pelinor/\S+ \(Linux\))")))
+        if (std::string(c.method) == "DELETE") {
+            EXPECT_EQ(got.header("Content-Length"), "0");
+        }
+        EXPECT_TRUE(
+            std::regex_match(got.header("User-Agent"), std::regex(R"(Pelinor/\S+ \(Linux\))")))
             << got.header("User-Agent");
     }
 }
 
 TEST_F(HttpRequestTest, FormValuesAreUrlEncodedWithRepeatedKeys) {
-    server_.http().Post("/form", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server_.http().Post("/form", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("ok", "text/plain");
+    });
     const std::vector<std::pair<std::string, std::string>> values = {
-        {"q", "Tom & Jerry"}, {"eq", "a=b"},   {"plus", "1+1 2"},
-        {"id", "7"},          {"id", "9"},     {"name", "李雷 😀"},
-        {"empty", ""},        {"k&y", "v"},
+        {"q", "Tom & Jerry"}, {"eq", "a=b"},      {"plus", "1+1 2"}, {"id", "7"},
+        {"id", "9"},          {"name", "李雷 😀"}, {"empty", ""},     {"k&y", "v"},
     };
     auto r = net::HttpRequest::create(server_.url("/form"));
     for (const auto& [k, v] : values) r->addPostValue(k, v);
@@ -196,7 +212,8 @@ TEST_F(HttpRequestTest, MultipartPutsTextFieldsFirstAndFilesLast) {
             fileTypes.push_back(f.content_type);
             fileContents.push_back(f.content);
         }
-        for (const char* name : {"policy", "key"}) fieldValues.push_back(req.get_file_value(name).content);
+        for (const char* name : {"policy", "key"})
+            fieldValues.push_back(req.get_file_value(name).content);
         res.set_content("ok", "text/plain");
     });
     const std::string photo = "\xFF\xD8\xFF" + patternBytes(5000);
@@ -249,7 +266,8 @@ TEST_F(HttpRequestTest, UploadProgressClimbsToTheBodySize) {
     ASSERT_FALSE(log.uploads.empty());
     for (std::size_t i = 1; i < log.uploads.size(); ++i)
         EXPECT_GE(log.uploads[i].first, log.uploads[i - 1].first);
-    EXPECT_EQ(log.uploads.back(), (std::pair<std::int64_t, std::int64_t>(payload.size(), payload.size())));
+    EXPECT_EQ(log.uploads.back(),
+              (std::pair<std::int64_t, std::int64_t>(payload.size(), payload.size())));
 }
 
 TEST_F(HttpRequestTest, RetriesOnlyAfterTimeOuts) {
@@ -263,7 +281,8 @@ TEST_F(HttpRequestTest, RetriesOnlyAfterTimeOuts) {
         if (flakyCalls++ == 0) slow_.wait();
         res.set_content("fine", "text/plain");
     });
-    server_.http().Get("/error", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+    server_.http().Get("/error",
+                       [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
 
     struct Case {
         std::string url;
@@ -289,8 +308,12 @@ TEST_F(HttpRequestTest, RetriesOnlyAfterTimeOuts) {
         EXPECT_EQ(r->error(), c.error) << c.path << ": " << log.error;
         EXPECT_EQ(r->attempts(), c.attempts) << c.path;
         EXPECT_EQ(r->responseStatus(), c.status) << c.path;
-        if (c.serverCalls >= 0) { EXPECT_EQ(server_.count(c.path), c.serverCalls) << c.path; }
-        if (c.error == net::HttpError::Timeout) { EXPECT_EQ(log.error, "The request timed out"); }
+        if (c.serverCalls >= 0) {
+            EXPECT_EQ(server_.count(c.path), c.serverCalls) << c.path;
+        }
+        if (c.error == net::HttpError::Timeout) {
+            EXPECT_EQ(log.error, "The request timed out");
+        }
     }
 }
 
@@ -355,25 +378,26 @@ void serveFile(httplib::Server& http, const std::string& path, const std::string
                RangeMode mode, std::size_t dropAfter = 0) {
     http.Get(path, [=](const httplib::Request&, httplib::Response& res) {
         if (mode == RangeMode::Honour) {
-            res.set_content_provider(content.size(), "application/octet-stream",
-                                     [content](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                         sink.write(content.data() + offset, std::min<std::size_t>(length, 16 * 1024));
-                                         return true;
-                                     });
+            res.set_content_provider(
+                content.size(), "application/octet-stream",
+                [content](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    sink.write(content.data() + offset, std::min<std::size_t>(length, 16 * 1024));
+                    return true;
+                });
             return;
         }
         res.status = 200;
-        res.set_chunked_content_provider("application/octet-stream",
-                                         [=](std::size_t offset, httplib::DataSink& sink) {
-                                             const std::size_t end = mode == RangeMode::Drop ? dropAfter : content.size();
-                                             if (offset >= end) {
-                                                 if (mode == RangeMode::Drop) return false;
-                                                 sink.done();
-                                                 return true;
-                                             }
-                                             sink.write(content.data() + offset, std::min<std::size_t>(end - offset, 16 * 1024));
-                                             return true;
-                                         });
+        res.set_chunked_content_provider(
+            "application/octet-stream", [=](std::size_t offset, httplib::DataSink& sink) {
+                const std::size_t end = mode == RangeMode::Drop ? dropAfter : content.size();
+                if (offset >= end) {
+                    if (mode == RangeMode::Drop) return false;
+                    sink.done();
+                    return true;
+                }
+                sink.write(content.data() + offset, std::min<std::size_t>(end - offset, 16 * 1024));
+                return true;
+            });
     });
 }
 
@@ -385,19 +409,20 @@ TEST_F(HttpRequestTest, DownloadsResumeFromThePartialFileWithRange) {
 
     struct Case {
         const char* path;
-        std::size_t partial;          // bytes already in "<dest>.download"
-        const char* range;            // what the server should see
-        std::int64_t firstDelta;      // the resumed part, reported first
+        std::size_t partial;      // bytes already in "<dest>.download"
+        const char* range;        // what the server should see
+        std::int64_t firstDelta;  // the resumed part, reported first
     };
     const Case cases[] = {
         {"/res", 0, "", -1},
         {"/res", 80 * 1000, "bytes=80000-", 80 * 1000},
-        {"/norange", 80 * 1000, "bytes=80000-", -1},   // answered 200: the file starts over
-        {"/res", content.size(), "bytes=200000-", -1}, // 416: the partial file is dropped
+        {"/norange", 80 * 1000, "bytes=80000-", -1},    // answered 200: the file starts over
+        {"/res", content.size(), "bytes=200000-", -1},  // 416: the partial file is dropped
     };
     int n = 0;
     for (const auto& c : cases) {
-        const std::string dest = base::joinPath({sandbox_, "Library/res", std::to_string(n++) + ".mp3"});
+        const std::string dest =
+            base::joinPath({sandbox_, "Library/res", std::to_string(n++) + ".mp3"});
         auto r = net::HttpRequest::create(server_.url(c.path));
         r->setDownloadDestinationPath(dest);
         r->setAllowResumeForFileDownloads(true);
@@ -409,13 +434,17 @@ TEST_F(HttpRequestTest, DownloadsResumeFromThePartialFileWithRange) {
         Log log;
         run(r, log);
         EXPECT_EQ(r->error(), net::HttpError::None) << c.path << " " << log.error;
-        EXPECT_TRUE(base::FileManager::readText(dest).value_or("") == content) << c.path << " " << c.partial;
+        EXPECT_TRUE(base::FileManager::readText(dest).value_or("") == content)
+            << c.path << " " << c.partial;
         EXPECT_FALSE(base::FileManager::exists(r->temporaryFileDownloadPath()));
         EXPECT_TRUE(r->responseData().empty());
         EXPECT_EQ(server_.last(c.path).header("Range"), c.range) << c.path;
-        EXPECT_EQ(log.downloaded, static_cast<std::int64_t>(content.size())) << c.path << " " << c.partial;
+        EXPECT_EQ(log.downloaded, static_cast<std::int64_t>(content.size()))
+            << c.path << " " << c.partial;
         // The bytes already on disk come in the first report (possibly merged with new ones).
-        if (c.firstDelta > 0) { EXPECT_GE(log.deltas.front(), c.firstDelta); }
+        if (c.firstDelta > 0) {
+            EXPECT_GE(log.deltas.front(), c.firstDelta);
+        }
     }
 
     // A connection dropped mid-body leaves the partial file; the next request continues it.
@@ -444,7 +473,8 @@ TEST_F(HttpRequestTest, ErrorAnswersNeverReachTheDownloadFile) {
         res.set_content("{\"error\":\"no such resource\"}", "application/json");
     });
     const std::string dest = base::joinPath(sandbox_, "r.mp3");
-    ASSERT_TRUE(base::FileManager::writeFileAtomically(dest + ".download", std::string_view("partial")));
+    ASSERT_TRUE(
+        base::FileManager::writeFileAtomically(dest + ".download", std::string_view("partial")));
     auto r = net::HttpRequest::create(server_.url("/missing"));
     r->setDownloadDestinationPath(dest);
     r->setAllowResumeForFileDownloads(true);
@@ -510,7 +540,9 @@ TEST_F(HttpRequestTest, CacheRevalidatesAndAnswersFromDiskWhenTheServerIsGone) {
 }
 
 TEST_F(HttpRequestTest, PersistentConnectionsCanBeTurnedOff) {
-    server_.http().Get("/p", [](const httplib::Request&, httplib::Response& res) { res.set_content("p", "text/plain"); });
+    server_.http().Get("/p", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("p", "text/plain");
+    });
     auto portsOfTwoRequests = [&](bool persistent) {
         std::vector<int> ports;
         for (int i = 0; i < 2; ++i) {
@@ -551,16 +583,21 @@ TEST_F(HttpRequestTest, CertificateChecksStayOnExceptForTheDevelopmentHost) {
     }
     // Without a static value the deployment setting names the host.
     net::HttpRequest::setInsecureDevelopmentHost("");
-    base::Settings::reloadForTesting(base::Value::dictionary({{"insecureDevelopmentHost", "dev.local"}}));
+    base::Settings::reloadForTesting(
+        base::Value::dictionary({{"insecureDevelopmentHost", "dev.local"}}));
     EXPECT_FALSE(net::HttpRequest::create("https://dev.local/x")->validatesSecureCertificate());
     EXPECT_TRUE(net::HttpRequest::create("https://other.local/x")->validatesSecureCertificate());
     base::Settings::reloadForTesting();
 }
 
 TEST_F(HttpRequestTest, BlockingGetServesBackgroundThreadsOnly) {
-    server_.http().Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+    server_.http().Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("pong", "text/plain");
+    });
     net::HttpResponse fromThread;
-    std::thread([&] { fromThread = net::HttpRequest::blockingGet(server_.url("/ping"), 2); }).join();
+    std::thread([&] {
+        fromThread = net::HttpRequest::blockingGet(server_.url("/ping"), 2);
+    }).join();
     EXPECT_TRUE(fromThread.succeeded());
     EXPECT_EQ(fromThread.string(), "pong");
 

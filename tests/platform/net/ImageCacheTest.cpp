@@ -33,7 +33,7 @@ net::ImageCache::Completion recorder(Answer& a) {
 }
 
 class ImageCacheTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         server_.http().Get("/avatar.png", [](const httplib::Request&, httplib::Response& res) {
@@ -61,8 +61,8 @@ TEST_F(ImageCacheTest, DownloadsOnceThenAnswersFromMemoryAndDisk) {
     EXPECT_TRUE(*first.data == Bytes(kPng.begin(), kPng.end()));
     EXPECT_EQ(first.data, second.data);
     EXPECT_FALSE(first.fromCache);
-    EXPECT_EQ(cache.cachePathForKey(url),
-              base::joinPath({base::Sandbox::cachesPath(), "ImageCache", base::crypto::md5Hex(url)}));
+    EXPECT_EQ(cache.cachePathForKey(url), base::joinPath({base::Sandbox::cachesPath(), "ImageCache",
+                                                          base::crypto::md5Hex(url)}));
     EXPECT_TRUE(base::FileManager::exists(cache.cachePathForKey(url)));
 
     // Cached pictures answer before loadImage returns, from memory and then from disk.
@@ -103,8 +103,10 @@ TEST_F(ImageCacheTest, CancelledCallersHearNothing) {
 
 TEST_F(ImageCacheTest, AnswersThatAreNoPicturesAreErrorsAndNotKept) {
     auto& cache = net::ImageCache::sharedImageCache();
-    const std::string refused = "http://127.0.0.1:" + std::to_string(nettest::closedPort()) + "/a.png";
-    for (const std::string& url : {server_.url("/page.png"), server_.url("/missing.png"), refused}) {
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(nettest::closedPort()) + "/a.png";
+    for (const std::string& url :
+         {server_.url("/page.png"), server_.url("/missing.png"), refused}) {
         Answer a;
         cache.loadImage(url, {}, recorder(a));
         ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return a.calls > 0; })) << url;
@@ -137,16 +139,14 @@ TEST_F(ImageCacheTest, StoredDataAndTheMemoryLimit) {
         bool image;
     };
     const Case cases[] = {
-        {kPng, true},
-        {"\xFF\xD8\xFF\xE0 jfif", true},
-        {"GIF89a....", true},
-        {std::string("RIFF\0\0\0\0WEBPVP8 ", 16), true},
-        {"<html>", false},
-        {"", false},
+        {kPng, true},         {"\xFF\xD8\xFF\xE0 jfif", true},
+        {"GIF89a....", true}, {std::string("RIFF\0\0\0\0WEBPVP8 ", 16), true},
+        {"<html>", false},    {"", false},
         {"\x89PN", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(net::ImageCache::looksLikeImage(Bytes(c.bytes.begin(), c.bytes.end())), c.image) << c.bytes;
+        EXPECT_EQ(net::ImageCache::looksLikeImage(Bytes(c.bytes.begin(), c.bytes.end())), c.image)
+            << c.bytes;
 }
 
 }  // namespace

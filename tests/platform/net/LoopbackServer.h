@@ -33,7 +33,7 @@ struct Received {
 // the clock, so "slower than the client's time-out" takes exactly as long as the time-out. The
 // bound only keeps a forgotten gate from hanging the server's shutdown.
 class Gate {
-public:
+  public:
     // Waits until open() (or `maxSeconds`); true when opened.
     bool wait(double maxSeconds = 10) {
         std::unique_lock lock(mutex_);
@@ -52,14 +52,14 @@ public:
         open_ = false;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool open_ = false;
 };
 
 class LoopbackServer {
-public:
+  public:
     LoopbackServer() {
         // Arrival is recorded before the route runs (a slow route still counts at once); the
         // body, read only for the route, is filled in afterwards.
@@ -111,7 +111,7 @@ public:
         return {};
     }
 
-private:
+  private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;

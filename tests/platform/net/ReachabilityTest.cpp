@@ -16,7 +16,7 @@ using nettest::LoopbackServer;
 using Status = net::Reachability::NetworkStatus;
 
 class ReachabilityTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         net::Reachability::setForcedStatus(std::nullopt);
@@ -44,7 +44,8 @@ protected:
 };
 
 TEST_F(ReachabilityTest, SynchronousCheckReadsThePingAnswer) {
-    auto reach = net::Reachability::reachabilityWithHostName("127.0.0.1:" + std::to_string(server_.port()));
+    auto reach =
+        net::Reachability::reachabilityWithHostName("127.0.0.1:" + std::to_string(server_.port()));
     EXPECT_EQ(reach->pingURL(), server_.url("/ping"));
     reach->setPingTimeout(1);
     struct Case {
@@ -53,11 +54,9 @@ TEST_F(ReachabilityTest, SynchronousCheckReadsThePingAnswer) {
         Status expected;
     };
     const Case cases[] = {
-        {200, "pong", Status::ReachableViaWiFi},
-        {200, "PONG", Status::ReachableViaWiFi},
+        {200, "pong", Status::ReachableViaWiFi}, {200, "PONG", Status::ReachableViaWiFi},
         {200, "pong\n", Status::NotReachable},  // compared untrimmed
-        {200, "other", Status::NotReachable},
-        {500, "pong", Status::NotReachable},
+        {200, "other", Status::NotReachable},    {500, "pong", Status::NotReachable},
     };
     for (const auto& c : cases) {
         answer(c.status, c.body);
@@ -74,9 +73,8 @@ TEST_F(ReachabilityTest, NotifierAnnouncesEachChangeOnce) {
     reach->setPollInterval(5);
     std::vector<Status> handled;
     int notified = 0;
-    reach->setReachabilityChangedHandler([&](net::Reachability& r) {
-        handled.push_back(r.currentReachabilityStatus());
-    });
+    reach->setReachabilityChangedHandler(
+        [&](net::Reachability& r) { handled.push_back(r.currentReachabilityStatus()); });
     auto token = base::NotificationCenter::defaultCenter().addObserver(
         net::kNetworkReachabilityChangedNotification, [&](const base::Notification& n) {
             EXPECT_EQ(n.object.object().get(), reach.get());
@@ -108,9 +106,8 @@ TEST_F(ReachabilityTest, NotifierAnnouncesEachChangeOnce) {
 TEST_F(ReachabilityTest, ForcedStateOverridesTheServer) {
     auto reach = net::Reachability::reachabilityWithHostName(server_.url(""));
     std::vector<Status> handled;
-    reach->setReachabilityChangedHandler([&](net::Reachability& r) {
-        handled.push_back(r.currentReachabilityStatus());
-    });
+    reach->setReachabilityChangedHandler(
+        [&](net::Reachability& r) { handled.push_back(r.currentReachabilityStatus()); });
     ASSERT_TRUE(reach->startNotifier());
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return reach->isReachableViaWiFi(); }));
 
@@ -124,7 +121,7 @@ TEST_F(ReachabilityTest, ForcedStateOverridesTheServer) {
     net::Reachability::setForcedStatus(std::nullopt);
     EXPECT_TRUE(reach->isReachableViaWiFi());  // the last measured state is back
     EXPECT_EQ(handled, (std::vector<Status>{Status::ReachableViaWiFi, Status::ReachableViaWWAN,
-                                             Status::NotReachable, Status::ReachableViaWiFi}));
+                                            Status::NotReachable, Status::ReachableViaWiFi}));
 
     // The deployment setting forces a state too.
     base::Settings::reloadForTesting(base::Value::dictionary({{"forceReachability", "WWAN"}}));

@@ -15,7 +15,7 @@ using nettest::LoopbackServer;
 using namespace std::chrono_literals;
 
 class RequestQueueTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         server_.http().Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
@@ -88,7 +88,7 @@ TEST_F(RequestQueueTest, OneFailureCancelsTheRestWhenAsked) {
     };
     const Case cases[] = {
         {true, false, 1, 0},
-        {true, true, 5, 0},   // the failure, 2 running and 2 waiting requests
+        {true, true, 5, 0},  // the failure, 2 running and 2 waiting requests
         {false, false, 1, 4},
     };
     for (const auto& c : cases) {

@@ -35,9 +35,10 @@ TEST(UrlTest, BuiltAddressesRoundTripOddTextThroughParsing) {
     query.add("q", "Tom & Jerry = 1+1").add("id", "7").add("id", "9").add("name", "李雷 😀");
     const std::string url =
         net::URL::build("http://127.0.0.1:8080/api/", {"course", "a/b #1"}, query);
-    EXPECT_EQ(url,
-              "http://127.0.0.1:8080/api/course/a%2Fb%20%231"
-              "?q=Tom%20%26%20Jerry%20%3D%201%2B1&id=7&id=9&name=%E6%9D%8E%E9%9B%B7%20%F0%9F%98%80");
+    EXPECT_EQ(
+        url,
+        "http://127.0.0.1:8080/api/course/a%2Fb%20%231"
+        "?q=Tom%20%26%20Jerry%20%3D%201%2B1&id=7&id=9&name=%E6%9D%8E%E9%9B%B7%20%F0%9F%98%80");
 
     auto parsed = net::URL::parse(url);
     ASSERT_TRUE(parsed);

@@ -12,14 +12,14 @@
 
 namespace {
 
-class OutsideClientsTest : public TestWorld {
-};
+class OutsideClientsTest : public TestWorld {};
 
 TEST_F(OutsideClientsTest, PushClientAnnouncesWhatTheServiceDelivers) {
     std::vector<std::string> seen;
     base::Value payload;
     auto& center = base::NotificationCenter::defaultCenter();
-    for (const char* name : {services::PushClient::kNetworkDidRegisterNotification, services::PushClient::kNetworkDidLoginNotification,
+    for (const char* name : {services::PushClient::kNetworkDidRegisterNotification,
+                             services::PushClient::kNetworkDidLoginNotification,
                              services::PushClient::kNetworkDidReceiveMessageNotification})
         center.addObserver(this, name, [&](const base::Notification& n) {
             seen.push_back(n.name);
@@ -38,10 +38,14 @@ TEST_F(OutsideClientsTest, PushClientAnnouncesWhatTheServiceDelivers) {
 
 TEST_F(OutsideClientsTest, KeysAndSecretsNeverReachTheRecord) {
     services::CrashReporter::sharedInstance().startWithAPIKey("secret-crash-key");
-    services::ChatClient::sharedInstance().registerSDKWithAppKey_apnsCertName("secret-chat-key", "pelinor");
-    services::SocialKit::sharedInstance().setWXAppId_appSecret_url("wx1", "secret-wx", "https://example.com");
-    services::SocialKit::sharedInstance().setQQWithAppId_appKey_url("qq1", "secret-qq", "https://example.com");
-    services::UsageAnalytics::sharedInstance().startWithAppkey_reportPolicy_channelId("secret-analytics", 1, "App Store");
+    services::ChatClient::sharedInstance().registerSDKWithAppKey_apnsCertName("secret-chat-key",
+                                                                              "pelinor");
+    services::SocialKit::sharedInstance().setWXAppId_appSecret_url("wx1", "secret-wx",
+                                                                   "https://example.com");
+    services::SocialKit::sharedInstance().setQQWithAppId_appKey_url("qq1", "secret-qq",
+                                                                    "https://example.com");
+    services::UsageAnalytics::sharedInstance().startWithAppkey_reportPolicy_channelId(
+        "secret-analytics", 1, "App Store");
     ASSERT_EQ(services::CallRecord::calls().size(), 5u);
     for (const auto& call : services::CallRecord::calls())
         EXPECT_EQ(call.detail.debugDescription().find("secret"), std::string::npos) << call.text();
@@ -52,7 +56,8 @@ TEST_F(OutsideClientsTest, KeysAndSecretsNeverReachTheRecord) {
 }
 
 TEST_F(OutsideClientsTest, OnlineParametersComeFromTheSettings) {
-    base::Settings::reloadForTesting(base::Value::dictionary({{"onlineParameters", base::Value::dictionary({{"UmDownloadWorkerCount", 4}})}}));
+    base::Settings::reloadForTesting(base::Value::dictionary(
+        {{"onlineParameters", base::Value::dictionary({{"UmDownloadWorkerCount", 4}})}}));
     auto& analytics = services::UsageAnalytics::sharedInstance();
     EXPECT_EQ(analytics.getConfigParams("UmDownloadWorkerCount").intValue(), 4);
     EXPECT_TRUE(analytics.getConfigParams("missing").isNil());

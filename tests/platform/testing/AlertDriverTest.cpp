@@ -8,14 +8,14 @@
 #include "base/RunLoop.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
-#include "testing/TestWorld.h"
 #include "testing/AlertDriver.h"
+#include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertPresenter.h"
 #include "ui/AlertView.h"
-#include "ui/Button.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/ProgressHUD.h"
@@ -32,7 +32,9 @@ namespace {
 struct Clicks : AlertViewDelegate, ActionSheetDelegate {
     std::vector<long> alertClicks, sheetClicks;
     void alertView_clickedButtonAtIndex(AlertView&, long i) override { alertClicks.push_back(i); }
-    void actionSheet_clickedButtonAtIndex(ActionSheet&, long i) override { sheetClicks.push_back(i); }
+    void actionSheet_clickedButtonAtIndex(ActionSheet&, long i) override {
+        sheetClicks.push_back(i);
+    }
 };
 
 struct AlertDriverTest : TestWorld {
@@ -114,7 +116,8 @@ TEST_F(AlertDriverTest, TypesIntoAlertFieldsAndPressesSheetButtons) {
     EXPECT_EQ(a->textFieldAtIndex(1)->text(), "pw");
     ASSERT_TRUE(driver.pressButton("Save"));
 
-    auto s = ActionSheet::create("Photo", clicks, "Cancel", std::nullopt, {"Take Photo", "Choose from Album"});
+    auto s = ActionSheet::create("Photo", clicks, "Cancel", std::nullopt,
+                                 {"Take Photo", "Choose from Album"});
     s->showInView(window);
     ASSERT_TRUE(driver.frontAlert());
     EXPECT_EQ(driver.frontAlert()->kind, "sheet");
@@ -123,8 +126,8 @@ TEST_F(AlertDriverTest, TypesIntoAlertFieldsAndPressesSheetButtons) {
 }
 
 TEST_F(AlertDriverTest, ScreenshotShowsTheAlertOverTheDimmedScreen) {
-    auto a = AlertView::create("Release the lesson?", "Students in Class 2 will see it at once.", clicks,
-                               "Cancel", {"Release"});
+    auto a = AlertView::create("Release the lesson?", "Students in Class 2 will see it at once.",
+                               clicks, "Cancel", {"Release"});
     a->show();
     driver.waitForAlert();
     auto path = (dir / "alert.png").string();

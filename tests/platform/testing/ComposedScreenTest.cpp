@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "base/RunLoop.h"
+#include "base/TestReset.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
-#include "base/TestReset.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/AlertPresenter.h"
@@ -31,10 +31,11 @@ using namespace ui;
 namespace {
 
 class LessonList : public ViewController, public TableViewDataSource {
-public:
-    std::vector<std::pair<std::string, std::string>> lessons = {
-        {"Lesson 1 · Hello!", "单词 12"}, {"Lesson 2 · My family", "对话 4"},
-        {"Lesson 3 · Animals", "听力 6"},  {"Lesson 4 · At school", "练习 8"}};
+  public:
+    std::vector<std::pair<std::string, std::string>> lessons = {{"Lesson 1 · Hello!", "单词 12"},
+                                                                {"Lesson 2 · My family", "对话 4"},
+                                                                {"Lesson 3 · Animals", "听力 6"},
+                                                                {"Lesson 4 · At school", "练习 8"}};
     std::shared_ptr<TableView> table;
 
     void viewDidLoad() override {
@@ -66,7 +67,8 @@ TEST(ComposedScreenTest, NavigationBarTableAndAlertRenderTogether) {
 
     auto list = ViewController::make<LessonList>();
     list->setTitle("Book 1");
-    list->navigationItem()->setRightBarButtonItem(BarButtonItem::create("编辑", BarButtonItemStyle::Plain, {}));
+    list->navigationItem()->setRightBarButtonItem(
+        BarButtonItem::create("编辑", BarButtonItemStyle::Plain, {}));
     auto nav = NavigationController::create(list);
     auto window = Window::create();
     window->setRootViewController(nav);
@@ -78,7 +80,8 @@ TEST(ComposedScreenTest, NavigationBarTableAndAlertRenderTogether) {
     ui::testing::UIDriver driver;
     driver.runFor(1.0);
     // Everything a user reads is on screen at once.
-    for (const char* text : {"Book 1", "编辑", "Lesson 3 · Animals", "听力 6", "提示", "下载", "取消"})
+    for (const char* text :
+         {"Book 1", "编辑", "Lesson 3 · Animals", "听力 6", "提示", "下载", "取消"})
         EXPECT_NE(driver.findViewByText(text), nullptr) << text;
     ASSERT_EQ(ui::testing::AlertDriver().alerts().size(), 1u);
 

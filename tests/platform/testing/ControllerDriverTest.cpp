@@ -10,8 +10,8 @@
 #include "base/RunLoop.h"
 #include "gfx/Color.h"
 #include "gfx/Image.h"
-#include "testing/TestWorld.h"
 #include "testing/ControllerDriver.h"
+#include "testing/TestWorld.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/DeviceProfile.h"
@@ -33,7 +33,7 @@ std::shared_ptr<ui::ViewController> titled(const std::string& title) {
 }
 
 class ControllerDriverTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         window = ui::Window::create();
@@ -56,11 +56,11 @@ TEST_F(ControllerDriverTest, FindsTheTopmostControllerAndDrivesBars) {
     EXPECT_EQ(driver.topmostViewController(), home);
 
     int opened = 0;
-    home->navigationItem()->setRightBarButtonItem(ui::BarButtonItem::create("Open", ui::BarButtonItemStyle::Plain,
-                                                                            [&](ui::BarButtonItem&) {
-                                                                                ++opened;
-                                                                                nav->pushViewController_animated(classes, true);
-                                                                            }));
+    home->navigationItem()->setRightBarButtonItem(
+        ui::BarButtonItem::create("Open", ui::BarButtonItemStyle::Plain, [&](ui::BarButtonItem&) {
+            ++opened;
+            nav->pushViewController_animated(classes, true);
+        }));
     EXPECT_FALSE(driver.pressBack()) << "no back button on the root";
     EXPECT_FALSE(driver.tapBarButtonItem("Missing"));
     ASSERT_TRUE(driver.tapBarButtonItem("Open"));
@@ -93,10 +93,12 @@ TEST_F(ControllerDriverTest, ScreenshotOfANavigationScreen) {
     nav->navigationBar()->setTintColor(gfx::Color::fromRGB255(0, 122, 255));
     window->setRootViewController(nav);
     auto item = next->navigationItem();
-    auto space = ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
+    auto space =
+        ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
     space->setWidth(12);
-    item->setRightBarButtonItems({ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::Done),
-                                  space, ui::BarButtonItem::create("Share")});
+    item->setRightBarButtonItems(
+        {ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::Done), space,
+         ui::BarButtonItem::create("Share")});
     item->setLeftBarButtonItem(ui::BarButtonItem::create("Pages"));
     item->setLeftItemsSupplementBackButton(true);
     nav->pushViewController_animated(next, false);
@@ -110,7 +112,8 @@ TEST_F(ControllerDriverTest, ScreenshotOfANavigationScreen) {
     // The bar (and the strip under the status bar) in the bar's grey, a hairline under it, then
     // the white content; the title in dark text and the items in the tint.
     auto near = [](gfx::Color a, gfx::Color b) {
-        return std::abs(a.r - b.r) < 0.05 && std::abs(a.g - b.g) < 0.05 && std::abs(a.b - b.b) < 0.05;
+        return std::abs(a.r - b.r) < 0.05 && std::abs(a.g - b.g) < 0.05 &&
+               std::abs(a.b - b.b) < 0.05;
     };
     EXPECT_TRUE(near(image->colorAt({700, 5}), gfx::Color::fromWhite(0.97)));
     EXPECT_TRUE(near(image->colorAt({700, 40}), gfx::Color::fromWhite(0.97)));
@@ -140,6 +143,7 @@ TEST_F(ControllerDriverTest, ScreenshotOfANavigationScreen) {
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(driver.driver().screenshot((dir / "navigation_controller.png").string(), 1));
     EXPECT_TRUE(driver.driver().hasText("Unit 3 Reading"));
-    EXPECT_TRUE(driver.driver().hasText("Course Library")) << "the back button names the screen below";
+    EXPECT_TRUE(driver.driver().hasText("Course Library"))
+        << "the back button names the screen below";
     EXPECT_TRUE(driver.driver().hasText("Share"));
 }

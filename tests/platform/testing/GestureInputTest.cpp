@@ -37,7 +37,7 @@ using ui::testing::UIDriver;
 namespace {
 
 class GestureInputTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         window = Window::create({0, 0, 480, 320});
@@ -65,7 +65,8 @@ TEST_F(GestureInputTest, GesturesReachRecognisersThroughTheDispatch) {
     });
     auto pinch = std::make_shared<PinchGestureRecognizer>(
         [&](GestureRecognizer& g) { scale = static_cast<PinchGestureRecognizer&>(g).scale(); });
-    for (auto r : std::vector<std::shared_ptr<GestureRecognizer>>{single, twice, swipe, press, pinch})
+    for (auto r :
+         std::vector<std::shared_ptr<GestureRecognizer>>{single, twice, swipe, press, pinch})
         v->addGestureRecognizer(r);
 
     GestureInput input;
@@ -162,7 +163,8 @@ TEST_F(GestureInputTest, ScreenshotOfControls) {
     window->addSubview(blur);
 
     std::filesystem::path out = std::filesystem::temp_directory_path() / "pelinor-controls.png";
-    if (const char* dir = std::getenv("PELINOR_SCREENSHOT_DIR")) out = std::filesystem::path(dir) / "controls.png";
+    if (const char* dir = std::getenv("PELINOR_SCREENSHOT_DIR"))
+        out = std::filesystem::path(dir) / "controls.png";
     UIDriver driver(window);
     auto image = driver.screenshot(2);
     ASSERT_TRUE(image);

@@ -7,6 +7,7 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "testing/KeyboardDriver.h"
+#include "testing/TestWorld.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Keyboard.h"
@@ -14,7 +15,6 @@
 #include "ui/SearchBar.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
-#include "testing/TestWorld.h"
 
 using namespace ui;
 using ui::testing::KeyboardDriver;
@@ -30,7 +30,7 @@ struct KeyboardDriverTest : TestWorld {
 
 struct Recorder : TextFieldDelegate {
     bool textField_shouldChangeCharactersInRange_replacementString(TextField&, base::Range,
-                                                                  const std::string& s) override {
+                                                                   const std::string& s) override {
         offered.push_back(s);
         return s != "!";
     }

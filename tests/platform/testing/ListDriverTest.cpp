@@ -11,8 +11,8 @@
 #include "base/RunLoop.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
-#include "testing/TestWorld.h"
 #include "testing/ListDriver.h"
+#include "testing/TestWorld.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
@@ -41,7 +41,8 @@ struct ScrollLog : ScrollViewDelegate {
     }
     void scrollViewDidScroll(ScrollView&) override { note("scroll"); }
     void scrollViewWillBeginDragging(ScrollView&) override { note("willBeginDragging"); }
-    void scrollViewWillEndDragging_withVelocity_targetContentOffset(ScrollView&, Point v, Point& t) override {
+    void scrollViewWillEndDragging_withVelocity_targetContentOffset(ScrollView&, Point v,
+                                                                    Point& t) override {
         note("willEndDragging");
         velocity = v;
         if (overrideTarget) t = *overrideTarget;
@@ -59,29 +60,36 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     std::vector<std::string> calls;
     bool refuseRow2 = false;
     bool editable = true;
-    std::size_t tableView_numberOfRowsInSection(TableView&, std::size_t) override { return rows.size(); }
-    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& t, const IndexPath& p) override {
+    std::size_t tableView_numberOfRowsInSection(TableView&, std::size_t) override {
+        return rows.size();
+    }
+    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& t,
+                                                                   const IndexPath& p) override {
         auto cell = t.dequeueReusableCellWithIdentifier("c");
         if (!cell) cell = TableViewCell::create(TableViewCellStyle::Default, "c");
         cell->textLabel()->setText(rows[p.row]);
-        cell->setAccessoryType(p.row == 1 ? TableViewCellAccessoryType::DetailButton : TableViewCellAccessoryType::None);
+        cell->setAccessoryType(p.row == 1 ? TableViewCellAccessoryType::DetailButton
+                                          : TableViewCellAccessoryType::None);
         return cell;
     }
     std::optional<bool> tableView_canEditRowAtIndexPath(TableView&, const IndexPath& p) override {
         return editable && p.row != 0;
     }
     bool respondsToCommitEditingStyle() const override { return true; }
-    void tableView_commitEditingStyle_forRowAtIndexPath(TableView& t, TableViewCellEditingStyle style,
+    void tableView_commitEditingStyle_forRowAtIndexPath(TableView& t,
+                                                        TableViewCellEditingStyle style,
                                                         const IndexPath& p) override {
-        calls.push_back("commit " + std::to_string(p.row) + (style == TableViewCellEditingStyle::Delete ? " delete" : ""));
+        calls.push_back("commit " + std::to_string(p.row) +
+                        (style == TableViewCellEditingStyle::Delete ? " delete" : ""));
         rows.erase(rows.begin() + long(p.row));
         t.deleteRowsAtIndexPaths_withRowAnimation({p}, TableViewRowAnimation::Fade);
     }
-    std::optional<std::string> tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&,
-                                                                                            const IndexPath&) override {
+    std::optional<std::string> tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(
+        TableView&, const IndexPath&) override {
         return "删除";
     }
-    std::optional<IndexPath> tableView_willSelectRowAtIndexPath(TableView&, const IndexPath& p) override {
+    std::optional<IndexPath> tableView_willSelectRowAtIndexPath(TableView&,
+                                                                const IndexPath& p) override {
         calls.push_back("willSelect " + std::to_string(p.row));
         if (refuseRow2 && p.row == 2) return std::nullopt;
         return p;
@@ -92,7 +100,8 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     void tableView_didDeselectRowAtIndexPath(TableView&, const IndexPath& p) override {
         calls.push_back("didDeselect " + std::to_string(p.row));
     }
-    void tableView_accessoryButtonTappedForRowWithIndexPath(TableView&, const IndexPath& p) override {
+    void tableView_accessoryButtonTappedForRowWithIndexPath(TableView&,
+                                                            const IndexPath& p) override {
         calls.push_back("accessory " + std::to_string(p.row));
     }
 };
@@ -119,16 +128,18 @@ TEST_F(ListDriverTest, FlickDeceleratesOnTheClockWithDelegateCallsInOrder) {
     EXPECT_FALSE(scroll->isDragging());
     double atRelease = scroll->contentOffset().y;
     EXPECT_NEAR(atRelease, 200, 1e-6);  // the content followed the finger exactly
-    EXPECT_GT(log->velocity.y, 1.0);     // points per millisecond, upward flick grows the offset
-    base::RunLoop::main().runFor(10);  // let it coast to rest on the clock
+    EXPECT_GT(log->velocity.y, 1.0);    // points per millisecond, upward flick grows the offset
+    base::RunLoop::main().runFor(10);   // let it coast to rest on the clock
     EXPECT_FALSE(scroll->isDecelerating());
     EXPECT_EQ(scroll->contentOffset(), log->target);
     EXPECT_GT(scroll->contentOffset().y, atRelease + 500);  // it coasted on
 
-    std::vector<std::string> want{"willBeginDragging", "scroll", "willEndDragging", "didEndDragging(decelerate)",
-                                  "willBeginDecelerating", "scroll", "didEndDecelerating"};
+    std::vector<std::string> want{
+        "willBeginDragging",     "scroll", "willEndDragging",   "didEndDragging(decelerate)",
+        "willBeginDecelerating", "scroll", "didEndDecelerating"};
     ASSERT_GE(log->calls.size(), want.size());
-    EXPECT_EQ(std::vector<std::string>(log->calls.begin(), log->calls.begin() + long(want.size())), want);
+    EXPECT_EQ(std::vector<std::string>(log->calls.begin(), log->calls.begin() + long(want.size())),
+              want);
 
     // The delegate may move the resting point.
     log->calls.clear();
@@ -224,8 +235,8 @@ TEST_F(TableDriverTest, TappingRowsSelectsThemThroughTheDelegate) {
     EXPECT_TRUE(table->cellForRowAtIndexPath({0, 3})->isSelected());
     EXPECT_FALSE(table->cellForRowAtIndexPath({0, 3})->isHighlighted());
     ASSERT_TRUE(driver.tapRow(*table, {0, 5}));
-    EXPECT_EQ(rows->calls, (std::vector<std::string>{"willSelect 3", "didSelect 3", "willSelect 5", "didDeselect 3",
-                                                     "didSelect 5"}));
+    EXPECT_EQ(rows->calls, (std::vector<std::string>{"willSelect 3", "didSelect 3", "willSelect 5",
+                                                     "didDeselect 3", "didSelect 5"}));
     // The delegate can refuse a row.
     rows->refuseRow2 = true;
     rows->calls.clear();
@@ -285,9 +296,11 @@ TEST_F(TableDriverTest, AccessoryButtonReportsItsRow) {
 
 struct Tiles : CollectionViewDataSource, CollectionViewDelegate {
     std::vector<std::string> calls;
-    std::size_t collectionView_numberOfItemsInSection(CollectionView&, std::size_t) override { return 40; }
-    std::shared_ptr<CollectionViewCell> collectionView_cellForItemAtIndexPath(CollectionView& cv,
-                                                                              const IndexPath& p) override {
+    std::size_t collectionView_numberOfItemsInSection(CollectionView&, std::size_t) override {
+        return 40;
+    }
+    std::shared_ptr<CollectionViewCell> collectionView_cellForItemAtIndexPath(
+        CollectionView& cv, const IndexPath& p) override {
         return cv.dequeueReusableCellWithReuseIdentifier_forIndexPath("t", p);
     }
     bool collectionView_shouldSelectItemAtIndexPath(CollectionView&, const IndexPath& p) override {
@@ -323,17 +336,23 @@ TEST_F(ListDriverTest, TappingItemsSelectsThemUnlessRefused) {
 struct Showcase : TableViewDataSource {
     gfx::ImagePtr icon;
     std::size_t numberOfSectionsInTableView(TableView&) override { return 2; }
-    std::size_t tableView_numberOfRowsInSection(TableView&, std::size_t s) override { return s == 0 ? 4 : 2; }
-    std::optional<std::string> tableView_titleForHeaderInSection(TableView&, std::size_t s) override {
+    std::size_t tableView_numberOfRowsInSection(TableView&, std::size_t s) override {
+        return s == 0 ? 4 : 2;
+    }
+    std::optional<std::string> tableView_titleForHeaderInSection(TableView&,
+                                                                 std::size_t s) override {
         return s == 0 ? "Cell styles" : "Accessories";
     }
-    std::optional<std::string> tableView_titleForFooterInSection(TableView&, std::size_t s) override {
+    std::optional<std::string> tableView_titleForFooterInSection(TableView&,
+                                                                 std::size_t s) override {
         if (s == 1) return "Footer text under the last section.";
         return std::nullopt;
     }
-    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView&, const IndexPath& p) override {
-        static const TableViewCellStyle styles[] = {TableViewCellStyle::Default, TableViewCellStyle::Value1,
-                                                    TableViewCellStyle::Value2, TableViewCellStyle::Subtitle};
+    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView&,
+                                                                   const IndexPath& p) override {
+        static const TableViewCellStyle styles[] = {
+            TableViewCellStyle::Default, TableViewCellStyle::Value1, TableViewCellStyle::Value2,
+            TableViewCellStyle::Subtitle};
         static const char* names[] = {"Default", "Value1", "Value2", "Subtitle"};
         if (p.section == 0) {
             auto cell = TableViewCell::create(styles[p.row], names[p.row]);

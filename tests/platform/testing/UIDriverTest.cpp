@@ -3,24 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
+#include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/TouchDispatch.h"
 #include "ui/Window.h"
-#include "testing/TestWorld.h"
 
 using namespace ui;
 using ui::testing::UIDriver;
@@ -55,8 +55,8 @@ TEST_F(UIDriverTest, FindsOnlyVisibleViewsFrontFirst) {
     tagged->setTag(42);
     tagged->setAccessibilityIdentifier("marker");
     container->addSubview(tagged);
-    for (auto& v : {std::shared_ptr<View>(back), std::shared_ptr<View>(front), std::shared_ptr<View>(hidden),
-                    std::shared_ptr<View>(faded), container})
+    for (auto& v : {std::shared_ptr<View>(back), std::shared_ptr<View>(front),
+                    std::shared_ptr<View>(hidden), std::shared_ptr<View>(faded), container})
         window->addSubview(v);
 
     UIDriver driver;
@@ -126,11 +126,12 @@ std::string pelinorPath() {
 TEST(PelinorApp, HeadlessScreenshotShowsTheStartScreen) {
     std::string exe = pelinorPath();
     if (exe.empty() || !std::filesystem::exists(exe)) GTEST_SKIP() << "pelinor is not built";
-    auto dir = std::filesystem::temp_directory_path() / ("pelinor-shot-" + std::to_string(getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("pelinor-shot-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::string png = (dir / "out.png").string();
-    std::string cmd = exe + " --headless --sandbox " + (dir / "sandbox").string() + " --screenshot " + png +
-                      " > /dev/null";
+    std::string cmd = exe + " --headless --sandbox " + (dir / "sandbox").string() +
+                      " --screenshot " + png + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     auto image = gfx::Image::fromFile(png, 1);
     ASSERT_TRUE(image);
@@ -147,8 +148,8 @@ TEST(PelinorApp, HeadlessScreenshotShowsTheStartScreen) {
             }
         return n;
     };
-    EXPECT_GT(inkIn(900, 1150, 540, 630), 500);  // "Pelinor"
-    EXPECT_GT(inkIn(715, 830, 690, 740), 200);   // "用户名"
+    EXPECT_GT(inkIn(900, 1150, 540, 630), 500);   // "Pelinor"
+    EXPECT_GT(inkIn(715, 830, 690, 740), 200);    // "用户名"
     EXPECT_EQ(inkIn(1300, 2000, 1100, 1500), 0);  // nothing stray on the blank page
     EXPECT_EQ(std::system((exe + " --device watch --headless > /dev/null 2>&1").c_str()) >> 8, 2);
     std::filesystem::remove_all(dir);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/RunLoop.h"
+#include "testing/TestWorld.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertPresenter.h"
 #include "ui/AlertView.h"
@@ -15,7 +16,6 @@
 #include "ui/DeviceProfile.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
-#include "testing/TestWorld.h"
 
 using namespace ui;
 
@@ -70,7 +70,8 @@ struct AlertViewTest : TestWorld {
         recorder = std::make_shared<Recorder>();
     }
     void run(double seconds) { base::RunLoop::main().runFor(seconds); }
-    std::shared_ptr<AlertView> alert(const std::string& title, std::vector<std::string> others = {"OK"}) {
+    std::shared_ptr<AlertView> alert(const std::string& title,
+                                     std::vector<std::string> others = {"OK"}) {
         return AlertView::create(title, "message", recorder, "Cancel", std::move(others));
     }
 
@@ -102,7 +103,8 @@ TEST_F(AlertViewTest, ButtonIndicesPutCancelFirstAndAppendAddedButtons) {
             EXPECT_EQ(a->addButtonWithTitle(title), expected);
         }
         ASSERT_EQ(a->numberOfButtons(), long(c.titles.size()));
-        for (std::size_t i = 0; i < c.titles.size(); ++i) EXPECT_EQ(a->buttonTitleAtIndex(long(i)), c.titles[i]);
+        for (std::size_t i = 0; i < c.titles.size(); ++i)
+            EXPECT_EQ(a->buttonTitleAtIndex(long(i)), c.titles[i]);
         EXPECT_EQ(a->cancelButtonIndex(), c.cancelIndex);
         EXPECT_EQ(a->firstOtherButtonIndex(), c.firstOther);
         EXPECT_EQ(a->buttonTitleAtIndex(-1), "");
@@ -179,7 +181,8 @@ TEST_F(AlertViewTest, SecondAlertWaitsUntilTheFirstIsGone) {
     a->tapButtonAtIndex(0);
     EXPECT_FALSE(b->isVisible()) << "the next alert waits for the dismissal animation";
     run(AlertPanel::kDismissDuration + AlertPanel::kPresentDuration + 0.1);
-    EXPECT_EQ(recorder->log, (Log{"A clicked:0", "A willDismiss:0", "A didDismiss:0", "B willPresent", "B didPresent"}));
+    EXPECT_EQ(recorder->log, (Log{"A clicked:0", "A willDismiss:0", "A didDismiss:0",
+                                  "B willPresent", "B didPresent"}));
     EXPECT_EQ(AlertView::visibleAlerts(), (std::vector<std::shared_ptr<AlertView>>{b}));
     EXPECT_TRUE(b->hostWindow()->isKeyWindow());
 
@@ -201,8 +204,8 @@ TEST_F(AlertViewTest, DelegateMayDismissOrShowAnotherAlertFromItsCallbacks) {
     a->tapButtonAtIndex(1);
     run(1);
     // Dismissed once (from inside clicked); the follow-up alert is up.
-    EXPECT_EQ(recorder->log, (Log{"A clicked:1", "A willDismiss:0", "A didDismiss:0", "Next willPresent",
-                                  "Next didPresent"}));
+    EXPECT_EQ(recorder->log, (Log{"A clicked:1", "A willDismiss:0", "A didDismiss:0",
+                                  "Next willPresent", "Next didPresent"}));
     EXPECT_EQ(AlertView::visibleAlerts(), (std::vector<std::shared_ptr<AlertView>>{next}));
 }
 
@@ -216,7 +219,8 @@ TEST_F(AlertViewTest, SystemCancelGoesToTheHandlerOrActsAsTheCancelButton) {
         if (handles)
             EXPECT_EQ(recorder->log, (Log{"A cancel", "A willDismiss:0", "A didDismiss:0"}));
         else
-            EXPECT_EQ(recorder->log, (Log{"A cancel", "A clicked:0", "A willDismiss:0", "A didDismiss:0"}));
+            EXPECT_EQ(recorder->log,
+                      (Log{"A cancel", "A clicked:0", "A willDismiss:0", "A didDismiss:0"}));
         EXPECT_TRUE(AlertView::visibleAlerts().empty());
     }
 }
@@ -306,7 +310,8 @@ TEST_F(AlertViewTest, ActionSheetIndicesPutDestructiveFirstAndCancelLast) {
     for (const auto& c : cases) {
         auto s = ActionSheet::create("S", {}, c.cancel, c.destructive, c.others);
         ASSERT_EQ(s->numberOfButtons(), long(c.titles.size()));
-        for (std::size_t i = 0; i < c.titles.size(); ++i) EXPECT_EQ(s->buttonTitleAtIndex(long(i)), c.titles[i]);
+        for (std::size_t i = 0; i < c.titles.size(); ++i)
+            EXPECT_EQ(s->buttonTitleAtIndex(long(i)), c.titles[i]);
         EXPECT_EQ(s->cancelButtonIndex(), c.cancelIndex);
         EXPECT_EQ(s->destructiveButtonIndex(), c.destructiveIndex);
         EXPECT_EQ(s->firstOtherButtonIndex(), c.firstOther);

@@ -7,8 +7,8 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
-#include "ui/Application.h"
 #include "testing/TestWorld.h"
+#include "ui/Application.h"
 
 using namespace ui;
 
@@ -25,8 +25,12 @@ struct Delegate : ApplicationDelegate {
         return true;
     }
     void applicationWillResignActive(Application&) override { calls.push_back("willResignActive"); }
-    void applicationDidEnterBackground(Application&) override { calls.push_back("didEnterBackground"); }
-    void applicationWillEnterForeground(Application&) override { calls.push_back("willEnterForeground"); }
+    void applicationDidEnterBackground(Application&) override {
+        calls.push_back("didEnterBackground");
+    }
+    void applicationWillEnterForeground(Application&) override {
+        calls.push_back("willEnterForeground");
+    }
     void applicationDidBecomeActive(Application&) override { calls.push_back("didBecomeActive"); }
     void applicationWillTerminate(Application&) override { calls.push_back("willTerminate"); }
 };
@@ -45,14 +49,17 @@ TEST_F(ApplicationTest, LifeCycleCallsDelegateAndPostsNotificationsInOrder) {
     app().simulateMoveToForeground();
     app().simulateWillTerminate();
 
-    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"didFinishLaunching", "didBecomeActive", "willResignActive",
-                                                         "didEnterBackground", "willEnterForeground",
-                                                         "didBecomeActive", "willTerminate"}));
-    EXPECT_EQ(posted, (std::vector<std::string>{
-                          "UIApplicationDidFinishLaunchingNotification", "UIApplicationDidBecomeActiveNotification",
-                          "UIApplicationWillResignActiveNotification", "UIApplicationDidEnterBackgroundNotification",
-                          "UIApplicationWillEnterForegroundNotification", "UIApplicationDidBecomeActiveNotification",
-                          "UIApplicationWillTerminateNotification"}));
+    EXPECT_EQ(delegate->calls,
+              (std::vector<std::string>{"didFinishLaunching", "didBecomeActive", "willResignActive",
+                                        "didEnterBackground", "willEnterForeground",
+                                        "didBecomeActive", "willTerminate"}));
+    EXPECT_EQ(posted, (std::vector<std::string>{"UIApplicationDidFinishLaunchingNotification",
+                                                "UIApplicationDidBecomeActiveNotification",
+                                                "UIApplicationWillResignActiveNotification",
+                                                "UIApplicationDidEnterBackgroundNotification",
+                                                "UIApplicationWillEnterForegroundNotification",
+                                                "UIApplicationDidBecomeActiveNotification",
+                                                "UIApplicationWillTerminateNotification"}));
 }
 
 TEST_F(ApplicationTest, BackgroundTasksExpireAfterTheAllowance) {
@@ -107,8 +114,9 @@ TEST_F(ApplicationTest, UrlsBadgeAndStatusBarOrientation) {
 
     int old = -1;
     auto token = base::NotificationCenter::defaultCenter().addObserver(
-        ApplicationDidChangeStatusBarOrientationNotification,
-        [&](const base::Notification& n) { old = n.userInfo[ApplicationStatusBarOrientationUserInfoKey].intValue(); });
+        ApplicationDidChangeStatusBarOrientationNotification, [&](const base::Notification& n) {
+            old = n.userInfo[ApplicationStatusBarOrientationUserInfoKey].intValue();
+        });
     app().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
     EXPECT_EQ(old, int(InterfaceOrientation::LandscapeLeft));
 }

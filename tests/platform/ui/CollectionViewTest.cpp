@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "base/RunLoop.h"
+#include "testing/TestWorld.h"
 #include "ui/Application.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewFlowLayout.h"
 #include "ui/DeviceProfile.h"
-#include "testing/TestWorld.h"
 
 using namespace ui;
 using gfx::Rect;
@@ -24,19 +24,25 @@ struct Items : CollectionViewDataSource, CollectionViewDelegateFlowLayout {
     std::map<IndexPath, Size> sizes;
     int cellsMade = 0;
     std::size_t numberOfSectionsInCollectionView(CollectionView&) override { return counts.size(); }
-    std::size_t collectionView_numberOfItemsInSection(CollectionView&, std::size_t s) override { return counts[s]; }
-    std::shared_ptr<CollectionViewCell> collectionView_cellForItemAtIndexPath(CollectionView& cv,
-                                                                              const IndexPath& p) override {
+    std::size_t collectionView_numberOfItemsInSection(CollectionView&, std::size_t s) override {
+        return counts[s];
+    }
+    std::shared_ptr<CollectionViewCell> collectionView_cellForItemAtIndexPath(
+        CollectionView& cv, const IndexPath& p) override {
         auto cell = cv.dequeueReusableCellWithReuseIdentifier_forIndexPath("Item", p);
         cell->setTag(int(p.section * 1000 + p.row));
         return cell;
     }
-    std::shared_ptr<CollectionReusableView> collectionView_viewForSupplementaryElementOfKind_atIndexPath(
-        CollectionView& cv, const std::string& kind, const IndexPath& p) override {
-        return cv.dequeueReusableSupplementaryViewOfKind_withReuseIdentifier_forIndexPath(kind, "Header", p);
+    std::shared_ptr<CollectionReusableView>
+    collectionView_viewForSupplementaryElementOfKind_atIndexPath(CollectionView& cv,
+                                                                 const std::string& kind,
+                                                                 const IndexPath& p) override {
+        return cv.dequeueReusableSupplementaryViewOfKind_withReuseIdentifier_forIndexPath(
+            kind, "Header", p);
     }
-    std::optional<Size> collectionView_layout_sizeForItemAtIndexPath(CollectionView&, CollectionViewLayout&,
-                                                                      const IndexPath& p) override {
+    std::optional<Size> collectionView_layout_sizeForItemAtIndexPath(CollectionView&,
+                                                                     CollectionViewLayout&,
+                                                                     const IndexPath& p) override {
         if (auto it = sizes.find(p); it != sizes.end()) return it->second;
         return std::nullopt;
     }
@@ -57,7 +63,8 @@ struct CollectionViewTest : TestWorld {
             },
             "Item");
         cv->registerClass_forSupplementaryViewOfKind_withReuseIdentifier(
-            [] { return View::make<CollectionReusableView>(); }, CollectionElementKindSectionHeader, "Header");
+            [] { return View::make<CollectionReusableView>(); }, CollectionElementKindSectionHeader,
+            "Header");
         cv->setDataSource(items);
         cv->setDelegate(items);
         return cv;
@@ -81,22 +88,43 @@ TEST_F(CollectionViewTest, FlowLayoutPositionsInBothDirections) {
         // 100 wide items in a 320 view with insets 10: two fit (100+10+100 <= 300); the full line
         // spreads them to the edges, the last line keeps the minimum spacing.
         {"vertical, justified full lines",
-         CollectionViewScrollDirection::Vertical, {0, 0, 320, 400}, {5}, {10, 10, 10, 10}, {},
-         {{{0, 0}, {100, 50}}, {{0, 1}, {100, 50}}, {{0, 2}, {100, 50}}, {{0, 3}, {100, 50}}, {{0, 4}, {100, 50}}},
-         {{{0, 0}, {10, 10, 100, 50}}, {{0, 1}, {210, 10, 100, 50}}, {{0, 2}, {10, 70, 100, 50}},
-          {{0, 3}, {210, 70, 100, 50}}, {{0, 4}, {10, 130, 100, 50}}},
+         CollectionViewScrollDirection::Vertical,
+         {0, 0, 320, 400},
+         {5},
+         {10, 10, 10, 10},
+         {},
+         {{{0, 0}, {100, 50}},
+          {{0, 1}, {100, 50}},
+          {{0, 2}, {100, 50}},
+          {{0, 3}, {100, 50}},
+          {{0, 4}, {100, 50}}},
+         {{{0, 0}, {10, 10, 100, 50}},
+          {{0, 1}, {210, 10, 100, 50}},
+          {{0, 2}, {10, 70, 100, 50}},
+          {{0, 3}, {210, 70, 100, 50}},
+          {{0, 4}, {10, 130, 100, 50}}},
          {320, 190}},
         // Items of different heights are centred on their line; a header comes first.
         {"vertical, header and mixed heights",
-         CollectionViewScrollDirection::Vertical, {0, 0, 320, 400}, {3}, {}, {0, 30},
+         CollectionViewScrollDirection::Vertical,
+         {0, 0, 320, 400},
+         {3},
+         {},
+         {0, 30},
          {{{0, 0}, {150, 40}}, {{0, 1}, {150, 60}}, {{0, 2}, {320, 20}}},
          {{{0, 0}, {0, 40, 150, 40}}, {{0, 1}, {170, 30, 150, 60}}, {{0, 2}, {0, 100, 320, 20}}},
          {320, 120}},
         // Horizontal: columns down the height, sections side by side; the header is a column.
         {"horizontal, two sections",
-         CollectionViewScrollDirection::Horizontal, {0, 0, 300, 120}, {3, 1}, {}, {20, 0},
+         CollectionViewScrollDirection::Horizontal,
+         {0, 0, 300, 120},
+         {3, 1},
          {},
-         {{{0, 0}, {20, 0, 50, 50}}, {{0, 1}, {20, 70, 50, 50}}, {{0, 2}, {80, 0, 50, 50}},
+         {20, 0},
+         {},
+         {{{0, 0}, {20, 0, 50, 50}},
+          {{0, 1}, {20, 70, 50, 50}},
+          {{0, 2}, {80, 0, 50, 50}},
           {{1, 0}, {150, 0, 50, 50}}},
          {200, 120}},
     };
@@ -116,12 +144,14 @@ TEST_F(CollectionViewTest, FlowLayoutPositionsInBothDirections) {
         }
         EXPECT_EQ(cv->contentSize(), k.content);
         if (k.header.height > 0 || k.header.width > 0) {
-            auto h = cv->layoutAttributesForSupplementaryElementOfKind_atIndexPath(CollectionElementKindSectionHeader,
-                                                                                    {0, 0});
+            auto h = cv->layoutAttributesForSupplementaryElementOfKind_atIndexPath(
+                CollectionElementKindSectionHeader, {0, 0});
             ASSERT_TRUE(h);
-            EXPECT_EQ(h->frame, k.dir == CollectionViewScrollDirection::Vertical ? Rect(0, 0, k.frame.width(), 30)
-                                                                                  : Rect(0, 0, 20, k.frame.height()));
-            EXPECT_TRUE(cv->supplementaryViewForElementKind_atIndexPath(CollectionElementKindSectionHeader, {0, 0}));
+            EXPECT_EQ(h->frame, k.dir == CollectionViewScrollDirection::Vertical
+                                    ? Rect(0, 0, k.frame.width(), 30)
+                                    : Rect(0, 0, 20, k.frame.height()));
+            EXPECT_TRUE(cv->supplementaryViewForElementKind_atIndexPath(
+                CollectionElementKindSectionHeader, {0, 0}));
         }
         EXPECT_FALSE(cv->layoutAttributesForItemAtIndexPath({0, 99}));
     }
@@ -160,8 +190,11 @@ TEST_F(CollectionViewTest, ItemUpdatesAreCheckedAgainstTheDataSource) {
     // Inserting two where the data grew by one is refused and the view reloads.
     items->counts = {4};
     bool completed = true;
-    cv->performBatchUpdates_completion([&] { cv->insertItemsAtIndexPaths({{0, 0}, {0, 1}}); },
-                                       [&](bool finished) { completed = finished; });
+    cv->performBatchUpdates_completion(
+        [&] {
+            cv->insertItemsAtIndexPaths({{0, 0}, {0, 1}});
+        },
+        [&](bool finished) { completed = finished; });
     EXPECT_NE(cv->lastUpdateError().find("invalid number of items in section 0"), std::string::npos)
         << cv->lastUpdateError();
     base::RunLoop::main().runUntilIdle();

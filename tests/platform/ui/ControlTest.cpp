@@ -29,11 +29,11 @@ gfx::ImagePtr solid(gfx::Size size, gfx::Color c) {
 
 std::vector<std::string> eventNames(ControlEvents e) {
     static const std::pair<ControlEvents, const char*> names[] = {
-        {ControlEvent::TouchDown, "down"},          {ControlEvent::TouchDownRepeat, "repeat"},
-        {ControlEvent::TouchDragInside, "inside"},  {ControlEvent::TouchDragOutside, "outside"},
-        {ControlEvent::TouchDragEnter, "enter"},    {ControlEvent::TouchDragExit, "exit"},
-        {ControlEvent::TouchUpInside, "upInside"},  {ControlEvent::TouchUpOutside, "upOutside"},
-        {ControlEvent::TouchCancel, "cancel"},      {ControlEvent::ValueChanged, "value"},
+        {ControlEvent::TouchDown, "down"},         {ControlEvent::TouchDownRepeat, "repeat"},
+        {ControlEvent::TouchDragInside, "inside"}, {ControlEvent::TouchDragOutside, "outside"},
+        {ControlEvent::TouchDragEnter, "enter"},   {ControlEvent::TouchDragExit, "exit"},
+        {ControlEvent::TouchUpInside, "upInside"}, {ControlEvent::TouchUpOutside, "upOutside"},
+        {ControlEvent::TouchCancel, "cancel"},     {ControlEvent::ValueChanged, "value"},
     };
     std::vector<std::string> out;
     for (auto& [bit, name] : names)
@@ -45,10 +45,11 @@ std::vector<std::string> eventNames(ControlEvents e) {
 std::shared_ptr<std::vector<std::string>> record(Control& c) {
     auto log = std::make_shared<std::vector<std::string>>();
     static const ControlEvents each[] = {
-        ControlEvent::TouchDown,      ControlEvent::TouchDownRepeat, ControlEvent::TouchDragInside,
-        ControlEvent::TouchDragOutside, ControlEvent::TouchDragEnter, ControlEvent::TouchDragExit,
-        ControlEvent::TouchUpInside,  ControlEvent::TouchUpOutside,  ControlEvent::TouchCancel,
-        ControlEvent::ValueChanged};
+        ControlEvent::TouchDown,       ControlEvent::TouchDownRepeat,
+        ControlEvent::TouchDragInside, ControlEvent::TouchDragOutside,
+        ControlEvent::TouchDragEnter,  ControlEvent::TouchDragExit,
+        ControlEvent::TouchUpInside,   ControlEvent::TouchUpOutside,
+        ControlEvent::TouchCancel,     ControlEvent::ValueChanged};
     for (ControlEvents e : each)
         c.addAction([log, e](Control&) { log->push_back(eventNames(e).front()); }, e);
     return log;
@@ -68,16 +69,46 @@ TEST_F(ControlTest, TouchSequencesSendControlEvents) {
         std::function<void()> steps;
         std::vector<std::string> expected;
     } cases[] = {
-        {"tap", [&] { down(in); up(); }, {"down", "upInside"}},
-        {"drag within slop", [&] { down(in); move(near); up(); }, {"down", "inside", "upInside"}},
+        {"tap",
+         [&] {
+             down(in);
+             up();
+         },
+         {"down", "upInside"}},
+        {"drag within slop",
+         [&] {
+             down(in);
+             move(near);
+             up();
+         },
+         {"down", "inside", "upInside"}},
         {"drag out and lift",
-         [&] { down(in); move(far); up(); },
+         [&] {
+             down(in);
+             move(far);
+             up();
+         },
          {"down", "exit", "outside", "upOutside"}},
         {"out and back",
-         [&] { down(in); move(far); move(in); up(); },
+         [&] {
+             down(in);
+             move(far);
+             move(in);
+             up();
+         },
          {"down", "exit", "outside", "enter", "inside", "upInside"}},
-        {"cancelled", [&] { down(in); cancel(); }, {"down", "cancel"}},
-        {"second tap repeats", [&] { down(in, 1, 2); up(); }, {"down", "repeat", "upInside"}},
+        {"cancelled",
+         [&] {
+             down(in);
+             cancel();
+         },
+         {"down", "cancel"}},
+        {"second tap repeats",
+         [&] {
+             down(in, 1, 2);
+             up();
+         },
+         {"down", "repeat", "upInside"}},
     };
     for (auto& c : cases) {
         log->clear();
@@ -112,8 +143,8 @@ TEST_F(ControlTest, TargetActionAndRemoval) {
     };
     auto target = std::make_shared<Target>();
     auto button = Button::create({0, 0, 50, 50});
-    button->addTarget_action_forControlEvents(target, &Target::pressed,
-                                              ControlEvent::TouchUpInside | ControlEvent::ValueChanged);
+    button->addTarget_action_forControlEvents(
+        target, &Target::pressed, ControlEvent::TouchUpInside | ControlEvent::ValueChanged);
     button->sendActionsForControlEvents(ControlEvent::TouchUpInside | ControlEvent::ValueChanged);
     EXPECT_EQ(target->hits, 2) << "once per event sent";
     button->removeTarget_action_forControlEvents(target.get(), ControlEvent::ValueChanged);
@@ -260,7 +291,9 @@ TEST_F(ControlTest, SegmentedControlSelectionAndValueChanged) {
     int changes = 0;
     seg->addAction([&](Control&) { ++changes; }, ControlEvent::ValueChanged);
 
-    auto centre = [&](int i) { return seg->convertPoint_toView(seg->rectForSegmentAtIndex(i).center(), nullptr); };
+    auto centre = [&](int i) {
+        return seg->convertPoint_toView(seg->rectForSegmentAtIndex(i).center(), nullptr);
+    };
     tap(centre(1));
     EXPECT_EQ(seg->selectedSegmentIndex(), 1);
     EXPECT_EQ(changes, 1);
@@ -277,8 +310,9 @@ TEST_F(ControlTest, SegmentedControlSelectionAndValueChanged) {
 
     seg->setMomentary(true);
     int seen = -2;
-    seg->addAction([&](Control& c) { seen = static_cast<SegmentedControl&>(c).selectedSegmentIndex(); },
-                   ControlEvent::ValueChanged);
+    seg->addAction(
+        [&](Control& c) { seen = static_cast<SegmentedControl&>(c).selectedSegmentIndex(); },
+        ControlEvent::ValueChanged);
     tap(centre(2));
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(seg->selectedSegmentIndex(), -1);
@@ -370,10 +404,13 @@ TEST_F(ControlTest, ImageRectForContentModes) {
         ContentMode mode;
         gfx::Rect expected;
     } cases[] = {
-        {ContentMode::ScaleToFill, b},          {ContentMode::ScaleAspectFit, {25, 0, 50, 50}},
+        {ContentMode::ScaleToFill, b},
+        {ContentMode::ScaleAspectFit, {25, 0, 50, 50}},
         {ContentMode::ScaleAspectFill, {0, -25, 100, 100}},
-        {ContentMode::Center, {40, 15, 20, 20}}, {ContentMode::TopLeft, {0, 0, 20, 20}},
-        {ContentMode::Right, {80, 15, 20, 20}}, {ContentMode::BottomRight, {80, 30, 20, 20}},
+        {ContentMode::Center, {40, 15, 20, 20}},
+        {ContentMode::TopLeft, {0, 0, 20, 20}},
+        {ContentMode::Right, {80, 15, 20, 20}},
+        {ContentMode::BottomRight, {80, 30, 20, 20}},
     };
     for (auto& c : cases)
         EXPECT_EQ(ImageView::imageRectForContentMode(c.mode, img, b), c.expected) << int(c.mode);

@@ -19,9 +19,11 @@
 
 // Every hook appends "<name>.<hook>" to a shared log.
 class RecordingController : public ui::ViewController {
-public:
-    RecordingController(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
-    static std::shared_ptr<RecordingController> make(const std::string& name, std::vector<std::string>* log) {
+  public:
+    RecordingController(std::string name, std::vector<std::string>* log)
+        : name_(std::move(name)), log_(log) {}
+    static std::shared_ptr<RecordingController> make(const std::string& name,
+                                                     std::vector<std::string>* log) {
         auto vc = ui::ViewController::make<RecordingController>(name, log);
         vc->setTitle(name);
         return vc;
@@ -54,7 +56,7 @@ public:
     bool autorotate = true;
     bool logAnimated = false;
 
-private:
+  private:
     void rec(const std::string& what, bool animated = false) {
         if (log_) log_->push_back(name_ + "." + what + (logAnimated && animated ? "(a)" : ""));
     }
@@ -63,14 +65,16 @@ private:
 };
 
 class ControllerFixture : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         window = ui::Window::create();
         window->makeKeyAndVisible();
     }
 
-    std::shared_ptr<RecordingController> make(const std::string& name) { return RecordingController::make(name, &log); }
+    std::shared_ptr<RecordingController> make(const std::string& name) {
+        return RecordingController::make(name, &log);
+    }
     // The log since the last call.
     std::vector<std::string> take() {
         auto out = std::move(log);
@@ -85,7 +89,9 @@ protected:
         r.dispatch(*window, {{1, ui::TouchPhase::Ended, p, 1}});
         base::RunLoop::main().runUntilIdle();
     }
-    void tapView(const std::shared_ptr<ui::View>& v) { tapAt(v->convertPoint_toView(v->bounds().center(), nullptr)); }
+    void tapView(const std::shared_ptr<ui::View>& v) {
+        tapAt(v->convertPoint_toView(v->bounds().center(), nullptr));
+    }
 
     std::vector<std::string> log;
     std::shared_ptr<ui::Window> window;

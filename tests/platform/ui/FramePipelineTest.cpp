@@ -93,9 +93,9 @@ TEST_F(FramePipelineTest, ManyRequestsInOneTurnCostOnePassOfEachKind) {
     EXPECT_TRUE(log.empty()) << "a clean turn does no pass";
 }
 
-// Content marked stale from inside layoutSubviews is displayed in the same turn, after every layout;
-// a drawing view is displayed once when it first shows; a view outside any window waits until it
-// joins one; a view that goes away before the turn's end is skipped.
+// Content marked stale from inside layoutSubviews is displayed in the same turn, after every
+// layout; a drawing view is displayed once when it first shows; a view outside any window waits
+// until it joins one; a view that goes away before the turn's end is skipped.
 TEST_F(FramePipelineTest, LayoutComesFirstAndOnlyViewsInAWindowAreDone) {
     auto parent = make("parent");
     auto child = make("child");

@@ -20,7 +20,7 @@ namespace {
 
 // Records the touch calls a view gets.
 class RecordingView : public View {
-public:
+  public:
     using View::View;
     std::vector<std::string> calls;
     gfx::Point lastLocation, lastPrevious;
@@ -33,7 +33,7 @@ public:
     }
     bool canBecomeFirstResponder() const override { return true; }
 
-private:
+  private:
     void note(const char* what, const TouchSet& t) {
         calls.push_back(what);
         lastLocation = t.front()->locationInView(this);
@@ -50,7 +50,7 @@ std::shared_ptr<R> attach(const std::shared_ptr<View>& v, std::vector<State>* lo
 }
 
 class GestureDelegateSpy : public GestureRecognizerDelegate {
-public:
+  public:
     bool simultaneous = false;
     bool receive = true;
     bool begin = true;
@@ -197,7 +197,8 @@ TEST_F(GestureTest, PanTranslationResetAndVelocityInScaledView) {
     drag(start, start + gfx::Point(80, 0), 0.4, 4);
     gfx::Point total;
     for (auto& s : steps) total = total + s;
-    EXPECT_NEAR(total.x, 40, 1e-9) << "the sum of reset translations is the whole drag in view points";
+    EXPECT_NEAR(total.x, 40, 1e-9)
+        << "the sum of reset translations is the whole drag in view points";
     EXPECT_NEAR(total.y, 0, 1e-9);
     EXPECT_NEAR(velocity.x, 20 / 0.1, 0.01) << "window points per second of the last move";
 }
@@ -362,7 +363,7 @@ TEST_F(GestureTest, LongPressBeginsAfterTheMinimumDuration) {
 
 TEST_F(GestureTest, LongPressSubclassSeesTouchesBegan) {
     class Watching : public LongPressGestureRecognizer {
-    public:
+      public:
         int began = 0;
         void touchesBegan(const TouchSet& t, Event* e) override {
             ++began;

@@ -9,8 +9,8 @@
 #include "ui/View.h"
 
 using namespace ui;
-using texttest::NotificationLog;
 using gfx::Rect;
+using texttest::NotificationLog;
 
 namespace {
 
@@ -24,7 +24,8 @@ const std::vector<std::string> kKeyboardNames = {
 
 // Logs delegate calls of a field under a name, and can refuse to begin or end.
 struct LoggingDelegate : TextFieldDelegate {
-    LoggingDelegate(std::string name, std::vector<std::string>& log) : name(std::move(name)), log(log) {}
+    LoggingDelegate(std::string name, std::vector<std::string>& log)
+        : name(std::move(name)), log(log) {}
     bool textFieldShouldBeginEditing(TextField&) override { return allowBegin; }
     void textFieldDidBeginEditing(TextField&) override { log.push_back(name + " began"); }
     bool textFieldShouldEndEditing(TextField&) override { return allowEnd; }
@@ -53,13 +54,15 @@ TEST_F(KeyboardTest, FocusMovesBetweenFieldsWithoutHideAndHidesWhenEditingEnds) 
     b->setDelegate(db);
     NotificationLog kb(kKeyboardNames);
     auto token = base::NotificationCenter::defaultCenter().addObserver(
-        KeyboardWillShowNotification, [&](const base::Notification&) { log.push_back("will-show"); });
+        KeyboardWillShowNotification,
+        [&](const base::Notification&) { log.push_back("will-show"); });
 
     const Rect off{0, 768, 1024, 352}, on{0, 416, 1024, 352};
 
     ASSERT_TRUE(a->becomeFirstResponder());
     EXPECT_TRUE(Keyboard::sharedInstance().isVisible());
-    ASSERT_EQ(kb.names(), std::vector<std::string>(kKeyboardNames.begin(), kKeyboardNames.begin() + 4));
+    ASSERT_EQ(kb.names(),
+              std::vector<std::string>(kKeyboardNames.begin(), kKeyboardNames.begin() + 4));
     for (const auto& n : kb.posted) {
         EXPECT_EQ(Keyboard::frameBegin(n), off) << n.name;
         EXPECT_EQ(Keyboard::frameEnd(n), on) << n.name;
@@ -71,12 +74,14 @@ TEST_F(KeyboardTest, FocusMovesBetweenFieldsWithoutHideAndHidesWhenEditingEnds) 
     kb.posted.clear();
     ASSERT_TRUE(b->becomeFirstResponder());
     EXPECT_FALSE(a->isEditing());
-    EXPECT_EQ(kb.names(), std::vector<std::string>(kKeyboardNames.begin(), kKeyboardNames.begin() + 4));
+    EXPECT_EQ(kb.names(),
+              std::vector<std::string>(kKeyboardNames.begin(), kKeyboardNames.begin() + 4));
     for (const auto& n : kb.posted) {
         EXPECT_EQ(Keyboard::frameBegin(n), on);
         EXPECT_EQ(Keyboard::frameEnd(n), on);
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"a began", "will-show", "a ended", "b began", "will-show"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"a began", "will-show", "a ended", "b began", "will-show"}));
     EXPECT_EQ(Keyboard::sharedInstance().activeInput(), b);
     EXPECT_EQ(Keyboard::sharedInstance().activeTraits().returnKeyType, ReturnKeyType::Done);
     EXPECT_EQ(Keyboard::sharedInstance().activeTraits().keyboardType, KeyboardType::ASCIICapable);
@@ -97,10 +102,9 @@ TEST_F(KeyboardTest, FocusMovesBetweenFieldsWithoutHideAndHidesWhenEditingEnds) 
     db->allowEnd = true;
     ASSERT_TRUE(b->resignFirstResponder());
     EXPECT_FALSE(Keyboard::sharedInstance().isVisible());
-    ASSERT_EQ(kb.names(), std::vector<std::string>({KeyboardWillChangeFrameNotification,
-                                                    KeyboardWillHideNotification,
-                                                    KeyboardDidChangeFrameNotification,
-                                                    KeyboardDidHideNotification}));
+    ASSERT_EQ(kb.names(), std::vector<std::string>(
+                              {KeyboardWillChangeFrameNotification, KeyboardWillHideNotification,
+                               KeyboardDidChangeFrameNotification, KeyboardDidHideNotification}));
     EXPECT_EQ(Keyboard::frameBegin(kb.posted[1]), on);
     EXPECT_EQ(Keyboard::frameEnd(kb.posted[1]), off);
 }
@@ -115,9 +119,9 @@ TEST_F(KeyboardTest, HidesWhenFocusGoesToSomethingThatIsNotATextInput) {
     ASSERT_TRUE(textView->becomeFirstResponder());  // field to text view: still no hide
     ASSERT_TRUE(plain->becomeFirstResponder());
     EXPECT_FALSE(textView->isEditing());
-    EXPECT_EQ(kb.names(), std::vector<std::string>({KeyboardWillShowNotification,
-                                                    KeyboardWillShowNotification,
-                                                    KeyboardWillHideNotification}));
+    EXPECT_EQ(kb.names(),
+              std::vector<std::string>({KeyboardWillShowNotification, KeyboardWillShowNotification,
+                                        KeyboardWillHideNotification}));
     EXPECT_FALSE(Keyboard::sharedInstance().isVisible());
 
     // A text input removed from its superview while editing takes the keyboard down with it.
@@ -136,12 +140,9 @@ TEST_F(KeyboardTest, FramesFollowTheDeviceAndOrientation) {
         Rect onScreen;
     };
     const Case cases[] = {
-        {"tablet", true, {0, 416, 1024, 352}},
-        {"tablet", false, {0, 760, 768, 264}},
-        {"phone-3.5", false, {0, 264, 320, 216}},
-        {"phone-4", false, {0, 315, 320, 253}},
-        {"phone-4.7", false, {0, 409, 375, 258}},
-        {"phone-5.5", false, {0, 465, 414, 271}},
+        {"tablet", true, {0, 416, 1024, 352}},    {"tablet", false, {0, 760, 768, 264}},
+        {"phone-3.5", false, {0, 264, 320, 216}}, {"phone-4", false, {0, 315, 320, 253}},
+        {"phone-4.7", false, {0, 409, 375, 258}}, {"phone-5.5", false, {0, 465, 414, 271}},
         {"phone-4.7", true, {0, 182, 667, 193}},
     };
     for (const auto& c : cases) {
@@ -149,8 +150,7 @@ TEST_F(KeyboardTest, FramesFollowTheDeviceAndOrientation) {
         DeviceProfile::current().setStatusBarOrientation(
             c.landscape ? InterfaceOrientation::LandscapeLeft : InterfaceOrientation::Portrait);
         EXPECT_EQ(Keyboard::onScreenFrame(), c.onScreen) << c.profile << " " << c.landscape;
-        EXPECT_EQ(Keyboard::offScreenFrame(),
-                  c.onScreen.offsetBy(0, c.onScreen.height()))
+        EXPECT_EQ(Keyboard::offScreenFrame(), c.onScreen.offsetBy(0, c.onScreen.height()))
             << c.profile;
     }
 }

@@ -15,29 +15,32 @@ using ui::NavigationController;
 namespace {
 
 class NavLog : public ui::NavigationControllerDelegate {
-public:
+  public:
     explicit NavLog(Log* log) : log_(log) {}
-    void navigationController_willShowViewController_animated(NavigationController&, ui::ViewController& vc,
+    void navigationController_willShowViewController_animated(NavigationController&,
+                                                              ui::ViewController& vc,
                                                               bool) override {
         log_->push_back("nav.willShow:" + vc.title());
     }
-    void navigationController_didShowViewController_animated(NavigationController&, ui::ViewController& vc,
+    void navigationController_didShowViewController_animated(NavigationController&,
+                                                             ui::ViewController& vc,
                                                              bool) override {
         log_->push_back("nav.didShow:" + vc.title());
     }
-    ui::InterfaceOrientationMask navigationControllerSupportedInterfaceOrientations(NavigationController&) override {
+    ui::InterfaceOrientationMask navigationControllerSupportedInterfaceOrientations(
+        NavigationController&) override {
         return mask;
     }
     ui::InterfaceOrientationMask mask = 0;
 
-private:
+  private:
     Log* log_;
 };
 
 }  // namespace
 
 class NavigationControllerTest : public ControllerFixture {
-protected:
+  protected:
     void SetUp() override {
         ControllerFixture::SetUp();
         root = make("R");
@@ -55,7 +58,8 @@ protected:
 TEST_F(NavigationControllerTest, AnimatedPushAndPopCallHooksInOrderOnTheClock) {
     auto b = make("B");
     nav->pushViewController_animated(b, true);
-    EXPECT_EQ(take(), (Log{"B.willMoveTo", "nav.willShow:B", "R.willDisappear", "B.load", "B.willAppear"}));
+    EXPECT_EQ(take(),
+              (Log{"B.willMoveTo", "nav.willShow:B", "R.willDisappear", "B.load", "B.willAppear"}));
     EXPECT_TRUE(nav->isTransitioning());
     EXPECT_EQ(nav->topViewController(), b);
     wait(NavigationController::kTransitionDuration - 0.01);
@@ -64,12 +68,14 @@ TEST_F(NavigationControllerTest, AnimatedPushAndPopCallHooksInOrderOnTheClock) {
     EXPECT_EQ(take(), (Log{"R.didDisappear", "B.didAppear", "B.didMoveTo", "nav.didShow:B"}));
     EXPECT_EQ(b->navigationController(), nav);
     EXPECT_EQ(b->parentViewController(), nav);
-    EXPECT_EQ(root->viewIfLoaded()->superview(), nullptr) << "the covered view leaves the container";
+    EXPECT_EQ(root->viewIfLoaded()->superview(), nullptr)
+        << "the covered view leaves the container";
     EXPECT_EQ(b->view()->frame(), nav->contentFrameFor(*b));
 
     auto popped = nav->popViewControllerAnimated(true);
     EXPECT_EQ(popped, b);
-    EXPECT_EQ(take(), (Log{"B.willMoveToNull", "nav.willShow:R", "B.willDisappear", "R.willAppear"}));
+    EXPECT_EQ(take(),
+              (Log{"B.willMoveToNull", "nav.willShow:R", "B.willDisappear", "R.willAppear"}));
     wait(NavigationController::kTransitionDuration + 0.01);
     EXPECT_EQ(take(), (Log{"B.didDisappear", "R.didAppear", "B.didMoveToNull", "nav.didShow:R"}));
     EXPECT_EQ(b->parentViewController(), nullptr);
@@ -87,9 +93,9 @@ TEST_F(NavigationControllerTest, PopToRootOnlyTheShownControllersAppearOrDisappe
 
     auto popped = nav->popToRootViewControllerAnimated(false);
     EXPECT_EQ(popped, (std::vector<std::shared_ptr<ui::ViewController>>{b, c}));
-    EXPECT_EQ(take(), (Log{"B.willMoveToNull", "C.willMoveToNull", "nav.willShow:R", "C.willDisappear",
-                           "R.willAppear", "C.didDisappear", "R.didAppear", "B.didMoveToNull", "C.didMoveToNull",
-                           "nav.didShow:R"}));
+    EXPECT_EQ(take(), (Log{"B.willMoveToNull", "C.willMoveToNull", "nav.willShow:R",
+                           "C.willDisappear", "R.willAppear", "C.didDisappear", "R.didAppear",
+                           "B.didMoveToNull", "C.didMoveToNull", "nav.didShow:R"}));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_TRUE(nav->popToRootViewControllerAnimated(false).empty());
     EXPECT_TRUE(nav->popToViewController_animated(b, false).empty()) << "not in the stack";
@@ -102,9 +108,10 @@ TEST_F(NavigationControllerTest, PushWhileAnimatingFinishesTheRunningTransitionF
     nav->pushViewController_animated(b, true);  // already in the stack: ignored
     nav->pushViewController_animated(c, true);
     auto calls = take();
-    Log expected{"B.willMoveTo", "nav.willShow:B", "R.willDisappear", "B.load", "B.willAppear",
-                 "R.didDisappear", "B.didAppear", "B.didMoveTo", "nav.didShow:B",
-                 "C.willMoveTo", "nav.willShow:C", "B.willDisappear", "C.load", "C.willAppear"};
+    Log expected{"B.willMoveTo",  "nav.willShow:B", "R.willDisappear", "B.load",
+                 "B.willAppear",  "R.didDisappear", "B.didAppear",     "B.didMoveTo",
+                 "nav.didShow:B", "C.willMoveTo",   "nav.willShow:C",  "B.willDisappear",
+                 "C.load",        "C.willAppear"};
     EXPECT_EQ(calls, expected);
     wait(1);
     EXPECT_EQ(take(), (Log{"B.didDisappear", "C.didAppear", "C.didMoveTo", "nav.didShow:C"}));
@@ -131,10 +138,15 @@ TEST_F(NavigationControllerTest, BackButtonTitles) {
     };
     const Case cases[] = {
         {"previous title", [](auto&, auto&) {}, "Below"},
-        {"back item", [](auto& below, auto&) { below.setBackBarButtonItem(ui::BarButtonItem::create("Return")); }, "Return"},
+        {"back item",
+         [](auto& below, auto&) {
+             below.setBackBarButtonItem(ui::BarButtonItem::create("Return"));
+         },
+         "Return"},
         {"untitled previous", [](auto& below, auto&) { below.setTitle(""); }, "Back"},
         {"hidden", [](auto&, auto& top) { top.setHidesBackButton(true); }, ""},
-        {"left item replaces", [](auto&, auto& top) { top.setLeftBarButtonItem(ui::BarButtonItem::create("Menu")); }, ""},
+        {"left item replaces",
+         [](auto&, auto& top) { top.setLeftBarButtonItem(ui::BarButtonItem::create("Menu")); }, ""},
         {"left item beside",
          [](auto&, auto& top) {
              top.setLeftBarButtonItem(ui::BarButtonItem::create("Menu"));
@@ -164,9 +176,10 @@ TEST_F(NavigationControllerTest, BackButtonTitles) {
 TEST_F(NavigationControllerTest, BarShowsTheTopItemAndItsButtonsWork) {
     auto b = make("B");
     int taps = 0;
-    auto done = ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::Done,
-                                                                 [&](ui::BarButtonItem&) { ++taps; });
-    auto space = ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
+    auto done = ui::BarButtonItem::createWithBarButtonSystemItem(
+        ui::BarButtonSystemItem::Done, [&](ui::BarButtonItem&) { ++taps; });
+    auto space =
+        ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
     space->setWidth(30);
     auto edit = ui::BarButtonItem::create("Edit");
     b->navigationItem()->setRightBarButtonItems({done, space, edit});
@@ -234,20 +247,26 @@ TEST_F(NavigationControllerTest, OrientationWishesAreTheTopControllers) {
     EXPECT_EQ(nav->supportedInterfaceOrientations(), ui::OrientationMask::All);
     nav->pushViewController_animated(portrait, false);
     EXPECT_EQ(nav->supportedInterfaceOrientations(), ui::OrientationMask::Portrait);
-    EXPECT_EQ(nav->preferredInterfaceOrientationForPresentation(), ui::InterfaceOrientation::Portrait);
-    EXPECT_FALSE(ui::ViewController::rotateInterfaceToOrientation(ui::InterfaceOrientation::LandscapeRight));
+    EXPECT_EQ(nav->preferredInterfaceOrientationForPresentation(),
+              ui::InterfaceOrientation::Portrait);
+    EXPECT_FALSE(
+        ui::ViewController::rotateInterfaceToOrientation(ui::InterfaceOrientation::LandscapeRight));
     portrait->autorotate = false;
     EXPECT_FALSE(nav->shouldAutorotate());
     portrait->autorotate = true;
-    EXPECT_TRUE(ui::ViewController::rotateInterfaceToOrientation(ui::InterfaceOrientation::Portrait));
+    EXPECT_TRUE(
+        ui::ViewController::rotateInterfaceToOrientation(ui::InterfaceOrientation::Portrait));
     // Only the shown controllers hear it.
     auto calls = take();
-    auto has = [&](const char* call) { return std::find(calls.begin(), calls.end(), call) != calls.end(); };
+    auto has = [&](const char* call) {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    };
     EXPECT_TRUE(has("P.willRotate1"));
     EXPECT_TRUE(has("P.didRotateFrom4"));
     EXPECT_FALSE(has("R.willRotate1"));
     delegate->mask = ui::OrientationMask::Landscape;
-    EXPECT_EQ(nav->supportedInterfaceOrientations(), ui::OrientationMask::Landscape) << "the delegate decides first";
+    EXPECT_EQ(nav->supportedInterfaceOrientations(), ui::OrientationMask::Landscape)
+        << "the delegate decides first";
 }
 
 // ---- The toolbar ----
@@ -256,7 +275,8 @@ namespace {
 // The texts of the toolbar's buttons, left to right.
 std::vector<std::string> toolbarTexts(const NavigationController& nav) {
     auto subs = nav.toolbar()->subviews();
-    std::sort(subs.begin(), subs.end(), [](auto& a, auto& b) { return a->frame().minX() < b->frame().minX(); });
+    std::sort(subs.begin(), subs.end(),
+              [](auto& a, auto& b) { return a->frame().minX() < b->frame().minX(); });
     std::vector<std::string> out;
     for (auto& v : subs)
         if (!v->accessibilityText().empty()) out.push_back(v->accessibilityText());
@@ -267,12 +287,15 @@ std::vector<std::string> toolbarTexts(const NavigationController& nav) {
 TEST_F(NavigationControllerTest, ToolbarLaysOutTheTopControllersItemsAndTheyWork) {
     std::vector<std::string> tapped;
     auto item = [&](const std::string& title) {
-        return ui::BarButtonItem::create(title, ui::BarButtonItemStyle::Plain,
-                                         [&tapped, title](ui::BarButtonItem&) { tapped.push_back(title); });
+        return ui::BarButtonItem::create(
+            title, ui::BarButtonItemStyle::Plain,
+            [&tapped, title](ui::BarButtonItem&) { tapped.push_back(title); });
     };
     auto add = item("Add"), share = item("Share"), edit = item("Edit");
-    auto flexible = ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FlexibleSpace);
-    auto fixed = ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
+    auto flexible =
+        ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FlexibleSpace);
+    auto fixed =
+        ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
     fixed->setWidth(40);
     root->setToolbarItems({add, flexible, fixed, share});
     nav->setToolbarHidden(false);
@@ -313,7 +336,7 @@ TEST_F(NavigationControllerTest, ToolbarLaysOutTheTopControllersItemsAndTheyWork
 // ---- The edge swipe ----
 
 class EdgeSwipeTest : public NavigationControllerTest {
-protected:
+  protected:
     // A finger drag along y = 400 in `steps` moves over `seconds`, then (after `hold` seconds
     // without moving) lifted. Returns the top view's x just before the lift.
     double drag(double fromX, double toX, double seconds, int steps = 8, double hold = 0) {
@@ -321,7 +344,8 @@ protected:
         r.dispatch(*window, {{1, ui::TouchPhase::Began, {fromX, 400}, 1}});
         for (int i = 1; i <= steps; ++i) {
             wait(seconds / steps);
-            r.dispatch(*window, {{1, ui::TouchPhase::Moved, {fromX + (toX - fromX) * i / steps, 400}, 1}});
+            r.dispatch(*window,
+                       {{1, ui::TouchPhase::Moved, {fromX + (toX - fromX) * i / steps, 400}, 1}});
         }
         wait(hold);
         double x = nav->topViewController()->view()->frame().minX();
@@ -347,13 +371,15 @@ TEST_F(EdgeSwipeTest, SwipeFromTheLeftEdgePopsPastHalfwayOrWhenFlung) {
         nav->pushViewController_animated(b, false);
         double during = drag(c.fromX, c.toX, c.seconds);
         if (c.fromX <= NavigationController::kPopEdgeWidth)
-            EXPECT_NEAR(during, c.toX - c.fromX, 0.01) << c.what << ": the top view follows the finger";
+            EXPECT_NEAR(during, c.toX - c.fromX, 0.01)
+                << c.what << ": the top view follows the finger";
         else
             EXPECT_EQ(during, 0) << c.what;
         EXPECT_EQ(nav->topViewController() == root, c.pops) << c.what;
         if (!c.pops) {
             EXPECT_EQ(b->view()->frame().minX(), 0) << c.what << ": back in place";
-            EXPECT_EQ(root->view()->superview(), nullptr) << c.what << ": the view under it left again";
+            EXPECT_EQ(root->view()->superview(), nullptr)
+                << c.what << ": the view under it left again";
             nav->popViewControllerAnimated(false);
         } else {
             EXPECT_EQ(b->view()->superview(), nullptr) << c.what;

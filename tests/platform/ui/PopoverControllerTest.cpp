@@ -14,7 +14,7 @@ namespace {
 
 // Counts the touches that reach it.
 class TouchCounter : public ui::View {
-public:
+  public:
     using View::View;
     void touchesBegan(const ui::TouchSet&, ui::Event*) override { ++touches; }
     void touchesEnded(const ui::TouchSet&, ui::Event*) override {}
@@ -22,23 +22,25 @@ public:
 };
 
 class PopoverLog : public ui::PopoverControllerDelegate {
-public:
+  public:
     explicit PopoverLog(Log* log) : log_(log) {}
     bool popoverControllerShouldDismissPopover(PopoverController&) override {
         log_->push_back("pop.should");
         return allow;
     }
-    void popoverControllerDidDismissPopover(PopoverController&) override { log_->push_back("pop.did"); }
+    void popoverControllerDidDismissPopover(PopoverController&) override {
+        log_->push_back("pop.did");
+    }
     bool allow = true;
 
-private:
+  private:
     Log* log_;
 };
 
 }  // namespace
 
 class PopoverControllerTest : public ControllerFixture {
-protected:
+  protected:
     void SetUp() override {
         ControllerFixture::SetUp();
         root = make("Root");
@@ -56,8 +58,8 @@ protected:
         take();
     }
     void show() {
-        popover->presentPopoverFromRect_inView_permittedArrowDirections_animated({100, 100, 50, 40}, root->view(),
-                                                                                 Arrow::Any, true);
+        popover->presentPopoverFromRect_inView_permittedArrowDirections_animated(
+            {100, 100, 50, 40}, root->view(), Arrow::Any, true);
     }
 
     std::shared_ptr<RecordingController> root, content;
@@ -73,7 +75,8 @@ TEST_F(PopoverControllerTest, ShowsBelowTheAnchorWithinTheWindow) {
     auto bubble = popover->popoverView();
     ASSERT_NE(bubble, nullptr);
     // Centred under the anchor, but kept inside the window's margin.
-    EXPECT_EQ(bubble->frame(), (gfx::Rect{PopoverController::kScreenMargin, 140, 300, 200 + PopoverController::kArrowHeight}));
+    EXPECT_EQ(bubble->frame(), (gfx::Rect{PopoverController::kScreenMargin, 140, 300,
+                                          200 + PopoverController::kArrowHeight}));
     EXPECT_EQ(content->view()->superview(), bubble);
     EXPECT_EQ(content->view()->frame().size, (gfx::Size{300, 200}));
     EXPECT_EQ(take(), (Log{"Content.load", "Content.willAppear"}));
@@ -89,22 +92,26 @@ TEST_F(PopoverControllerTest, ArrowDirectionFollowsRoomAndPermission) {
     };
     const Case cases[] = {
         {{500, 100, 40, 40}, Arrow::Any, Arrow::Up},
-        {{500, 700, 40, 40}, Arrow::Any, Arrow::Down},      // no room below
-        {{500, 100, 40, 40}, Arrow::Down, Arrow::Down},     // only above is allowed: best effort
+        {{500, 700, 40, 40}, Arrow::Any, Arrow::Down},   // no room below
+        {{500, 100, 40, 40}, Arrow::Down, Arrow::Down},  // only above is allowed: best effort
         {{100, 300, 40, 40}, Arrow::Left | Arrow::Right, Arrow::Left},
         {{900, 300, 40, 40}, Arrow::Left | Arrow::Right, Arrow::Right},
         {{500, 300, 40, 40}, Arrow::None, Arrow::None},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.anchor.x() << "," << c.anchor.y() << " permitted " << c.permitted);
-        popover->presentPopoverFromRect_inView_permittedArrowDirections_animated(c.anchor, root->view(), c.permitted, false);
+        SCOPED_TRACE(testing::Message()
+                     << c.anchor.x() << "," << c.anchor.y() << " permitted " << c.permitted);
+        popover->presentPopoverFromRect_inView_permittedArrowDirections_animated(
+            c.anchor, root->view(), c.permitted, false);
         EXPECT_EQ(popover->popoverArrowDirection(), c.expected);
         gfx::Rect frame = popover->popoverView()->frame();
         EXPECT_TRUE(window->bounds().contains(frame));
-        EXPECT_TRUE(frame.intersection(c.anchor).isNull() || c.expected == Arrow::None) << "never covers its anchor";
+        EXPECT_TRUE(frame.intersection(c.anchor).isNull() || c.expected == Arrow::None)
+            << "never covers its anchor";
         popover->dismissPopoverAnimated(false);
     }
-    EXPECT_EQ(std::count(log.begin(), log.end(), "pop.should"), 0) << "dismissing from code asks nobody";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "pop.should"), 0)
+        << "dismissing from code asks nobody";
 }
 
 TEST_F(PopoverControllerTest, OutsideTapAsksThenDismissesAndPassthroughGoesThrough) {
@@ -148,7 +155,8 @@ TEST_F(PopoverControllerTest, DismissFromCodeCallsNoDelegate) {
     popover->dismissPopoverAnimated(true);
     wait(1);
     EXPECT_FALSE(popover->isPopoverVisible());
-    EXPECT_EQ(take(), (Log{"Content.load", "Content.willAppear", "Content.willDisappear", "Content.didDisappear"}));
+    EXPECT_EQ(take(), (Log{"Content.load", "Content.willAppear", "Content.willDisappear",
+                           "Content.didDisappear"}));
 }
 
 TEST_F(PopoverControllerTest, PopoverPresentationStyleDismissesThroughThePresenter) {
@@ -177,8 +185,8 @@ TEST_F(PopoverControllerTest, PopoverPresentationStyleDismissesThroughThePresent
     wait(1);
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(shown->view()->window(), nullptr);
-    EXPECT_EQ(take(), (Log{"Shown.load", "Shown.willAppear", "Shown.didAppear", "pop.should", "Shown.willDisappear",
-                           "Shown.didDisappear", "pop.did"}));
+    EXPECT_EQ(take(), (Log{"Shown.load", "Shown.willAppear", "Shown.didAppear", "pop.should",
+                           "Shown.willDisappear", "Shown.didDisappear", "pop.did"}));
 }
 
 TEST_F(PopoverControllerTest, PointsAtABarButtonItem) {
@@ -187,10 +195,12 @@ TEST_F(PopoverControllerTest, PointsAtABarButtonItem) {
     top->navigationItem()->setRightBarButtonItem(item);
     auto nav = ui::NavigationController::create(top);
     window->setRootViewController(nav);
-    popover->presentPopoverFromBarButtonItem_permittedArrowDirections_animated(item, Arrow::Any, false);
+    popover->presentPopoverFromBarButtonItem_permittedArrowDirections_animated(item, Arrow::Any,
+                                                                               false);
     ASSERT_TRUE(popover->isPopoverVisible());
     auto itemView = item->view();
-    EXPECT_EQ(popover->anchorRectInWindow(), itemView->convertRect_toView(itemView->bounds(), nullptr));
+    EXPECT_EQ(popover->anchorRectInWindow(),
+              itemView->convertRect_toView(itemView->bounds(), nullptr));
     EXPECT_EQ(popover->popoverArrowDirection(), Arrow::Up);
     EXPECT_EQ(popover->popoverView()->frame().minY(), popover->anchorRectInWindow().maxY());
     EXPECT_GT(popover->anchorRectInWindow().minY(), 20) << "the bar sits under the status bar";

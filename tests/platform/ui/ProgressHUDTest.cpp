@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "base/RunLoop.h"
+#include "testing/TestWorld.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
-#include "testing/TestWorld.h"
 
 using namespace ui;
 
@@ -55,7 +55,8 @@ TEST_F(ProgressHUDTest, AddedHUDShowsAndLeavesItsViewWhenHidden) {
     EXPECT_EQ(ProgressHUD::HUDForView(screen), second) << "the topmost one";
 
     EXPECT_TRUE(ProgressHUD::hideHUDForView_animated(screen, false));
-    EXPECT_EQ(ProgressHUD::allHUDsForView(screen), (std::vector<std::shared_ptr<ProgressHUD>>{hud}));
+    EXPECT_EQ(ProgressHUD::allHUDsForView(screen),
+              (std::vector<std::shared_ptr<ProgressHUD>>{hud}));
     EXPECT_EQ(ProgressHUD::hideAllHUDsForView_animated(screen, true), 1u);
     EXPECT_EQ(hud->superview(), screen) << "still there during the hiding animation";
     run(ProgressHUD::kAnimationDuration + 0.01);

@@ -13,14 +13,16 @@ using gfx::Rect;
 namespace {
 
 class ScrollIndicatorTest : public TouchFixture {
-protected:
+  protected:
     void SetUp() override {
         TouchFixture::SetUp();
         scroll = ScrollView::create({0, 0, 200, 200});
         scroll->setContentSize({200, 800});
         window->addSubview(scroll);
     }
-    bool shows(const std::shared_ptr<View>& bar) const { return bar && bar->superview() == scroll && !bar->isHidden(); }
+    bool shows(const std::shared_ptr<View>& bar) const {
+        return bar && bar->superview() == scroll && !bar->isHidden();
+    }
     std::shared_ptr<ScrollView> scroll;
 };
 
@@ -33,7 +35,8 @@ TEST_F(ScrollIndicatorTest, FlashShowsABarSizedByTheVisibleShareForHalfASecond) 
 
     scroll->flashScrollIndicators();
     ASSERT_TRUE(shows(v));
-    EXPECT_FALSE(shows(scroll->horizontalScrollIndicator())) << "the content is not wider than the view";
+    EXPECT_FALSE(shows(scroll->horizontalScrollIndicator()))
+        << "the content is not wider than the view";
     // Track: 200 - 10 (inset) - 2 * 2.5 (margins) = 185; a quarter of the content is visible.
     EXPECT_EQ(v->frame(), (Rect{200 - 2.5 - 3, 12.5, 3, 185 / 4.0}));
     EXPECT_EQ(scroll->subviews().back(), v) << "drawn above the content";
@@ -54,7 +57,8 @@ TEST_F(ScrollIndicatorTest, FlashShowsABarSizedByTheVisibleShareForHalfASecond) 
     ASSERT_TRUE(shows(h));
     EXPECT_EQ(h->frame(), (Rect{2.5, 200 - 2.5 - 3, (200 - 5 - 3) / 4.0, 3}));
     scroll->setContentOffset({0, 600});
-    EXPECT_NEAR(v->frame().maxY(), 600 + 200 - 2.5 - 3, 1e-9) << "the vertical bar stops short of the corner";
+    EXPECT_NEAR(v->frame().maxY(), 600 + 200 - 2.5 - 3, 1e-9)
+        << "the vertical bar stops short of the corner";
     scroll->setShowsVerticalScrollIndicator(false);
     EXPECT_FALSE(shows(v));
     scroll->setShowsHorizontalScrollIndicator(false);

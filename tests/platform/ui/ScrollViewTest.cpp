@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "base/RunLoop.h"
+#include "testing/TestWorld.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ScrollView.h"
-#include "testing/TestWorld.h"
 
 using namespace ui;
 using gfx::Point;
@@ -26,7 +26,9 @@ struct Recorder : ScrollViewDelegate {
         calls.push_back("scroll");
         offsets.push_back(s.contentOffset());
     }
-    void scrollViewDidEndScrollingAnimation(ScrollView&) override { calls.push_back("endAnimation"); }
+    void scrollViewDidEndScrollingAnimation(ScrollView&) override {
+        calls.push_back("endAnimation");
+    }
     void scrollViewDidEndDecelerating(ScrollView&) override { calls.push_back("endDecelerating"); }
     std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) override { return zoomView; }
     void scrollViewDidZoom(ScrollView&) override { calls.push_back("zoom"); }
@@ -78,12 +80,12 @@ TEST_F(ScrollViewTest, ScrollRectToVisibleMovesTheLeast) {
         Rect rect;
         Point want;
     } cases[] = {
-        {{0, 0}, {10, 100, 50, 50}, {0, 0}},          // already visible
-        {{0, 0}, {10, 600, 50, 50}, {0, 170}},        // below: bottom edge comes in
-        {{0, 500}, {10, 100, 50, 50}, {0, 100}},      // above: top edge comes in
-        {{0, 0}, {400, 10, 50, 50}, {130, 0}},        // to the right
-        {{0, 0}, {0, 1900, 50, 400}, {0, 1520}},      // past the end: clamped to the content
-        {{0, 0}, {0, 700, 50, 900}, {0, 700}},        // taller than the view: its top shows
+        {{0, 0}, {10, 100, 50, 50}, {0, 0}},      // already visible
+        {{0, 0}, {10, 600, 50, 50}, {0, 170}},    // below: bottom edge comes in
+        {{0, 500}, {10, 100, 50, 50}, {0, 100}},  // above: top edge comes in
+        {{0, 0}, {400, 10, 50, 50}, {130, 0}},    // to the right
+        {{0, 0}, {0, 1900, 50, 400}, {0, 1520}},  // past the end: clamped to the content
+        {{0, 0}, {0, 700, 50, 900}, {0, 700}},    // taller than the view: its top shows
     };
     for (const auto& k : cases) {
         scroll->setContentOffset(k.start);

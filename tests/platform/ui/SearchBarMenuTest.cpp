@@ -16,9 +16,13 @@ namespace {
 struct SearchBarMenuTest : texttest::TextInputFixture {};
 
 struct BarDelegate : SearchBarDelegate {
-    bool searchBarShouldBeginEditing(SearchBar&) override { return log.push_back("should-begin"), true; }
+    bool searchBarShouldBeginEditing(SearchBar&) override {
+        return log.push_back("should-begin"), true;
+    }
     void searchBarTextDidBeginEditing(SearchBar&) override { log.push_back("began"); }
-    void searchBar_textDidChange(SearchBar&, const std::string& t) override { log.push_back("text:" + t); }
+    void searchBar_textDidChange(SearchBar&, const std::string& t) override {
+        log.push_back("text:" + t);
+    }
     void searchBarSearchButtonClicked(SearchBar&) override { log.push_back("search"); }
     void searchBarCancelButtonClicked(SearchBar& bar) override {
         log.push_back("cancel");
@@ -65,11 +69,16 @@ TEST_F(SearchBarMenuTest, MenuShowsItemsAndRunsTheChosenOneAfterHiding) {
     auto host = View::create({100, 50, 300, 300});
     root->addSubview(host);
     std::vector<std::string> log;
-    NotificationLog posted({MenuControllerWillShowMenuNotification, MenuControllerDidShowMenuNotification,
-                            MenuControllerWillHideMenuNotification, MenuControllerDidHideMenuNotification});
-    menu.setMenuItems({{"Define", [&] { log.push_back(std::string("define, visible=") +
-                                                       (MenuController::sharedMenuController().isMenuVisible() ? "1" : "0")); }},
-                       {"Note", [&] { log.push_back("note"); }}});
+    NotificationLog posted(
+        {MenuControllerWillShowMenuNotification, MenuControllerDidShowMenuNotification,
+         MenuControllerWillHideMenuNotification, MenuControllerDidHideMenuNotification});
+    menu.setMenuItems(
+        {{"Define",
+          [&] {
+              log.push_back(std::string("define, visible=") +
+                            (MenuController::sharedMenuController().isMenuVisible() ? "1" : "0"));
+          }},
+         {"Note", [&] { log.push_back("note"); }}});
     menu.setTargetRect_inView({10, 20, 30, 10}, host);
     EXPECT_EQ(menu.targetRectInWindow(), (gfx::Rect{110, 70, 30, 10}));
     EXPECT_FALSE(menu.performItemWithTitle("Define"));  // hidden: nothing to press
@@ -81,9 +90,10 @@ TEST_F(SearchBarMenuTest, MenuShowsItemsAndRunsTheChosenOneAfterHiding) {
     EXPECT_FALSE(menu.performItemWithTitle("Copy"));
     EXPECT_TRUE(menu.performItemWithTitle("Define"));
     EXPECT_EQ(log, (std::vector<std::string>{"define, visible=0"}));
-    EXPECT_EQ(posted.names(), (std::vector<std::string>{
-                                  MenuControllerWillShowMenuNotification, MenuControllerDidShowMenuNotification,
-                                  MenuControllerWillHideMenuNotification, MenuControllerDidHideMenuNotification}));
+    EXPECT_EQ(posted.names(),
+              (std::vector<std::string>{
+                  MenuControllerWillShowMenuNotification, MenuControllerDidShowMenuNotification,
+                  MenuControllerWillHideMenuNotification, MenuControllerDidHideMenuNotification}));
 
     host->removeFromSuperview();
     host.reset();  // the target view is held weakly

@@ -15,25 +15,27 @@ using ui::TabBarController;
 namespace {
 
 class TabLog : public ui::TabBarControllerDelegate {
-public:
+  public:
     explicit TabLog(Log* log) : log_(log) {}
-    bool tabBarController_shouldSelectViewController(TabBarController&, ui::ViewController& vc) override {
+    bool tabBarController_shouldSelectViewController(TabBarController&,
+                                                     ui::ViewController& vc) override {
         log_->push_back("tab.should:" + vc.title());
         return vc.title() != refuse;
     }
-    void tabBarController_didSelectViewController(TabBarController&, ui::ViewController& vc) override {
+    void tabBarController_didSelectViewController(TabBarController&,
+                                                  ui::ViewController& vc) override {
         log_->push_back("tab.did:" + vc.title());
     }
     std::string refuse;
 
-private:
+  private:
     Log* log_;
 };
 
 }  // namespace
 
 class TabBarControllerTest : public ControllerFixture {
-protected:
+  protected:
     void SetUp() override {
         ControllerFixture::SetUp();
         a = make("A");
@@ -45,7 +47,9 @@ protected:
         tab->setViewControllers({a, b, c});
         window->setRootViewController(tab);
     }
-    std::shared_ptr<ui::TabBarButton> button(std::size_t i) { return tab->tabBar()->buttons().at(i); }
+    std::shared_ptr<ui::TabBarButton> button(std::size_t i) {
+        return tab->tabBar()->buttons().at(i);
+    }
 
     std::shared_ptr<RecordingController> a, b, c;
     std::shared_ptr<TabBarController> tab;
@@ -53,17 +57,18 @@ protected:
 };
 
 TEST_F(TabBarControllerTest, UserTapAsksSwitchesAndTellsInOrder) {
-    EXPECT_EQ(take(), (Log{"A.willMoveTo", "B.willMoveTo", "C.willMoveTo", "A.didMoveTo", "B.didMoveTo",
-                           "C.didMoveTo", "A.load", "A.willAppear", "A.didAppear"}));
+    EXPECT_EQ(take(), (Log{"A.willMoveTo", "B.willMoveTo", "C.willMoveTo", "A.didMoveTo",
+                           "B.didMoveTo", "C.didMoveTo", "A.load", "A.willAppear", "A.didAppear"}));
     EXPECT_EQ(tab->selectedIndex(), 0);
     EXPECT_EQ(a->tabBarController(), tab);
-    EXPECT_EQ(tab->tabBar()->frame(), (gfx::Rect{0, 768 - ui::TabBar::kHeight, 1024, ui::TabBar::kHeight}));
+    EXPECT_EQ(tab->tabBar()->frame(),
+              (gfx::Rect{0, 768 - ui::TabBar::kHeight, 1024, ui::TabBar::kHeight}));
     EXPECT_EQ(a->view()->frame(), (gfx::Rect{0, 0, 1024, 768 - ui::TabBar::kHeight}));
     EXPECT_EQ(button(1)->accessibilityText(), "B");
 
     tapView(button(1));
-    EXPECT_EQ(take(), (Log{"tab.should:B", "A.willDisappear", "B.load", "B.willAppear", "A.didDisappear",
-                           "B.didAppear", "tab.did:B"}));
+    EXPECT_EQ(take(), (Log{"tab.should:B", "A.willDisappear", "B.load", "B.willAppear",
+                           "A.didDisappear", "B.didAppear", "tab.did:B"}));
     EXPECT_EQ(tab->selectedViewController(), b);
     EXPECT_TRUE(button(1)->isSelected());
     EXPECT_FALSE(button(0)->isSelected());
@@ -76,7 +81,8 @@ TEST_F(TabBarControllerTest, UserTapAsksSwitchesAndTellsInOrder) {
 
     // From code: no delegate calls, same appearance calls.
     tab->setSelectedIndex(2);
-    EXPECT_EQ(take(), (Log{"B.willDisappear", "C.load", "C.willAppear", "B.didDisappear", "C.didAppear"}));
+    EXPECT_EQ(take(),
+              (Log{"B.willDisappear", "C.load", "C.willAppear", "B.didDisappear", "C.didAppear"}));
     tab->setSelectedIndex(7);
     EXPECT_EQ(tab->selectedIndex(), 2);
 }
@@ -92,8 +98,9 @@ TEST_F(TabBarControllerTest, ReplacingTheControllersKeepsOrMovesTheSelection) {
     tab->setViewControllers({a});
     EXPECT_EQ(tab->selectedViewController(), a);
     auto calls = take();
-    EXPECT_EQ(calls, (Log{"C.willMoveToNull", "B.willMoveToNull", "A.willMoveTo", "B.willDisappear", "B.didDisappear",
-                          "A.willAppear", "A.didAppear", "C.didMoveToNull", "B.didMoveToNull", "A.didMoveTo"}));
+    EXPECT_EQ(calls, (Log{"C.willMoveToNull", "B.willMoveToNull", "A.willMoveTo", "B.willDisappear",
+                          "B.didDisappear", "A.willAppear", "A.didAppear", "C.didMoveToNull",
+                          "B.didMoveToNull", "A.didMoveTo"}));
     EXPECT_EQ(tab->tabBar()->items().size(), 1u);
 }
 
@@ -148,16 +155,19 @@ TEST_F(SplitViewControllerTest, ColumnsAndReplaceableChildren) {
     window->setRootViewController(split);
     take();
     EXPECT_EQ(master->splitViewController(), split);
-    EXPECT_EQ(split->displayMode(), ui::SplitViewControllerDisplayMode::AllVisible) << "landscape tablet";
+    EXPECT_EQ(split->displayMode(), ui::SplitViewControllerDisplayMode::AllVisible)
+        << "landscape tablet";
     EXPECT_EQ(master->view()->frame(), (gfx::Rect{0, 0, 320, 768}));
     EXPECT_EQ(detail->view()->frame(), (gfx::Rect{321, 0, 703, 768}));
 
     auto other = make("D2");
     split->setDetailViewController(other);
-    EXPECT_EQ(take(), (Log{"D.willMoveToNull", "D2.willMoveTo", "D.willDisappear", "D2.load", "D2.willAppear",
-                           "D.didDisappear", "D2.didAppear", "D.didMoveToNull", "D2.didMoveTo"}));
+    EXPECT_EQ(take(), (Log{"D.willMoveToNull", "D2.willMoveTo", "D.willDisappear", "D2.load",
+                           "D2.willAppear", "D.didDisappear", "D2.didAppear", "D.didMoveToNull",
+                           "D2.didMoveTo"}));
     EXPECT_EQ(detail->parentViewController(), nullptr);
-    EXPECT_EQ(split->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{master, other}));
+    EXPECT_EQ(split->viewControllers(),
+              (std::vector<std::shared_ptr<ui::ViewController>>{master, other}));
 
     split->setPreferredPrimaryColumnWidthFraction(0.5);
     EXPECT_EQ(master->view()->frame().width(), 512);

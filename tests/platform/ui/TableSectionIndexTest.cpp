@@ -22,24 +22,29 @@ struct IndexedModel : TableViewDataSource {
     std::map<std::size_t, std::size_t> answers;  // index -> section, when answered
     std::size_t numberOfSectionsInTableView(TableView&) override { return sections; }
     std::size_t tableView_numberOfRowsInSection(TableView&, std::size_t) override { return 8; }
-    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& t, const IndexPath& p) override {
+    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& t,
+                                                                   const IndexPath& p) override {
         auto cell = t.dequeueReusableCellWithIdentifier_forIndexPath("Cell", p);
-        cell->textLabel()->setText("Row " + std::to_string(p.section) + "." + std::to_string(p.row));
+        cell->textLabel()->setText("Row " + std::to_string(p.section) + "." +
+                                   std::to_string(p.row));
         return cell;
     }
-    std::optional<std::string> tableView_titleForHeaderInSection(TableView&, std::size_t s) override {
+    std::optional<std::string> tableView_titleForHeaderInSection(TableView&,
+                                                                 std::size_t s) override {
         return "Section " + std::to_string(s);
     }
-    std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(TableView&) override { return titles; }
-    std::optional<std::size_t> tableView_sectionForSectionIndexTitle_atIndex(TableView&, const std::string&,
-                                                                             std::size_t index) override {
+    std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(TableView&) override {
+        return titles;
+    }
+    std::optional<std::size_t> tableView_sectionForSectionIndexTitle_atIndex(
+        TableView&, const std::string&, std::size_t index) override {
         if (auto it = answers.find(index); it != answers.end()) return it->second;
         return std::nullopt;
     }
 };
 
 class TableSectionIndexTest : public TouchFixture {
-protected:
+  protected:
     void SetUp() override {
         TouchFixture::SetUp();
         model = std::make_shared<IndexedModel>();
@@ -84,7 +89,8 @@ TEST_F(TableSectionIndexTest, StripShowsOnlyWithTitlesAndStaysAtTheRightEdge) {
     ASSERT_NE(strip, nullptr);
     EXPECT_FALSE(strip->isHidden());
     EXPECT_EQ(strip->superview(), table);
-    EXPECT_EQ(strip->frame(), (gfx::Rect{320 - TableView::kSectionIndexWidth, 0, TableView::kSectionIndexWidth, 300}));
+    EXPECT_EQ(strip->frame(), (gfx::Rect{320 - TableView::kSectionIndexWidth, 0,
+                                         TableView::kSectionIndexWidth, 300}));
     // Titles from top to bottom.
     double lastY = -1;
     for (std::string t : {"A", "B", "C", "D", "E", "F"}) {

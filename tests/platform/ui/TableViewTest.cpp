@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/RunLoop.h"
+#include "testing/TestWorld.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
@@ -17,7 +18,6 @@
 #include "ui/ListUpdate.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
-#include "testing/TestWorld.h"
 
 using namespace ui;
 using gfx::Point;
@@ -37,8 +37,11 @@ struct Model : TableViewDataSource, TableViewDelegate {
     TableViewCellStyle style = TableViewCellStyle::Default;
 
     std::size_t numberOfSectionsInTableView(TableView&) override { return rows.size(); }
-    std::size_t tableView_numberOfRowsInSection(TableView&, std::size_t s) override { return rows[s].size(); }
-    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& t, const IndexPath& p) override {
+    std::size_t tableView_numberOfRowsInSection(TableView&, std::size_t s) override {
+        return rows[s].size();
+    }
+    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& t,
+                                                                   const IndexPath& p) override {
         auto cell = t.dequeueReusableCellWithIdentifier("Cell");
         if (!cell) {
             cell = TableViewCell::create(style, "Cell");
@@ -47,22 +50,26 @@ struct Model : TableViewDataSource, TableViewDelegate {
         cell->textLabel()->setText(rows[p.section][p.row]);
         return cell;
     }
-    std::optional<std::string> tableView_titleForHeaderInSection(TableView&, std::size_t s) override {
+    std::optional<std::string> tableView_titleForHeaderInSection(TableView&,
+                                                                 std::size_t s) override {
         if (auto it = headers.find(s); it != headers.end()) return it->second;
         return std::nullopt;
     }
-    std::optional<std::string> tableView_titleForFooterInSection(TableView&, std::size_t s) override {
+    std::optional<std::string> tableView_titleForFooterInSection(TableView&,
+                                                                 std::size_t s) override {
         if (auto it = footers.find(s); it != footers.end()) return it->second;
         return std::nullopt;
     }
-    std::optional<double> tableView_heightForRowAtIndexPath(TableView&, const IndexPath& p) override {
+    std::optional<double> tableView_heightForRowAtIndexPath(TableView&,
+                                                            const IndexPath& p) override {
         if (auto it = heights.find(p); it != heights.end()) return it->second;
         return std::nullopt;
     }
     std::optional<double> tableView_heightForHeaderInSection(TableView&, std::size_t) override {
         return headerHeightAnswer;
     }
-    void tableView_willDisplayCell_forRowAtIndexPath(TableView&, TableViewCell&, const IndexPath& p) override {
+    void tableView_willDisplayCell_forRowAtIndexPath(TableView&, TableViewCell&,
+                                                     const IndexPath& p) override {
         displayed.push_back(p);
     }
 };
@@ -103,22 +110,47 @@ TEST_F(TableViewTest, GeometryOfPlainAndGroupedTables) {
         double contentHeight;
     } cases[] = {
         // Plain: headers and footers only where titled (22 each).
-        {"plain", TableViewStyle::Plain, 0,
-         {0, 0, 320, 22 + 148}, {0, 0, 320, 22}, {0, 66, 320, 60},
-         {0, 170, 320, 30}, {0, 170, 320, 30}, {0, 288, 320, 22}, {0, 244, 320, 44}, 310},
+        {"plain",
+         TableViewStyle::Plain,
+         0,
+         {0, 0, 320, 22 + 148},
+         {0, 0, 320, 22},
+         {0, 66, 320, 60},
+         {0, 170, 320, 30},
+         {0, 170, 320, 30},
+         {0, 288, 320, 22},
+         {0, 244, 320, 44},
+         310},
         // A table header view pushes everything down by its height.
-        {"plain with table header", TableViewStyle::Plain, 50,
-         {0, 50, 320, 170}, {0, 50, 320, 22}, {0, 116, 320, 60},
-         {0, 220, 320, 30}, {0, 220, 320, 30}, {0, 338, 320, 22}, {0, 294, 320, 44}, 360},
+        {"plain with table header",
+         TableViewStyle::Plain,
+         50,
+         {0, 50, 320, 170},
+         {0, 50, 320, 22},
+         {0, 116, 320, 60},
+         {0, 220, 320, 30},
+         {0, 220, 320, 30},
+         {0, 338, 320, 22},
+         {0, 294, 320, 44},
+         360},
         // Grouped: every section has a 35 header and a 17 footer (35 with a title).
-        {"grouped", TableViewStyle::Grouped, 0,
-         {0, 0, 320, 35 + 148 + 17}, {0, 0, 320, 35}, {0, 79, 320, 60},
-         {0, 200, 320, 35 + 30 + 17}, {0, 235, 320, 30}, {0, 405, 320, 35}, {0, 361, 320, 44}, 440},
+        {"grouped",
+         TableViewStyle::Grouped,
+         0,
+         {0, 0, 320, 35 + 148 + 17},
+         {0, 0, 320, 35},
+         {0, 79, 320, 60},
+         {0, 200, 320, 35 + 30 + 17},
+         {0, 235, 320, 30},
+         {0, 405, 320, 35},
+         {0, 361, 320, 44},
+         440},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         auto t = makeTable(k.style);
-        if (k.headerViewHeight > 0) t->setTableHeaderView(View::create({0, 0, 100, k.headerViewHeight}));
+        if (k.headerViewHeight > 0)
+            t->setTableHeaderView(View::create({0, 0, 100, k.headerViewHeight}));
         EXPECT_EQ(t->rectForSection(0), k.s0);
         EXPECT_EQ(t->rectForHeaderInSection(0), k.s0header);
         EXPECT_EQ(t->rectForRowAtIndexPath({0, 1}), k.row01);
@@ -154,14 +186,12 @@ TEST_F(TableViewTest, IndexPathForPointFindsRowsButNotHeadersOrGaps) {
         Point p;
         std::optional<IndexPath> want;
     } cases[] = {
-        {{10, 5}, std::nullopt},      // header of section 0
-        {{10, 22}, IndexPath{0, 0}},  // first point of the first row
-        {{10, 65.9}, IndexPath{0, 0}},
-        {{10, 66}, IndexPath{0, 1}},  // rows are half open
-        {{10, 115}, std::nullopt},    // header of section 1
-        {{10, 140}, IndexPath{1, 0}},
-        {{10, 400}, std::nullopt},    // below the content
-        {{-1, 30}, std::nullopt},     // left of the table
+        {{10, 5}, std::nullopt},                                     // header of section 0
+        {{10, 22}, IndexPath{0, 0}},                                 // first point of the first row
+        {{10, 65.9}, IndexPath{0, 0}}, {{10, 66}, IndexPath{0, 1}},  // rows are half open
+        {{10, 115}, std::nullopt},                                   // header of section 1
+        {{10, 140}, IndexPath{1, 0}},  {{10, 400}, std::nullopt},    // below the content
+        {{-1, 30}, std::nullopt},                                    // left of the table
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.p);
@@ -176,7 +206,8 @@ TEST_F(TableViewTest, RowsInARectAreExactlyTheRowsItOverlaps) {
     model->rows = {numbered(7), {}, numbered(5), numbered(3)};
     model->headers = {{0, "A"}, {1, "Empty"}, {2, "C"}};
     model->footers = {{3, "End"}};
-    model->heights = {{{0, 2}, 0}, {{0, 3}, 80}, {{0, 4}, 12.5}, {{2, 0}, 0}, {{2, 1}, 30}, {{3, 2}, 100}};
+    model->heights = {{{0, 2}, 0}, {{0, 3}, 80}, {{0, 4}, 12.5},
+                      {{2, 0}, 0}, {{2, 1}, 30}, {{3, 2}, 100}};
     auto t = makeTable(TableViewStyle::Plain);
     const double content = t->rectForSection(3).maxY();
     int checked = 0;
@@ -187,9 +218,11 @@ TEST_F(TableViewTest, RowsInARectAreExactlyTheRowsItOverlaps) {
             for (std::size_t s = 0; s < model->rows.size(); ++s)
                 for (std::size_t row = 0; row < model->rows[s].size(); ++row) {
                     Rect rr = t->rectForRowAtIndexPath({s, row});
-                    if (rr.height() > 0 && rr.minY() < r.maxY() && rr.maxY() > r.minY()) want.push_back({s, row});
+                    if (rr.height() > 0 && rr.minY() < r.maxY() && rr.maxY() > r.minY())
+                        want.push_back({s, row});
                 }
-            ASSERT_EQ(t->indexPathsForRowsInRect(r), want) << "rect at " << y << " height " << height;
+            ASSERT_EQ(t->indexPathsForRowsInRect(r), want)
+                << "rect at " << y << " height " << height;
             ++checked;
         }
     }
@@ -198,7 +231,8 @@ TEST_F(TableViewTest, RowsInARectAreExactlyTheRowsItOverlaps) {
     model->heights[{0, 0}] = 200;
     t->reloadData();
     EXPECT_EQ(t->rectForRowAtIndexPath({0, 1}), Rect(0, 22 + 200, 320, 44));
-    EXPECT_EQ(t->indexPathsForRowsInRect({0, 21, 320, 202}), (std::vector<IndexPath>{{0, 0}, {0, 1}}));
+    EXPECT_EQ(t->indexPathsForRowsInRect({0, 21, 320, 202}),
+              (std::vector<IndexPath>{{0, 0}, {0, 1}}));
 }
 
 TEST_F(TableViewTest, ScrollingReusesABoundedNumberOfCells) {
@@ -280,7 +314,8 @@ TEST_F(TableViewTest, UpdatesMoveCellsAndSelectionAndAreRecorded) {
     t->layoutIfNeeded();
     auto cell4 = t->cellForRowAtIndexPath({0, 4});
     auto cell1 = t->cellForRowAtIndexPath({0, 1});
-    t->selectRowAtIndexPath_animated_scrollPosition(IndexPath{0, 4}, false, TableViewScrollPosition::None);
+    t->selectRowAtIndexPath_animated_scrollPosition(IndexPath{0, 4}, false,
+                                                    TableViewScrollPosition::None);
 
     // Delete row 1 and insert a new first row in one batch.
     model->rows[0].erase(model->rows[0].begin() + 1);
@@ -322,14 +357,19 @@ TEST_F(TableViewTest, UpdatesThatDoNotMatchTheDataSourceAreRefused) {
         const char* errorPart;
     } cases[] = {
         {"delete without changing the data",
-         [](Model&, TableView& t) { t.deleteRowsAtIndexPaths_withRowAnimation({{0, 0}}, TableViewRowAnimation::Fade); },
-         "invalid number of rows in section 0. The number of rows contained in an existing section after the "
-         "update (3) must be equal to the number of rows contained in that section before the update (3), plus or "
+         [](Model&, TableView& t) {
+             t.deleteRowsAtIndexPaths_withRowAnimation({{0, 0}}, TableViewRowAnimation::Fade);
+         },
+         "invalid number of rows in section 0. The number of rows contained in an existing section "
+         "after the "
+         "update (3) must be equal to the number of rows contained in that section before the "
+         "update (3), plus or "
          "minus the number of rows inserted or deleted from that section (0 inserted, 1 deleted)"},
         {"insert counted twice",
          [](Model& m, TableView& t) {
              m.rows[0].push_back("x");
-             t.insertRowsAtIndexPaths_withRowAnimation({{0, 3}, {0, 1}}, TableViewRowAnimation::Fade);
+             t.insertRowsAtIndexPaths_withRowAnimation({{0, 3}, {0, 1}},
+                                                       TableViewRowAnimation::Fade);
          },
          "(2 inserted, 0 deleted)"},
         {"delete a row that is not there",
@@ -352,17 +392,19 @@ TEST_F(TableViewTest, UpdatesThatDoNotMatchTheDataSourceAreRefused) {
         auto t = makeTable(TableViewStyle::Plain);
         t->layoutIfNeeded();
         k.act(*model, *t);
-        EXPECT_NE(t->lastUpdateError().find(k.errorPart), std::string::npos) << t->lastUpdateError();
+        EXPECT_NE(t->lastUpdateError().find(k.errorPart), std::string::npos)
+            << t->lastUpdateError();
         // The table fell back to the data source's truth and shows it.
         EXPECT_EQ(t->numberOfSections(), model->rows.size());
         EXPECT_EQ(t->numberOfRowsInSection(0), model->rows[0].size());
-        EXPECT_EQ(t->visibleCells().size(), model->rows[0].size() + (model->rows.size() > 1 ? 1 : 0));
+        EXPECT_EQ(t->visibleCells().size(),
+                  model->rows[0].size() + (model->rows.size() > 1 ? 1 : 0));
     }
 }
 
 TEST_F(TableViewTest, CellStylesPlaceTheirLabels) {
-    for (auto style : {TableViewCellStyle::Default, TableViewCellStyle::Value1, TableViewCellStyle::Value2,
-                       TableViewCellStyle::Subtitle}) {
+    for (auto style : {TableViewCellStyle::Default, TableViewCellStyle::Value1,
+                       TableViewCellStyle::Value2, TableViewCellStyle::Subtitle}) {
         SCOPED_TRACE(int(style));
         auto cell = TableViewCell::create(style, "id");
         cell->setFrame({0, 0, 320, 44});
@@ -377,25 +419,29 @@ TEST_F(TableViewTest, CellStylesPlaceTheirLabels) {
         Rect text = cell->textLabel()->frame();
         EXPECT_EQ(text.minX(), TableViewCell::kMargin);
         switch (style) {
-        case TableViewCellStyle::Default: EXPECT_EQ(cell->detailTextLabel(), nullptr); break;
-        case TableViewCellStyle::Value1: {
-            Rect d = cell->detailTextLabel()->frame();
-            EXPECT_DOUBLE_EQ(d.maxX(), content.width() - TableViewCell::kAccessoryGap);  // right-aligned
-            EXPECT_LT(text.maxX(), d.minX());
-            break;
-        }
-        case TableViewCellStyle::Value2: {
-            Rect d = cell->detailTextLabel()->frame();
-            EXPECT_EQ(text.width(), 67);
-            EXPECT_GT(d.minX(), text.maxX());
-            break;
-        }
-        case TableViewCellStyle::Subtitle: {
-            Rect d = cell->detailTextLabel()->frame();
-            EXPECT_EQ(d.minY(), text.maxY());  // below the title
-            EXPECT_NEAR(text.minY() - 0, (content.height() - d.maxY()), 1.0);  // the pair is centred
-            break;
-        }
+            case TableViewCellStyle::Default:
+                EXPECT_EQ(cell->detailTextLabel(), nullptr);
+                break;
+            case TableViewCellStyle::Value1: {
+                Rect d = cell->detailTextLabel()->frame();
+                EXPECT_DOUBLE_EQ(d.maxX(),
+                                 content.width() - TableViewCell::kAccessoryGap);  // right-aligned
+                EXPECT_LT(text.maxX(), d.minX());
+                break;
+            }
+            case TableViewCellStyle::Value2: {
+                Rect d = cell->detailTextLabel()->frame();
+                EXPECT_EQ(text.width(), 67);
+                EXPECT_GT(d.minX(), text.maxX());
+                break;
+            }
+            case TableViewCellStyle::Subtitle: {
+                Rect d = cell->detailTextLabel()->frame();
+                EXPECT_EQ(d.minY(), text.maxY());  // below the title
+                EXPECT_NEAR(text.minY() - 0, (content.height() - d.maxY()),
+                            1.0);  // the pair is centred
+                break;
+            }
         }
         // Indentation moves the text right.
         cell->setIndentationLevel(2);
@@ -408,9 +454,12 @@ TEST_F(TableViewTest, SelectionFromCodeAndReloadClearsIt) {
     model->rows = {numbered(3)};
     auto t = makeTable(TableViewStyle::Plain);
     t->layoutIfNeeded();
-    t->selectRowAtIndexPath_animated_scrollPosition(IndexPath{0, 1}, false, TableViewScrollPosition::None);
-    t->selectRowAtIndexPath_animated_scrollPosition(IndexPath{0, 2}, false, TableViewScrollPosition::None);
-    EXPECT_EQ(t->indexPathsForSelectedRows(), (std::vector<IndexPath>{{0, 2}}));  // single selection
+    t->selectRowAtIndexPath_animated_scrollPosition(IndexPath{0, 1}, false,
+                                                    TableViewScrollPosition::None);
+    t->selectRowAtIndexPath_animated_scrollPosition(IndexPath{0, 2}, false,
+                                                    TableViewScrollPosition::None);
+    EXPECT_EQ(t->indexPathsForSelectedRows(),
+              (std::vector<IndexPath>{{0, 2}}));  // single selection
     EXPECT_FALSE(t->cellForRowAtIndexPath({0, 1})->isSelected());
     EXPECT_TRUE(t->cellForRowAtIndexPath({0, 2})->isSelected());
     // An animated deselection fades the selected background on the clock.
@@ -421,8 +470,10 @@ TEST_F(TableViewTest, SelectionFromCodeAndReloadClearsIt) {
     base::RunLoop::main().runFor(0.3);
     EXPECT_EQ(bg->superview(), nullptr);
     t->setAllowsMultipleSelection(true);
-    t->selectRowAtIndexPath_animated_scrollPosition(IndexPath{0, 0}, false, TableViewScrollPosition::None);
-    t->selectRowAtIndexPath_animated_scrollPosition(IndexPath{0, 2}, false, TableViewScrollPosition::None);
+    t->selectRowAtIndexPath_animated_scrollPosition(IndexPath{0, 0}, false,
+                                                    TableViewScrollPosition::None);
+    t->selectRowAtIndexPath_animated_scrollPosition(IndexPath{0, 2}, false,
+                                                    TableViewScrollPosition::None);
     EXPECT_EQ(t->indexPathsForSelectedRows().size(), 2u);
     t->reloadData();
     EXPECT_EQ(t->indexPathForSelectedRow(), std::nullopt);
@@ -448,9 +499,11 @@ TEST_F(TableViewTest, ScrollToRowPositions) {
     }
     // None scrolls the least: already visible rows do not move the table.
     t->setContentOffset({0, 100});
-    t->scrollToRowAtIndexPath_atScrollPosition_animated({0, 5}, TableViewScrollPosition::None, false);
+    t->scrollToRowAtIndexPath_atScrollPosition_animated({0, 5}, TableViewScrollPosition::None,
+                                                        false);
     EXPECT_EQ(t->contentOffset().y, 100);
-    t->scrollToRowAtIndexPath_atScrollPosition_animated({0, 20}, TableViewScrollPosition::None, false);
+    t->scrollToRowAtIndexPath_atScrollPosition_animated({0, 20}, TableViewScrollPosition::None,
+                                                        false);
     EXPECT_EQ(t->contentOffset().y, 21 * 44 - 440);
 }
 

@@ -34,7 +34,7 @@ std::ostream& operator<<(std::ostream& os, const Change& c) {
 // Records every offered change; `accept` decides (default: yes).
 struct RecordingFieldDelegate : TextFieldDelegate {
     bool textField_shouldChangeCharactersInRange_replacementString(TextField& f, Range r,
-                                                                  const std::string& s) override {
+                                                                   const std::string& s) override {
         changes.push_back({r, s});
         return accept ? accept(f.text(), r, s) : true;
     }
@@ -68,7 +68,8 @@ struct Subject {
     TextInput* input;
     std::function<void(std::string)> setText;
     std::function<std::vector<Change>&()> changes;
-    std::function<void(std::function<bool(const std::string&, Range, const std::string&)>)> setAccept;
+    std::function<void(std::function<bool(const std::string&, Range, const std::string&)>)>
+        setAccept;
 };
 
 std::vector<Subject> makeSubjects(std::shared_ptr<RecordingFieldDelegate> fd,
@@ -94,7 +95,8 @@ TEST_F(TextEditingTest, TypingOffersUtf16RangesForCjkAndEmoji) {
         SCOPED_TRACE(s.name);
         ASSERT_TRUE(s.view->becomeFirstResponder());
         // One composed character per key, as the keyboard types.
-        for (const char* key : {"中", "文", "😀", "🇨🇳", "a", "é"}) ASSERT_TRUE(s.input->insertText(key));
+        for (const char* key : {"中", "文", "😀", "🇨🇳", "a", "é"})
+            ASSERT_TRUE(s.input->insertText(key));
         EXPECT_EQ(s.changes(), (std::vector<Change>{{{0, 0}, "中"},
                                                     {{1, 0}, "文"},
                                                     {{2, 0}, "😀"},
@@ -125,13 +127,13 @@ TEST_F(TextEditingTest, DeleteBackwardRemovesWholeComposedCharacters) {
     };
     const Case cases[] = {
         {"ab", {2, 0}, {1, 1}, "a"},
-        {"a😀", {3, 0}, {1, 2}, "a"},                    // surrogate pair
-        {"cafe\u0301", {5, 0}, {3, 2}, "caf"},          // e + combining acute
-        {"x👨‍👩‍👧", {9, 0}, {1, 8}, "x"},                     // ZWJ family
-        {"ok🇨🇳", {6, 0}, {2, 4}, "ok"},                  // flag
-        {"中文", {1, 0}, {0, 1}, "文"},                   // caret mid-text
-        {"a😀b", {2, 0}, {0, 1}, "😀b"},                  // caret inside the pair snaps before it
-        {"hello", {1, 3}, {1, 3}, "ho"},                  // a selection goes whole
+        {"a😀", {3, 0}, {1, 2}, "a"},                   // surrogate pair
+        {"cafe\u0301", {5, 0}, {3, 2}, "caf"},         // e + combining acute
+        {"x👨‍👩‍👧", {9, 0}, {1, 8}, "x"},  // ZWJ family
+        {"ok🇨🇳", {6, 0}, {2, 4}, "ok"},                // flag
+        {"中文", {1, 0}, {0, 1}, "文"},                // caret mid-text
+        {"a😀b", {2, 0}, {0, 1}, "😀b"},                 // caret inside the pair snaps before it
+        {"hello", {1, 3}, {1, 3}, "ho"},               // a selection goes whole
     };
     auto fd = std::make_shared<RecordingFieldDelegate>();
     auto vd = std::make_shared<RecordingViewDelegate>();
@@ -185,8 +187,8 @@ TEST_F(TextEditingTest, FieldEventsArriveInOrder) {
     field->addAction([&](Control&) { events.push_back("began"); }, ControlEvent::EditingDidBegin);
     field->addAction([&](Control&) { events.push_back("changed"); }, ControlEvent::EditingChanged);
     field->addAction([&](Control&) { events.push_back("ended"); }, ControlEvent::EditingDidEnd);
-    auto tokenA = base::NotificationCenter::defaultCenter().addObserver(
-        "", [&](const base::Notification& n) {
+    auto tokenA =
+        base::NotificationCenter::defaultCenter().addObserver("", [&](const base::Notification& n) {
             if (n.name.rfind("UITextField", 0) == 0 || n.name == KeyboardWillShowNotification ||
                 n.name == KeyboardWillHideNotification)
                 events.push_back(n.name);
@@ -196,11 +198,12 @@ TEST_F(TextEditingTest, FieldEventsArriveInOrder) {
     field->deleteBackward();
     field->setText("code");  // silent
     field->resignFirstResponder();
-    EXPECT_EQ(events, (std::vector<std::string>{
-                          "began", TextFieldTextDidBeginEditingNotification, KeyboardWillShowNotification,
-                          "changed", TextFieldTextDidChangeNotification,
-                          "changed", TextFieldTextDidChangeNotification,
-                          "ended", TextFieldTextDidEndEditingNotification, KeyboardWillHideNotification}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{
+                  "began", TextFieldTextDidBeginEditingNotification, KeyboardWillShowNotification,
+                  "changed", TextFieldTextDidChangeNotification, "changed",
+                  TextFieldTextDidChangeNotification, "ended",
+                  TextFieldTextDidEndEditingNotification, KeyboardWillHideNotification}));
 }
 
 TEST_F(TextEditingTest, ReturnKeyAsksTheDelegateAndEndsEditingWhenSomeoneListens) {
@@ -246,7 +249,8 @@ TEST_F(TextEditingTest, ClearButtonFollowsItsModeAndAsksTheDelegate) {
     EXPECT_TRUE(field->isClearButtonShown());
     EXPECT_FALSE(field->clearButton()->isHidden());
     // The text makes room for the button.
-    EXPECT_LE(field->textRectForBounds(field->bounds()).maxX(), field->clearButton()->frame().minX());
+    EXPECT_LE(field->textRectForBounds(field->bounds()).maxX(),
+              field->clearButton()->frame().minX());
 
     d->allowClear = false;
     field->clearButton()->sendActionsForControlEvents(ControlEvent::TouchUpInside);
@@ -254,7 +258,7 @@ TEST_F(TextEditingTest, ClearButtonFollowsItsModeAndAsksTheDelegate) {
     d->allowClear = true;
     field->clearButton()->sendActionsForControlEvents(ControlEvent::TouchUpInside);
     EXPECT_EQ(field->text(), "");
-    EXPECT_TRUE(d->changes.empty());  // clearing is asked through shouldClear alone
+    EXPECT_TRUE(d->changes.empty());                // clearing is asked through shouldClear alone
     EXPECT_TRUE(field->clearButton()->isHidden());  // nothing left to clear
     field->resignFirstResponder();
 
@@ -310,7 +314,8 @@ TEST_F(TextEditingTest, SecureFieldShowsOneBulletPerCharacter) {
     EXPECT_NE(shown, render(*plain));
 
     // The caret after the emoji sits after the third bullet.
-    EXPECT_DOUBLE_EQ(secure->caretRectForPosition(4).minX(), plain->caretRectForPosition(0).minX() + 3 * 8.5);
+    EXPECT_DOUBLE_EQ(secure->caretRectForPosition(4).minX(),
+                     plain->caretRectForPosition(0).minX() + 3 * 8.5);
 }
 
 }  // namespace

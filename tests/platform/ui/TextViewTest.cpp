@@ -42,11 +42,11 @@ TEST_F(TextViewTest, ContentSizeAndHitTestingFollowTheLayout) {
         size_t index;
     };
     const Case cases[] = {
-        {{5 + 5 * 3 + 1, 12 + 1}, 23},   // fourth character of the second line
-        {{5 + 5 * 3 + 4.9, 1}, 3},        // right part of a character still counts as it
-        {{-20, 30}, 40},                  // left of the text: first character of the line
-        {{500, 13}, 39},                  // right of the line: its last character
-        {{5, 1000}, 40},                  // below the text: the last line
+        {{5 + 5 * 3 + 1, 12 + 1}, 23},  // fourth character of the second line
+        {{5 + 5 * 3 + 4.9, 1}, 3},      // right part of a character still counts as it
+        {{-20, 30}, 40},                // left of the text: first character of the line
+        {{500, 13}, 39},                // right of the line: its last character
+        {{5, 1000}, 40},                // below the text: the last line
     };
     for (const auto& c : cases) {
         EXPECT_EQ(lm.glyphIndexForPoint_inTextContainer(c.point), c.index)
@@ -64,7 +64,8 @@ TEST_F(TextViewTest, ContentSizeAndHitTestingFollowTheLayout) {
     EXPECT_EQ(line, (Range{20, 20}));
     EXPECT_NEAR(lm.locationForGlyphAtIndex(23).x, 5 + 15, 1e-9);
     EXPECT_NEAR(lm.locationForGlyphAtIndex(23).y, 9.6, 1e-9);  // the baseline, 80% down the line
-    EXPECT_TRUE(gfx::nearlyEqual(lm.boundingRectForGlyphRange_inTextContainer({18, 4}), Rect{5, 0, 100, 24}));
+    EXPECT_TRUE(gfx::nearlyEqual(lm.boundingRectForGlyphRange_inTextContainer({18, 4}),
+                                 Rect{5, 0, 100, 24}));
     EXPECT_TRUE(gfx::nearlyEqual(lm.usedRectForTextContainer(), Rect{5, 0, 100, 36}));
 
     // Insets move the text but not the container coordinates.
@@ -119,7 +120,8 @@ TEST_F(TextViewTest, EditingUsesTypingAttributesAndDelegateRules) {
     auto v = makeView("ab");
     struct Delegate : TextViewDelegate {
         // Return sends instead of adding a line, as chat input bars do.
-        bool textView_shouldChangeTextInRange_replacementText(TextView& tv, Range, const std::string& s) override {
+        bool textView_shouldChangeTextInRange_replacementText(TextView& tv, Range,
+                                                              const std::string& s) override {
             if (s == "\n") {
                 ++sends;
                 tv.resignFirstResponder();
@@ -174,7 +176,8 @@ TEST_F(TextViewTest, LinksAskTheDelegate) {
     v->setDataDetectorTypes(DataDetectorType::Link | DataDetectorType::PhoneNumber);
     EXPECT_EQ(v->dataDetectorTypes(), 3u);
     struct Delegate : TextViewDelegate {
-        bool textView_shouldInteractWithURL_inRange(TextView&, const std::string& url, Range r) override {
+        bool textView_shouldInteractWithURL_inRange(TextView&, const std::string& url,
+                                                    Range r) override {
             seen = url;
             range = r;
             return false;

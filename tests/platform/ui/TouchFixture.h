@@ -15,7 +15,7 @@
 #include "ui/Window.h"
 
 class TouchFixture : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         window = ui::Window::create({0, 0, 400, 300});
@@ -33,8 +33,10 @@ protected:
         for (auto& [other, at] : down_)
             if (other != id) in.push_back({other, ui::TouchPhase::Stationary, at, 1});
         in.push_back({id, phase, p, taps});
-        if (phase == ui::TouchPhase::Ended || phase == ui::TouchPhase::Cancelled) down_.erase(id);
-        else down_[id] = p;
+        if (phase == ui::TouchPhase::Ended || phase == ui::TouchPhase::Cancelled)
+            down_.erase(id);
+        else
+            down_[id] = p;
         ui::TouchRouter::shared().dispatch(*window, in);
     }
     void down(gfx::Point p, int id = 1, int taps = 1) { send(id, ui::TouchPhase::Began, p, taps); }

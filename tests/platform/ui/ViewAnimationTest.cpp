@@ -10,9 +10,9 @@
 #include "gfx/Animation.h"
 #include "gfx/Layer.h"
 #include "gfx/Transition.h"
+#include "testing/TestWorld.h"
 #include "ui/Application.h"
 #include "ui/View.h"
-#include "testing/TestWorld.h"
 
 using namespace ui;
 using gfx::Rect;
@@ -30,13 +30,20 @@ struct ViewAnimationTest : TestWorld {
 TEST_F(ViewAnimationTest, ModelChangesAtOnceAndPresentationFollowsTheCurve) {
     auto v = View::create({0, 0, 100, 100});
     bool done = false, finished = false;
-    View::animate(1.0, 0, AnimationOption::CurveLinear, [&] {
-        v->setAlpha(0);
-        v->setFrame({100, 0, 200, 100});
-    }, [&](bool f) { done = true; finished = f; });
+    View::animate(
+        1.0, 0, AnimationOption::CurveLinear,
+        [&] {
+            v->setAlpha(0);
+            v->setFrame({100, 0, 200, 100});
+        },
+        [&](bool f) {
+            done = true;
+            finished = f;
+        });
     EXPECT_EQ(v->alpha(), 0);
     EXPECT_EQ(v->frame(), Rect(100, 0, 200, 100));
-    EXPECT_EQ(v->layer()->animationKeys(), (std::vector<std::string>{"opacity", "position", "bounds"}));
+    EXPECT_EQ(v->layer()->animationKeys(),
+              (std::vector<std::string>{"opacity", "position", "bounds"}));
     loop().runFor(0.5);
     EXPECT_NEAR(v->layer()->presentationValue("opacity").number(), 0.5, 1e-5);
     EXPECT_NEAR(v->layer()->presentationValue("position.x").number(), 125, 1e-4);
@@ -50,18 +57,33 @@ TEST_F(ViewAnimationTest, ModelChangesAtOnceAndPresentationFollowsTheCurve) {
 TEST_F(ViewAnimationTest, CompletionsFollowEndTimesAndRemovalGivesFinishedFalse) {
     auto a = View::create({0, 0, 10, 10}), b = View::create({0, 0, 10, 10});
     std::vector<std::string> log;
-    auto record = [&](std::string name) { return [&log, name](bool f) { log.push_back(name + (f ? ":1" : ":0")); }; };
-    View::animate(0.6, [&] { a->setAlpha(0.5); }, record("long"));
-    View::animate(0.2, 0.1, 0, [&] { b->setCenter({50, 50}); }, record("delayed-short"));
-    View::animate(0.3, [] {}, record("empty"));  // nothing animated: completes on the next turn
-    EXPECT_TRUE(log.empty());  // never inside the call
+    auto record = [&](std::string name) {
+        return [&log, name](bool f) { log.push_back(name + (f ? ":1" : ":0")); };
+    };
+    View::animate(
+        0.6, [&] { a->setAlpha(0.5); }, record("long"));
+    View::animate(
+        0.2, 0.1, 0,
+        [&] {
+            b->setCenter({50, 50});
+        },
+        record("delayed-short"));
+    View::animate(
+        0.3, [] {}, record("empty"));  // nothing animated: completes on the next turn
+    EXPECT_TRUE(log.empty());          // never inside the call
     loop().runUntilIdle();
     EXPECT_EQ(log, (std::vector<std::string>{"empty:1"}));
     loop().runFor(1);
     EXPECT_EQ(log, (std::vector<std::string>{"empty:1", "delayed-short:1", "long:1"}));
 
     log.clear();
-    View::animate(1, [&] { a->setAlpha(1); a->setCenter({9, 9}); }, record("removed"));
+    View::animate(
+        1,
+        [&] {
+            a->setAlpha(1);
+            a->setCenter({9, 9});
+        },
+        record("removed"));
     loop().runFor(0.5);
     a->removeAllAnimations();
     EXPECT_EQ(log, (std::vector<std::string>{"removed:0"}));  // once, though two were recorded
@@ -69,8 +91,10 @@ TEST_F(ViewAnimationTest, CompletionsFollowEndTimesAndRemovalGivesFinishedFalse)
 
     // A later block on the same property replaces the earlier one, which ends unfinished.
     log.clear();
-    View::animate(1, [&] { a->setAlpha(0); }, record("first"));
-    View::animate(1, [&] { a->setAlpha(0.5); }, record("second"));
+    View::animate(
+        1, [&] { a->setAlpha(0); }, record("first"));
+    View::animate(
+        1, [&] { a->setAlpha(0.5); }, record("second"));
     EXPECT_EQ(log, (std::vector<std::string>{"first:0"}));
     loop().runFor(1.1);
     EXPECT_EQ(log, (std::vector<std::string>{"first:0", "second:1"}));
@@ -85,27 +109,38 @@ TEST_F(ViewAnimationTest, ReplacementsInsideOneBlockStayQuietAndTakeTheirTouchBl
     auto v = View::create({0, 0, 50, 50});
     root->addSubview(v);
     std::vector<std::string> log;
-    auto record = [&](std::string name) { return [&log, name](bool f) { log.push_back(name + (f ? ":1" : ":0")); }; };
-    View::animate(1, [&] {
-        v->setAlpha(0.2);
-        View::animate(1, 0, AnimationOption::OverrideInheritedDuration, [&] { v->setAlpha(0.4); },
-                      record("inner"));
-        v->setAlpha(0.6);
-        v->setAlpha(0.8);
-    }, record("outer"));
+    auto record = [&](std::string name) {
+        return [&log, name](bool f) { log.push_back(name + (f ? ":1" : ":0")); };
+    };
+    View::animate(
+        1,
+        [&] {
+            v->setAlpha(0.2);
+            View::animate(
+                1, 0, AnimationOption::OverrideInheritedDuration, [&] { v->setAlpha(0.4); },
+                record("inner"));
+            v->setAlpha(0.6);
+            v->setAlpha(0.8);
+        },
+        record("outer"));
     EXPECT_EQ(log, (std::vector<std::string>{"inner:0"}));  // replaced by the outer block's change
     EXPECT_EQ(root->hitTest_withEvent({10, 10}, nullptr), root);
-    View::animate(1, 0, AnimationOption::AllowUserInteraction, [&] { v->setAlpha(1); }, record("free"));
+    View::animate(
+        1, 0, AnimationOption::AllowUserInteraction, [&] { v->setAlpha(1); }, record("free"));
     EXPECT_EQ(log, (std::vector<std::string>{"inner:0", "outer:0"}));
-    EXPECT_EQ(root->hitTest_withEvent({10, 10}, nullptr), v) << "the blocking animation was replaced";
+    EXPECT_EQ(root->hitTest_withEvent({10, 10}, nullptr), v)
+        << "the blocking animation was replaced";
     loop().runFor(1.1);
     EXPECT_EQ(log, (std::vector<std::string>{"inner:0", "outer:0", "free:1"}));
 
     log.clear();
-    View::animate(0.5, [&] {
-        v->setAlpha(0.3);
-        v->setAlpha(0.7);
-    }, record("twice"));
+    View::animate(
+        0.5,
+        [&] {
+            v->setAlpha(0.3);
+            v->setAlpha(0.7);
+        },
+        record("twice"));
     loop().runFor(0.6);
     EXPECT_EQ(log, (std::vector<std::string>{"twice:1"}));
 }
@@ -113,13 +148,21 @@ TEST_F(ViewAnimationTest, ReplacementsInsideOneBlockStayQuietAndTakeTheirTouchBl
 TEST_F(ViewAnimationTest, NestedBlocksInheritTimingUnlessOverridden) {
     auto v = View::create({0, 0, 10, 10}), w = View::create({0, 0, 10, 10});
     std::vector<std::string> log;
-    View::animate(1.0, [&] {
-        v->setAlpha(0.2);
-        View::animate(0.1, [&] { w->setAlpha(0.2); }, [&](bool) { log.push_back("inner"); });
-        View::animate(0.1, 0, AnimationOption::OverrideInheritedDuration, [&] { w->setCenter({1, 1}); },
-                      [&](bool) { log.push_back("override"); });
-        View::performWithoutAnimation([&] { v->setCenter({3, 3}); });
-    }, [&](bool) { log.push_back("outer"); });
+    View::animate(
+        1.0,
+        [&] {
+            v->setAlpha(0.2);
+            View::animate(
+                0.1, [&] { w->setAlpha(0.2); }, [&](bool) { log.push_back("inner"); });
+            View::animate(
+                0.1, 0, AnimationOption::OverrideInheritedDuration,
+                [&] {
+                    w->setCenter({1, 1});
+                },
+                [&](bool) { log.push_back("override"); });
+            View::performWithoutAnimation([&] { v->setCenter({3, 3}); });
+        },
+        [&](bool) { log.push_back("outer"); });
     EXPECT_EQ(w->layer()->animationForKey("opacity")->duration(), 1.0);
     EXPECT_EQ(w->layer()->animationForKey("position")->duration(), 0.1);
     EXPECT_EQ(v->layer()->animationForKey("position"), nullptr);
@@ -134,9 +177,10 @@ TEST_F(ViewAnimationTest, RepeatAutoreverseAndInteractionOptions) {
     auto v = View::create({0, 0, 50, 50});
     root->addSubview(v);
     bool done = false;
-    View::animate(0.2, 0, AnimationOption::Repeat | AnimationOption::Autoreverse, [&] {
-        v->setTransform(gfx::AffineTransform::makeRotation(0.1));
-    }, [&](bool f) { done = !f; });
+    View::animate(
+        0.2, 0, AnimationOption::Repeat | AnimationOption::Autoreverse,
+        [&] { v->setTransform(gfx::AffineTransform::makeRotation(0.1)); },
+        [&](bool f) { done = !f; });
     auto anim = v->layer()->animationForKey("transform");
     ASSERT_TRUE(anim);
     EXPECT_TRUE(anim->autoreverses());
@@ -157,7 +201,8 @@ TEST_F(ViewAnimationTest, BeginFromCurrentStateStartsAtThePresentationValue) {
     View::animate(1, 0, AnimationOption::CurveLinear, [&] { v->setAlpha(0); });
     loop().runFor(0.5);
     View::animate(1, 0, AnimationOption::BeginFromCurrentState, [&] { v->setAlpha(1); });
-    auto anim = std::dynamic_pointer_cast<const gfx::Animation>(v->layer()->animationForKey("opacity"));
+    auto anim =
+        std::dynamic_pointer_cast<const gfx::Animation>(v->layer()->animationForKey("opacity"));
     EXPECT_NEAR(v->layer()->presentationValue("opacity").number(), 0.5, 1e-5);
 }
 
@@ -166,21 +211,26 @@ TEST_F(ViewAnimationTest, TransitionsRecordTheirKindAndComplete) {
     auto front = View::create({0, 0, 100, 100}), back = View::create({0, 0, 100, 100});
     container->addSubview(front);
     bool done = false;
-    View::transitionFromView(front, back, 0.5, AnimationOption::TransitionFlipFromLeft, [&](bool f) { done = f; });
+    View::transitionFromView(front, back, 0.5, AnimationOption::TransitionFlipFromLeft,
+                             [&](bool f) { done = f; });
     EXPECT_EQ(front->superview(), nullptr);
     EXPECT_EQ(back->superview(), container);
-    auto t = std::dynamic_pointer_cast<const gfx::Transition>(container->layer()->animationForKey("transition"));
+    auto t = std::dynamic_pointer_cast<const gfx::Transition>(
+        container->layer()->animationForKey("transition"));
     ASSERT_TRUE(t);
     EXPECT_EQ(t->type(), gfx::TransitionType::FlipFromLeft);
     loop().runFor(0.51);
     EXPECT_TRUE(done);
 
     bool curled = false;
-    View::transitionWithView(container, 1.0, AnimationOption::TransitionCurlUp, [&] { back->setAlpha(0.3); },
-                             [&](bool f) { curled = f; });
+    View::transitionWithView(
+        container, 1.0, AnimationOption::TransitionCurlUp, [&] { back->setAlpha(0.3); },
+        [&](bool f) { curled = f; });
     EXPECT_EQ(back->alpha(), 0.3);
     EXPECT_TRUE(back->layer()->animationKeys().empty());  // content changes are not animated
-    EXPECT_EQ(std::dynamic_pointer_cast<const gfx::Transition>(container->layer()->animationForKey("transition"))->type(),
+    EXPECT_EQ(std::dynamic_pointer_cast<const gfx::Transition>(
+                  container->layer()->animationForKey("transition"))
+                  ->type(),
               gfx::TransitionType::CurlUp);
     loop().runFor(1.01);
     EXPECT_TRUE(curled);

@@ -43,7 +43,8 @@ TEST_F(ViewControllerTest, WindowRootAppearsAndIsReplaced) {
     EXPECT_EQ(take(), (Log{"A.load", "A.willAppear", "A.didAppear"}));
     EXPECT_TRUE(a->isVisible());
     window->setRootViewController(b);
-    EXPECT_EQ(take(), (Log{"A.willDisappear", "A.didDisappear", "B.load", "B.willAppear", "B.didAppear"}));
+    EXPECT_EQ(take(),
+              (Log{"A.willDisappear", "A.didDisappear", "B.load", "B.willAppear", "B.didAppear"}));
     EXPECT_FALSE(a->isVisible());
     EXPECT_FALSE(inWindow(a));
 }
@@ -64,7 +65,8 @@ TEST_F(ViewControllerTest, ChildContainmentCallsAndAppearance) {
 
     // The parent's appearance passes to the child.
     window->setRootViewController(nullptr);
-    EXPECT_EQ(take(), (Log{"P.willDisappear", "C.willDisappear", "P.didDisappear", "C.didDisappear"}));
+    EXPECT_EQ(take(),
+              (Log{"P.willDisappear", "C.willDisappear", "P.didDisappear", "C.didDisappear"}));
     window->setRootViewController(parent);
     EXPECT_EQ(take(), (Log{"P.willAppear", "C.willAppear", "P.didAppear", "C.didAppear"}));
 
@@ -72,7 +74,8 @@ TEST_F(ViewControllerTest, ChildContainmentCallsAndAppearance) {
     child->willMoveToParentViewController(nullptr);
     child->view()->removeFromSuperview();
     child->removeFromParentViewController();
-    EXPECT_EQ(take(), (Log{"C.willMoveToNull", "C.willDisappear", "C.didDisappear", "C.didMoveToNull"}));
+    EXPECT_EQ(take(),
+              (Log{"C.willMoveToNull", "C.willDisappear", "C.didDisappear", "C.didMoveToNull"}));
     EXPECT_EQ(child->parentViewController(), nullptr);
     EXPECT_TRUE(parent->childViewControllers().empty());
 
@@ -131,7 +134,8 @@ TEST_F(ViewControllerTest, UnanimatedPresentationCompletesAtOnceAndSecondPresent
     int done = 0;
     a->presentViewController(b, false, [&] { ++done; });
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(take(), (Log{"A.willDisappear", "B.load", "B.willAppear", "A.didDisappear", "B.didAppear"}));
+    EXPECT_EQ(take(),
+              (Log{"A.willDisappear", "B.load", "B.willAppear", "A.didDisappear", "B.didAppear"}));
 
     int ignored = 0;
     a->presentViewController(c, false, [&] { ++ignored; });
@@ -174,7 +178,8 @@ TEST_F(ViewControllerTest, PresentationStylesPlaceTheViewAndKeepOrDropThePresent
         EXPECT_EQ(b->view()->frame(), c.frame.isEmpty() ? window->bounds() : c.frame);
         EXPECT_EQ(inWindow(a), c.presenterStays);
         auto calls = take();
-        bool presenterHeard = std::find(calls.begin(), calls.end(), "A.willDisappear") != calls.end();
+        bool presenterHeard =
+            std::find(calls.begin(), calls.end(), "A.willDisappear") != calls.end();
         EXPECT_EQ(presenterHeard, !c.presenterStays);
         a->dismissViewControllerAnimated(false);
         EXPECT_TRUE(inWindow(a));
@@ -218,9 +223,12 @@ TEST_F(ViewControllerTest, ChildPresentsThroughItsRootAndNestedPresentationsGoTo
 namespace {
 
 class SlideAnimator : public ui::ViewControllerAnimatedTransitioning {
-public:
-    double transitionDuration(const ui::ViewControllerContextTransitioning&) const override { return 0.5; }
-    void animateTransition(const std::shared_ptr<ui::ViewControllerContextTransitioning>& ctx) override {
+  public:
+    double transitionDuration(const ui::ViewControllerContextTransitioning&) const override {
+        return 0.5;
+    }
+    void animateTransition(
+        const std::shared_ptr<ui::ViewControllerContextTransitioning>& ctx) override {
         from = ctx->viewControllerForKey(ui::TransitionContextKey::From);
         to = ctx->viewControllerForKey(ui::TransitionContextKey::To);
         container = ctx->containerView();
@@ -237,15 +245,14 @@ public:
 };
 
 class Transitions : public ui::ViewControllerTransitioningDelegate {
-public:
+  public:
     std::shared_ptr<ui::ViewControllerAnimatedTransitioning>
-    animationControllerForPresentedController_presentingController_sourceController(ui::ViewController&,
-                                                                                    ui::ViewController&,
-                                                                                    ui::ViewController&) override {
+    animationControllerForPresentedController_presentingController_sourceController(
+        ui::ViewController&, ui::ViewController&, ui::ViewController&) override {
         return present;
     }
-    std::shared_ptr<ui::ViewControllerAnimatedTransitioning> animationControllerForDismissedController(
-        ui::ViewController&) override {
+    std::shared_ptr<ui::ViewControllerAnimatedTransitioning>
+    animationControllerForDismissedController(ui::ViewController&) override {
         return dismiss;
     }
     std::shared_ptr<SlideAnimator> present = std::make_shared<SlideAnimator>();
@@ -290,17 +297,21 @@ TEST_F(ViewControllerTest, RotationFollowsTheDecidingControllersMask) {
     auto a = make("A");
     window->setRootViewController(a);
     take();
-    ASSERT_EQ(ui::Application::sharedApplication().statusBarOrientation(), ui::InterfaceOrientation::LandscapeLeft);
+    ASSERT_EQ(ui::Application::sharedApplication().statusBarOrientation(),
+              ui::InterfaceOrientation::LandscapeLeft);
 
     a->mask = ui::OrientationMask::Landscape;
-    EXPECT_FALSE(ui::ViewController::rotateInterfaceToOrientation(ui::InterfaceOrientation::Portrait));
+    EXPECT_FALSE(
+        ui::ViewController::rotateInterfaceToOrientation(ui::InterfaceOrientation::Portrait));
     a->mask = ui::OrientationMask::All;
     a->autorotate = false;
-    EXPECT_FALSE(ui::ViewController::rotateInterfaceToOrientation(ui::InterfaceOrientation::Portrait));
+    EXPECT_FALSE(
+        ui::ViewController::rotateInterfaceToOrientation(ui::InterfaceOrientation::Portrait));
     EXPECT_TRUE(take().empty());
 
     a->autorotate = true;
-    EXPECT_TRUE(ui::ViewController::rotateInterfaceToOrientation(ui::InterfaceOrientation::Portrait));
+    EXPECT_TRUE(
+        ui::ViewController::rotateInterfaceToOrientation(ui::InterfaceOrientation::Portrait));
     EXPECT_EQ(take(), (Log{"A.willRotate1", "A.didRotateFrom4"}));
     EXPECT_EQ(window->bounds().size, (gfx::Size{768, 1024}));
     EXPECT_EQ(a->view()->frame().size, (gfx::Size{768, 1024}));
@@ -327,10 +338,14 @@ TEST_F(ViewControllerTest, StoryboardScenesAreBuiltFreshByName) {
         ++built;
         return make("Table");
     });
-    ui::Storyboard::registerScene("SettingStoryboard", "SplitSetting", [&] {
-        ++built;
-        return std::static_pointer_cast<ui::ViewController>(ui::NavigationController::create(make("Split")));
-    }, true);
+    ui::Storyboard::registerScene(
+        "SettingStoryboard", "SplitSetting",
+        [&] {
+            ++built;
+            return std::static_pointer_cast<ui::ViewController>(
+                ui::NavigationController::create(make("Split")));
+        },
+        true);
 
     EXPECT_EQ(ui::Storyboard::storyboardWithName("Nothing"), nullptr);
     auto sb = ui::Storyboard::storyboardWithName("SettingStoryboard");
@@ -341,7 +356,8 @@ TEST_F(ViewControllerTest, StoryboardScenesAreBuiltFreshByName) {
     EXPECT_NE(one, two);
     EXPECT_EQ(one->storyboard(), sb);
     EXPECT_EQ(sb->instantiateViewControllerWithIdentifier("Missing"), nullptr);
-    auto initial = std::dynamic_pointer_cast<ui::NavigationController>(sb->instantiateInitialViewController());
+    auto initial =
+        std::dynamic_pointer_cast<ui::NavigationController>(sb->instantiateInitialViewController());
     ASSERT_NE(initial, nullptr);
     EXPECT_EQ(initial->topViewController()->title(), "Split");
     EXPECT_EQ(built, 3);
@@ -349,15 +365,18 @@ TEST_F(ViewControllerTest, StoryboardScenesAreBuiltFreshByName) {
 
 TEST_F(ViewControllerTest, StatusBarFollowsTheTopController) {
     class Light : public ui::ViewController {
-    public:
-        ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }
+      public:
+        ui::StatusBarStyle preferredStatusBarStyle() const override {
+            return ui::StatusBarStyle::LightContent;
+        }
         bool prefersStatusBarHidden() const override { return true; }
     };
     auto top = ui::ViewController::make<Light>();
     auto nav = ui::NavigationController::create(top);
     window->setRootViewController(nav);
     auto& app = ui::Application::sharedApplication();
-    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::Default) << "only an explicit update applies";
+    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::Default)
+        << "only an explicit update applies";
     top->setNeedsStatusBarAppearanceUpdate();
     EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::LightContent);
     EXPECT_TRUE(app.isStatusBarHidden());
@@ -365,7 +384,7 @@ TEST_F(ViewControllerTest, StatusBarFollowsTheTopController) {
 
 TEST_F(ViewControllerTest, LayoutPassRunsTheLayoutHooksAroundTheChildren) {
     class Laid : public ui::ViewController {
-    public:
+      public:
         void viewWillLayoutSubviews() override { calls.push_back("will"); }
         void viewDidLayoutSubviews() override { calls.push_back("did"); }
         Log calls;

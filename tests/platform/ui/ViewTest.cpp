@@ -9,11 +9,11 @@
 
 #include "base/RunLoop.h"
 #include "gfx/Layer.h"
+#include "testing/TestWorld.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/View.h"
 #include "ui/Window.h"
-#include "testing/TestWorld.h"
 
 using namespace ui;
 using gfx::Point;
@@ -21,8 +21,7 @@ using gfx::Rect;
 
 namespace {
 
-struct ViewTest : TestWorld {
-};
+struct ViewTest : TestWorld {};
 
 void expectNear(Point a, Point b) {
     EXPECT_NEAR(a.x, b.x, 1e-9);
@@ -165,9 +164,13 @@ struct Recorder : View {
     std::vector<std::string>* log = nullptr;
     std::string name;
     int layouts = 0;
-    void willMoveToSuperview(View* s) override { log->push_back(name + ".willMoveToSuperview(" + (s ? "v" : "null") + ")"); }
+    void willMoveToSuperview(View* s) override {
+        log->push_back(name + ".willMoveToSuperview(" + (s ? "v" : "null") + ")");
+    }
     void didMoveToSuperview() override { log->push_back(name + ".didMoveToSuperview"); }
-    void willMoveToWindow(Window* w) override { log->push_back(name + ".willMoveToWindow(" + (w ? "w" : "null") + ")"); }
+    void willMoveToWindow(Window* w) override {
+        log->push_back(name + ".willMoveToWindow(" + (w ? "w" : "null") + ")");
+    }
     void didMoveToWindow() override { log->push_back(name + ".didMoveToWindow"); }
     void layoutSubviews() override { ++layouts; }
 };
@@ -226,8 +229,8 @@ TEST_F(ViewTest, TreeOperationsKeepOrderLayersAndHooks) {
     EXPECT_EQ(r->window(), nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{
                        "r.willMoveToSuperview(v)", "r.willMoveToWindow(w)", "r.didMoveToSuperview",
-                       "r.didMoveToWindow", "r.willMoveToSuperview(null)", "r.willMoveToWindow(null)",
-                       "r.didMoveToSuperview", "r.didMoveToWindow"}));
+                       "r.didMoveToWindow", "r.willMoveToSuperview(null)",
+                       "r.willMoveToWindow(null)", "r.didMoveToSuperview", "r.didMoveToWindow"}));
 }
 
 TEST_F(ViewTest, LayoutRunsOnceWhenNeededAndSizeToFitKeepsOrigin) {
@@ -276,7 +279,8 @@ TEST_F(ViewTest, ResponderChainRunsThroughControllerSuperviewWindowAndApplicatio
 
     std::vector<std::string> chain;
     for (auto r = leaf->nextResponder(); r; r = r->nextResponder()) chain.push_back(r->className());
-    EXPECT_EQ(chain, (std::vector<std::string>{"View", "Controller", "View", "Window", "Application"}));
+    EXPECT_EQ(chain,
+              (std::vector<std::string>{"View", "Controller", "View", "Window", "Application"}));
 }
 
 TEST_F(ViewTest, WindowsKeyWindowAndRootController) {
@@ -313,8 +317,8 @@ TEST_F(ViewTest, DeviceProfilesAndScreen) {
         double scale;
         const char* model;
     } cases[] = {
-        {"tablet", {0, 0, 1024, 768}, 2, "iPad"},   {"phone-3.5", {0, 0, 320, 480}, 2, "iPhone"},
-        {"phone-4", {0, 0, 320, 568}, 2, "iPhone"}, {"phone-4.7", {0, 0, 375, 667}, 2, "iPhone"},
+        {"tablet", {0, 0, 1024, 768}, 2, "iPad"},     {"phone-3.5", {0, 0, 320, 480}, 2, "iPhone"},
+        {"phone-4", {0, 0, 320, 568}, 2, "iPhone"},   {"phone-4.7", {0, 0, 375, 667}, 2, "iPhone"},
         {"phone-5.5", {0, 0, 414, 736}, 3, "iPhone"},
     };
     for (const auto& c : cases) {

@@ -1,26 +1,26 @@
 #include <gtest/gtest.h>
 
+#include "base/RunLoop.h"
+#include "services/DevicePermissions.h"
 #include "src/Common/PLECommonPelinorAlertView.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/SimpleOnceAlert.h"
 #include "src/Common/UIAlertView_Blocks.h"
-#include "base/RunLoop.h"
-#include "services/DevicePermissions.h"
 #include "testing/AlertDriver.h"
+#include "testing/TestWorld.h"
 #include "ui/AlertPresenter.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
-#include "testing/TestWorld.h"
 
 namespace {
 
 using namespace UIAlertView_Blocks;
 
 class AlertsTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         window_ = ui::Window::create();
@@ -53,7 +53,8 @@ TEST_F(AlertsTest, ButtonIndicesReachTheBlocks) {
         bool cancelRuns;
     };
     const std::vector<Case> cases = {
-        {"取消", "A", 0, false}, {"取消", "B", 1, false}, {"取消", "取消", -99, true}, {std::nullopt, "A", -1, false}, {std::nullopt, "B", 0, false},
+        {"取消", "A", 0, false},        {"取消", "B", 1, false},       {"取消", "取消", -99, true},
+        {std::nullopt, "A", -1, false}, {std::nullopt, "B", 0, false},
     };
     for (const auto& c : cases) {
         long got = -99;
@@ -84,8 +85,9 @@ TEST_F(AlertsTest, TextFieldAlertHandsTheFieldWithItsText) {
 }
 
 TEST_F(AlertsTest, PlaceholderAlertUsesAnAsciiKeyboard) {
-    auto alert = showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_placeHolder_onDismissWithTextField_onCancel(
-        "t", "m", std::string("取消"), {"确定"}, std::string("邮箱"), {}, {});
+    auto alert =
+        showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_placeHolder_onDismissWithTextField_onCancel(
+            "t", "m", std::string("取消"), {"确定"}, std::string("邮箱"), {}, {});
     auto field = alert->textFieldAtIndex(0);
     ASSERT_TRUE(field);
     EXPECT_EQ(field->placeholder(), "邮箱");
@@ -97,9 +99,11 @@ TEST_F(AlertsTest, PlaceholderAlertUsesAnAsciiKeyboard) {
 TEST_F(AlertsTest, AnEarlierAlertKeepsItsOwnBlocks) {
     std::vector<std::string> ran;
     showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
-        "first", "", std::string("取消"), {"A"}, [&](long) { ran.push_back("first dismiss"); }, [&] { ran.push_back("first cancel"); });
+        "first", "", std::string("取消"), {"A"}, [&](long) { ran.push_back("first dismiss"); },
+        [&] { ran.push_back("first cancel"); });
     showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismissWithTextField_onCancel(
-        "second", "", std::string("取消"), {"B"}, [&](long, const std::shared_ptr<ui::TextField>&) { ran.push_back("second field"); },
+        "second", "", std::string("取消"), {"B"},
+        [&](long, const std::shared_ptr<ui::TextField>&) { ran.push_back("second field"); },
         [&] { ran.push_back("second cancel"); });
     ASSERT_TRUE(press("A"));
     ASSERT_TRUE(press("B"));
@@ -108,10 +112,12 @@ TEST_F(AlertsTest, AnEarlierAlertKeepsItsOwnBlocks) {
 
 TEST_F(AlertsTest, OnceAlertRunsForAnyButtonAndKeepsOneButtonPerShow) {
     int closes = 0;
-    auto shown = SimpleOnceAlert::sharedInstance()->showWithTitle_msgText_canButText_didCloseAlert("提示", "移动网络", "知道了", [&] { ++closes; });
+    auto shown = SimpleOnceAlert::sharedInstance()->showWithTitle_msgText_canButText_didCloseAlert(
+        "提示", "移动网络", "知道了", [&] { ++closes; });
     ASSERT_TRUE(press("知道了"));
     EXPECT_EQ(closes, 1);
-    auto again = SimpleOnceAlert::sharedInstance()->showWithTitle_msgText_canButText_didCloseAlert("提示", "再次", "好", [&] { closes += 10; });
+    auto again = SimpleOnceAlert::sharedInstance()->showWithTitle_msgText_canButText_didCloseAlert(
+        "提示", "再次", "好", [&] { closes += 10; });
     driver_.waitForAlert();
     ASSERT_TRUE(driver_.frontAlert());
     EXPECT_EQ(driver_.frontAlert()->buttons, std::vector<std::string>{"好"});
@@ -166,7 +172,10 @@ TEST_F(AlertsTest, RefusedPermissionsAnswerNoAfterTheirAlert) {
         S status;
         bool allowed;
     };
-    for (const auto& c : std::vector<Case>{{S::NotDetermined, true}, {S::Authorized, true}, {S::Restricted, false}, {S::Denied, false}}) {
+    for (const auto& c : std::vector<Case>{{S::NotDetermined, true},
+                                           {S::Authorized, true},
+                                           {S::Restricted, false},
+                                           {S::Denied, false}}) {
         permissions.setCameraAuthorizationStatus(c.status);
         permissions.setPhotoLibraryAuthorizationStatus(c.status);
         EXPECT_EQ(PLECommonTools::checkIfCameraIsEnable(), c.allowed);
@@ -187,15 +196,18 @@ TEST_F(AlertsTest, RefusedPermissionsAnswerNoAfterTheirAlert) {
 }
 
 TEST_F(AlertsTest, RejectedInputShowsItsMessage) {
-    EXPECT_TRUE(PLECommonTools::checkUserInputStringIsVaild_stringLimitLength_isAllowSpecialCharacters_canEmpty_name(
-        std::string(" 名字"), 10, true, false, std::string("昵称")));
+    EXPECT_TRUE(
+        PLECommonTools::
+            checkUserInputStringIsVaild_stringLimitLength_isAllowSpecialCharacters_canEmpty_name(
+                std::string(" 名字"), 10, true, false, std::string("昵称")));
     driver_.waitForAlert();
     ASSERT_TRUE(driver_.frontAlert());
     EXPECT_EQ(driver_.frontAlert()->title, "提示");
     EXPECT_EQ(driver_.frontAlert()->message, "昵称不支持空格");
     ASSERT_TRUE(driver_.pressButton(driver_.frontAlert()->buttons.front()));
     ASSERT_FALSE(driver_.frontAlert());
-    EXPECT_FALSE(PLECommonTools::checkUserInputStringIsVaild_isAllowSpecialCharacters(std::string("小明"), false));
+    EXPECT_FALSE(PLECommonTools::checkUserInputStringIsVaild_isAllowSpecialCharacters(
+        std::string("小明"), false));
     EXPECT_FALSE(driver_.frontAlert());
 }
 

@@ -10,24 +10,26 @@
 #include "base/Settings.h"
 #include "base/TestReset.h"
 #include "base/UserDefaults.h"
-#include "src/net/ServerManager.h"
-#include "src/net/StoreRequestCommunicator.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
-#include "ui/DeviceProfile.h"
-#include "src/storage/StorageEnvironment.h"
 #include "src/exam/TestInfoManager.h"
+#include "src/net/ServerManager.h"
+#include "src/net/StoreRequestCommunicator.h"
+#include "src/storage/StorageEnvironment.h"
 #include "src/tracking/PLEDataCollector.h"
+#include "ui/DeviceProfile.h"
 
 namespace commontest {
 
-inline void resetWorld(int appType, const std::string& user = "alice", base::Value extraSettings = {}) {
+inline void resetWorld(int appType, const std::string& user = "alice",
+                       base::Value extraSettings = {}) {
     base::resetAllForTesting();
     base::UserDefaults::standard().setInteger_forKey(appType, "AppType");
     base::Value settings = base::Value::dictionary(
-        {{"servers", base::Value::array({base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),
-                                         base::Value::dictionary({{"name", "main"}, {"host", "main.test:8080"}}),
-                                         base::Value::dictionary({{"name", "bad"}, {"host", "../escape"}})})}});
+        {{"servers", base::Value::array(
+                         {base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),
+                          base::Value::dictionary({{"name", "main"}, {"host", "main.test:8080"}}),
+                          base::Value::dictionary({{"name", "bad"}, {"host", "../escape"}})})}});
     for (const auto& [k, v] : extraSettings.entries()) settings.set(k, v);
     base::Settings::reloadForTesting(settings);
     ServerManager::registerCommonEnvironment();

@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/TestWorld.h"
 #include "ui/DeviceProfile.h"
 #include "ui/View.h"
-#include "testing/TestWorld.h"
 
 namespace {
 
-class DeviceToolsTest : public TestWorld {
-};
+class DeviceToolsTest : public TestWorld {};
 
 TEST_F(DeviceToolsTest, EachDeviceProfileFallsInItsClass) {
     struct Case {
@@ -35,7 +34,8 @@ TEST_F(DeviceToolsTest, EachDeviceProfileFallsInItsClass) {
         EXPECT_EQ(DeviceTools::is4p7InchPhone(), c.p47);
         EXPECT_EQ(DeviceTools::is5p5InchPhone(), c.p55);
         EXPECT_EQ(DeviceTools::getDeviceViewHorizontalFrame(), c.horizontal);
-        EXPECT_EQ(DeviceTools::getDeviceViewVeticalFrame(), gfx::Rect(0, 0, c.horizontal.height(), c.horizontal.width()));
+        EXPECT_EQ(DeviceTools::getDeviceViewVeticalFrame(),
+                  gfx::Rect(0, 0, c.horizontal.height(), c.horizontal.width()));
         EXPECT_EQ(DeviceTools::getDeviceViewWithNaviationBarHorizontalFrame(),
                   gfx::Rect(0, 0, c.horizontal.width(), c.horizontal.height() - 20));
         EXPECT_EQ(DeviceTools::getDeviceViewHorizontalWidth(), c.horizontal.width());
@@ -58,7 +58,8 @@ TEST_F(DeviceToolsTest, SizeClassDoesNotDependOnOrientation) {
 TEST_F(DeviceToolsTest, UnknownScreenSizesFallBackToTheLargestPhoneAndTabletsAreNeverPhones) {
     using S = DeviceTools::SizeClass;
     EXPECT_EQ(DeviceTools::sizeClassFor(false, 812), S::Phone5p5);
-    EXPECT_EQ(DeviceTools::horizontalFrameOf(DeviceTools::sizeClassFor(false, 812)), gfx::Rect(0, 0, 736, 414));
+    EXPECT_EQ(DeviceTools::horizontalFrameOf(DeviceTools::sizeClassFor(false, 812)),
+              gfx::Rect(0, 0, 736, 414));
     EXPECT_EQ(DeviceTools::sizeClassFor(true, 480), S::Tablet);
     EXPECT_EQ(DeviceTools::sizeClassFor(true, 1366), S::Tablet);
     EXPECT_EQ(DeviceTools::sizeClassFor(false, 568), S::Phone4);
@@ -78,7 +79,9 @@ TEST_F(DeviceToolsTest, IdentifiersAreAvailable) {
 
 // --- PositionTools ---
 
-std::shared_ptr<ui::View> view(double w, double h) { return ui::View::create({0, 0, w, h}); }
+std::shared_ptr<ui::View> view(double w, double h) {
+    return ui::View::create({0, 0, w, h});
+}
 
 TEST(PositionToolsTest, PlacementInAContainer) {
     using P = PositionTools;
@@ -88,18 +91,56 @@ TEST(PositionToolsTest, PlacementInAContainer) {
         gfx::Point center;
     } cases[] = {
         {"center", [](auto& v, auto& c) { P::placeView_atTheCenterOfTheView(v, c); }, {150, 100}},
-        {"center alter", [](auto& v, auto& c) { P::placeView_atTheCenterOfTheView_needAlter(v, c, true); }, {100, 150}},
-        {"left", [](auto& v, auto& c) { P::placeView_atTheLeftMiddleOfTheView_offset(v, c, 10); }, {60, 100}},
-        {"right", [](auto& v, auto& c) { P::placeView_atTheRightMiddleOfTheView_offset(v, c, 10); }, {240, 100}},
-        {"right alter", [](auto& v, auto& c) { P::placeView_atTheRightMiddleOfTheView_offset_needAlter(v, c, 10, true); }, {140, 150}},
-        {"top", [](auto& v, auto& c) { P::placeView_atTheTopMiddleOfTheView_offset(v, c, 10); }, {150, 30}},
-        {"bottom", [](auto& v, auto& c) { P::placeView_atTheBottomMiddleOfTheView_offset(v, c, 10); }, {150, 170}},
-        {"bottom alter", [](auto& v, auto& c) { P::placeView_atTheBottomMiddleOfTheView_offset_needAlter(v, c, 10, true); }, {100, 270}},
-        {"left top", [](auto& v, auto& c) { P::placeView_atTheLeftTopOfTheView_offset(v, c, {5, 7}); }, {55, 27}},
-        {"right top", [](auto& v, auto& c) { P::placeView_atTheRightTopOfTheView_offset(v, c, {5, 7}); }, {245, 27}},
-        {"left bottom", [](auto& v, auto& c) { P::placeView_atTheLeftBottomOfTheView_offset(v, c, {5, 7}); }, {55, 173}},
-        {"right bottom", [](auto& v, auto& c) { P::placeView_atTheRightBottomOfTheView_offset(v, c, {5, 7}); }, {245, 173}},
-        {"right bottom alter", [](auto& v, auto& c) { P::placeView_atTheRightBottomOfTheView_offset_needAlter(v, c, {5, 7}, true); }, {145, 273}},
+        {"center alter",
+         [](auto& v, auto& c) { P::placeView_atTheCenterOfTheView_needAlter(v, c, true); },
+         {100, 150}},
+        {"left",
+         [](auto& v, auto& c) { P::placeView_atTheLeftMiddleOfTheView_offset(v, c, 10); },
+         {60, 100}},
+        {"right",
+         [](auto& v, auto& c) { P::placeView_atTheRightMiddleOfTheView_offset(v, c, 10); },
+         {240, 100}},
+        {"right alter",
+         [](auto& v, auto& c) {
+             P::placeView_atTheRightMiddleOfTheView_offset_needAlter(v, c, 10, true);
+         },
+         {140, 150}},
+        {"top",
+         [](auto& v, auto& c) { P::placeView_atTheTopMiddleOfTheView_offset(v, c, 10); },
+         {150, 30}},
+        {"bottom",
+         [](auto& v, auto& c) { P::placeView_atTheBottomMiddleOfTheView_offset(v, c, 10); },
+         {150, 170}},
+        {"bottom alter",
+         [](auto& v, auto& c) {
+             P::placeView_atTheBottomMiddleOfTheView_offset_needAlter(v, c, 10, true);
+         },
+         {100, 270}},
+        {"left top",
+         [](auto& v, auto& c) {
+             P::placeView_atTheLeftTopOfTheView_offset(v, c, {5, 7});
+         },
+         {55, 27}},
+        {"right top",
+         [](auto& v, auto& c) {
+             P::placeView_atTheRightTopOfTheView_offset(v, c, {5, 7});
+         },
+         {245, 27}},
+        {"left bottom",
+         [](auto& v, auto& c) {
+             P::placeView_atTheLeftBottomOfTheView_offset(v, c, {5, 7});
+         },
+         {55, 173}},
+        {"right bottom",
+         [](auto& v, auto& c) {
+             P::placeView_atTheRightBottomOfTheView_offset(v, c, {5, 7});
+         },
+         {245, 173}},
+        {"right bottom alter",
+         [](auto& v, auto& c) {
+             P::placeView_atTheRightBottomOfTheView_offset_needAlter(v, c, {5, 7}, true);
+         },
+         {145, 273}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,16 +167,32 @@ TEST(PositionToolsTest, PlacementBesideAReferenceWithAlignment) {
         gfx::Point center;
     } cases[] = {
         // The reference is the rectangle (100, 100, 80, 60): centre (140, 130).
-        {"right", [](auto& v, auto& r) { P::placeView_toTheRightOfTheView_span(v, r, 10); }, {220, 130}},
-        {"right top", [](auto& v, auto& r) { P::placeView_toTheRightOfTheView_span_alignmentType(v, r, 10, 1); }, {220, 120}},
-        {"right bottom", [](auto& v, auto& r) { P::placeView_toTheRightOfTheView_span_alignmentType(v, r, 10, 2); }, {220, 140}},
-        {"left", [](auto& v, auto& r) { P::placeView_toTheLeftOfTheView_span(v, r, 10); }, {60, 130}},
+        {"right",
+         [](auto& v, auto& r) { P::placeView_toTheRightOfTheView_span(v, r, 10); },
+         {220, 130}},
+        {"right top",
+         [](auto& v, auto& r) { P::placeView_toTheRightOfTheView_span_alignmentType(v, r, 10, 1); },
+         {220, 120}},
+        {"right bottom",
+         [](auto& v, auto& r) { P::placeView_toTheRightOfTheView_span_alignmentType(v, r, 10, 2); },
+         {220, 140}},
+        {"left",
+         [](auto& v, auto& r) { P::placeView_toTheLeftOfTheView_span(v, r, 10); },
+         {60, 130}},
         {"above", [](auto& v, auto& r) { P::placeView_aboveTheView_span(v, r, 10); }, {140, 70}},
-        {"above right", [](auto& v, auto& r) { P::placeView_aboveTheView_span_alignmentType(v, r, 10, 4); }, {150, 70}},
-        {"below left", [](auto& v, auto& r) { P::placeView_belowTheView_span_alignmentType(v, r, 10, 3); }, {130, 190}},
+        {"above right",
+         [](auto& v, auto& r) { P::placeView_aboveTheView_span_alignmentType(v, r, 10, 4); },
+         {150, 70}},
+        {"below left",
+         [](auto& v, auto& r) { P::placeView_belowTheView_span_alignmentType(v, r, 10, 3); },
+         {130, 190}},
         // Top alignment below the reference moves the view onto the reference's top edge.
-        {"below top", [](auto& v, auto& r) { P::placeView_belowTheView_span_alignmentType(v, r, 10, 1); }, {140, 120}},
-        {"unknown code", [](auto& v, auto& r) { P::placeView_belowTheView_span_alignmentType(v, r, 10, 9); }, {140, 190}},
+        {"below top",
+         [](auto& v, auto& r) { P::placeView_belowTheView_span_alignmentType(v, r, 10, 1); },
+         {140, 120}},
+        {"unknown code",
+         [](auto& v, auto& r) { P::placeView_belowTheView_span_alignmentType(v, r, 10, 9); },
+         {140, 190}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

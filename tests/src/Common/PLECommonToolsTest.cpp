@@ -2,23 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include "src/Common/PathTools.h"
 #include "CommonTestWorld.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Random.h"
 #include "base/UserDefaults.h"
+#include "src/Common/PathTools.h"
 #include "ui/Application.h"
 
 namespace {
 
 class PLECommonToolsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { commontest::resetWorld(1); }
 };
 
 TEST_F(PLECommonToolsTest, EditionAnswers) {
-    struct Case { std::optional<int> appType; bool teacher, student; const char* prefix, *folder, *bundle; } cases[] = {
+    struct Case {
+        std::optional<int> appType;
+        bool teacher, student;
+        const char *prefix, *folder, *bundle;
+    } cases[] = {
         {1, true, false, "Teacher", "teacher", "com.pelinoredu.teacher"},
         {0, false, true, "Student", "student", "com.pelinoredu.student"},
         {std::nullopt, false, true, "Student", "student", "com.pelinoredu.student"},
@@ -26,8 +30,10 @@ TEST_F(PLECommonToolsTest, EditionAnswers) {
     };
     for (const auto& c : cases) {
         auto& defaults = base::UserDefaults::standard();
-        if (c.appType) defaults.setInteger_forKey(*c.appType, "AppType");
-        else defaults.removeObjectForKey("AppType");
+        if (c.appType)
+            defaults.setInteger_forKey(*c.appType, "AppType");
+        else
+            defaults.removeObjectForKey("AppType");
         SCOPED_TRACE(c.prefix);
         EXPECT_EQ(PLECommonTools::isTeacherVersion(), c.teacher);
         EXPECT_EQ(PLECommonTools::isStudentVersion(), c.student);
@@ -39,13 +45,18 @@ TEST_F(PLECommonToolsTest, EditionAnswers) {
 }
 
 TEST_F(PLECommonToolsTest, VersionComparison) {
-    struct Case { std::optional<std::string> a, b; bool newer; } cases[] = {
-        {"6.10.0", "6.9.5", true}, {"6.9.5", "6.10.0", false}, {"1.9", "2.0", false}, {"7", "6.9.9", true},
-        {"6", "6.0.1", false}, {"6.1", "6.1", false}, {"1.2", "1.2.0", false}, {"1.2.1", "1.2", true},
-        {"2.x", "2.0", false}, {"3b.1", "3.0", true}, {std::nullopt, "1.0", false}, {"1.0", std::nullopt, false},
+    struct Case {
+        std::optional<std::string> a, b;
+        bool newer;
+    } cases[] = {
+        {"6.10.0", "6.9.5", true}, {"6.9.5", "6.10.0", false},   {"1.9", "2.0", false},
+        {"7", "6.9.9", true},      {"6", "6.0.1", false},        {"6.1", "6.1", false},
+        {"1.2", "1.2.0", false},   {"1.2.1", "1.2", true},       {"2.x", "2.0", false},
+        {"3b.1", "3.0", true},     {std::nullopt, "1.0", false}, {"1.0", std::nullopt, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PLECommonTools::isVersion_newerThanVersion(c.a, c.b), c.newer) << c.a.value_or("nil") << " vs " << c.b.value_or("nil");
+        EXPECT_EQ(PLECommonTools::isVersion_newerThanVersion(c.a, c.b), c.newer)
+            << c.a.value_or("nil") << " vs " << c.b.value_or("nil");
 }
 
 TEST_F(PLECommonToolsTest, OnceOnlyFlagsArePerEdition) {
@@ -67,23 +78,38 @@ TEST_F(PLECommonToolsTest, OnceOnlyFlagsArePerEdition) {
 }
 
 TEST_F(PLECommonToolsTest, DevicePictureNames) {
-    struct Case { const char* profile; int appType; bool iphone4, teacher; const char* png; } cases[] = {
-        {"tablet", 1, false, true, "bg_teacher.png"}, {"tablet", 0, false, true, "bg.png"},
-        {"tablet", 1, false, false, "bg.png"},        {"phone-4.7", 1, true, true, "bg_iPhone.png"},
-        {"phone-3.5", 1, true, false, "bg_iPhone4.png"}, {"phone-3.5", 1, false, false, "bg_iPhone.png"},
+    struct Case {
+        const char* profile;
+        int appType;
+        bool iphone4, teacher;
+        const char* png;
+    } cases[] = {
+        {"tablet", 1, false, true, "bg_teacher.png"},
+        {"tablet", 0, false, true, "bg.png"},
+        {"tablet", 1, false, false, "bg.png"},
+        {"phone-4.7", 1, true, true, "bg_iPhone.png"},
+        {"phone-3.5", 1, true, false, "bg_iPhone4.png"},
+        {"phone-3.5", 1, false, false, "bg_iPhone.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.png);
         ui::DeviceProfile::select(c.profile);
         base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
-        EXPECT_EQ(PLECommonTools::getImageNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion("bg", c.iphone4, c.teacher), c.png);
+        EXPECT_EQ(PLECommonTools::getImageNameByDeviceBasedOnPad_handleIPhone4_handleTeacherVersion(
+                      "bg", c.iphone4, c.teacher),
+                  c.png);
         const std::string png = c.png;
-        EXPECT_EQ(PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_handleIPhone4_handleTeacherVersion_imageType("bg", c.iphone4, c.teacher, "jpg"),
-                  png.substr(0, png.size() - 3) + "jpg");
+        EXPECT_EQ(
+            PLECommonTools::
+                getImageNameByImageTypeAndDeviceBasedOnPad_handleIPhone4_handleTeacherVersion_imageType(
+                    "bg", c.iphone4, c.teacher, "jpg"),
+            png.substr(0, png.size() - 3) + "jpg");
     }
     ui::DeviceProfile::select("tablet");
-    EXPECT_EQ(PLECommonTools::changeImageNameFromPngToJpg(base::Value("a.png")), base::Value("a.jpg"));
-    EXPECT_EQ(PLECommonTools::changeImageNameFromPngToJpg(base::Value("a.gif")), base::Value("a.gif"));
+    EXPECT_EQ(PLECommonTools::changeImageNameFromPngToJpg(base::Value("a.png")),
+              base::Value("a.jpg"));
+    EXPECT_EQ(PLECommonTools::changeImageNameFromPngToJpg(base::Value("a.gif")),
+              base::Value("a.gif"));
     EXPECT_TRUE(PLECommonTools::changeImageNameFromPngToJpg(base::Value(3)).isNil());
 }
 
@@ -102,7 +128,8 @@ TEST_F(PLECommonToolsTest, DataHelpers) {
     EXPECT_TRUE(PLECommonTools::isEmptyObject(base::Value()));
     EXPECT_TRUE(PLECommonTools::isEmptyObject(base::Value::null()));
     EXPECT_FALSE(PLECommonTools::isEmptyObject(base::Value("")));
-    for (const base::Value& v : {base::Value(), base::Value::null(), base::Value(""), base::Value("(null)")})
+    for (const base::Value& v :
+         {base::Value(), base::Value::null(), base::Value(""), base::Value("(null)")})
         EXPECT_EQ(PLECommonTools::dealWithNullString(v), " ");
     EXPECT_EQ(PLECommonTools::dealWithNullString(base::Value("x")), "x");
 
@@ -112,27 +139,36 @@ TEST_F(PLECommonToolsTest, DataHelpers) {
     EXPECT_EQ(dict, base::Value::dictionary({{"b", 2}}));
 
     const base::Value names = base::Value::dictionary({{"nick", ""}, {"real", "Li"}});
-    EXPECT_EQ(PLECommonTools::getValueFromDictionary_byPriorityKeyList(names, {"nick", "real"}), "Li");
+    EXPECT_EQ(PLECommonTools::getValueFromDictionary_byPriorityKeyList(names, {"nick", "real"}),
+              "Li");
     EXPECT_EQ(PLECommonTools::getValueFromDictionary_byPriorityKeyList(names, {"none"}), "");
     EXPECT_EQ(PLECommonTools::getValueFromDictionary_byPriorityKeyList(names, {}), "");
 }
 
 TEST_F(PLECommonToolsTest, NextPageAddressFromLinkHeader) {
-    struct Case { base::Value headers; std::optional<std::string> next; } cases[] = {
-        {base::Value::dictionary({{"Link", "<http://h/p?page=2>; rel=\"next\", <http://h/p?page=9>; rel=\"last\""}}), "http://h/p?page=2"},
+    struct Case {
+        base::Value headers;
+        std::optional<std::string> next;
+    } cases[] = {
+        {base::Value::dictionary(
+             {{"Link", "<http://h/p?page=2>; rel=\"next\", <http://h/p?page=9>; rel=\"last\""}}),
+         "http://h/p?page=2"},
         {base::Value::dictionary({{"link", "<http://h/x>; rel=\"prev\""}}), "http://h/x"},
         {base::Value::dictionary({{"Link", ""}}), std::nullopt},
         {base::Value::dictionary({{"Link", "<  >"}}), std::nullopt},
         {base::Value::dictionary({{"Link", "x>"}}), "x"},
         {base::Value::dictionary({{"Other", "<a>"}}), std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(PLECommonTools::getNextUrlStringByHeaderInfo(c.headers), c.next) << c.headers.debugDescription();
+    for (const auto& c : cases)
+        EXPECT_EQ(PLECommonTools::getNextUrlStringByHeaderInfo(c.headers), c.next)
+            << c.headers.debugDescription();
 }
 
 TEST_F(PLECommonToolsTest, ShufflesKeepEveryElement) {
     base::Random::shared().seed(7);
     const base::Value items = base::Value::array({1, 2, 3, 4, 5, 6, 7, 8});
-    for (const base::Value& shuffled : {PLECommonTools::shuffle(items), PLECommonTools::getShuffledArray(items)}) {
+    for (const base::Value& shuffled :
+         {PLECommonTools::shuffle(items), PLECommonTools::getShuffledArray(items)}) {
         std::vector<std::int64_t> values;
         for (const auto& v : shuffled.items()) values.push_back(v.longLongValue());
         std::sort(values.begin(), values.end());
@@ -146,7 +182,8 @@ TEST_F(PLECommonToolsTest, RemovesObserverForTheNamedMessagesOnly) {
     int calls = 0;
     int owner = 0;
     auto& center = base::NotificationCenter::defaultCenter();
-    for (const char* name : {"A", "B", "C"}) center.addObserver(&owner, name, [&](const base::Notification&) { ++calls; });
+    for (const char* name : {"A", "B", "C"})
+        center.addObserver(&owner, name, [&](const base::Notification&) { ++calls; });
     PLECommonTools::removeObserver_forMessages(&owner, {"A", "B"});
     for (const char* name : {"A", "B", "C"}) center.post(name);
     EXPECT_EQ(calls, 1);
@@ -168,15 +205,20 @@ TEST_F(PLECommonToolsTest, SavingFiles) {
 }
 
 TEST_F(PLECommonToolsTest, TypedTextCheckOrderAndMessages) {
-    struct Case { std::optional<std::string> text; std::int64_t limit; bool special, canEmpty; std::optional<std::string> name, message; } cases[] = {
+    struct Case {
+        std::optional<std::string> text;
+        std::int64_t limit;
+        bool special, canEmpty;
+        std::optional<std::string> name, message;
+    } cases[] = {
         {" ab", 10, true, false, "昵称", "昵称不支持空格"},
         {"   ", 10, true, false, "昵称", "昵称不支持空格"},
         {"#ab", 10, false, false, "昵称", "昵称不支持特殊字符"},
         {"#ab", 10, true, false, "昵称", std::nullopt},
         {"a\U0001F600b", 10, true, false, "昵称", "昵称不支持此类表情的使用"},
-        {"一二三四五六七八九十", 5, true, false, "班级", std::nullopt},            // a limit of 5 acts as 10
+        {"一二三四五六七八九十", 5, true, false, "班级", std::nullopt},  // a limit of 5 acts as 10
         {"一二三四五六七八九十一", 5, true, false, "班级", "班级不能多于10个字"},
-        {std::string(24, 'a'), 12, true, false, "名", std::nullopt},             // 24 Latin letters count 12
+        {std::string(24, 'a'), 12, true, false, "名", std::nullopt},  // 24 Latin letters count 12
         {std::string(25, 'a'), 12, true, false, "名", "名不能多于12个字"},
         {"", 10, true, true, "名", std::nullopt},
         {"", 10, true, false, "名", "名不能为空"},
@@ -184,22 +226,27 @@ TEST_F(PLECommonToolsTest, TypedTextCheckOrderAndMessages) {
         {std::nullopt, 10, true, false, std::nullopt, "不能为空"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PLECommonTools::userInputRejectionMessage(c.text, c.limit, c.special, c.canEmpty, c.name), c.message)
+        EXPECT_EQ(PLECommonTools::userInputRejectionMessage(c.text, c.limit, c.special, c.canEmpty,
+                                                            c.name),
+                  c.message)
             << c.text.value_or("nil");
 }
 
 TEST_F(PLECommonToolsTest, AvatarSuffixOnlyForTheAvatarServer) {
-    commontest::resetWorld(1, "alice", base::Value::dictionary({{"avatarServerBaseUrl", "http://avatar.test/"}}));
+    commontest::resetWorld(
+        1, "alice", base::Value::dictionary({{"avatarServerBaseUrl", "http://avatar.test/"}}));
     const std::string url = "http://avatar.test/u/1.png";
     EXPECT_EQ(PLECommonTools::getAvatarAppendUrlString(), std::nullopt);
     EXPECT_EQ(PLECommonTools::getMagicAvatarUrlStringByUrlString(url), url);  // no suffix file yet
-    ASSERT_TRUE(base::FileManager::writeFileAtomically(PathTools::getUpdatableResourcePath() + "/config/avatars.json",
-                                                       std::string(R"({"thumbnail":{"figure_magic":"@!120"}})")));
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(
+        PathTools::getUpdatableResourcePath() + "/config/avatars.json",
+        std::string(R"({"thumbnail":{"figure_magic":"@!120"}})")));
     EXPECT_EQ(PLECommonTools::getAvatarAppendUrlString(), "@!120");
     EXPECT_EQ(PLECommonTools::getMagicAvatarUrlStringByUrlString(url), url + "@!120");
-    EXPECT_EQ(PLECommonTools::getMagicAvatarUrlStringByUrlString("http://other.test/u.png"), "http://other.test/u.png");
-    ASSERT_TRUE(base::FileManager::writeFileAtomically(PathTools::getUpdatableResourcePath() + "/config/avatars.json",
-                                                       std::string("[1,2]")));
+    EXPECT_EQ(PLECommonTools::getMagicAvatarUrlStringByUrlString("http://other.test/u.png"),
+              "http://other.test/u.png");
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(
+        PathTools::getUpdatableResourcePath() + "/config/avatars.json", std::string("[1,2]")));
     EXPECT_EQ(PLECommonTools::getAvatarAppendUrlString(), std::nullopt);
     // Without a configured avatar server nothing is changed.
     commontest::resetWorld(1);

@@ -1,28 +1,28 @@
 #include <gtest/gtest.h>
 
-#include "src/Common/NavigationLoadingManager.h"
-#include "src/Common/ProgressWrapper.h"
-#include "src/Common/ReloadViewManager.h"
-#include "src/Common/UIViewController_HUD.h"
 #include "CommonTestWorld.h"
-#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "src/Common/CommonGlobal.h"
+#include "src/Common/NavigationLoadingManager.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/ProgressWrapper.h"
+#include "src/Common/ReloadViewManager.h"
+#include "src/Common/UIViewController_HUD.h"
 #include "testing/AlertDriver.h"
+#include "testing/TestWorld.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
-#include "testing/TestWorld.h"
 
 namespace {
 
 class ProgressAndReloadTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         commontest::resetWorld(1);
@@ -94,8 +94,8 @@ TEST_F(ProgressAndReloadTest, ReloadCoverRunsItsRetryOnceAndNotWhenHidden) {
     auto container = ui::View::create(gfx::Rect(0, 0, 300, 200));
     window_->addSubview(container);
     auto manager = std::make_shared<ReloadViewManager>();
-    for (const auto& [reachable, text] : std::vector<std::pair<bool, std::string>>{{true, "加载出错啦，点击屏幕重试"},
-                                                                                {false, "请确认网络连通，点击屏幕重试"}}) {
+    for (const auto& [reachable, text] : std::vector<std::pair<bool, std::string>>{
+             {true, "加载出错啦，点击屏幕重试"}, {false, "请确认网络连通，点击屏幕重试"}}) {
         CommonGlobal::sharedInstance().setCanReachServer(reachable);
         int retries = 0;
         manager->createReloadViewWithContainer_tapped(container, [&] {
@@ -126,7 +126,8 @@ TEST_F(ProgressAndReloadTest, BrokenPictureAlertIsShownOneAtATimeAndOnlyForStore
     base::FileManager::createDirectory(path->substr(0, path->rfind('/')));
     ASSERT_TRUE(base::FileManager::writeFileAtomically(*path, base::Bytes{1}));
     int settings = 0;
-    base::NotificationCenter::defaultCenter().addObserver(this, "ShowSetting", [&](const base::Notification&) { ++settings; });
+    base::NotificationCenter::defaultCenter().addObserver(
+        this, "ShowSetting", [&](const base::Notification&) { ++settings; });
     global.JudgeResourceIsShowFailed(id);
     global.JudgeResourceIsShowFailed(id);
     alerts.waitForAlert();

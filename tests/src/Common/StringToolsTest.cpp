@@ -2,25 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Date.h"
+#include "base/Strings.h"
 #include "src/Common/NSData_MD5.h"
 #include "src/Common/NSString_Valid.h"
 #include "src/Common/UITextInputManager.h"
-#include "base/Date.h"
-#include "base/Strings.h"
 
 namespace {
 
 TEST(StringToolsTest, DigestsAgreeAcrossCasesAndStopAtNul) {
     const std::string text = "hello";
     EXPECT_EQ(StringTools::md5(text), "5D41402ABC4B2A76B9719D911017C592");
-    EXPECT_EQ(NSData_MD5::MD5(base::Bytes(text.begin(), text.end())), "5d41402abc4b2a76b9719d911017c592");
+    EXPECT_EQ(NSData_MD5::MD5(base::Bytes(text.begin(), text.end())),
+              "5d41402abc4b2a76b9719d911017c592");
     EXPECT_EQ(StringTools::md5(std::string("hello\0tail", 10)), StringTools::md5(text));
     EXPECT_EQ(StringTools::md5(std::nullopt), std::nullopt);
 }
 
 TEST(StringToolsTest, HmacSha1SignatureMatchesKnownVectors) {
     // RFC 2202 test case 2 and the common "quick brown fox" vector.
-    EXPECT_EQ(StringTools::base64hmacsha1_key("what do ya want for nothing?", "Jefe"), "7/zfauXrL6LSdBbV8YTfnCWafHk=");
+    EXPECT_EQ(StringTools::base64hmacsha1_key("what do ya want for nothing?", "Jefe"),
+              "7/zfauXrL6LSdBbV8YTfnCWafHk=");
     EXPECT_EQ(StringTools::base64hmacsha1_key("The quick brown fox jumps over the lazy dog", "key"),
               "3nybhbi3iqa8ino29wqQcBydtNk=");
     EXPECT_EQ(StringTools::hmacsha1_key("x", "k").size(), 20u);
@@ -34,12 +36,21 @@ TEST(StringToolsTest, UuidIsCanonicalUpperCase) {
 }
 
 TEST(StringToolsTest, EmailTest) {
-    struct Case { const char* text; bool valid; } cases[] = {
-        {"teacher@school.cn", true}, {"a.b+c@mail.example.com", true}, {"x@y.info", true},
-        {"x@y.abcde", false}, {"x@y.c", false}, {"no-at-sign.com", false},
-        {"a b@c.com", false}, {"a@b.com trailing", false},
+    struct Case {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"teacher@school.cn", true},
+        {"a.b+c@mail.example.com", true},
+        {"x@y.info", true},
+        {"x@y.abcde", false},
+        {"x@y.c", false},
+        {"no-at-sign.com", false},
+        {"a b@c.com", false},
+        {"a@b.com trailing", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(StringTools::isValidateEmail(std::string(c.text)), c.valid) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(StringTools::isValidateEmail(std::string(c.text)), c.valid) << c.text;
     EXPECT_FALSE(StringTools::isValidateEmail(std::nullopt));
 }
 
@@ -55,13 +66,22 @@ TEST(StringToolsTest, EmptinessAndFilters) {
 }
 
 TEST(StringToolsTest, TagStrippingAndMarkup) {
-    EXPECT_EQ(StringTools::filtHtmlTag(std::string("<b>bold</B> and <i class=\"x\">it</i>")), "bold and it");
+    EXPECT_EQ(StringTools::filtHtmlTag(std::string("<b>bold</B> and <i class=\"x\">it</i>")),
+              "bold and it");
     // A tag that spans a line end stays.
     EXPECT_EQ(StringTools::filtHtmlTag(std::string("a<b\nc>d")), "a<b\nc>d");
     EXPECT_EQ(StringTools::filtHtmlTag(std::nullopt), "");
-    EXPECT_EQ(StringTools::extrudeInvalidContent("Tom's 3 books, (new)! \"ok\" a-b+c"), "Tom  books new ok abc");
-    struct Case { const char* in; const char* out; } markup[] = {
-        {"**[1]**", "[^1]"}, {"[12]", "[12]"}, {"a_b^c>d", "abcd"}, {"(((x)))", "(x)"}, {"[1] and [2]", "[^1] and [^2]"},
+    EXPECT_EQ(StringTools::extrudeInvalidContent("Tom's 3 books, (new)! \"ok\" a-b+c"),
+              "Tom  books new ok abc");
+    struct Case {
+        const char* in;
+        const char* out;
+    } markup[] = {
+        {"**[1]**", "[^1]"},
+        {"[12]", "[12]"},
+        {"a_b^c>d", "abcd"},
+        {"(((x)))", "(x)"},
+        {"[1] and [2]", "[^1] and [^2]"},
     };
     for (const auto& c : markup)
         EXPECT_EQ(StringTools::getTextWithoutLogicTreeCharacater(std::string(c.in)), c.out) << c.in;
@@ -69,15 +89,18 @@ TEST(StringToolsTest, TagStrippingAndMarkup) {
 }
 
 TEST(StringToolsTest, MatchLinkGivesDistinctMatchesInOrder) {
-    EXPECT_EQ(StringTools::matchLinkWithStr_withMatchStr("see HTTP://a.cn and http://b.cn and http://a.cn", "http://[a-z.]+"),
+    EXPECT_EQ(StringTools::matchLinkWithStr_withMatchStr(
+                  "see HTTP://a.cn and http://b.cn and http://a.cn", "http://[a-z.]+"),
               (std::vector<std::string>{"HTTP://a.cn", "http://b.cn", "http://a.cn"}));
-    EXPECT_EQ(StringTools::matchLinkWithStr_withMatchStr("x1 y2 x1", "x\\d"), (std::vector<std::string>{"x1"}));
+    EXPECT_EQ(StringTools::matchLinkWithStr_withMatchStr("x1 y2 x1", "x\\d"),
+              (std::vector<std::string>{"x1"}));
     EXPECT_TRUE(StringTools::matchLinkWithStr_withMatchStr("abc", "(unclosed").empty());
 }
 
 TEST(StringToolsTest, WordSplittingReducesOnlyPluralLikeTokens) {
     EXPECT_EQ(StringTools::splitTextToWords("The children were reading books, and she was happy."),
-              (std::vector<std::string>{"The", "children", "were", "reading", "book", "and", "she", "be", "happy"}));
+              (std::vector<std::string>{"The", "children", "were", "reading", "book", "and", "she",
+                                        "be", "happy"}));
     EXPECT_EQ(StringTools::splitTextToWords("Cities have buses; the teacher's boxes."),
               (std::vector<std::string>{"city", "have", "bus", "the", "teacher", "box"}));
     // Numbers and Chinese have no lemma; a word ending in s that is its own lemma stays.
@@ -87,34 +110,58 @@ TEST(StringToolsTest, WordSplittingReducesOnlyPluralLikeTokens) {
 }
 
 TEST(StringToolsTest, EndSymbolOfASentence) {
-    struct Case { const char* text; bool end; } cases[] = {
-        {"Done.", true}, {"Really?  ", true}, {"(see page 3)  \n", true}, {"He said \"hi\"", true},
-        {"no end", false}, {"", false}, {"a,", false},
+    struct Case {
+        const char* text;
+        bool end;
+    } cases[] = {
+        {"Done.", true},
+        {"Really?  ", true},
+        {"(see page 3)  \n", true},
+        {"He said \"hi\"", true},
+        {"no end", false},
+        {"", false},
+        {"a,", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(StringTools::hasEndSymbolOfASentence(std::string(c.text)), c.end) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(StringTools::hasEndSymbolOfASentence(std::string(c.text)), c.end) << c.text;
     EXPECT_FALSE(StringTools::hasEndSymbolOfASentence(std::nullopt));
 }
 
 TEST(StringToolsTest, SpecialCharactersOnlyAtTheEnds) {
-    struct Case { const char* text; bool special; } cases[] = {
-        {"#ab", true}, {"a#b", false}, {"ab!", true}, {"ab\"", false}, {"\u3001ab", true},
-        {"ab\u00B7", true}, {" ab", true}, {"ab\n", true}, {"ab", false}, {"", false},
+    struct Case {
+        const char* text;
+        bool special;
+    } cases[] = {
+        {"#ab", true},      {"a#b", false}, {"ab!", true},  {"ab\"", false}, {"\u3001ab", true},
+        {"ab\u00B7", true}, {" ab", true},  {"ab\n", true}, {"ab", false},   {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StringTools::checkStringIsContainSpecialCharacters(std::string(c.text)), c.special) << c.text;
+        EXPECT_EQ(StringTools::checkStringIsContainSpecialCharacters(std::string(c.text)),
+                  c.special)
+            << c.text;
 }
 
 TEST(StringToolsTest, EmojiRanges) {
-    struct Case { const char* text; bool emoji; } cases[] = {
-        {"\u00A9", true}, {"1\u20E3", true}, {"\U0001F600", true}, {"\u2B50", true}, {"\u2192", true},
-        {"中文汉字", false}, {"plain text", false}, {"\U0001F900", false}, {"", false},
+    struct Case {
+        const char* text;
+        bool emoji;
+    } cases[] = {
+        {"\u00A9", true},      {"1\u20E3", true},     {"\U0001F600", true},
+        {"\u2B50", true},      {"\u2192", true},      {"中文汉字", false},
+        {"plain text", false}, {"\U0001F900", false}, {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(StringTools::checkStringIsContainsEmoji(std::string(c.text)), c.emoji) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(StringTools::checkStringIsContainsEmoji(std::string(c.text)), c.emoji) << c.text;
 }
 
 TEST(StringToolsTest, DisplayLengthRules) {
-    struct Case { const char* text; double real; long input; } cases[] = {
-        {"中文ab", 3, 6}, {"\U0001F600", 1, 2}, {"\n", 0, 1}, {"", 0, 0}, {"abc", 1.5, 3}, {"，", 1, 2},
+    struct Case {
+        const char* text;
+        double real;
+        long input;
+    } cases[] = {
+        {"中文ab", 3, 6}, {"\U0001F600", 1, 2}, {"\n", 0, 1},
+        {"", 0, 0},       {"abc", 1.5, 3},      {"，", 1, 2},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(StringTools::getTextRealLength(std::string(c.text)), c.real) << c.text;

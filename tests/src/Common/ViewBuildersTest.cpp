@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "CommonTestWorld.h"
-#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/TextLayout.h"
 #include "gfx/TextMeasurer.h"
+#include "src/Common/PathTools.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 // A bundle holding pictures of known sizes, and a fixed text measurer.
 class ViewBuildersTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         commontest::resetWorld(1);
         bundle_ = base::Sandbox::tmpPath() + "/bundle";
@@ -46,7 +46,8 @@ TEST_F(ViewBuildersTest, HalfSizeAndSmallPhoneShrinkByDevice) {
         gfx::Size halfShrunk;  // use2X on, shrink on
     };
     const std::vector<Case> cases = {
-        {"tablet", {100, 50}}, {"phone-5.5", {100, 50}}, {"phone-4.7", {100, 50}}, {"phone-4", {85.4, 42.7}}, {"phone-3.5", {85.4, 42.7}},
+        {"tablet", {100, 50}},     {"phone-5.5", {100, 50}},    {"phone-4.7", {100, 50}},
+        {"phone-4", {85.4, 42.7}}, {"phone-3.5", {85.4, 42.7}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
@@ -55,7 +56,8 @@ TEST_F(ViewBuildersTest, HalfSizeAndSmallPhoneShrinkByDevice) {
         EXPECT_NEAR(view->frame().height(), c.halfShrunk.height, 1e-9) << c.device;
         EXPECT_TRUE(view->isUserInteractionEnabled());
         // Both flags off: the picture's own size everywhere.
-        auto plain = PLEUICreator::createImageViewFromImagename_use2X_useIphone6Image("pic", false, false);
+        auto plain =
+            PLEUICreator::createImageViewFromImagename_use2X_useIphone6Image("pic", false, false);
         EXPECT_EQ(plain->frame().size, gfx::Size(200, 100)) << c.device;
     }
 }
@@ -63,8 +65,11 @@ TEST_F(ViewBuildersTest, HalfSizeAndSmallPhoneShrinkByDevice) {
 TEST_F(ViewBuildersTest, ImageFromPathIgnoresTheShrinkWithoutHalfSize) {
     ASSERT_TRUE(ui::DeviceProfile::select("phone-3.5"));
     EXPECT_FALSE(PLEUICreator::createImageViewFromImagePath_use2X(bundle_ + "/missing.png", true));
-    EXPECT_EQ(PLEUICreator::createImageViewFromImagePath_use2X(bundle_ + "/pic.png", false)->frame().size, gfx::Size(200, 100));
-    const auto half = PLEUICreator::createImageViewFromImagePath_use2X(bundle_ + "/pic.png", true)->frame().size;
+    EXPECT_EQ(
+        PLEUICreator::createImageViewFromImagePath_use2X(bundle_ + "/pic.png", false)->frame().size,
+        gfx::Size(200, 100));
+    const auto half =
+        PLEUICreator::createImageViewFromImagePath_use2X(bundle_ + "/pic.png", true)->frame().size;
     EXPECT_NEAR(half.width, 200 * 0.427, 1e-9);
 }
 
@@ -77,10 +82,13 @@ TEST_F(ViewBuildersTest, PhoneImagesShowAtTheShrunkHalfSize) {
 TEST_F(ViewBuildersTest, TitleButtonsGrowByTheDeviceMargin) {
     const gfx::Font font = gfx::Font::systemFont(20);
     const gfx::Size text = gfx::sizeWithFont("保存", font);
-    for (const auto& [device, extra] : std::vector<std::pair<const char*, double>>{{"tablet", 10}, {"phone-4", 5}}) {
+    for (const auto& [device, extra] :
+         std::vector<std::pair<const char*, double>>{{"tablet", 10}, {"phone-4", 5}}) {
         ASSERT_TRUE(ui::DeviceProfile::select(device));
-        auto button = PLEUICreator::createButtonWithTitle_titleColor_font_target_action("保存", gfx::Color::black(), font, {});
-        EXPECT_EQ(button->frame().size, gfx::Size(text.width + extra, text.height + extra)) << device;
+        auto button = PLEUICreator::createButtonWithTitle_titleColor_font_target_action(
+            "保存", gfx::Color::black(), font, {});
+        EXPECT_EQ(button->frame().size, gfx::Size(text.width + extra, text.height + extra))
+            << device;
         EXPECT_EQ(button->buttonType(), ui::ButtonType::Custom);
     }
 }
@@ -93,9 +101,11 @@ TEST_F(ViewBuildersTest, CropAndFitArithmetic) {
     EXPECT_EQ(crop->pixelWidth(), 200);
     EXPECT_NEAR(crop->size().height, 100, 1e-9);
     EXPECT_FALSE(PLEUICreator::getCircumscribedImage_withSize(nullptr, gfx::Size(100, 100)));
-    EXPECT_NEAR(PLEUICreator::getInscribedImage_withSize(image, gfx::Size(100, 100))->size().height, 50, 1e-9);
+    EXPECT_NEAR(PLEUICreator::getInscribedImage_withSize(image, gfx::Size(100, 100))->size().height,
+                50, 1e-9);
     auto tall = gfx::Image::fromBitmap(gfx::Bitmap(200, 400));
-    EXPECT_NEAR(PLEUICreator::getInscribedImage_withSize(tall, gfx::Size(100, 100))->size().height, 100, 1e-9);
+    EXPECT_NEAR(PLEUICreator::getInscribedImage_withSize(tall, gfx::Size(100, 100))->size().height,
+                100, 1e-9);
 }
 
 TEST_F(ViewBuildersTest, CachedResourceFallbacks) {
@@ -105,7 +115,8 @@ TEST_F(ViewBuildersTest, CachedResourceFallbacks) {
     EXPECT_FALSE(PLEUICreator::createImageViewFromCachedImagename_fixedHeight(id, 50));
     EXPECT_FALSE(PLEUICreator::createImageViewFromCachedImagename_fixedWidth(id, 50));
     EXPECT_EQ(PLEUICreator::createImageViewFromCachedImagename(id)->frame().size, gfx::Size(0, 0));
-    auto fallback = PLEUICreator::createImageViewFromCachedImagename_fixedHeight(std::string("pic"), 50);
+    auto fallback =
+        PLEUICreator::createImageViewFromCachedImagename_fixedHeight(std::string("pic"), 50);
     ASSERT_TRUE(fallback);
     EXPECT_NEAR(fallback->frame().height(), 50, 1e-9);
 

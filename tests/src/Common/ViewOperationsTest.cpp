@@ -3,25 +3,26 @@
 
 #include <sndfile.h>
 
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <vector>
 
 #include "CommonTestWorld.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PathTools.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Font.h"
 #include "gfx/GradientLayer.h"
-#include "gfx/TextLayout.h"
 #include "gfx/Image.h"
+#include "gfx/TextLayout.h"
 #include "gfx/TextMeasurer.h"
 #include "src/Common/AnswerItemButton.h"
 #include "src/Common/HelperImageView.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PLEUICreator.h"
+#include "src/Common/PathTools.h"
 #include "testing/AlertDriver.h"
+#include "testing/TestWorld.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
@@ -30,7 +31,6 @@
 #include "ui/Label.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
-#include "testing/TestWorld.h"
 
 namespace {
 
@@ -47,11 +47,12 @@ gfx::ImagePtr marked(int w, int h) {
 }
 
 bool near(const gfx::Color& a, const gfx::Color& b) {
-    return std::abs(a.r - b.r) < 0.05 && std::abs(a.g - b.g) < 0.05 && std::abs(a.b - b.b) < 0.05 && std::abs(a.a - b.a) < 0.05;
+    return std::abs(a.r - b.r) < 0.05 && std::abs(a.g - b.g) < 0.05 && std::abs(a.b - b.b) < 0.05 &&
+           std::abs(a.a - b.a) < 0.05;
 }
 
 class ViewOperationsTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         commontest::resetWorld(1);
@@ -83,8 +84,8 @@ TEST_F(ViewOperationsTest, RotationTurnsThePictureByTheOrientationCode) {
         gfx::Point redSample, blueSample;
     };
     const std::vector<Case> cases = {
-        {0, {100, 50}, {0, 0}, {50, 10}, {50, 40}},  // upright copy
-        {7, {100, 50}, {0, 0}, {50, 10}, {50, 40}},  // unknown codes are upright too
+        {0, {100, 50}, {0, 0}, {50, 10}, {50, 40}},    // upright copy
+        {7, {100, 50}, {0, 0}, {50, 10}, {50, 40}},    // unknown codes are upright too
         {1, {100, 50}, {99, 49}, {50, 40}, {50, 10}},  // half a turn
         {2, {50, 100}, {0, 99}, {10, 50}, {40, 50}},   // counter-clockwise: top edge to the left
         {3, {50, 100}, {49, 0}, {40, 50}, {10, 50}},   // clockwise: top edge to the right
@@ -95,9 +96,13 @@ TEST_F(ViewOperationsTest, RotationTurnsThePictureByTheOrientationCode) {
         ASSERT_TRUE(turned) << c.code;
         EXPECT_EQ(turned->size(), c.size) << c.code;
         EXPECT_DOUBLE_EQ(turned->scale(), 1);
-        EXPECT_TRUE(near(turned->bitmap().pixel(int(c.corner.x), int(c.corner.y)), gfx::Color(0, 1, 0, 1))) << c.code;
-        EXPECT_TRUE(near(turned->bitmap().pixel(int(c.redSample.x), int(c.redSample.y)), kRed)) << c.code;
-        EXPECT_TRUE(near(turned->bitmap().pixel(int(c.blueSample.x), int(c.blueSample.y)), kBlue)) << c.code;
+        EXPECT_TRUE(
+            near(turned->bitmap().pixel(int(c.corner.x), int(c.corner.y)), gfx::Color(0, 1, 0, 1)))
+            << c.code;
+        EXPECT_TRUE(near(turned->bitmap().pixel(int(c.redSample.x), int(c.redSample.y)), kRed))
+            << c.code;
+        EXPECT_TRUE(near(turned->bitmap().pixel(int(c.blueSample.x), int(c.blueSample.y)), kBlue))
+            << c.code;
     }
     EXPECT_EQ(PLECommonTools::image_rotation(nullptr, 2), nullptr);
 }
@@ -161,8 +166,10 @@ TEST_F(ViewOperationsTest, ComposedPictureMeasuresTheSecondRectFromTheBottomLeft
     blue.fill(kBlue);
     gfx::Bitmap red(10, 10);
     red.fill(kRed);
-    const auto composed = PLEUICreator::getEmergedImageFromFirstImage_firstSize_secondImage_secondRect(
-        gfx::Image::fromBitmap(std::move(blue)), gfx::Size(100, 100), gfx::Image::fromBitmap(std::move(red)), gfx::Rect(0, 0, 10, 10));
+    const auto composed =
+        PLEUICreator::getEmergedImageFromFirstImage_firstSize_secondImage_secondRect(
+            gfx::Image::fromBitmap(std::move(blue)), gfx::Size(100, 100),
+            gfx::Image::fromBitmap(std::move(red)), gfx::Rect(0, 0, 10, 10));
     ASSERT_TRUE(composed);
     EXPECT_EQ(composed->size(), gfx::Size(100, 100));
     EXPECT_TRUE(near(composed->bitmap().pixel(5, 95), kRed));
@@ -177,15 +184,16 @@ TEST_F(ViewOperationsTest, AnswerButtonsFromPicturesTakeTheirSizeByDevice) {
         gfx::Size frame;
     };
     const std::vector<Case> cases = {
-        {"tablet", 0, {}, {200, 100}},      {"phone-4.7", 0, {}, {100, 50}},
-        {"tablet", 50, {}, {100, 50}},      {"phone-4.7", 50, {}, {50, 25}},
+        {"tablet", 0, {}, {200, 100}},     {"phone-4.7", 0, {}, {100, 50}},
+        {"tablet", 50, {}, {100, 50}},     {"phone-4.7", 50, {}, {50, 25}},
         {"tablet", 0, {60, 60}, {60, 60}},  // cropped to fill the size
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
         int taps = 0;
-        auto button = PLEUICreator::createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType_specifiedHeight_circumscribedSize(
-            "pic", "pic", [&taps](ui::Control&) { ++taps; }, 0, c.height, c.crop);
+        auto button = PLEUICreator::
+            createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType_specifiedHeight_circumscribedSize(
+                "pic", "pic", [&taps](ui::Control&) { ++taps; }, 0, c.height, c.crop);
         ASSERT_TRUE(button);
         EXPECT_EQ(button->className(), "AnswerItemButton");
         EXPECT_EQ(button->buttonType(), ui::ButtonType::Custom);
@@ -204,8 +212,9 @@ TEST_F(ViewOperationsTest, AnswerButtonWithABrokenResourceTurnsWhiteAndWarnsOnce
     const auto path = PathTools::getResourcePath(id);
     ASSERT_TRUE(path);
     ASSERT_TRUE(PLECommonTools::saveData_toFile(base::Bytes{'n', 'o', 't'}, *path));
-    auto button = PLEUICreator::createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType_specifiedHeight_circumscribedSize(
-        id, id, nullptr, 1, 0, gfx::Size(80, 40));
+    auto button = PLEUICreator::
+        createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType_specifiedHeight_circumscribedSize(
+            id, id, nullptr, 1, 0, gfx::Size(80, 40));
     EXPECT_EQ(button->frame(), gfx::Rect(0, 0, 80, 40));
     EXPECT_EQ(button->backgroundColor(), gfx::Color::white());
     ui::testing::AlertDriver driver;
@@ -213,20 +222,23 @@ TEST_F(ViewOperationsTest, AnswerButtonWithABrokenResourceTurnsWhiteAndWarnsOnce
     ASSERT_TRUE(driver.frontAlert());
     EXPECT_EQ(driver.frontAlert()->title, "提示");
     // A missing bundle picture (no file at all) gets the same look but no warning.
-    auto missing = PLEUICreator::createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType("nothing", "nothing", nullptr, 0);
+    auto missing =
+        PLEUICreator::createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType(
+            "nothing", "nothing", nullptr, 0);
     EXPECT_EQ(missing->frame(), gfx::Rect(0, 0, 0, 0));
     EXPECT_EQ(missing->backgroundColor(), gfx::Color::white());
 }
 
 TEST_F(ViewOperationsTest, AnswerButtonWithATitleWrapsToTheFrameWidth) {
     const gfx::Font font = gfx::Font::systemFont(20);
-    auto single = PLEUICreator::createAnswerButtonWithTitle_titleColor_font_target_action("apple", kRed, font, nullptr);
+    auto single = PLEUICreator::createAnswerButtonWithTitle_titleColor_font_target_action(
+        "apple", kRed, font, nullptr);
     EXPECT_NEAR(single->frame().width(), 50, 1e-6);  // 5 characters of half an em
     EXPECT_EQ(single->titleForState(ui::ControlState::Highlighted), "apple");
     EXPECT_EQ(single->titleColorForState(ui::ControlState::Highlighted), kRed);
 
-    auto wrapped = PLEUICreator::createAnswerButtonWithTitle_titleColor_font_frame_target_action("apple pie with cream", kRed, font,
-                                                                                              gfx::Rect(0, 0, 60, 10), nullptr);
+    auto wrapped = PLEUICreator::createAnswerButtonWithTitle_titleColor_font_frame_target_action(
+        "apple pie with cream", kRed, font, gfx::Rect(0, 0, 60, 10), nullptr);
     EXPECT_EQ(wrapped->titleLabel()->numberOfLines(), 0);
     EXPECT_LE(wrapped->bounds().width(), 60);
     EXPECT_GT(wrapped->bounds().height(), 2 * 20);  // more than two lines for a 60-point width
@@ -250,7 +262,8 @@ TEST_F(ViewOperationsTest, BackButtonTextWidthAndArrowByDeviceAndColour) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
-        auto item = PLECommonTools::createBackButtonItemWithTitle_color_target_action(c.title, c.color, nullptr);
+        auto item = PLECommonTools::createBackButtonItemWithTitle_color_target_action(
+            c.title, c.color, nullptr);
         auto button = std::dynamic_pointer_cast<ui::Button>(item->customView());
         ASSERT_TRUE(button);
         EXPECT_EQ(button->titleForState(ui::ControlState::Normal), c.text);
@@ -260,7 +273,9 @@ TEST_F(ViewOperationsTest, BackButtonTextWidthAndArrowByDeviceAndColour) {
         EXPECT_DOUBLE_EQ(button->frame().height(), 44);
         EXPECT_NEAR(button->imageEdgeInsets().right, w, 1e-6);
         ASSERT_TRUE(button->imageForState(ui::ControlState::Normal)) << c.device;
-        EXPECT_NEAR(button->imageForState(ui::ControlState::Normal)->size().width, c.arrowWidth, 1e-6) << c.device;
+        EXPECT_NEAR(button->imageForState(ui::ControlState::Normal)->size().width, c.arrowWidth,
+                    1e-6)
+            << c.device;
     }
 }
 
@@ -273,8 +288,8 @@ TEST_F(ViewOperationsTest, LabelFontShrinksOnlyFromEighteenUpAndStopsAtSeventeen
         return label;
     };
     // Fits at 19: the limit is the height at 19 plus the margin.
-    const double at19 = PLECommonTools::getTextHeight_byFont_text_constrainedToSize(gfx::LineBreakMode::WordWrap, gfx::Font(name, 19), "abc",
-                                                                                   gfx::Size(1000, 0));
+    const double at19 = PLECommonTools::getTextHeight_byFont_text_constrainedToSize(
+        gfx::LineBreakMode::WordWrap, gfx::Font(name, 19), "abc", gfx::Size(1000, 0));
     struct Case {
         double start;
         double limit;
@@ -287,14 +302,16 @@ TEST_F(ViewOperationsTest, LabelFontShrinksOnlyFromEighteenUpAndStopsAtSeventeen
     };
     for (const auto& c : cases) {
         auto label = makeLabel();
-        PLECommonTools::resetLabelFont_fontName_fontSize_constrainedToSize(label, name, c.start, gfx::Size(1000, c.limit));
+        PLECommonTools::resetLabelFont_fontName_fontSize_constrainedToSize(
+            label, name, c.start, gfx::Size(1000, c.limit));
         EXPECT_DOUBLE_EQ(label->font().pointSize(), c.expected) << c.start;
         EXPECT_LE(label->frame().height(), c.limit);
     }
     // A label already within the limit is left alone.
     auto fits = ui::Label::create(gfx::Rect(0, 0, 300, 20));
     fits->setFont(gfx::Font(name, 30));
-    PLECommonTools::resetLabelFont_fontName_fontSize_constrainedToSize(fits, name, 22, gfx::Size(1000, 25));
+    PLECommonTools::resetLabelFont_fontName_fontSize_constrainedToSize(fits, name, 22,
+                                                                       gfx::Size(1000, 25));
     EXPECT_DOUBLE_EQ(fits->font().pointSize(), 30);
 }
 
@@ -327,7 +344,8 @@ TEST_F(ViewOperationsTest, IndicatorIsRedOnlyAtItsFirstOccurrence) {
     EXPECT_DOUBLE_EQ(text.attributesAt(0).font->pointSize(), 16);
 
     PLECommonTools::resetTextViewPosition_withIndicator_autoScroll(textView, "missing", true);
-    for (const auto& run : textView->attributedText().runs()) EXPECT_EQ(run.attributes.foregroundColor, gfx::Color::black());
+    for (const auto& run : textView->attributedText().runs())
+        EXPECT_EQ(run.attributes.foregroundColor, gfx::Color::black());
 }
 
 TEST_F(ViewOperationsTest, HelpPictureIsOfferedOnceForEachKey) {
@@ -349,7 +367,8 @@ TEST_F(ViewOperationsTest, HelpPictureInAContainerHasAContinueButtonAndShowsOnce
     auto helper = std::dynamic_pointer_cast<HelperImageView>(container->subviews()[0]);
     ASSERT_TRUE(helper);
     EXPECT_TRUE(helper->needContinueButton());
-    EXPECT_EQ(helper->frame().size, gfx::Size(200, 100));  // 2048 is wider than the picture: full size
+    EXPECT_EQ(helper->frame().size,
+              gfx::Size(200, 100));  // 2048 is wider than the picture: full size
     EXPECT_EQ(helper->center(), gfx::Point(512, 384));
     // Gestures do not dismiss it; the button does.
     helper->handleGesture();
@@ -383,10 +402,13 @@ TEST_F(ViewOperationsTest, VoiceDurationIsWholeSecondsAndAtLeastOne) {
     base::FileManager::createDirectory(documents);
     writeWav(documents + "/long.wav", 2.9);
     writeWav(documents + "/short.wav", 0.4);
-    ASSERT_TRUE(base::FileManager::writeFileAtomically(documents + "/broken.wav", base::Bytes{'R', 'I', 'F', 'F'}));
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(documents + "/broken.wav",
+                                                       base::Bytes{'R', 'I', 'F', 'F'}));
     const std::vector<std::pair<std::string, std::int64_t>> cases = {
-        {"long.wav", 2}, {"short.wav", 1}, {"missing.wav", 1}, {"broken.wav", 1}, {"../long.wav", 1}, {"", 1}};
-    for (const auto& [name, seconds] : cases) EXPECT_EQ(PLECommonTools::getVoiceDurationWithFileName(name), seconds) << name;
+        {"long.wav", 2},   {"short.wav", 1},   {"missing.wav", 1},
+        {"broken.wav", 1}, {"../long.wav", 1}, {"", 1}};
+    for (const auto& [name, seconds] : cases)
+        EXPECT_EQ(PLECommonTools::getVoiceDurationWithFileName(name), seconds) << name;
 }
 
 TEST_F(ViewOperationsTest, SmallViewSettingsAndScreenshots) {

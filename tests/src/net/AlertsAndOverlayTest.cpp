@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "src/Common/PLENoMoreAlertManager.h"
 #include "NetTestWorld.h"
 #include "net/Reachability.h"
 #include "src/Common/FirstTimeGuideManager.h"
+#include "src/Common/PLENoMoreAlertManager.h"
 #include "testing/AlertDriver.h"
 #include "ui/View.h"
 
@@ -16,7 +16,7 @@ using devserver::RouteOverride;
 using nettest::RecordingDelegate;
 
 class AlertsAndOverlayTest : public nettest::NetUIWorld {
-protected:
+  protected:
     void SetUp() override {
         NetUIWorld::SetUp();
         // The app's own alerts, not the recording hook of the other tests.
@@ -133,10 +133,12 @@ TEST_F(AlertsAndOverlayTest, WaitingOverlayCoversTheOwnersViewUntilTheAnswer) {
         std::optional<std::string> message;
         int status;  // of the answer
     };
-    const Case cases[] = {{std::string("正在登录..."), 0}, {std::nullopt, 0}, {std::string("正在加载"), 500}};
+    const Case cases[] = {
+        {std::string("正在登录..."), 0}, {std::nullopt, 0}, {std::string("正在加载"), 500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.value_or("(none)") + " " + std::to_string(c.status));
-        RouteOverride slow = c.status ? RouteOverride::answering(c.status) : RouteOverride::delayed(0);
+        RouteOverride slow =
+            c.status ? RouteOverride::answering(c.status) : RouteOverride::delayed(0);
         slow.delaySeconds = 0.3;
         server_.setOverride("/config", slow);
         delegate_->done = false;

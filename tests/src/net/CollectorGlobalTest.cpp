@@ -7,14 +7,16 @@
 namespace {
 
 class CollectorGlobalTest : public TestWorld {
-protected:
+  protected:
     PLEDataCollectorGlobal& g() { return PLEDataCollectorGlobal::sharedInstance(); }
 };
 
 TEST_F(CollectorGlobalTest, CurrentCourseTakesOnlyTheKeysPresent) {
-    g().setCurrentCourseInfoByCourseInfo(base::Value::dictionary({{"id", "c1"}, {"course_type", "A"}, {"price", 30}}));
+    g().setCurrentCourseInfoByCourseInfo(
+        base::Value::dictionary({{"id", "c1"}, {"course_type", "A"}, {"price", 30}}));
     EXPECT_EQ(g().currentCourseInfo().courseType, "A");
-    g().setCurrentCourseInfoByCourseInfo(base::Value::dictionary({{"courseType", "B"}, {"course_type", "A"}}));
+    g().setCurrentCourseInfoByCourseInfo(
+        base::Value::dictionary({{"courseType", "B"}, {"course_type", "A"}}));
     EXPECT_EQ(g().currentCourseInfo().courseType, "B");
     EXPECT_EQ(g().currentCourseInfo().price, 30);  // no "price": the earlier one stays
     EXPECT_EQ(g().currentCourseInfo().courseId, "c1");

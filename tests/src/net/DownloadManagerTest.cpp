@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include "src/Common/PathTools.h"
 #include "NetTestWorld.h"
 #include "base/Crypto.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
-#include "src/net/StudyResourceChecker.h"
+#include "services/CallRecord.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/net/StudentDownloadManager.h"
-#include "services/CallRecord.h"
+#include "src/net/StudyResourceChecker.h"
 #include "src/net/TeacherDownloadManager.h"
-#include "src/Common/TeacherGlobal.h"
 #include "src/storage/StudentStorageWrapper.h"
 
 namespace {
@@ -30,9 +30,10 @@ struct Outcome : DownloadManagerDelegate {
 };
 
 class DownloadManagerTest : public nettest::NetWorld {
-protected:
+  protected:
     std::vector<std::string> courseIds(const char* course) {
-        const auto text = base::FileManager::readText(server_.contentRoot() + "/courses/" + course + ".resources.json");
+        const auto text = base::FileManager::readText(server_.contentRoot() + "/courses/" + course +
+                                                      ".resources.json");
         std::vector<std::string> ids;
         const base::Value list = base::Json::parse(*text).value;
         for (const auto& v : list.items()) ids.push_back(v.string());
@@ -43,7 +44,8 @@ protected:
     std::map<std::string, base::Value> resourceReports() {
         std::map<std::string, base::Value> reports;
         for (const auto& call : services::CallRecord::callsOf("EventReporter")) {
-            if (call.call == "resourceMonitor") reports[call.detail.get("resourceId").string()] = call.detail;
+            if (call.call == "resourceMonitor")
+                reports[call.detail.get("resourceId").string()] = call.detail;
         }
         return reports;
     }
@@ -63,7 +65,8 @@ TEST_F(DownloadManagerTest, WholeCourseWithACorruptAndAMissingFile) {
     const std::string missing = "0123456789abcdef0123456789abcdef";
     ids.push_back(missing);
     ids.push_back("../../etc/passwd");  // not an identifier: never becomes a path
-    server_.setOverride("/teacher/exercise/c1/data/" + corrupt, RouteOverride::brokenBody(devserver::BodyFault::Truncated));
+    server_.setOverride("/teacher/exercise/c1/data/" + corrupt,
+                        RouteOverride::brokenBody(devserver::BodyFault::Truncated));
 
     int stored = 0;
     auto observer = base::NotificationCenter::defaultCenter().addObserver(
@@ -121,7 +124,8 @@ TEST_F(DownloadManagerTest, WholeCourseWithACorruptAndAMissingFile) {
 TEST_F(DownloadManagerTest, ACompleteRunFinishesOnceAndAnEmptyListEndsAtOnce) {
     auto outcome = std::make_shared<Outcome>();
     OnlineConfigParameters::setForTesting("UmDownloadWorkerCount", base::Value("3"));
-    auto manager = DownloadManager::create<TeacherDownloadManager>(courseIds("c2"), std::string("c2"));
+    auto manager =
+        DownloadManager::create<TeacherDownloadManager>(courseIds("c2"), std::string("c2"));
     EXPECT_EQ(manager->serverCommunicatorArray().size(), 3u);
     manager->setDelegate(outcome);
     manager->download();
@@ -129,7 +133,8 @@ TEST_F(DownloadManagerTest, ACompleteRunFinishesOnceAndAnEmptyListEndsAtOnce) {
     EXPECT_EQ(outcome->finished, 1);
     EXPECT_EQ(outcome->failed, 0);
 
-    auto empty = DownloadManager::create<TeacherDownloadManager>(courseIds("c2"), std::string("c2"));
+    auto empty =
+        DownloadManager::create<TeacherDownloadManager>(courseIds("c2"), std::string("c2"));
     empty->setDelegate(outcome);
     EXPECT_FALSE(empty->download());
     EXPECT_EQ(outcome->finished, 2);
@@ -138,7 +143,8 @@ TEST_F(DownloadManagerTest, ACompleteRunFinishesOnceAndAnEmptyListEndsAtOnce) {
 TEST_F(DownloadManagerTest, AnExpiredLoginEndsTheRunAsFailed) {
     CommonInfoPersistenceManager::saveTokenId(std::string("expired"));
     auto outcome = std::make_shared<Outcome>();
-    auto manager = DownloadManager::create<TeacherDownloadManager>(courseIds("c3"), std::string("c3"));
+    auto manager =
+        DownloadManager::create<TeacherDownloadManager>(courseIds("c3"), std::string("c3"));
     // Resources need no token on this service; make the data server refuse the login.
     server_.setOverride("/teacher/exercise/*", RouteOverride::answering(401));
     manager->setDelegate(outcome);
@@ -155,9 +161,10 @@ TEST_F(DownloadManagerTest, EachResourceThatCouldNotBeFetchedIsReported) {
     std::vector<std::string> ids = courseIds("c2");
     ASSERT_GE(ids.size(), 2u);
     const std::string missing = "0123456789abcdef0123456789abcdef";  // the server answers 404
-    const std::string dropped = ids[0];                               // the connection breaks
+    const std::string dropped = ids[0];                              // the connection breaks
     ids.push_back(missing);
-    server_.setOverride("/teacher/exercise/c2/data/" + dropped, RouteOverride::droppingConnection());
+    server_.setOverride("/teacher/exercise/c2/data/" + dropped,
+                        RouteOverride::droppingConnection());
 
     auto outcome = std::make_shared<Outcome>();
     auto manager = DownloadManager::create<TeacherDownloadManager>(ids, std::string("c2"));
@@ -176,7 +183,8 @@ TEST_F(DownloadManagerTest, EachResourceThatCouldNotBeFetchedIsReported) {
         EXPECT_EQ(r.get("userId").string(), "42");
         EXPECT_EQ(r.get("role").integerValue(), 1);
         EXPECT_EQ(r.get("courseId").string(), "course-9");
-        EXPECT_EQ(r.get("serverAddress").string(), ServerManager::sharedInstance().getHost().value_or("?"));
+        EXPECT_EQ(r.get("serverAddress").string(),
+                  ServerManager::sharedInstance().getHost().value_or("?"));
         EXPECT_EQ(r.get("opteration").integerValue(), 0);
         EXPECT_EQ(r.get("opterationResult").integerValue(), 1);
         recordIds.insert(r.get("recordId").string());
@@ -274,10 +282,13 @@ TEST_F(DownloadManagerTest, CancellingWhileFilesAreCheckedMeansSilence) {
 }
 
 TEST_F(DownloadManagerTest, SpeedIsAveragedOverOneHundredSamples) {
-    auto manager = DownloadManager::create<TeacherDownloadManager>(std::vector<std::string>{}, std::nullopt);
+    auto manager =
+        DownloadManager::create<TeacherDownloadManager>(std::vector<std::string>{}, std::nullopt);
     std::vector<float> reports;
     auto observer = base::NotificationCenter::defaultCenter().addObserver(
-        "UpdateSpeed", [&](const base::Notification& n) { reports.push_back(n.userInfo.get("DownloadSpeed").floatValue()); });
+        "UpdateSpeed", [&](const base::Notification& n) {
+            reports.push_back(n.userInfo.get("DownloadSpeed").floatValue());
+        });
     manager->serverCommunicatorArray()[0]->setSpeed(50);
     manager->serverCommunicatorArray()[1]->setSpeed(25);
     base::RunLoop::main().runFor(1.005);
@@ -290,8 +301,10 @@ TEST_F(DownloadManagerTest, SpeedIsAveragedOverOneHundredSamples) {
 TEST_F(DownloadManagerTest, ResourceCheckCollectsAndFindsMissingIds) {
     const base::Value items = base::Json::parse(R"([
         {"type": 1, "right": ["a", "b"], "wrong": ["c"], "image": "d"},
-        {"type": "3", "right": ["x"], "voice": "v"}])").value;
-    EXPECT_EQ(StudyResourceChecker::getMissedResources(items), (std::vector<std::string>{"a", "b", "c", "d", "v"}));
+        {"type": "3", "right": ["x"], "voice": "v"}])")
+                                  .value;
+    EXPECT_EQ(StudyResourceChecker::getMissedResources(items),
+              (std::vector<std::string>{"a", "b", "c", "d", "v"}));
 
     const std::string present = "00112233445566778899aabbccddeeff";
     const std::string absent = "ffeeddccbbaa99887766554433221100";
@@ -301,14 +314,17 @@ TEST_F(DownloadManagerTest, ResourceCheckCollectsAndFindsMissingIds) {
     EXPECT_EQ(StudyResourceChecker::getUnDownloadedResources({absent, present, absent, present}),
               (std::vector<std::string>{absent, absent}));
     OnlineConfigParameters::setForTesting("UmVerifyResource", base::Value(1));
-    EXPECT_EQ(StudyResourceChecker::getUnDownloadedResources({present}), (std::vector<std::string>{present}));
+    EXPECT_EQ(StudyResourceChecker::getUnDownloadedResources({present}),
+              (std::vector<std::string>{present}));
     EXPECT_TRUE(StudyResourceChecker::isAllFilesDownloaded({}));
     EXPECT_FALSE(StudyResourceChecker::hasUndownloadedResource({}));
 }
 
 TEST_F(DownloadManagerTest, EditionsCreditTheirCurrentBookAndTheStudentFetchesFromItsAddress) {
     TeacherGlobal::sharedInstance().setCurrentBookId(std::string("t-7"));
-    EXPECT_EQ(DownloadManager::create<TeacherDownloadManager>(courseIds("c2"))->currentDownloadBookId(), "t-7");
+    EXPECT_EQ(
+        DownloadManager::create<TeacherDownloadManager>(courseIds("c2"))->currentDownloadBookId(),
+        "t-7");
 
     base::UserDefaults::standard().setInteger_forKey(0, "AppType");
     ASSERT_TRUE(PathTools::createFolderIfFileNotExists(*PathTools::getUserStorageInfoPath()));

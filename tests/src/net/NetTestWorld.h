@@ -15,36 +15,36 @@
 #include "base/Settings.h"
 #include "base/TestReset.h"
 #include "base/UserDefaults.h"
+#include "devserver/Server.h"
+#include "net/HttpRequest.h"
+#include "services/ChatClient.h"
+#include "services/UsageAnalytics.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/ProgressWrapper.h"
 #include "src/Common/SimpleOnceAlert.h"
-#include "devserver/Server.h"
-#include "testing/TestWorld.h"
-#include "net/HttpRequest.h"
+#include "src/exam/TestInfoManager.h"
 #include "src/net/NetworkTools.h"
 #include "src/net/OnlineConfigParameters.h"
 #include "src/net/ReachabilityManager.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "services/ChatClient.h"
-#include "services/UsageAnalytics.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
+#include "testing/TestWorld.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/TouchRouter.h"
 #include "ui/Window.h"
-#include "src/storage/StorageEnvironment.h"
-#include "src/exam/TestInfoManager.h"
-#include "src/tracking/PLEDataCollector.h"
 
 namespace nettest {
 
 // Records every delegate callback in order.
 class RecordingDelegate : public ServerCommunicatorDelegate {
-public:
+  public:
     std::vector<std::string> events;
     int lastStatus = 0;
     std::string lastBody;
@@ -56,7 +56,8 @@ public:
     void handleReceivedResponseHeaders(net::HttpRequest&) override { events.push_back("headers"); }
     void handleRequestCompletion(net::HttpRequest& r) override { record("completion", r); }
     void handleRequestFail(net::HttpRequest& r) override { record("fail", r); }
-    void handleRequestCompletion_additionalInfo(net::HttpRequest& r, const base::Value& info) override {
+    void handleRequestCompletion_additionalInfo(net::HttpRequest& r,
+                                                const base::Value& info) override {
         if (!implementInfoPair) return;  // as an owner that does not override it
         lastInfo = info;
         record("completion+info", r);
@@ -69,7 +70,7 @@ public:
     bool respondsToRequestFail() const override { return implementFail; }
     bool respondsToRequestFail_additionalInfo() const override { return implementInfoPair; }
 
-private:
+  private:
     void record(const char* what, net::HttpRequest& r) {
         events.push_back(what);
         lastStatus = r.responseStatus();
@@ -79,7 +80,7 @@ private:
 };
 
 class NetWorld : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         sandbox_ = base::Sandbox::root();
@@ -91,11 +92,12 @@ protected:
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
         CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
         alerts_.clear();
-        ServerCommunicator::setUnauthorizedAlertPresenter(
-            [this](const std::string& title, const std::string& message, std::function<void()> onOK) {
-                alerts_.push_back(title + "|" + message);
-                pendingOK_ = std::move(onOK);
-            });
+        ServerCommunicator::setUnauthorizedAlertPresenter([this](const std::string& title,
+                                                                 const std::string& message,
+                                                                 std::function<void()> onOK) {
+            alerts_.push_back(title + "|" + message);
+            pendingOK_ = std::move(onOK);
+        });
         unauthorizedPosts_ = 0;
         token_ = base::NotificationCenter::defaultCenter().addObserver(
             "Unauthorized", [this](const base::Notification&) { ++unauthorizedPosts_; });
@@ -114,12 +116,14 @@ protected:
     // Server 1 is the local service; `extra` merges on top of the settings. The server list is
     // made from the settings on first use, so this comes before anything uses it.
     void configureServers(base::Value extra) {
-        base::Value server = base::Value::dictionary(
-            {{"name", "皮林诺云服务器"}, {"host", server_.hostAndPort()}, {"assetUrl", server_.assetHost()}});
+        base::Value server = base::Value::dictionary({{"name", "皮林诺云服务器"},
+                                                      {"host", server_.hostAndPort()},
+                                                      {"assetUrl", server_.assetHost()}});
         base::Value settings = base::Value::dictionary(
-            {{"servers", base::Value::dictionary({{"0", base::Value::dictionary({{"name", "皮林诺本地服务器"},
-                                                                                 {"host", server_.hostAndPort()}})},
-                                                  {"1", server}})}});
+            {{"servers", base::Value::dictionary(
+                             {{"0", base::Value::dictionary({{"name", "皮林诺本地服务器"},
+                                                             {"host", server_.hostAndPort()}})},
+                              {"1", server}})}});
         for (const auto& [k, v] : extra.entries()) settings.set(k, v);
         base::Settings::reloadForTesting(settings);
         ServerManager::registerCommonEnvironment();
@@ -145,7 +149,7 @@ protected:
 // The same world with a screen: a fresh UI (device, application, alerts, touches, the shared
 // overlay) and a key window, for tests that look at what the user sees.
 class NetUIWorld : public NetWorld {
-protected:
+  protected:
     void SetUp() override {
         NetWorld::SetUp();
         window_ = ui::Window::create();

@@ -10,7 +10,7 @@ namespace {
 using Status = net::Reachability::NetworkStatus;
 
 class NetworkToolsTest : public nettest::NetWorld {
-protected:
+  protected:
     void TearDown() override {
         NetworkTools::setLinkProbeForTesting(nullptr);
         net::Reachability::setForcedStatus(std::nullopt);

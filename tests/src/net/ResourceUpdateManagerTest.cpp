@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
 #include "NetTestWorld.h"
 #include "base/Crypto.h"
 #include "base/FileManager.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
 #include "src/storage/CommonStorageWrapper.h"
 #include "testing/AlertDriver.h"
 #include "ui/View.h"
@@ -16,7 +16,7 @@ namespace {
 using devserver::RouteOverride;
 
 class ResourceUpdateManagerTest : public nettest::NetWorld {
-protected:
+  protected:
     void SetUp() override {
         NetWorld::SetUp();
         // The common database lives in the server's folder, which the shell makes at login.
@@ -26,10 +26,13 @@ protected:
         updatable_ = PathTools::getUpdatableResourcePath();
     }
     void write(const std::string& sub, const std::string& text) {
-        ASSERT_TRUE(PathTools::createFolderIfFileNotExists(base::deletingLastPathComponent(updatable_ + "/" + sub)));
+        ASSERT_TRUE(PathTools::createFolderIfFileNotExists(
+            base::deletingLastPathComponent(updatable_ + "/" + sub)));
         ASSERT_TRUE(base::FileManager::writeFileAtomically(updatable_ + "/" + sub, text));
     }
-    std::string asset(const std::string& sub) { return *base::FileManager::readText(server_.contentRoot() + "/assets/res/" + sub); }
+    std::string asset(const std::string& sub) {
+        return *base::FileManager::readText(server_.contentRoot() + "/assets/res/" + sub);
+    }
     // Runs a check and waits for the finish and for the background chain to go quiet.
     void runCheck() {
         int finishes = 0;
@@ -44,7 +47,9 @@ protected:
         } while (server_.requests().size() != seen);
         manager->setDidUpdateResourceFinished(nullptr);
     }
-    std::size_t requestsFor(const std::string& sub) { return server_.requestsTo("/assets/res/" + sub).size(); }
+    std::size_t requestsFor(const std::string& sub) {
+        return server_.requestsTo("/assets/res/" + sub).size();
+    }
     std::string updatable_;
 };
 
@@ -53,21 +58,25 @@ TEST_F(ResourceUpdateManagerTest, ChangedUnchangedAndExcludedFiles) {
     // Unchanged: its verify code matches and the file is there.
     const std::string kf = asset("config/kf.json");
     write("config/kf.json", kf);
-    CommonStorageWrapper::sharedInstance().saveNewVerifyCode_forResourceFileName(base::crypto::md5Hex(kf), "config/kf.json");
+    CommonStorageWrapper::sharedInstance().saveNewVerifyCode_forResourceFileName(
+        base::crypto::md5Hex(kf), "config/kf.json");
     // Changed: an older copy with an older code.
     write("config/avatars.json", "{\"old\":true}");
-    CommonStorageWrapper::sharedInstance().saveNewVerifyCode_forResourceFileName("0000", "config/avatars.json");
+    CommonStorageWrapper::sharedInstance().saveNewVerifyCode_forResourceFileName(
+        "0000", "config/avatars.json");
 
     ASSERT_TRUE(CommonStorageWrapper::sharedInstance().canUpdateJudgeByResourceFileName_verifyCode(
         "config/avatars.json", base::crypto::md5Hex(asset("config/avatars.json"))));
-    ASSERT_FALSE(ResourceUpdateManager::sharedInstance()->checkIfResourceFileEmbeded(base::Value::dictionary(
-        {{"file", "config/avatars.json"}, {"md5", base::crypto::md5Hex(asset("config/avatars.json"))}})));
+    ASSERT_FALSE(ResourceUpdateManager::sharedInstance()->checkIfResourceFileEmbeded(
+        base::Value::dictionary({{"file", "config/avatars.json"},
+                                 {"md5", base::crypto::md5Hex(asset("config/avatars.json"))}})));
     runCheck();
     EXPECT_EQ(requestsFor("config/kf.json"), 0u);
     EXPECT_EQ(requestsFor("config/avatars.json"), 1u);
-    EXPECT_EQ(*base::FileManager::readText(updatable_ + "/config/avatars.json"), asset("config/avatars.json"));
-    EXPECT_EQ(requestsFor("cover/book_7.png"), 0u);   // covers wait for the book shelf
-    EXPECT_EQ(requestsFor("video/intro.txt"), 1u);    // excluded: fetched in the background
+    EXPECT_EQ(*base::FileManager::readText(updatable_ + "/config/avatars.json"),
+              asset("config/avatars.json"));
+    EXPECT_EQ(requestsFor("cover/book_7.png"), 0u);  // covers wait for the book shelf
+    EXPECT_EQ(requestsFor("video/intro.txt"), 1u);   // excluded: fetched in the background
     EXPECT_TRUE(base::FileManager::exists(updatable_ + "/video/intro.txt"));
     EXPECT_EQ(*base::FileManager::readText(updatable_ + "/version"), asset("res.version"));
     EXPECT_EQ(*base::FileManager::readText(updatable_ + "/res.json"), asset("res.json"));
@@ -178,7 +187,8 @@ TEST_F(ResourceUpdateManagerTest, AFailedVersionOrListEndsTheCheckWithoutChanges
 
 TEST_F(ResourceUpdateManagerTest, ABrokenListChangesNothingOnDisk) {
     write("res.json", "{\"files\":[]}");
-    server_.setOverride("/assets/res/res.json", RouteOverride::brokenBody(devserver::BodyFault::NotJson));
+    server_.setOverride("/assets/res/res.json",
+                        RouteOverride::brokenBody(devserver::BodyFault::NotJson));
     runCheck();
     EXPECT_EQ(*base::FileManager::readText(updatable_ + "/res.json"), "{\"files\":[]}");
     EXPECT_FALSE(base::FileManager::exists(updatable_ + "/version"));
@@ -186,26 +196,36 @@ TEST_F(ResourceUpdateManagerTest, ABrokenListChangesNothingOnDisk) {
 
 TEST_F(ResourceUpdateManagerTest, OnlyRelativePathsInsideTheFolderAreAccepted) {
     const std::pair<const char*, bool> cases[] = {
-        {"config/kf.json", true}, {"cover/b.png", true}, {"/etc/passwd", false}, {"../x", false},
-        {"config/../../x", false}, {"a//b", false}, {"", false}, {"./a", false}, {"a\\..\\b", false},
+        {"config/kf.json", true},
+        {"cover/b.png", true},
+        {"/etc/passwd", false},
+        {"../x", false},
+        {"config/../../x", false},
+        {"a//b", false},
+        {"", false},
+        {"./a", false},
+        {"a\\..\\b", false},
     };
-    for (const auto& [path, ok] : cases) EXPECT_EQ(ResourceUpdateManager::isSafeSubPath(path), ok) << path;
+    for (const auto& [path, ok] : cases)
+        EXPECT_EQ(ResourceUpdateManager::isSafeSubPath(path), ok) << path;
 
     auto manager = ResourceUpdateManager::sharedInstance();
     write("excludes.txt", "video/\n\n");
-    EXPECT_FALSE(manager->isExcludesDownloadResource("video/a.mp4"));  // not read before a list arrives
+    EXPECT_FALSE(
+        manager->isExcludesDownloadResource("video/a.mp4"));  // not read before a list arrives
 }
 
 // Covers come on demand, for the books a shelf shows, with the shared overlay in its view.
 class CoverDownloadTest : public nettest::NetUIWorld {
-protected:
+  protected:
     void SetUp() override {
         NetUIWorld::SetUp();
         ASSERT_TRUE(PathTools::createFolderIfFileNotExists(PathTools::getHostStorageInfoPath()));
         CommonStorageWrapper::sharedInstance().initialize();
         updatable_ = PathTools::getUpdatableResourcePath();
         // The list of the last check names the covers.
-        const auto list = base::FileManager::readFile(server_.contentRoot() + "/assets/res/res.json");
+        const auto list =
+            base::FileManager::readFile(server_.contentRoot() + "/assets/res/res.json");
         ASSERT_TRUE(list);
         ASSERT_TRUE(PLECommonTools::saveData_toFile(*list, updatable_ + "/res.json"));
         view_ = ui::View::create(gfx::Rect(0, 0, 600, 400));
@@ -232,10 +252,12 @@ protected:
 
 TEST_F(CoverDownloadTest, OnlyTheAskedCoversThatNeedItAreFetchedAfterAPing) {
     server_.setOverride("/assets/res/cover/book_7.png", RouteOverride::delayed(0.3));
-    manager_->downloadCoverResourceByPathArray_hud({"cover/book_7.png", "cover/none.png", "config/kf.json"}, view_);
+    manager_->downloadCoverResourceByPathArray_hud(
+        {"cover/book_7.png", "cover/none.png", "config/kf.json"}, view_);
     EXPECT_EQ(hudText(), "资源更新中...");
     ASSERT_TRUE(runUntil([&] { return hudText() == "资源更新中(1/1)"; }));
-    EXPECT_TRUE(ui::Application::sharedApplication().isIdleTimerDisabled());  // the screen stays lit
+    EXPECT_TRUE(
+        ui::Application::sharedApplication().isIdleTimerDisabled());  // the screen stays lit
     ASSERT_TRUE(runUntil([&] { return finishes_ == 1; }));
     base::RunLoop::main().runFor(0.5);
 

@@ -12,21 +12,24 @@
 
 namespace {
 
-using nettest::NetWorld;
-using nettest::RecordingDelegate;
 using devserver::Pairs;
 using devserver::RouteOverride;
+using nettest::NetWorld;
+using nettest::RecordingDelegate;
 
 class ServerCommunicatorTest : public NetWorld {
-protected:
-    std::shared_ptr<TeacherServerCommunicator> client_ = std::make_shared<TeacherServerCommunicator>();
+  protected:
+    std::shared_ptr<TeacherServerCommunicator> client_ =
+        std::make_shared<TeacherServerCommunicator>();
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
 
     void SetUp() override {
         NetWorld::SetUp();
         client_->prepare_loadingInView(delegate_, nullptr);
     }
-    void waitDone() { ASSERT_TRUE(runUntil([&] { return delegate_->done; })); }
+    void waitDone() {
+        ASSERT_TRUE(runUntil([&] { return delegate_->done; }));
+    }
 };
 
 // One row per endpoint: what is called, and what the service must receive.
@@ -43,106 +46,353 @@ struct EndpointCase {
 TEST_F(ServerCommunicatorTest, EachEndpointSendsItsMethodPathQueryAndBody) {
     const std::string t = "dev-token-teacher";
     const std::vector<EndpointCase> cases = {
-        {"login", [](auto& c) { c.loginWithUsername_password("teacher", "teach123"); }, "POST", "/login", {},
+        {"login",
+         [](auto& c) { c.loginWithUsername_password("teacher", "teach123"); },
+         "POST",
+         "/login",
+         {},
          {{"username", "teacher"}, {"password", "teach123"}}},
-        {"account", [](auto& c) { c.getAccountInfo(); }, "GET", "/user/me", {{"access_token", t}}, {}},
-        {"nickname", [](auto& c) { c.changeNickname("Miss Li"); }, "POST", "/user/changeNickname",
-         {{"access_token", t}}, {{"name", "Miss Li"}}},
-        {"password", [](auto& c) { c.changePasswordWithCurrentPassword_newPassword("old123", "new12345"); }, "POST",
-         "/user/changePassword", {{"access_token", t}}, {{"password", "old123"}, {"newPassword", "new12345"}}},
-        {"reset", [](auto& c) { c.getBackPassword("li@example.com"); }, "POST", "/accounts/password/reset", {},
+        {"account",
+         [](auto& c) { c.getAccountInfo(); },
+         "GET",
+         "/user/me",
+         {{"access_token", t}},
+         {}},
+        {"nickname",
+         [](auto& c) { c.changeNickname("Miss Li"); },
+         "POST",
+         "/user/changeNickname",
+         {{"access_token", t}},
+         {{"name", "Miss Li"}}},
+        {"password",
+         [](auto& c) { c.changePasswordWithCurrentPassword_newPassword("old123", "new12345"); },
+         "POST",
+         "/user/changePassword",
+         {{"access_token", t}},
+         {{"password", "old123"}, {"newPassword", "new12345"}}},
+        {"reset",
+         [](auto& c) { c.getBackPassword("li@example.com"); },
+         "POST",
+         "/accounts/password/reset",
+         {},
          {{"q", "li@example.com"}}},
-        {"profile", [](auto& c) { c.modifyProfile(base::Value::dictionary({{"email", "a@b.cn"}})); }, "POST",
-         "/user/profile", {{"access_token", t}}, {{"email", "a@b.cn"}}},
-        {"avatar", [](auto& c) { c.postAvatar("http://img/x.jpg"); }, "POST", "/user/profile", {{"access_token", t}},
+        {"profile",
+         [](auto& c) {
+             c.modifyProfile(base::Value::dictionary({{"email", "a@b.cn"}}));
+         },
+         "POST",
+         "/user/profile",
+         {{"access_token", t}},
+         {{"email", "a@b.cn"}}},
+        {"avatar",
+         [](auto& c) { c.postAvatar("http://img/x.jpg"); },
+         "POST",
+         "/user/profile",
+         {{"access_token", t}},
          {{"figure", "http://img/x.jpg"}}},
         {"signup empty extras",
-         [](auto& c) { c.submitRegisterInfoWithUsername_password_nickname_avatar("amy", "pw123456", "", ""); }, "POST",
-         "/signup", {}, {{"username", "amy"}, {"password", "pw123456"}}},
+         [](auto& c) {
+             c.submitRegisterInfoWithUsername_password_nickname_avatar("amy", "pw123456", "", "");
+         },
+         "POST",
+         "/signup",
+         {},
+         {{"username", "amy"}, {"password", "pw123456"}}},
         {"signup full",
-         [](auto& c) { c.submitRegisterInfoWithUsername_password_nickname_avatar("amy", "pw", "Amy", "http://f"); },
-         "POST", "/signup", {}, {{"username", "amy"}, {"password", "pw"}, {"nickname", "Amy"}, {"figure_url", "http://f"}}},
-        {"invitation", [](auto& c) { c.verifyInvitationCode("A&B"); }, "GET", "/register", {{"invcode", "A&B"}}, {}},
-        {"check name", [](auto& c) { c.checkUsername("li lei"); }, "GET", "/register", {{"username", "li lei"}}, {}},
+         [](auto& c) {
+             c.submitRegisterInfoWithUsername_password_nickname_avatar("amy", "pw", "Amy",
+                                                                       "http://f");
+         },
+         "POST",
+         "/signup",
+         {},
+         {{"username", "amy"},
+          {"password", "pw"},
+          {"nickname", "Amy"},
+          {"figure_url", "http://f"}}},
+        {"invitation",
+         [](auto& c) { c.verifyInvitationCode("A&B"); },
+         "GET",
+         "/register",
+         {{"invcode", "A&B"}},
+         {}},
+        {"check name",
+         [](auto& c) { c.checkUsername("li lei"); },
+         "GET",
+         "/register",
+         {{"username", "li lei"}},
+         {}},
         {"config", [](auto& c) { c.getConfig(); }, "GET", "/config", {{"access_token", t}}, {}},
-        {"device", [](auto& c) { c.uploadDeviceId("dev-1"); }, "POST", "/device/add_device", {}, {{"deviceMark", "dev-1"}}},
-        {"push token", [](auto& c) { c.uploadPushTokenWithDeviceId_Type_token("dev-1", "JPUSH_TOKEN", "tk"); }, "POST",
-         "/token/addtoken", {}, {{"deviceMark", "dev-1"}, {"type", "JPUSH_TOKEN"}, {"token", "tk"}}},
-        {"bind", [](auto& c) { c.buildUserId_deviceId_relationship("42", "dev-1", "bind"); }, "POST",
-         "/relationship/bind", {{"access_token", t}}, {{"deviceMark", "dev-1"}, {"userId", "42"}}},
-        {"notifications", [](auto& c) { c.getNotificationList(); }, "GET", "/notification/list",
-         {{"readed", "0"}, {"access_token", t}}, {}},
-        {"consume", [](auto& c) { c.consumeNotificationByIdArray({"7", "9"}); }, "POST", "/notification/consume",
-         {{"access_token", t}}, {{"id", "7"}, {"id", "9"}}},
-        {"chat retry", [](auto& c) { c.resignEasemobWithUserNames({"1", "2"}); }, "POST", "/easemob/retry",
-         {{"access_token", t}}, {{"user_ids", "1"}, {"user_ids", "2"}}},
-        {"friends", [](auto& c) { c.getUserFriendsList(); }, "GET", "/user/relationship/easemob",
-         {{"flag", "false"}, {"access_token", t}}, {}},
-        {"chat names", [](auto& c) { c.getAccountInfoByEasemobUsernames({"a", "b c"}); }, "GET",
-         "/easemob/get_user_info", {{"user_names", "a"}, {"user_names", "b c"}, {"access_token", t}}, {}},
-        {"friendship", [](auto& c) { c.buildFriendshipByUserId(2001); }, "GET", "/friends_recommend/auto",
-         {{"user_id", "2001"}, {"access_token", t}}, {}},
-        {"catalog", [](auto& c) { c.getCourseCatalogByEtag(std::nullopt); }, "GET", "/catalog", {{"access_token", t}}, {}},
-        {"book", [](auto& c) { c.getBookCategoryInfo(7); }, "GET", "/book/7", {{"access_token", t}}, {}},
-        {"course resources", [](auto& c) { c.getCourseResourceInfo("c1"); }, "GET", "/course/c1/data",
-         {{"access_token", t}}, {}},
-        {"bookshelf", [](auto& c) { c.getBookshelfInfoByCatalog(3); }, "GET", "/book",
-         {{"catalog_id", "3"}, {"access_token", t}}, {}},
-        {"finished counts", [](auto& c) { c.getCatalogsCourseCount(); }, "GET", "/report/catalog/course/finished",
-         {{"access_token", t}}, {}},
-        {"exam", [](auto& c) { c.getExamInfoByCategoryId("c1"); }, "GET", "/pebase/lesson/c1/challenge",
-         {{"access_token", t}}, {}},
-        {"exam resources", [](auto& c) { c.getExamResourceInfo("c1"); }, "GET", "/pebase/lesson/c1/data",
-         {{"access_token", t}}, {}},
-        {"version", [](auto& c) { c.getResourceVersionInfo(); }, "GET", "/assets/res/res.version", {}, {}},
-        {"list", [](auto& c) { c.getResourceDetailVersionInfo(); }, "GET", "/assets/res/res.json", {}, {}},
-        {"file", [](auto& c) { c.getResourceFile(std::string("config/kf.json")); }, "GET", "/assets/res/config/kf.json",
-         {}, {}},
+        {"device",
+         [](auto& c) { c.uploadDeviceId("dev-1"); },
+         "POST",
+         "/device/add_device",
+         {},
+         {{"deviceMark", "dev-1"}}},
+        {"push token",
+         [](auto& c) { c.uploadPushTokenWithDeviceId_Type_token("dev-1", "JPUSH_TOKEN", "tk"); },
+         "POST",
+         "/token/addtoken",
+         {},
+         {{"deviceMark", "dev-1"}, {"type", "JPUSH_TOKEN"}, {"token", "tk"}}},
+        {"bind",
+         [](auto& c) { c.buildUserId_deviceId_relationship("42", "dev-1", "bind"); },
+         "POST",
+         "/relationship/bind",
+         {{"access_token", t}},
+         {{"deviceMark", "dev-1"}, {"userId", "42"}}},
+        {"notifications",
+         [](auto& c) { c.getNotificationList(); },
+         "GET",
+         "/notification/list",
+         {{"readed", "0"}, {"access_token", t}},
+         {}},
+        {"consume",
+         [](auto& c) {
+             c.consumeNotificationByIdArray({"7", "9"});
+         },
+         "POST",
+         "/notification/consume",
+         {{"access_token", t}},
+         {{"id", "7"}, {"id", "9"}}},
+        {"chat retry",
+         [](auto& c) {
+             c.resignEasemobWithUserNames({"1", "2"});
+         },
+         "POST",
+         "/easemob/retry",
+         {{"access_token", t}},
+         {{"user_ids", "1"}, {"user_ids", "2"}}},
+        {"friends",
+         [](auto& c) { c.getUserFriendsList(); },
+         "GET",
+         "/user/relationship/easemob",
+         {{"flag", "false"}, {"access_token", t}},
+         {}},
+        {"chat names",
+         [](auto& c) {
+             c.getAccountInfoByEasemobUsernames({"a", "b c"});
+         },
+         "GET",
+         "/easemob/get_user_info",
+         {{"user_names", "a"}, {"user_names", "b c"}, {"access_token", t}},
+         {}},
+        {"friendship",
+         [](auto& c) { c.buildFriendshipByUserId(2001); },
+         "GET",
+         "/friends_recommend/auto",
+         {{"user_id", "2001"}, {"access_token", t}},
+         {}},
+        {"catalog",
+         [](auto& c) { c.getCourseCatalogByEtag(std::nullopt); },
+         "GET",
+         "/catalog",
+         {{"access_token", t}},
+         {}},
+        {"book",
+         [](auto& c) { c.getBookCategoryInfo(7); },
+         "GET",
+         "/book/7",
+         {{"access_token", t}},
+         {}},
+        {"course resources",
+         [](auto& c) { c.getCourseResourceInfo("c1"); },
+         "GET",
+         "/course/c1/data",
+         {{"access_token", t}},
+         {}},
+        {"bookshelf",
+         [](auto& c) { c.getBookshelfInfoByCatalog(3); },
+         "GET",
+         "/book",
+         {{"catalog_id", "3"}, {"access_token", t}},
+         {}},
+        {"finished counts",
+         [](auto& c) { c.getCatalogsCourseCount(); },
+         "GET",
+         "/report/catalog/course/finished",
+         {{"access_token", t}},
+         {}},
+        {"exam",
+         [](auto& c) { c.getExamInfoByCategoryId("c1"); },
+         "GET",
+         "/pebase/lesson/c1/challenge",
+         {{"access_token", t}},
+         {}},
+        {"exam resources",
+         [](auto& c) { c.getExamResourceInfo("c1"); },
+         "GET",
+         "/pebase/lesson/c1/data",
+         {{"access_token", t}},
+         {}},
+        {"version",
+         [](auto& c) { c.getResourceVersionInfo(); },
+         "GET",
+         "/assets/res/res.version",
+         {},
+         {}},
+        {"list",
+         [](auto& c) { c.getResourceDetailVersionInfo(); },
+         "GET",
+         "/assets/res/res.json",
+         {},
+         {}},
+        {"file",
+         [](auto& c) { c.getResourceFile(std::string("config/kf.json")); },
+         "GET",
+         "/assets/res/config/kf.json",
+         {},
+         {}},
         {"ping", [](auto& c) { c.pingWithTimeout(0); }, "GET", "/ping", {}, {}},
         {"queue info", [](auto& c) { c.getDataCollectionQueueInfo(); }, "GET", "/info", {}, {}},
         {"ip", [](auto& c) { c.getUserIpForDataCollection(); }, "GET", "/ip", {}, {}},
-        {"policy", [](auto& c) { c.getOssPolicyInfoWithDestination(std::nullopt); }, "GET", "/osspolicy",
-         {{"access_token", t}}, {}},
-        {"policy key", [](auto& c) { c.getOssPolicyInfoWithDestination(std::string("user/1/figure/2.jpg")); }, "GET",
-         "/osspolicy", {{"access_token", t}, {"key", "user/1/figure/2.jpg"}}, {}},
+        {"policy",
+         [](auto& c) { c.getOssPolicyInfoWithDestination(std::nullopt); },
+         "GET",
+         "/osspolicy",
+         {{"access_token", t}},
+         {}},
+        {"policy key",
+         [](auto& c) { c.getOssPolicyInfoWithDestination(std::string("user/1/figure/2.jpg")); },
+         "GET",
+         "/osspolicy",
+         {{"access_token", t}, {"key", "user/1/figure/2.jpg"}},
+         {}},
         {"audit", [](auto& c) { c.getAuditStatus("a1"); }, "GET", "/manager/audit/a1", {}, {}},
-        {"audit decision", [](auto& c) { c.submitAuditStatusWithId_andStatus(5, 2); }, "POST", "/manager/audit", {},
+        {"audit decision",
+         [](auto& c) { c.submitAuditStatusWithId_andStatus(5, 2); },
+         "POST",
+         "/manager/audit",
+         {},
          {{"id", "5"}, {"status", "2"}, {"username", "teacher"}}},
-        {"hint tags", [](auto& c) { c.getHintsTagsByInput("ani"); }, "POST", "/manager/tag", {}, {{"text", "ani"}}},
-        {"page tags", [](auto& c) { c.getTagsByCategoryId_pageId("c1", "p2"); }, "GET", "/manager/l/c1/p2/tags", {}, {}},
+        {"hint tags",
+         [](auto& c) { c.getHintsTagsByInput("ani"); },
+         "POST",
+         "/manager/tag",
+         {},
+         {{"text", "ani"}}},
+        {"page tags",
+         [](auto& c) { c.getTagsByCategoryId_pageId("c1", "p2"); },
+         "GET",
+         "/manager/l/c1/p2/tags",
+         {},
+         {}},
         // Teacher endpoints.
-        {"course", [](auto& c) { c.getCourseInfo("c1"); }, "GET", "/teacher/exercise/c1", {{"access_token", t}}, {}},
-        {"not recommended", [](auto& c) { c.getNoRecommendCourseList(); }, "GET", "/pebase/book/lesson/recommend/not",
-         {{"access_token", t}}, {}},
+        {"course",
+         [](auto& c) { c.getCourseInfo("c1"); },
+         "GET",
+         "/teacher/exercise/c1",
+         {{"access_token", t}},
+         {}},
+        {"not recommended",
+         [](auto& c) { c.getNoRecommendCourseList(); },
+         "GET",
+         "/pebase/book/lesson/recommend/not",
+         {{"access_token", t}},
+         {}},
         {"preference post",
-         [](auto& c) { c.postPreferenceSettingWithGrade_andMaterial_andLevels("3", "PEP", {"1", "2", "3"}); }, "POST",
-         "/teacher/preference", {{"access_token", t}},
-         {{"fit_grade", "3"}, {"relation_material", "PEP"}, {"difficulties", "1"}, {"difficulties", "2"}, {"difficulties", "3"}}},
+         [](auto& c) {
+             c.postPreferenceSettingWithGrade_andMaterial_andLevels("3", "PEP", {"1", "2", "3"});
+         },
+         "POST",
+         "/teacher/preference",
+         {{"access_token", t}},
+         {{"fit_grade", "3"},
+          {"relation_material", "PEP"},
+          {"difficulties", "1"},
+          {"difficulties", "2"},
+          {"difficulties", "3"}}},
         {"preference post no levels",
-         [](auto& c) { c.postPreferenceSettingWithGrade_andMaterial_andLevels(std::nullopt, "PEP", {}); }, "POST",
-         "/teacher/preference", {{"access_token", t}}, {{"relation_material", "PEP"}}},
-        {"preference", [](auto& c) { c.getPreferenceData(); }, "GET", "/teacher/preference", {{"access_token", t}}, {}},
+         [](auto& c) {
+             c.postPreferenceSettingWithGrade_andMaterial_andLevels(std::nullopt, "PEP", {});
+         },
+         "POST",
+         "/teacher/preference",
+         {{"access_token", t}},
+         {{"relation_material", "PEP"}}},
+        {"preference",
+         [](auto& c) { c.getPreferenceData(); },
+         "GET",
+         "/teacher/preference",
+         {{"access_token", t}},
+         {}},
         {"recommend class",
-         [](auto& c) { c.getRecommenDataWithCatalogId_andGroupId_andEtag("3", std::string("g1"), std::string("\"e1\"")); },
-         "GET", "/course/teacher/catalog/3/group/g1", {{"access_token", t}}, {}, {{"If-None-Match", "\"e1\""}}},
-        {"recommend", [](auto& c) { c.getRecommenDataWithCatalogId_andGroupId_andEtag("3", std::nullopt, std::nullopt); },
-         "GET", "/course/teacher/catalog/3", {{"access_token", t}}, {}},
-        {"guides", [](auto& c) { c.getAllTeacherGuideInfo(); }, "GET", "/article/get_all", {{"access_token", t}}, {}},
-        {"certified?", [](auto& c) { c.getHasCheckedByUserId("42"); }, "GET", "/authentication",
-         {{"user_id", "42"}, {"access_token", t}}, {}},
-        {"certify", [](auto& c) { c.postPersonInfoByUserId_bookId_school_imagePath("42", std::nullopt, "一中", "auth/1.jpg"); },
-         "POST", "/authentication", {{"access_token", t}}, {{"user_id", "42"}, {"school", "一中"}, {"img_path", "auth/1.jpg"}}},
-        {"tag status", [](auto& c) { c.getTagStatusByCategories({"a", "b"}); }, "GET", "/tag_status",
-         {{"course_ids", "a"}, {"course_ids", "b"}, {"access_token", t}}, {}},
-        {"tag status none", [](auto& c) { c.getTagStatusByCategories({}); }, "GET", "/tag_status", {{"access_token", t}}, {}},
-        {"tag detail", [](auto& c) { c.getTagDetailByCourseId("c1"); }, "GET", "/intelligence_course/tag/query",
-         {{"courseid", "c1"}, {"access_token", t}}, {}},
-        {"tag save", [](auto& c) { c.setTagInfo_courseId(base::Value::dictionary({{"level", 2}}), "c1"); }, "POST",
-         "/intelligence_course/tag/save/c1", {{"access_token", t}}, {{"level", "2"}},
+         [](auto& c) {
+             c.getRecommenDataWithCatalogId_andGroupId_andEtag("3", std::string("g1"),
+                                                               std::string("\"e1\""));
+         },
+         "GET",
+         "/course/teacher/catalog/3/group/g1",
+         {{"access_token", t}},
+         {},
+         {{"If-None-Match", "\"e1\""}}},
+        {"recommend",
+         [](auto& c) {
+             c.getRecommenDataWithCatalogId_andGroupId_andEtag("3", std::nullopt, std::nullopt);
+         },
+         "GET",
+         "/course/teacher/catalog/3",
+         {{"access_token", t}},
+         {}},
+        {"guides",
+         [](auto& c) { c.getAllTeacherGuideInfo(); },
+         "GET",
+         "/article/get_all",
+         {{"access_token", t}},
+         {}},
+        {"certified?",
+         [](auto& c) { c.getHasCheckedByUserId("42"); },
+         "GET",
+         "/authentication",
+         {{"user_id", "42"}, {"access_token", t}},
+         {}},
+        {"certify",
+         [](auto& c) {
+             c.postPersonInfoByUserId_bookId_school_imagePath("42", std::nullopt, "一中",
+                                                              "auth/1.jpg");
+         },
+         "POST",
+         "/authentication",
+         {{"access_token", t}},
+         {{"user_id", "42"}, {"school", "一中"}, {"img_path", "auth/1.jpg"}}},
+        {"tag status",
+         [](auto& c) {
+             c.getTagStatusByCategories({"a", "b"});
+         },
+         "GET",
+         "/tag_status",
+         {{"course_ids", "a"}, {"course_ids", "b"}, {"access_token", t}},
+         {}},
+        {"tag status none",
+         [](auto& c) { c.getTagStatusByCategories({}); },
+         "GET",
+         "/tag_status",
+         {{"access_token", t}},
+         {}},
+        {"tag detail",
+         [](auto& c) { c.getTagDetailByCourseId("c1"); },
+         "GET",
+         "/intelligence_course/tag/query",
+         {{"courseid", "c1"}, {"access_token", t}},
+         {}},
+        {"tag save",
+         [](auto& c) {
+             c.setTagInfo_courseId(base::Value::dictionary({{"level", 2}}), "c1");
+         },
+         "POST",
+         "/intelligence_course/tag/save/c1",
+         {{"access_token", t}},
+         {{"level", "2"}},
          {{"Content-Type", "application/json"}}},
-        {"stars upload", [](auto& c) { c.postStarsWithJsonString_infoId("{\"stars\":3}", "rec-1"); }, "POST",
-         "/user/gem/push", {{"access_token", t}}, {{"stars", "3"}},
-         {{"Request-ID", "rec-1"}, {"Content-Type", "application/json; encoding=utf-8"}, {"Accept", "application/json"}}},
+        {"stars upload",
+         [](auto& c) { c.postStarsWithJsonString_infoId("{\"stars\":3}", "rec-1"); },
+         "POST",
+         "/user/gem/push",
+         {{"access_token", t}},
+         {{"stars", "3"}},
+         {{"Request-ID", "rec-1"},
+          {"Content-Type", "application/json; encoding=utf-8"},
+          {"Accept", "application/json"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +401,8 @@ TEST_F(ServerCommunicatorTest, EachEndpointSendsItsMethodPathQueryAndBody) {
         client_->prepare_loadingInView(delegate_, nullptr);
         c.call(*client_);
         ASSERT_TRUE(runUntil([&] { return delegate_->done; }));
-        EXPECT_EQ(delegate_->events.back(), "completion") << delegate_->lastStatus << " " << delegate_->lastBody;
+        EXPECT_EQ(delegate_->events.back(), "completion")
+            << delegate_->lastStatus << " " << delegate_->lastBody;
         const auto requests = server_.requests();
         ASSERT_EQ(requests.size(), 1u);
         const auto& r = requests.front();
@@ -163,15 +414,18 @@ TEST_F(ServerCommunicatorTest, EachEndpointSendsItsMethodPathQueryAndBody) {
         if (std::string(c.name) != "recommend class") {
             EXPECT_FALSE(r.hasHeader("If-None-Match"));
         }
-        EXPECT_EQ(r.header("X-PE-Product"), "com.pelinoredu.teacher:" + ServerCommunicator::getVersion() + ".RELEASE." +
-                                                CommonGlobal::sharedInstance().getChannelIdForCommunication());
+        EXPECT_EQ(r.header("X-PE-Product"),
+                  "com.pelinoredu.teacher:" + ServerCommunicator::getVersion() + ".RELEASE." +
+                      CommonGlobal::sharedInstance().getChannelIdForCommunication());
     }
 }
 
 TEST_F(ServerCommunicatorTest, ResourceUrlsOfTheTeacherClient) {
     const std::string api = "http://" + server_.hostAndPort();
-    EXPECT_EQ(client_->getResourceURL_withCategoryId("abc", std::string("c1")), api + "/teacher/exercise/c1/data/abc");
-    EXPECT_EQ(client_->getResourceURL_withCategoryId("abc", std::nullopt), api + "/teacher/exercise/data/data/abc");
+    EXPECT_EQ(client_->getResourceURL_withCategoryId("abc", std::string("c1")),
+              api + "/teacher/exercise/c1/data/abc");
+    EXPECT_EQ(client_->getResourceURL_withCategoryId("abc", std::nullopt),
+              api + "/teacher/exercise/data/data/abc");
 }
 
 TEST_F(ServerCommunicatorTest, ValuesFromOutsideAreEncodedAndKeepTheirMeaning) {
@@ -204,9 +458,9 @@ TEST_F(ServerCommunicatorTest, UnauthorizedAnswersAlertOncePerLoginAndReachNoOwn
 
 TEST_F(ServerCommunicatorTest, WithoutATokenNothingIsSentAndTheFixedMessageShowsOnce) {
     CommonInfoPersistenceManager::saveTokenId(std::nullopt);
-    client_->getCatalogsCourseCount();    // road adds the token
+    client_->getCatalogsCourseCount();                       // road adds the token
     client_->getOssPolicyInfoWithDestination(std::nullopt);  // endpoint writes the token
-    client_->getNotificationList();       // guarded: silent
+    client_->getNotificationList();                          // guarded: silent
     base::RunLoop::main().runFor(1);
     EXPECT_TRUE(server_.requests().empty());
     EXPECT_TRUE(delegate_->events.empty());
@@ -245,8 +499,10 @@ TEST_F(ServerCommunicatorTest, FailuresAndBrokenBodies) {
     const std::vector<Case> cases = {
         {"500", RouteOverride::answering(500), "fail", 500, true},
         {"404", RouteOverride::answering(404), "fail", 404, true},
-        {"truncated JSON", RouteOverride::brokenBody(devserver::BodyFault::Truncated), "completion", 200, false},
-        {"not JSON", RouteOverride::brokenBody(devserver::BodyFault::NotJson), "completion", 200, false},
+        {"truncated JSON", RouteOverride::brokenBody(devserver::BodyFault::Truncated), "completion",
+         200, false},
+        {"not JSON", RouteOverride::brokenBody(devserver::BodyFault::NotJson), "completion", 200,
+         false},
         {"dropped connection", RouteOverride::droppingConnection(), "fail", 200, false},
     };
     for (const auto& c : cases) {
@@ -260,7 +516,8 @@ TEST_F(ServerCommunicatorTest, FailuresAndBrokenBodies) {
         if (std::string(c.expected) != "fail" || c.status != 200) {
             EXPECT_EQ(delegate_->lastStatus, c.status);
         }
-        EXPECT_EQ(!ServerCommunicator::parseObjectFromRequest(*client_->request()).isNil(), c.parses);
+        EXPECT_EQ(!ServerCommunicator::parseObjectFromRequest(*client_->request()).isNil(),
+                  c.parses);
         server_.resetOverrides();
     }
 }
@@ -307,7 +564,8 @@ TEST_F(ServerCommunicatorTest, AnAnswerBeforeTheWatchdogIsDispatchedNormally) {
     EXPECT_EQ(delegate_->events.back(), "completion");
     base::RunLoop::main().runFor(10);
     EXPECT_EQ(delegate_->events.back(), "completion");  // no late failure from the watchdog
-    EXPECT_EQ(base::Json::parse(delegate_->lastBody).value.get("username").stringValue(), "teacher");
+    EXPECT_EQ(base::Json::parse(delegate_->lastBody).value.get("username").stringValue(),
+              "teacher");
 }
 
 // Owners tell their requests apart by tag; a tag beyond 32 bits must come back whole.

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "src/Common/DeviceTools.h"
 #include "NetTestWorld.h"
+#include "src/Common/DeviceTools.h"
 #include "testing/ListDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/Label.h"
@@ -13,7 +13,7 @@
 namespace {
 
 class ServerListViewControllerTest : public nettest::NetUIWorld {
-protected:
+  protected:
     // Four named servers; the developer's computer (4) and the test server (8) live on the same
     // local service under other names.
     base::Value extraSettings() override {
@@ -25,8 +25,9 @@ protected:
                                                   {"1", entry("皮林诺云服务器")},
                                                   {"4", entry("开发者四号")},
                                                   {"8", entry("阿里云测试服务器")}})},
-             {"chatAppKeys", base::Value::dictionary(
-                                 {{"production", "pelinor#prod"}, {"test", "pelinor#test"}, {"local", "pelinor#local"}})}});
+             {"chatAppKeys", base::Value::dictionary({{"production", "pelinor#prod"},
+                                                      {"test", "pelinor#test"},
+                                                      {"local", "pelinor#local"}})}});
     }
 
     void SetUp() override {
@@ -50,7 +51,8 @@ protected:
         std::vector<std::size_t> rows;
         for (std::size_t row = 0; row < list.serverList().size(); ++row) {
             auto cell = list.tableView()->cellForRowAtIndexPath({0, row});
-            if (cell && cell->accessoryType() == ui::TableViewCellAccessoryType::Checkmark) rows.push_back(row);
+            if (cell && cell->accessoryType() == ui::TableViewCellAccessoryType::Checkmark)
+                rows.push_back(row);
         }
         return rows;
     }
@@ -63,7 +65,8 @@ protected:
 
 TEST_F(ServerListViewControllerTest, ShowsEveryServerWithTheSavedOneChecked) {
     auto list = present();
-    for (const char* text : {"请选择服务器", "关闭", "皮林诺本地服务器", "皮林诺云服务器", "开发者四号"}) {
+    for (const char* text :
+         {"请选择服务器", "关闭", "皮林诺本地服务器", "皮林诺云服务器", "开发者四号"}) {
         EXPECT_NE(driver_.findViewByText(text), nullptr) << text;
     }
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 9u);
@@ -106,7 +109,11 @@ TEST_F(ServerListViewControllerTest, WhatFollowsTheDismissalDependsOnEditionAndL
         const char* chatKey;
     };
     const Case cases[] = {
-        {0, std::string("student"), "阿里云测试服务器", {"SwitchServerList", "Unauthorized"}, "pelinor#test"},
+        {0,
+         std::string("student"),
+         "阿里云测试服务器",
+         {"SwitchServerList", "Unauthorized"},
+         "pelinor#test"},
         {1, std::nullopt, "皮林诺本地服务器", {"SwitchServerList"}, "pelinor#local"},
         {0, std::nullopt, "皮林诺云服务器", {"SwitchServerList"}, "pelinor#prod"},
     };

@@ -6,26 +6,29 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
 #include "testing/TestWorld.h"
 
 namespace {
 
 class ServerManagerTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         base::Value servers = base::Value::dictionary();
-        const char* hosts[] = {"127.0.0.5", "api.example.test", "127.0.0.12", "127.0.0.13", "127.0.0.14",
-                               "127.0.0.15", "127.0.0.16", "127.0.0.17", "test.example.test"};
+        const char* hosts[] = {"127.0.0.5",  "api.example.test", "127.0.0.12",
+                               "127.0.0.13", "127.0.0.14",       "127.0.0.15",
+                               "127.0.0.16", "127.0.0.17",       "test.example.test"};
         for (int id = 0; id < 9; ++id) {
-            servers.set(std::to_string(id), base::Value::dictionary({{"name", "server " + std::to_string(id)},
-                                                                     {"host", hosts[id]},
-                                                                     {"assetUrl", "assets" + std::to_string(id)}}));
+            servers.set(std::to_string(id),
+                        base::Value::dictionary({{"name", "server " + std::to_string(id)},
+                                                 {"host", hosts[id]},
+                                                 {"assetUrl", "assets" + std::to_string(id)}}));
         }
         base::Settings::reloadForTesting(base::Value::dictionary(
             {{"servers", servers},
-             {"chatAppKeys", base::Value::dictionary({{"production", "org#prod"}, {"test", "org#test"}, {"local", "org#local"}})}}));
+             {"chatAppKeys",
+              base::Value::dictionary(
+                  {{"production", "org#prod"}, {"test", "org#test"}, {"local", "org#local"}})}}));
     }
     ServerManager& manager() { return ServerManager::sharedInstance(); }
 };
@@ -40,10 +43,14 @@ TEST_F(ServerManagerTest, AddressesPerSavedServer) {
         const char* chatKey;
     };
     const Case cases[] = {
-        {0, "http://127.0.0.5/pebase", "http://127.0.0.5/pub/event", "127.0.0.5", true, "org#local"},
-        {1, "http://api.example.test/pebase", "http://api.example.test/event", "api.example.test", false, "org#prod"},
-        {4, "http://127.0.0.14:3200/pebase", "http://127.0.0.14:3200/event", "127.0.0.14", false, "org#local"},
-        {8, "http://test.example.test/pebase", "http://test.example.test/event", "test.example.test", false, "org#test"},
+        {0, "http://127.0.0.5/pebase", "http://127.0.0.5/pub/event", "127.0.0.5", true,
+         "org#local"},
+        {1, "http://api.example.test/pebase", "http://api.example.test/event", "api.example.test",
+         false, "org#prod"},
+        {4, "http://127.0.0.14:3200/pebase", "http://127.0.0.14:3200/event", "127.0.0.14", false,
+         "org#local"},
+        {8, "http://test.example.test/pebase", "http://test.example.test/event",
+         "test.example.test", false, "org#test"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.saved);
@@ -83,8 +90,10 @@ TEST_F(ServerManagerTest, DefaultServerIsSavedOnceAndAnUnknownSavedIdGivesNoAddr
 
 TEST_F(ServerManagerTest, ListSettingsAreAcceptedToo) {
     base::Settings::reloadForTesting(base::Value::dictionary(
-        {{"servers", base::Value::array({base::Value::dictionary({{"name", "local"}, {"host", "l.test"}}),
-                                         base::Value::dictionary({{"name", "main"}, {"host", "m.test:8080"}})})}}));
+        {{"servers",
+          base::Value::array(
+              {base::Value::dictionary({{"name", "local"}, {"host", "l.test"}}),
+               base::Value::dictionary({{"name", "main"}, {"host", "m.test:8080"}})})}}));
     EXPECT_EQ(manager().serverList().size(), 9u);
     EXPECT_EQ(manager().getBaseServerAddress(), "http://m.test:8080");
 }

@@ -5,19 +5,19 @@
 #include <algorithm>
 
 #include "ShellTestWorld.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/account/TeacherLoginViewController.h"
 #include "src/chat/PushManager.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/shell/TeacherHomeViewController.h"
 #include "src/stats/WordsLearningRecorder.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
 #include "testing/AlertDriver.h"
 #include "ui/NavigationController.h"
 
 namespace {
 
 class AppDelegateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { shelltest::resetWorld(); }
 
     std::shared_ptr<AppDelegate> launch() {
@@ -30,7 +30,8 @@ protected:
     }
 
     std::shared_ptr<ui::ViewController> rootTop(const AppDelegate& d) {
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(d.window()->rootViewController());
+        auto nav =
+            std::dynamic_pointer_cast<ui::NavigationController>(d.window()->rootViewController());
         return nav ? nav->topViewController() : nullptr;
     }
 };
@@ -39,19 +40,19 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
     launch();
     const auto calls = services::CallRecord::texts();
     const std::vector<std::string> order = {
-        "EventReporter.reportStartAppEvent",                          // 1
-        "PushManager.uploadDeviceToken",                              // 3
-        "CrashReporter.startWithAPIKey",                              // 4
-        "PushClient.registerForRemoteNotificationTypes_categories",   // 5
+        "EventReporter.reportStartAppEvent",                         // 1
+        "PushManager.uploadDeviceToken",                             // 3
+        "CrashReporter.startWithAPIKey",                             // 4
+        "PushClient.registerForRemoteNotificationTypes_categories",  // 5
         "PushClient.setupWithOption",
-        "DataCollectionQueueInfoGetter.getDataCollectionQueueInfo",   // 7
+        "DataCollectionQueueInfoGetter.getDataCollectionQueueInfo",  // 7
         "PLETabulon.startForMQS",
         "DataCollection.startWithAppkey_userId_device_hostInfo",
-        "ChatClient.registerSDKWithAppKey_apnsCertName",              // 8
-        "ChatClient.application_didFinishLaunchingWithOptions",       // 9
-        "DataCollection.updateAppkey",                                // 12: switchApp
+        "ChatClient.registerSDKWithAppKey_apnsCertName",         // 8
+        "ChatClient.application_didFinishLaunchingWithOptions",  // 9
+        "DataCollection.updateAppkey",                           // 12: switchApp
         "UsageAnalytics.startWithAppkey_reportPolicy_channelId",
-        "PushManager.getNotificationList",                            // 13
+        "PushManager.getNotificationList",  // 13
         "NotificationReadManager.consumeNotificationsWithArray",
         "WordsLearningRecorder.uploadSavedWordInfo",
         "AppUpdateChecker.checkUpdateWhenEnterForeground",
@@ -68,7 +69,8 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
     EXPECT_EQ(services::PushClient::sharedInstance().registeredTypes(), 7u);
     EXPECT_TRUE(services::CrashReporter::sharedInstance().isStarted());
     // The chat client is registered once, with the saved server's key.
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ChatClient.registerSDKWithAppKey_apnsCertName"), 1);
+    EXPECT_EQ(
+        std::count(calls.begin(), calls.end(), "ChatClient.registerSDKWithAppKey_apnsCertName"), 1);
 }
 
 TEST_F(AppDelegateTest, FirstLaunchStoresTeacherEditionAndGuideKeyAndShowsLoginOverHome) {
@@ -81,7 +83,8 @@ TEST_F(AppDelegateTest, FirstLaunchStoresTeacherEditionAndGuideKeyAndShowsLoginO
     EXPECT_EQ(DataCollection::appKey(), "com.pelinoredu.teacher");
     auto home = std::dynamic_pointer_cast<TeacherHomeViewController>(rootTop(*delegate));
     ASSERT_TRUE(home);
-    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherLoginViewController>(home->presentedViewController()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<TeacherLoginViewController>(home->presentedViewController()));
     EXPECT_EQ(services::UsageAnalytics::sharedInstance().channelId(), "App Store");
     EXPECT_EQ(services::UsageAnalytics::sharedInstance().reportPolicy(), 1);
     EXPECT_TRUE(StudentGlobal::sharedInstance().needShowRecommendCoursesTips());
@@ -101,8 +104,10 @@ TEST_F(AppDelegateTest, LaunchAfterUpdateShowsHelpOverHomeAndTurnsTipsOff) {
 
 TEST_F(AppDelegateTest, TeacherBackgroundTaskEndsOnlyAfterBothUploadersReported) {
     auto delegate = launch();
-    const auto stars = base::Value(std::static_pointer_cast<base::Object>(UserStarsManager::sharedInstance()));
-    const auto words = base::Value(std::static_pointer_cast<base::Object>(WordsLearningRecorder::sharedInstance()));
+    const auto stars =
+        base::Value(std::static_pointer_cast<base::Object>(UserStarsManager::sharedInstance()));
+    const auto words = base::Value(
+        std::static_pointer_cast<base::Object>(WordsLearningRecorder::sharedInstance()));
     struct Case {
         const char* name;
         std::vector<base::Value> reports;
@@ -148,14 +153,15 @@ TEST_F(AppDelegateTest, ReturningToForegroundEndsTheTaskAndStopsListening) {
     delegate->actionsAfterAppEnterBackground();
     ASSERT_NE(delegate->backgroundTask(), ui::BackgroundTaskInvalid);
     int foregroundPosts = 0;
-    base::NotificationCenter::defaultCenter().addObserver(this, "AppDidEnterForeground",
-                                                          [&](const base::Notification&) { ++foregroundPosts; });
+    base::NotificationCenter::defaultCenter().addObserver(
+        this, "AppDidEnterForeground", [&](const base::Notification&) { ++foregroundPosts; });
     delegate->applicationWillEnterForeground(ui::Application::sharedApplication());
     EXPECT_EQ(delegate->backgroundTask(), ui::BackgroundTaskInvalid);
     EXPECT_TRUE(delegate->activeFromBackground());
     EXPECT_EQ(foregroundPosts, 1);
     // A late report finds nobody listening: the flags stay as they were.
-    const auto stars = base::Value(std::static_pointer_cast<base::Object>(UserStarsManager::sharedInstance()));
+    const auto stars =
+        base::Value(std::static_pointer_cast<base::Object>(UserStarsManager::sharedInstance()));
     base::NotificationCenter::defaultCenter().post("MsgCacheUploadSuccessed", stars);
     EXPECT_FALSE(delegate->starUploadFinished());
     base::NotificationCenter::defaultCenter().removeObserver(this);
@@ -166,10 +172,12 @@ TEST_F(AppDelegateTest, ForceRotateTurnsAPortraitDeviceUnderALandscapeTeacherInt
     struct Case {
         int device, statusBar, expected;  // expected 0: left as it was
     };
-    const std::vector<Case> cases = {{1, 4, 3}, {2, 4, 3}, {1, 3, 4}, {2, 3, 4}, {3, 3, 0}, {4, 4, 0}, {1, 1, 0}};
+    const std::vector<Case> cases = {{1, 4, 3}, {2, 4, 3}, {1, 3, 4}, {2, 3, 4},
+                                     {3, 3, 0}, {4, 4, 0}, {1, 1, 0}};
     for (const auto& c : cases) {
         ui::DeviceProfile::current().setOrientation(static_cast<ui::DeviceOrientation>(c.device));
-        ui::DeviceProfile::current().setStatusBarOrientation(static_cast<ui::InterfaceOrientation>(c.statusBar));
+        ui::DeviceProfile::current().setStatusBarOrientation(
+            static_cast<ui::InterfaceOrientation>(c.statusBar));
         delegate->applicationWillEnterForeground(ui::Application::sharedApplication());
         delegate->applicationDidBecomeActive(ui::Application::sharedApplication());
         const int now = static_cast<int>(ui::DeviceProfile::current().orientation());
@@ -182,7 +190,8 @@ TEST_F(AppDelegateTest, PushCustomMessageShowsOneBoxAndClearsTheBadge) {
     launch();
     auto& app = ui::Application::sharedApplication();
     app.setApplicationIconBadgeNumber(5);
-    services::PushClient::sharedInstance().deliverCustomMessage(base::Value::dictionary({{"title", "通知"}, {"content", "明天上课"}}));
+    services::PushClient::sharedInstance().deliverCustomMessage(
+        base::Value::dictionary({{"title", "通知"}, {"content", "明天上课"}}));
     ui::testing::AlertDriver alerts;
     alerts.waitForAlert();
     const auto front = alerts.frontAlert();
@@ -198,19 +207,24 @@ TEST_F(AppDelegateTest, PushLoginUploadsTheRegistrationIdAndTokensGoToTheClients
     launch();
     services::PushClient::sharedInstance().deliverLogin("reg-1");
     EXPECT_EQ(PushManager::keptJPushToken(), "reg-1");
-    ui::Application::sharedApplication().simulateRemoteNotificationRegistration(base::Bytes{1, 2, 3});
+    ui::Application::sharedApplication().simulateRemoteNotificationRegistration(
+        base::Bytes{1, 2, 3});
     EXPECT_TRUE(PushManager::hasAPNSToken());
-    EXPECT_GE(shelltest::indexOf(services::CallRecord::texts(), "PushClient.registerDeviceToken"), 0);
+    EXPECT_GE(shelltest::indexOf(services::CallRecord::texts(), "PushClient.registerDeviceToken"),
+              0);
 }
 
 TEST_F(AppDelegateTest, UrlsAreDeclinedInTheTeacherEditionAndKeyboardsRefused) {
     auto delegate = launch();
     services::CallRecord::clear();
-    EXPECT_FALSE(ui::Application::sharedApplication().simulateOpenURLFromOtherApp("wx123://oauth?code=1"));
+    EXPECT_FALSE(
+        ui::Application::sharedApplication().simulateOpenURLFromOtherApp("wx123://oauth?code=1"));
     EXPECT_TRUE(services::CallRecord::texts().empty());
     auto& app = ui::Application::sharedApplication();
-    EXPECT_FALSE(delegate->application_shouldAllowExtensionPointIdentifier(app, AppDelegate::kKeyboardExtensionPointIdentifier));
-    EXPECT_TRUE(delegate->application_shouldAllowExtensionPointIdentifier(app, "com.example.share"));
+    EXPECT_FALSE(delegate->application_shouldAllowExtensionPointIdentifier(
+        app, AppDelegate::kKeyboardExtensionPointIdentifier));
+    EXPECT_TRUE(
+        delegate->application_shouldAllowExtensionPointIdentifier(app, "com.example.share"));
 }
 
 TEST_F(AppDelegateTest, StartAndStopEventsNeedALoggedInUser) {

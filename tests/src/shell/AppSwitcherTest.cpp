@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestWorld.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/account/TeacherLoginViewController.h"
 #include "src/library/TeacherBookShelfView.h"
 #include "src/library/TeacherBookView.h"
@@ -11,7 +12,6 @@
 #include "src/shell/PelinorFactory.h"
 #include "src/shell/SelectAppTypeContainerViewController.h"
 #include "src/shell/TeacherHomeViewController.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/MigrateManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherNewInfoChecker.h"
@@ -21,11 +21,13 @@
 namespace {
 
 class AppSwitcherTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { shelltest::resetWorld(); }
     void setAppType(std::optional<int> type) {
-        if (type) base::UserDefaults::standard().setInteger_forKey(*type, "AppType");
-        else base::UserDefaults::standard().removeObjectForKey("AppType");
+        if (type)
+            base::UserDefaults::standard().setInteger_forKey(*type, "AppType");
+        else
+            base::UserDefaults::standard().removeObjectForKey("AppType");
     }
 };
 
@@ -34,7 +36,8 @@ TEST_F(AppSwitcherTest, FactoryByStoredEdition) {
         std::optional<int> appType;
         bool factory;
     };
-    for (const auto& c : std::vector<Case>{{1, true}, {0, false}, {std::nullopt, false}, {2, false}}) {
+    for (const auto& c :
+         std::vector<Case>{{1, true}, {0, false}, {std::nullopt, false}, {2, false}}) {
         setAppType(c.appType);
         EXPECT_EQ(PelinorFactory::getFactory() != nullptr, c.factory) << c.appType.value_or(-1);
     }
@@ -44,16 +47,20 @@ TEST_F(AppSwitcherTest, TeacherFactoryMakesTheTeacherProducts) {
     setAppType(1);
     auto f = PelinorFactory::getFactory();
     ASSERT_TRUE(f);
-    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherHomeViewController>(f->createHomeViewController()));
-    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherLoginViewController>(f->createLoginViewController()));
-    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherServerCommunicator>(f->createServerCommunicator()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<TeacherHomeViewController>(f->createHomeViewController()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<TeacherLoginViewController>(f->createLoginViewController()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<TeacherServerCommunicator>(f->createServerCommunicator()));
     EXPECT_TRUE(f->createMigrateManager());
     // The two singletons are handed out, the other products are new each time.
     EXPECT_EQ(f->createStorageWrapper(), TeacherStorageWrapper::sharedInstance());
     EXPECT_EQ(f->createCourseInfoCacheManager(), TeacherCourseInfoCacheManager::sharedInstance());
     EXPECT_NE(f->createHomeViewController(), f->createHomeViewController());
     const auto book = base::Value::dictionary({{"id", "b1"}});
-    auto delayed = std::dynamic_pointer_cast<TeacherBookView>(f->createBookView_isDelayShow(book, true));
+    auto delayed =
+        std::dynamic_pointer_cast<TeacherBookView>(f->createBookView_isDelayShow(book, true));
     ASSERT_TRUE(delayed);
     EXPECT_TRUE(delayed->isDelayShow());
     EXPECT_EQ(delayed->bookInfo(), book);
@@ -72,7 +79,8 @@ TEST_F(AppSwitcherTest, SwitchAppWithoutWindowAppliesClientsButShowsNothing) {
     EXPECT_TRUE(services::FeedbackClient::sharedInstance().isAudioEnabled());
     EXPECT_FALSE(switcher.homeVC());
     EXPECT_EQ(CommonInfoPersistenceManager::getServerId(), 1) << "the default server is saved";
-    EXPECT_TRUE(services::CallRecord::callsOf("SocialKit").empty()) << "the teacher edition sets no sharing kit";
+    EXPECT_TRUE(services::CallRecord::callsOf("SocialKit").empty())
+        << "the teacher edition sets no sharing kit";
 }
 
 TEST_F(AppSwitcherTest, AnOddEditionStartsNoAnalytics) {
@@ -92,7 +100,8 @@ TEST_F(AppSwitcherTest, StudentEditionSetsSpeechAndSharingFromSettings) {
     auto& speech = services::SpeechRecognizerSetup::sharedInstance();
     EXPECT_EQ(speech.logLevel(), -1);
     ASSERT_TRUE(speech.isCreated());
-    EXPECT_EQ(services::CallRecord::callsOf("SpeechRecognizerSetup").back().detail.stringValue(), "appid=speech-id,timeout=20000");
+    EXPECT_EQ(services::CallRecord::callsOf("SpeechRecognizerSetup").back().detail.stringValue(),
+              "appid=speech-id,timeout=20000");
     // No secret reaches the record.
     for (const auto& call : services::CallRecord::calls())
         EXPECT_EQ(call.detail.debugDescription().find("secret"), std::string::npos) << call.text();
@@ -122,7 +131,10 @@ TEST_F(AppSwitcherTest, SwitchToStudentStoresFirstAndShowsAWayBack) {
     int reports = 0, records = 0;
     auto& center = base::NotificationCenter::defaultCenter();
     center.addObserver(this, "ReportAppEvent", [&](const base::Notification&) { ++reports; });
-    center.addObserver(this, "RecordAppEvent", [&](const base::Notification&) { EXPECT_EQ(reports, 1); ++records; });
+    center.addObserver(this, "RecordAppEvent", [&](const base::Notification&) {
+        EXPECT_EQ(reports, 1);
+        ++records;
+    });
     AppSwitcher::sharedInstance().changeToStudentApp();
     EXPECT_EQ(base::UserDefaults::standard().integerForKey("AppType"), 0);
     EXPECT_EQ(records, 1);
@@ -132,7 +144,8 @@ TEST_F(AppSwitcherTest, SwitchToStudentStoresFirstAndShowsAWayBack) {
     center.removeObserver(this);
     home->switchApp();  // its way back
     EXPECT_EQ(base::UserDefaults::standard().integerForKey("AppType"), 1);
-    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherHomeViewController>(AppSwitcher::sharedInstance().homeVC()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherHomeViewController>(
+        AppSwitcher::sharedInstance().homeVC()));
 }
 
 TEST_F(AppSwitcherTest, PanelGuideEndChoosesTheTeacherEdition) {
@@ -147,7 +160,8 @@ TEST_F(AppSwitcherTest, PanelGuideEndChoosesTheTeacherEdition) {
     base::RunLoop::main().runFor(1.0);
     EXPECT_EQ(base::UserDefaults::standard().integerForKey("AppType"), 1);
     EXPECT_FALSE(panel->selectPanel());
-    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherHomeViewController>(AppSwitcher::sharedInstance().homeVC()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherHomeViewController>(
+        AppSwitcher::sharedInstance().homeVC()));
 }
 
 }  // namespace

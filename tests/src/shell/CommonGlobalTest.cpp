@@ -6,9 +6,9 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/StudentGlobal.h"
 #include "src/Common/TeacherGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
@@ -17,12 +17,14 @@
 namespace {
 
 class CommonGlobalTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         base::UserDefaults::standard().setInteger_forKey(1, "AppType");
         base::Settings::reloadForTesting(base::Value::dictionary(
-            {{"roles", base::Value::dictionary({{"chiefEditor", "chief"}, {"auditLeader", "lead2"}, {"auditSubLeader", "sub"}})}}));
+            {{"roles", base::Value::dictionary({{"chiefEditor", "chief"},
+                                                {"auditLeader", "lead2"},
+                                                {"auditSubLeader", "sub"}})}}));
     }
 };
 
@@ -83,9 +85,13 @@ TEST_F(CommonGlobalTest, LoginFollowsTheSavedTokenNotTheName) {
 
 TEST_F(CommonGlobalTest, RoleChecksUseConfiguredNames) {
     CommonGlobal& g = CommonGlobal::sharedInstance();
-    struct Case { const char* user; bool test, chief, leader, sub; } cases[] = {
-        {"test", true, false, false, false}, {"chief", false, true, true, false}, {"lead2", false, false, true, false},
-        {"sub", false, false, false, true},  {"Chief", false, false, false, false}, {"", false, false, false, false},
+    struct Case {
+        const char* user;
+        bool test, chief, leader, sub;
+    } cases[] = {
+        {"test", true, false, false, false},   {"chief", false, true, true, false},
+        {"lead2", false, false, true, false},  {"sub", false, false, false, true},
+        {"Chief", false, false, false, false}, {"", false, false, false, false},
     };
     for (const auto& c : cases) {
         g.setCurrentUsername(std::string(c.user));
@@ -126,13 +132,15 @@ TEST_F(CommonGlobalTest, LogoutStep) {
 
     std::vector<std::string> posted;
     base::Value logoutInfo;
-    auto token = base::NotificationCenter::defaultCenter().addObserver("", [&](const base::Notification& n) {
-        posted.push_back(n.name);
-        if (n.name == "PLEAppDidLogoutNotification") logoutInfo = n.userInfo;
-    });
+    auto token =
+        base::NotificationCenter::defaultCenter().addObserver("", [&](const base::Notification& n) {
+            posted.push_back(n.name);
+            if (n.name == "PLEAppDidLogoutNotification") logoutInfo = n.userInfo;
+        });
     g.handleLogout();
 
-    EXPECT_EQ(posted, (std::vector<std::string>{"ReportAppEvent", "CancelRequest", "PLEAppDidLogoutNotification"}));
+    EXPECT_EQ(posted, (std::vector<std::string>{"ReportAppEvent", "CancelRequest",
+                                                "PLEAppDidLogoutNotification"}));
     EXPECT_EQ(logoutInfo.get("type"), base::Value("kicked"));
     EXPECT_EQ(g.currentUsername(), std::nullopt);
     EXPECT_TRUE(g.newStartForSubCatalog());

@@ -2,15 +2,12 @@
 // A clean world for start-up tests: manual clock, temporary sandbox, fresh defaults, settings with
 // the service keys, the tablet, and every singleton reset (base::resetAllForTesting).
 
-#include "src/Common/ProgressWrapper.h"
-#include "src/Common/SimpleOnceAlert.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
-#include "base/TestReset.h"
 #include "base/Settings.h"
+#include "base/TestReset.h"
 #include "base/UserDefaults.h"
-#include "src/net/ServerManager.h"
 #include "services/CallRecord.h"
 #include "services/ChatClient.h"
 #include "services/CrashReporter.h"
@@ -19,16 +16,19 @@
 #include "services/SocialKit.h"
 #include "services/SpeechRecognizerSetup.h"
 #include "services/UsageAnalytics.h"
-#include "src/shell/AppSwitcher.h"
 #include "src/Common/CommonGlobal.h"
+#include "src/Common/ProgressWrapper.h"
+#include "src/Common/SimpleOnceAlert.h"
 #include "src/Common/StudentGlobal.h"
+#include "src/net/ServerManager.h"
+#include "src/shell/AppDelegate.h"
+#include "src/shell/AppSwitcher.h"
 #include "src/tracking/DataCollection.h"
 #include "src/tracking/EventReporter.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Window.h"
-#include "src/shell/AppDelegate.h"
 
 namespace shelltest {
 

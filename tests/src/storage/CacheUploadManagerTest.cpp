@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "StorageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "devserver/Server.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
-#include "StorageTestSupport.h"
 #include "src/storage/CacheUploadManager.h"
 #include "testing/TestWorld.h"
 
@@ -15,13 +15,13 @@ using base::Value;
 namespace {
 
 class RecordingOwner : public CacheUploadManagerDelegate {
-public:
+  public:
     int told = 0;
     void didAllCachedDataUploaded() override { ++told; }
 };
 
 class CacheUploadTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         storagetest::resetWorld("teacher");
@@ -66,12 +66,14 @@ TEST_F(CacheUploadTest, EmptyQueueTellsTheOwnerAtOnce) {
 }
 
 TEST_F(CacheUploadTest, SendsNewestFirstOneAtATimeAndEmptiesTheQueue) {
-    for (const char* json : {R"({"r":"A"})", R"({"r":"B"})", R"({"r":"C"})"}) queue->saveJsonString(std::string(json));
+    for (const char* json : {R"({"r":"A"})", R"({"r":"B"})", R"({"r":"C"})"})
+        queue->saveJsonString(std::string(json));
     const Value stored = queue->getAllWaitUploadRecorder();
     ASSERT_EQ(stored.count(), 3u);
     queue->uploadAllCachedInfo();
     ASSERT_TRUE(runUntilTold());
-    EXPECT_EQ(sentBodies(), (std::vector<std::string>{R"({"r":"C"})", R"({"r":"B"})", R"({"r":"A"})"}));
+    EXPECT_EQ(sentBodies(),
+              (std::vector<std::string>{R"({"r":"C"})", R"({"r":"B"})", R"({"r":"A"})"}));
     const auto requests = server.requestsTo("/user/gem/push");
     EXPECT_EQ(requests[0].header("Request-ID"), stored.at(2).get("infoId").string());
     EXPECT_EQ(requests[0].queryValue("access_token"), "dev-token-teacher");
@@ -80,7 +82,8 @@ TEST_F(CacheUploadTest, SendsNewestFirstOneAtATimeAndEmptiesTheQueue) {
 }
 
 TEST_F(CacheUploadTest, AFailedRecordStaysForTheNextRun) {
-    for (const char* json : {"{\"r\":\"A\"}", "{\"r\":\"B\"}", "{\"r\":\"C\"}"}) queue->saveJsonString(std::string(json));
+    for (const char* json : {"{\"r\":\"A\"}", "{\"r\":\"B\"}", "{\"r\":\"C\"}"})
+        queue->saveJsonString(std::string(json));
     // The first answer (to C, the newest) is a server error; B and A go up after it.
     server.setOverride("/user/gem/push", devserver::RouteOverride::answering(500).only(1));
     queue->uploadAllCachedInfo();
@@ -107,7 +110,8 @@ TEST_F(CacheUploadTest, EndingTheTaskStopsTheRunAndKeepsTheRecord) {
     queue->saveJsonString(std::string("{\"r\":\"C\"}"));
     server.setOverride("/user/gem/push", devserver::RouteOverride::delayed(0.3).only(1));
     queue->uploadAllCachedInfo();
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return server.requestsTo("/user/gem/push").size() == 1; }));
+    ASSERT_TRUE(base::RunLoop::main().runUntil(
+        [&] { return server.requestsTo("/user/gem/push").size() == 1; }));
     queue->endBackgroundUpdateTask();
     base::RunLoop::main().runUntil([] { return false; }, 0.6);
     EXPECT_EQ(owner->told, 0);
@@ -117,7 +121,8 @@ TEST_F(CacheUploadTest, EndingTheTaskStopsTheRunAndKeepsTheRecord) {
 // A refused login ends the run at once (the rest would be refused too) but still tells the owner,
 // whose background task would otherwise wait until it expires.
 TEST_F(CacheUploadTest, UnauthorisedAnswerEndsTheRunAndTellsTheOwner) {
-    for (const char* json : {"{\"r\":\"A\"}", "{\"r\":\"B\"}", "{\"r\":\"C\"}"}) queue->saveJsonString(std::string(json));
+    for (const char* json : {"{\"r\":\"A\"}", "{\"r\":\"B\"}", "{\"r\":\"C\"}"})
+        queue->saveJsonString(std::string(json));
     CommonInfoPersistenceManager::saveTokenId(std::string("expired"));
     queue->uploadAllCachedInfo();
     ASSERT_TRUE(runUntilTold());
@@ -152,7 +157,10 @@ TEST_F(CacheUploadTest, WithoutAServerClientARunKeepsEveryRecord) {
 }
 
 TEST_F(CacheUploadTest, EachTypeUsesItsOwnRoute) {
-    struct Case { int type; const char* route; };
+    struct Case {
+        int type;
+        const char* route;
+    };
     for (const Case& c : {Case{0, "/event/statistic/lesson"}, Case{2, "/event/behavior/push"}}) {
         auto typed = CacheUploadManager::initWithPath_type(path + std::to_string(c.type), c.type);
         auto typedOwner = std::make_shared<RecordingOwner>();

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "src/Common/NSData_MD5.h"
+#include "StorageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "devserver/Server.h"
+#include "src/Common/NSData_MD5.h"
 #include "src/net/ServerManager.h"
-#include "StorageTestSupport.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "testing/TestWorld.h"
 
@@ -17,7 +17,7 @@ namespace {
 const std::string kPicture = "080fb778d76efefa86e2c66d4cc30076";  // a picture of the local service
 
 class CatalogDefaultPictureTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         storagetest::resetWorld("teacher");
@@ -32,7 +32,8 @@ protected:
     void downloadAndWait() {
         const std::size_t before = server.requests().size();
         cache->cacheDefaultCover_courseId(kPicture, std::string("c1"));
-        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return server.requests().size() > before; }, 10));
+        ASSERT_TRUE(
+            base::RunLoop::main().runUntil([&] { return server.requests().size() > before; }, 10));
         base::RunLoop::main().runUntil([] { return false; }, 0.5);
     }
 
@@ -49,7 +50,8 @@ TEST_F(CatalogDefaultPictureTest, AMatchingPictureBecomesTheCatalogDefault) {
 }
 
 TEST_F(CatalogDefaultPictureTest, ADamagedDownloadIsDropped) {
-    server.setOverride("/teacher/exercise/c1/data/*", devserver::RouteOverride::brokenBody(devserver::BodyFault::Truncated));
+    server.setOverride("/teacher/exercise/c1/data/*",
+                       devserver::RouteOverride::brokenBody(devserver::BodyFault::Truncated));
     downloadAndWait();
     EXPECT_FALSE(base::FileManager::exists(target));
     server.setOverride("/teacher/exercise/c1/data/*", devserver::RouteOverride::answering(500));

@@ -9,8 +9,6 @@
 #include "base/UserDefaults.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/IdentitySecretStore.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/IdentitySecretStore.h"
 #include "testing/TestWorld.h"
 
 namespace {
@@ -18,7 +16,7 @@ namespace {
 using Mgr = CommonInfoPersistenceManager;
 
 class IdentityTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override { world(1, "alice"); }
     static void world(int appType, std::optional<std::string> user) {
         base::resetAllForTesting();
@@ -26,13 +24,18 @@ protected:
         CommonGlobal::sharedInstance().setCurrentUsername(std::move(user));
     }
     static base::UserDefaults& defaults() { return base::UserDefaults::standard(); }
-    static base::Value secretsOnDisk() { return base::PropertyList::readFile(IdentitySecretStore::filePath()).value; }
+    static base::Value secretsOnDisk() {
+        return base::PropertyList::readFile(IdentitySecretStore::filePath()).value;
+    }
 };
 
 TEST_F(IdentityTest, KeyFormsPerEdition) {
-    struct Case { int appType; const char* user, *userName, *perUser, *nick, *loginKind, *server; } cases[] = {
-        {1, "alice", "com.pelinoredu.app.teacherusername", "t-alice-TokenIdKey", "alice-NicknameKey",
-         "t--IsQQLoginForDataCollectionKey", "t-ServerAddress"},
+    struct Case {
+        int appType;
+        const char *user, *userName, *perUser, *nick, *loginKind, *server;
+    } cases[] = {
+        {1, "alice", "com.pelinoredu.app.teacherusername", "t-alice-TokenIdKey",
+         "alice-NicknameKey", "t--IsQQLoginForDataCollectionKey", "t-ServerAddress"},
         {0, "alice", "com.pelinoredu.app.username", "alice-TokenIdKey", "alice-NicknameKey",
          "IsQQLoginForDataCollectionKey", "ServerAddress"},
         {1, "", "com.pelinoredu.app.teacherusername", "t--TokenIdKey", "-NicknameKey",
@@ -155,8 +158,13 @@ TEST_F(IdentityTest, StudentEditionMovesBareEntriesToTheUser) {
 }
 
 TEST_F(IdentityTest, LoginKindFlagsOnlyWhileCollectionIsAllowed) {
-    struct Case { std::optional<std::string> type; bool qq, wechat; } cases[] = {
-        {"qzone", true, false}, {"weixin", false, true}, {"email", false, false},
+    struct Case {
+        std::optional<std::string> type;
+        bool qq, wechat;
+    } cases[] = {
+        {"qzone", true, false},
+        {"weixin", false, true},
+        {"email", false, false},
     };
     for (const auto& c : cases) {
         Mgr::saveLoginType(c.type);
@@ -192,16 +200,25 @@ TEST_F(IdentityTest, ServerIdAndWelcome) {
 }
 
 TEST_F(IdentityTest, SocialLoginNames) {
-    struct Case { base::Value name; bool sns; } cases[] = {
-        {base::Value("user123456789012abcdEF12"), true}, {base::Value("USER123456789012abcdefgh"), true},
-        {base::Value("user12345678901abcdefgh1"), false}, {base::Value("user123456789012abcdefgh1"), false},
-        {base::Value("user123456789012abcd_f12"), false}, {base::Value(123), false}, {base::Value(), false},
+    struct Case {
+        base::Value name;
+        bool sns;
+    } cases[] = {
+        {base::Value("user123456789012abcdEF12"), true},
+        {base::Value("USER123456789012abcdefgh"), true},
+        {base::Value("user12345678901abcdefgh1"), false},
+        {base::Value("user123456789012abcdefgh1"), false},
+        {base::Value("user123456789012abcd_f12"), false},
+        {base::Value(123), false},
+        {base::Value(), false},
     };
-    for (const auto& c : cases) EXPECT_EQ(Mgr::isSNSLogByUserName(c.name), c.sns) << c.name.debugDescription();
+    for (const auto& c : cases)
+        EXPECT_EQ(Mgr::isSNSLogByUserName(c.name), c.sns) << c.name.debugDescription();
 }
 
 TEST_F(IdentityTest, DamagedSecretsFileReadsAsEmptyAndIsReplaced) {
-    ASSERT_TRUE(base::FileManager::writeFileAtomically(IdentitySecretStore::filePath(), std::string("garbage")));
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(IdentitySecretStore::filePath(),
+                                                       std::string("garbage")));
     EXPECT_EQ(Mgr::getTokenId(), std::nullopt);
     Mgr::saveTokenId(std::string("t"));
     EXPECT_EQ(Mgr::getTokenId(), "t");

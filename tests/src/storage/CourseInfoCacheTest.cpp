@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "src/Common/PathTools.h"
-#include "base/FileManager.h"
 #include "StorageTestSupport.h"
+#include "base/FileManager.h"
+#include "src/Common/PathTools.h"
 #include "src/storage/CommonStorageWrapper.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "testing/TestWorld.h"
@@ -12,7 +12,7 @@ using base::Value;
 namespace {
 
 class CourseInfoCacheTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         storagetest::resetWorld();
@@ -26,20 +26,27 @@ protected:
 
 TEST_F(CourseInfoCacheTest, TreePaths) {
     cache->setCurrentCatalogId(7);
-    struct Case { std::string got, want; };
+    struct Case {
+        std::string got, want;
+    };
     const Case cases[] = {
         {cache->getCatalogInfoCacheFilePath(), C + "/courseCatalog"},
         {cache->getCatalogInfoLearnedCountCacheFilePath(), C + "/courseCatalogLearnedCount"},
         {cache->getPreferenceInfoCacheFilePath(), C + "/preference"},
         {cache->getBookShelfInfoCacheFilePath(), C + "/catalog7/select/bookShelfInfo"},
-        {cache->getBookCategoryInfoCachePathByBookId("12"), C + "/catalog7/select/12/courseListInfo"},
-        {cache->getCourseInfoCachePathBySubPath_andcourseId("select/12", "c9"), C + "/catalog7/select/12/c9.course"},
-        {cache->getCourseResourceInfoCachePathBySubPath_andcourseId("recommend/3", "c9"), C + "/catalog7/recommend/3/c9.resource"},
+        {cache->getBookCategoryInfoCachePathByBookId("12"),
+         C + "/catalog7/select/12/courseListInfo"},
+        {cache->getCourseInfoCachePathBySubPath_andcourseId("select/12", "c9"),
+         C + "/catalog7/select/12/c9.course"},
+        {cache->getCourseResourceInfoCachePathBySubPath_andcourseId("recommend/3", "c9"),
+         C + "/catalog7/recommend/3/c9.resource"},
         {cache->getClassLastChoiceInfoCacheFilePath(), C + "/catalog7/classLastChoice"},
-        {cache->getCourseLastChoiceInfoCacheFilePathByClassId(3), C + "/catalog7/3/courseLastChoice"},
+        {cache->getCourseLastChoiceInfoCacheFilePathByClassId(3),
+         C + "/catalog7/3/courseLastChoice"},
         {cache->getRecommendCourseListCacheFilePathByClassId(3), C + "/catalog7/3/courseList"},
         {cache->getDefaultPicturePathWithCatalogId(5), C + "/catalog5/default.png"},
-        {cache->getCachedCatalogCoverFilePathWithCatalog(12), user + "/catalog_covers/12/cover.jpg"},
+        {cache->getCachedCatalogCoverFilePathWithCatalog(12),
+         user + "/catalog_covers/12/cover.jpg"},
         {cache->getCachedCatalogCoverFilePathWithCatalog(std::nullopt), ""},
         {PLECourseInfoCacheManager::getCachedCourseInfoSubPathByBookId("12"), "select/12"},
     };
@@ -49,22 +56,24 @@ TEST_F(CourseInfoCacheTest, TreePaths) {
 }
 
 TEST_F(CourseInfoCacheTest, UnsafeIdsNameNoPath) {
-    for (const std::string& bad : {std::string(".."), std::string("../x"), std::string("a/b"), std::string(),
-                                   std::string("a\0b", 3)}) {
+    for (const std::string& bad : {std::string(".."), std::string("../x"), std::string("a/b"),
+                                   std::string(), std::string("a\0b", 3)}) {
         EXPECT_EQ(cache->getBookCategoryInfoCachePathByBookId(bad), "") << bad;
         EXPECT_EQ(cache->getCourseInfoCachePathBySubPath_andcourseId("select/1", bad), "") << bad;
     }
     for (const char* badSub : {"../..", "select/../../x", "/etc", "select//1", ""}) {
         EXPECT_EQ(cache->getCourseInfoCachePathBySubPath_andcourseId(badSub, "c1"), "") << badSub;
     }
-    EXPECT_FALSE(cache->cacheCourseInfo_subPath_courseId(Value::dictionary(), "select/../../..", "x"));
+    EXPECT_FALSE(
+        cache->cacheCourseInfo_subPath_courseId(Value::dictionary(), "select/../../..", "x"));
     storagetest::loginAs("");
     EXPECT_EQ(cache->getCatalogInfoCacheFilePath(), "");
     EXPECT_FALSE(cache->cachedCatalogInfo(Value::array()));
 }
 
 TEST_F(CourseInfoCacheTest, ArchivesRoundTripAndDamageReadsAsNothing) {
-    const Value catalogs = Value::array({Value::dictionary({{"id", 7}}), Value::dictionary({{"id", 101}})});
+    const Value catalogs =
+        Value::array({Value::dictionary({{"id", 7}}), Value::dictionary({{"id", 101}})});
     EXPECT_TRUE(cache->getCachedCatalogInfo().isNil());
     ASSERT_TRUE(cache->cachedCatalogInfo(catalogs));
     EXPECT_FALSE(cache->cachedCatalogInfo(Value()));
@@ -80,9 +89,11 @@ TEST_F(CourseInfoCacheTest, ArchivesRoundTripAndDamageReadsAsNothing) {
     EXPECT_EQ(cache->getCachedBookShelfInfo(), shelf);
 
     EXPECT_FALSE(cache->hasCachedBookCategoryInfoByBookId("12"));
-    EXPECT_TRUE(base::FileManager::isDirectory(C + "/catalog7/select/12"));  // made even when answering no
+    EXPECT_TRUE(
+        base::FileManager::isDirectory(C + "/catalog7/select/12"));  // made even when answering no
 
-    const Value course = Value::dictionary({{"id", "c9"}, {"exercises", Value::array({Value::dictionary({{"type", 0}})})}});
+    const Value course = Value::dictionary(
+        {{"id", "c9"}, {"exercises", Value::array({Value::dictionary({{"type", 0}})})}});
     ASSERT_TRUE(cache->cacheCourseInfo_subPath_courseId(course, "select/12", "c9"));
     EXPECT_TRUE(cache->hasCachedCourseInfoByBookId_andCourseId("12", "c9"));
     EXPECT_EQ(cache->getCachedCourseInfoBySubPath_courseId("select/12", "c9"), course);
@@ -94,12 +105,15 @@ TEST_F(CourseInfoCacheTest, ArchivesRoundTripAndDamageReadsAsNothing) {
     ASSERT_TRUE(cache->cacheRecommendClassLastChoiceInfo(Value::dictionary({{"id", 3}})));
     ASSERT_TRUE(cache->cacheRecommendCourseListInfo_ClassId(Value::array({Value("x")}), 3));
     EXPECT_EQ(cache->getCachedRecommendClassLastChoiceInfo().get("id").intValue(), 3);
-    EXPECT_FALSE(cache->cacheRecommendCourseListInfo_ClassId(Value::array(), 4));  // no folder for class 4
+    EXPECT_FALSE(
+        cache->cacheRecommendCourseListInfo_ClassId(Value::array(), 4));  // no folder for class 4
 
-    ASSERT_TRUE(base::FileManager::writeFileAtomically(cache->getBookShelfInfoCacheFilePath(), std::string("damaged")));
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(cache->getBookShelfInfoCacheFilePath(),
+                                                       std::string("damaged")));
     EXPECT_TRUE(cache->getCachedBookShelfInfo().isNil());
 
-    ASSERT_TRUE(cache->cachedPreferenceInfo(Value::dictionary({{"selectedLevels", Value::array()}})));
+    ASSERT_TRUE(
+        cache->cachedPreferenceInfo(Value::dictionary({{"selectedLevels", Value::array()}})));
     base::FileManager::writeFileAtomically(C + "/notAFolder", std::string("x"));
     const auto folders = cache->getCatalogFolderList();
     EXPECT_EQ(folders.size(), 2u);  // preference and plain files are skipped
@@ -111,9 +125,11 @@ TEST_F(CourseInfoCacheTest, ArchivesRoundTripAndDamageReadsAsNothing) {
 
 TEST_F(CourseInfoCacheTest, CommonStoreJudgesUpdatableFilesPerServer) {
     auto& common = CommonStorageWrapper::sharedInstance();
-    EXPECT_FALSE(common.canUpdateJudgeByResourceFileName_verifyCode("config/a.json", "A"));  // closed
+    EXPECT_FALSE(
+        common.canUpdateJudgeByResourceFileName_verifyCode("config/a.json", "A"));  // closed
     common.initialize();
-    EXPECT_EQ(CommonStorageWrapper::getCommonUserDbpath(), *PathTools::getHostStorageInfoPath() + "/common.db");
+    EXPECT_EQ(CommonStorageWrapper::getCommonUserDbpath(),
+              *PathTools::getHostStorageInfoPath() + "/common.db");
     const std::string file = "config/x'; DROP TABLE UpdatableResource; --.json";
     EXPECT_TRUE(common.canUpdateJudgeByResourceFileName_verifyCode(file, "A"));
     common.saveNewVerifyCode_forResourceFileName("A", file);

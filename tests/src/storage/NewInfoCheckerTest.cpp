@@ -1,21 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "StorageTestSupport.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "devserver/Server.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/net/ServerManager.h"
 #include "src/shell/PelinorFactory.h"
-#include "src/Common/TeacherGlobal.h"
-#include "StorageTestSupport.h"
 #include "src/storage/NewInfoChecker.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherNewInfoChecker.h"
 #include "src/storage/TeacherStorageWrapper.h"
+#include "testing/TestWorld.h"
 #include "ui/AlertPresenter.h"
 #include "ui/AlertView.h"
-#include "testing/TestWorld.h"
 
 using base::Value;
 
@@ -25,7 +25,7 @@ namespace {
 const char* kShelfId = "999-BookShelfVersionInfo";
 
 class NewInfoCheckerTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         storagetest::resetWorld("teacher");
@@ -39,13 +39,15 @@ protected:
         posts = std::make_shared<int>(0);
         auto counter = posts;
         observer = base::NotificationCenter::defaultCenter().addObserver(
-            NewInfoChecker::kMsgNeedUpdateBookInfo, [counter](const base::Notification&) { ++*counter; });
+            NewInfoChecker::kMsgNeedUpdateBookInfo,
+            [counter](const base::Notification&) { ++*counter; });
     }
 
     // Waits until the server has answered `count` requests of the route and their answers had
     // time to come back.
     void waitForAnswers(const std::string& route, std::size_t count) {
-        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return server.requestsTo(route).size() >= count; }, 10));
+        ASSERT_TRUE(base::RunLoop::main().runUntil(
+            [&] { return server.requestsTo(route).size() >= count; }, 10));
         base::RunLoop::main().runUntil([] { return false; }, 0.5);
     }
 
@@ -56,7 +58,12 @@ protected:
 };
 
 TEST_F(NewInfoCheckerTest, BookshelfTagIsComparedWithTheStoredOne) {
-    struct Case { const char* name; std::optional<std::string> stored; int posts; std::optional<std::string> after; };
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;
+        int posts;
+        std::optional<std::string> after;
+    };
     const Case cases[] = {
         {"first check stores the tag", std::nullopt, 0, "\"v2\""},
         {"same tag: nothing", "\"v2\"", 0, "\"v2\""},
@@ -100,14 +107,16 @@ TEST_F(NewInfoCheckerTest, ATagIsStoredExactlyAsTheServerSentIt) {
 }
 
 TEST_F(NewInfoCheckerTest, ASecondCheckCancelsTheFirst) {
-    ASSERT_TRUE(store->setInfoVersionByInfoId_versionTag(std::string(kShelfId), std::string("\"old\"")));
+    ASSERT_TRUE(
+        store->setInfoVersionByInfoId_versionTag(std::string(kShelfId), std::string("\"old\"")));
     // The first answer is slow, so the second check comes while the first request runs.
     auto slow = devserver::RouteOverride::withEtag("\"new\"");
     slow.delaySeconds = 0.3;
     server.setOverride("/book", slow.only(1));
     auto checker = NewInfoChecker::create();
     checker->checkNewInfo();
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return server.requestsTo("/book").size() == 1; }, 10));
+    ASSERT_TRUE(
+        base::RunLoop::main().runUntil([&] { return server.requestsTo("/book").size() == 1; }, 10));
     server.setOverride("/book", devserver::RouteOverride::withEtag("\"new\""));
     checker->checkNewInfo();
     waitForAnswers("/book", 2);
@@ -115,7 +124,8 @@ TEST_F(NewInfoCheckerTest, ASecondCheckCancelsTheFirst) {
 }
 
 TEST_F(NewInfoCheckerTest, AnAnswerWithoutEtagChangesNothing) {
-    ASSERT_TRUE(store->setInfoVersionByInfoId_versionTag(std::string(kShelfId), std::string("\"old\"")));
+    ASSERT_TRUE(
+        store->setInfoVersionByInfoId_versionTag(std::string(kShelfId), std::string("\"old\"")));
     auto checker = NewInfoChecker::create();
     checker->checkNewInfo();  // no shelf, no tag
     waitForAnswers("/book", 1);
@@ -153,7 +163,8 @@ TEST_F(NewInfoCheckerTest, ChangedExamInformationMarksTheLessonForFetching) {
 }
 
 TEST_F(NewInfoCheckerTest, ClearingEndsTheRunningChecksSilently) {
-    ASSERT_TRUE(store->setInfoVersionByInfoId_versionTag(std::string(kShelfId), std::string("\"old\"")));
+    ASSERT_TRUE(
+        store->setInfoVersionByInfoId_versionTag(std::string(kShelfId), std::string("\"old\"")));
     auto slowChange = devserver::RouteOverride::withEtag("\"new\"");
     slowChange.delaySeconds = 0.2;
     server.setOverride("/book", slowChange);
@@ -163,7 +174,6 @@ TEST_F(NewInfoCheckerTest, ClearingEndsTheRunningChecksSilently) {
     base::RunLoop::main().runUntil([] { return false; }, 0.8);
     EXPECT_EQ(*posts, 0);
 }
-
 
 // The student edition has no factory, hence no communicator: a check sends nothing.
 TEST_F(NewInfoCheckerTest, WithoutAnEditionFactoryNothingIsChecked) {

@@ -5,16 +5,16 @@
 
 #include <string>
 
-#include "base/Settings.h"
 #include "base/Sandbox.h"
+#include "base/Settings.h"
 #include "base/TestReset.h"
 #include "base/UserDefaults.h"
-#include "src/net/ServerManager.h"
-#include "src/net/StoreRequestCommunicator.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/storage/StorageEnvironment.h"
 #include "src/exam/TestInfoManager.h"
+#include "src/net/ServerManager.h"
+#include "src/net/StoreRequestCommunicator.h"
+#include "src/storage/StorageEnvironment.h"
 
 namespace storagetest {
 
@@ -22,9 +22,11 @@ inline void resetWorld(const std::string& user = "alice") {
     base::resetAllForTesting();
     base::UserDefaults::standard().setInteger_forKey(1, "AppType");
     base::Settings::reloadForTesting(base::Value::dictionary(
-        {{"servers", base::Value::array({base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),
-                                         base::Value::dictionary({{"name", "main"}, {"host", "main.test"}}),
-                                         base::Value::dictionary({{"name", "other"}, {"host", "other.test"}})})}}));
+        {{"servers",
+          base::Value::array(
+              {base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),
+               base::Value::dictionary({{"name", "main"}, {"host", "main.test"}}),
+               base::Value::dictionary({{"name", "other"}, {"host", "other.test"}})})}}));
     ServerManager::registerCommonEnvironment();
     StoreRequestCommunicator::registerStoreRequests();
     StorageEnvironment::registerCommonEnvironment();
@@ -38,8 +40,9 @@ inline void resetWorld(const std::string& user = "alice") {
 // from the settings on first use.
 inline void useLocalService(const std::string& hostAndPort, const std::string& user = "teacher") {
     base::Settings::reloadForTesting(base::Value::dictionary(
-        {{"servers", base::Value::array({base::Value::dictionary({{"name", "x"}, {"host", "none.test"}}),
-                                         base::Value::dictionary({{"name", "local"}, {"host", hostAndPort}})})}}));
+        {{"servers", base::Value::array(
+                         {base::Value::dictionary({{"name", "x"}, {"host", "none.test"}}),
+                          base::Value::dictionary({{"name", "local"}, {"host", hostAndPort}})})}}));
     ServerManager::registerCommonEnvironment();
     StoreRequestCommunicator::registerStoreRequests();
     StorageEnvironment::registerCommonEnvironment();
@@ -47,8 +50,12 @@ inline void useLocalService(const std::string& hostAndPort, const std::string& u
     CommonInfoPersistenceManager::saveTokenId("dev-token-" + user);
 }
 
-inline void selectServer(int id) { CommonInfoPersistenceManager::setServerId(id); }
+inline void selectServer(int id) {
+    CommonInfoPersistenceManager::setServerId(id);
+}
 
-inline void loginAs(const std::string& user) { CommonGlobal::sharedInstance().setCurrentUsername(user); }
+inline void loginAs(const std::string& user) {
+    CommonGlobal::sharedInstance().setCurrentUsername(user);
+}
 
 }  // namespace storagetest

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "src/Common/PathTools.h"
+#include "StorageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/storage/Achievement.h"
-#include "src/Common/StudentGlobal.h"
-#include "StorageTestSupport.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "src/storage/StudentStorageWrapper.h"
@@ -18,7 +18,7 @@ using P = StudentCourseInfoPersistenceManager;
 namespace {
 
 class StudentCourseInfoTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         storagetest::resetWorld();
@@ -36,13 +36,16 @@ protected:
 TEST_F(StudentCourseInfoTest, BookFilePaths) {
     ASSERT_TRUE(PathTools::createCachedInfoFolderPath());
     EXPECT_FALSE(base::FileManager::exists(user + "/b1"));
-    struct Case { std::string got, want; };
+    struct Case {
+        std::string got, want;
+    };
     const Case cases[] = {
         {P::getCurrentCategoryInfoFilePath(), user + "/b1/b1.category"},
         {P::getCurrentCategoryInfoFilePath(true), user + "/b1/b1.nestSelectedCategory"},
         {P::getCategoryInfoFilePathByBookId(std::string("b2")), user + "/b2/b2.category"},
         {P::getCurrentTestInfoFile(), user + "/b1/c1.test"},
-        {P::getTestResourceInfoFileWithBookId_categoryId(std::string("b1"), std::string("c1")), user + "/b1/c1.resource"},
+        {P::getTestResourceInfoFileWithBookId_categoryId(std::string("b1"), std::string("c1")),
+         user + "/b1/c1.resource"},
         {P::getCurrentExamInfoFilePath(), user + "/b1/c1.exam"},
         {P::getCurrentCandidateExamInfoFilePath(), user + "/b1/c1-new.exam"},
         {P::getAchievementFilePath(), user + "/alice.achievement"},
@@ -71,7 +74,8 @@ TEST_F(StudentCourseInfoTest, CourseFilesRoundTripAndKeepTheirKind) {
     EXPECT_TRUE(P::hasLocalExamInfoFile());
     EXPECT_EQ(P::getExamInfo(), Value::array({"e"}));
     ASSERT_TRUE(P::cacheCandidateExamInfo(Value::array({"newer"})));
-    EXPECT_EQ(P::getInfoFromFile(P::getCurrentCandidateExamInfoFilePath()), Value::array({"newer"}));
+    EXPECT_EQ(P::getInfoFromFile(P::getCurrentCandidateExamInfoFilePath()),
+              Value::array({"newer"}));
 
     // Content of the wrong kind reads as nothing.
     ASSERT_TRUE(P::setTestInfo(Value::array({"not a course"})));
@@ -83,7 +87,8 @@ TEST_F(StudentCourseInfoTest, CourseFilesRoundTripAndKeepTheirKind) {
     EXPECT_TRUE(P::getInfoFromFile(std::nullopt).isNil());
 
     // A damaged file reads as nothing; another course of the book has none.
-    ASSERT_TRUE(base::FileManager::writeFileAtomically(P::getCurrentTestInfoFile(), std::string("bplist00 broken")));
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(P::getCurrentTestInfoFile(),
+                                                       std::string("bplist00 broken")));
     EXPECT_TRUE(P::getTestInfo().isNil());
     run("b1", "c2");
     EXPECT_FALSE(P::hasLocalTestInfoFile());
@@ -101,11 +106,11 @@ TEST_F(StudentCourseInfoTest, FirstCourseListMarksItsCoursesAsNeverFetched) {
     ASSERT_TRUE(store->hasCachedCategoryInfo("c1"));
 
     const Value tree = Value::dictionary({{"list", Value::array({
-        Value::dictionary({{"id", "c1"}}),
-        Value::dictionary({{"id", "c2"}}),
-        Value("stray"),
-        Value::dictionary({{"name", "no id"}}),
-    })}});
+                                                       Value::dictionary({{"id", "c1"}}),
+                                                       Value::dictionary({{"id", "c2"}}),
+                                                       Value("stray"),
+                                                       Value::dictionary({{"name", "no id"}}),
+                                                   })}});
     ASSERT_TRUE(P::setCategoryInfo_bookId(tree, std::string("b1")));
     EXPECT_TRUE(P::hasLocalCategoryInfoFileByBookId(std::string("b1")));
     EXPECT_EQ(P::getCategoryInfoByBookId(std::string("b1")), tree);
@@ -125,7 +130,8 @@ TEST_F(StudentCourseInfoTest, StudentStoreNeverOpensInTheTeacherEdition) {
     store->initStorage();
     EXPECT_FALSE(store->isOpen());
     EXPECT_FALSE(base::FileManager::exists(user + "/courseInfo.db"));
-    EXPECT_TRUE(P::setCategoryInfo(Value::dictionary({{"list", Value::array({Value::dictionary({{"id", "c1"}})})}})));
+    EXPECT_TRUE(P::setCategoryInfo(
+        Value::dictionary({{"list", Value::array({Value::dictionary({{"id", "c1"}})})}})));
     EXPECT_EQ(store->getLastModified("c1"), 0);
 }
 
@@ -138,14 +144,16 @@ TEST_F(StudentCourseInfoTest, AchievementAndItsUnsentCopy) {
     EXPECT_TRUE(P::hasLocalArchievementInfoFile());
     auto read = P::getAchievement();
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->wordSummary(), StudentStorageWrapper::sharedInstance()->getTotalLearnedWordCount());
+    EXPECT_EQ(read->wordSummary(),
+              StudentStorageWrapper::sharedInstance()->getTotalLearnedWordCount());
     EXPECT_FALSE(P::getCachedAchievement());
     ASSERT_TRUE(P::cacheAchievement(achievement));
     ASSERT_TRUE(P::getCachedAchievement());
     EXPECT_EQ(P::getCachedAchievement()->wordSummary(), 42);
 
     // Another archive in the achievement file is not an achievement.
-    ASSERT_TRUE(PLECourseInfoCacheManager::writeArchive(Value::array({1}), P::getAchievementFilePath()));
+    ASSERT_TRUE(
+        PLECourseInfoCacheManager::writeArchive(Value::array({1}), P::getAchievementFilePath()));
     EXPECT_FALSE(P::getAchievement());
     storagetest::loginAs("");
     EXPECT_EQ(P::getAchievementFilePath(), "");
@@ -203,14 +211,19 @@ TEST(TestInfoManagerCourseList, FirstBranchWithSubLevelsWins) {
         for (const Value& v : list.items()) out.push_back(v.get("id").stringValue());
         return out;
     };
-    const Value leaf = Value::dictionary({{"list", Value::array({Value::dictionary({{"id", "a"}}),
-                                                                 Value::dictionary({{"id", "b"}})})}});
-    EXPECT_EQ(ids(TestInfoManager::getCategoryListByInfo(leaf)), (std::vector<std::string>{"a", "b"}));
-    const Value nested = Value::dictionary({{"list", Value::array({
-        Value::dictionary({{"id", "dropped"}}),
-        Value::dictionary({{"id", "g"}, {"list", Value::array({Value::dictionary({{"id", "x"}})})}}),
-        Value::dictionary({{"id", "never visited"}}),
-    })}});
+    const Value leaf = Value::dictionary(
+        {{"list",
+          Value::array({Value::dictionary({{"id", "a"}}), Value::dictionary({{"id", "b"}})})}});
+    EXPECT_EQ(ids(TestInfoManager::getCategoryListByInfo(leaf)),
+              (std::vector<std::string>{"a", "b"}));
+    const Value nested = Value::dictionary(
+        {{"list",
+          Value::array({
+              Value::dictionary({{"id", "dropped"}}),
+              Value::dictionary(
+                  {{"id", "g"}, {"list", Value::array({Value::dictionary({{"id", "x"}})})}}),
+              Value::dictionary({{"id", "never visited"}}),
+          })}});
     EXPECT_EQ(ids(TestInfoManager::getCategoryListByInfo(nested)), (std::vector<std::string>{"x"}));
     EXPECT_TRUE(TestInfoManager::getCategoryListByInfo(Value()).empty());
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "src/Common/PathTools.h"
-#include "base/FileManager.h"
 #include "StorageTestSupport.h"
+#include "base/FileManager.h"
+#include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
@@ -13,7 +13,7 @@ using base::Value;
 namespace {
 
 class TeacherPersistenceTest : public TestWorld {
-protected:
+  protected:
     // In the fixture, not at file scope: the student test of the same program has its own P.
     using P = TeacherCourseInfoPersistenceManager;
 
@@ -34,7 +34,9 @@ Value classResults(std::int64_t classId, const Value& list) {
 
 TEST_F(TeacherPersistenceTest, FilesLieInTheUserFolder) {
     ASSERT_TRUE(PathTools::createCachedInfoFolderPath());
-    struct Case { std::string got, want; };
+    struct Case {
+        std::string got, want;
+    };
     const Case cases[] = {
         {P::getExamResultFilePathByCategoryId("55"), user + "/55.examresult"},
         {P::getCoverResultFilePathByCategoryId("55"), user + "/55.coverresult"},
@@ -74,7 +76,7 @@ TEST_F(TeacherPersistenceTest, ExamCoverTypeSelectsTheResultFile) {
 TEST_F(TeacherPersistenceTest, OneClassExamInfoSkipsEntriesWithoutAList) {
     const Value results = Value::array({
         classResults(4, Value::array({"other"})),
-        classResults(3, Value()),                    // the class, but no list: passed over
+        classResults(3, Value()),  // the class, but no list: passed over
         Value("stray"),
         Value::dictionary({{"id", "3"}, {"list", Value::array({"found"})}}),  // id as text
         classResults(3, Value::array({"later"})),
@@ -85,7 +87,8 @@ TEST_F(TeacherPersistenceTest, OneClassExamInfoSkipsEntriesWithoutAList) {
 }
 
 TEST_F(TeacherPersistenceTest, CoverResultsAreKeyedByTheClassIdAsText) {
-    ASSERT_TRUE(P::setCoverResult_byCategory(Value::dictionary({{"3", "three"}, {"-1", "none"}}), "c1"));
+    ASSERT_TRUE(
+        P::setCoverResult_byCategory(Value::dictionary({{"3", "three"}, {"-1", "none"}}), "c1"));
     EXPECT_TRUE(P::hasCachedCoverResultFileByCategoryId("c1"));
     EXPECT_EQ(P::getCoverResultByCategoryId_classId("c1", 3), Value("three"));
     EXPECT_EQ(P::getCoverResultByCategoryId_classId("c1", -1), Value("none"));
@@ -96,8 +99,10 @@ TEST_F(TeacherPersistenceTest, CoverResultsAreKeyedByTheClassIdAsText) {
 TEST_F(TeacherPersistenceTest, DamagedOrMissingFilesReadAsNothing) {
     EXPECT_TRUE(P::getCachedClassList().isNil());
     EXPECT_TRUE(P::getCachedStudentListByClassId(1).isNil());
-    for (const std::string& file : {user + "/class.list", user + "/55.examresult", user + "/1-student.list"}) {
-        ASSERT_TRUE(base::FileManager::writeFileAtomically(file, std::string("bplist00\x01\x02 not an archive")));
+    for (const std::string& file :
+         {user + "/class.list", user + "/55.examresult", user + "/1-student.list"}) {
+        ASSERT_TRUE(base::FileManager::writeFileAtomically(
+            file, std::string("bplist00\x01\x02 not an archive")));
     }
     EXPECT_TRUE(P::getCachedClassList().isNil());
     EXPECT_TRUE(P::getExamResultByCategoryId("55").isNil());
@@ -106,7 +111,11 @@ TEST_F(TeacherPersistenceTest, DamagedOrMissingFilesReadAsNothing) {
 }
 
 TEST_F(TeacherPersistenceTest, CheckIfHasStudents) {
-    struct Case { const char* name; std::vector<std::pair<std::int64_t, int>> lists; bool want; };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::int64_t, int>> lists;
+        bool want;
+    };
     const Case cases[] = {
         {"nothing cached", {}, false},
         {"classes without students", {{1, 0}, {2, 0}}, false},
@@ -116,8 +125,9 @@ TEST_F(TeacherPersistenceTest, CheckIfHasStudents) {
     };
     for (const Case& c : cases) {
         SetUp();
-        ASSERT_TRUE(P::saveClassList(Value::array({Value::dictionary({{"id", 1}, {"name", "A"}}),
-                                                   Value::dictionary({{"id", "2"}, {"name", "B"}})})));
+        ASSERT_TRUE(
+            P::saveClassList(Value::array({Value::dictionary({{"id", 1}, {"name", "A"}}),
+                                           Value::dictionary({{"id", "2"}, {"name", "B"}})})));
         for (const auto& [classId, count] : c.lists) {
             Value students = Value::array();
             for (int i = 0; i < count; ++i) students.append(Value::dictionary({{"id", i}}));
@@ -130,9 +140,11 @@ TEST_F(TeacherPersistenceTest, CheckIfHasStudents) {
 TEST_F(TeacherPersistenceTest, TestArrayByPageType) {
     ASSERT_TRUE(PathTools::createCachedInfoFolderPath());
     Value exercises = Value::array();
-    for (int type = 0; type <= 12; ++type) exercises.append(Value::dictionary({{"type", type}, {"checksum", type}}));
-    const Value info = Value::dictionary(
-        {{"exercises", exercises}, {"listening", Value::array({Value::dictionary({{"type", 99}})})}});
+    for (int type = 0; type <= 12; ++type)
+        exercises.append(Value::dictionary({{"type", type}, {"checksum", type}}));
+    const Value info =
+        Value::dictionary({{"exercises", exercises},
+                           {"listening", Value::array({Value::dictionary({{"type", 99}})})}});
     ASSERT_TRUE(PLECourseInfoCacheManager::writeArchive(info, P::getCategoryTestInfoFilePath("k")));
     const auto types = [](const Value& pages) {
         std::vector<std::int64_t> out;
@@ -140,7 +152,8 @@ TEST_F(TeacherPersistenceTest, TestArrayByPageType) {
         return out;
     };
     EXPECT_EQ(types(P::getTestArray_withPageType("k", 4)), (std::vector<std::int64_t>{4}));
-    EXPECT_EQ(types(P::getTestArray_withPageType("k", 12)), (std::vector<std::int64_t>{1, 2, 3, 5, 6, 7, 8}));
+    EXPECT_EQ(types(P::getTestArray_withPageType("k", 12)),
+              (std::vector<std::int64_t>{1, 2, 3, 5, 6, 7, 8}));
     EXPECT_EQ(types(P::getTestArray_withPageType("k", 9)), (std::vector<std::int64_t>{9, 99}));
     EXPECT_TRUE(P::getTestArray_withPageType("missing", 1).empty());
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "src/Common/PathTools.h"
 #include "StorageTestSupport.h"
 #include "src/Common/CategoryInfo.h"
 #include "src/Common/HistoryInfo.h"
+#include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
@@ -15,7 +15,7 @@ using base::Value;
 namespace {
 
 class TeacherGlobalTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         storagetest::resetWorld();
@@ -24,7 +24,9 @@ protected:
     TeacherGlobal& global() { return TeacherGlobal::sharedInstance(); }
 };
 
-Value wordEntry(const char* word, const char* image) { return Value::dictionary({{"word", word}, {"image", image}}); }
+Value wordEntry(const char* word, const char* image) {
+    return Value::dictionary({{"word", word}, {"image", image}});
+}
 
 TEST_F(TeacherGlobalTest, StartingValues) {
     auto& t = global();
@@ -40,9 +42,12 @@ TEST_F(TeacherGlobalTest, StartingValues) {
 }
 
 TEST_F(TeacherGlobalTest, PageTypeTitles) {
-    struct Case { std::int64_t type; const char* want; };
-    for (const Case& c : {Case{0, "课程"}, Case{5, "选择文字答案"}, Case{10, "课后测验"}, Case{12, "课程练习"},
-                          Case{13, ""}, Case{-1, ""}, Case{INT64_MIN, ""}}) {
+    struct Case {
+        std::int64_t type;
+        const char* want;
+    };
+    for (const Case& c : {Case{0, "课程"}, Case{5, "选择文字答案"}, Case{10, "课后测验"},
+                          Case{12, "课程练习"}, Case{13, ""}, Case{-1, ""}, Case{INT64_MIN, ""}}) {
         EXPECT_EQ(global().getPageTypeTitle(c.type), c.want) << c.type;
     }
 }
@@ -66,7 +71,11 @@ TEST_F(TeacherGlobalTest, PageIds) {
     typeAsText.set("subtype", "100");
     complexInnerWithoutWord.set("SingleWordInfo", page(0, 100, two));
 
-    struct Case { const char* name; Value record; std::optional<std::string> want; };
+    struct Case {
+        const char* name;
+        Value record;
+        std::optional<std::string> want;
+    };
     const Case cases[] = {
         {"word page with one word", page(0, 100, one), "apple-x1"},
         {"word page with two words", page(0, 100, two), "ck"},
@@ -121,7 +130,8 @@ TEST_F(TeacherGlobalTest, SelectedClassName) {
     t.setCurrentClassId(2);
     EXPECT_EQ(t.getSelectedClassName(), "");  // nothing cached
     ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveClassList(
-        Value::array({Value::dictionary({{"id", 1}, {"name", "一班"}}), Value::dictionary({{"id", "2"}, {"name", "二班"}})})));
+        Value::array({Value::dictionary({{"id", 1}, {"name", "一班"}}),
+                      Value::dictionary({{"id", "2"}, {"name", "二班"}})})));
     EXPECT_EQ(t.getSelectedClassName(), "二班");
     t.setCurrentClassId(5);
     EXPECT_EQ(t.getSelectedClassName(), "");
@@ -169,7 +179,11 @@ TEST_F(TeacherGlobalTest, HistoryEntrySetsTheCurrentLesson) {
 
 TEST_F(TeacherGlobalTest, CustomizeBooksInCatalog101OrWithAQuiz) {
     auto cache = TeacherCourseInfoCacheManager::sharedInstance();
-    struct Case { std::int64_t catalog; bool quiz; bool want; };
+    struct Case {
+        std::int64_t catalog;
+        bool quiz;
+        bool want;
+    };
     for (const Case& c : {Case{101, false, true}, Case{7, true, true}, Case{7, false, false}}) {
         cache->setCurrentCatalogId(c.catalog);
         cache->setHasQuiz(c.quiz);
@@ -182,8 +196,13 @@ TEST_F(TeacherGlobalTest, CategoryInfoFromACatalogEntry) {
     store->initStorage();
     store->saveCategoryLastModified_withCategoryId(1000, "c1");
     const auto lesson = [](double lastModified) {
-        return Value::dictionary({{"name", "L"}, {"id", "c1"}, {"lastModified", lastModified}, {"cover", "x.png"},
-                                  {"course_type", "word"}, {"difficulty", "1.5"}, {"teacher", true}});
+        return Value::dictionary({{"name", "L"},
+                                  {"id", "c1"},
+                                  {"lastModified", lastModified},
+                                  {"cover", "x.png"},
+                                  {"course_type", "word"},
+                                  {"difficulty", "1.5"},
+                                  {"teacher", true}});
     };
     auto same = global().getCategoryInfo(lesson(1000));
     EXPECT_EQ(same->title, "L");
@@ -200,7 +219,8 @@ TEST_F(TeacherGlobalTest, CategoryInfoFromACatalogEntry) {
     both.set("student", "1");
     EXPECT_TRUE(global().getCategoryInfo(both)->canRecommend);
 
-    const Value group = Value::dictionary({{"name", "G"}, {"id", "g1"}, {"list", Value::array({lesson(1)})}});
+    const Value group =
+        Value::dictionary({{"name", "G"}, {"id", "g1"}, {"list", Value::array({lesson(1)})}});
     auto info = global().getCategoryInfo(group);
     EXPECT_TRUE(info->hasSubCategories);
     EXPECT_EQ(info->subCategoryInfo.count(), 1u);

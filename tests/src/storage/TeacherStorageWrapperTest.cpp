@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "src/Common/PathTools.h"
+#include "StorageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
 #include "db/Database.h"
 #include "db/ObjectStore.h"
 #include "db/ResultSet.h"
+#include "src/Common/PathTools.h"
 #include "src/storage/Book.h"
 #include "src/storage/CoursePage.h"
-#include "StorageTestSupport.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "testing/TestWorld.h"
 
@@ -20,7 +20,7 @@ const std::string kRes1 = "0123456789abcdef0123456789abcdef";
 const std::string kRes2 = "fedcba9876543210fedcba9876543210";
 
 class TeacherStoreTest : public TestWorld {
-protected:
+  protected:
     void SetUp() override {
         TestWorld::SetUp();
         storagetest::resetWorld();
@@ -58,9 +58,10 @@ protected:
 TEST_F(TeacherStoreTest, NewFileHasEveryTableAndTheCurrentVersion) {
     store->initStorage();
     ASSERT_TRUE(base::FileManager::exists(dbPath()));
-    for (const char* table : {"BookInfo", "DownloadedLearningResource", "FavoriteBook", "FavoriteCategory",
-                              "InfoVersion", "LastModifiedDatetime", "removedPages", "pageRemark",
-                              "classLearnedPages", "CategoryInfoOfFavoriteBook", "UnselectedKeyword"}) {
+    for (const char* table :
+         {"BookInfo", "DownloadedLearningResource", "FavoriteBook", "FavoriteCategory",
+          "InfoVersion", "LastModifiedDatetime", "removedPages", "pageRemark", "classLearnedPages",
+          "CategoryInfoOfFavoriteBook", "UnselectedKeyword"}) {
         EXPECT_TRUE(store->isTableExist(table)) << table;
     }
     EXPECT_FALSE(store->isTableExist("x' OR '1'='1"));
@@ -75,8 +76,8 @@ TEST_F(TeacherStoreTest, NewFileHasEveryTableAndTheCurrentVersion) {
 TEST_F(TeacherStoreTest, UpgradesEveryOlderVersionAndStampsIt) {
     struct Case {
         int version;
-        bool oldColumns;      // the favourite-book table lacks isCustomizedBook and owner
-        bool legacyMoved;     // the user-defaults time moves into the table
+        bool oldColumns;   // the favourite-book table lacks isCustomizedBook and owner
+        bool legacyMoved;  // the user-defaults time moves into the table
     };
     const Case cases[] = {{0, true, true},   {1, true, true},   {2, true, false}, {3, true, false},
                           {3, false, false}, {4, false, false}, {9, false, false}};
@@ -85,11 +86,13 @@ TEST_F(TeacherStoreTest, UpgradesEveryOlderVersionAndStampsIt) {
         SetUp();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         onFile([&](db::Database& database) {
-            database.executeUpdate(c.oldColumns
-                ? "CREATE TABLE FavoriteBook (bookId Text primary key, bookName Text, bookCoverImageName Text)"
-                : "CREATE TABLE FavoriteBook (bookId Text primary key, bookName Text, bookCoverImageName "
-                  "Text, isCustomizedBook Integer, owner Text)");
-            database.executeUpdate("INSERT INTO FavoriteBook (bookId, bookName) VALUES ('b1', 'Old')");
+            database.executeUpdate(c.oldColumns ? "CREATE TABLE FavoriteBook (bookId Text primary "
+                                                  "key, bookName Text, bookCoverImageName Text)"
+                                                : "CREATE TABLE FavoriteBook (bookId Text primary "
+                                                  "key, bookName Text, bookCoverImageName "
+                                                  "Text, isCustomizedBook Integer, owner Text)");
+            database.executeUpdate(
+                "INSERT INTO FavoriteBook (bookId, bookName) VALUES ('b1', 'Old')");
             database.setUserVersion(static_cast<std::uint32_t>(c.version));
         });
         auto& defaults = base::UserDefaults::standard();
@@ -115,12 +118,12 @@ TEST_F(TeacherStoreTest, UpgradesEveryOlderVersionAndStampsIt) {
 
 // A store whose upgrade step fails: the file keeps its version and the step runs again next time.
 class FailingUpgradeStore : public StorageWrapperBase {
-public:
+  public:
     std::string path;
     bool upgradeAnswer = false;
     std::vector<std::int64_t> upgradesSeen;
 
-protected:
+  protected:
     std::string getUserDbpath() override { return path; }
     std::int32_t getCurrentDbVersion() override { return 5; }
     bool upgrade_database(std::int64_t version, db::Database&) override {
@@ -157,11 +160,11 @@ TEST_F(TeacherStoreTest, VersionIsStampedOnlyAfterASuccessfulUpgrade) {
 // Looks at the file from a second connection right after the tables are made, as a process
 // killed at that moment would leave it.
 class PeekingTeacherStore : public TeacherStorageWrapper {
-public:
+  public:
     bool sawTablesBeforeStamp = false;
     std::optional<std::uint32_t> versionSeen;
 
-protected:
+  protected:
     void createTables() override {
         TeacherStorageWrapper::createTables();
         db::Database other(getUserDbpath());
@@ -187,7 +190,8 @@ TEST_F(TeacherStoreTest, ClosedStoreGivesStartingAnswersAndStoresNothing) {
     storagetest::loginAs("");  // nobody logged in: no user folder, the store stays closed
     store->initStorage();
     EXPECT_FALSE(store->isOpen());
-    EXPECT_TRUE(store->saveResourceId_withSize_bookId(kRes1, 1, "b") == false);  // refused while closed
+    EXPECT_TRUE(store->saveResourceId_withSize_bookId(kRes1, 1, "b") ==
+                false);  // refused while closed
     EXPECT_TRUE(store->clearBookByBookId("b"));
     EXPECT_TRUE(store->removeVersionTagByInfoId("x"));
     EXPECT_TRUE(store->restoreRemovedPage_classId("p", 1));
@@ -197,7 +201,8 @@ TEST_F(TeacherStoreTest, ClosedStoreGivesStartingAnswersAndStoresNothing) {
     EXPECT_FALSE(store->getVersionTagByInfoId(std::string("x")));
     EXPECT_TRUE(store->getFavoriteBooks().empty());
     EXPECT_EQ(store->getPageLearnedCountByClass_withCategoryId_pageId(1, "c", "p"), 0);
-    EXPECT_FALSE(base::FileManager::exists(base::Sandbox::documentsPath() + "/teacher/main.test/courseInfo.db"));
+    EXPECT_FALSE(base::FileManager::exists(base::Sandbox::documentsPath() +
+                                           "/teacher/main.test/courseInfo.db"));
 }
 
 TEST_F(TeacherStoreTest, EachUserHasTheirOwnFile) {
@@ -236,8 +241,9 @@ TEST_F(TeacherStoreTest, RecordsResourcesAndBookSizes) {
 TEST_F(TeacherStoreTest, AFailedResourceInsertAddsNoSize) {
     store->initStorage();
     onFile([](db::Database& database) {
-        database.executeUpdate("CREATE TRIGGER refuse BEFORE INSERT ON DownloadedLearningResource "
-                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        database.executeUpdate(
+            "CREATE TRIGGER refuse BEFORE INSERT ON DownloadedLearningResource "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     });
     EXPECT_FALSE(store->saveResourceId_withSize_bookId(kRes1, 10, "A"));
     EXPECT_EQ(store->getBookSizeKbByBookId("A"), 0);
@@ -266,8 +272,9 @@ TEST_F(TeacherStoreTest, AFailedClearKeepsTheBooksFilesAndSize) {
     const std::string file1 = *PathTools::getResourcePath(kRes1);
     ASSERT_TRUE(base::FileManager::writeFileAtomically(file1, std::string("x")));
     onFile([](db::Database& database) {
-        database.executeUpdate("CREATE TRIGGER refuse BEFORE DELETE ON DownloadedLearningResource "
-                               "BEGIN SELECT RAISE(ABORT, 'locked'); END");
+        database.executeUpdate(
+            "CREATE TRIGGER refuse BEFORE DELETE ON DownloadedLearningResource "
+            "BEGIN SELECT RAISE(ABORT, 'locked'); END");
     });
     EXPECT_FALSE(store->clearBookByBookId("A"));
     EXPECT_TRUE(base::FileManager::exists(file1));
@@ -292,10 +299,17 @@ TEST_F(TeacherStoreTest, VersionTagsDecideWhetherToFetch) {
     // Flag yes: a first-seen tag means "fetch", and nothing is stored.
     EXPECT_TRUE(store->isInfoNeedUpdateByInfoId_versionTag(id, std::string("e1")));
     EXPECT_FALSE(store->getVersionTagByInfoId(id));
-    // Flag no: the first tag is taken as the cached state; others differ; the stored one never changes.
-    struct Step { const char* tag; bool need; };
+    // Flag no: the first tag is taken as the cached state; others differ; the stored one never
+    // changes.
+    struct Step {
+        const char* tag;
+        bool need;
+    };
     for (const Step& s : {Step{"e1", false}, Step{"e2", true}, Step{"e1", false}}) {
-        EXPECT_EQ(store->isInfoNeedUpdateByInfoId_versionTag_updateWhenEmpty(id, std::string(s.tag), false), s.need) << s.tag;
+        EXPECT_EQ(store->isInfoNeedUpdateByInfoId_versionTag_updateWhenEmpty(id, std::string(s.tag),
+                                                                             false),
+                  s.need)
+            << s.tag;
     }
     EXPECT_EQ(store->getVersionTagByInfoId(id), "e1");
     EXPECT_TRUE(store->setInfoVersionByInfoId_versionTag(id, std::string("e2")));
@@ -324,8 +338,10 @@ TEST_F(TeacherStoreTest, LastModifiedTimesBelongToTheSelectedServer) {
     EXPECT_EQ(store->getLastModified("c1"), 123);
     EXPECT_TRUE(store->hasCachedCategoryInfo("c1"));
 
-    EXPECT_FALSE(store->saveLastModifiedInfo_categoryId_server(std::nullopt, std::string("c"), std::string("h")));
-    ASSERT_TRUE(store->saveLastModifiedInfo_categoryId_server(std::string("not a number"), std::string("c2"), std::string("main.test")));
+    EXPECT_FALSE(store->saveLastModifiedInfo_categoryId_server(std::nullopt, std::string("c"),
+                                                               std::string("h")));
+    ASSERT_TRUE(store->saveLastModifiedInfo_categoryId_server(
+        std::string("not a number"), std::string("c2"), std::string("main.test")));
     EXPECT_EQ(store->getLastModified("c2"), 0);
 }
 
@@ -348,10 +364,16 @@ TEST_F(TeacherStoreTest, FavouriteBooksAndCategories) {
 
     EXPECT_TRUE(store->getFavoriteCategories().empty());
     EXPECT_EQ(store->getFavoriteCategoryById("none").count(), 0u);
-    const Value full = Value::dictionary({{"id", "c1"}, {"name", "Lesson \"1\""}, {"lastModified", 1700000000123.0},
-                                          {"sectionInfo", 3}, {"bookId", "b1"}, {"difficulty", 2},
-                                          {"courseType", "word"}, {"coverUrl", "http://x/c.png"}});
-    const Value bare = Value::dictionary({{"id", "c2"}, {"name", "Bare"}, {"lastModified", "5"}, {"bookId", "b1"}});
+    const Value full = Value::dictionary({{"id", "c1"},
+                                          {"name", "Lesson \"1\""},
+                                          {"lastModified", 1700000000123.0},
+                                          {"sectionInfo", 3},
+                                          {"bookId", "b1"},
+                                          {"difficulty", 2},
+                                          {"courseType", "word"},
+                                          {"coverUrl", "http://x/c.png"}});
+    const Value bare = Value::dictionary(
+        {{"id", "c2"}, {"name", "Bare"}, {"lastModified", "5"}, {"bookId", "b1"}});
     EXPECT_TRUE(store->addFavoriteCategory(full));
     EXPECT_TRUE(store->addFavoriteCategory(bare));
     EXPECT_FALSE(store->addFavoriteCategory(full));
@@ -376,12 +398,17 @@ TEST_F(TeacherStoreTest, FavouriteBooksAndCategories) {
 
 TEST_F(TeacherStoreTest, RemovedPagesPerUserLessonAndClass) {
     store->initStorage();
-    EXPECT_TRUE(store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "p2", 7));
-    EXPECT_TRUE(store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "p1", 7));
-    EXPECT_FALSE(store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "p1", 7));
-    EXPECT_TRUE(store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "p3", 8));
+    EXPECT_TRUE(
+        store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "p2", 7));
+    EXPECT_TRUE(
+        store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "p1", 7));
+    EXPECT_FALSE(
+        store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "p1", 7));
+    EXPECT_TRUE(
+        store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "p3", 8));
     EXPECT_TRUE(store->addRemovedPageWithUsername_categoryId_pageId_classId("bob", "c1", "p4", 7));
-    EXPECT_TRUE(store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c2", "p1", 7));
+    EXPECT_TRUE(
+        store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c2", "p1", 7));
     EXPECT_TRUE(store->addRemovedPageWithUsername_categoryId_pageId_classId("bob", "c1", "p1", 7));
 
     auto pages = store->getRemovedPages_categoryId_classId("alice", "c1", 7);
@@ -396,7 +423,8 @@ TEST_F(TeacherStoreTest, RemovedPagesPerUserLessonAndClass) {
     // Restoring brings the page back for the whole class: every lesson and every user's rows,
     // while other pages and other classes keep theirs.
     EXPECT_TRUE(store->restoreRemovedPage_classId("p1", 7));
-    EXPECT_EQ(store->getRemovedPageIdsWithUsername_categoryId_classId("alice", "c1", 7), std::vector<std::string>{"p2"});
+    EXPECT_EQ(store->getRemovedPageIdsWithUsername_categoryId_classId("alice", "c1", 7),
+              std::vector<std::string>{"p2"});
     EXPECT_TRUE(store->getRemovedPageIdsWithUsername_categoryId_classId("alice", "c2", 7).empty());
     EXPECT_EQ(store->getRemovedPageIdsWithUsername_categoryId_classId("bob", "c1", 7),
               std::vector<std::string>{"p4"});
@@ -455,8 +483,9 @@ TEST_F(TeacherStoreTest, FavouriteBookKeepsOneLessonList) {
 
     // A damaged BLOB reads as no list.
     onFile([](db::Database& database) {
-        database.executeUpdate("INSERT INTO CategoryInfoOfFavoriteBook (bookId, categoryInfo) VALUES ('b3', ?)",
-                               Value::data({'b', 'p', 'l', 'i', 's', 't', '0', '0', 1, 2}));
+        database.executeUpdate(
+            "INSERT INTO CategoryInfoOfFavoriteBook (bookId, categoryInfo) VALUES ('b3', ?)",
+            Value::data({'b', 'p', 'l', 'i', 's', 't', '0', '0', 1, 2}));
     });
     EXPECT_TRUE(store->getCategoryInfoByBookId("b3").isNil());
 }
@@ -465,8 +494,9 @@ TEST_F(TeacherStoreTest, FavouriteBookKeepsOneLessonList) {
 // text can end a statement early or start another.
 TEST_F(TeacherStoreTest, OutsideTextNeverChangesAStatement) {
     store->initStorage();
-    const std::string nasty[] = {"it's", "say \"hi\"", "x'); DROP TABLE pageRemark; --",
-                                 "\" OR 1=1 --", "' OR '1'='1", "%s%n\\", "汉字 ✓"};
+    const std::string nasty[] = {"it's",         "say \"hi\"",  "x'); DROP TABLE pageRemark; --",
+                                 "\" OR 1=1 --", "' OR '1'='1", "%s%n\\",
+                                 "汉字 ✓"};
     ASSERT_TRUE(store->addPageRemarkWithUsername_pageId_remark("alice", "safe", "keep"));
     for (const std::string& text : nasty) {
         SCOPED_TRACE(text);
@@ -488,13 +518,17 @@ TEST_F(TeacherStoreTest, OutsideTextNeverChangesAStatement) {
 }
 
 TEST_F(TeacherStoreTest, ExamSelectionDatabaseLivesInTheUserFolder) {
-    EXPECT_EQ(TeacherStorageWrapper::getRealmPath(), *PathTools::getUserStorageInfoPath() + "/examCacheInfo.realm");
+    EXPECT_EQ(TeacherStorageWrapper::getRealmPath(),
+              *PathTools::getUserStorageInfoPath() + "/examCacheInfo.realm");
     auto realm = TeacherStorageWrapper::getRealm();
     ASSERT_TRUE(realm);
     ASSERT_TRUE(realm->write([&] {
         realm->add("SelectedExamInfo",
-                   Value::dictionary({{"categoryId", "c1"}, {"type", 10}, {"mainCatalog", "m"},
-                                      {"itemArray", Value::array({Value::dictionary({{"itemId", "i1"}})})}}));
+                   Value::dictionary(
+                       {{"categoryId", "c1"},
+                        {"type", 10},
+                        {"mainCatalog", "m"},
+                        {"itemArray", Value::array({Value::dictionary({{"itemId", "i1"}})})}}));
     }));
     auto again = TeacherStorageWrapper::getRealm();
     auto found = again->objects("SelectedExamInfo");

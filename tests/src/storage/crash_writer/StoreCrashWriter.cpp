@@ -11,14 +11,14 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/PathTools.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
-#include "src/storage/StorageEnvironment.h"
-#include "src/Common/CommonGlobal.h"
 #include "src/storage/CacheUploadManager.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/storage/CommonStorageWrapper.h"
+#include "src/storage/StorageEnvironment.h"
 #include "src/storage/TeacherStorageWrapper.h"
 
 namespace {
