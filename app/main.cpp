@@ -2,18 +2,29 @@
 // control to the application delegate, which builds the window and the screen start-up leads
 // to, runs until that screen is laid out and drawn, and either writes a screenshot and exits
 // (--headless --screenshot FILE) or keeps the main loop running until SIGINT/SIGTERM.
+// --script FILE plays a scenario (testing/Script.h) once the first screen is drawn and exits
+// non-zero at the first failing step; headless, it runs on a manual clock so `wait` is free.
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/Launch.h"
+#include "base/Clock.h"
 #include "base/RunLoop.h"
+#include "testing/Script.h"
+#include "testing/ScriptRunner.h"
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
+#if PELINOR_DESKTOP_WINDOW
+#include "ui/DesktopWindowHost.h"
+#endif
 
 namespace {
 
@@ -26,14 +37,39 @@ void usage() {
     std::fprintf(
         stderr,
         "usage: pelinor [--device tablet|phone-3.5|phone-4|phone-4.7|phone-5.5] [--sandbox DIR]\n"
-        "               [--headless] [--screenshot FILE]\n");
+        "               [--headless | --scale FACTOR] [--screenshot FILE]\n"
+        "               [--script FILE [--screenshots DIR]]\n");
+}
+
+// Larger files are refused before parsing; a real scenario is a few hundred lines.
+constexpr std::size_t kMaxScriptBytes = 8 << 20;
+
+bool readScript(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "pelinor: cannot read the script %s\n", path.c_str());
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    in.seekg(0);
+    if (size < 0 || static_cast<std::size_t>(size) > kMaxScriptBytes) {
+        std::fprintf(stderr, "%s: the script is larger than %zu bytes\n", path.c_str(),
+                     kMaxScriptBytes);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string device = "tablet", sandbox, screenshot;
+    std::string device = "tablet", sandbox, screenshot, scriptPath, screenshotDir = ".";
     bool headless = false;
+    double windowScale = 0;  // 0: fit the desktop
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -49,6 +85,22 @@ int main(int argc, char** argv) {
             const char* v = next();
             if (!v) return usage(), 2;
             screenshot = v;
+        } else if (a == "--script") {
+            const char* v = next();
+            if (!v) return usage(), 2;
+            scriptPath = v;
+        } else if (a == "--screenshots") {
+            const char* v = next();
+            if (!v) return usage(), 2;
+            screenshotDir = v;
+        } else if (a == "--scale") {
+            const char* v = next();
+            char* end = nullptr;
+            windowScale = v ? std::strtod(v, &end) : 0;
+            if (!v || *end || !(windowScale >= 0.1 && windowScale <= 4)) {
+                std::fprintf(stderr, "pelinor: --scale takes a factor from 0.1 to 4\n");
+                return 2;
+            }
         } else if (a == "--headless") {
             headless = true;
         } else if (a == "--help" || a == "-h") {
@@ -57,6 +109,18 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "pelinor: unknown option %s\n", a.c_str());
             usage();
+            return 2;
+        }
+    }
+    // A broken script is reported before anything starts.
+    ui::testing::ParsedScript script;
+    if (!scriptPath.empty()) {
+        std::string source;
+        if (!readScript(scriptPath, source)) return 2;
+        script = ui::testing::parseScript(source);
+        if (!script.ok()) {
+            for (const auto& e : script.errors)
+                std::fprintf(stderr, "%s:%d: %s\n", scriptPath.c_str(), e.line, e.message.c_str());
             return 2;
         }
     }
@@ -85,6 +149,34 @@ int main(int argc, char** argv) {
     auto& loop = base::RunLoop::main();
     auto& app = ui::Application::sharedApplication();
 
+    bool windowClosed = false;  // closing the window has already terminated the app
+#if PELINOR_DESKTOP_WINDOW
+    // Without --headless the app shows its window when a display is there, and otherwise runs
+    // as before without one, saying so.
+    std::unique_ptr<ui::DesktopWindowHost> host;
+    if (!headless) {
+        ui::DesktopWindowHost::Options hostOptions;
+        hostOptions.scale = windowScale;
+        std::string why = "no display";
+        const char* x = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((x && *x) || (wayland && *wayland))
+            host = ui::DesktopWindowHost::open(hostOptions, &why);
+        if (host) {
+            host->onClose = [&] {
+                windowClosed = true;
+                loop.quit();
+            };
+            host->pump();
+            host->attach();
+        } else {
+            std::fprintf(stderr, "pelinor: %s; running headless\n", why.c_str());
+        }
+    }
+#else
+    if (!headless) std::fprintf(stderr, "pelinor: built without a window host; running headless\n");
+#endif
+
     int status = 0;
     if (!screenshot.empty()) {
         ui::testing::UIDriver driver;
@@ -95,6 +187,28 @@ int main(int argc, char** argv) {
                          screenshot.c_str());
             status = 1;
         }
+    }
+
+    if (!scriptPath.empty()) {
+        if (headless) {
+            // From here the clock moves only as the script says, starting at the real time.
+            loop.setClock(std::make_shared<base::ManualClock>(base::SystemClock().now()));
+        }
+        ui::testing::ScriptRunner::Options runOptions;
+        runOptions.screenshotDir = screenshotDir;
+        ui::testing::ScriptRunner runner(runOptions);
+        if (runner.run(script)) {
+            std::printf("pelinor: %s passed (%zu steps)\n", scriptPath.c_str(),
+                        script.steps.size());
+            for (const auto& path : runner.screenshots())
+                std::printf("pelinor: screenshot %s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "%s",
+                         ui::testing::ScriptRunner::describe(scriptPath, runner.failure()).c_str());
+            status = 1;
+        }
+        if (!windowClosed) app.simulateWillTerminate();
+        return status;
     }
 
     if (!headless) {
@@ -110,6 +224,6 @@ int main(int argc, char** argv) {
         loop.run();
         std::printf("pelinor: stopping\n");
     }
-    app.simulateWillTerminate();
+    if (!windowClosed) app.simulateWillTerminate();
     return status;
 }

@@ -85,14 +85,10 @@ function(pelinor_library target)
   _pelinor_speed_up(${target} pelinor_pch)
 endfunction()
 
-function(pelinor_test target)
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${target} ${T_SOURCES})
-  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest GTest::gtest_main
-                                          Threads::Threads)
-  _pelinor_speed_up(${target} pelinor_test_pch)
-  add_test(NAME ${target} COMMAND ${target})
+# The environment every test runs in: where the sources and the build are, and the sanitizer
+# options and suppressions of this build (so a plain `ctest` checks as scripts/test does). Tests
+# added with add_test (scenarios that run the app) take it too.
+function(pelinor_test_environment out)
   set(env "PELINOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "PELINOR_BINARY_DIR=${CMAKE_BINARY_DIR}")
   set(supp ${CMAKE_SOURCE_DIR}/scripts/sanitizers)
   if(PELINOR_SANITIZE MATCHES "address")
@@ -105,5 +101,28 @@ function(pelinor_test target)
   if(PELINOR_SANITIZE MATCHES "thread")
     list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${supp}/tsan.supp")
   endif()
+  set(${out} "${env}" PARENT_SCOPE)
+endfunction()
+
+# Tests that open the desktop window keep ASan's memory checks but not its leak check: SDL loads
+# the X libraries with dlopen and unloads them when the window closes, so what those libraries
+# keep for the process's life is reported with stacks that name no module and no suppression can
+# match them.
+function(pelinor_window_test_without_leak_checks test)
+  if(PELINOR_SANITIZE MATCHES "address")
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+                 "ASAN_OPTIONS=detect_leaks=0:check_initialization_order=1:strict_init_order=1")
+  endif()
+endfunction()
+
+function(pelinor_test target)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${T_SOURCES})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest GTest::gtest_main
+                                          Threads::Threads)
+  _pelinor_speed_up(${target} pelinor_test_pch)
+  add_test(NAME ${target} COMMAND ${target})
+  pelinor_test_environment(env)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()

@@ -174,6 +174,9 @@ TEST(PelinorApp, RunsUntilTerminatedAndStopsCleanly) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         freopen("/dev/null", "w", stdout);
+        // Without a display the app runs windowless, as this test wants even on a desktop.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
         execl(exe.c_str(), exe.c_str(), "--device", "phone-4.7", nullptr);
         _exit(127);
     }

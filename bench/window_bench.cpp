@@ -1,0 +1,136 @@
+// The desktop window's frame: the key window rendered at the tablet's 2048 x 1536 pixels and
+// copied into a frame buffer the size of the window's texture, as the window host does each
+// frame it presents (SDL's upload itself is left out: it needs a display).
+//  - FullScreenFrame: a navigation page of 200 labels, every label asked to redraw.
+//  - PageTurnFrame: one frame in the middle of an animated push from one page to the next,
+//    both pages on screen and moving.
+// The counter "ratio" is the frame time / 16.7 ms (one frame at 60 Hz): below 1 keeps up.
+// Judge it on a Release build.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/RunLoop.h"
+#include "gfx/Bitmap.h"
+#include "gfx/Image.h"
+#include "gfx/Layer.h"
+#include "gfx/Renderer.h"
+#include "ui/DeviceProfile.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr double kFrameBudget = 1.0 / 60;
+constexpr int kLabels = 200;
+
+std::shared_ptr<ui::ViewController> makePage(int number,
+                                             std::vector<std::shared_ptr<ui::Label>>& labels) {
+    auto vc = ui::ViewController::create();
+    auto root = vc->view();
+    root->setBackgroundColor(gfx::Color::white());
+    const int columns = 8;
+    const double w = 1024.0 / columns, h = 700.0 / (kLabels / columns);
+    for (int i = 0; i < kLabels; ++i) {
+        auto label =
+            ui::Label::create({(i % columns) * w + 4, 64 + (i / columns) * h + 2, w - 8, h - 4});
+        label->setText("Page " + std::to_string(number) + " · " + std::to_string(i + 1) + " 单词");
+        label->setFont(gfx::Font::systemFont(15));
+        root->addSubview(label);
+        labels.push_back(label);
+    }
+    return vc;
+}
+
+struct Scene {
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::NavigationController> nav;
+    std::vector<std::shared_ptr<ui::Label>> labels;
+    std::vector<std::uint32_t> frameBuffer;
+};
+
+Scene makeScene() {
+    base::RunLoop::resetForTesting();
+    ui::DeviceProfile::resetForTesting();  // the tablet: 1024 x 768 points at scale 2
+    Scene s;
+    s.window = ui::Window::create({0, 0, 1024, 768});
+    s.nav = ui::NavigationController::create(makePage(1, s.labels));
+    s.window->setRootViewController(s.nav);
+    s.window->makeKeyAndVisible();
+    base::RunLoop::main().runUntilIdle();
+    return s;
+}
+
+// What the host does for one presented frame, timed.
+double presentFrame(Scene& s) {
+    auto start = std::chrono::steady_clock::now();
+    s.window->layoutIfNeeded();
+    gfx::Renderer::Options o;
+    o.scale = 2;
+    o.opaque = true;
+    auto image = gfx::Renderer::render(*s.window->layer(), o);
+    const gfx::Bitmap& bitmap = image->bitmap();
+    s.frameBuffer.resize(std::size_t(bitmap.width()) * bitmap.height());
+    std::memcpy(s.frameBuffer.data(), bitmap.data(), s.frameBuffer.size() * 4);
+    benchmark::DoNotOptimize(s.frameBuffer.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool animating(const gfx::Layer& layer) {
+    if (layer.hasAnimations()) return true;
+    for (const auto& sub : layer.sublayers())
+        if (sub && animating(*sub)) return true;
+    return false;
+}
+
+void report(benchmark::State& state, double spent) {
+    double perFrame = state.iterations() ? spent / double(state.iterations()) : 0;
+    state.counters["frame_ms"] = benchmark::Counter(perFrame * 1000);
+    state.counters["ratio"] = benchmark::Counter(perFrame / kFrameBudget);
+}
+
+void BM_FullScreenFrame(benchmark::State& state) {
+    Scene s = makeScene();
+    double spent = 0;
+    for (auto _ : state) {
+        for (auto& l : s.labels) l->setNeedsDisplay();
+        double t = presentFrame(s);
+        spent += t;
+        state.SetIterationTime(t);
+    }
+    report(state, spent);
+}
+
+void BM_PageTurnFrame(benchmark::State& state) {
+    Scene s = makeScene();
+    std::vector<std::shared_ptr<ui::Label>> second;
+    s.nav->pushViewController_animated(makePage(2, second), true);
+    // Halfway through the push: both pages are on screen, their animations running.
+    base::RunLoop::main().runFor(0.15);
+    if (!animating(*s.window->layer())) {
+        state.SkipWithError("the push is not animating");
+        return;
+    }
+    double spent = 0;
+    for (auto _ : state) {
+        double t = presentFrame(s);
+        spent += t;
+        state.SetIterationTime(t);
+    }
+    report(state, spent);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FullScreenFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageTurnFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,202 @@
+#include "testing/ScriptRunner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "base/Clock.h"
+#include "base/RunLoop.h"
+#include "testing/GestureInput.h"
+#include "testing/KeyboardDriver.h"
+#include "testing/UIDriver.h"
+#include "ui/Application.h"
+#include "ui/DeviceProfile.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace ui::testing {
+
+namespace {
+
+using Kind = ScriptStep::Kind;
+
+std::shared_ptr<View> findTarget(const UIDriver& driver, const std::string& text) {
+    // The exact text first, so "Log in" does not hit "Log in with a code" when both show.
+    if (auto v = driver.findViewByText(text)) return v;
+    return driver.findViewByText(text, true);
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text.substr(0, 200)) out += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
+    if (text.size() > 200) out += "...";
+    return out + "\"";
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {}
+
+bool ScriptRunner::run(const ParsedScript& script) {
+    failure_ = {};
+    if (!script.ok()) {
+        const auto& e = script.errors.front();
+        failure_.line = e.line;
+        failure_.message = e.message;
+        return false;
+    }
+    for (const auto& step : script.steps) {
+        if (options_.onStep) options_.onStep(step);
+        if (!runStep(step)) return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::fail(const ScriptStep& step, std::string message) {
+    failure_.line = step.line;
+    failure_.message = std::string(scriptStepName(step.kind)) + ": " + std::move(message);
+    failure_.onScreen = UIDriver().visibleTexts();
+    failure_.duringRun = true;
+    return false;
+}
+
+bool ScriptRunner::waitForText(const std::string& text) {
+    UIDriver driver;
+    auto& loop = base::RunLoop::main();
+    const bool manual = loop.clock().isManual();
+    const auto realStart = std::chrono::steady_clock::now();
+    const double clockStart = loop.now();
+    auto present = [&] { return driver.hasText(text); };
+    for (;;) {
+        driver.runUntilIdle();
+        if (present()) return true;
+        const double realSpent =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
+        const bool clockDone = loop.now() - clockStart >= options_.expectClockSeconds;
+        const bool realDone = realSpent >= options_.expectRealSeconds;
+        if (clockDone && realDone) return false;
+        // Animations and timers move on the clock; the service's answers come in real time.
+        if (!clockDone) loop.runFor(0.05);
+        if (!realDone && manual) loop.runUntil(present, 0.01);
+    }
+}
+
+bool ScriptRunner::runStep(const ScriptStep& step) {
+    UIDriver driver;
+    auto window = driver.window();
+    if (!window) return fail(step, "there is no key window");
+    switch (step.kind) {
+        case Kind::Tap:
+        case Kind::LongPress: {
+            gfx::Point p{step.x, step.y};
+            if (!step.hasPoint) {
+                auto view = findTarget(driver, step.text);
+                if (!view) return fail(step, quoted(step.text) + " is not on screen");
+                p = UIDriver::windowCenterOf(*view);
+            }
+            bool ok =
+                step.kind == Kind::Tap ? driver.tapAt(p) : GestureInput(window).longPress(p, 1.0);
+            if (!ok) return fail(step, "no touch dispatch is installed");
+            return true;
+        }
+        case Kind::Swipe:
+        case Kind::Drag: {
+            gfx::Point from{step.x, step.y}, to{step.x2, step.y2};
+            if (step.kind == Kind::Swipe) {
+                gfx::Rect b = window->bounds();
+                gfx::Point c = b.center();
+                double d = 0.3 * std::min(b.size.width, b.size.height);
+                double dx = step.text == "left" ? -d : step.text == "right" ? d : 0;
+                double dy = step.text == "up" ? -d : step.text == "down" ? d : 0;
+                from = {c.x - dx / 2, c.y - dy / 2};
+                to = {c.x + dx / 2, c.y + dy / 2};
+                if (!driver.swipe(from, to, 0.15, 6))
+                    return fail(step, "no touch dispatch is installed");
+            } else if (!GestureInput(window).pan(from, to, 10, 0.5)) {
+                return fail(step, "no touch dispatch is installed");
+            }
+            return true;
+        }
+        case Kind::Type:
+            if (!KeyboardDriver::activeInput())
+                return fail(step, "no text input has focus (tap one first)");
+            if (!KeyboardDriver::typeText(step.text))
+                return fail(step, "the text input refused some of " + quoted(step.text));
+            driver.runUntilIdle();
+            return true;
+        case Kind::Key: {
+            if (!KeyboardDriver::activeInput())
+                return fail(step, "no text input has focus (tap one first)");
+            bool ok = step.text == "return" ? KeyboardDriver::pressReturn()
+                                            : KeyboardDriver::pressBackspace();
+            if (!ok) return fail(step, "the text input refused the key " + step.text);
+            driver.runUntilIdle();
+            return true;
+        }
+        case Kind::Wait:
+            driver.runFor(step.seconds);
+            return true;
+        case Kind::Expect:
+            if (!waitForText(step.text)) return fail(step, quoted(step.text) + " is not on screen");
+            return true;
+        case Kind::ExpectNo:
+            driver.runUntilIdle();
+            if (driver.hasText(step.text)) return fail(step, quoted(step.text) + " is on screen");
+            return true;
+        case Kind::Screenshot: {
+            std::string dir =
+                options_.screenshotDir.empty() ? std::string(".") : options_.screenshotDir;
+            std::error_code ignored;  // a folder that cannot be made shows as the write failing
+            std::filesystem::create_directories(dir, ignored);
+            std::string path = dir + "/" + step.text;  // the parser allows only plain file names
+            if (!driver.screenshot(path)) return fail(step, "could not write " + path);
+            screenshots_.push_back(path);
+            return true;
+        }
+        case Kind::Rotate: {
+            auto& profile = DeviceProfile::current();
+            auto& app = Application::sharedApplication();
+            DeviceOrientation before = profile.orientation();
+            profile.setOrientation(isLandscape(app.statusBarOrientation())
+                                       ? DeviceOrientation::Portrait
+                                       : DeviceOrientation::LandscapeLeft);
+            // A profile or screen that allows one orientation only keeps it: the step is then a
+            // no-op, as turning such a device is.
+            if (!ViewController::attemptRotationToDeviceOrientation())
+                profile.setOrientation(before);
+            driver.runFor(0.5);  // the rotation's animation
+            return true;
+        }
+        case Kind::Background:
+            Application::sharedApplication().simulateDidEnterBackground();
+            driver.runUntilIdle();
+            return true;
+        case Kind::Foreground:
+            Application::sharedApplication().simulateMoveToForeground();
+            driver.runUntilIdle();
+            return true;
+    }
+    return fail(step, "unknown step");
+}
+
+std::string ScriptRunner::describe(const std::string& file, const Failure& failure) {
+    std::string out = file + ":" + std::to_string(failure.line) + ": " + failure.message + "\n";
+    if (failure.duringRun) {
+        out += "  on screen:";
+        if (failure.onScreen.empty()) out += " (no text)";
+        std::size_t shown = 0;
+        for (const auto& t : failure.onScreen) {
+            if (++shown > 60) {
+                out += "\n    ...";
+                break;
+            }
+            out += "\n    " + quoted(t);
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace ui::testing

@@ -1,0 +1,58 @@
+#pragma once
+// ui::testing::ScriptRunner: plays a parsed scenario (testing/Script.h) on the app's key window
+// through the same drivers the tests use (UIDriver, GestureInput, KeyboardDriver), so a script
+// and a test reach views the same way.
+//
+// Time: on a manual clock (the headless run) `wait` moves the clock and takes no real time; on
+// the system clock it waits for real. Answers from other threads (the learning service) arrive
+// in real time either way, so `expect` waits for its text: it fails once both
+// expectClockSeconds of clock time and expectRealSeconds of real time have passed without it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "testing/Script.h"
+
+namespace ui::testing {
+
+class ScriptRunner {
+  public:
+    struct Options {
+        std::string screenshotDir = ".";  // where `screenshot NAME.png` writes
+        double expectClockSeconds = 5.0;
+        double expectRealSeconds = 10.0;
+        // Told each step before it runs (the app prints them); may be empty.
+        std::function<void(const ScriptStep&)> onStep;
+    };
+    struct Failure {
+        int line = 0;
+        std::string message;
+        std::vector<std::string> onScreen;  // the visible texts when it failed, front to back
+        bool duringRun = false;             // false: the script did not parse
+    };
+
+    explicit ScriptRunner(Options options);
+    ScriptRunner() : ScriptRunner(Options{}) {}
+
+    // Runs every step in order and stops at the first that fails. True when all passed.
+    bool run(const ParsedScript& script);
+    const Failure& failure() const { return failure_; }
+    // Screenshots written so far (full paths).
+    const std::vector<std::string>& screenshots() const { return screenshots_; }
+
+    // One line per problem, "FILE:LINE: message", then what was on screen; for the app's
+    // output.
+    static std::string describe(const std::string& file, const Failure& failure);
+
+  private:
+    bool runStep(const ScriptStep& step);
+    bool fail(const ScriptStep& step, std::string message);
+    bool waitForText(const std::string& text);
+
+    Options options_;
+    Failure failure_;
+    std::vector<std::string> screenshots_;
+};
+
+}  // namespace ui::testing

@@ -1,0 +1,316 @@
+#include "ui/DesktopWindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "base/RunLoop.h"
+#include "base/Strings.h"
+#include "gfx/Bitmap.h"
+#include "gfx/Image.h"
+#include "gfx/Layer.h"
+#include "gfx/Renderer.h"
+#include "ui/Application.h"
+#include "ui/DeviceProfile.h"
+#include "ui/FramePipeline.h"
+#include "ui/Responder.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
+#include "ui/TextInput.h"
+#include "ui/TouchDispatch.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+namespace {
+constexpr double kFrameInterval = 1.0 / 60;
+constexpr int kMouseFinger = 1;
+constexpr int kMirrorFinger = 2;
+}  // namespace
+
+struct DesktopWindowHost::State {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0, textureHeight = 0;
+    double scale = 1;
+    bool closed = false;
+    bool dirty = true;  // something changed since the last frame
+    bool mouseDown = false;
+    bool mirrored = false;
+    std::uint64_t lastPipelineFrame = ~std::uint64_t(0);
+    std::uint64_t presented = 0;
+    base::TaskId pumpTask = 0;
+
+    ~State() {
+        if (pumpTask) base::RunLoop::main().cancel(pumpTask);
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+namespace {
+
+std::shared_ptr<Window> keyWindow() {
+    return Application::sharedApplication().keyWindow();
+}
+
+gfx::Size windowPixels(double scale) {
+    gfx::Size points = Screen::mainScreen().bounds().size;
+    return {std::max(1.0, std::round(points.width * scale)),
+            std::max(1.0, std::round(points.height * scale))};
+}
+
+bool anyAnimation(const gfx::Layer& layer) {
+    if (layer.hasAnimations()) return true;
+    for (const auto& sub : layer.sublayers())
+        if (sub && anyAnimation(*sub)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopWindowHost> DesktopWindowHost::open(const Options& options,
+                                                           std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<DesktopWindowHost> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("no display: ") + SDL_GetError());
+    auto state = std::make_unique<State>();
+    gfx::Size points = Screen::mainScreen().bounds().size;
+    double scale = options.scale;
+    if (!(scale > 0)) {
+        // The largest scale up to 1 that fits the usable desktop, leaving room for decorations.
+        SDL_Rect usable{0, 0, 1280, 800};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        scale = std::min({1.0, (usable.w - 16) / points.width, (usable.h - 48) / points.height});
+        scale = std::max(scale, 0.1);
+    }
+    state->scale = std::clamp(scale, 0.1, 4.0);
+    gfx::Size px = windowPixels(state->scale);
+    Uint32 flags = options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    state->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, int(px.width), int(px.height), flags);
+    if (!state->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    state->renderer = SDL_CreateRenderer(state->window, -1, 0);
+    if (!state->renderer) return fail(std::string("cannot draw in the window: ") + SDL_GetError());
+    SDL_StartTextInput();
+    return std::unique_ptr<DesktopWindowHost>(new DesktopWindowHost(std::move(state)));
+}
+
+DesktopWindowHost::DesktopWindowHost(std::unique_ptr<State> state) : state_(std::move(state)) {}
+DesktopWindowHost::~DesktopWindowHost() = default;
+
+bool DesktopWindowHost::isClosed() const {
+    return state_->closed;
+}
+double DesktopWindowHost::scale() const {
+    return state_->scale;
+}
+std::uint64_t DesktopWindowHost::framesPresented() const {
+    return state_->presented;
+}
+std::uint32_t DesktopWindowHost::sdlWindowId() const {
+    return SDL_GetWindowID(state_->window);
+}
+gfx::Point DesktopWindowHost::toDesktop(gfx::Point p) const {
+    return {p.x * state_->scale, p.y * state_->scale};
+}
+
+void DesktopWindowHost::attach() {
+    if (state_->pumpTask || state_->closed) return;
+    // The next frame is one interval after this one ends, not after it was due: a slow frame
+    // drops the frames it overran instead of queueing them. The state's destructor cancels the
+    // pending task, so it never outlives the host.
+    state_->pumpTask = base::RunLoop::main().postDelayed(kFrameInterval, [this] {
+        state_->pumpTask = 0;
+        pump();
+        attach();
+    });
+}
+
+void DesktopWindowHost::pump() {
+    State& s = *state_;
+    if (s.closed) return;
+    auto window = keyWindow();
+    auto dispatch = TouchDispatch::installed();
+    auto point = [&](int x, int y) { return gfx::Point{x / s.scale, y / s.scale}; };
+    auto send = [&](TouchPhase phase, gfx::Point p) {
+        if (!window || !dispatch) return;
+        std::vector<TouchInput> touches{{kMouseFinger, phase, p, 1}};
+        if (s.mirrored) {
+            gfx::Point c = window->bounds().center();
+            touches.push_back({kMirrorFinger, phase, {2 * c.x - p.x, 2 * c.y - p.y}, 1});
+        }
+        dispatch->dispatch(*window, touches);
+        s.dirty = true;
+    };
+    auto input = [] { return dynamic_cast<TextInput*>(Responder::currentFirstResponder().get()); };
+
+    SDL_Event e;
+    while (!s.closed && SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button != SDL_BUTTON_LEFT || s.mouseDown) break;
+                s.mouseDown = true;
+                s.mirrored = (SDL_GetModState() & KMOD_ALT) != 0;
+                send(TouchPhase::Began, point(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (s.mouseDown) send(TouchPhase::Moved, point(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT || !s.mouseDown) break;
+                send(TouchPhase::Ended, point(e.button.x, e.button.y));
+                s.mouseDown = false;
+                s.mirrored = false;
+                break;
+            case SDL_MOUSEWHEEL: {
+                if (!window) break;
+                int mx = 0, my = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+                mx = e.wheel.mouseX;  // where the pointer was when the wheel turned
+                my = e.wheel.mouseY;
+#else
+                SDL_GetMouseState(&mx, &my);
+#endif
+                auto view = window->hitTest_withEvent(point(mx, my), nullptr);
+                while (view && !std::dynamic_pointer_cast<ScrollView>(view))
+                    view = view->superview();
+                if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view)) {
+                    gfx::Point o = scroll->contentOffset();
+                    gfx::Size content = scroll->contentSize(), size = scroll->bounds().size;
+                    o.x = std::clamp(o.x - e.wheel.x * 40.0, 0.0,
+                                     std::max(0.0, content.width - size.width));
+                    o.y = std::clamp(o.y - e.wheel.y * 40.0, 0.0,
+                                     std::max(0.0, content.height - size.height));
+                    scroll->setContentOffset(o);
+                    s.dirty = true;
+                }
+                break;
+            }
+            case SDL_TEXTINPUT:
+                if (auto* in = input()) in->insertText(e.text.text);
+                s.dirty = true;
+                break;
+            case SDL_KEYDOWN: {
+                auto key = e.key.keysym.sym;
+                if (key == SDLK_r && (e.key.keysym.mod & KMOD_CTRL)) {
+                    auto& profile = DeviceProfile::current();
+                    DeviceOrientation before = profile.orientation();
+                    profile.setOrientation(
+                        isLandscape(Application::sharedApplication().statusBarOrientation())
+                            ? DeviceOrientation::Portrait
+                            : DeviceOrientation::LandscapeLeft);
+                    if (ViewController::attemptRotationToDeviceOrientation()) {
+                        gfx::Size px = windowPixels(s.scale);
+                        SDL_SetWindowSize(s.window, int(px.width), int(px.height));
+                    } else {
+                        profile.setOrientation(before);
+                    }
+                } else if (auto* in = input()) {
+                    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                        in->insertText("\n");
+                    } else if (key == SDLK_BACKSPACE) {
+                        in->deleteBackward();
+                    } else if (key == SDLK_LEFT || key == SDLK_RIGHT) {
+                        // One composed character (an emoji, a letter with its accents) at a
+                        // time; a selection collapses to the side the arrow points to.
+                        base::Range r = in->selectedRange();
+                        const std::u16string text = base::toUtf16(in->text());
+                        std::size_t at = r.location;
+                        if (r.length) {
+                            at = key == SDLK_LEFT ? r.location : r.location + r.length;
+                        } else if (key == SDLK_LEFT && r.location > 0) {
+                            at = textinput::snappedToComposedCharacters(text, {r.location - 1, 1})
+                                     .location;
+                        } else if (key == SDLK_RIGHT && r.location < text.size()) {
+                            base::Range next =
+                                textinput::snappedToComposedCharacters(text, {r.location, 1});
+                            at = next.location + next.length;
+                        }
+                        in->setSelectedRange({std::min(at, text.size()), 0});
+                    }
+                }
+                s.dirty = true;
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    s.closed = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    s.dirty = true;
+                }
+                break;
+            case SDL_QUIT:
+                s.closed = true;
+                break;
+            default:
+                break;
+        }
+    }
+    if (s.closed) {
+        // Stores flush on these, as they do when the system ends the app.
+        auto& app = Application::sharedApplication();
+        app.simulateDidEnterBackground();
+        app.simulateWillTerminate();
+        SDL_HideWindow(s.window);
+        if (onClose) onClose();
+        return;
+    }
+
+    // Present only what changed: a pass of the frame pipeline, input, or a running animation.
+    auto& pipeline = FramePipeline::shared();
+    if (pipeline.frameCount() != s.lastPipelineFrame) s.dirty = true;
+    // Every shown window, back to front (by level, then as created): an alert's window is key
+    // and sits over the app's.
+    std::vector<std::shared_ptr<Window>> shown;
+    for (auto& w : Application::sharedApplication().windows())
+        if (w && !w->isHidden()) shown.push_back(w);
+    if (shown.empty()) return;
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+        return a->windowLevel() < b->windowLevel();
+    });
+    bool animating = false;
+    for (auto& w : shown) animating = animating || anyAnimation(*w->layer());
+    if (!s.dirty && !animating) return;
+    s.dirty = false;
+    s.lastPipelineFrame = pipeline.frameCount();
+    std::vector<const gfx::Layer*> layers;
+    for (auto& w : shown) {
+        w->layoutIfNeeded();
+        layers.push_back(w->layer().get());
+    }
+    gfx::Renderer::Options o;
+    o.scale = s.scale;
+    o.opaque = true;
+    auto image = gfx::Renderer::renderStack(layers, Screen::mainScreen().bounds().size, o);
+    if (!image) return;
+    const gfx::Bitmap& bitmap = image->bitmap();
+    if (!s.texture || s.textureWidth != bitmap.width() || s.textureHeight != bitmap.height()) {
+        if (s.texture) SDL_DestroyTexture(s.texture);
+        // The renderer's pixels are premultiplied ARGB words; the window is opaque.
+        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, bitmap.width(), bitmap.height());
+        s.textureWidth = bitmap.width();
+        s.textureHeight = bitmap.height();
+    }
+    if (!s.texture) return;
+    SDL_UpdateTexture(s.texture, nullptr, bitmap.data(), bitmap.stride());
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    SDL_RenderPresent(s.renderer);
+    ++s.presented;
+}
+
+}  // namespace ui

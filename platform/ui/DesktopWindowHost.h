@@ -1,0 +1,62 @@
+#pragma once
+// ui::DesktopWindowHost: shows the app's key window in one desktop window (SDL2) at the device
+// profile's size times a scale (fitted to the desktop unless fixed), and turns the desktop's
+// input into the app's: the left mouse button is one finger through the installed
+// TouchDispatch (the same path the test driver uses), Alt held while pressing adds a second
+// finger mirrored about the window's centre, the wheel scrolls the scroll view under the
+// pointer, keys type into the first responder (text, Return, Backspace, Left/Right), Ctrl+R
+// turns the device, and closing the window sends the app to the background and terminates it
+// so the stores flush.
+//
+// It never blocks the run loop: pump() polls events and presents at most one frame, and
+// attach() runs it from the main run loop once per frame interval, between other tasks. A frame
+// is drawn only when the frame pipeline ran a pass, an animation is running or the input
+// changed something; a late frame is dropped, not queued. SDL is initialised only by open(), so
+// headless runs and ordinary tests never touch it. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gfx/Geometry.h"
+
+namespace ui {
+
+class DesktopWindowHost {
+  public:
+    struct Options {
+        double scale = 0;  // window pixels per point; 0: the largest that fits the desktop (<= 1)
+        std::string title = "Pelinor";
+        bool hidden = false;  // tests under a virtual display
+    };
+
+    // Opens the window; nullptr, with the reason in `error`, when there is no display.
+    static std::unique_ptr<DesktopWindowHost> open(const Options& options,
+                                                   std::string* error = nullptr);
+    ~DesktopWindowHost();
+
+    // Polls the pending events and presents a frame when something changed.
+    void pump();
+    // Pumps from the main run loop every 1/60 s until the window closes.
+    void attach();
+    bool isClosed() const;
+
+    // Called once when the window is closed (after background and terminate); the app quits
+    // its loop here.
+    std::function<void()> onClose;
+
+    double scale() const;
+    std::uint64_t framesPresented() const;
+    std::uint32_t sdlWindowId() const;
+    // A point of the key window in the desktop window's pixels (for event injection).
+    gfx::Point toDesktop(gfx::Point windowPoint) const;
+
+    struct State;
+
+  private:
+    explicit DesktopWindowHost(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace ui

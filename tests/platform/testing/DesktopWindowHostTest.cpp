@@ -1,0 +1,302 @@
+// The desktop window host under a private X server (Xvfb): mouse clicks injected as SDL events
+// reach a button through the touch dispatch, typed text and keys reach the first responder,
+// frames are presented only when something changed, and closing the window sends the app to the
+// background and terminates it, so what stores flush then is written. Skipped when no X server
+// can be started; no other test initialises SDL.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+#include "testing/TestWorld.h"
+#include "testing/UIDriver.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Control.h"
+#include "ui/DesktopWindowHost.h"
+#include "ui/DeviceProfile.h"
+#include "ui/ScrollView.h"
+#include "ui/TextField.h"
+#include "ui/TouchDispatch.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+using namespace ui;
+
+namespace {
+
+// One Xvfb for the whole program, on a display number it picks itself (-displayfd).
+class VirtualDisplay {
+  public:
+    static VirtualDisplay& shared() {
+        static VirtualDisplay display;
+        return display;
+    }
+    bool ok() const { return !name_.empty(); }
+    const std::string& error() const { return error_; }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+  private:
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            error_ = "no pipe";
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            int devnull = open("/dev/null", O_WRONLY);
+            if (devnull >= 0) dup2(devnull, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (pid_ < 0 || number.empty()) {
+            error_ = "Xvfb could not be started (install it with scripts/setup)";
+            if (pid_ > 0) waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+            return;
+        }
+        name_ = ":" + number;
+        setenv("DISPLAY", name_.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+    }
+    pid_t pid_ = -1;
+    std::string name_, error_;
+};
+
+struct DesktopWindowHostTest : TestWorld {
+    void SetUp() override {
+        auto& display = VirtualDisplay::shared();
+        if (!display.ok()) GTEST_SKIP() << "no X server for the window host: " << display.error();
+        TestWorld::SetUp();
+        ui::testing::UIDriver driver;  // installs the touch router
+        window = Window::create();
+        window->makeKeyAndVisible();
+        button = Button::create({20, 20, 200, 44});
+        button->setTitle_forState("Start", ControlState::Normal);
+        button->addAction([this](Control&) { ++presses; }, ControlEvent::TouchUpInside);
+        field = TextField::create({20, 100, 300, 40});
+        window->addSubview(button);
+        window->addSubview(field);
+        driver.runUntilIdle();
+        DesktopWindowHost::Options options;
+        options.scale = 0.5;
+        std::string why;
+        host = DesktopWindowHost::open(options, &why);
+        ASSERT_TRUE(host) << why;
+    }
+    void TearDown() override {
+        host.reset();
+        TestWorld::TearDown();
+    }
+    void click(gfx::Point windowPoint) {
+        gfx::Point p = host->toDesktop(windowPoint);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = host->sdlWindowId();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = int(p.x);
+            e.button.y = int(p.y);
+            SDL_PushEvent(&e);
+            pumpAndRun();
+        }
+    }
+    void pumpAndRun() {
+        host->pump();
+        base::RunLoop::main().runFor(0.05);
+    }
+    std::shared_ptr<Window> window;
+    std::shared_ptr<Button> button;
+    std::shared_ptr<TextField> field;
+    std::unique_ptr<DesktopWindowHost> host;
+    int presses = 0;
+};
+
+}  // namespace
+
+TEST_F(DesktopWindowHostTest, ClicksPressButtonsAndKeysTypeIntoTheFocusedField) {
+    click(ui::testing::UIDriver::windowCenterOf(*button));
+    EXPECT_EQ(presses, 1);
+
+    click(ui::testing::UIDriver::windowCenterOf(*field));
+    ASSERT_TRUE(field->isFirstResponder());
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = host->sdlWindowId();
+    std::strcpy(text.text.text, "héllo");
+    SDL_PushEvent(&text);
+    SDL_Event back{};
+    back.type = SDL_KEYDOWN;
+    back.key.windowID = host->sdlWindowId();
+    back.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&back);
+    pumpAndRun();
+    EXPECT_EQ(field->text(), "héll");
+
+    // Arrows move the caret a character at a time; an emoji counts as one.
+    auto press = [&](SDL_Keycode sym) {
+        SDL_Event k{};
+        k.type = SDL_KEYDOWN;
+        k.key.windowID = host->sdlWindowId();
+        k.key.keysym.sym = sym;
+        SDL_PushEvent(&k);
+    };
+    auto type = [&](const char* t) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = host->sdlWindowId();
+        std::strcpy(e.text.text, t);
+        SDL_PushEvent(&e);
+    };
+    type("😀");
+    press(SDLK_LEFT);
+    type("X");
+    press(SDLK_LEFT);
+    press(SDLK_LEFT);
+    press(SDLK_LEFT);
+    press(SDLK_RIGHT);
+    type("Y");
+    pumpAndRun();
+    EXPECT_EQ(field->text(), "hélYlX😀");
+
+    // A click outside every control changes nothing.
+    click({600, 600});
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(DesktopWindowHostTest, AnIdleWindowPresentsNoNewFrames) {
+    pumpAndRun();
+    pumpAndRun();
+    auto frames = host->framesPresented();
+    EXPECT_GE(frames, 1u);
+    for (int i = 0; i < 5; ++i) host->pump();
+    EXPECT_EQ(host->framesPresented(), frames);
+    button->setTitle_forState("Changed", ControlState::Normal);
+    base::RunLoop::main().runUntilIdle();  // the frame pipeline's pass
+    host->pump();
+    host->pump();
+    EXPECT_EQ(host->framesPresented(), frames + 1);
+}
+
+TEST_F(DesktopWindowHostTest, ClosingTheWindowBackgroundsAndTerminatesTheApp) {
+    std::vector<std::string> seen;
+    auto& center = base::NotificationCenter::defaultCenter();
+    auto onBackground =
+        center.addObserver(ApplicationDidEnterBackgroundNotification,
+                           [&](const base::Notification&) { seen.push_back("background"); });
+    auto onTerminate =
+        center.addObserver(ApplicationWillTerminateNotification,
+                           [&](const base::Notification&) { seen.push_back("terminate"); });
+    bool closed = false;
+    host->onClose = [&] { closed = true; };
+    host->attach();  // closing must work from the run loop's own pumping too
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = host->sdlWindowId();
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+    base::RunLoop::main().runFor(0.1);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(host->isClosed());
+    EXPECT_EQ(seen, (std::vector<std::string>{"background", "terminate"}));
+    EXPECT_EQ(Application::sharedApplication().applicationState(), ApplicationState::Background);
+}
+
+namespace {
+struct RecordingDispatch : TouchDispatch {
+    void dispatch(Window&, const std::vector<TouchInput>& touches) override {
+        events.push_back(touches);
+    }
+    std::vector<std::vector<TouchInput>> events;
+};
+}  // namespace
+
+TEST_F(DesktopWindowHostTest, AltAddsAMirroredSecondFingerAndTheWheelScrollsTheViewUnderIt) {
+    auto recorder = std::make_shared<RecordingDispatch>();
+    TouchDispatch::install(recorder);
+    SDL_SetModState(KMOD_LALT);
+    click({100, 200});
+    SDL_SetModState(KMOD_NONE);
+    // (The X server may report a pointer move in between; only the ends matter here.)
+    ASSERT_GE(recorder->events.size(), 2u);
+    ASSERT_EQ(recorder->events[0].size(), 2u);
+    ASSERT_EQ(recorder->events.back().size(), 2u);
+    EXPECT_EQ(recorder->events[0][1].phase, TouchPhase::Began);
+    gfx::Point c = window->bounds().center();
+    EXPECT_EQ(recorder->events[0][0].location, (gfx::Point{100, 200}));
+    EXPECT_EQ(recorder->events[0][1].location, (gfx::Point{2 * c.x - 100, 2 * c.y - 200}));
+    EXPECT_NE(recorder->events[0][0].id, recorder->events[0][1].id);
+    EXPECT_EQ(recorder->events.back()[1].phase, TouchPhase::Ended);
+
+    auto scroll = ScrollView::create({400, 200, 300, 300});
+    scroll->setContentSize({300, 1000});
+    window->addSubview(scroll);
+    base::RunLoop::main().runUntilIdle();
+    gfx::Point inside = host->toDesktop({550, 350});
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = host->sdlWindowId();
+    wheel.wheel.y = -3;  // towards the user: the content moves up
+    wheel.wheel.mouseX = int(inside.x);
+    wheel.wheel.mouseY = int(inside.y);
+    SDL_PushEvent(&wheel);
+    pumpAndRun();
+    EXPECT_EQ(scroll->contentOffset().y, 120);
+    // Past the end it stops at the content's edge.
+    wheel.wheel.y = -100;
+    SDL_PushEvent(&wheel);
+    pumpAndRun();
+    EXPECT_EQ(scroll->contentOffset().y, 700);
+}
+
+TEST_F(DesktopWindowHostTest, CtrlRTurnsTheDeviceAndTheWindowFollows) {
+    auto root = ViewController::create();
+    window->setRootViewController(root);
+    base::RunLoop::main().runUntilIdle();
+    auto& app = Application::sharedApplication();
+    const bool wasLandscape = isLandscape(app.statusBarOrientation());
+    const gfx::Size before = window->bounds().size;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = host->sdlWindowId();
+    key.key.keysym.sym = SDLK_r;
+    key.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&key);
+    pumpAndRun();
+    EXPECT_NE(isLandscape(app.statusBarOrientation()), wasLandscape);
+    EXPECT_EQ(window->bounds().size, (gfx::Size{before.height, before.width}));
+    int w = 0, h = 0;  // the desktop window turns with it
+    SDL_GetWindowSize(SDL_GetWindowFromID(host->sdlWindowId()), &w, &h);
+    EXPECT_EQ(w, int(before.height * host->scale()));
+    EXPECT_EQ(h, int(before.width * host->scale()));
+    SDL_PushEvent(&key);
+    pumpAndRun();
+    EXPECT_EQ(isLandscape(app.statusBarOrientation()), wasLandscape);
+    EXPECT_EQ(window->bounds().size, before);
+}

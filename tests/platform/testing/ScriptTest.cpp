@@ -1,0 +1,240 @@
+// The scenario language: good lines become the steps they say; damaged or hostile lines are
+// refused with their line number and a reason, never guessed at. The runner plays steps on a
+// small screen through the same drivers the tests use and stops at the first failing step with
+// what was on screen.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "base/RunLoop.h"
+#include "gfx/Image.h"
+#include "testing/Script.h"
+#include "testing/ScriptRunner.h"
+#include "testing/TestWorld.h"
+#include "testing/UIDriver.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Control.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
+
+using namespace ui;
+using ui::testing::parseScript;
+using ui::testing::ScriptRunner;
+using Kind = ui::testing::ScriptStep::Kind;
+
+TEST(ScriptParse, GoodLinesBecomeTheirSteps) {
+    auto s = parseScript(
+        "# start\n"
+        "\n"
+        "  tap \"Log in\"\n"
+        "tap 10 20.5\r\n"
+        "long-press \"Row \\\"1\\\"\"\n"
+        "long-press 5 6\n"
+        "swipe left\n"
+        "drag 1 2 -3 4\n"
+        "type \"a b\\\\c\"\n"
+        "key return\n"
+        "wait 2s\n"
+        "wait 250ms\n"
+        "wait 1.5\n"
+        "expect \"Welcome\"\n"
+        "expect-no \"Error\"\n"
+        "screenshot login-form_2.png\n"
+        "rotate\n"
+        "background\n"
+        "foreground");
+    ASSERT_TRUE(s.ok()) << s.errors.front().message;
+    ASSERT_EQ(s.steps.size(), 17u);
+    const auto& st = s.steps;
+    EXPECT_EQ(st[0].kind, Kind::Tap);
+    EXPECT_EQ(st[0].text, "Log in");
+    EXPECT_EQ(st[0].line, 3);
+    EXPECT_TRUE(st[1].hasPoint);
+    EXPECT_EQ(st[1].y, 20.5);
+    EXPECT_EQ(st[2].text, "Row \"1\"");
+    EXPECT_EQ(st[3].kind, Kind::LongPress);
+    EXPECT_EQ(st[4].text, "left");
+    EXPECT_EQ(st[5].x2, -3);
+    EXPECT_EQ(st[6].text, "a b\\c");
+    EXPECT_EQ(st[7].text, "return");
+    EXPECT_EQ(st[8].seconds, 2);
+    EXPECT_DOUBLE_EQ(st[9].seconds, 0.25);
+    EXPECT_EQ(st[10].seconds, 1.5);
+    EXPECT_EQ(st[12].kind, Kind::ExpectNo);
+    EXPECT_EQ(st[13].text, "login-form_2.png");
+    EXPECT_EQ(st[16].kind, Kind::Foreground);
+    EXPECT_EQ(st[16].line, 19);
+}
+
+TEST(ScriptParse, DamagedLinesAreRefusedWithTheirLineNumber) {
+    struct Case {
+        std::string line;
+        std::string reason;  // part of the message
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown step \"jump\""},
+        {"\"tap\" 1 2", "unknown step"},
+        {"tap \"Log in", "unbalanced quote"},
+        {"tap \"a\\\"", "unbalanced quote"},
+        {"tap Log\"in\"", "quote in the middle"},
+        {"expect \"a\"b", "closing \""},
+        {"type \"\\n\"", "unknown escape"},
+        {"tap 1", "usage: tap"},
+        {"tap 1 2 3", "usage: tap"},
+        {"tap \"\"", "empty"},
+        {"tap 1e400 2", "not a number"},
+        {"tap nan 2", "not a number"},
+        {"tap 0x10 2", "not a number"},
+        {"drag 1 2 3 99999999999", "out of range"},
+        {"drag 1 2 3", "usage: drag"},
+        {"wait 99999999999999999999s", "out of range"},
+        {"wait -1s", "out of range"},
+        {"wait soon", "not a duration"},
+        {"wait", "usage: wait"},
+        {"swipe sideways", "usage: swipe"},
+        {"key escape", "usage: key"},
+        {"expect Welcome", "usage: expect"},
+        {"expect \"\"", "empty"},
+        {"screenshot ../../etc/x.png", "screenshot name"},
+        {"screenshot /tmp/x.png", "screenshot name"},
+        {"screenshot .hidden.png", "screenshot name"},
+        {"screenshot shot.jpg", "screenshot name"},
+        {"rotate now", "no arguments"},
+        {std::string("tap \"a\0b\"", 9), "NUL byte"},
+        {"tap \"" + std::string(1 << 20, 'x') + "\"", "line too long"},
+    };
+    for (const auto& c : cases) {
+        auto s = parseScript("# first\nexpect \"ok\"\n" + c.line + "\nexpect \"ok\"\n");
+        ASSERT_EQ(s.errors.size(), 1u) << c.line.substr(0, 60);
+        EXPECT_EQ(s.errors[0].line, 3) << c.line.substr(0, 60);
+        EXPECT_NE(s.errors[0].message.find(c.reason), std::string::npos)
+            << c.line.substr(0, 60) << " -> " << s.errors[0].message;
+        EXPECT_LT(s.errors[0].message.size(), 200u) << c.line.substr(0, 60);
+    }
+}
+
+TEST(ScriptParse, EmptyOrHugeFilesEndWithABoundedReport) {
+    for (std::string source : {std::string(), std::string("\n\n# only comments\n   \n")}) {
+        auto s = parseScript(source);
+        ASSERT_EQ(s.errors.size(), 1u);
+        EXPECT_EQ(s.errors[0].line, 0);
+    }
+    std::string junk;
+    for (int i = 0; i < 5000; ++i) junk += "bogus\n";
+    auto s = parseScript(junk);
+    EXPECT_EQ(s.errors.size(), ui::testing::kScriptMaxErrors);
+    EXPECT_EQ(s.errors.back().line, int(ui::testing::kScriptMaxErrors));
+}
+
+namespace {
+
+struct ScriptRunnerTest : TestWorld {
+    void SetUp() override {
+        TestWorld::SetUp();
+        window = Window::create();
+        window->makeKeyAndVisible();
+        button = Button::create({20, 20, 200, 44});
+        button->setTitle_forState("Start", ControlState::Normal);
+        button->addAction([this](Control&) { ++presses; }, ControlEvent::TouchUpInside);
+        field = TextField::create({20, 100, 300, 40});
+        window->addSubview(button);
+        window->addSubview(field);
+        ui::testing::UIDriver().runUntilIdle();
+    }
+    bool run(const std::string& source) {
+        auto s = parseScript(source);
+        EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.errors.front().message);
+        return runner.run(s);
+    }
+    std::shared_ptr<Window> window;
+    std::shared_ptr<Button> button;
+    std::shared_ptr<TextField> field;
+    int presses = 0;
+    // Nothing here comes from another thread: a missing text need not wait for real time.
+    static ScriptRunner::Options quick() {
+        ScriptRunner::Options o;
+        o.expectRealSeconds = 0;
+        return o;
+    }
+    ScriptRunner runner{quick()};
+};
+
+}  // namespace
+
+TEST_F(ScriptRunnerTest, TapsTypesWaitsAndExpectsThroughTheDrivers) {
+    double start = clock->now();
+    EXPECT_TRUE(
+        run("tap \"Start\"\n"
+            "tap 170 120\n"
+            "type \"hello\"\n"
+            "key backspace\n"
+            "wait 3s\n"
+            "expect \"Start\"\n"
+            "expect-no \"Stop\"\n"))
+        << runner.failure().message;
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(field->text(), "hell");
+    EXPECT_GE(clock->now() - start, 3.0);
+    EXPECT_LT(clock->now() - start, 4.0);
+}
+
+TEST_F(ScriptRunnerTest, FirstFailingStepStopsTheRunWithItsLineAndTheScreen) {
+    struct Case {
+        std::string script;
+        int line;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"expect \"Start\"\n# two\nexpect \"Finish\"\ntap \"Start\"\n", 3,
+         "\"Finish\" is not on screen"},
+        {"expect-no \"Start\"\n", 1, "\"Start\" is on screen"},
+        {"tap \"Nowhere\"\n", 1, "not on screen"},
+        {"type \"x\"\n", 1, "no text input has focus"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(run(c.script)) << c.script;
+        const auto& f = runner.failure();
+        EXPECT_EQ(f.line, c.line) << c.script;
+        EXPECT_NE(f.message.find(c.reason), std::string::npos) << f.message;
+        EXPECT_NE(std::find(f.onScreen.begin(), f.onScreen.end(), "Start"), f.onScreen.end())
+            << c.script;
+        std::string report = ScriptRunner::describe("s.scenario", f);
+        EXPECT_EQ(report.rfind("s.scenario:" + std::to_string(c.line) + ": ", 0), 0u) << report;
+        EXPECT_NE(report.find("\"Start\""), std::string::npos) << report;
+    }
+    EXPECT_EQ(presses, 0);  // nothing after a failing step ran
+}
+
+TEST_F(ScriptRunnerTest, ExpectWaitsForTextThatArrivesLater) {
+    base::RunLoop::main().postDelayed(
+        1.0, [this] { button->setTitle_forState("Ready", ControlState::Normal); });
+    EXPECT_TRUE(run("expect \"Ready\"\n")) << runner.failure().message;
+    // ...but only so long: text that never comes fails after the clock allowance.
+    double start = clock->now();
+    EXPECT_FALSE(run("expect \"Never\"\n"));
+    EXPECT_GE(clock->now() - start, 5.0);
+}
+
+TEST_F(ScriptRunnerTest, LifeCycleAndScreenshotSteps) {
+    auto& app = Application::sharedApplication();
+    auto dir =
+        std::filesystem::temp_directory_path() / ("pelinor-script-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    ScriptRunner::Options options = quick();
+    options.screenshotDir = dir.string();
+    runner = ScriptRunner(options);
+    ASSERT_TRUE(run("background\n")) << runner.failure().message;
+    EXPECT_EQ(app.applicationState(), ApplicationState::Background);
+    ASSERT_TRUE(run("foreground\nscreenshot one.png\nrotate\n")) << runner.failure().message;
+    EXPECT_EQ(app.applicationState(), ApplicationState::Active);
+    ASSERT_EQ(runner.screenshots().size(), 1u);
+    auto image = gfx::Image::fromFile(runner.screenshots()[0], 1);
+    ASSERT_TRUE(image);
+    EXPECT_GT(image->pixelWidth(), 0);
+    std::filesystem::remove_all(dir);
+}
