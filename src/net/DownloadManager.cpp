@@ -335,7 +335,20 @@ void DownloadManager::stopTimer() {
 void DownloadManager::cancelDownload() {
     ++runGeneration_;
     stopTimer();
-    for (auto& worker : workers_) worker->cancelRequest();
+    for (auto& worker : workers_) {
+        const std::string path =
+            worker->isIdle() ? std::string() : worker->downloadDestinationPath();
+        worker->cancelRequest();
+        // A body that arrived just before the cancel is already in place, but its completion is
+        // dropped with the request, so nobody would check it: check it off the main loop and
+        // drop it when it fails.
+        if (path.empty()) continue;
+        base::DispatchQueue::global().async([path] {
+            if (base::FileManager::exists(path) && !StudyResourceChecker::isValidResourceFile(
+                                                       path, lastComponentWithoutExtension(path)))
+                base::FileManager::remove(path);
+        });
+    }
 }
 
 void DownloadManager::clear() {

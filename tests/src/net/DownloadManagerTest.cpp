@@ -270,15 +270,19 @@ TEST_F(DownloadManagerTest, CancellingWhileFilesAreCheckedMeansSilence) {
         });
     manager->download();
     ASSERT_TRUE(runUntil([&] { return cancelled; }, 30));
-    // Checks already running finish in the background; their results must find nobody to tell.
-    runUntil([] { return false; }, 0.5);
+    // Checks already running finish in the background (the truncated file's check removes it);
+    // their results must find nobody to tell.
+    auto everyStoredFileValid = [&] {
+        for (const auto& id : ids) {
+            const auto file = storedFile(id);
+            if (file && !StudyResourceChecker::isValidResourceFile(*file, id)) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(runUntil(everyStoredFileValid, 10)) << "a file that failed its check was kept";
+    base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(afterCancel, 0);
     EXPECT_EQ(outcome->finished + outcome->failed, 0);
-    for (const auto& id : ids) {
-        if (const auto file = storedFile(id)) {
-            EXPECT_TRUE(StudyResourceChecker::isValidResourceFile(*file, id)) << id;
-        }
-    }
 }
 
 TEST_F(DownloadManagerTest, SpeedIsAveragedOverOneHundredSamples) {
