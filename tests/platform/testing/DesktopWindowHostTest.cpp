@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "StartButtonScreen.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "testing/TestWorld.h"
@@ -87,20 +88,13 @@ class VirtualDisplay {
     std::string name_, error_;
 };
 
-struct DesktopWindowHostTest : TestWorld {
+struct DesktopWindowHostTest : TestWorld, StartButtonScreen {
     void SetUp() override {
         auto& display = VirtualDisplay::shared();
         if (!display.ok()) GTEST_SKIP() << "no X server for the window host: " << display.error();
         TestWorld::SetUp();
         ui::testing::UIDriver driver;  // installs the touch router
-        window = Window::create();
-        window->makeKeyAndVisible();
-        button = Button::create({20, 20, 200, 44});
-        button->setTitle_forState("Start", ControlState::Normal);
-        button->addAction([this](Control&) { ++presses; }, ControlEvent::TouchUpInside);
-        field = TextField::create({20, 100, 300, 40});
-        window->addSubview(button);
-        window->addSubview(field);
+        build();
         driver.runUntilIdle();
         DesktopWindowHost::Options options;
         options.scale = 0.5;
@@ -131,11 +125,7 @@ struct DesktopWindowHostTest : TestWorld {
         host->pump();
         base::RunLoop::main().runFor(0.05);
     }
-    std::shared_ptr<Window> window;
-    std::shared_ptr<Button> button;
-    std::shared_ptr<TextField> field;
     std::unique_ptr<DesktopWindowHost> host;
-    int presses = 0;
 };
 
 }  // namespace

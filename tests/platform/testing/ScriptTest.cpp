@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "StartButtonScreen.h"
 #include "base/RunLoop.h"
 #include "gfx/Image.h"
 #include "testing/Script.h"
@@ -133,17 +134,10 @@ TEST(ScriptParse, EmptyOrHugeFilesEndWithABoundedReport) {
 
 namespace {
 
-struct ScriptRunnerTest : TestWorld {
+struct ScriptRunnerTest : TestWorld, StartButtonScreen {
     void SetUp() override {
         TestWorld::SetUp();
-        window = Window::create();
-        window->makeKeyAndVisible();
-        button = Button::create({20, 20, 200, 44});
-        button->setTitle_forState("Start", ControlState::Normal);
-        button->addAction([this](Control&) { ++presses; }, ControlEvent::TouchUpInside);
-        field = TextField::create({20, 100, 300, 40});
-        window->addSubview(button);
-        window->addSubview(field);
+        build();
         ui::testing::UIDriver().runUntilIdle();
     }
     bool run(const std::string& source) {
@@ -151,10 +145,6 @@ struct ScriptRunnerTest : TestWorld {
         EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.errors.front().message);
         return runner.run(s);
     }
-    std::shared_ptr<Window> window;
-    std::shared_ptr<Button> button;
-    std::shared_ptr<TextField> field;
-    int presses = 0;
     // Nothing here comes from another thread: a missing text need not wait for real time.
     static ScriptRunner::Options quick() {
         ScriptRunner::Options o;
