@@ -1,6 +1,7 @@
 #include "src/net/ResourceList.h"
 
 #include "base/Json.h"
+#include "src/storage/StorageIds.h"
 
 base::Value ResourceList::parse(std::string_view text) {
     base::Value list = base::Json::parse(text).value;
@@ -20,17 +21,8 @@ std::string ResourceList::fileOf(const base::Value& entry) {
 }
 
 bool ResourceList::isSafeSubPath(std::string_view subPath) {
-    if (subPath.empty() || subPath.front() == '/' || subPath.find('\\') != std::string_view::npos)
-        return false;
-    std::size_t start = 0;
-    while (start <= subPath.size()) {
-        std::size_t slash = subPath.find('/', start);
-        if (slash == std::string_view::npos) slash = subPath.size();
-        const std::string_view segment = subPath.substr(start, slash - start);
-        if (segment.empty() || segment == "." || segment == "..") return false;
-        start = slash + 1;
-    }
-    return true;
+    // The stores' sub-path rule, less its trailing "/": an entry names a file, not a folder.
+    return !subPath.ends_with('/') && StorageIds::isSafeSubPath(subPath);
 }
 
 std::vector<std::string> ResourceList::parseExcludes(std::string_view text) {

@@ -19,8 +19,8 @@ class ResourceList {
     static std::vector<base::Value> downloadableEntries(const base::Value& list);
     // The "file" of an entry, "" when it has none.
     static std::string fileOf(const base::Value& entry);
-    // A relative path inside the updatable folder: no absolute path, no "\", no "." or ".."
-    // or empty segment.
+    // A relative path inside the updatable folder: every segment one safe path segment (no
+    // absolute path, no "\", no "." or "..", no empty segment, no control character).
     static bool isSafeSubPath(std::string_view subPath);
     // The lines of "excludes.txt", empty ones included (they exclude nothing).
     static std::vector<std::string> parseExcludes(std::string_view text);
