@@ -17,7 +17,8 @@ std::string achievementCourseKey() {
 
 StudentAchievementManager& StudentAchievementManager::sharedInstance() {
     std::lock_guard lock(achievementManagerMutex);
-    if (!achievementManagerInstance) achievementManagerInstance.reset(new StudentAchievementManager());
+    if (!achievementManagerInstance)
+        achievementManagerInstance.reset(new StudentAchievementManager());
     return *achievementManagerInstance;
 }
 

@@ -130,7 +130,7 @@ class SpeechEvaluationManager : public media::SpeechRecognizerDelegate,
 
     // --- Kept attempts and upload batches -------------------------------------------------------
     base::Value getLocalRecorder() const;  // the kept attempts, or nil
-    bool deleteUploadedRecorder();          // writes an empty list of attempts
+    bool deleteUploadedRecorder();         // writes an empty list of attempts
     // Moves every kept attempt into one new batch (an empty batch when there are none). The
     // batches are written first and the attempts emptied only then: when the batch file cannot
     // be written, the attempts stay and false is returned.

@@ -36,8 +36,8 @@ std::vector<std::string> splitKeepingEmpty(const std::string& text, char separat
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = text.find(separator, start);
-        pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos
-                                                                    : at - start));
+        pieces.push_back(
+            text.substr(start, at == std::string::npos ? std::string::npos : at - start));
         if (at == std::string::npos) return pieces;
         start = at + 1;
     }
@@ -49,8 +49,8 @@ std::size_t commonSubsequenceLength(const std::u16string& a, const std::u16strin
     std::vector<std::size_t> previous(b.size() + 1, 0), current(b.size() + 1, 0);
     for (std::size_t i = 1; i <= a.size(); ++i) {
         for (std::size_t j = 1; j <= b.size(); ++j)
-            current[j] = a[i - 1] == b[j - 1] ? previous[j - 1] + 1
-                                              : std::max(previous[j], current[j - 1]);
+            current[j] =
+                a[i - 1] == b[j - 1] ? previous[j - 1] + 1 : std::max(previous[j], current[j - 1]);
         std::swap(previous, current);
     }
     return previous[b.size()];

@@ -50,8 +50,7 @@ TEST_F(SpeechSessionTest, PreparationSetsTheRecognizerForSentencesAndWords) {
         EXPECT_EQ(manager->targetString(), c.expectedTarget);
         for (const char* key : {"vad_eos", "vad_bos", "vad_speech_tail", "eos"})
             EXPECT_EQ(recognizer->parameter(key), c.silence) << key;
-        EXPECT_EQ(recognizer->parameter(media::SpeechRecognizer::kTargetTextKey),
-                  c.expectedTarget);
+        EXPECT_EQ(recognizer->parameter(media::SpeechRecognizer::kTargetTextKey), c.expectedTarget);
     }
     EXPECT_EQ(recognizer->parameter("domain"), "iat");
     EXPECT_EQ(recognizer->parameter("sample_rate"), "16000");
@@ -153,8 +152,8 @@ TEST_F(SpeechSessionTest, FailuresAndCancelsAreReportedAndTheNextAttemptStartsEm
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         heard->events.clear();
-        recognizer->setScript({{1, Event::Result, "banana", false},
-                               {2, Event::Completed, c.text, false, c.code}});
+        recognizer->setScript(
+            {{1, Event::Result, "banana", false}, {2, Event::Completed, c.text, false, c.code}});
         manager->recognizeStart();
         run(3);
         EXPECT_EQ(heard->events, Strings{c.expected});
@@ -258,11 +257,11 @@ TEST_F(SpokenAppleTest, ASpokenAppleScoresAboveZero) {
     ASSERT_TRUE(base::FileManager::createDirectory(dir));
     const std::string raw = dir + "/apple-raw.wav", wav = dir + "/apple.wav";
     const std::string cmd = "espeak-ng -v en-us -s 130 -w '" + raw +
-                            "' apple >/dev/null 2>&1 && sox '" + raw +
-                            "' -r 16000 -c 1 -b 16 '" + wav + "' >/dev/null 2>&1";
+                            "' apple >/dev/null 2>&1 && sox '" + raw + "' -r 16000 -c 1 -b 16 '" +
+                            wav + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "espeak-ng or sox missing";
-    base::Settings::reloadForTesting(Value::dictionary(
-        {{"media", Value::dictionary({{"microphoneFile", Value(wav)}})}}));
+    base::Settings::reloadForTesting(
+        Value::dictionary({{"media", Value::dictionary({{"microphoneFile", Value(wav)}})}}));
 
     // The decoder now and then hears the lone word as distractors; three tries keep the test
     // about the session, not about the decoder's luck.

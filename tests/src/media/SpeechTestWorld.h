@@ -27,9 +27,7 @@ struct Heard : SpeechDelegate {
         log("finished");
         results.push_back(r);
     }
-    void speechRecognizeDidFailed(const std::string& message) override {
-        log("failed:" + message);
-    }
+    void speechRecognizeDidFailed(const std::string& message) override { log("failed:" + message); }
     void speechRecognizeDidCancel() override { log("cancel"); }
     void speechRecognizeRestart(const std::string& fileName) override {
         log("restart:" + fileName);
