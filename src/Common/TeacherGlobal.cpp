@@ -7,19 +7,19 @@
 #include "src/Common/CommonGlobal.h"
 
 namespace {
-std::mutex instanceMutex;
-std::unique_ptr<TeacherGlobal> instance;
+std::mutex teacherInstanceMutex;
+std::unique_ptr<TeacherGlobal> teacherInstance;
 }  // namespace
 
 TeacherGlobal& TeacherGlobal::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance.reset(new TeacherGlobal());
-    return *instance;
+    std::lock_guard lock(teacherInstanceMutex);
+    if (!teacherInstance) teacherInstance.reset(new TeacherGlobal());
+    return *teacherInstance;
 }
 
 void TeacherGlobal::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(teacherInstanceMutex);
+    teacherInstance.reset();
 }
 static const base::TestResetRegistration teacherGlobalReset("TeacherGlobal", base::ResetLayer::App,
                                                             [] {
