@@ -70,21 +70,21 @@ AutoRemoveMessageView::show_withContainerView_font_fontColor_duration_completion
 
     // The container holds the views; the pending steps only point at them.
     std::weak_ptr<ui::View> weakBox = box, weakLabel = label;
-    base::RunLoop::main().postDelayed(duration, [weakBox, weakLabel,
-                                                 completion = std::move(completion)]() mutable {
-        auto box = weakBox.lock();
-        auto label = weakLabel.lock();
-        ui::View::animate(
-            kFadeDuration,
-            [box, label] {
-                if (box) box->setAlpha(0);
-                if (label) label->setAlpha(0);
-            },
-            [weakBox, weakLabel, completion = std::move(completion)](bool) {
-                if (auto b = weakBox.lock()) b->removeFromSuperview();
-                if (auto l = weakLabel.lock()) l->removeFromSuperview();
-                if (completion) completion();
-            });
-    });
+    base::RunLoop::main().postDelayed(
+        duration, [weakBox, weakLabel, completion = std::move(completion)]() mutable {
+            auto box = weakBox.lock();
+            auto label = weakLabel.lock();
+            ui::View::animate(
+                kFadeDuration,
+                [box, label] {
+                    if (box) box->setAlpha(0);
+                    if (label) label->setAlpha(0);
+                },
+                [weakBox, weakLabel, completion = std::move(completion)](bool) {
+                    if (auto b = weakBox.lock()) b->removeFromSuperview();
+                    if (auto l = weakLabel.lock()) l->removeFromSuperview();
+                    if (completion) completion();
+                });
+        });
     return box;
 }

@@ -34,9 +34,8 @@ class AutoRemoveMessageView {
     // Shows the message and answers its box (the label is the box's sibling just above it);
     // nullptr when there is neither a container nor a key window (the completion still runs).
     static std::shared_ptr<ui::View> show_withContainerView_font_fontColor_duration_completion(
-        const std::string& text, const std::shared_ptr<ui::View>& container,
-        const gfx::Font& font, const gfx::Color& fontColor, double duration,
-        Completion completion);
+        const std::string& text, const std::shared_ptr<ui::View>& container, const gfx::Font& font,
+        const gfx::Color& fontColor, double duration, Completion completion);
     // The system font of 30 points on tablets, 20 on phones.
     static gfx::Font defaultFont();
 };

@@ -64,8 +64,8 @@ void PelinorAnimator::moveFromBottom_withParentView_offsetX_toPosition_duration(
     double duration) {
     if (!view || !parent) return;
     const gfx::Rect frame = view->frame();
-    view->setCenter(gfx::Point(offsetX + frame.width() / 2,
-                               parent->bounds().height() + frame.height() / 2));
+    view->setCenter(
+        gfx::Point(offsetX + frame.width() / 2, parent->bounds().height() + frame.height() / 2));
     parent->addSubview(view);
     animate(duration, [view, position] { view->setCenter(position); });
 }
@@ -138,7 +138,8 @@ void PelinorAnimator::pulse_completion(const ViewPtr& view, Completion completio
     constexpr double kBeat = 0.2;
     auto scaleTo = [](std::weak_ptr<ui::View> weak, double scale) {
         return [weak, scale] {
-            if (auto v = weak.lock()) v->setTransform(gfx::AffineTransform::makeScale(scale, scale));
+            if (auto v = weak.lock())
+                v->setTransform(gfx::AffineTransform::makeScale(scale, scale));
         };
     };
     std::weak_ptr<ui::View> weak = view;

@@ -41,10 +41,10 @@ class PelinorAnimator {
     // Puts the view just below the parent's bottom edge with its left edge at offsetX, adds it to
     // the parent and animates its centre to the point.
     static void moveFromBottom_withParentView_offsetX_toPosition_duration(const ViewPtr& view,
-                                                                         const ViewPtr& parent,
-                                                                         float offsetX,
-                                                                         gfx::Point position,
-                                                                         double duration);
+                                                                          const ViewPtr& parent,
+                                                                          float offsetX,
+                                                                          gfx::Point position,
+                                                                          double duration);
     // Direction 1 flies every control in from the left edge, any other from its parent's right
     // edge; control i takes 0.5 + 0.2 × (i + 1) s. Null entries are skipped (their index counts).
     static void flyInFromHorizontalEdge_swipeDirection(
@@ -53,9 +53,9 @@ class PelinorAnimator {
     static void flyInFromLeftEdge_withTargetPosition_duration(const ViewPtr& view,
                                                               gfx::Point target, double duration);
     static void flyInFromRightEdge_withTargetPosition_parentView_duration(const ViewPtr& view,
-                                                                         gfx::Point target,
-                                                                         const ViewPtr& parent,
-                                                                         double duration);
+                                                                          gfx::Point target,
+                                                                          const ViewPtr& parent,
+                                                                          double duration);
     // Bounces of halving height, 0.2 s up and 0.2 s back each; 0 jumps run the completion at once.
     static void jump_withOffset_jumpTimes_completion(const ViewPtr& view, float offset,
                                                      int jumpTimes, Completion completion);

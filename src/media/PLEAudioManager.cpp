@@ -42,8 +42,7 @@ constexpr int kAmrSampleRate = 8000;
 void applySessionForPlaying(bool mutedBySystem) {
     if (mutedBySystem) {
         PLEAudioManager::setAudioSessionCategorySoloAmbient();
-    } else if (AudioSession::sharedInstance().category() !=
-               AudioSession::Category::PlayAndRecord) {
+    } else if (AudioSession::sharedInstance().category() != AudioSession::Category::PlayAndRecord) {
         PLEAudioManager::setAudioSessionPlayback();
     }
 }
@@ -189,7 +188,8 @@ void PLEAudioManager::startPlayerWithDelegate(PlayerDelegate delegate) {
     player_->setFinished([weakSelf, delegate](media::AudioPlayer& player, bool successfully) {
         auto self = weakSelf.lock();
         if (!self || self->player_.get() != &player) return;
-        if (auto d = delegate.lock()) d->audioPlayerDidFinishPlaying_successfully(player, successfully);
+        if (auto d = delegate.lock())
+            d->audioPlayerDidFinishPlaying_successfully(player, successfully);
     });
     player_->setNumberOfLoops(0);
     // Nothing to play (an empty sound): drop it so that no end is awaited.

@@ -45,8 +45,7 @@ void RecorderWithVolumeControlHelper::startAnimation() {
 
 std::int64_t RecorderWithVolumeControlHelper::imageIndexForLevel(double level) {
     // Upper bounds of the level bands for the entries 7 to 17; above the last is 18.
-    static constexpr double kBands[] = {0.15, 0.2, 0.25, 0.3, 0.35, 0.4,
-                                        0.45, 0.5, 0.6,  0.7, 0.8};
+    static constexpr double kBands[] = {0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.6, 0.7, 0.8};
     if (!(level > 0)) return 6;
     std::int64_t index = 7;
     for (double upper : kBands) {

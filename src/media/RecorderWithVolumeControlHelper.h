@@ -26,9 +26,10 @@ class RecorderWithVolumeControlHelper
     static constexpr double kUpdateInterval = 0.4;
 
     // With no audio helper the shared one is the level source.
-    static std::shared_ptr<RecorderWithVolumeControlHelper> initWithVolumeImages_defaultIndex_recorder(
-        std::vector<std::string> images, std::int64_t defaultIndex,
-        const std::shared_ptr<PLEAudioManager>& recorder);
+    static std::shared_ptr<RecorderWithVolumeControlHelper>
+    initWithVolumeImages_defaultIndex_recorder(std::vector<std::string> images,
+                                               std::int64_t defaultIndex,
+                                               const std::shared_ptr<PLEAudioManager>& recorder);
     ~RecorderWithVolumeControlHelper();
 
     // The exclusive-touch record button with the resting picture (half size on tablets); when the

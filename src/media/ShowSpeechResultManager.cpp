@@ -61,10 +61,14 @@ ShowSpeechResultManager::Verdict ShowSpeechResultManager::verdictFor(double e, s
 
 std::string ShowSpeechResultManager::pictureNameFor(Verdict verdict) {
     switch (verdict) {
-    case Verdict::Perfect: return "speech_result_perfect";
-    case Verdict::Great: return "speech_result_great";
-    case Verdict::Zero: return "speech_result_zero_big_yellow";
-    case Verdict::None: break;
+        case Verdict::Perfect:
+            return "speech_result_perfect";
+        case Verdict::Great:
+            return "speech_result_great";
+        case Verdict::Zero:
+            return "speech_result_zero_big_yellow";
+        case Verdict::None:
+            break;
     }
     return {};
 }
@@ -73,9 +77,9 @@ const std::vector<std::string>& ShowSpeechResultManager::praiseWordsFor(Verdict 
     static const std::vector<std::string> perfect = {
         "Awesome.mp3",  "Excellent.mp3", "Fantastic.mp3",       "Perfect.mp3",
         "Splendid.mp3", "Wonderful.mp3", "You are the bomb.mp3"};
-    static const std::vector<std::string> great = {
-        "Beautiful.mp3", "Decent.mp3",      "Good job.mp3", "Good.mp3",
-        "Great.mp3",     "Pretty good.mp3", "Well done.mp3"};
+    static const std::vector<std::string> great = {"Beautiful.mp3", "Decent.mp3", "Good job.mp3",
+                                                   "Good.mp3",      "Great.mp3",  "Pretty good.mp3",
+                                                   "Well done.mp3"};
     static const std::vector<std::string> none;
     if (verdict == Verdict::Perfect) return perfect;
     if (verdict == Verdict::Great) return great;
@@ -173,7 +177,8 @@ void ShowSpeechResultManager::showSpeechResult_AfterShowScore_inView(
     base::Value params = base::Value::dictionary(
         {{"equal", base::Value(equal)},
          {"score", base::Value(std::to_string(score))},
-         {"view", view ? base::Value(std::static_pointer_cast<base::Object>(view)) : base::Value()}});
+         {"view",
+          view ? base::Value(std::static_pointer_cast<base::Object>(view)) : base::Value()}});
     base::RunLoop::main().postDelayed(kResultDelay, [params] {
         ShowSpeechResultManager::sharedInstance().showSpeechResultWithParams(params);
     });

@@ -23,8 +23,8 @@ void VoiceQueueManager::addToQueue(const base::Value& item) {
 void VoiceQueueManager::addToQueueHead(const base::Value& item) {
     if (item.isNil()) return;
     // While the head sounds it stays first, so that its end removes it and not the newcomer.
-    const auto at = headStarted_ && !voiceQueue_.empty() ? voiceQueue_.begin() + 1
-                                                         : voiceQueue_.begin();
+    const auto at =
+        headStarted_ && !voiceQueue_.empty() ? voiceQueue_.begin() + 1 : voiceQueue_.begin();
     voiceQueue_.insert(at, item);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "CommonTestWorld.h"
 #include "base/RunLoop.h"
@@ -10,6 +11,7 @@
 #include "src/Common/ControlsPrepareAnimationInfo.h"
 #include "src/Common/PelinorAnimator.h"
 #include "testing/TestWorld.h"
+#include "testing/UIDriver.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
 
@@ -183,6 +185,11 @@ TEST_F(AnimatorAndMessageTest, PassingMessageShowsForASecondFadesAndThenComplete
     ASSERT_TRUE(label) << "the label lies above the box";
     EXPECT_EQ(label->text(), "未检测到录音，无法对比。");
     EXPECT_LE(msgBox->frame().width(), 600 - 80 + 40);
+    window->setBackgroundColor(gfx::Color::fromRGB255(250, 246, 236));
+    container->setBackgroundColor(gfx::Color::fromRGB255(236, 230, 214));
+    ui::testing::UIDriver driver(window);
+    ASSERT_TRUE(driver.screenshot(
+        (std::filesystem::current_path() / "pelinor-passing-message.png").string()));
     run(1.4);
     EXPECT_EQ(container->subviews().size(), 2u);
     EXPECT_EQ(done, 0);

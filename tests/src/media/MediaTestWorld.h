@@ -27,7 +27,8 @@ namespace mediatest {
 inline std::vector<std::int16_t> toneSamples(double seconds, int rate, double amplitude = 0.5) {
     std::vector<std::int16_t> out(std::size_t(seconds * rate));
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = std::int16_t(std::lround(amplitude * 32767 * std::sin(2 * M_PI * 440 * double(i) / rate)));
+        out[i] = std::int16_t(
+            std::lround(amplitude * 32767 * std::sin(2 * M_PI * 440 * double(i) / rate)));
     return out;
 }
 

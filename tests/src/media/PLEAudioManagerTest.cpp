@@ -116,8 +116,10 @@ TEST_F(PLEAudioManagerTest, UnplayableSoundsAnswerFalseAndUndecodableOnesAreAnno
         {"undecodable file", [&] { return manager->playSoundWithFullpath(garbageFile); }, false,
          true},
         {"undecodable bytes",
-         [&] { return manager->playSoundWithData_withDelegate(base::Bytes{1, 2, 3}, {}); }, false,
-         true},
+         [&] {
+             return manager->playSoundWithData_withDelegate(base::Bytes{1, 2, 3}, {});
+         },
+         false, true},
     };
     for (const auto& c : cases) {
         announced = 0;
@@ -366,11 +368,13 @@ TEST_F(PLEAudioManagerTest, RemovingTheRecordingsDeletesOnlyTheRecordAndItsNumbe
         bool removed;
     };
     const std::vector<Case> cases = {
-        {"record.caf", true},        {"1.caf", true},          {"2.caf", true},
-        {"10.caf", true},            {"0.caf", false},         {"01.caf", false},
-        {"x.caf", false},            {"record.caf.bak", false}, {"1.caf.txt", false},
-        {"record_for_amr.wav", false}, {"notes.caf", false},    {"sub/1.caf", false},
-        {"-1.caf", false},           {"1 .caf", false},
+        {"record.caf", true}, {"1.caf", true},
+        {"2.caf", true},      {"10.caf", true},
+        {"0.caf", false},     {"01.caf", false},
+        {"x.caf", false},     {"record.caf.bak", false},
+        {"1.caf.txt", false}, {"record_for_amr.wav", false},
+        {"notes.caf", false}, {"sub/1.caf", false},
+        {"-1.caf", false},    {"1 .caf", false},
     };
     for (const auto& c : cases)
         ASSERT_TRUE(base::FileManager::writeFileAtomically(docs + "/" + c.name, std::string("x")));
@@ -404,8 +408,8 @@ TEST_F(PLEAudioManagerTest, EverySoundTheAppNamesIsInTheBundleAndPlays) {
     auto manager = PLEAudioManager::create();
     std::vector<std::string> names = {"speaking_start.mp3", "speaking_end.mp3", "wordTestRight.mp3",
                                       "wordTestWrong.mp3", "drum.wav"};
-    for (auto verdict : {ShowSpeechResultManager::Verdict::Perfect,
-                         ShowSpeechResultManager::Verdict::Great})
+    for (auto verdict :
+         {ShowSpeechResultManager::Verdict::Perfect, ShowSpeechResultManager::Verdict::Great})
         for (const auto& word : ShowSpeechResultManager::praiseWordsFor(verdict))
             names.push_back(word);
     EXPECT_EQ(names.size(), 5u + 14u);

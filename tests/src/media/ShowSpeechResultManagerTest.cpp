@@ -10,6 +10,7 @@
 #include "gfx/Layer.h"
 #include "media/AudioPlayer.h"
 #include "src/media/PLEAudioManager.h"
+#include "src/media/RecorderWithVolumeControlHelper.h"
 #include "testing/UIDriver.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -32,7 +33,8 @@ class ShowSpeechResultManagerTest : public mediatest::MediaTestWorld {
     static std::vector<std::string> texts(const ui::View& view) {
         std::vector<std::string> out;
         for (const auto& sub : view.subviews())
-            if (auto label = std::dynamic_pointer_cast<ui::Label>(sub)) out.push_back(label->text());
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(sub))
+                out.push_back(label->text());
         return out;
     }
     // The bundle file the shared helper is sounding, "" when silent.
@@ -54,12 +56,12 @@ TEST_F(ShowSpeechResultManagerTest, VerdictTable) {
         Verdict verdict;
     };
     const std::vector<Case> cases = {
-        {0.95, 0, true, Verdict::Zero},     {1.0, 0, false, Verdict::Zero},
-        {0.9, 5, true, Verdict::Perfect},   {1.0, 5, true, Verdict::Perfect},
-        {0.8999, 5, true, Verdict::Great},  {0.75, 5, true, Verdict::Great},
-        {0.74, 5, true, Verdict::None},     {1.01, 5, true, Verdict::None},
-        {1.0, 5, false, Verdict::Perfect},  {0.9999, 5, false, Verdict::Great},
-        {0.7, 5, false, Verdict::Great},    {0.69, 5, false, Verdict::None},
+        {0.95, 0, true, Verdict::Zero},    {1.0, 0, false, Verdict::Zero},
+        {0.9, 5, true, Verdict::Perfect},  {1.0, 5, true, Verdict::Perfect},
+        {0.8999, 5, true, Verdict::Great}, {0.75, 5, true, Verdict::Great},
+        {0.74, 5, true, Verdict::None},    {1.01, 5, true, Verdict::None},
+        {1.0, 5, false, Verdict::Perfect}, {0.9999, 5, false, Verdict::Great},
+        {0.7, 5, false, Verdict::Great},   {0.69, 5, false, Verdict::None},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShowSpeechResultManager::verdictFor(c.equal, c.score, c.article), c.verdict)
@@ -79,7 +81,8 @@ TEST_F(ShowSpeechResultManagerTest, DelayedPathGivesTheSameVerdictAsTheDirectOne
         {0.74, ""},
     };
     for (const auto& c : cases) {
-        auto direct = manager.showSpeechResultWithEqual_score_inView_isArticle(c.equal, 4, page, true);
+        auto direct =
+            manager.showSpeechResultWithEqual_score_inView_isArticle(c.equal, 4, page, true);
         EXPECT_EQ(direct ? std::dynamic_pointer_cast<ui::ImageView>(direct)->image()->name() : "",
                   c.picture.empty() ? "" : c.picture + ".png")
             << c.equal;
@@ -100,7 +103,9 @@ TEST_F(ShowSpeechResultManagerTest, DelayedPathGivesTheSameVerdictAsTheDirectOne
     }
     // Text ratios, as older callers pass them, are read at double precision too.
     auto fromText = manager.showSpeechResultWithParams(base::Value::dictionary(
-        {{"equal", "0.900000"}, {"score", "3"}, {"view", base::Value(std::static_pointer_cast<base::Object>(page))}}));
+        {{"equal", "0.900000"},
+         {"score", "3"},
+         {"view", base::Value(std::static_pointer_cast<base::Object>(page))}}));
     ASSERT_TRUE(fromText);
     EXPECT_EQ(std::dynamic_pointer_cast<ui::ImageView>(fromText)->image()->name(),
               "speech_result_perfect.png");
@@ -156,8 +161,9 @@ TEST_F(ShowSpeechResultManagerTest, VerdictPictureSpeaksAPraiseWordOfItsListAndG
 }
 
 TEST_F(ShowSpeechResultManagerTest, ZeroPictureSitsBottomRightAndFadesAfterASecondSilently) {
-    auto zero = ShowSpeechResultManager::sharedInstance().showSpeechResultWithEqual_score_inView_isArticle(
-        0.95, 0, page, true);
+    auto zero =
+        ShowSpeechResultManager::sharedInstance().showSpeechResultWithEqual_score_inView_isArticle(
+            0.95, 0, page, true);
     ASSERT_TRUE(zero);
     EXPECT_DOUBLE_EQ(1024 - zero->frame().maxX(), 265);
     EXPECT_DOUBLE_EQ(768 - zero->frame().maxY(), 115);
@@ -191,12 +197,35 @@ TEST_F(ShowSpeechResultManagerTest, FeedbackOverAPageScreenshot) {
     const auto path = std::filesystem::current_path() / "pelinor-speech-result.png";
     ASSERT_TRUE(driver.screenshot(path.string()));
 
+    // A good answer while the record button still follows the voice.
+    auto greatPage = ui::View::create(gfx::Rect(0, 0, 1024, 768));
+    greatPage->setBackgroundColor(gfx::Color::fromRGB255(250, 246, 236));
+    window->addSubview(greatPage);
+    microphoneHears(10, 0.6);
+    auto recorder = PLEAudioManager::create();
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 19; ++i) pictures.push_back("black-solid-mic-" + std::to_string(i));
+    auto helper = RecorderWithVolumeControlHelper::initWithVolumeImages_defaultIndex_recorder(
+        pictures, 0, recorder);
+    auto button = helper->createRecorderButtonWithTarget_action({});
+    button->setCenter(gfx::Point(512, 690));
+    greatPage->addSubview(button);
+    recorder->recordWithDelegate({});
+    helper->startAnimation();
+    manager.showSpeechResultWithEqual_score_inView(0.8, 5, greatPage);
+    run(0.45);
+    ASSERT_TRUE(
+        driver.screenshot((std::filesystem::current_path() / "pelinor-speech-great.png").string()));
+    helper->stopAnimation();
+    recorder->clear();
+
     auto zeroPage = ui::View::create(gfx::Rect(0, 0, 1024, 768));
     zeroPage->setBackgroundColor(gfx::Color::fromRGB255(250, 246, 236));
     window->addSubview(zeroPage);
     manager.showSpeechResultWithEqual_score_inView_isArticle(0.95, 0, zeroPage, true);
     run(0.5);
-    ASSERT_TRUE(driver.screenshot((std::filesystem::current_path() / "pelinor-speech-zero.png").string()));
+    ASSERT_TRUE(
+        driver.screenshot((std::filesystem::current_path() / "pelinor-speech-zero.png").string()));
 }
 
 }  // namespace
