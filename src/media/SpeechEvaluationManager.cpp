@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <mutex>
-#include <regex>
 
 #include "base/FileManager.h"
 #include "base/TestReset.h"
@@ -10,6 +9,7 @@
 #include "src/Common/PathTools.h"
 #include "src/Common/StudentAchievementInfo.h"
 #include "src/Common/StudentAchievementManager.h"
+#include "src/media/PLEAudioManager.h"
 #include "src/media/SpeechEvaluationResult.h"
 
 namespace {
@@ -134,13 +134,8 @@ bool SpeechEvaluationManager::withdrawRestart() {
 }
 
 void SpeechEvaluationManager::removeOriRecodFiles() {
-    const std::string folder = PathTools::getDocumentDirectoryPath();
-    const auto names = base::FileManager::contentsOfDirectory(folder);
-    if (!names) return;
-    // Only the recording and its numbered segments: other files of the folder are not ours.
-    static const std::regex segment("(record|[0-9]+)\\.caf");
-    for (const auto& name : *names)
-        if (std::regex_match(name, segment)) base::FileManager::remove(folder + "/" + name);
+    // The audio helper owns the recording's file names.
+    PLEAudioManager::removeOriRecodFiles();
 }
 
 // --- Recogniser callbacks
