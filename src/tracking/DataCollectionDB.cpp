@@ -59,6 +59,10 @@ DataCollectionDB::DataCollectionDB(std::string path) {
         return;
     }
     queue_->inDatabase([](db::Database& db) {
+        // Every event is its own commit: with the write-ahead log a commit costs no flush to
+        // disk (the log is flushed at checkpoints), and a crash of the app still loses nothing
+        // committed.
+        db.executeStatements("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
         db.executeStatements(
             "CREATE TABLE IF NOT EXISTS Event (appkey TEXT, userid TEXT, deviceid TEXT, key TEXT, "
             "time INTEGER, type TEXT, properties TEXT);"

@@ -67,6 +67,10 @@ PLETabulonDB::PLETabulonDB(std::string path) {
         return;
     }
     queue_->inDatabase([](db::Database& db) {
+        // Every event is its own commit: with the write-ahead log a commit costs no flush to
+        // disk (the log is flushed at checkpoints), and a crash of the app still loses nothing
+        // committed.
+        db.executeStatements("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
         db.executeStatements(
             "CREATE TABLE IF NOT EXISTS Event (key TEXT, count INTEGER, sum REAL, timestamp REAL, "
             "segmentation TEXT);"
