@@ -1,7 +1,10 @@
 #include "src/shell/TeacherHomeViewController.h"
 
+#include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/DeviceTools.h"
+#include "src/account/AccountInfoGetter.h"
+#include "src/chat/PushManager.h"
 #include "src/shell/PelinorFactory.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
@@ -9,11 +12,37 @@
 void TeacherHomeViewController::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::white());
     if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
+    std::weak_ptr<TeacherHomeViewController> weak = sharedAs<TeacherHomeViewController>();
+    logoutToken_ = base::NotificationCenter::defaultCenter().addObserver(
+        "MsgLogout", [weak](const base::Notification&) {
+            auto self = weak.lock();
+            if (!self) return;
+            CommonGlobal::sharedInstance().handleLogout();
+            self->showLoginViewController();
+        });
 }
 
 void TeacherHomeViewController::viewDidAppear(bool animated) {
     HomeViewController::viewDidAppear(animated);
-    if (!hasSavedLogin()) showLoginViewController();
+    if (!hasSavedLogin()) {
+        showLoginViewController();
+    } else if (!accountInfoGetter_) {
+        getAccountInfo();
+    }
+}
+
+void TeacherHomeViewController::getAccountInfo() {
+    if (!accountInfoGetter_) {
+        accountInfoGetter_ = AccountInfoGetter::createWithHudContainer(view());
+        accountInfoGetter_->setDelegate(std::static_pointer_cast<AccountInfoGetterDelegate>(
+            sharedAs<TeacherHomeViewController>()));
+    }
+    accountInfoGetter_->getAccountInfo();
+}
+
+void TeacherHomeViewController::didAllAccountInfoRequestFinished() {
+    PushManager::bindUserAndDevice();
+    PushManager::getNotificationList();
 }
 
 ui::InterfaceOrientationMask TeacherHomeViewController::supportedInterfaceOrientations() const {
