@@ -22,7 +22,9 @@ Hooks& hooks() {
     return h;
 }
 const base::TestResetRegistration accountInfoGetterReset("AccountInfoGetter", base::ResetLayer::App,
-                                                         [] { AccountInfoGetter::resetForTesting(); });
+                                                         [] {
+                                                             AccountInfoGetter::resetForTesting();
+                                                         });
 
 // A key counts only when the answer holds a value for it other than JSON null.
 bool present(const base::Value& answer, std::string_view key) {
@@ -146,8 +148,8 @@ void AccountInfoGetter::checkClientTasksWithReturnInfo(const base::Value& answer
     if (!tasks.isArray() || tasks.empty() || !tasks.at(0).isDictionary()) return;
     // Only the first task counts; the service lists the one to act on first.
     const base::Value task = tasks.at(0);
-    clientTaskKey_ = task.get("key").isString() ? std::optional(task.get("key").string())
-                                                : std::nullopt;
+    clientTaskKey_ =
+        task.get("key").isString() ? std::optional(task.get("key").string()) : std::nullopt;
     const base::Value message = task.get("msg");
     if (message.isString() && !message.string().empty()) {
         if (taskAlert_) taskAlert_->setDelegate({});

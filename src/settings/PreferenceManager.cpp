@@ -7,8 +7,8 @@
 std::optional<std::string> PreferenceManager::getCurrentUserGoalStringWithId(
     const std::optional<std::string>& goalId) {
     if (!goalId) return std::nullopt;
-    const auto path = PathTools::getUpdatableResourcePathBySubpath(
-        std::string("preference/") + kGoalListName + ".json");
+    const auto path = PathTools::getUpdatableResourcePathBySubpath(std::string("preference/") +
+                                                                   kGoalListName + ".json");
     if (!path) return std::nullopt;
     const base::Value goals = base::Json::readFile(*path).value;
     for (const base::Value& goal : goals.items()) {

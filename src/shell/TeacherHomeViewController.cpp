@@ -6,6 +6,7 @@
 #include "src/account/AccountInfoGetter.h"
 #include "src/chat/PushManager.h"
 #include "src/shell/PelinorFactory.h"
+#include "src/tracking/PLEDataCollector.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
 
@@ -37,10 +38,12 @@ void TeacherHomeViewController::getAccountInfo() {
         accountInfoGetter_->setDelegate(std::static_pointer_cast<AccountInfoGetterDelegate>(
             sharedAs<TeacherHomeViewController>()));
     }
+    if (auto collector = PLEDataCollector::sharedInstance()) collector->startLoginCollection();
     accountInfoGetter_->getAccountInfo();
 }
 
 void TeacherHomeViewController::didAllAccountInfoRequestFinished() {
+    if (auto collector = PLEDataCollector::sharedInstance()) collector->recordUserProfileSet();
     PushManager::bindUserAndDevice();
     PushManager::getNotificationList();
 }

@@ -23,7 +23,9 @@ class UseEvent {
     void setEndTime();
     void setEndTime(std::uint64_t v) { endTime_ = v; }
     // End minus start; 0 when that is not positive.
-    std::uint64_t getConsumeTime() const { return endTime_ > startTime_ ? endTime_ - startTime_ : 0; }
+    std::uint64_t getConsumeTime() const {
+        return endTime_ > startTime_ ? endTime_ - startTime_ : 0;
+    }
 
     const std::optional<std::string>& eventId() const { return eventId_; }
     void setEventId(std::optional<std::string> v) { eventId_ = std::move(v); }

@@ -1,8 +1,8 @@
 #include "src/templates/student/StudentBaseTestTemplateView.h"
 
 #include "base/RunLoop.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/CommonEnvironment.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/tracking/AnswerResultInfo.h"
 #include "src/tracking/EventReporter.h"
 
@@ -22,8 +22,8 @@ void StudentBaseTestTemplateView::reportAnswer_result(const std::optional<std::s
     info.answerTime = static_cast<std::int64_t>(base::RunLoop::main().now() - pageEnterTime_);
     info.answerContentType = answerContentType_;
     const base::Value checksum = pageInfo_.get("checksum");
-    info.exerciseId = itemId_ ? itemId_
-                              : (checksum.isNilOrNull() ? std::nullopt
-                                                        : std::optional(checksum.stringValue()));
+    info.exerciseId =
+        itemId_ ? itemId_
+                : (checksum.isNilOrNull() ? std::nullopt : std::optional(checksum.stringValue()));
     EventReporter::sharedInstance()->reportAnswerResultInfo(info);
 }

@@ -142,22 +142,30 @@ TEST_F(AccountInfoGetterTest, OnlyTheFirstClientTaskCountsAndOnlyANewLoginActs) 
         return base::Value::dictionary({{"key", key}, {"msg", msg}});
     };
     const std::vector<Case> cases = {
-        {"new login, no message", base::Value::array({task("NEED_RE_LOGIN", "")}), false,
+        {"new login, no message",
+         base::Value::array({task("NEED_RE_LOGIN", "")}),
+         false,
          {"MsgLogout"}},
-        {"student edition", base::Value::array({task("NEED_RE_LOGIN", "")}), true,
+        {"student edition",
+         base::Value::array({task("NEED_RE_LOGIN", "")}),
+         true,
          {"Unauthorized"}},
-        {"other key first", base::Value::array({task("UPDATE", ""), task("NEED_RE_LOGIN", "")}),
-         false, {}},
+        {"other key first",
+         base::Value::array({task("UPDATE", ""), task("NEED_RE_LOGIN", "")}),
+         false,
+         {}},
         {"first element no dictionary", base::Value::array({"NEED_RE_LOGIN"}), false, {}},
         {"not an array", task("NEED_RE_LOGIN", ""), false, {}},
-        {"message not text", base::Value::array({base::Value::dictionary(
-                                 {{"key", "NEED_RE_LOGIN"}, {"msg", 5}})}),
-         false, {"MsgLogout"}},
+        {"message not text",
+         base::Value::array({base::Value::dictionary({{"key", "NEED_RE_LOGIN"}, {"msg", 5}})}),
+         false,
+         {"MsgLogout"}},
     };
     for (const auto& c : cases) {
         base::UserDefaults::standard().setInteger_forKey(c.student ? 0 : 1, "AppType");
         log_.clear();
-        getter_->checkClientTasksWithReturnInfo(base::Value::dictionary({{"client_tasks", c.tasks}}));
+        getter_->checkClientTasksWithReturnInfo(
+            base::Value::dictionary({{"client_tasks", c.tasks}}));
         EXPECT_EQ(log_, c.expected) << c.name;
         EXPECT_FALSE(alerts_.frontAlert()) << c.name;
     }

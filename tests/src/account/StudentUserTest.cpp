@@ -99,10 +99,15 @@ TEST_F(StudentUserTest, ThePreferenceFileKeepsSixValuesForTheUserOnly) {
 // is saved so that the next start reads it back.
 TEST_F(StudentUserTest, TheAchievementTakesTheAnswerAndIsReadAtTheNextStart) {
     auto achievement = std::make_shared<Achievement>();
-    achievement->setValueByDictionary(base::Value::dictionary(
-        {{"gold", 120}, {"gem", 9}, {"completed", 4}, {"level_name", "青铜"},
-         {"level_title", "Lv2"}, {"listening_time", 300}, {"use_time", 900},
-         {"record_time", 60}, {"read_word_count", 77}}));
+    achievement->setValueByDictionary(base::Value::dictionary({{"gold", 120},
+                                                               {"gem", 9},
+                                                               {"completed", 4},
+                                                               {"level_name", "青铜"},
+                                                               {"level_title", "Lv2"},
+                                                               {"listening_time", 300},
+                                                               {"use_time", 900},
+                                                               {"record_time", 60},
+                                                               {"read_word_count", 77}}));
     achievement->setValueByDictionary(
         base::Value::dictionary({{"gold", base::Value::null()}, {"gem", 11}}));
     EXPECT_EQ(achievement->gold(), 120);

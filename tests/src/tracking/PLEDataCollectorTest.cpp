@@ -47,11 +47,13 @@ class PLEDataCollectorTest : public ::testing::Test {
         state.setUserRole(Value("student"));
         state.setLoginTime(1'700'000'000.4567);
         if (edition == Edition::Student) {
-            writeUpdatable("preference/book_edition.json",
-                           Value::array({Value::dictionary({{"text", "外研版"}, {"value", "f"}}),
-                                         Value::dictionary({{"text", "人教版"}, {"value", "pep"}})}));
-            writeUpdatable("preference/goal_v2.json",
-                           Value::array({Value::dictionary({{"text", "考上重点高中"}, {"value", 3}})}));
+            writeUpdatable(
+                "preference/book_edition.json",
+                Value::array({Value::dictionary({{"text", "外研版"}, {"value", "f"}}),
+                              Value::dictionary({{"text", "人教版"}, {"value", "pep"}})}));
+            writeUpdatable(
+                "preference/goal_v2.json",
+                Value::array({Value::dictionary({{"text", "考上重点高中"}, {"value", 3}})}));
             auto& run = TestInfoManager::sharedInstance();
             run.setCurrentBookId(std::string("b1"));
             run.setCurrentBookName(std::string("Book One"));
@@ -139,11 +141,10 @@ const Value kStudentPreference = Value::dictionary({{"goal", 3},
                                                     {"grade", "初二"},
                                                     {"publication", "人教版"},
                                                     {"publication_value", "pep"}});
-const Value kTeacherPreference =
-    Value::dictionary({{"english_levels", Value::array({"A1", "A2"})},
-                       {"grade", "高一"},
-                       {"publication", "外研版"},
-                       {"publication_value", "fltrp"}});
+const Value kTeacherPreference = Value::dictionary({{"english_levels", Value::array({"A1", "A2"})},
+                                                    {"grade", "高一"},
+                                                    {"publication", "外研版"},
+                                                    {"publication_value", "fltrp"}});
 
 struct Case {
     const char* name;
@@ -179,49 +180,69 @@ void checkCases(PLEDataCollectorTest& world, const std::vector<Case>& cases,
 TEST_F(PLEDataCollectorTest, ProfileBuilders) {
     const Edition S = Edition::Student, T = Edition::Teacher;
     const std::vector<Case> cases = {
-        {"avatar", T, [](C& c) { c.recordUserChangeAvatarNewAvatar(std::string("http://a/2.jpg")); },
+        {"avatar",
+         T,
+         [](C& c) { c.recordUserChangeAvatarNewAvatar(std::string("http://a/2.jpg")); },
          {{"change_avatar", "track",
            Value::dictionary({{"avatar", "http://a/2.jpg"}, {"old_avatar", ""}})},
           {"", "profile_set", Value::dictionary({{"avatar", "http://a/2.jpg"}})}}},
-        {"nickname", S, [](C& c) { c.recordUserChangeNicknameNewNickname(std::nullopt); },
-         {{"change_nickname", "track", Value::dictionary({{"old_nickname", "Ali"}, {"nickname", ""}})},
+        {"nickname",
+         S,
+         [](C& c) { c.recordUserChangeNicknameNewNickname(std::nullopt); },
+         {{"change_nickname", "track",
+           Value::dictionary({{"old_nickname", "Ali"}, {"nickname", ""}})},
           {"", "profile_set", Value::dictionary({{"nickname", ""}})}}},
-        {"real name", S, [](C& c) { c.recordUserChangeRealnameNewRealname(std::string("李华")); },
+        {"real name",
+         S,
+         [](C& c) { c.recordUserChangeRealnameNewRealname(std::string("李华")); },
          {{"change_realname", "track",
            Value::dictionary({{"old_realname", ""}, {"real_name", "李华"}})},
           {"", "profile_set", Value::dictionary({{"real_name", "李华"}})}}},
-        {"password", T, [](C& c) { c.recordUserChangePasswordEvent(); },
+        {"password",
+         T,
+         [](C& c) { c.recordUserChangePasswordEvent(); },
          {{"change_password", "track", Value()}}},
-        {"certification", T,
+        {"certification",
+         T,
          [](C& c) { c.recordteacherRequestCertificationWithSchool(std::string("一中")); },
          {{"request_certification", "track", Value::dictionary({{"school", "一中"}})},
           {"", "profile_set", Value::dictionary({{"school", "一中"}})}}},
-        {"preferences, student", S, [](C& c) { c.recordSavePreferencesIsFirstSet(true); },
+        {"preferences, student",
+         S,
+         [](C& c) { c.recordSavePreferencesIsFirstSet(true); },
          {{"", "profile_set", kStudentPreference},
           {"save_preferences", "track", with(kStudentPreference, {{"is_first", true}})}}},
-        {"preferences, teacher", T, [](C& c) { c.recordSavePreferencesIsFirstSet(false); },
+        {"preferences, teacher",
+         T,
+         [](C& c) { c.recordSavePreferencesIsFirstSet(false); },
          {{"", "profile_set", kTeacherPreference},
           {"save_preferences", "track", with(kTeacherPreference, {{"is_first", false}})}}},
-        {"achievement", S,
+        {"achievement",
+         S,
          [](C& c) {
              c.updateStudentAchievementProfileByAchievementInfo(
                  Value::dictionary({{"steps", 8}, {"ranking", "白银"}}));
          },
          {{"", "profile_set", Value::dictionary({{"steps", 8}, {"ranking", "白银"}})}}},
-        {"teachers", S,
+        {"teachers",
+         S,
          [](C& c) {
              c.updateStudentTeacherProfileByTeacherInfo(
                  Value::dictionary({{"teacher_array", Value::array({"t1"})}}));
          },
          {{"", "profile_set", Value::dictionary({{"teacher_array", Value::array({"t1"})}})}}},
-        {"recommended courses", S,
+        {"recommended courses",
+         S,
          [](C& c) {
-             c.updateStudentIntelligentCourseIdByCourseArray(Value::array(
-                 {Value::dictionary({{"id", 11}}), Value("x"), Value::dictionary({{"id", 13}}),
-                  Value::dictionary({{"id", 14}})}));
+             c.updateStudentIntelligentCourseIdByCourseArray(
+                 Value::array({Value::dictionary({{"id", 11}}), Value("x"),
+                               Value::dictionary({{"id", 13}}), Value::dictionary({{"id", 14}})}));
          },
-         {{"", "profile_set", Value::dictionary({{"recommended_courses", Value::array({11, 13})}})}}},
-        {"full profile, student", S, [](C& c) { c.recordUserProfileSet(); },
+         {{"", "profile_set",
+           Value::dictionary({{"recommended_courses", Value::array({11, 13})}})}}},
+        {"full profile, student",
+         S,
+         [](C& c) { c.recordUserProfileSet(); },
          {{"", "profile_set",
            with(kStudentPreference, {{"user_name", "alice"},
                                      {"user_nickname", "Ali"},
@@ -234,7 +255,9 @@ TEST_F(PLEDataCollectorTest, ProfileBuilders) {
                                      {"stars", 5},
                                      {"finished_course_count", 3},
                                      {"ranking", "青铜"}})}}},
-        {"full profile, teacher", T, [](C& c) { c.recordUserProfileSet(); },
+        {"full profile, teacher",
+         T,
+         [](C& c) { c.recordUserProfileSet(); },
          {{"", "profile_set",
            with(kTeacherPreference, {{"user_name", "alice"},
                                      {"user_nickname", "Ali"},
@@ -251,31 +274,48 @@ TEST_F(PLEDataCollectorTest, SocialBuilders) {
     const Edition S = Edition::Student;
     const Value caller = Value::dictionary({{"search_text", "bo"}, {"find_method", "add_friend"}});
     const std::vector<Case> cases = {
-        {"rate", S, [](C& c) { c.recordUserReatUsEventWithRateType(std::string("settings")); },
+        {"rate",
+         S,
+         [](C& c) { c.recordUserReatUsEventWithRateType(std::string("settings")); },
          {{"rate_app", "track", Value::dictionary({{"rate_type", "settings"}})}}},
-        {"friend request", S, [&](C& c) { c.startStudentAddFriendCollectionWithInfo(caller); },
+        {"friend request",
+         S,
+         [&](C& c) { c.startStudentAddFriendCollectionWithInfo(caller); },
          {{"friend_request", "track", caller}}},
-        {"teacher request", S, [&](C& c) { c.startStudentAddTeacherCollectionWithInfo(caller); },
+        {"teacher request",
+         S,
+         [&](C& c) { c.startStudentAddTeacherCollectionWithInfo(caller); },
          {{"teacher_request", "track", caller}}},
-        {"send message", S, [&](C& c) { c.startStudentSendMessageWithDictionary(caller); },
+        {"send message",
+         S,
+         [&](C& c) { c.startStudentSendMessageWithDictionary(caller); },
          {{"send_message", "track", caller}}},
-        {"delete friend", S,
-         [](C& c) { c.startStudentDeleteFriendWithFriendId_friendName(std::string("9"), std::nullopt); },
-         {{"delete_friend", "track", Value::dictionary({{"friend_id", "9"}, {"friend_name", ""}})}}},
-        {"accept friend", S,
+        {"delete friend",
+         S,
+         [](C& c) {
+             c.startStudentDeleteFriendWithFriendId_friendName(std::string("9"), std::nullopt);
+         },
+         {{"delete_friend", "track",
+           Value::dictionary({{"friend_id", "9"}, {"friend_name", ""}})}}},
+        {"accept friend",
+         S,
          [](C& c) {
              c.startStudentAcceptNewFriendRequestWithFriendId_friendName_requestText(
                  77, std::string("Bo"), std::string("hi"));
          },
          {{"accept_friend", "track",
-           Value::dictionary({{"friend_id", "77"}, {"friend_name", "Bo"}, {"request_text", "hi"}})}}},
-        {"read message", S,
+           Value::dictionary(
+               {{"friend_id", "77"}, {"friend_name", "Bo"}, {"request_text", "hi"}})}}},
+        {"read message",
+         S,
          [](C& c) {
-             c.startReadMessageWithFriendId_friendName_newMessageCount(Value(88), std::string("Bo"), 4);
+             c.startReadMessageWithFriendId_friendName_newMessageCount(Value(88), std::string("Bo"),
+                                                                       4);
          },
          {{"read_message", "track",
            Value::dictionary({{"friend_id", "88"}, {"friend_name", "Bo"}, {"new_message", 4}})}}},
-        {"question, audio", S,
+        {"question, audio",
+         S,
          [](C& c) {
              c.startStudentSendQuestionWithMessageInfo(Value::dictionary(
                  {{"id", 5}, {"name", "Mr Li"}, {"messageType", "audio"}, {"length", 12}}));
@@ -287,7 +327,8 @@ TEST_F(PLEDataCollectorTest, SocialBuilders) {
                               {"entry_method", "qa"},
                               {"audio_length", 12}})}}},
         // Any other kind is sent without a type, its length under the empty key.
-        {"question, image", S,
+        {"question, image",
+         S,
          [](C& c) {
              c.startStudentSendQuestionWithMessageInfo(Value::dictionary(
                  {{"id", 5}, {"name", "Mr Li"}, {"messageType", "image"}, {"length", 3}}));
@@ -298,7 +339,8 @@ TEST_F(PLEDataCollectorTest, SocialBuilders) {
                               {"message_type", ""},
                               {"entry_method", "qa"},
                               {"", 3}})}}},
-        {"share video", S,
+        {"share video",
+         S,
          [](C& c) {
              c.startStudentShareAchievementWithShareChannel_shareType_videoId(
                  std::string("wechat"), std::string("video"), std::string("v1"));
@@ -309,7 +351,8 @@ TEST_F(PLEDataCollectorTest, SocialBuilders) {
                               {"course_id", "c1"},
                               {"course_name", "Lesson 1"},
                               {"video_id", "v1"}})}}},
-        {"share rank", S,
+        {"share rank",
+         S,
          [](C& c) {
              c.startStudentShareAchievementWithShareChannel_shareType_videoId(
                  std::string("qq"), std::string("rank"), std::string("v1"));
@@ -323,20 +366,29 @@ TEST_F(PLEDataCollectorTest, BasicBuilders) {
     const Edition S = Edition::Student, T = Edition::Teacher;
     const std::vector<Case> cases = {
         // The key keeps the spelling the service has always received.
-        {"funds", S, [](C& c) { c.recordStudentRecieveFunds(30); },
+        {"funds",
+         S,
+         [](C& c) { c.recordStudentRecieveFunds(30); },
          {{"recieve_funds", "track", Value::dictionary({{"gold", 30}})}}},
-        {"login, teacher", T, [](C& c) { c.startLoginCollection(); },
+        {"login, teacher",
+         T,
+         [](C& c) { c.startLoginCollection(); },
          {{"login", "track",
-           Value::dictionary({{"login_type", "email"}, {"login_method", "auto"}, {"is_first", true}})}}},
-        {"login, student by QQ", S,
+           Value::dictionary(
+               {{"login_type", "email"}, {"login_method", "auto"}, {"is_first", true}})}}},
+        {"login, student by QQ",
+         S,
          [](C& c) {
              CommonInfoPersistenceManager::saveIsQQLogin(true);
              PLEDataCollectorGlobal::sharedInstance().setLoginMethod("manual");
              c.startLoginCollection();
          },
          {{"login", "track",
-           Value::dictionary({{"login_type", "qq"}, {"login_method", "manual"}, {"is_first", true}})}}},
-        {"teaching guide", T, [](C& c) { c.recordTeacherTeachingGuidance(); },
+           Value::dictionary(
+               {{"login_type", "qq"}, {"login_method", "manual"}, {"is_first", true}})}}},
+        {"teaching guide",
+         T,
+         [](C& c) { c.recordTeacherTeachingGuidance(); },
          {{"teaching_manual", "track", Value()}}},
     };
     CASES_RUN(cases);
@@ -348,16 +400,16 @@ TEST_F(PLEDataCollectorTest, BasicBuilders) {
     EXPECT_EQ(PLEDataCollectorGlobal::sharedInstance().loginTime(), 1'700'000'123.5);
     services::CallRecord::clear();
     PLEDataCollectorGlobal::sharedInstance().setRegisterUserInfoByNickname_hasAvatar(std::nullopt,
-                                                                                    true);
+                                                                                     true);
     collector().recordUserRegisterWithUserId(std::string("3003"));
     const auto events = behaviourEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].key, "signup");
     EXPECT_EQ(events[0].type, "track_signup");
     EXPECT_EQ(events[0].userId, Value("3003"));
-    EXPECT_EQ(events[0].detail, Value::dictionary({{"nickname", ""},
-                                                   {"register_type", "email"},
-                                                   {"has_avatar", true}}));
+    EXPECT_EQ(
+        events[0].detail,
+        Value::dictionary({{"nickname", ""}, {"register_type", "email"}, {"has_avatar", true}}));
 }
 
 TEST_F(PLEDataCollectorTest, ALogoutIsRecordedThenAnnouncedThenForgetsTheUser) {
@@ -381,19 +433,27 @@ TEST_F(PLEDataCollectorTest, CourseBuilders) {
         with(kStudentCourse, {{"just_downloaded", false}, {"just_bought", false}});
     const Value teacherFlagged = with(kTeacherCourse, {{"just_downloaded", false}});
     const std::vector<Case> cases = {
-        {"download, student", S, [](C& c) { c.startDownloadCourseCollection(); },
+        {"download, student",
+         S,
+         [](C& c) { c.startDownloadCourseCollection(); },
          {{"download_course", "track", without(kStudentCourse, {"last_modified"})}}},
-        {"abort download, teacher", T, [](C& c) { c.startAbortDownloadCourseCollection(); },
+        {"abort download, teacher",
+         T,
+         [](C& c) { c.startAbortDownloadCourseCollection(); },
          {{"abort_download", "track", without(kTeacherCourse, {"last_modified"})}}},
-        {"begin, student", S, [](C& c) { c.startBeginCourseCollection(); },
+        {"begin, student",
+         S,
+         [](C& c) { c.startBeginCourseCollection(); },
          {{"begin_course", "track", studentFlagged}}},
-        {"begin, teacher just downloaded", T,
+        {"begin, teacher just downloaded",
+         T,
          [](C& c) {
              PLEDataCollectorGlobal::sharedInstance().setIsJustDownloaded(true);
              c.startBeginCourseCollection();
          },
          {{"begin_course", "track", with(kTeacherCourse, {{"just_downloaded", true}})}}},
-        {"abort, teacher, 2.9 s", T,
+        {"abort, teacher, 2.9 s",
+         T,
          [](C& c) {
              c.recordBeginCourseDate();
              manualClock().advance(2.9);
@@ -401,16 +461,20 @@ TEST_F(PLEDataCollectorTest, CourseBuilders) {
              c.startAbortCourseCollection();
          },
          {{"abort_course", "track", with(teacherFlagged, {{"total_duration", 2000}})}}},
-        {"abort, student", S, [](C& c) { c.startAbortCourseCollection(); },
+        {"abort, student",
+         S,
+         [](C& c) { c.startAbortCourseCollection(); },
          {{"abort_course", "track", studentFlagged}}},
-        {"finish, student has no duration", S,
+        {"finish, student has no duration",
+         S,
          [](C& c) {
              c.recordBeginCourseDate();
              c.recordLeaveCourseDate();
              c.startFinishCourseCollection();
          },
          {{"finish_course", "track", studentFlagged}}},
-        {"finish, teacher", T,
+        {"finish, teacher",
+         T,
          [](C& c) {
              auto& state = PLEDataCollectorGlobal::sharedInstance();
              state.setIsSavedCourse(true);
@@ -422,7 +486,8 @@ TEST_F(PLEDataCollectorTest, CourseBuilders) {
                                  {"student_stars", ""},
                                  {"saved_words", Value::array({"apple", "pear"})},
                                  {"saved_course", true}})}}},
-        {"buy", S,
+        {"buy",
+         S,
          [](C& c) {
              PLEDataCollectorGlobal::sharedInstance().setCurrentCourseInfoByCourseInfo(
                  Value::dictionary({{"id", "c2"}, {"name", "Lesson 2"}, {"price", 40}}));
@@ -437,7 +502,8 @@ TEST_F(PLEDataCollectorTest, CourseBuilders) {
                               {"price", 40},
                               {"remaining", 100},
                               {"entry_method", "system_recommended"}})}}},
-        {"skip while buying", S,
+        {"skip while buying",
+         S,
          [](C& c) {
              PLEDataCollectorGlobal::sharedInstance().setIsJustBought(true);
              c.startStudentSkipCourseCollectionBySkipType(std::string("buying"));
@@ -450,21 +516,27 @@ TEST_F(PLEDataCollectorTest, CourseBuilders) {
                               {"book_id", "b1"},
                               {"entry_method", "system_recommended"},
                               {"difficulty", 0.0}})}}},
-        {"skip while downloading", S,
+        {"skip while downloading",
+         S,
          [](C& c) { c.startStudentSkipCourseCollectionBySkipType(std::string("downloading")); },
          {{"skip_course", "track",
            with(without(studentFlagged, {"last_modified"}), {{"skip_type", "downloading"}})}}},
-        {"skip while learning", S,
+        {"skip while learning",
+         S,
          [](C& c) { c.startStudentSkipCourseCollectionBySkipType(std::string("learning")); },
          {{"skip_course", "track", with(studentFlagged, {{"skip_type", "learning"}})}}},
-        {"recommend book", T,
+        {"recommend book",
+         T,
          [](C& c) { c.startTeacherRecommendBookWithStudents(Value()); },
          {{"recommend_book", "track",
            Value::dictionary({{"book_id", "tb1"},
                               {"book_name", "Teacher Book"},
                               {"recommended_students", Value::array()}})}}},
-        {"recommend course", T,
-         [](C& c) { c.startTeacherRecommendCourseWithStudents(Value::array({1, 2})); },
+        {"recommend course",
+         T,
+         [](C& c) {
+             c.startTeacherRecommendCourseWithStudents(Value::array({1, 2}));
+         },
          {{"recommend_course", "track",
            Value::dictionary({{"course_id", "tc1"},
                               {"course_name", "Unit 1"},
@@ -478,14 +550,19 @@ TEST_F(PLEDataCollectorTest, CourseBuilders) {
 TEST_F(PLEDataCollectorTest, ModuleBuilders) {
     const Edition S = Edition::Student;
     const std::vector<Case> cases = {
-        {"begin", S,
+        {"begin",
+         S,
          [](C& c) { c.startBeginModuleCollectionByEntryMethod(std::string("fromPrev")); },
          {{"begin_module", "track",
-           with(kStudentCourse, {{"module_type", "practice"}, {"module_entry_method", "fromPrev"}})}}},
-        {"abort", S, [](C& c) { c.startAbortModuleCollection(); },
+           with(kStudentCourse,
+                {{"module_type", "practice"}, {"module_entry_method", "fromPrev"}})}}},
+        {"abort",
+         S,
+         [](C& c) { c.startAbortModuleCollection(); },
          {{"abort_module", "track", with(kStudentCourse, {{"module_type", "practice"}})}}},
         // Module durations go out a thousand times larger than course durations.
-        {"finish, 2.9 s", S,
+        {"finish, 2.9 s",
+         S,
          [](C& c) {
              c.recordEnterModuleDate();
              manualClock().advance(2.9);
