@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "NetTestWorld.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/account/User.h"
@@ -109,6 +111,7 @@ TEST_F(AccountInfoGetterTest, AFailedRequestSavesNothingAndTellsTheOwner) {
 // service's message, and only its button unbinds the device and logs out.
 TEST_F(AccountInfoGetterTest, ANewLoginTaskWithAMessageLogsOutAfterTheAlertButton) {
     loginAs("relogin", "dev-token-relogin", 1002);
+    window_->setBackgroundColor(gfx::Color::white());  // the home screen behind the alert
     fetch();
     EXPECT_EQ(log_, std::vector<std::string>{"finished"});
     EXPECT_EQ(getter_->clientTaskKey(), "NEED_RE_LOGIN");
@@ -119,6 +122,9 @@ TEST_F(AccountInfoGetterTest, ANewLoginTaskWithAMessageLogsOutAfterTheAlertButto
     EXPECT_EQ(alert->message, "您的账号已在服务端更新，请重新登录");
     EXPECT_EQ(alert->buttons, std::vector<std::string>{"确定"});
     EXPECT_TRUE(server_.requestsTo("/relationship/unbind").empty());
+    const char* buildDir = std::getenv("PELINOR_BINARY_DIR");
+    const std::string png = std::string(buildDir ? buildDir : ".") + "/account-relogin-alert.png";
+    EXPECT_TRUE(alerts_.screenshot(png)) << png;
 
     ASSERT_TRUE(alerts_.pressButton("确定"));
     EXPECT_EQ(log_, (std::vector<std::string>{"finished", "MsgLogout"}));

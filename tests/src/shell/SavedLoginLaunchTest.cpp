@@ -22,8 +22,9 @@ class SavedLoginLaunchTest : public ::testing::Test {
         shelltest::resetWorld();
         NetworkTools::setLinkProbeForTesting([] { return true; });
         base::Value settings = shelltest::serviceKeySettings();
-        const base::Value local = base::Value::dictionary(
-            {{"name", "local"}, {"host", server_.hostAndPort()}, {"assetUrl", server_.assetHost()}});
+        const base::Value local = base::Value::dictionary({{"name", "local"},
+                                                           {"host", server_.hostAndPort()},
+                                                           {"assetUrl", server_.assetHost()}});
         settings.set("servers", base::Value::dictionary({{"0", local}, {"1", local.copy()}}));
         base::Settings::reloadForTesting(settings);
         AppDelegate::registerSubsystems();
