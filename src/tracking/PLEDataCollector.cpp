@@ -68,6 +68,14 @@ base::Value collectorTextArray(const std::vector<std::string>& texts) {
     for (const auto& t : texts) array.append(t);
     return array;
 }
+// "PLEAppDidLogoutNotification" (the pipeline closes the session and opens a new one), then the
+// user id is forgotten.
+void collectorAnnounceLogout(const Text& method) {
+    base::NotificationCenter::defaultCenter().post(
+        "PLEAppDidLogoutNotification", {},
+        base::Value::dictionary({{"type", method && !method->empty() ? *method : "logout"}}));
+    PLEDataCollectorGlobal::sharedInstance().setCurrentUserId(std::nullopt);
+}
 // A copy of a caller's dictionary; anything else gives an empty one.
 base::Value collectorDictionaryOf(const base::Value& info) {
     return info.isDictionary() ? info.copy() : base::Value::dictionary();
@@ -108,8 +116,13 @@ void PLEDataCollector::registerCommonEnvironment() {
         // Only a user the collector knows has a session to end.
         auto& state = PLEDataCollectorGlobal::sharedInstance();
         if (!state.currentUserId() || state.currentUserId()->empty()) return;
-        if (auto collector = sharedInstance())
+        if (auto collector = sharedInstance()) {
             collector->recordUserLogoutByMethod(state.logoutType());
+            return;
+        }
+        // With collection off nothing is recorded, but the pipeline's session still ends with
+        // the user, and the next user's events must not carry this user's id.
+        collectorAnnounceLogout(state.logoutType());
     });
 }
 
@@ -562,10 +575,7 @@ void PLEDataCollector::recordStudentRecieveFunds(std::int64_t gold) {
 
 void PLEDataCollector::recordUserLogoutByMethod(const Text& method) {
     recordEvent_property("logout", base::Value::dictionary({{"type", nb(method)}}));
-    base::NotificationCenter::defaultCenter().post(
-        "PLEAppDidLogoutNotification", {},
-        base::Value::dictionary({{"type", method && !method->empty() ? *method : "logout"}}));
-    collectorState().setCurrentUserId(std::nullopt);
+    collectorAnnounceLogout(method);
 }
 
 void PLEDataCollector::startLoginCollection() {

@@ -7,6 +7,7 @@
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "src/Common/CommonEnvironment.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/StudentGlobal.h"
 #include "src/Common/TeacherGlobal.h"
@@ -425,6 +426,29 @@ TEST_F(PLEDataCollectorTest, ALogoutIsRecordedThenAnnouncedThenForgetsTheUser) {
     ASSERT_EQ(behaviourEvents().size(), 1u);
     EXPECT_EQ(behaviourEvents()[0].detail, Value::dictionary({{"type", "kicked"}}));
     EXPECT_FALSE(PLEDataCollectorGlobal::sharedInstance().currentUserId());
+}
+
+// The app's logout step: with collection on it records the logout; with it off nothing is
+// recorded, yet the session still ends and the user id is forgotten.
+TEST_F(PLEDataCollectorTest, TheLogoutStepEndsTheSessionWhateverTheSwitch) {
+    PLEDataCollector::registerCommonEnvironment();
+    for (bool collecting : {true, false}) {
+        services::CallRecord::clear();
+        CommonGlobal::sharedInstance().setAllowToCollectDatas(collecting);
+        auto& state = PLEDataCollectorGlobal::sharedInstance();
+        state.setCurrentUserId(std::string("2001"));
+        state.setLogoutType("logout");
+        int notifications = 0;
+        auto token = base::NotificationCenter::defaultCenter().addObserver(
+            "PLEAppDidLogoutNotification", [&](const base::Notification&) { ++notifications; });
+        CommonEnvironment::recordLogout();
+        EXPECT_EQ(notifications, 1) << collecting;
+        EXPECT_FALSE(state.currentUserId()) << collecting;
+        EXPECT_EQ(behaviourEvents().size(), collecting ? 1u : 0u) << collecting;
+        // Nobody logged in: nothing to end.
+        CommonEnvironment::recordLogout();
+        EXPECT_EQ(notifications, 1) << collecting;
+    }
 }
 
 TEST_F(PLEDataCollectorTest, CourseBuilders) {
