@@ -3,8 +3,11 @@
 // logged-in user's name on to CommonGlobal.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+class StudentUser;
 
 class StudentGlobal {
   public:
@@ -27,8 +30,13 @@ class StudentGlobal {
     // with the exam and rewards subsystems); nothing without one (StudentGlobal_Submit.cpp).
     void submitCachedInfo();
 
+    // The logged-in student's record (made by the account step; none before a student loads).
+    const std::shared_ptr<StudentUser>& currentUser() const { return currentUser_; }
+    void setCurrentUser(std::shared_ptr<StudentUser> v) { currentUser_ = std::move(v); }
+
   private:
     StudentGlobal() = default;
+    std::shared_ptr<StudentUser> currentUser_;
     std::int64_t studyType_ = 0;
     bool needShowRecommendCoursesTips_ = true;
 };

@@ -15,6 +15,7 @@
 #include "src/Common/ServiceKeys.h"
 #include "src/Common/StringTools.h"
 #include "src/Common/StudentGlobal.h"
+#include "src/account/StudentUser.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
 #include "src/exam/TestInfoManager.h"
@@ -23,6 +24,7 @@
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TrackingRequestCommunicator.h"
 #include "src/rewards/UserStarsManager.h"
+#include "src/settings/PreferenceManager.h"
 #include "src/shell/AppSwitcher.h"
 #include "src/shell/AppUpdateChecker.h"
 #include "src/shell/PelinorFactory.h"
@@ -74,6 +76,10 @@ void AppDelegate::registerSubsystems() {
     PelinorFactory::registerEditionProducts();
     StoreRequestCommunicator::registerStoreRequests();
     TrackingRequestCommunicator::registerTrackingRequests();
+    PushManager::registerAccountHooks();
+    TestInfoManager::registerCollectorSources();
+    StudentUser::registerCollectorSources();
+    PreferenceManager::registerCollectorSources();
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,
@@ -388,10 +394,10 @@ void AppDelegate::networkDidReceiveMessage(const base::Notification& notificatio
 // ---- Small operations ----
 
 void AppDelegate::recordAppEvent() {
-    EventReporter::reportStartAppEvent();
+    EventReporter::sharedInstance()->reportStartAppEvent();
 }
 void AppDelegate::reportAppEvent() {
-    EventReporter::reportStopAppEvent();
+    EventReporter::sharedInstance()->reportStopAppEvent();
 }
 void AppDelegate::restore() {
     AppSwitcher::sharedInstance().restore();
