@@ -11,8 +11,9 @@
 
 namespace {
 std::unique_ptr<DataCollectionDB>& dataCollectionDBSlot() {
-    static std::unique_ptr<DataCollectionDB> instance;
-    return instance;
+    // Never destroyed: at process exit the HTTP engine and the databases may already be gone.
+    static auto* instance = new std::unique_ptr<DataCollectionDB>();
+    return *instance;
 }
 
 base::Value optionalText(const std::optional<std::string>& text) {

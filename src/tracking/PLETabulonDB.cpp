@@ -14,8 +14,9 @@
 
 namespace {
 std::unique_ptr<PLETabulonDB>& tabulonDBSlot() {
-    static std::unique_ptr<PLETabulonDB> instance;
-    return instance;
+    // Never destroyed: at process exit the HTTP engine and the databases may already be gone.
+    static auto* instance = new std::unique_ptr<PLETabulonDB>();
+    return *instance;
 }
 
 base::Value segmentationColumn(const base::Value& segmentation) {
