@@ -1,23 +1,45 @@
 #pragma once
-// StudentUser: the logged-in student's user record. Beside the fields every user has, it holds
-// the student's achievement record, read from the user's folder when the record is made (a new,
-// empty one when there is no file yet), so that coins earned in a lesson add to what was saved.
+// StudentUser: the student edition's user record: the User fields plus the legal name, the
+// achievement record and the study preference. The student global state keeps the current one;
+// the student account information fills it and behaviour events read its preference.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "src/account/User.h"
 
 class Achievement;
+class UserPreference;
 
 class StudentUser : public User {
   public:
-    // Loads the achievement record of the current user (initAchievement).
+    // A record with the achievement and the preference saved for the current user, or new empty
+    // ones when none are saved.
+    static std::shared_ptr<StudentUser> create();
     StudentUser();
 
+    const std::optional<std::string>& realName() const { return realName_; }
+    void setRealName(std::optional<std::string> v) { realName_ = std::move(v); }
     const std::shared_ptr<Achievement>& achievement() const { return achievement_; }
     void setAchievement(std::shared_ptr<Achievement> v) { achievement_ = std::move(v); }
+    const std::shared_ptr<UserPreference>& preference() const { return preference_; }
+    void setPreference(std::shared_ptr<UserPreference> v) { preference_ = std::move(v); }
+
+    // A goal is set when the preference names one other than "0".
+    bool hasSetGoal() const;
+    // The grade is a middle-school one ("初" in its text).
+    bool isMiddleSchool() const;
+
+    void initAchievement();
+    void initPreference();
+
+    // Hands the current student's preference and achievement to the behaviour collector (set at
+    // launch).
+    static void registerCollectorSources();
 
   private:
-    void initAchievement();
+    std::optional<std::string> realName_;
     std::shared_ptr<Achievement> achievement_;
+    std::shared_ptr<UserPreference> preference_;
 };

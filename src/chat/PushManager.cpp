@@ -2,11 +2,16 @@
 
 #include "base/TestReset.h"
 #include "services/CallRecord.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/DeviceTools.h"
+#include "src/account/AccountInfoGetter.h"
+#include "src/net/ServerCommunicator.h"
 
 namespace {
 struct State {
     std::optional<std::string> jpush;
     base::Bytes apns;
+    std::shared_ptr<ServerCommunicator> bindCommunicator;
 };
 State& state() {
     static State s;
@@ -41,6 +46,17 @@ void PushManager::bindUserAndDevice() {
 }
 void PushManager::unBindUserAndDevice() {
     note("unBindUserAndDevice");
+    // Only a saved user can be unbound; the request itself goes out only while a token exists.
+    const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
+    if (userId.isNilOrNull()) return;
+    auto& communicator = state().bindCommunicator;
+    if (!communicator) communicator = std::make_shared<ServerCommunicator>();
+    communicator->buildUserId_deviceId_relationship(
+        userId.stringValue(), DeviceTools::getIdentifier().value_or(""), "unbind");
+}
+
+void PushManager::registerAccountHooks() {
+    AccountInfoGetter::setUnbindUserAndDevice([] { unBindUserAndDevice(); });
 }
 const std::optional<std::string>& PushManager::keptJPushToken() {
     return state().jpush;
@@ -49,6 +65,7 @@ bool PushManager::hasAPNSToken() {
     return !state().apns.empty();
 }
 void PushManager::resetForTesting() {
+    if (state().bindCommunicator) state().bindCommunicator->clearEnvironment();
     state() = State{};
 }
 static const base::TestResetRegistration pushManagerReset("PushManager", base::ResetLayer::App,

@@ -18,7 +18,12 @@ class PushManager {
     static void uploadJPushToken(const std::string& token);
     static void getNotificationList();
     static void bindUserAndDevice();
+    // Asks the service to unbind the saved user id from this device ("unbind"); nothing without a
+    // saved user id or an access token.
     static void unBindUserAndDevice();
+    // Lets the account-information step unbind the device when the service asks for a new login
+    // (set at launch).
+    static void registerAccountHooks();
     static const std::optional<std::string>& keptJPushToken();
     static bool hasAPNSToken();
     static void resetForTesting();

@@ -290,7 +290,8 @@ void DownloadManager::recordFailure(const std::string& resourceId,
     info.setOperationResult(1);
     info.setServerAddress(ServerManager::sharedInstance().getHost());
     info.setMessage(message);
-    EventReporter::reportDownloadResourceInfo(getFailedDownloadResourceInfo(std::move(info)));
+    EventReporter::sharedInstance()->reportDownloadResourceInfo(
+        getFailedDownloadResourceInfo(std::move(info)));
 }
 
 DownloadResourceInfo DownloadManager::getFailedDownloadResourceInfo(

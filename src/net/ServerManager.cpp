@@ -12,8 +12,8 @@
 #include "src/net/ReachabilityManager.h"
 
 namespace {
-std::mutex instanceMutex;
-std::unique_ptr<ServerManager> instance;
+std::mutex serverManagerMutex;
+std::unique_ptr<ServerManager> serverManagerInstance;
 
 // Which settings entry configures server `id`: "servers" as a dictionary keyed by the id's text,
 // or as a list indexed by it.
@@ -37,17 +37,17 @@ std::string baseWithPathWord(const ServerInfo& info, const std::string& word, in
 }  // namespace
 
 ServerManager& ServerManager::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) {
-        instance.reset(new ServerManager());
-        instance->checkDefaultServer();
+    std::lock_guard lock(serverManagerMutex);
+    if (!serverManagerInstance) {
+        serverManagerInstance.reset(new ServerManager());
+        serverManagerInstance->checkDefaultServer();
     }
-    return *instance;
+    return *serverManagerInstance;
 }
 
 void ServerManager::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(serverManagerMutex);
+    serverManagerInstance.reset();
 }
 static const base::TestResetRegistration serverManagerReset("ServerManager", base::ResetLayer::App,
                                                             [] {

@@ -15,13 +15,16 @@
 #include "src/Common/ServiceKeys.h"
 #include "src/Common/StringTools.h"
 #include "src/Common/StudentGlobal.h"
+#include "src/account/StudentUser.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/net/ResourceUpdateManager.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
+#include "src/net/TrackingRequestCommunicator.h"
 #include "src/rewards/UserStarsManager.h"
+#include "src/settings/PreferenceManager.h"
 #include "src/shell/AppSwitcher.h"
 #include "src/shell/AppUpdateChecker.h"
 #include "src/shell/PelinorFactory.h"
@@ -72,6 +75,11 @@ void AppDelegate::registerSubsystems() {
     PLEDataCollector::registerCommonEnvironment();
     PelinorFactory::registerEditionProducts();
     StoreRequestCommunicator::registerStoreRequests();
+    TrackingRequestCommunicator::registerTrackingRequests();
+    PushManager::registerAccountHooks();
+    TestInfoManager::registerCollectorSources();
+    StudentUser::registerCollectorSources();
+    PreferenceManager::registerCollectorSources();
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,
@@ -118,8 +126,8 @@ void AppDelegate::startDataCollect() {
     const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
     std::optional<std::string> userIdText;
     if (!userId.isNilOrNull()) userIdText = userId.stringValue();
-    DataCollection::startWithAppkey_userId_device_hostInfo(appKey, userIdText, std::nullopt,
-                                                           getDataCollectionQueueInfo());
+    DataCollection::sharedInstance().startWithAppkey_userId_device_hostInfo(
+        appKey, userIdText, std::nullopt, getDataCollectionQueueInfo());
 }
 
 void AppDelegate::setupNotifiers() {
@@ -386,10 +394,10 @@ void AppDelegate::networkDidReceiveMessage(const base::Notification& notificatio
 // ---- Small operations ----
 
 void AppDelegate::recordAppEvent() {
-    EventReporter::reportStartAppEvent();
+    EventReporter::sharedInstance()->reportStartAppEvent();
 }
 void AppDelegate::reportAppEvent() {
-    EventReporter::reportStopAppEvent();
+    EventReporter::sharedInstance()->reportStopAppEvent();
 }
 void AppDelegate::restore() {
     AppSwitcher::sharedInstance().restore();

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "src/Common/PLECommonTools.h"
+#include "src/account/AccountInfoGetter.h"
 #include "src/account/LoginViewController.h"
 #include "src/library/BookShelfView.h"
 #include "src/library/BookView.h"
@@ -97,4 +98,8 @@ void PelinorFactory::registerEditionProducts() {
         return factory ? factory->createStorageWrapper() : nullptr;
     };
     NewInfoChecker::setEditionProducts(std::move(products));
+    AccountInfoGetter::setServerCommunicatorMaker([]() -> std::shared_ptr<ServerCommunicator> {
+        auto factory = getFactory();
+        return factory ? factory->createServerCommunicator() : nullptr;
+    });
 }

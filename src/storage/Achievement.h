@@ -1,12 +1,13 @@
 #pragma once
-// Achievement: the student's achievement record, archived whole in the user's folder. So far it
-// carries the word and phrase totals, which are filled from the word statistics when the record
-// is read, and the coins earned on this device that the server has not confirmed yet. The record
-// lives with the store that archives it; rewards, above, fill and show it.
+// Achievement: the student's achievement record (coins, stars, finished courses, level, word and
+// phrase totals, reading, listening, use and recording times), archived whole in the user's
+// folder. The account information fills it from the service's answer; the word and phrase totals
+// come from the word statistics when the record is read. The record lives with the store that
+// archives it; rewards, above, fill and show it.
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/KeyedArchive.h"
@@ -20,10 +21,36 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
             base::registerArchivableClass<Achievement>(kClassName);
     }
 
+    // Takes "gold", "gem", "completed", "level_title", "word_summary", "phrase_summary",
+    // "read_word_count", "listening_time", "use_time", "record_time" and "level_name" where the
+    // answer holds them (null counts as absent), then saves the record when it is a shared one.
+    void setValueByDictionary(const base::Value& info);
+
+    // Coins on the server plus coins earned here and not yet sent (the unsent copy's coins).
+    std::int64_t getTotalCoin() const;
+    std::int64_t gold() const { return gold_; }
+    void setGold(std::int64_t v) { gold_ = v; }
+    std::int64_t totalStar() const { return totalStar_; }
+    void setTotalStar(std::int64_t v) { totalStar_ = v; }
+    std::int64_t finishedCourseCount() const { return finishedCourseCount_; }
+    void setFinishedCourseCount(std::int64_t v) { finishedCourseCount_ = v; }
+    // The level name shown to the student.
+    const std::optional<std::string>& levelDescription() const { return levelDescription_; }
+    void setLevelDescription(std::optional<std::string> v) { levelDescription_ = std::move(v); }
+    const std::optional<std::string>& levelTitle() const { return levelTitle_; }
+    void setLevelTitle(std::optional<std::string> v) { levelTitle_ = std::move(v); }
     std::int64_t wordSummary() const { return wordSummary_; }
     void setWordSummary(std::int64_t v) { wordSummary_ = v; }
     std::int64_t phraseSummary() const { return phraseSummary_; }
     void setPhraseSummary(std::int64_t v) { phraseSummary_ = v; }
+    std::int64_t readWordCount() const { return readWordCount_; }
+    void setReadWordCount(std::int64_t v) { readWordCount_ = v; }
+    std::int64_t listeningTime() const { return listeningTime_; }
+    void setListeningTime(std::int64_t v) { listeningTime_ = v; }
+    std::int64_t useTime() const { return useTime_; }
+    void setUseTime(std::int64_t v) { useTime_ = v; }
+    std::int64_t recordTime() const { return recordTime_; }
+    void setRecordTime(std::int64_t v) { recordTime_ = v; }
     // Coins earned here and not yet reported to the server; never negative once read back.
     std::int64_t coinIncrement() const { return coinIncrement_; }
     void setCoinIncrement(std::int64_t v) { coinIncrement_ = v; }
@@ -33,20 +60,20 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     void updateByCoin(std::int64_t coins);
 
     std::string className() const override { return kClassName; }
-    void encode(base::Coder& coder) const override {
-        coder.encodeInt64("wordSummary", wordSummary_);
-        coder.encodeInt64("phraseSummary", phraseSummary_);
-        // A negative increment is never written, so a damaged count cannot take coins away.
-        if (coinIncrement_ >= 0) coder.encodeInt64("CoinIncrementKey", coinIncrement_);
-    }
-    void decode(const base::Decoder& decoder) override {
-        wordSummary_ = decoder.decodeInt64("wordSummary");
-        phraseSummary_ = decoder.decodeInt64("phraseSummary");
-        coinIncrement_ = std::max<std::int64_t>(0, decoder.decodeInt64("CoinIncrementKey"));
-    }
+    void encode(base::Coder& coder) const override;
+    void decode(const base::Decoder& decoder) override;
 
   private:
+    std::int64_t gold_ = 0;
+    std::int64_t totalStar_ = 0;
+    std::int64_t finishedCourseCount_ = 0;
+    std::optional<std::string> levelDescription_;
+    std::optional<std::string> levelTitle_;
     std::int64_t wordSummary_ = 0;
     std::int64_t phraseSummary_ = 0;
+    std::int64_t readWordCount_ = 0;
+    std::int64_t listeningTime_ = 0;
+    std::int64_t useTime_ = 0;
+    std::int64_t recordTime_ = 0;
     std::int64_t coinIncrement_ = 0;
 };

@@ -7,19 +7,20 @@
 #include "src/storage/StorageEnvironment.h"
 
 namespace {
-std::mutex instanceMutex;
-std::unique_ptr<CommonStorageWrapper> instance;
+std::mutex commonStorageWrapperMutex;
+std::unique_ptr<CommonStorageWrapper> commonStorageWrapperInstance;
 }  // namespace
 
 CommonStorageWrapper& CommonStorageWrapper::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance.reset(new CommonStorageWrapper());
-    return *instance;
+    std::lock_guard lock(commonStorageWrapperMutex);
+    if (!commonStorageWrapperInstance)
+        commonStorageWrapperInstance.reset(new CommonStorageWrapper());
+    return *commonStorageWrapperInstance;
 }
 
 void CommonStorageWrapper::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(commonStorageWrapperMutex);
+    commonStorageWrapperInstance.reset();
 }
 static const base::TestResetRegistration commonStorageWrapperReset(
     "CommonStorageWrapper", base::ResetLayer::App, [] { CommonStorageWrapper::resetForTesting(); });

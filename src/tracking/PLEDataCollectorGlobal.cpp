@@ -1,5 +1,7 @@
 #include "src/tracking/PLEDataCollectorGlobal.h"
 
+#include "base/RunLoop.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -8,19 +10,20 @@
 #include "base/TestReset.h"
 
 namespace {
-std::mutex instanceMutex;
-std::unique_ptr<PLEDataCollectorGlobal> instance;
+std::mutex pLEDataCollectorGlobalMutex;
+std::unique_ptr<PLEDataCollectorGlobal> pLEDataCollectorGlobalInstance;
 }  // namespace
 
 PLEDataCollectorGlobal& PLEDataCollectorGlobal::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance.reset(new PLEDataCollectorGlobal());
-    return *instance;
+    std::lock_guard lock(pLEDataCollectorGlobalMutex);
+    if (!pLEDataCollectorGlobalInstance)
+        pLEDataCollectorGlobalInstance.reset(new PLEDataCollectorGlobal());
+    return *pLEDataCollectorGlobalInstance;
 }
 
 void PLEDataCollectorGlobal::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(pLEDataCollectorGlobalMutex);
+    pLEDataCollectorGlobalInstance.reset();
 }
 static const base::TestResetRegistration pLEDataCollectorGlobalReset(
     "PLEDataCollectorGlobal", base::ResetLayer::App,
@@ -99,7 +102,6 @@ void PLEDataCollectorGlobal::saveCommunicationTimeLagWithServerResponseDateStr(
     tm.tm_min = minute;
     tm.tm_sec = second;
     const double server = static_cast<double>(timegm(&tm));
-    const double now =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    communicationTimeLag_ = server - now;
+    // The app's clock, the one the queue requests are stamped from.
+    communicationTimeLag_ = server - base::RunLoop::main().now();
 }

@@ -11,6 +11,7 @@
 #include "src/rewards/UserStarsManager.h"
 #include "src/shell/TeacherHomeViewController.h"
 #include "src/stats/WordsLearningRecorder.h"
+#include "src/tracking/DataCollectionConnectionQueue.h"
 #include "testing/AlertDriver.h"
 #include "ui/NavigationController.h"
 
@@ -80,7 +81,7 @@ TEST_F(AppDelegateTest, FirstLaunchStoresTeacherEditionAndGuideKeyAndShowsLoginO
     EXPECT_TRUE(defaults.boolForKey(AppDelegate::getNewVersionGuideKey()));
     // The collectors started with the key read before the edition was stored; the behaviour
     // collector is re-keyed by the switch.
-    EXPECT_EQ(DataCollection::appKey(), "com.pelinoredu.teacher");
+    EXPECT_EQ(DataCollection::sharedInstance().appKey(), "com.pelinoredu.teacher");
     auto home = std::dynamic_pointer_cast<TeacherHomeViewController>(rootTop(*delegate));
     ASSERT_TRUE(home);
     EXPECT_TRUE(
@@ -130,6 +131,10 @@ TEST_F(AppDelegateTest, TeacherBackgroundTaskEndsOnlyAfterBothUploadersReported)
         delegate->endBackgroundUpdateTask();
         base::RunLoop::main().runUntilIdle();  // the queues' own reports find no observer now
     }
+    // The behaviour sender holds its own task while a batch is on its way; once it is answered,
+    // no task may be left open.
+    ASSERT_TRUE(base::RunLoop::main().runUntil(
+        [] { return !DataCollectionConnectionQueue::sharedInstance().isSendingData(); }));
     EXPECT_EQ(ui::Application::sharedApplication().backgroundTaskCount(), 0u);
 }
 

@@ -1,0 +1,26 @@
+#include "src/settings/PreferenceManager.h"
+
+#include "base/Json.h"
+#include "src/Common/PathTools.h"
+#include "src/tracking/PLEDataCollector.h"
+
+std::optional<std::string> PreferenceManager::getCurrentUserGoalStringWithId(
+    const std::optional<std::string>& goalId) {
+    if (!goalId) return std::nullopt;
+    const auto path = PathTools::getUpdatableResourcePathBySubpath(std::string("preference/") +
+                                                                   kGoalListName + ".json");
+    if (!path) return std::nullopt;
+    const base::Value goals = base::Json::readFile(*path).value;
+    for (const base::Value& goal : goals.items()) {
+        // The lists give values as numbers or texts.
+        const base::Value value = goal.get("value");
+        if (value.isNilOrNull() || value.stringValue() != *goalId) continue;
+        const base::Value text = goal.get("text");
+        return text.isString() ? std::optional(text.string()) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void PreferenceManager::registerCollectorSources() {
+    PLEDataCollector::setGoalTextSource(&PreferenceManager::getCurrentUserGoalStringWithId);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// PreferenceManager: the study-preference lists of the student's preference screen, read from the
+// updatable resources ("preference/<name>.json": arrays of {"text", "value"}). So far it answers
+// the display text of a goal.
+
+#include <optional>
+#include <string>
+
+class PreferenceManager {
+  public:
+    PreferenceManager() = delete;
+    static constexpr const char* kGoalListName = "goal_v2";
+    // The "text" of the first goal whose "value" equals the id; none for no id, a missing or
+    // empty list, or no match.
+    static std::optional<std::string> getCurrentUserGoalStringWithId(
+        const std::optional<std::string>& goalId);
+    // Lets behaviour events describe the student's goal (set at launch).
+    static void registerCollectorSources();
+};

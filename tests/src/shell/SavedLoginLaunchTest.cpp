@@ -1,0 +1,82 @@
+// A start with a saved teacher login, against the local learning service: the home screen asks
+// who the user is and spreads the answer over the app without showing the login screen.
+
+#include <gtest/gtest.h>
+
+#include "ShellTestWorld.h"
+#include "devserver/Server.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/TeacherGlobal.h"
+#include "src/account/User.h"
+#include "src/net/NetworkTools.h"
+#include "src/shell/TeacherHomeViewController.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+class SavedLoginLaunchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.start(0));
+        shelltest::resetWorld();
+        NetworkTools::setLinkProbeForTesting([] { return true; });
+        base::Value settings = shelltest::serviceKeySettings();
+        const base::Value local = base::Value::dictionary({{"name", "local"},
+                                                           {"host", server_.hostAndPort()},
+                                                           {"assetUrl", server_.assetHost()}});
+        settings.set("servers", base::Value::dictionary({{"0", local}, {"1", local.copy()}}));
+        base::Settings::reloadForTesting(settings);
+        AppDelegate::registerSubsystems();
+    }
+    void TearDown() override {
+        NetworkTools::setLinkProbeForTesting(nullptr);
+        base::resetAllForTesting();
+        server_.stop();
+    }
+    devserver::Server server_;
+};
+
+TEST_F(SavedLoginLaunchTest, TheHomeScreenFetchesTheAccountAndKeepsTheLogin) {
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setInteger_forKey(1, "AppType");
+    CommonInfoPersistenceManager::setServerId(1);
+    CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
+    CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
+    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+    CommonInfoPersistenceManager::saveUserId(base::Value(1001));
+
+    auto delegate = std::make_shared<AppDelegate>();
+    auto& app = ui::Application::sharedApplication();
+    app.setDelegate(delegate);
+    app.simulateLaunch();
+    ASSERT_TRUE(base::RunLoop::main().runUntil(
+        [] { return TeacherGlobal::sharedInstance().currentUser() != nullptr; }, 10));
+
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
+        delegate->window()->rootViewController());
+    ASSERT_TRUE(nav);
+    auto home = std::dynamic_pointer_cast<TeacherHomeViewController>(nav->topViewController());
+    ASSERT_TRUE(home);
+    EXPECT_FALSE(home->presentedViewController()) << "a saved login shows no login screen";
+
+    const auto me = server_.requestsTo("/user/me");
+    ASSERT_EQ(me.size(), 1u);
+    EXPECT_EQ(me[0].queryValue("access_token"), "dev-token-teacher");
+    const auto user = TeacherGlobal::sharedInstance().currentUser();
+    EXPECT_EQ(user->name(), "teacher");
+    EXPECT_EQ(user->nickName(), "王老师");
+    EXPECT_EQ(user->easemob_username(), "u1001");
+    EXPECT_EQ(defaults.objectForKey("CloudLogQueueName"), base::Value("queues/log"));
+    EXPECT_EQ(defaults.objectForKey("CloudEventQueueUrl"),
+              base::Value("http://" + server_.hostAndPort() + "/queue"));
+    EXPECT_EQ(PLEDataCollectorGlobal::sharedInstance().currentUserId(), "1001");
+    EXPECT_TRUE(PLEDataCollectorGlobal::sharedInstance().isCertifiedTeacher());
+    EXPECT_EQ(CommonInfoPersistenceManager::getTokenId(), "dev-token-teacher");
+    // The finished answer opens the rest of the home screen's work.
+    const auto calls = services::CallRecord::texts();
+    EXPECT_GE(shelltest::indexOf(calls, "PushManager.bindUserAndDevice"), 0);
+    EXPECT_GE(shelltest::indexOf(calls, "PushManager.getNotificationList"), 0);
+}
+
+}  // namespace
