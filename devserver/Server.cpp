@@ -1,6 +1,7 @@
 #include "devserver/Server.h"
 
 #include "devserver/ContentStore.h"
+#include "devserver/MessageQueue.h"
 #include "devserver/RestRoutes.h"
 
 #include <httplib.h>
@@ -279,6 +280,7 @@ struct Server::Impl {
     std::size_t logBodyBytes = kLogBodyBytes;
     std::vector<OverrideEntry> overrides;
     std::map<std::string, std::string> issuedTokens;  // token -> user name
+    MessageQueue queue;
 
     // --- content helpers -----------------------------------------------------------------------
 
@@ -581,6 +583,14 @@ void Server::Impl::installRoutes() {
         });
     }
 
+    // Cloud message queue: POST <queueURL()>/<queue name>/messages.
+    post("/queue/(.+/messages)", [this](const Call& call, httplib::Response& res) {
+        const RestReply reply = queue.post(call.rec, "/" + call.capture(1));
+        res.status = reply.status;
+        for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+        res.set_content(reply.body, reply.contentType);
+    });
+
     // Sample answers of the remaining account, device, chat, audit and teacher routes.
     for (const RestRoute& route : restRoutes()) {
         Handler handler = [this, route](const Call& call, httplib::Response& res) {
@@ -734,6 +744,22 @@ void Server::setOverride(const std::string& pathPattern, RouteOverride override,
                               }),
                list.end());
     list.push_back(Impl::OverrideEntry{method, pathPattern, std::move(override)});
+}
+
+std::string Server::queueURL() const {
+    return baseURL() + "/queue";
+}
+std::vector<QueueMessage> Server::queueMessages() const {
+    return impl_->queue.messages();
+}
+void Server::clearQueueMessages() {
+    impl_->queue.clear();
+}
+void Server::setQueueClock(std::function<double()> now) {
+    impl_->queue.setClock(std::move(now));
+}
+void Server::refuseQueueDates(int times) {
+    impl_->queue.refuseDates(times);
 }
 
 void Server::resetOverrides() {

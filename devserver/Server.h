@@ -12,6 +12,7 @@
 // that they cannot hold every request up. The request log keeps the latest records only, each
 // body (and form value) cut to a limit; see setLogLimits.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,6 +93,8 @@ struct RouteOverride {
     }
 };
 
+struct QueueMessage;
+
 class Server {
   public:
     static constexpr std::size_t kMaxBodyBytes = 32u << 20;
@@ -137,6 +140,16 @@ class Server {
     void setOverride(const std::string& pathPattern, RouteOverride override,
                      const std::string& method = {});
     void resetOverrides();
+
+    // The cloud message queue (devserver/MessageQueue.h): queue URLs of the sample content are
+    // queueURL() = baseURL() + "/queue"; messages accepted so far, oldest first.
+    std::string queueURL() const;
+    std::vector<QueueMessage> queueMessages() const;
+    void clearQueueMessages();
+    // The queue's clock (tests hand it their manual clock); nullptr: the real one.
+    void setQueueClock(std::function<double()> now);
+    // The next n queue messages are answered 408 with the queue's "Date".
+    void refuseQueueDates(int times);
 
   private:
     struct Impl;

@@ -403,7 +403,7 @@ def main():
         user(1003, "kicked", "kicked123", "dev-token-kicked", "teacher", "赵老师",
              client_tasks=[{"key": "NEED_RE_LOGIN", "msg": "您的账号在其他设备登录，请重新登录"}]),
     ])
-    write_json(os.path.join(out, "info.json"), {"queue": queue, "switch": {"analytics": True}})
+    write_json(os.path.join(out, "info.json"), {"queue": queue, "switch": {"analytics": "on"}})
     write_json(os.path.join(out, "config.json"), {"interface_version": 1})
 
     # --- classes, students, statistics (placeholders for later routes) ------------------------

@@ -4,6 +4,7 @@
 // the app picks it by name at start ("tablet", "phone-3.5", "phone-4", "phone-4.7",
 // "phone-5.5"), tests through select()/resetForTesting().
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,16 @@ class DeviceProfile {
     const std::string& identifierForVendor() const { return vendorId_; }
     void setIdentifierForVendor(std::string id) { vendorId_ = std::move(id); }
 
+    // The cellular side: the subscriber's carrier name and the current radio access technology
+    // ("CTRadioAccessTechnologyLTE", ...); nullopt without a cellular provider or connection (the
+    // fresh profiles have neither; tests set them).
+    const std::optional<std::string>& carrierName() const { return carrierName_; }
+    void setCarrierName(std::optional<std::string> name) { carrierName_ = std::move(name); }
+    const std::optional<std::string>& radioAccessTechnology() const { return radioTechnology_; }
+    void setRadioAccessTechnology(std::optional<std::string> technology) {
+        radioTechnology_ = std::move(technology);
+    }
+
     // The screen in points, portrait (short side first), and pixels per point.
     gfx::Size portraitScreenSize() const { return portraitSize_; }
     double scale() const { return scale_; }
@@ -103,6 +114,8 @@ class DeviceProfile {
     std::string systemName_ = "iOS";
     std::string systemVersion_ = "9.3";
     std::string vendorId_;
+    std::optional<std::string> carrierName_;
+    std::optional<std::string> radioTechnology_;
     gfx::Size portraitSize_;
     double scale_ = 2;
     DeviceOrientation orientation_ = DeviceOrientation::Portrait;

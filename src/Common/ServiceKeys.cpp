@@ -39,3 +39,12 @@ std::string ServiceKeys::chatPushCertName() {
     const std::string name = key("chatPushCertName");
     return name.empty() ? "pelinor" : name;
 }
+std::string ServiceKeys::messageQueueAccessKeyId() {
+    return key("mqAccessKeyId");
+}
+std::string ServiceKeys::messageQueueAccessKeySecret() {
+    return key("mqAccessKeySecret");
+}
+std::string ServiceKeys::messageQueueHost() {
+    return key("mnsHost");
+}

@@ -17,6 +17,11 @@ class ServiceKeys {
     static std::string qqAppKey();
     static std::string speechAppId();
     static std::string webSiteUrl();
+    // The cloud message queue: access key id and secret (they sign every queued message) and the
+    // host of the account's queue endpoint.
+    static std::string messageQueueAccessKeyId();
+    static std::string messageQueueAccessKeySecret();
+    static std::string messageQueueHost();
     // The push-certificate name the chat client registers with.
     static std::string chatPushCertName();
 };

@@ -121,6 +121,7 @@ void ServerCommunicator::replaceRequest(std::shared_ptr<net::HttpRequest> reques
     // its way); a URL road call cancels it first.
     if (request_ && request_ != request) request_->clearDelegates();
     request_ = std::move(request);
+    unauthorizedEndsLogin_ = true;
 }
 
 void ServerCommunicator::requestAsynchronous_needAccessToken_requestMethod_autoStart_isJson(
@@ -275,7 +276,7 @@ void ServerCommunicator::requestFinished(net::HttpRequest& request) {
                 d->handleRequestCompletion(request);
             }
         }
-    } else if (status == 401) {
+    } else if (status == 401 && unauthorizedEndsLogin_) {
         auto d = delegate();
         handleUnauthorizedWithRequest(&request);
         if (d) d->handleRequestUnauthorized(request);
@@ -290,7 +291,7 @@ void ServerCommunicator::requestFailed(net::HttpRequest& request) {
     stopResponseTimer();
     speed_ = 0;
     hideLoadingAnimation();
-    if (request.responseStatus() == 401) {
+    if (request.responseStatus() == 401 && unauthorizedEndsLogin_) {
         auto d = delegate();
         clearEnvironment();
         handleUnauthorizedWithRequest(&request);

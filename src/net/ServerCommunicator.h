@@ -239,6 +239,18 @@ class ServerCommunicator : public std::enable_shared_from_this<ServerCommunicato
     void addTags_byCategoryId_pageId(const std::vector<std::string>& values,
                                      const std::string& courseId, const std::string& pageId);
 
+    // --- Cloud message queue
+    // ---------------------------------------------------------------------- One message posted to
+    // "<queue url less one trailing '/'>/<queue name>/messages", signed for the older (MQS) or the
+    // newer (MNS) interface. The answer reaches the delegate as any other: 2xx completion, anything
+    // else failure. A 401 here is the queue service refusing the key, not the user's login: it is
+    // an ordinary failure and logs nobody out.
+    void sendMessage_toQueue_withQueueUrl(const std::string& message, const std::string& queueName,
+                                          const std::string& queueUrl);
+    void sendMNSMessage_toQueue_withQueueUrl(const std::string& message,
+                                             const std::string& queueName,
+                                             const std::string& queueUrl);
+
     // Kept from the first version for code built against it: the API and exam base addresses.
     static std::string getBaseServerAddress();
     static std::string getExamBaseServerAddress();
@@ -291,4 +303,7 @@ class ServerCommunicator : public std::enable_shared_from_this<ServerCommunicato
     base::Value additionalInfo_;
     std::optional<std::string> waitingMessage_;
     double lastProgressTime_ = 0;
+    // False while the current request goes to a service other than the learning service, whose
+    // 401 says nothing about the user's login.
+    bool unauthorizedEndsLogin_ = true;
 };

@@ -22,6 +22,7 @@
 #include "src/net/ResourceUpdateManager.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
+#include "src/net/TrackingRequestCommunicator.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/settings/PreferenceManager.h"
 #include "src/shell/AppSwitcher.h"
@@ -74,6 +75,7 @@ void AppDelegate::registerSubsystems() {
     PLEDataCollector::registerCommonEnvironment();
     PelinorFactory::registerEditionProducts();
     StoreRequestCommunicator::registerStoreRequests();
+    TrackingRequestCommunicator::registerTrackingRequests();
     PushManager::registerAccountHooks();
     TestInfoManager::registerCollectorSources();
     StudentUser::registerCollectorSources();
@@ -124,8 +126,8 @@ void AppDelegate::startDataCollect() {
     const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
     std::optional<std::string> userIdText;
     if (!userId.isNilOrNull()) userIdText = userId.stringValue();
-    DataCollection::startWithAppkey_userId_device_hostInfo(appKey, userIdText, std::nullopt,
-                                                           getDataCollectionQueueInfo());
+    DataCollection::sharedInstance().startWithAppkey_userId_device_hostInfo(
+        appKey, userIdText, std::nullopt, getDataCollectionQueueInfo());
 }
 
 void AppDelegate::setupNotifiers() {

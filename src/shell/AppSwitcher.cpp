@@ -114,7 +114,7 @@ void AppSwitcher::doSwitchAction(int appType) {
 }
 
 void AppSwitcher::updateDataCollectionAppkey() {
-    DataCollection::updateAppkey(PLECommonTools::getAppKey());
+    DataCollection::sharedInstance().updateAppkey(PLECommonTools::getAppKey());
 }
 
 void AppSwitcher::initForTeacherVersion() {}

@@ -1,5 +1,7 @@
 #include "src/tracking/PLEDataCollectorGlobal.h"
 
+#include "base/RunLoop.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -99,7 +101,6 @@ void PLEDataCollectorGlobal::saveCommunicationTimeLagWithServerResponseDateStr(
     tm.tm_min = minute;
     tm.tm_sec = second;
     const double server = static_cast<double>(timegm(&tm));
-    const double now =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    communicationTimeLag_ = server - now;
+    // The app's clock, the one the queue requests are stamped from.
+    communicationTimeLag_ = server - base::RunLoop::main().now();
 }

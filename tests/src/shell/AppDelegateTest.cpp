@@ -80,7 +80,7 @@ TEST_F(AppDelegateTest, FirstLaunchStoresTeacherEditionAndGuideKeyAndShowsLoginO
     EXPECT_TRUE(defaults.boolForKey(AppDelegate::getNewVersionGuideKey()));
     // The collectors started with the key read before the edition was stored; the behaviour
     // collector is re-keyed by the switch.
-    EXPECT_EQ(DataCollection::appKey(), "com.pelinoredu.teacher");
+    EXPECT_EQ(DataCollection::sharedInstance().appKey(), "com.pelinoredu.teacher");
     auto home = std::dynamic_pointer_cast<TeacherHomeViewController>(rootTop(*delegate));
     ASSERT_TRUE(home);
     EXPECT_TRUE(
