@@ -13,8 +13,9 @@
 
 namespace {
 std::unique_ptr<DataCollection>& dataCollectionSlot() {
-    static std::unique_ptr<DataCollection> instance;
-    return instance;
+    // Never destroyed: at process exit the HTTP engine and the databases may already be gone.
+    static auto* instance = new std::unique_ptr<DataCollection>();
+    return *instance;
 }
 }  // namespace
 

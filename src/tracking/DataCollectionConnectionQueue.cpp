@@ -13,8 +13,9 @@
 
 namespace {
 std::unique_ptr<DataCollectionConnectionQueue>& connectionQueueSlot() {
-    static std::unique_ptr<DataCollectionConnectionQueue> instance;
-    return instance;
+    // Never destroyed: at process exit the HTTP engine and the databases may already be gone.
+    static auto* instance = new std::unique_ptr<DataCollectionConnectionQueue>();
+    return *instance;
 }
 
 std::string hostValue(const base::Value& info, const char* key, const std::string& fallback) {

@@ -11,8 +11,9 @@
 
 namespace {
 std::unique_ptr<DataCollectionDB>& dataCollectionDBSlot() {
-    static std::unique_ptr<DataCollectionDB> instance;
-    return instance;
+    // Never destroyed: at process exit the HTTP engine and the databases may already be gone.
+    static auto* instance = new std::unique_ptr<DataCollectionDB>();
+    return *instance;
 }
 
 base::Value optionalText(const std::optional<std::string>& text) {
@@ -59,6 +60,10 @@ DataCollectionDB::DataCollectionDB(std::string path) {
         return;
     }
     queue_->inDatabase([](db::Database& db) {
+        // Every event is its own commit: with the write-ahead log a commit costs no flush to
+        // disk (the log is flushed at checkpoints), and a crash of the app still loses nothing
+        // committed.
+        db.executeStatements("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
         db.executeStatements(
             "CREATE TABLE IF NOT EXISTS Event (appkey TEXT, userid TEXT, deviceid TEXT, key TEXT, "
             "time INTEGER, type TEXT, properties TEXT);"

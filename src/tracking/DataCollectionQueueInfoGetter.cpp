@@ -12,8 +12,9 @@ constexpr const char* kSwitchKey = "kIsAllowedToCollectData";
 }  // namespace
 
 DataCollectionQueueInfoGetter& DataCollectionQueueInfoGetter::sharedInstance() {
-    static DataCollectionQueueInfoGetter getter;
-    return getter;
+    // Never destroyed: at process exit the HTTP engine may already be gone.
+    static auto* getter = new DataCollectionQueueInfoGetter();
+    return *getter;
 }
 
 void DataCollectionQueueInfoGetter::getDataCollectionQueueInfo() {

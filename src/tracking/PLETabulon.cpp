@@ -12,8 +12,9 @@
 
 namespace {
 std::unique_ptr<PLETabulon>& tabulonSlot() {
-    static std::unique_ptr<PLETabulon> instance;
-    return instance;
+    // Never destroyed: at process exit the HTTP engine and the databases may already be gone.
+    static auto* instance = new std::unique_ptr<PLETabulon>();
+    return *instance;
 }
 std::mutex& tabulonSlotMutex() {
     static std::mutex m;

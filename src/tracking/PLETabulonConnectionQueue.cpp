@@ -17,8 +17,9 @@
 
 namespace {
 std::unique_ptr<PLETabulonConnectionQueue>& tabulonConnectionSlot() {
-    static std::unique_ptr<PLETabulonConnectionQueue> instance;
-    return instance;
+    // Never destroyed: at process exit the HTTP engine and the databases may already be gone.
+    static auto* instance = new std::unique_ptr<PLETabulonConnectionQueue>();
+    return *instance;
 }
 std::mutex& tabulonConnectionSlotMutex() {
     static std::mutex m;

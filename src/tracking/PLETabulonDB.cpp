@@ -14,8 +14,9 @@
 
 namespace {
 std::unique_ptr<PLETabulonDB>& tabulonDBSlot() {
-    static std::unique_ptr<PLETabulonDB> instance;
-    return instance;
+    // Never destroyed: at process exit the HTTP engine and the databases may already be gone.
+    static auto* instance = new std::unique_ptr<PLETabulonDB>();
+    return *instance;
 }
 
 base::Value segmentationColumn(const base::Value& segmentation) {
@@ -67,6 +68,10 @@ PLETabulonDB::PLETabulonDB(std::string path) {
         return;
     }
     queue_->inDatabase([](db::Database& db) {
+        // Every event is its own commit: with the write-ahead log a commit costs no flush to
+        // disk (the log is flushed at checkpoints), and a crash of the app still loses nothing
+        // committed.
+        db.executeStatements("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
         db.executeStatements(
             "CREATE TABLE IF NOT EXISTS Event (key TEXT, count INTEGER, sum REAL, timestamp REAL, "
             "segmentation TEXT);"

@@ -25,8 +25,9 @@ Status& lastStatus() {
 }  // namespace
 
 SystemLvPropertyManager& SystemLvPropertyManager::sharedInstance() {
-    static SystemLvPropertyManager manager;
-    return manager;
+    // Never destroyed: at process exit the HTTP engine may already be gone.
+    static auto* manager = new SystemLvPropertyManager();
+    return *manager;
 }
 
 std::string SystemLvPropertyManager::networkTypeOfRadioAccessTechnology(

@@ -11,6 +11,7 @@
 #include "src/rewards/UserStarsManager.h"
 #include "src/shell/TeacherHomeViewController.h"
 #include "src/stats/WordsLearningRecorder.h"
+#include "src/tracking/DataCollectionConnectionQueue.h"
 #include "testing/AlertDriver.h"
 #include "ui/NavigationController.h"
 
@@ -130,6 +131,10 @@ TEST_F(AppDelegateTest, TeacherBackgroundTaskEndsOnlyAfterBothUploadersReported)
         delegate->endBackgroundUpdateTask();
         base::RunLoop::main().runUntilIdle();  // the queues' own reports find no observer now
     }
+    // The behaviour sender holds its own task while a batch is on its way; once it is answered,
+    // no task may be left open.
+    ASSERT_TRUE(base::RunLoop::main().runUntil(
+        [] { return !DataCollectionConnectionQueue::sharedInstance().isSendingData(); }));
     EXPECT_EQ(ui::Application::sharedApplication().backgroundTaskCount(), 0u);
 }
 

@@ -39,7 +39,12 @@ inline base::Value serviceKeySettings() {
                                                   {"analyticsStudentAppKey", "student-key"},
                                                   {"wechatAppSecret", "wx-secret"},
                                                   {"qqAppKey", "qq-key"},
-                                                  {"speechAppId", "speech-id"}})}});
+                                                  {"speechAppId", "speech-id"}})},
+         // The collectors' messages go nowhere outside the machine: nothing listens there.
+         {"messageQueueDefaults",
+          base::Value::dictionary({{"behaviourQueueUrl", "http://127.0.0.1:9"},
+                                   {"eventQueueUrl", "http://127.0.0.1:9"},
+                                   {"logQueueUrl", "http://127.0.0.1:9"}})}});
 }
 
 inline void resetWorld(const std::string& device = "tablet") {

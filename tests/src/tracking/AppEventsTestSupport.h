@@ -38,7 +38,8 @@ inline std::vector<Recorded> appEvents() {
     std::vector<Recorded> list;
     auto& store = PLETabulonDB::sharedInstance();
     for (const auto& row : store.getQueue()) {
-        for (const base::Value& e : base::Json::parse(row.post).value.items())
+        const base::Value events = base::Json::parse(row.post).value;
+        for (const base::Value& e : events.items())
             list.push_back({e.get("key").stringValue(), e.get("segmentation"), "", {}});
     }
     for (const auto& stored : store.getEvents())
@@ -54,21 +55,35 @@ inline std::size_t drainedAppEvents() {
     return n;
 }
 
+// Behaviour events already packed into batches (a sign-up, a logout and every tenth event pack
+// them), then those still stored; session events are left out.
 inline std::vector<Recorded> behaviourEvents() {
     const base::Value system = SystemLvPropertyManager::sharedInstance().getSystemPropertiesDictionary();
     std::vector<Recorded> list;
-    for (const base::Value& row : DataCollectionDB::sharedInstance().getEvents()) {
-        const std::string type = row.get("type").stringValue();
-        base::Value properties = row.get("properties").copy();
+    const auto add = [&](const std::string& key, const std::string& type, base::Value properties,
+                         const base::Value& userId) {
+        if (type.find("session") != std::string::npos) return;
         const bool counted = type == "track" || type == "track_signup";
-        for (const std::string& key : system.keys()) {
-            EXPECT_EQ(properties.has(key), counted) << row.get("key").stringValue() << " " << key;
-            if (counted) properties.remove(key);
+        properties = properties.copy();
+        for (const std::string& name : system.keys()) {
+            // The session id exists only while a session runs; the device's own properties always.
+            if (name[0] == '$') EXPECT_EQ(properties.has(name), counted) << key << " " << name;
+            if (counted) properties.remove(name);
         }
         // An event without properties of its own is stored with the system-level ones alone.
         if (properties.isDictionary() && properties.empty() && counted) properties = base::Value();
-        list.push_back({row.get("key").stringValue(), properties, type, row.get("userid")});
+        list.push_back({key, properties, type, userId});
+    };
+    auto& store = DataCollectionDB::sharedInstance();
+    for (const auto& batch : store.getQueue()) {
+        const base::Value events = base::Json::parse(batch.post).value;
+        for (const base::Value& e : events.items())
+            add(e.get("key").stringValue(), e.get("type").stringValue(), e.get("properties"),
+                e.get("user_id"));
     }
+    for (const base::Value& row : store.getEvents())
+        add(row.get("key").stringValue(), row.get("type").stringValue(), row.get("properties"),
+            row.get("userid"));
     return list;
 }
 

@@ -2,6 +2,8 @@
 // and a restart on the same store.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <regex>
 #include <set>
 
@@ -201,6 +203,9 @@ TEST_F(BehaviourPipelineTest, ARestartOnTheSameStoreSendsEveryEventExactlyOnce) 
     EXPECT_EQ(keys.size(), 15u);
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(keys.count("k" + std::to_string(i)), 1u);
     EXPECT_EQ(dc().deviceId(), device);  // the same device on every launch
+    struct stat info {};
+    ASSERT_EQ(stat(DeviceIdentifierStore::filePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(store().getEventCount(), 0);
 }
 

@@ -3,6 +3,7 @@
 // from other threads.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -277,6 +278,31 @@ TEST_F(UsageStatisticsTest, RecordingFromOtherThreadsLosesNothing) {
     std::int64_t total = 0;
     for (const auto& e : arrived("queues/event", "data")) total += e.get("count").longLongValue();
     EXPECT_EQ(total, 90);
+}
+
+TEST_F(UsageStatisticsTest, ALessonTextBecomesOneWordEventPerDistinctWord) {
+    WordStatisticManager::countWordByText_template("Apples and pears", 5);
+    EXPECT_EQ(tabulon().eventQueue().count(), 0);  // nobody saved: nothing counted
+
+    CommonInfoPersistenceManager::saveUserId(base::Value(7));
+    bool lastPage = false;
+    WordStatisticManager::setIsLastPageCheck([&] { return lastPage; });
+    WordStatisticManager::countWordByText_template("The cat saw the dog. The dog ran.", 5);
+    std::map<std::string, std::int32_t> counts;
+    for (const auto& stored : store().getEvents()) {
+        EXPECT_EQ(stored.event.segmentation.get("template").stringValue(), "5");
+        EXPECT_EQ(stored.event.segmentation.get("userId").stringValue(), "7");
+        counts[stored.event.segmentation.get("word").stringValue()] = stored.event.count;
+    }
+    EXPECT_EQ(counts.size(), store().getEvents().size());  // one event per distinct word
+    EXPECT_EQ(counts["dog"], 2);
+    EXPECT_EQ(counts["cat"], 1);
+
+    lastPage = true;  // the lesson's last page flushes after counting
+    WordStatisticManager::countWordByText_template("cat", 5);
+    drainAll();
+    EXPECT_EQ(tabulon().eventQueue().count(), 0);
+    EXPECT_EQ(arrived("queues/event", "data").size(), counts.size() + 1);
 }
 
 TEST_F(UsageStatisticsTest, CachedLearningStatisticsTakeTheWordRowsOnly) {
