@@ -130,8 +130,8 @@ void PLEDataCollector::registerCommonEnvironment() {
 
 void PLEDataCollector::record(const Text& userId, const std::string& key, const std::string& type,
                               const base::Value& properties) {
-    DataCollection::sharedInstance().recordEventWithUserId_eventKey_type_properties(userId, key, type,
-                                                                                    properties);
+    DataCollection::sharedInstance().recordEventWithUserId_eventKey_type_properties(
+        userId, key, type, properties);
 }
 
 void PLEDataCollector::recordEvent_property(const std::string& key, const base::Value& properties) {

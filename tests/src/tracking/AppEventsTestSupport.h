@@ -58,7 +58,8 @@ inline std::size_t drainedAppEvents() {
 // Behaviour events already packed into batches (a sign-up, a logout and every tenth event pack
 // them), then those still stored; session events are left out.
 inline std::vector<Recorded> behaviourEvents() {
-    const base::Value system = SystemLvPropertyManager::sharedInstance().getSystemPropertiesDictionary();
+    const base::Value system =
+        SystemLvPropertyManager::sharedInstance().getSystemPropertiesDictionary();
     std::vector<Recorded> list;
     const auto add = [&](const std::string& key, const std::string& type, base::Value properties,
                          const base::Value& userId) {
