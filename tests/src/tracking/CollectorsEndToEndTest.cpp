@@ -74,7 +74,8 @@ TEST_F(CollectorsEndToEndTest, AUsePeriodAndAPhraseArriveOnTheAccountsQueues) {
     WordStatisticManager::countPhraseInfo_template("look after", 3);
     reporter->reportStopAppEvent();  // sends what the collector holds
 
-    settle([&] { return received("queues/log").size() == 1 && received("queues/event").size() == 1; });
+    settle(
+        [&] { return received("queues/log").size() == 1 && received("queues/event").size() == 1; });
     const base::Value appEvents = received("queues/log").at(0);
     EXPECT_EQ(appEvents.get("appKey"), base::Value("com.pelinoredu.teacher"));
     const base::Value events = appEvents.get("events");
@@ -90,6 +91,37 @@ TEST_F(CollectorsEndToEndTest, AUsePeriodAndAPhraseArriveOnTheAccountsQueues) {
     ASSERT_EQ(statistics.get("data").count(), 1u);
     EXPECT_EQ(statistics.get("data").at(0).get("segmentation").get("phrase"),
               base::Value("look after"));
+}
+
+// The queue refusing a message with 401 is no end of the login: both senders stop sending, keep
+// what they hold, and the next tick delivers it.
+TEST_F(CollectorsEndToEndTest, AQueueRefusalKeepsTheLoginAndTheMessages) {
+    auto& d = base::UserDefaults::standard();
+    d.setObject_forKey(base::Value("queues/log"), "CloudLogQueueName");
+    d.setObject_forKey(base::Value(server_.queueURL()), "CloudLogQueueUrl");
+    DataCollection::sharedInstance().startWithAppkey_userId_device_hostInfo(
+        "com.pelinoredu.teacher", std::string("1001"), std::nullopt, hostInfo_);
+    PLETabulon::startForMQS("com.pelinoredu.teacher");
+    settle([] { return !DataCollectionConnectionQueue::sharedInstance().isSendingData(); });
+    server_.clearQueueMessages();
+
+    server_.setOverride("/queue/*", devserver::RouteOverride::answering(401).only(2));
+    PLEDataCollector::sharedInstance()->recordUserRegisterWithUserId(std::string("1001"));
+    EventReporter::sharedInstance()->reportStartAppEvent();
+    PLETabulon::sharedInstance().recordEventsForMQS();
+    settle([&] {
+        return server_.requestsTo("/queue/queues/log/messages").size() >= 2 &&
+               !DataCollectionConnectionQueue::sharedInstance().isSendingData() &&
+               !PLETabulonConnectionQueue::sharedInstance().isSending();
+    });
+    EXPECT_TRUE(server_.queueMessages().empty());
+    EXPECT_TRUE(alerts_.empty()) << "no signed-out alert";
+    EXPECT_EQ(unauthorizedPosts_, 0);
+    EXPECT_EQ(CommonInfoPersistenceManager::getTokenId(), "dev-token-teacher");
+
+    DataCollectionConnectionQueue::sharedInstance().tick();
+    PLETabulonConnectionQueue::sharedInstance().tickForMQS();
+    settle([&] { return received("queues/log").size() == 2; });
 }
 
 }  // namespace
