@@ -46,14 +46,12 @@ void EventReporter::resetForTesting() {
 }
 
 void EventReporter::record(const std::string& key, const base::Value& segmentation) {
-    services::CallRecord::add(
-        "PLETabulon", "recordEvent_segmentation_count",
-        base::Value::dictionary({{"key", key}, {"segmentation", segmentation}}));
+    PLETabulon::sharedInstance().recordEvent_segmentation_count(key, segmentation, 1);
 }
 
 namespace {
 void flushStatistics() {
-    services::CallRecord::add("PLETabulon", "recordEventsForMQS");
+    PLETabulon::sharedInstance().recordEventsForMQS();
 }
 }  // namespace
 

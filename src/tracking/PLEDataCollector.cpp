@@ -6,7 +6,6 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
-#include "services/CallRecord.h"
 #include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
@@ -20,6 +19,7 @@
 #include "src/storage/StudentStorageWrapper.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
+#include "src/tracking/DataCollection.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 
 namespace {
@@ -130,12 +130,8 @@ void PLEDataCollector::registerCommonEnvironment() {
 
 void PLEDataCollector::record(const Text& userId, const std::string& key, const std::string& type,
                               const base::Value& properties) {
-    services::CallRecord::add(
-        "DataCollection", "recordEventWithUserId_eventKey_type_properties",
-        base::Value::dictionary({{"userId", userId ? base::Value(*userId) : base::Value()},
-                                 {"key", key},
-                                 {"type", type},
-                                 {"properties", properties}}));
+    DataCollection::sharedInstance().recordEventWithUserId_eventKey_type_properties(
+        userId, key, type, properties);
 }
 
 void PLEDataCollector::recordEvent_property(const std::string& key, const base::Value& properties) {

@@ -41,36 +41,38 @@ class EventReporterTest : public TestWorld {
     }
 };
 
-// Use of the app needs a login; the stop repeats the start's record id and flushes whenever a
-// user is logged in.
+// Use of the app needs a login; the stop repeats the start's record id and, whenever a user is
+// logged in, drains the collector into rows for sending (a resource problem recorded first shows
+// the drain even when the stop itself is not recorded).
 TEST_F(EventReporterTest, StartAndStopOfUse) {
     struct Case {
         const char* name;
         bool token, userId, start;
         std::vector<std::string> keys;
-        int flushes;
+        bool drained;
     };
     const std::vector<Case> cases = {
-        {"logged in", true, true, true, {"startUse", "stopUse"}, 1},
-        {"no start before the stop", true, true, false, {"stopUse"}, 1},
-        {"no user id", true, false, true, {}, 1},
-        {"logged out", false, true, true, {}, 0},
+        {"logged in", true, true, true, {"resourceMonitor", "startUse", "stopUse"}, true},
+        {"no start before the stop", true, true, false, {"resourceMonitor", "stopUse"}, true},
+        {"no user id", true, false, true, {"resourceMonitor"}, true},
+        {"logged out", false, true, true, {"resourceMonitor"}, false},
     };
     for (const auto& c : cases) {
         base::resetAllForTesting();
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("alice"));
         login(c.token, c.userId);
+        reporter().reportDownloadResourceInfo(DownloadResourceInfo());
         if (c.start) reporter().reportStartAppEvent();
         reporter().reportStopAppEvent();
         EXPECT_EQ(keys(), c.keys) << c.name;
-        EXPECT_EQ(trackingtest::statisticsFlushes(), c.flushes) << c.name;
+        EXPECT_EQ(trackingtest::drainedAppEvents(), c.drained ? c.keys.size() : 0u) << c.name;
         const auto events = appEvents();
-        if (events.empty()) continue;
+        if (events.size() < 2) continue;
         // The saved id as it is stored (a number), not as text.
-        EXPECT_EQ(events.front().detail.get("userId"), base::Value(42)) << c.name;
+        EXPECT_EQ(events[1].detail.get("userId"), base::Value(42)) << c.name;
         const base::Value stopId = events.back().detail.get("recordId");
         if (c.start) {
-            EXPECT_EQ(stopId, events.front().detail.get("recordId")) << c.name;
+            EXPECT_EQ(stopId, events[1].detail.get("recordId")) << c.name;
             EXPECT_EQ(stopId, base::Value(*CommonGlobal::sharedInstance().currentAppEventId()));
         } else {
             EXPECT_TRUE(stopId.isNil()) << c.name;
@@ -96,7 +98,7 @@ TEST_F(EventReporterTest, TheSignupIsReportedOnceAndOnlyWithAUserId) {
     ASSERT_EQ(keys(), std::vector<std::string>{"signup"});
     EXPECT_EQ(appEvents()[0].detail,
               base::Value::dictionary({{"userId", 42}, {"time", 1'699'999'500.0}}));
-    EXPECT_EQ(trackingtest::statisticsFlushes(), 1);
+    EXPECT_EQ(trackingtest::drainedAppEvents(), 1u);  // sent at once
 }
 
 TEST_F(EventReporterTest, PeriodKeys) {
@@ -105,7 +107,7 @@ TEST_F(EventReporterTest, PeriodKeys) {
         std::uint64_t start, end, consume;
     };
     for (const Case c : {Case{100, 160, 60}, Case{100, 90, 0}, Case{100, 100, 0}}) {
-        services::CallRecord::clear();
+        trackingtest::clearRecorded();
         UseEvent use;
         use.setStartTime(c.start);
         use.setEndTime(c.end);
@@ -156,7 +158,7 @@ TEST_F(EventReporterTest, StudyPeriodsOfTheCourseRun) {
     EXPECT_EQ(chapter.get("consumeTime"), base::Value(12));
 
     // Another course ends the running period first.
-    services::CallRecord::clear();
+    trackingtest::clearRecorded();
     run.startRecordStudyEvent(std::string("c2"));
     run.startRecordStudyEvent(std::string("c3"));
     ASSERT_EQ(keys(), std::vector<std::string>{"courseLearn"});
@@ -169,7 +171,7 @@ TEST_F(EventReporterTest, TheTeacherCourseScreenReportsItsPeriodOnce) {
     CommonGlobal::sharedInstance().setCurrentAppEventId(std::string("use-1"));
     TeacherGlobal::sharedInstance().setCurrentCategoryId(std::string("lesson-9"));
     for (bool slidePlay : {false, true}) {
-        services::CallRecord::clear();
+        trackingtest::clearRecorded();
         auto screen = std::make_shared<TeacherPageContainerViewController>();
         screen->view();  // loads and sets up the page view
         clock->advance(65);
@@ -197,7 +199,7 @@ TEST_F(EventReporterTest, AnAnswerOfATestTemplate) {
         {std::nullopt, -1, base::Value("page-sum"), false},
     };
     for (const auto& c : cases) {
-        services::CallRecord::clear();
+        trackingtest::clearRecorded();
         auto view = std::make_shared<StudentBaseTestTemplateView>();
         view->setPageInfo(base::Value::dictionary({{"checksum", "page-sum"}}));
         view->setItemId(c.item);
@@ -215,7 +217,7 @@ TEST_F(EventReporterTest, AnAnswerOfATestTemplate) {
         EXPECT_EQ(info.has("answerContentType"), c.typeReported);
     }
     // A template without a time to tell leaves it out.
-    services::CallRecord::clear();
+    trackingtest::clearRecorded();
     AnswerResultInfo untimed;
     untimed.answerTime = -1;
     reporter().reportAnswerResultInfo(untimed);
@@ -238,7 +240,7 @@ TEST_F(EventReporterTest, ResourceProblems) {
         {"no course anywhere", std::nullopt, std::nullopt, 0, 0, base::Value()},
     };
     for (const auto& c : cases) {
-        services::CallRecord::clear();
+        trackingtest::clearRecorded();
         CommonGlobal::sharedInstance().setCurrentCourseId(c.currentCourse);
         DownloadResourceInfo info;
         info.setUserId(std::string("42"));

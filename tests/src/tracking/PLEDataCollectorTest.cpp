@@ -93,7 +93,7 @@ class PLEDataCollectorTest : public ::testing::Test {
                                    {"selectedMaterialStr", "fltrp"},
                                    {"selectedLevels", Value::array({"A1", "A2"})}})));
         }
-        services::CallRecord::clear();
+        trackingtest::clearRecorded();
     }
     static void writeUpdatable(const std::string& subpath, const Value& content) {
         const auto path = PathTools::getSandBoxUpdatableResourcePathBySubpath(subpath);
@@ -399,7 +399,7 @@ TEST_F(PLEDataCollectorTest, BasicBuilders) {
     manualClock().set(1'700'000'123.5);
     collector().startLoginCollection();
     EXPECT_EQ(PLEDataCollectorGlobal::sharedInstance().loginTime(), 1'700'000'123.5);
-    services::CallRecord::clear();
+    trackingtest::clearRecorded();
     PLEDataCollectorGlobal::sharedInstance().setRegisterUserInfoByNickname_hasAvatar(std::nullopt,
                                                                                      true);
     collector().recordUserRegisterWithUserId(std::string("3003"));
@@ -433,7 +433,7 @@ TEST_F(PLEDataCollectorTest, ALogoutIsRecordedThenAnnouncedThenForgetsTheUser) {
 TEST_F(PLEDataCollectorTest, TheLogoutStepEndsTheSessionWhateverTheSwitch) {
     PLEDataCollector::registerCommonEnvironment();
     for (bool collecting : {true, false}) {
-        services::CallRecord::clear();
+        trackingtest::clearRecorded();
         CommonGlobal::sharedInstance().setAllowToCollectDatas(collecting);
         auto& state = PLEDataCollectorGlobal::sharedInstance();
         state.setCurrentUserId(std::string("2001"));
