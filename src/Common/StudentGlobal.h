@@ -3,8 +3,13 @@
 // logged-in user's name on to CommonGlobal.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace ui {
+class View;
+}
 
 class StudentGlobal {
   public:
@@ -27,8 +32,15 @@ class StudentGlobal {
     // with the exam and rewards subsystems); nothing without one (StudentGlobal_Submit.cpp).
     void submitCachedInfo();
 
+    // The movie player view on screen, held weakly (the page owns it).
+    std::shared_ptr<ui::View> currentMoviePlayer() const { return currentMoviePlayer_.lock(); }
+    void setCurrentMoviePlayer(const std::shared_ptr<ui::View>& player) {
+        currentMoviePlayer_ = player;
+    }
+
   private:
     StudentGlobal() = default;
+    std::weak_ptr<ui::View> currentMoviePlayer_;
     std::int64_t studyType_ = 0;
     bool needShowRecommendCoursesTips_ = true;
 };
