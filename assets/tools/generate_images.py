@@ -244,6 +244,7 @@ LOOKS.update({"player_button": look_player_button, "corners": look_corners, "pla
               "starfish": look_starfish, "wave": look_wave, "rounded_bar": look_rounded_bar})
 
 
+
 def main():
     with open(os.path.join(IMAGES, "manifest.json"), encoding="utf-8") as f:
         manifest = json.load(f)
