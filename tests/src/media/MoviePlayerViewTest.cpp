@@ -79,6 +79,38 @@ TEST_F(MoviePlayerViewTest, TheDownloadedVideoPlaysItsClipIntoTheViewsLayer) {
     // Nothing was missing.
     EXPECT_TRUE(resourceReports().empty());
     EXPECT_TRUE(usageEvents().empty());
+
+    // A page with a sound track shows the video's player transparent over the page.
+    auto overPage = make(base::Value::dictionary({{"video", video}, {"audio", "x"}}));
+    EXPECT_EQ(overPage->player()->view()->backgroundColor(), gfx::Color::clear());
+    EXPECT_EQ(overPage->player()->backgroundView()->backgroundColor(), gfx::Color::clear());
+    EXPECT_NE(
+        make(base::Value::dictionary({{"video", video}}))->player()->view()->backgroundColor(),
+        gfx::Color::clear());
+}
+
+TEST_F(MoviePlayerViewTest, ChangingTheContentKeepsThePlayerAndSkipsMissingVideos) {
+    const std::string video = downloadedVideo();
+    const std::string other = "00112233445566778899aabbccddeeff";
+    ASSERT_TRUE(
+        base::FileManager::createDirectory(base::deletingLastPathComponent(resourcePath(other))));
+    ASSERT_TRUE(
+        base::FileManager::copy(resourcePath(video) + ".mp4", resourcePath(other) + ".mp4"));
+    auto view = make(base::Value::dictionary({{"video", video}, {"start", 1}}));
+    auto player = view->player();
+    run(0.5);
+    int began = 0;
+    view->setMovieDidBegan([&] { ++began; });
+
+    view->changeContentWithResourseId(base::Value("ffeeddccbbaa99887766554433221100"));
+    EXPECT_EQ(player->contentURL(), resourcePath(video) + ".mp4");
+    EXPECT_EQ(player->playbackState(), media::MoviePlaybackState::Playing);
+
+    view->changeContentWithResourseId(base::Value(other));
+    EXPECT_EQ(view->player(), player);
+    EXPECT_EQ(player->contentURL(), resourcePath(other) + ".mp4");
+    EXPECT_EQ(player->playbackState(), media::MoviePlaybackState::Stopped);
+    EXPECT_EQ(began, 0);  // not started
 }
 
 TEST_F(MoviePlayerViewTest, MissingStoredAndBrokenVideosAreReportedAsWhatTheyAre) {
@@ -87,7 +119,8 @@ TEST_F(MoviePlayerViewTest, MissingStoredAndBrokenVideosAreReportedAsWhatTheyAre
     download({video, damaged});
     // The video kept only as the stored resource, without its suffix.
     const std::string bare = "00112233445566778899aabbccddeeff";
-    ASSERT_TRUE(base::FileManager::createDirectory(base::deletingLastPathComponent(resourcePath(bare))));
+    ASSERT_TRUE(
+        base::FileManager::createDirectory(base::deletingLastPathComponent(resourcePath(bare))));
     ASSERT_TRUE(base::FileManager::copy(resourcePath(video) + ".mp4", resourcePath(bare)));
     // A stored "resource" that cannot be read as a file.
     const std::string unreadable = "aabbccddeeff00112233445566778899";
@@ -99,8 +132,8 @@ TEST_F(MoviePlayerViewTest, MissingStoredAndBrokenVideosAreReportedAsWhatTheyAre
         base::Value id;
         bool player;
         bool frames;
-        const char* event;   // usage event, "" for none
-        int result;          // of the report, 0 for none
+        const char* event;  // usage event, "" for none
+        int result;         // of the report, 0 for none
         bool copyMade;
     };
     const Case cases[] = {
@@ -163,7 +196,8 @@ TEST_F(MoviePlayerViewTest, OnlyItsOwnPlayerMovesItsCountersClipAndDuration) {
     // The student edition, whose collector notes video time, keeps resources apart.
     const std::string teacherCopy = resourcePath(video) + ".mp4";
     base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-    ASSERT_TRUE(base::FileManager::createDirectory(base::deletingLastPathComponent(resourcePath(video))));
+    ASSERT_TRUE(
+        base::FileManager::createDirectory(base::deletingLastPathComponent(resourcePath(video))));
     ASSERT_TRUE(base::FileManager::copy(teacherCopy, resourcePath(video) + ".mp4"));
     auto mine = make(base::Value::dictionary({{"video", video}, {"start", 1}, {"end", 3}}), false);
     auto other = make(base::Value::dictionary({{"video", video}}), false);
@@ -244,6 +278,11 @@ TEST_F(MoviePlayerViewTest, QuestionsToATeacherAndChatErrorsResumeOnlyWhatTheyIn
         EXPECT_EQ(view->player()->playbackState(), c.after);
         EXPECT_FALSE(view->isPlayingWhenSendToTeacher());
     }
+    // The teacher edition keeps no video playing time; without collection there is no collector.
+    ASSERT_TRUE(PLEDataCollector::sharedInstance());
+    EXPECT_EQ(PLEDataCollector::sharedInstance()->viewedDuration(), 0);
+    CommonGlobal::sharedInstance().setAllowToCollectDatas(false);
+    EXPECT_FALSE(PLEDataCollector::sharedInstance());
     // "StopVideo" stops every video; the views that are gone hear nothing any more.
     auto view = make(base::Value::dictionary({{"video", video}}));
     auto kept = view->player();
@@ -261,9 +300,8 @@ TEST_F(MoviePlayerViewTest, QuestionsToATeacherAndChatErrorsResumeOnlyWhatTheyIn
 TEST_F(MoviePlayerViewTest, FullScreenCanBeForbiddenAndAllowedAndPageSwipesFollowIt) {
     const std::string video = downloadedVideo();
     std::vector<std::shared_ptr<ui::View>> swiped;
-    MoviePlayerView::setAddSwipeGestureHook([&](const std::shared_ptr<ui::View>& v) {
-        swiped.push_back(v);
-    });
+    MoviePlayerView::setAddSwipeGestureHook(
+        [&](const std::shared_ptr<ui::View>& v) { swiped.push_back(v); });
     auto view = make(base::Value::dictionary({{"video", video}}));
     window_->addSubview(view);
     auto button = std::dynamic_pointer_cast<ui::Button>(
