@@ -33,8 +33,8 @@ std::shared_ptr<MoviePlayerView> FullScreenMoviePlayerHelper::createFullScreenMo
     center.post("MsgHideCourseVCNavigationBar");
     center.post("HideProgressLine");
 
-    moviePlayer_ = MoviePlayerView::createWithFrame_withInfo_autoplay_showControl(
-        videoFrame_, info, true, true);
+    moviePlayer_ = MoviePlayerView::createWithFrame_withInfo_autoplay_showControl(videoFrame_, info,
+                                                                                  true, true);
     // Only this page's player leaving full screen concerns the page.
     center.removeObserver(this);
     if (moviePlayer_->player()) {

@@ -180,7 +180,7 @@ void MoviePlayerView::addPlayObserver() {
     std::weak_ptr<MoviePlayerView> weak = sharedAs<MoviePlayerView>();
     const base::Value sender(player_);
     auto on = [&center, weak, this](const char* name, std::function<void(MoviePlayerView&)> act,
-                                     base::Value from = {}) {
+                                    base::Value from = {}) {
         center.addObserver(
             this, name,
             [weak, act = std::move(act)](const base::Notification&) {
@@ -189,8 +189,9 @@ void MoviePlayerView::addPlayObserver() {
             std::move(from));
     };
     on(mpv::kStopVideo, [](MoviePlayerView& v) { v.stop(); });
-    on(mpv::Player::kPlaybackDidFinishNotification, [](MoviePlayerView& v) { v.setPlaybackTime(); },
-       sender);
+    on(
+        mpv::Player::kPlaybackDidFinishNotification,
+        [](MoviePlayerView& v) { v.setPlaybackTime(); }, sender);
     // Only a video the question interrupted starts again when the chat's sound fails; one the
     // learner paused stays paused.
     on(mpv::kChatAudioUnknownError, [](MoviePlayerView& v) {
@@ -211,8 +212,8 @@ void MoviePlayerView::addPlayObserver() {
             v.player_->play();
         v.isPlayingWhenSendToTeacher_ = false;
     });
-    for (const char* name :
-         {mpv::Player::kWillEnterFullscreenNotification, mpv::Player::kDidEnterFullscreenNotification}) {
+    for (const char* name : {mpv::Player::kWillEnterFullscreenNotification,
+                             mpv::Player::kDidEnterFullscreenNotification}) {
         on(
             name,
             [weak](MoviePlayerView&) {
@@ -255,7 +256,8 @@ void MoviePlayerView::playerPlayStateDidChange(const base::Notification&) {
             break;
         case media::MoviePlaybackState::Paused:
             ++pausedTimes_;
-            if (auto collector = PLEDataCollector::sharedInstance()) collector->recordMoviePauseDate();
+            if (auto collector = PLEDataCollector::sharedInstance())
+                collector->recordMoviePauseDate();
             break;
         case media::MoviePlaybackState::Stopped:
         case media::MoviePlaybackState::Interrupted:
@@ -303,13 +305,17 @@ void MoviePlayerView::setFullScreenWithAnimation() {
     if (player_) player_->setFullscreen(true, true);
 }
 
-void MoviePlayerView::setSmallScreen() { setSmallScreenWithAnimated(false); }
+void MoviePlayerView::setSmallScreen() {
+    setSmallScreenWithAnimated(false);
+}
 
 void MoviePlayerView::setSmallScreenWithAnimated(bool animated) {
     if (player_) player_->setFullscreen(false, animated);
 }
 
-bool MoviePlayerView::isFullScreen() const { return player_ && player_->isFullscreen(); }
+bool MoviePlayerView::isFullScreen() const {
+    return player_ && player_->isFullscreen();
+}
 
 void MoviePlayerView::setCanFullScreen() {
     if (player_) setFullScreenEnabled_superView(true, player_->view());
@@ -345,7 +351,8 @@ void MoviePlayerView::setFullScreenEnabled_superView(bool enabled,
 void MoviePlayerView::walkFullScreenEnabled(bool enabled, const std::shared_ptr<ui::View>& view) {
     for (const auto& subview : view->subviews()) {
         auto button = std::dynamic_pointer_cast<ui::Button>(subview);
-        if (button && button->frame().width() == media::MoviePlayerController::kFullScreenButtonSize) {
+        if (button &&
+            button->frame().width() == media::MoviePlayerController::kFullScreenButtonSize) {
             button->setHidden(!enabled);
             button->setAlpha(enabled ? 1 : 0);
             button->setUserInteractionEnabled(enabled);
@@ -373,4 +380,6 @@ double MoviePlayerView::getCurrentPlaybackTime() const {
     return player_ ? player_->currentPlaybackTime() : 0;
 }
 
-double MoviePlayerView::getVideoTotalDuration() const { return player_ ? player_->duration() : 0; }
+double MoviePlayerView::getVideoTotalDuration() const {
+    return player_ ? player_->duration() : 0;
+}

@@ -69,7 +69,8 @@ class MoviePlayerView : public ui::View, public ui::GestureRecognizerDelegate {
     bool isFullScreen() const;
     void setCanFullScreen();
     void setCannotFullScreen();
-    // The full-screen button (15 points wide) and the pinch, on or off, over the tree of `superView`.
+    // The full-screen button (15 points wide) and the pinch, on or off, over the tree of
+    // `superView`.
     void setFullScreenEnabled_superView(bool enabled, const std::shared_ptr<ui::View>& superView);
     void resize(const gfx::Rect& frame);
 

@@ -139,7 +139,8 @@ std::shared_ptr<AudioPlayerInfo> PelinorAudioPlayer::getAudioPlayerInfoByType(st
             const bool pad = DeviceTools::isPad();
             info->playButtonImageName =
                 pad ? "audio-black-pause.png" : "audio-black-pause_iPhone.png";
-            info->pauseButtonImageName = pad ? "audio-black-play.png" : "audio-black-play_iPhone.png";
+            info->pauseButtonImageName =
+                pad ? "audio-black-play.png" : "audio-black-play_iPhone.png";
             info->thumbNormolImageName = "audio-yellow-line.png";
             break;
         }
@@ -161,13 +162,16 @@ PelinorAudioPlayer::PelinorAudioPlayer(const gfx::Rect& frame, std::string audio
                                        std::shared_ptr<AudioPlayerInfo> decorateInfo)
     : ui::View(frame), audioId_(std::move(audioId)), decorateInfo_(std::move(decorateInfo)) {}
 
-PelinorAudioPlayer::~PelinorAudioPlayer() { clear(); }
+PelinorAudioPlayer::~PelinorAudioPlayer() {
+    clear();
+}
 
 void PelinorAudioPlayer::setUp() {
     auto self = sharedAs<PelinorAudioPlayer>();
     const bool decorated = decorateInfo_ != nullptr;
     loop_ = false;
-    playButtonImageName_ = decorated ? decorateInfo_->playButtonImageName : "black-pause-button.png";
+    playButtonImageName_ =
+        decorated ? decorateInfo_->playButtonImageName : "black-pause-button.png";
     pauseButtonImageName_ =
         decorated ? decorateInfo_->pauseButtonImageName : "black-play-button.png";
 
@@ -211,14 +215,13 @@ void PelinorAudioPlayer::setUp() {
         const gfx::Font font = gfx::Font::systemFont(12);
         // Phones of the student edition have so little room that the time overlaps the button's
         // transparent margin.
-        const double gap =
-            PLECommonTools::isTeacherVersion() || DeviceTools::isPad() ? 5 : -5;
-        currentTimeLabel_ = ui::Label::create(
-            gfx::Rect(playButton_->frame().maxX() + gap, (height - pap::kLabelHeight) / 2,
-                      pap::kLabelWidth, pap::kLabelHeight));
-        restTimeLabel_ = ui::Label::create(gfx::Rect(width - pap::kLabelWidth,
-                                                     (height - pap::kLabelHeight) / 2,
-                                                     pap::kLabelWidth, pap::kLabelHeight));
+        const double gap = PLECommonTools::isTeacherVersion() || DeviceTools::isPad() ? 5 : -5;
+        currentTimeLabel_ = ui::Label::create(gfx::Rect(playButton_->frame().maxX() + gap,
+                                                        (height - pap::kLabelHeight) / 2,
+                                                        pap::kLabelWidth, pap::kLabelHeight));
+        restTimeLabel_ =
+            ui::Label::create(gfx::Rect(width - pap::kLabelWidth, (height - pap::kLabelHeight) / 2,
+                                        pap::kLabelWidth, pap::kLabelHeight));
         for (const auto& label : {currentTimeLabel_, restTimeLabel_}) {
             label->setTextColor(grey);
             label->setFont(font);
@@ -241,10 +244,10 @@ void PelinorAudioPlayer::setUp() {
             sendSubviewToBack(backImageView_);
         }
         for (auto state : {ui::ControlState::Normal, ui::ControlState::Highlighted}) {
-            slider_->setMinimumTrackImage_forState(gfx::Image::imageNamed(info.minimumTrackImageName),
-                                                   state);
-            slider_->setMaximumTrackImage_forState(gfx::Image::imageNamed(info.maximumTrackImageName),
-                                                   state);
+            slider_->setMinimumTrackImage_forState(
+                gfx::Image::imageNamed(info.minimumTrackImageName), state);
+            slider_->setMaximumTrackImage_forState(
+                gfx::Image::imageNamed(info.maximumTrackImageName), state);
         }
     } else {
         slider_->setMinimumTrackTintColor(gfx::Color::black());
@@ -416,9 +419,9 @@ void PelinorAudioPlayer::updateTimeLabel() {
 
 void PelinorAudioPlayer::processSet() {
     if (audioPlayer_) {
-        audioPlayer_->setCurrentTime(initialPlaybackTime_ + slider_->value() / 100 *
-                                                                (endPlaybackTime_ -
-                                                                 initialPlaybackTime_));
+        audioPlayer_->setCurrentTime(initialPlaybackTime_ +
+                                     slider_->value() / 100 *
+                                         (endPlaybackTime_ - initialPlaybackTime_));
     }
     updateTimeLabel();
 }

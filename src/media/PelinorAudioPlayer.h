@@ -58,8 +58,7 @@ class PelinorAudioPlayer : public ui::View {
     static std::shared_ptr<PelinorAudioPlayer> createWithFrame_audioSource_decorate(
         const gfx::Rect& frame, const std::string& audioSource, bool decorate);
     static std::shared_ptr<PelinorAudioPlayer> createWithFrame_audioSource_decorate_withType(
-        const gfx::Rect& frame, const std::string& audioSource, bool decorate,
-        std::int64_t type);
+        const gfx::Rect& frame, const std::string& audioSource, bool decorate, std::int64_t type);
     static std::shared_ptr<PelinorAudioPlayer> createWithFrame_audioSource_decorateInfo(
         const gfx::Rect& frame, const std::string& audioSource,
         const std::shared_ptr<AudioPlayerInfo>& decorateInfo);

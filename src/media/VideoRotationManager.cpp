@@ -138,6 +138,7 @@ void VideoRotationManager::setHorizontalMovie(double angle) {
     player->setCenter({w / 2, h / 2});
     player->setTransform(gfx::AffineTransform::makeRotation(angle));
     base::NotificationCenter::defaultCenter().post("HideNavigationBar");
-    if (superView) PLECommonTools::resetViewFrame_frameOption_value(superView, vrm::kHeightOption, h);
+    if (superView)
+        PLECommonTools::resetViewFrame_frameOption_value(superView, vrm::kHeightOption, h);
     player->setCannotFullScreen();
 }

@@ -26,7 +26,9 @@ std::shared_ptr<PLEDataCollector> PLEDataCollector::sharedInstance() {
     return collector;
 }
 
-void PLEDataCollector::resetForTesting() { ple_data_collector_movie::slot().reset(); }
+void PLEDataCollector::resetForTesting() {
+    ple_data_collector_movie::slot().reset();
+}
 
 void PLEDataCollector::recordMovieBeginPlayDate() {
     if (!PLECommonTools::isStudentVersion()) return;

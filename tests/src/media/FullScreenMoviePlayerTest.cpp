@@ -23,9 +23,9 @@ class FullScreenMoviePlayerTest : public mediatest::MediaWorld {
         video_ = sample("video");
         download({video_});
         auto& center = base::NotificationCenter::defaultCenter();
-        for (const char* name : {"MsgHideCourseVCNavigationBar", "HideProgressLine",
-                                 "MsgShowCourseVCNavigationBar", "ShowProgressLine",
-                                 "HideNavigationBar", "ShowNavigationBar"}) {
+        for (const char* name :
+             {"MsgHideCourseVCNavigationBar", "HideProgressLine", "MsgShowCourseVCNavigationBar",
+              "ShowProgressLine", "HideNavigationBar", "ShowNavigationBar"}) {
             tokens_.push_back(center.addObserver(
                 name, [this](const base::Notification& n) { posts_.push_back(n.name); }));
         }
@@ -50,7 +50,8 @@ class FullScreenMoviePlayerTest : public mediatest::MediaWorld {
                std::abs(a.width() - b.width()) < 1e-6 && std::abs(a.height() - b.height()) < 1e-6;
     }
     static std::shared_ptr<ui::View> fullScreenButton(const MoviePlayerView& view) {
-        return view.player()->view()->viewWithTag(media::MoviePlayerController::kFullScreenButtonTag);
+        return view.player()->view()->viewWithTag(
+            media::MoviePlayerController::kFullScreenButtonTag);
     }
 
     std::string video_;
@@ -73,8 +74,8 @@ TEST_F(FullScreenMoviePlayerTest, FramesComeFromTheDeviceAndThePageView) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile);
         ASSERT_TRUE(ui::DeviceProfile::select(c.profile));
-        auto helper = FullScreenMoviePlayerHelper::createWithContainerView(
-            ui::View::create(c.container));
+        auto helper =
+            FullScreenMoviePlayerHelper::createWithContainerView(ui::View::create(c.container));
         EXPECT_EQ(helper->smallVideoFrame(), c.small);
         EXPECT_EQ(helper->videoFrame(), c.video);
     }
@@ -87,14 +88,15 @@ TEST_F(FullScreenMoviePlayerTest, ThePageVideoGoesFullScreenAfterTheTurnAndLands
     bool fullScreenAtBackward = true;
     helper->setMovieDidExitFullscrren([&] { ++exits; });
 
-    auto player = helper->createFullScreenMoviePlayerWithInfo(
-        base::Value::dictionary({{"video", video_}}));
+    auto player =
+        helper->createFullScreenMoviePlayerWithInfo(base::Value::dictionary({{"video", video_}}));
     ASSERT_TRUE(player && player->player());
     helper->setMovieDidSoughtBackward([&] {
         ++backward;
         fullScreenAtBackward = player->isFullScreen();
     });
-    EXPECT_EQ(posts_, (std::vector<std::string>{"MsgHideCourseVCNavigationBar", "HideProgressLine"}));
+    EXPECT_EQ(posts_,
+              (std::vector<std::string>{"MsgHideCourseVCNavigationBar", "HideProgressLine"}));
     EXPECT_EQ(player->superview(), page);
     EXPECT_EQ(player->frame(), helper->videoFrame());
     EXPECT_EQ(StudentGlobal::sharedInstance().currentMoviePlayer(), player);
@@ -105,7 +107,8 @@ TEST_F(FullScreenMoviePlayerTest, ThePageVideoGoesFullScreenAfterTheTurnAndLands
     helper->actionsWhenPageTransitionFinished();
     EXPECT_TRUE(player->isFullScreen());
     EXPECT_EQ(player->player()->playbackState(), media::MoviePlaybackState::Playing);
-    EXPECT_EQ(posts_, (std::vector<std::string>{"MsgShowCourseVCNavigationBar", "ShowProgressLine"}));
+    EXPECT_EQ(posts_,
+              (std::vector<std::string>{"MsgShowCourseVCNavigationBar", "ShowProgressLine"}));
     EXPECT_EQ(player->frame(), helper->smallVideoFrame());
 
     // Seeking backward leaves full screen first; the page hears of it afterwards.
@@ -138,9 +141,9 @@ TEST_F(FullScreenMoviePlayerTest, TurningTheDeviceTurnsTheSmallVideoAndBack) {
 
     struct Step {
         int orientation;
-        bool fullScreen;       // the video is full screen when the turn comes
-        double angle;          // NAN: unchanged (no turn)
-        const char* post;      // what the turn posts at once, "" for nothing
+        bool fullScreen;   // the video is full screen when the turn comes
+        double angle;      // NAN: unchanged (no turn)
+        const char* post;  // what the turn posts at once, "" for nothing
     };
     struct Case {
         const char* name;
@@ -166,7 +169,8 @@ TEST_F(FullScreenMoviePlayerTest, TurningTheDeviceTurnsTheSmallVideoAndBack) {
          {{2, false, nan, ""}, {5, false, nan, ""}, {0, false, nan, ""}}},
         {"made lying left: left is no news until another turn",
          ui::DeviceOrientation::LandscapeLeft,
-         {{3, false, nan, ""}, {1, false, 0, "ShowNavigationBar"},
+         {{3, false, nan, ""},
+          {1, false, 0, "ShowNavigationBar"},
           {3, false, M_PI / 2, "HideNavigationBar"}}},
     };
     for (const auto& c : cases) {

@@ -39,11 +39,11 @@ TEST_F(PelinorAudioPlayerTest, ClipsOfThePageRecordPlayPauseAndLoopOnTheClock) {
         const char* name;
         base::Value start, end;
         bool loop;
-        double expectedEnd;      // the clip end the player keeps
-        double runTo;            // seconds after play
-        bool playingAfter;       // at runTo
-        double positionAfter;    // at runTo
-        int finishedBlocks;      // audioDidFinished runs by then
+        double expectedEnd;    // the clip end the player keeps
+        double runTo;          // seconds after play
+        bool playingAfter;     // at runTo
+        double positionAfter;  // at runTo
+        int finishedBlocks;    // audioDidFinished runs by then
     };
     const Case cases[] = {
         {"clip 5..12 pauses at its end and waits at its start", 5, 12, false, 12, 7.15, false, 5,
@@ -51,8 +51,7 @@ TEST_F(PelinorAudioPlayerTest, ClipsOfThePageRecordPlayPauseAndLoopOnTheClock) {
         {"clip 5..12 with loop plays on from its start", 5, 12, true, 12, 7.35, true, 5.25, 0},
         {"no end plays to the sound's end", 2, {}, false, 20, 18.05, false, 2, 1},
         {"an end of 0 means the sound's end", {}, 0, false, 20, 10, true, 10, 0},
-        {"loop without clip starts again at the sound's end", {}, {}, true, 20, 20.5, true, 0.5,
-         1},
+        {"loop without clip starts again at the sound's end", {}, {}, true, 20, 20.5, true, 0.5, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +118,8 @@ TEST_F(PelinorAudioPlayerTest, DraggingTheSliderMovesWithinTheClipAndTheLabelsFo
     for (int i = 0; i < 3; ++i) EXPECT_EQ(PelinorAudioPlayer::getTimeFrom(seconds[i]), expect[i]);
 }
 
-TEST_F(PelinorAudioPlayerTest, AQuestionToATeacherPausesOnlyWhatPlaysAndTheChatErrorRestartsOnlyThat) {
+TEST_F(PelinorAudioPlayerTest,
+       AQuestionToATeacherPausesOnlyWhatPlaysAndTheChatErrorRestartsOnlyThat) {
     storeTone(kSoundId, 30);
     struct Case {
         const char* name;
@@ -177,10 +177,9 @@ TEST_F(PelinorAudioPlayerTest, SoundsThatCannotBeReadLeaveAQuietPlayerAndMissing
         {"the service's voice", base::Value::dictionary({{"audio", voice}}), true, true},
         {"only the \".mp3\" copy is stored",
          base::Value::dictionary({{"audio", "00112233445566778899aabbccddeeff"}}), true, true},
-        {"the service's damaged sound", base::Value::dictionary({{"audio", damaged}}), true,
-         false},
-        {"never downloaded", base::Value::dictionary({{"audio", "ffeeddccbbaa99887766554433221100"}}),
-         true, false},
+        {"the service's damaged sound", base::Value::dictionary({{"audio", damaged}}), true, false},
+        {"never downloaded",
+         base::Value::dictionary({{"audio", "ffeeddccbbaa99887766554433221100"}}), true, false},
         {"not a resource id", base::Value::dictionary({{"audio", "../../Preferences/x"}}), true,
          false},
         {"no sound in the record", base::Value::dictionary({{"text", "Listen."}}), false, false},
