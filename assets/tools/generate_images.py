@@ -131,7 +131,132 @@ def look_server(w, h, look):
     return shade
 
 
-LOOKS = {"fill": look_fill, "chevron": look_chevron, "fish": look_fish, "server": look_server}
+def point_in_polygon(x, y, pts):
+    inside = False
+    j = len(pts) - 1
+    for i in range(len(pts)):
+        xi, yi = pts[i]
+        xj, yj = pts[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return inside
+
+
+def look_star(w, h, look):
+    """A five-pointed star with an outline, for the best spoken-answer verdict."""
+    fill, edge = rgba(look["fill"]), rgba(look["edge"])
+    cx, cy, r = w / 2.0, h * 0.53, min(w, h) * 0.47
+
+    def star(radius):
+        pts = []
+        for i in range(10):
+            a = -math.pi / 2 + i * math.pi / 5
+            rr = radius if i % 2 == 0 else radius * 0.45
+            pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+        return pts
+
+    outer, inner = star(r), star(r * 0.86)
+
+    def shade(x, y):
+        if point_in_polygon(x, y, inner):
+            return fill
+        if point_in_polygon(x, y, outer):
+            return edge
+        return None
+
+    return shade
+
+
+def look_check(w, h, look):
+    """A filled disc with a white tick, for a good spoken answer."""
+    disc, tick, edge = rgba(look["disc"]), rgba(look.get("tick", "#FFFFFF")), rgba(look["edge"])
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * 0.47
+    half = min(w, h) * 0.055
+    a, b, c = (w * 0.28, h * 0.52), (w * 0.44, h * 0.68), (w * 0.74, h * 0.34)
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d > r:
+            return None
+        if min(seg_dist(x, y, *a, *b), seg_dist(x, y, *b, *c)) <= half:
+            return tick
+        return edge if d > r * 0.9 else disc
+
+    return shade
+
+
+def look_ring(w, h, look):
+    """A thick upright oval: the zero of a missed answer."""
+    color, edge = rgba(look["color"]), rgba(look["edge"])
+    cx, cy, rx, ry = w / 2.0, h / 2.0, w * 0.36, h * 0.46
+    t = min(w, h) * 0.16
+
+    def shade(x, y):
+        outer = ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2
+        inner = ((x - cx) / (rx - t)) ** 2 + ((y - cy) / (ry - t)) ** 2
+        if outer <= 1 and inner >= 1:
+            o2 = ((x - cx) / (rx - t * 0.15)) ** 2 + ((y - cy) / (ry - t * 0.15)) ** 2
+            i2 = ((x - cx) / (rx - t * 0.85)) ** 2 + ((y - cy) / (ry - t * 0.85)) ** 2
+            return color if o2 <= 1 and i2 >= 1 else edge
+        return None
+
+    return shade
+
+
+def look_coin(w, h, look):
+    """A gold coin: a rim, a face and an inner ring."""
+    face, rim = rgba(look["face"]), rgba(look["rim"])
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * 0.48
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d > r:
+            return None
+        if d > r * 0.84 or abs(d - r * 0.6) < r * 0.06:
+            return rim
+        return face
+
+    return shade
+
+
+def look_mic(w, h, look):
+    """A solid microphone; `level` (0 to 1) fills its head from the bottom with the level colour."""
+    body, fill = rgba(look["body"]), rgba(look.get("fill", "#F5A623"))
+    level = look.get("level", 0.0)
+    cx = w / 2.0
+    hw, top, bottom = w * 0.2, h * 0.08, h * 0.6  # the capsule
+    stroke = w * 0.045
+
+    def shade(x, y):
+        # Capsule: a rectangle with round ends.
+        cy_top, cy_bottom = top + hw, bottom - hw
+        yy = min(max(y, cy_top), cy_bottom)
+        d = math.hypot(x - cx, y - yy)
+        if d <= hw:
+            inner = d <= hw - stroke
+            if inner and level > 0 and y >= bottom - stroke - (bottom - top - 2 * stroke) * level:
+                return fill
+            return body
+        # The cradle: a U around the lower half of the capsule.
+        cr = hw + w * 0.09
+        if y >= cy_bottom and abs(math.hypot(x - cx, y - cy_bottom) - cr) <= stroke:
+            return body
+        if cy_bottom - h * 0.08 <= y < cy_bottom and abs(abs(x - cx) - cr) <= stroke:
+            return body
+        # Stem and base.
+        if cy_bottom + cr <= y <= h * 0.86 and abs(x - cx) <= stroke:
+            return body
+        if abs(y - h * 0.88) <= stroke and abs(x - cx) <= w * 0.2:
+            return body
+        return None
+
+    return shade
+
+
+LOOKS = {"fill": look_fill, "chevron": look_chevron, "fish": look_fish, "server": look_server,
+         "star": look_star, "check": look_check, "ring": look_ring, "coin": look_coin,
+         "mic": look_mic}
 
 
 # --- The audio player's pictures: round play/pause/stop buttons, slider thumbs and tracks. ---
@@ -246,9 +371,13 @@ LOOKS.update({"player_button": look_player_button, "corners": look_corners, "pla
 
 
 def main():
+    import sys
+    only = set(sys.argv[1:])  # names to write; all when none are given
     with open(os.path.join(IMAGES, "manifest.json"), encoding="utf-8") as f:
         manifest = json.load(f)
     for entry in manifest["images"]:
+        if only and entry["name"] not in only:
+            continue
         w, h = entry["size"]
         look = entry["look"]
         pixels = render(w, h, LOOKS[look["kind"]](w, h, look))

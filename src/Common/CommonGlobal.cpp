@@ -13,8 +13,8 @@
 
 namespace {
 
-std::mutex instanceMutex;
-std::unique_ptr<CommonGlobal> instance;
+std::mutex commonGlobalMutex;
+std::unique_ptr<CommonGlobal> commonGlobalInstance;
 
 // A role's user name from the deployment settings; "" when unset.
 std::string roleName(std::string_view role) {
@@ -34,14 +34,14 @@ std::optional<std::string> versionId(std::int64_t catalogId, std::string_view su
 }  // namespace
 
 CommonGlobal& CommonGlobal::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance.reset(new CommonGlobal());
-    return *instance;
+    std::lock_guard lock(commonGlobalMutex);
+    if (!commonGlobalInstance) commonGlobalInstance.reset(new CommonGlobal());
+    return *commonGlobalInstance;
 }
 
 void CommonGlobal::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(commonGlobalMutex);
+    commonGlobalInstance.reset();
 }
 static const base::TestResetRegistration commonGlobalReset("CommonGlobal", base::ResetLayer::App,
                                                            [] { CommonGlobal::resetForTesting(); });

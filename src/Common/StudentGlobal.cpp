@@ -7,19 +7,19 @@
 #include "src/Common/CommonGlobal.h"
 
 namespace {
-std::mutex instanceMutex;
-std::unique_ptr<StudentGlobal> instance;
+std::mutex studentGlobalMutex;
+std::unique_ptr<StudentGlobal> studentGlobalInstance;
 }  // namespace
 
 StudentGlobal& StudentGlobal::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance.reset(new StudentGlobal());
-    return *instance;
+    std::lock_guard lock(studentGlobalMutex);
+    if (!studentGlobalInstance) studentGlobalInstance.reset(new StudentGlobal());
+    return *studentGlobalInstance;
 }
 
 void StudentGlobal::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(studentGlobalMutex);
+    studentGlobalInstance.reset();
 }
 static const base::TestResetRegistration studentGlobalReset("StudentGlobal", base::ResetLayer::App,
                                                             [] {

@@ -1,6 +1,7 @@
 #pragma once
 // StudentGlobal: the student edition's app-wide state beside CommonGlobal. So far it passes the
-// logged-in user's name on to CommonGlobal.
+// logged-in user's name on to CommonGlobal, holds the current student's record and the study
+// mode the page engine chose.
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,8 @@
 namespace ui {
 class View;
 }
+
+class StudentUser;
 
 class StudentGlobal {
   public:
@@ -37,9 +40,18 @@ class StudentGlobal {
     // with the exam and rewards subsystems); nothing without one (StudentGlobal_Submit.cpp).
     void submitCachedInfo();
 
+    // The logged-in student (none before the user is loaded).
+    const std::shared_ptr<StudentUser>& currentUser() const { return currentUser_; }
+    void setCurrentUser(std::shared_ptr<StudentUser> v) { currentUser_ = std::move(v); }
+    // The study mode the page engine chose: "朗读模式" (reading aloud) or "背诵模式" (reciting).
+    const std::optional<std::string>& studyMode() const { return studyMode_; }
+    void setStudyMode(std::optional<std::string> v) { studyMode_ = std::move(v); }
+
   private:
     StudentGlobal() = default;
     std::int64_t studyType_ = 0;
     std::weak_ptr<ui::View> currentMoviePlayer_;
     bool needShowRecommendCoursesTips_ = true;
+    std::shared_ptr<StudentUser> currentUser_;
+    std::optional<std::string> studyMode_;
 };

@@ -7,19 +7,19 @@
 #include "src/Common/CommonGlobal.h"
 
 namespace {
-std::mutex instanceMutex;
-std::unique_ptr<TeacherGlobal> instance;
+std::mutex teacherGlobalMutex;
+std::unique_ptr<TeacherGlobal> teacherGlobalInstance;
 }  // namespace
 
 TeacherGlobal& TeacherGlobal::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance.reset(new TeacherGlobal());
-    return *instance;
+    std::lock_guard lock(teacherGlobalMutex);
+    if (!teacherGlobalInstance) teacherGlobalInstance.reset(new TeacherGlobal());
+    return *teacherGlobalInstance;
 }
 
 void TeacherGlobal::resetForTesting() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(teacherGlobalMutex);
+    teacherGlobalInstance.reset();
 }
 static const base::TestResetRegistration teacherGlobalReset("TeacherGlobal", base::ResetLayer::App,
                                                             [] {

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Writes the bundle sounds the app plays by name into assets/sounds/: the spoken praise words
+# (espeak-ng), the start and end prompts of a recording, the right and wrong answer sounds, the
+# drum and the keyboard click (sox synthesis). MP3 files are encoded with lame. The output is
+# committed; run this again only to change a sound: assets/tools/generate_sounds.sh
+set -euo pipefail
+
+HERE="$(cd "$(dirname "$0")" && pwd)"
+OUT="$HERE/../sounds"
+TMP="$(mktemp -d)"
+trap 'rm -rf "$TMP"' EXIT
+mkdir -p "$OUT"
+
+to_mp3() {  # wav file, output name
+  lame --quiet --preset voice -m m "$1" "$OUT/$2"
+  echo "wrote $2"
+}
+
+say() {  # text, output name
+  espeak-ng -v en-us -s 150 -w "$TMP/raw.wav" "$1"
+  sox "$TMP/raw.wav" -r 22050 -c 1 -b 16 "$TMP/word.wav" silence 1 0.01 1% reverse silence 1 0.01 1% reverse pad 0.05 0.1
+  to_mp3 "$TMP/word.wav" "$2"
+}
+
+# Praise words: the perfect list and the great list.
+for word in "Awesome" "Excellent" "Fantastic" "Perfect" "Splendid" "Wonderful" "You are the bomb" \
+            "Beautiful" "Decent" "Good job" "Good" "Great" "Pretty good" "Well done"; do
+  say "$word!" "$word.mp3"
+done
+
+# Recording prompts: a rising and a falling pair of short beeps.
+sox -n -r 22050 -c 1 -b 16 "$TMP/start.wav" synth 0.09 sine 660 fade 0.005 0.09 0.02 : synth 0.12 sine 990 fade 0.005 0.12 0.03
+to_mp3 "$TMP/start.wav" "speaking_start.mp3"
+sox -n -r 22050 -c 1 -b 16 "$TMP/end.wav" synth 0.09 sine 990 fade 0.005 0.09 0.02 : synth 0.12 sine 660 fade 0.005 0.12 0.03
+to_mp3 "$TMP/end.wav" "speaking_end.mp3"
+
+# Answer sounds: a bright major arpeggio for right, a low buzz for wrong.
+sox -n -r 22050 -c 1 -b 16 "$TMP/right.wav" synth 0.1 sine 784 fade 0.005 0.1 0.02 : synth 0.1 sine 988 fade 0.005 0.1 0.02 : synth 0.25 sine 1175 fade 0.005 0.25 0.15 vol 0.7
+to_mp3 "$TMP/right.wav" "wordTestRight.mp3"
+sox -n -r 22050 -c 1 -b 16 "$TMP/wrong.wav" synth 0.35 square 140 fade 0.005 0.35 0.1 vol 0.4
+to_mp3 "$TMP/wrong.wav" "wordTestWrong.mp3"
+
+# A drum hit: a falling low sine with a fast decay, plus a little noise.
+sox -n -r 22050 -c 1 -b 16 "$OUT/drum.wav" synth 0.35 sine 120-45 synth 0.35 pinknoise mix fade 0.002 0.35 0.3 vol 0.8
+echo "wrote drum.wav"
+
+# The keyboard click.
+sox -n -r 22050 -c 1 -b 16 "$OUT/Tock.aiff" synth 0.03 sine 1800 fade 0 0.03 0.028 vol 0.6
+echo "wrote Tock.aiff"

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "CommonTestWorld.h"
+#include "base/RunLoop.h"
+#include "gfx/Animation.h"
+#include "gfx/Layer.h"
+#include "src/Common/AutoRemoveMessageView.h"
+#include "src/Common/ControlsPrepareAnimationInfo.h"
+#include "src/Common/PelinorAnimator.h"
+#include "testing/TestWorld.h"
+#include "testing/UIDriver.h"
+#include "ui/Label.h"
+#include "ui/Window.h"
+
+namespace {
+
+class AnimatorAndMessageTest : public TestWorld {
+  protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        commontest::resetWorld(1);
+        window = ui::Window::create();
+        window->makeKeyAndVisible();
+        parent = ui::View::create(gfx::Rect(0, 0, 800, 600));
+        window->addSubview(parent);
+    }
+    void run(double seconds) { base::RunLoop::main().runFor(seconds); }
+    std::shared_ptr<ui::View> box(gfx::Rect frame = gfx::Rect(100, 300, 40, 40)) {
+        auto view = ui::View::create(frame);
+        parent->addSubview(view);
+        return view;
+    }
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::View> parent;
+};
+
+TEST_F(AnimatorAndMessageTest, JumpBouncesWithHalvingHeightAndEndsAfterPointFourPerJump) {
+    auto view = box();
+    const gfx::Point start = view->center();
+    int done = 0;
+    PelinorAnimator::jump_withOffset_jumpTimes_completion(view, 40, 3, [&] { ++done; });
+    struct Step {
+        double at;  // seconds since the call
+        double rise;
+    };
+    const std::vector<Step> steps = {{0.1, 40}, {0.3, 0}, {0.5, 20}, {0.7, 0}, {0.9, 10}, {1.1, 0}};
+    double now = 0;
+    for (const auto& s : steps) {
+        run(s.at - now);
+        now = s.at;
+        EXPECT_DOUBLE_EQ(start.y - view->center().y, s.rise) << "at " << s.at;
+        EXPECT_EQ(done, 0);
+    }
+    run(0.11);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(view->center(), start);
+
+    PelinorAnimator::jump_withOffset_jumpTimes_completion(view, 40, 0, [&] { ++done; });
+    EXPECT_EQ(done, 2) << "no jumps: the completion runs at once";
+    EXPECT_EQ(view->center(), start);
+}
+
+TEST_F(AnimatorAndMessageTest, PulseLeavesTheIdentityTransformAndCompletes) {
+    auto view = box();
+    view->setTransform(gfx::AffineTransform::makeRotation(0.3));
+    bool done = false;
+    PelinorAnimator::pulse_completion(view, [&] { done = true; });
+    EXPECT_NEAR(view->layer()->presentationValue("transform.scale.x").number(), 0.6, 1e-9)
+        << "starts at 0.6 scale";
+    EXPECT_NEAR(view->layer()->presentationValue("transform.rotation.z").number(), 0, 1e-9)
+        << "the rotation is replaced";
+    run(0.39);
+    EXPECT_FALSE(done);
+    run(0.02);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(view->transform(), gfx::AffineTransform());
+}
+
+TEST_F(AnimatorAndMessageTest, FlyInComesFromTheChosenEdgeOneControlAfterAnother) {
+    for (std::int64_t direction : {1, 0}) {
+        std::vector<std::shared_ptr<ControlsPrepareAnimationInfo>> controls;
+        std::vector<std::shared_ptr<ui::View>> views;
+        for (int i = 0; i < 3; ++i) {
+            auto view = box(gfx::Rect(0, 0, 60, 20));
+            auto info = std::make_shared<ControlsPrepareAnimationInfo>();
+            info->setView(view);
+            info->setTargetPostion(gfx::Point(200 + 100 * i, 100));
+            info->setParentView(parent);
+            controls.push_back(info);
+            views.push_back(view);
+        }
+        controls.insert(controls.begin() + 1, nullptr);  // skipped, but its place counts
+        PelinorAnimator::flyInFromHorizontalEdge_swipeDirection(controls, direction);
+        const std::vector<double> durations = {0.7, 1.1, 1.3};
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            const auto start = views[i]->layer()->presentationValue("position").point();
+            EXPECT_DOUBLE_EQ(start.x, direction == 1 ? -30 : 830) << direction << " " << i;
+            EXPECT_DOUBLE_EQ(start.y, 100);
+            const auto keys = views[i]->layer()->animationKeys();
+            ASSERT_FALSE(keys.empty());
+            EXPECT_NEAR(views[i]->layer()->animationForKey(keys.front())->duration(), durations[i],
+                        1e-6);
+        }
+        run(1.4);
+        for (std::size_t i = 0; i < views.size(); ++i)
+            EXPECT_EQ(views[i]->layer()->presentationValue("position").point(),
+                      gfx::Point(200 + 100 * double(i), 100));
+    }
+}
+
+TEST_F(AnimatorAndMessageTest, AppearGrowsInAtTheCentreAndDisappearRemovesBeforeTheCompletion) {
+    auto view = ui::View::create(gfx::Rect(0, 0, 100, 50));
+    PelinorAnimator::appearToCenter_withParentView_duration(view, parent, 0.5);
+    EXPECT_EQ(view->superview(), parent);
+    EXPECT_EQ(view->center(), gfx::Point(400, 300));
+    EXPECT_NEAR(view->transform().a, 1.0, 1e-9);
+    EXPECT_NEAR(view->layer()->presentationValue("transform.scale.x").number(), 0.01, 1e-6);
+
+    bool removedFirst = false;
+    PelinorAnimator::disappearToPosition_withView_duration_completion(
+        gfx::Point(10, 10), view, 0.5, [&] { removedFirst = !view->superview(); });
+    run(0.6);
+    EXPECT_TRUE(removedFirst);
+}
+
+TEST_F(AnimatorAndMessageTest, SpinIsAddedOnceAndBlinkRepeatsUntilRemoved) {
+    auto view = box();
+    PelinorAnimator::rotateView(view);
+    auto spin = view->layer()->animationForKey(PelinorAnimator::kSpinAnimationKey);
+    ASSERT_TRUE(spin);
+    EXPECT_DOUBLE_EQ(spin->duration(), 10);
+    run(3);
+    PelinorAnimator::rotateView(view);
+    EXPECT_EQ(view->layer()->animationForKey(PelinorAnimator::kSpinAnimationKey), spin)
+        << "a second call neither restarts nor speeds up the spin";
+
+    auto blinking = box();
+    PelinorAnimator::blink(blinking);
+    run(0.5);
+    EXPECT_NEAR(blinking->layer()->presentationValue("opacity").number(), 0, 1e-6);
+    run(0.5);
+    EXPECT_NEAR(blinking->layer()->presentationValue("opacity").number(), 1, 1e-6);
+    run(1000);
+    EXPECT_TRUE(blinking->layer()->hasAnimations());
+    blinking->layer()->removeAllAnimations();
+    EXPECT_DOUBLE_EQ(blinking->layer()->presentationValue("opacity").number(), 1);
+}
+
+TEST_F(AnimatorAndMessageTest, RevealGrowsTheWidthFromZeroAndMoveFromBottomStartsBelow) {
+    auto view = box(gfx::Rect(50, 50, 200, 80));
+    PelinorAnimator::revealFromLeftByView_duration(view, 1.0f);
+    EXPECT_TRUE(view->clipsToBounds());
+    EXPECT_FALSE(view->autoresizesSubviews());
+    run(0.5);
+    EXPECT_NEAR(view->layer()->presentationValue("bounds.size.width").number(), 100, 15);
+    run(0.6);
+    EXPECT_TRUE(view->autoresizesSubviews());
+    EXPECT_EQ(view->frame(), gfx::Rect(50, 50, 200, 80));
+
+    auto rising = ui::View::create(gfx::Rect(0, 0, 40, 20));
+    PelinorAnimator::moveFromBottom_withParentView_offsetX_toPosition_duration(
+        rising, parent, 30, gfx::Point(300, 200), 0.8);
+    EXPECT_EQ(rising->superview(), parent);
+    EXPECT_EQ(rising->layer()->presentationValue("position").point(), gfx::Point(50, 610));
+    run(0.9);
+    EXPECT_EQ(rising->center(), gfx::Point(300, 200));
+}
+
+TEST_F(AnimatorAndMessageTest, PassingMessageShowsForASecondFadesAndThenCompletes) {
+    int done = 0;
+    auto container = ui::View::create(gfx::Rect(0, 0, 600, 400));
+    parent->addSubview(container);
+    auto msgBox = AutoRemoveMessageView::show_withContainerView_font_fontColor_duration_completion(
+        "未检测到录音，无法对比。", container, AutoRemoveMessageView::defaultFont(),
+        gfx::Color::white(), AutoRemoveMessageView::kDefaultDuration, [&] { ++done; });
+    ASSERT_TRUE(msgBox);
+    EXPECT_EQ(msgBox->center(), gfx::Point(300, 200));
+    EXPECT_DOUBLE_EQ(msgBox->alpha(), 0.7);
+    EXPECT_DOUBLE_EQ(msgBox->layer()->cornerRadius(), 10);
+    ASSERT_EQ(container->subviews().size(), 2u);
+    auto label = std::dynamic_pointer_cast<ui::Label>(container->subviews()[1]);
+    ASSERT_TRUE(label) << "the label lies above the box";
+    EXPECT_EQ(label->text(), "未检测到录音，无法对比。");
+    EXPECT_LE(msgBox->frame().width(), 600 - 80 + 40);
+    window->setBackgroundColor(gfx::Color::fromRGB255(250, 246, 236));
+    container->setBackgroundColor(gfx::Color::fromRGB255(236, 230, 214));
+    ui::testing::UIDriver driver(window);
+    ASSERT_TRUE(driver.screenshot(
+        (std::filesystem::current_path() / "pelinor-passing-message.png").string()));
+    run(1.4);
+    EXPECT_EQ(container->subviews().size(), 2u);
+    EXPECT_EQ(done, 0);
+    run(0.11);
+    EXPECT_TRUE(container->subviews().empty());
+    EXPECT_EQ(done, 1);
+
+    // No container: the key window.
+    AutoRemoveMessageView::show_withContainerView_completion("已保存", nullptr, {});
+    bool inWindow = false;
+    for (const auto& sub : window->subviews())
+        if (auto l = std::dynamic_pointer_cast<ui::Label>(sub)) inWindow |= l->text() == "已保存";
+    EXPECT_TRUE(inWindow);
+}
+
+}  // namespace
