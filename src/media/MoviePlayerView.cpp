@@ -4,11 +4,12 @@
 #include "base/NotificationCenter.h"
 #include "base/Timer.h"
 #include "gfx/Image.h"
-#include "media/AudioSession.h"
 #include "media/MoviePlayerController.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
+#include "src/media/PLEAudioManager.h"
+#include "src/net/ResourceTools.h"
 #include "src/net/ServerManager.h"
 #include "src/tracking/DownloadResourceInfo.h"
 #include "src/tracking/EventReporter.h"
@@ -66,17 +67,11 @@ MoviePlayerView::~MoviePlayerView() {
     if (player_) player_->stop();
 }
 
-// Session set-up for playback: videos play their sound even with the silent switch on.
-void MoviePlayerView::setUpAudioSessionForPlayback() {
-    auto& session = media::AudioSession::sharedInstance();
-    session.setCategory(media::AudioSession::Category::Playback);
-    session.setActive(true);
-}
-
 void MoviePlayerView::setUp() {
     pausedTimes_ = 0;
     changedPosition_ = 0;
-    setUpAudioSessionForPlayback();
+    // Videos play their sound even with the silent switch on.
+    PLEAudioManager::setAudioSessionPlayback();
     setBackgroundColor(gfx::Color::clear());
 
     const base::Value id = info_.has("video") ? info_.get("video") : info_.get("file");
@@ -126,7 +121,7 @@ std::optional<std::string> MoviePlayerView::getVideoPathWithResourseId(
     if (videoPath && base::FileManager::exists(*videoPath)) return videoPath;
 
     if (resourcePath && base::FileManager::exists(*resourcePath)) {
-        const auto bytes = base::FileManager::readFile(*resourcePath);
+        const auto bytes = ResourceTools::getResourceData(id);
         if (bytes && PLECommonTools::saveData_toFile(*bytes, *videoPath)) {
             PLECommonTools::sendUmengEvent("UmFindNoSuffixVideoResource");
             reportResourceProblem_operation_operationResult_messsage(

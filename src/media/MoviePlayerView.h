@@ -113,7 +113,6 @@ class MoviePlayerView : public ui::View, public ui::GestureRecognizerDelegate {
     void setUp() override;
 
   private:
-    static void setUpAudioSessionForPlayback();
     void setPlaybackTime();
     void addPlayObserver();
     void playerPlayStateDidChange(const base::Notification&);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Timer.h"
 #include "gfx/Font.h"
@@ -13,8 +12,8 @@
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PLEUICreator.h"
-#include "src/Common/PathTools.h"
 #include "src/media/AudioPlayerInfo.h"
+#include "src/net/ResourceTools.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -29,15 +28,6 @@ constexpr double kLabelHeight = 20;
 constexpr const char* kWillSendQuestions = "MsgWillSendQuestionsToTeacher";
 constexpr const char* kDidSendQuestions = "MsgDidSendQuestionsToTeacher";
 constexpr const char* kChatAudioUnknownError = "MsgChatAudioUnKnownError";
-
-// The bytes of a downloaded course resource (stored without suffix, or with ".<suffix>").
-// Ids that are not 32 hex digits name no file at all.
-std::optional<base::Bytes> resourceData(const std::string& id, const std::string& suffix) {
-    auto path = PathTools::getResourcePath(id);
-    if (!path) return std::nullopt;
-    if (!suffix.empty()) *path += "." + suffix;
-    return base::FileManager::readFile(*path);
-}
 
 std::string progressBarName() {
     return PLECommonTools::isTeacherVersion() ? "teacher-progress_bar.png" : "progress_bar.png";
@@ -262,8 +252,8 @@ void PelinorAudioPlayer::setUp() {
         ui::ControlEvent::TouchUpInside | ui::ControlEvent::TouchUpOutside);
 
     // The sound stored without a suffix, else its ".mp3" copy.
-    auto bytes = pap::resourceData(audioId_, "");
-    if (!bytes) bytes = pap::resourceData(audioId_, "mp3");
+    auto bytes = ResourceTools::getResourceData(audioId_);
+    if (!bytes) bytes = ResourceTools::getResourceData_withSuffix(audioId_, "mp3");
     if (bytes) {
         media::AudioSession::sharedInstance().setCategory(media::AudioSession::Category::Playback);
         audioPlayer_ = media::AudioPlayer::createWithData(*bytes);

@@ -47,8 +47,10 @@ TEST_F(MoviePlayerViewTest, TheDownloadedVideoPlaysItsClipIntoTheViewsLayer) {
         auto view = make(page);
         ASSERT_TRUE(view->player());
         view->setMovieDidBegan([&] { ++began; });
+        // The audio helper's playback set-up: play and record, out of the loudspeaker.
         EXPECT_EQ(media::AudioSession::sharedInstance().category(),
-                  media::AudioSession::Category::Playback);
+                  media::AudioSession::Category::PlayAndRecord);
+        EXPECT_TRUE(media::AudioSession::sharedInstance().routesToSpeaker());
         EXPECT_EQ(view->player()->playbackState(), MoviePlaybackState::Playing);
         EXPECT_DOUBLE_EQ(view->duration(), 2);
         EXPECT_NEAR(view->getVideoTotalDuration(), 4, 0.1);

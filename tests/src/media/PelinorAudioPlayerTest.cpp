@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr const char* kSoundId = "0123456789abcdef0123456789abcdef";
+constexpr const char* kPlayerSoundId = "0123456789abcdef0123456789abcdef";
 
 class PelinorAudioPlayerTest : public mediatest::MediaWorld {
   protected:
     void run(double seconds) { base::RunLoop::main().runFor(seconds); }
     static base::Value record(base::Value start, base::Value end) {
-        auto r = base::Value::dictionary({{"audio", kSoundId}});
+        auto r = base::Value::dictionary({{"audio", kPlayerSoundId}});
         if (!start.isNil()) r.set("start", start);
         if (!end.isNil()) r.set("end", end);
         return r;
@@ -34,7 +34,7 @@ class PelinorAudioPlayerTest : public mediatest::MediaWorld {
 };
 
 TEST_F(PelinorAudioPlayerTest, ClipsOfThePageRecordPlayPauseAndLoopOnTheClock) {
-    storeTone(kSoundId, 20);
+    storeTone(kPlayerSoundId, 20);
     struct Case {
         const char* name;
         base::Value start, end;
@@ -89,7 +89,7 @@ TEST_F(PelinorAudioPlayerTest, ClipsOfThePageRecordPlayPauseAndLoopOnTheClock) {
 }
 
 TEST_F(PelinorAudioPlayerTest, DraggingTheSliderMovesWithinTheClipAndTheLabelsFollow) {
-    storeTone(kSoundId, 30);
+    storeTone(kPlayerSoundId, 30);
     auto player = make(record(10, 20));
     ASSERT_TRUE(player);
     player->play();
@@ -120,7 +120,7 @@ TEST_F(PelinorAudioPlayerTest, DraggingTheSliderMovesWithinTheClipAndTheLabelsFo
 
 TEST_F(PelinorAudioPlayerTest,
        AQuestionToATeacherPausesOnlyWhatPlaysAndTheChatErrorRestartsOnlyThat) {
-    storeTone(kSoundId, 30);
+    storeTone(kPlayerSoundId, 30);
     struct Case {
         const char* name;
         bool playingBefore;
@@ -219,7 +219,7 @@ TEST_F(PelinorAudioPlayerTest, StylesNameTheirPicturesAndLayTheStripOut) {
     };
     // The student edition on a tablet (the fixture starts in the teacher edition).
     base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-    storeTone(kSoundId, 75);
+    storeTone(kPlayerSoundId, 75);
     const Case cases[] = {
         {0, "pelinor_audio_player_pause.png", "pelinor_audio_player_play.png",
          "pelinor_audio_player_play_thumb.png", "", "progress_bar.png"},
@@ -241,7 +241,7 @@ TEST_F(PelinorAudioPlayerTest, StylesNameTheirPicturesAndLayTheStripOut) {
         EXPECT_EQ(info->maximumTrackImageName, "1pixel-transparent.png");
         if (c.type > 2) continue;
 
-        auto player = make(base::Value::dictionary({{"audio", kSoundId}, {"start", 3}}), c.type);
+        auto player = make(base::Value::dictionary({{"audio", kPlayerSoundId}, {"start", 3}}), c.type);
         ASSERT_TRUE(player);
         // Every picture the style names is in the bundle.
         for (const auto& name : {info->playButtonImageName, info->pauseButtonImageName,
