@@ -241,7 +241,8 @@ TEST_F(PelinorAudioPlayerTest, StylesNameTheirPicturesAndLayTheStripOut) {
         EXPECT_EQ(info->maximumTrackImageName, "1pixel-transparent.png");
         if (c.type > 2) continue;
 
-        auto player = make(base::Value::dictionary({{"audio", kPlayerSoundId}, {"start", 3}}), c.type);
+        auto player =
+            make(base::Value::dictionary({{"audio", kPlayerSoundId}, {"start", 3}}), c.type);
         ASSERT_TRUE(player);
         // Every picture the style names is in the bundle.
         for (const auto& name : {info->playButtonImageName, info->pauseButtonImageName,
