@@ -259,6 +259,117 @@ LOOKS = {"fill": look_fill, "chevron": look_chevron, "fish": look_fish, "server"
          "mic": look_mic}
 
 
+# --- The audio player's pictures: round play/pause/stop buttons, slider thumbs and tracks. ---
+
+def look_player_button(w, h, look):
+    """A filled disc with a play triangle, two pause bars or a stop square cut out in `glyph`."""
+    disc, glyph = rgba(look["disc"]), rgba(look["glyph"])
+    kind = look["symbol"]
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) / 2.0 - 1
+
+    def in_glyph(x, y):
+        u, v = (x - cx) / r, (y - cy) / r  # -1 ... 1 over the disc
+        if kind == "play":
+            return -0.28 <= u <= 0.42 and abs(v) <= (0.42 - u) * 0.62
+        if kind == "pause":
+            return abs(v) <= 0.38 and (0.1 <= abs(u) <= 0.3)
+        if kind == "stop":
+            return abs(u) <= 0.32 and abs(v) <= 0.32
+        return False
+
+    def shade(x, y):
+        if math.hypot(x - cx, y - cy) > r:
+            return None
+        return glyph if in_glyph(x, y) else disc
+
+    return shade
+
+
+def look_player_thumb(w, h, look):
+    """A round thumb with a lighter ring."""
+    body, ring = rgba(look["body"]), rgba(look.get("ring", look["body"]))
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) / 2.0 - 1
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d > r:
+            return None
+        return ring if d > r * 0.7 else body
+
+    return shade
+
+
+def look_starfish(w, h, look):
+    body, spot = rgba(look["body"]), rgba(look["spot"])
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) / 2.0 - 1
+
+    def shade(x, y):
+        dx, dy = x - cx, y - cy
+        d = math.hypot(dx, dy)
+        angle = math.atan2(dy, dx) + math.pi / 2
+        limit = r * (0.45 + 0.55 * abs(math.cos(2.5 * angle)) ** 1.5)
+        if d > limit:
+            return None
+        return spot if d < r * 0.16 else body
+
+    return shade
+
+
+def look_wave(w, h, look):
+    """A band of water with a sine edge on top."""
+    water, crest = rgba(look["water"]), rgba(look["crest"])
+    waves = look.get("waves", 8)
+
+    def shade(x, y):
+        edge = h * (0.35 + 0.15 * math.sin(x / w * waves * 2 * math.pi))
+        if y < edge:
+            return None
+        return crest if y < edge + h * 0.12 else water
+
+    return shade
+
+
+def look_rounded_bar(w, h, look):
+    """A bar with round ends along its longer side: a slider's track, or an upright line thumb."""
+    color = rgba(look["color"])
+    r = min(w, h) / 2.0
+
+    def shade(x, y):
+        cx = min(max(x, r), w - r)
+        cy = min(max(y, r), h - r)
+        return color if math.hypot(x - cx, y - cy) <= r else None
+
+    return shade
+
+
+def look_corners(w, h, look):
+    """Four corner brackets on a rounded translucent square: the full-screen symbol."""
+    back, line = rgba(look["back"]), rgba(look["line"])
+    pad, arm, half = w * 0.22, w * 0.22, max(1.0, w * 0.05)
+    r = w * 0.18
+
+    def shade(x, y):
+        cx = min(max(x, r), w - r)
+        cy = min(max(y, r), h - r)
+        if math.hypot(x - cx, y - cy) > r:
+            return None
+        for ex in (pad, w - pad):
+            for ey in (pad, h - pad):
+                sx = 1 if ex < w / 2 else -1
+                sy = 1 if ey < h / 2 else -1
+                if seg_dist(x, y, ex, ey, ex + sx * arm, ey) <= half or \
+                        seg_dist(x, y, ex, ey, ex, ey + sy * arm) <= half:
+                    return line
+        return back
+
+    return shade
+
+
+LOOKS.update({"player_button": look_player_button, "corners": look_corners, "player_thumb": look_player_thumb,
+              "starfish": look_starfish, "wave": look_wave, "rounded_bar": look_rounded_bar})
+
+
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given

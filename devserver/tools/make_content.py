@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample content of the local learning service into devserver/content.
 
-Needs Python 3 (standard library only), espeak-ng and sox. The generated files are committed, so
+Needs Python 3 (standard library only), espeak-ng and ffmpeg (with libmp3lame and libx264). The generated files are committed, so
 building and testing never run this script; run it again after changing the samples:
 
     devserver/tools/make_content.py [--out DIR]
@@ -12,7 +12,10 @@ What it writes:
   courses/<id>.json            course data documents (pages of every type and subtype)
   courses/<id>.resources.json  the resource identifiers a course needs
   exams/<id>.json              the exam items of a course
-  res/<md5>.<ext>              pictures (PNG), word and sentence voices (WAV), a video stand-in (MP4)
+  res/<md5>[.<ext>]            pictures (PNG), word and sentence voices (MP3, stored without a suffix
+                               as course sounds are), a short video (H.264/AAC MP4), and one damaged
+                               sound and one damaged video for the players' failure paths
+  media.json                   the ids of a sample voice, the video and the two damaged files
   assets/res/...               res.version, res.json, excludes.txt and the updatable files
 """
 
@@ -90,25 +93,50 @@ def cover_picture(colour, width=120, height=160):
 
 
 # --------------------------------------------------------------------------------------------
-# Speech through espeak-ng, resampled with sox to 16 kHz mono 16-bit WAV (what the recogniser
-# and the players read).
+# Speech through espeak-ng, encoded with ffmpeg as MP3 (mono, 22.05 kHz): the course sounds the
+# players read. Encoding is made bit-exact so that a rerun gives the same files and ids.
+
+FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
+BITEXACT = ["-map_metadata", "-1", "-fflags", "+bitexact", "-flags:v", "+bitexact",
+            "-flags:a", "+bitexact"]
+
 
 def speak(text, workdir):
     raw = os.path.join(workdir, "raw.wav")
-    out = os.path.join(workdir, "out.wav")
+    out = os.path.join(workdir, "out.mp3")
     subprocess.run(["espeak-ng", "-v", "en-us", "-s", "150", "-w", raw, text], check=True)
-    subprocess.run(["sox", raw, "-r", "16000", "-c", "1", "-b", "16", out], check=True)
+    subprocess.run(FFMPEG + ["-i", raw, "-ac", "1", "-ar", "22050", "-c:a", "libmp3lame",
+                             "-b:a", "48k", "-write_xing", "0", "-id3v2_version", "0"] + BITEXACT +
+                   [out], check=True)
     with open(out, "rb") as f:
         return f.read()
 
 
-# A stand-in for a video: an MP4 file-type box and an empty media-data box. Players cannot show
-# it, but downloads, content types and MD5 names behave as with a real video.
-VIDEO_BYTES = (struct.pack(">I", 24) + b"ftypisom" + struct.pack(">I", 512) + b"isommp41" +
-               struct.pack(">I", 16) + b"mdat" + b"pelinor-sample")
+def make_video(workdir, seconds=4):
+    """A few seconds of a moving test pattern with a tone: H.264 and AAC in MP4, 320 x 240."""
+    out = os.path.join(workdir, "video.mp4")
+    subprocess.run(FFMPEG + ["-f", "lavfi", "-i", "testsrc=size=320x240:rate=25",
+                             "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100",
+                             "-t", str(seconds), "-c:v", "libx264", "-preset", "veryfast",
+                             "-pix_fmt", "yuv420p", "-threads", "1", "-c:a", "aac", "-b:a", "64k",
+                             "-shortest"] + BITEXACT + [out], check=True)
+    with open(out, "rb") as f:
+        return f.read()
 
 
-# --------------------------------------------------------------------------------------------
+def damaged_sound():
+    """Noise that no decoder takes for audio: no MPEG frame sync (no 0xFF byte) and no header."""
+    state, data = 12345, bytearray()
+    while len(data) < 4096:
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        data.append((state >> 16) % 255)
+    return bytes(data)
+
+
+def damaged_video(video):
+    """A download cut short: the start of a real MP4 (the index at its end is missing)."""
+    return video[:2048]
+
 
 class Resources:
     """Files named by the MD5 of their bytes."""
@@ -119,7 +147,8 @@ class Resources:
 
     def add(self, data, extension):
         digest = hashlib.md5(data).hexdigest()
-        with open(os.path.join(self.folder, digest + "." + extension), "wb") as f:
+        name = digest + "." + extension if extension else digest
+        with open(os.path.join(self.folder, name), "wb") as f:
             f.write(data)
         return digest
 
@@ -187,12 +216,19 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for word, (shape, colour) in words.items():
             image[word] = res.add(shape_picture(shape, colour), "png")
-            voice[word] = res.add(speak(word, work), "wav")
+            voice[word] = res.add(speak(word, work), "")
         for word, text in sentences.items():
-            sentence[word] = res.add(speak(text, work), "wav")
-        dialogue_audio = res.add(speak("Hello. How are you? I am fine, thank you.", work), "wav")
-        listening_audio = res.add(speak("Listen and choose. Which one is red?", work), "wav")
-    video = res.add(VIDEO_BYTES, "mp4")
+            sentence[word] = res.add(speak(text, work), "")
+        dialogue_audio = res.add(speak("Hello. How are you? I am fine, thank you.", work), "")
+        listening_audio = res.add(speak("Listen and choose. Which one is red?", work), "")
+        video_bytes = make_video(work)
+    video = res.add(video_bytes, "mp4")
+    # Named by their own bytes like every resource, listed by no course: the players' tests fetch
+    # them by id to see a sound and a video that cannot be played.
+    write_json(os.path.join(out, "media.json"), {
+        "voice": dialogue_audio, "video": video,
+        "damagedSound": res.add(damaged_sound(), ""),
+        "damagedVideo": res.add(damaged_video(video_bytes), "mp4")})
     scene_picture = res.add(png_bytes(160, 96, lambda x, y: (200 - y, 220, 160 + x // 4)), "png")
 
     def entry(word, **extra):

@@ -7,6 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+namespace ui {
+class View;
+}
 
 class StudentUser;
 
@@ -17,6 +20,12 @@ class StudentGlobal {
 
     // Gives the name to CommonGlobal (and, with the student user record, to that record's name).
     void setCurrentUsername(std::optional<std::string> name);
+
+    // The movie player view on screen, held weakly (the page owns it).
+    std::shared_ptr<ui::View> currentMoviePlayer() const { return currentMoviePlayer_.lock(); }
+    void setCurrentMoviePlayer(const std::shared_ptr<ui::View>& player) {
+        currentMoviePlayer_ = player;
+    }
 
     // Kind of the study run: 0 a course opened from a catalog, 3 one opened from the course
     // history. The student course-information cache picks its test and exam files by it.
@@ -41,6 +50,7 @@ class StudentGlobal {
   private:
     StudentGlobal() = default;
     std::int64_t studyType_ = 0;
+    std::weak_ptr<ui::View> currentMoviePlayer_;
     bool needShowRecommendCoursesTips_ = true;
     std::shared_ptr<StudentUser> currentUser_;
     std::optional<std::string> studyMode_;

@@ -107,7 +107,7 @@ TEST_F(DownloadManagerTest, WholeCourseWithACorruptAndAMissingFile) {
     EXPECT_EQ(invalidEvents, static_cast<std::size_t>(DownloadManager::kMaxAttemptsPerResource));
     for (const auto& r : server_.requests()) EXPECT_EQ(r.path.find(".."), std::string::npos);
     // The course holds a video (served as video/mp4): it is stored with its suffix, and only so.
-    const std::string videoId = "9b1a939ceed6c3647989af7fe1a5d4a5";
+    const std::string videoId = "12bc96561b16b76cd3e54f56652eb42c";
     ASSERT_TRUE(base::FileManager::exists(server_.contentRoot() + "/res/" + videoId + ".mp4"));
     ASSERT_NE(std::find(ids.begin(), ids.end(), videoId), ids.end());
     ASSERT_NE(videoId, corrupt);
