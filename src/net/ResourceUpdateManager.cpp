@@ -20,7 +20,7 @@
 #include "ui/Application.h"
 
 namespace {
-std::shared_ptr<ResourceUpdateManager>& instance() {
+std::shared_ptr<ResourceUpdateManager>& resourceUpdateManagerSlot() {
     // Never destroyed at exit: its requests must not outlive the engine.
     static auto* manager = new std::shared_ptr<ResourceUpdateManager>();
     return *manager;
@@ -34,12 +34,13 @@ std::string fileOf(const base::Value& entry) {
 }  // namespace
 
 std::shared_ptr<ResourceUpdateManager> ResourceUpdateManager::sharedInstance() {
-    if (!instance()) instance() = std::make_shared<ResourceUpdateManager>();
-    return instance();
+    if (!resourceUpdateManagerSlot())
+        resourceUpdateManagerSlot() = std::make_shared<ResourceUpdateManager>();
+    return resourceUpdateManagerSlot();
 }
 
 void ResourceUpdateManager::resetForTesting() {
-    instance().reset();
+    resourceUpdateManagerSlot().reset();
 }
 static const base::TestResetRegistration resourceUpdateManagerReset(
     "ResourceUpdateManager", base::ResetLayer::App,
