@@ -11,7 +11,26 @@ std::vector<std::string>& events() {
     static std::vector<std::string> list;
     return list;
 }
+std::shared_ptr<EventReporter>& reporterShared() {
+    static auto* reporter = new std::shared_ptr<EventReporter>();
+    return *reporter;
+}
 }  // namespace
+
+std::shared_ptr<EventReporter> EventReporter::sharedInstance() {
+    if (!reporterShared()) reporterShared() = std::make_shared<EventReporter>();
+    return reporterShared();
+}
+
+void EventReporter::reportSignupEvent() {
+    const double time = signupTime_;
+    signupTime_ = 0;
+    if (CommonInfoPersistenceManager::getSavedUserId().isNilOrNull()) return;
+    services::CallRecord::add(
+        "PLETabulon", "recordEvent_segmentation_count",
+        base::Value::dictionary(
+            {{"key", "signup"}, {"segmentation", base::Value::dictionary({{"time", time}})}}));
+}
 
 void EventReporter::reportStartAppEvent() {
     services::CallRecord::add("EventReporter", "reportStartAppEvent");
@@ -35,6 +54,7 @@ const std::vector<std::string>& EventReporter::recordedEvents() {
 }
 void EventReporter::resetForTesting() {
     events().clear();
+    reporterShared().reset();
 }
 static const base::TestResetRegistration eventReporterReset("EventReporter", base::ResetLayer::App,
                                                             [] {

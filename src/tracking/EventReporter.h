@@ -5,6 +5,7 @@
 // id. The statistics collector that stores them grows with behaviour tracking; the reporter keeps
 // the records it made so far.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,15 @@ class DownloadResourceInfo;
 
 class EventReporter {
   public:
-    EventReporter() = delete;
+    static std::shared_ptr<EventReporter> sharedInstance();
+
+    // Seconds since 1970 of a registration whose sign-up is still to be reported; 0 for none.
+    double signupTime() const { return signupTime_; }
+    void setSignupTime(double seconds) { signupTime_ = seconds; }
+    // "signup" with the pending time when a user id is saved; the pending time is cleared in
+    // every case.
+    void reportSignupEvent();
+
     static void reportStartAppEvent();
     static void reportStopAppEvent();
     // Records a "resourceMonitor" event for one resource problem; its segmentation goes to
@@ -21,4 +30,7 @@ class EventReporter {
     // "startUse:<id>" / "stopUse:<id>" of the events recorded since the last reset.
     static const std::vector<std::string>& recordedEvents();
     static void resetForTesting();
+
+  private:
+    double signupTime_ = 0;
 };
