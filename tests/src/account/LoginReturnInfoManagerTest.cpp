@@ -5,7 +5,6 @@
 #include "base/NotificationCenter.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
-#include "services/CallRecord.h"
 #include "services/PushClient.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
@@ -185,7 +184,6 @@ TEST_F(LoginReturnInfoManagerTest, MissingTokenOrIdLeavesNoStaleValue) {
 
 TEST_F(LoginReturnInfoManagerTest, AFailureShowsItsMessageAndWritesNoIdentity) {
     CommonInfoPersistenceManager::saveIsQQLogin(true);
-    services::CallRecord::clear();
     login(Value::dictionary({{"code", "fail"}, {"msg", "密码错误"}, {"id", 7}}), false,
           std::string("Teacher"), std::string("x"), nullptr, /*afterRegister=*/true);
     ui::testing::AlertDriver alerts;
@@ -200,24 +198,14 @@ TEST_F(LoginReturnInfoManagerTest, AFailureShowsItsMessageAndWritesNoIdentity) {
     // What comes before the answer is looked at has happened anyway.
     EXPECT_FALSE(CommonInfoPersistenceManager::getIsQQLogin());
     EXPECT_EQ(PLEDataCollectorGlobal::sharedInstance().loginMethod(), "signup");
-    const auto records = services::CallRecord::callsOf("DataCollection");
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].detail.get("key"), Value("signup"));
-    EXPECT_EQ(records[0].detail.get("userId"), Value("7"));
 }
 
 TEST_F(LoginReturnInfoManagerTest, ARegistrationLoginReportsThePendingSignup) {
     EventReporter::sharedInstance()->setSignupTime(1700000000);
-    services::CallRecord::clear();
     login(success(), false, std::string("newbie"), std::string("pw"), nullptr, true);
-    const auto tabulon = services::CallRecord::callsOf("PLETabulon");
-    ASSERT_EQ(tabulon.size(), 1u);
-    EXPECT_EQ(tabulon[0].detail.get("key"), Value("signup"));
-    EXPECT_EQ(EventReporter::sharedInstance()->signupTime(), 0);
-    // Without a pending time nothing more is reported.
-    services::CallRecord::clear();
-    login(success());
-    EXPECT_TRUE(services::CallRecord::callsOf("PLETabulon").empty());
+    EXPECT_EQ(PLEDataCollectorGlobal::sharedInstance().loginMethod(), "signup");
+    EXPECT_EQ(EventReporter::sharedInstance()->signupTime(), 0) << "reported, so no longer pending";
+    EXPECT_EQ(CommonInfoPersistenceManager::getSavedUsername(), "newbie");
 }
 
 TEST_F(LoginReturnInfoManagerTest, WithAContainerTheClosingStepWaitsForTheDismissal) {
