@@ -298,6 +298,25 @@ TEST_F(UserListViewTest, OpensToItsRowsHeightAndClosesWithNotifications) {
     }
 }
 
+// A list opened while the last one still shrinks is a new one, and stays open.
+TEST_F(UserListViewTest, ReopeningWhileClosingKeepsTheNewList) {
+    save({{"ann", "a"}});
+    open();
+    driver_.runFor(1);
+    const auto first = list();
+    manager()->removeUserListViewFromSuperView();
+    driver_.runFor(0.2);
+    open();
+    const auto second = list();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    driver_.runFor(1);
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_EQ(second->superview(), parent_);
+    EXPECT_EQ(list(), second);
+    EXPECT_NEAR(second->frame().height(), 90, 1e-9);
+}
+
 TEST_F(UserListViewTest, ChoosingClearingAndDeletingReachTheCallbackAndTheFile) {
     save({{"carol", "c"}, {"bob", "b"}, {"ann", "a"}});
     open();
