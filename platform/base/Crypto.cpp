@@ -72,6 +72,72 @@ std::optional<Bytes> aes256Cbc(bool encrypt, ByteView input, ByteView key, ByteV
     return out;
 }
 
+std::optional<Bytes> aes256Gcm(bool encrypt, ByteView input, ByteView key, ByteView iv,
+                               ByteView aad, std::string* error) {
+    if (key.size != 32) {
+        setError(error, "AES-256 needs a 32-byte key, got " + std::to_string(key.size));
+        return std::nullopt;
+    }
+    if (iv.size != kGcmIvSize) {
+        setError(error, "AES-GCM needs a 12-byte IV, got " + std::to_string(iv.size));
+        return std::nullopt;
+    }
+    if (!encrypt && input.size < kGcmTagSize) {
+        setError(error, "sealed data shorter than its tag");
+        return std::nullopt;
+    }
+    const std::size_t textSize = encrypt ? input.size : input.size - kGcmTagSize;
+    CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    if (!ctx ||
+        EVP_CipherInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr,
+                          encrypt ? 1 : 0) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(iv.size),
+                            nullptr) != 1 ||
+        EVP_CipherInit_ex(ctx.get(), nullptr, nullptr, key.data, iv.data, -1) != 1) {
+        setError(error, "cannot set up AES-GCM");
+        return std::nullopt;
+    }
+    int written = 0;
+    if (aad.size > 0 &&
+        EVP_CipherUpdate(ctx.get(), nullptr, &written, aad.data, static_cast<int>(aad.size)) != 1) {
+        setError(error, "AES-GCM rejected the associated data");
+        return std::nullopt;
+    }
+    Bytes out(textSize + (encrypt ? kGcmTagSize : 0) + 16);
+    written = 0;
+    if (textSize > 0 && EVP_CipherUpdate(ctx.get(), out.data(), &written, input.data,
+                                         static_cast<int>(textSize)) != 1) {
+        setError(error, "AES-GCM failed");
+        return std::nullopt;
+    }
+    if (!encrypt) {
+        // The tag must be in place before the final step, which checks it.
+        Bytes tag(input.data + textSize, input.data + input.size);
+        if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tag.size()),
+                                tag.data()) != 1) {
+            setError(error, "AES-GCM rejected the tag");
+            return std::nullopt;
+        }
+    }
+    int finalWritten = 0;
+    if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &finalWritten) != 1) {
+        setError(error, encrypt ? "AES-GCM encryption failed"
+                                : "AES-GCM authentication failed (wrong key or damaged data)");
+        return std::nullopt;
+    }
+    std::size_t size = static_cast<std::size_t>(written + finalWritten);
+    if (encrypt) {
+        if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kGcmTagSize),
+                                out.data() + size) != 1) {
+            setError(error, "AES-GCM gave no tag");
+            return std::nullopt;
+        }
+        size += kGcmTagSize;
+    }
+    out.resize(size);
+    return out;
+}
+
 constexpr char Base64Alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -250,6 +316,16 @@ std::optional<Bytes> aes256CbcEncrypt(ByteView plain, ByteView key, ByteView iv,
 std::optional<Bytes> aes256CbcDecrypt(ByteView cipher, ByteView key, ByteView iv,
                                       std::string* error) {
     return aes256Cbc(false, cipher, key, iv, error);
+}
+
+std::optional<Bytes> aes256GcmEncrypt(ByteView plain, ByteView key, ByteView iv, ByteView aad,
+                                      std::string* error) {
+    return aes256Gcm(true, plain, key, iv, aad, error);
+}
+
+std::optional<Bytes> aes256GcmDecrypt(ByteView sealed, ByteView key, ByteView iv, ByteView aad,
+                                      std::string* error) {
+    return aes256Gcm(false, sealed, key, iv, aad, error);
 }
 
 Bytes randomBytes(std::size_t count) {

@@ -67,6 +67,19 @@ std::optional<Bytes> aes256CbcEncrypt(ByteView plain, ByteView key, ByteView iv,
 std::optional<Bytes> aes256CbcDecrypt(ByteView cipher, ByteView key, ByteView iv,
                                       std::string* error = nullptr);
 
+// AES-256 in GCM mode: authenticated encryption for data at rest. The key must be 32 bytes and
+// the IV 12 bytes, never used twice with the same key (take it from randomBytes). The result is
+// the cipher text followed by the 16-byte tag. `aad` is bound to the result without being
+// encrypted (what the bytes are for), so a sealed block cannot be passed off as another kind.
+inline constexpr std::size_t kGcmIvSize = 12;
+inline constexpr std::size_t kGcmTagSize = 16;
+std::optional<Bytes> aes256GcmEncrypt(ByteView plain, ByteView key, ByteView iv, ByteView aad,
+                                      std::string* error = nullptr);
+// Any change to the cipher text, the tag, the IV, the aad or the key is an error; no part of the
+// plain text is given out then.
+std::optional<Bytes> aes256GcmDecrypt(ByteView sealed, ByteView key, ByteView iv, ByteView aad,
+                                      std::string* error = nullptr);
+
 // Cryptographically strong random bytes (keys, IVs, nonces).
 Bytes randomBytes(std::size_t count);
 

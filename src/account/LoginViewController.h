@@ -5,15 +5,10 @@
 
 #include <memory>
 
+#include "src/account/LoginDelegate.h"
 #include "ui/ViewController.h"
 
-class LoginViewControllerDelegate {
-  public:
-    virtual ~LoginViewControllerDelegate() = default;
-    virtual void loginViewControllerWillDismiss() {}
-    virtual void didLoginSucceed() {}
-    virtual void notifyModifyPassword(const std::string& message) { (void)message; }
-};
+using LoginViewControllerDelegate = LoginDelegate;
 
 class LoginViewController : public ui::ViewController {
   public:

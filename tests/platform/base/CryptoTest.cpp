@@ -163,6 +163,65 @@ TEST(Aes, DamagedInputIsAnErrorNotACrash) {
     EXPECT_FALSE(aes256CbcEncrypt("x", Bytes(31, 0), iv));
 }
 
+TEST(AesGcm, MatchesThePublishedVectors) {
+    struct Case {
+        const char *key, *iv, *aad, *plain, *sealed;
+    } cases[] = {
+        {"0000000000000000000000000000000000000000000000000000000000000000",
+         "000000000000000000000000", "", "", "530f8afbc74536b9a963b4f1c4cb738b"},
+        {"0000000000000000000000000000000000000000000000000000000000000000",
+         "000000000000000000000000", "", "00000000000000000000000000000000",
+         "cea7403d4d606b6e074ec5d3baf39d18d0d1c8a799996bf0265b98b5d48ab919"},
+        {"feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308",
+         "cafebabefacedbaddecaf888", "feedfacedeadbeeffeedfacedeadbeefabaddad2",
+         "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a721c3c0c95956809532fcf0e"
+         "2449a6b525b16aedf5aa0de657ba637b39",
+         "522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa8cb08e48590dbb3da7b08b"
+         "1056828838c5f61e6393ba7a0abcc9f66276fc6ece0f4e1768cddf8853bb2d551b"},
+    };
+    for (const auto& c : cases) {
+        Bytes key = unhex(c.key), iv = unhex(c.iv), aad = unhex(c.aad), plain = unhex(c.plain);
+        auto sealed = aes256GcmEncrypt(plain, key, iv, aad);
+        ASSERT_TRUE(sealed) << c.sealed;
+        EXPECT_EQ(hex(*sealed), c.sealed);
+        EXPECT_EQ(aes256GcmDecrypt(*sealed, key, iv, aad), plain) << c.sealed;
+    }
+}
+
+TEST(AesGcm, AnyChangeFailsAuthentication) {
+    Bytes key(32, 0x11), iv(12, 0x22);
+    const Bytes aad = {'n', 'a', 'm', 'e', 's'};
+    const Bytes sealed = aes256GcmEncrypt("user = secret;", key, iv, aad).value();
+    auto flipped = [](Bytes b, std::size_t at) {
+        b[at] ^= 0x01;
+        return b;
+    };
+    struct Case {
+        const char* what;
+        Bytes sealed, key, iv, aad;
+    } cases[] = {
+        {"cipher byte", flipped(sealed, 0), key, iv, aad},
+        {"tag byte", flipped(sealed, sealed.size() - 1), key, iv, aad},
+        {"truncated", Bytes(sealed.begin(), sealed.end() - 1), key, iv, aad},
+        {"shorter than a tag", Bytes(sealed.begin(), sealed.begin() + 15), key, iv, aad},
+        {"empty", {}, key, iv, aad},
+        {"other key", sealed, flipped(key, 5), iv, aad},
+        {"other iv", sealed, key, flipped(iv, 11), aad},
+        {"other aad", sealed, key, iv, flipped(aad, 0)},
+        {"no aad", sealed, key, iv, {}},
+        {"short key", sealed, Bytes(16, 0x11), iv, aad},
+        {"cbc-sized iv", sealed, key, Bytes(16, 0x22), aad},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(aes256GcmDecrypt(c.sealed, c.key, c.iv, c.aad, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+    EXPECT_EQ(aes256GcmDecrypt(sealed, key, iv, aad),
+              Bytes(std::string_view("user = secret;").begin(),
+                    std::string_view("user = secret;").end()));
+}
+
 TEST(Uuid, UpperCaseVersion4AndUnique) {
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
