@@ -6,6 +6,8 @@
 //    full-screen pages in one container, the named push transition (from the right) on the
 //    container's layer and both pages sliding, so both are on screen and moving. (A navigation
 //    push moves a bar and a shadow as well; it is not what a reader's page turn costs.)
+//  - UnchangedScreenCheck: what a frame costs when another task ran but nothing on screen
+//    changed: the damage tracker's walk over both pages' layers, finding nothing to draw.
 // The counter "ratio" is the frame time / 16.7 ms (one frame at 60 Hz): below 1 keeps up.
 // Judge it on a Release build.
 
@@ -19,6 +21,7 @@
 
 #include "base/RunLoop.h"
 #include "gfx/Bitmap.h"
+#include "gfx/DamageTracker.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "gfx/Renderer.h"
@@ -151,9 +154,36 @@ void BM_PageTurnFrame(benchmark::State& state) {
     report(state, spent);
 }
 
+void BM_UnchangedScreenCheck(benchmark::State& state) {
+    Scene s = makeScene();
+    std::vector<std::shared_ptr<ui::Label>> more;
+    auto second = makePage(2, more)->view();
+    s.window->addSubview(second);
+    base::RunLoop::main().runUntilIdle();
+    presentFrame(s);  // drawn once, as the window shows it
+    gfx::DamageTracker tracker;
+    std::vector<const gfx::Layer*> layers{s.window->layer().get()};
+    tracker.update(layers, {1024, 768}, 2);
+    double spent = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto areas = tracker.update(layers, {1024, 768}, 2);
+        benchmark::DoNotOptimize(areas.data());
+        double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!areas.empty()) {
+            state.SkipWithError("an unchanged screen was damaged");
+            return;
+        }
+        spent += t;
+        state.SetIterationTime(t);
+    }
+    report(state, spent);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FullScreenFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageTurnFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnchangedScreenCheck)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

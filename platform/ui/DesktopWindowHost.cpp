@@ -50,7 +50,9 @@ struct DesktopWindowHost::State {
     std::vector<gfx::Rect> lastAreas;
     bool exposed = false;  // the window lost its pixels: show the texture again
     bool animatedLastFrame = false;
-    gfx::Bitmap frame;  // the screen as last drawn
+    bool inFrameTask = false;     // pump() runs as attach()'s task
+    std::uint64_t tasksSeen = 0;  // the run loop's task count at the last pump
+    gfx::Bitmap frame;            // the screen as last drawn
     gfx::DamageTracker damage;
     base::TaskId pumpTask = 0;
 
@@ -146,7 +148,9 @@ void DesktopWindowHost::attach() {
     // pending task, so it never outlives the host.
     state_->pumpTask = base::RunLoop::main().postDelayed(kFrameInterval, [this] {
         state_->pumpTask = 0;
+        state_->inFrameTask = true;
         pump();
+        state_->inFrameTask = false;
         attach();
     });
 }
@@ -285,6 +289,12 @@ void DesktopWindowHost::pump() {
     // Present only what changed: a pass of the frame pipeline, input, or a running animation.
     auto& pipeline = FramePipeline::shared();
     if (pipeline.frameCount() != s.lastPipelineFrame) s.dirty = true;
+    // A task other than this frame's own may have changed a layer straight, past the frame
+    // pipeline (a colour set by a timer): the screen is compared again. With no other task run,
+    // nothing can have changed and nothing is looked at.
+    const std::uint64_t ran = base::RunLoop::main().tasksRun();
+    if (ran > s.tasksSeen + (s.inFrameTask ? 1 : 0)) s.dirty = true;
+    s.tasksSeen = ran;
     // Every shown window, back to front (by level, then as created): an alert's window is key
     // and sits over the app's.
     std::vector<std::shared_ptr<Window>> shown;

@@ -132,6 +132,9 @@ TEST_F(DesktopWindowHostTest, AnIdleWindowDrawsNothingAndAChangeOnlyItsOwnArea) 
     auto label = Label::create({20, 300, 240, 40});
     label->setText("First");
     window->addSubview(label);
+    auto swatch = View::create({300, 300, 60, 60});
+    swatch->setBackgroundColor(gfx::Color::white());
+    window->addSubview(swatch);
     pumpAndRun();
     pumpAndRun();
     const auto frames = host->framesPresented();
@@ -155,6 +158,12 @@ TEST_F(DesktopWindowHostTest, AnIdleWindowDrawsNothingAndAChangeOnlyItsOwnArea) 
         {"a label's text", [&] { label->setText("Second, longer"); }, label->frame()},
         {"a button's title", [&] { button->setTitle_forState("Changed", ControlState::Normal); },
          button->frame()},
+        // Straight on the layer, from a task, with no pass of the frame pipeline.
+        {"a colour set by a timer",
+         [&] {
+             base::RunLoop::main().post([&] { swatch->setBackgroundColor(gfx::Color::red()); });
+         },
+         swatch->frame()},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.what);
