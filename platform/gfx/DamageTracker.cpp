@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kMaxAreas = 16;
 constexpr double kWholeScreenShare = 0.7;
 
-struct Digest {
+struct LookDigest {
     std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the raw bytes of each value
     template <class T>
     void add(const T& value) {
@@ -49,14 +49,14 @@ struct Digest {
     }
 };
 
-struct Walk {
+struct DamageWalk {
     Rect screen;
     std::unordered_map<const Layer*, DamageTracker::Seen>& now;
     bool wholeScreen = false;
 };
 
 std::uint64_t lookOf(const Layer& l) {
-    Digest d;
+    LookDigest d;
     d.add(l.bounds());
     d.add(l.anchorPoint().x);
     d.add(l.anchorPoint().y);
@@ -103,8 +103,8 @@ Rect paintedArea(const Layer& l) {
 // `toScreen` maps the layer's superlayer's bounds coordinates (its sublayer transform
 // applied) to the screen; `clip` is what the ancestors let show; `inherited` digests their
 // opacity, clips and masks.
-void visit(Walk& w, const Layer& model, const Layer* previous, const Layer* parent,
-           const AffineTransform& toScreen, const Rect& clip, std::uint64_t inherited) {
+void visitForDamage(DamageWalk& w, const Layer& model, const Layer* previous, const Layer* parent,
+                    const AffineTransform& toScreen, const Rect& clip, std::uint64_t inherited) {
     std::shared_ptr<Layer> presented;
     if (model.hasAnimations()) presented = model.presentationLayer();
     const Layer& l = presented ? *presented : model;
@@ -127,7 +127,7 @@ void visit(Walk& w, const Layer& model, const Layer* previous, const Layer* pare
         model.needsDisplay() || (!model.cachesContent() && typeid(model) != typeid(Layer));
     Rect extent = own.apply(paintedArea(l));
     seen.extent = extent.intersection(clip);
-    Digest d;
+    LookDigest d;
     d.add(lookOf(l));
     d.add(own);
     d.add(inherited);
@@ -146,7 +146,7 @@ void visit(Walk& w, const Layer& model, const Layer* previous, const Layer* pare
                          .concat(l.sublayerTransform().affine())
                          .concat(AffineTransform::makeTranslation(a.x, a.y))
                          .concat(own);
-    Digest down;
+    LookDigest down;
     down.add(inherited);
     down.add(l.opacity());
     down.add(childClip);
@@ -159,12 +159,12 @@ void visit(Walk& w, const Layer& model, const Layer* previous, const Layer* pare
     });
     const Layer* before = nullptr;
     for (const Layer* s : order) {
-        visit(w, *s, before, &model, toChildren, childClip, down.h);
+        visitForDamage(w, *s, before, &model, toChildren, childClip, down.h);
         before = s;
     }
 }
 
-Rect toPixels(const Rect& r, double scale, const Rect& screenPixels) {
+Rect damagePixels(const Rect& r, double scale, const Rect& screenPixels) {
     if (r.isNull() || r.isEmpty()) return Rect::null();
     Rect px{std::floor(r.minX() * scale) - 1, std::floor(r.minY() * scale) - 1, 0, 0};
     px.size.width = std::ceil(r.maxX() * scale) + 1 - px.origin.x;
@@ -172,7 +172,7 @@ Rect toPixels(const Rect& r, double scale, const Rect& screenPixels) {
     return px.intersection(screenPixels);
 }
 
-double area(const Rect& r) {
+double pixelArea(const Rect& r) {
     return r.isNull() ? 0 : r.width() * r.height();
 }
 
@@ -190,11 +190,11 @@ std::vector<Rect> DamageTracker::update(const std::vector<const Layer*>& layers,
                             std::ceil(screen.height * scale - 1e-9)};
     std::unordered_map<const Layer*, Seen> now;
     now.reserve(seen_.size() + 16);
-    Walk w{Rect{0, 0, screen.width, screen.height}, now};
+    DamageWalk w{Rect{0, 0, screen.width, screen.height}, now};
     const Layer* before = nullptr;
     for (const Layer* layer : layers) {
         if (!layer) continue;
-        visit(w, *layer, before, nullptr, AffineTransform(), w.screen, 0);
+        visitForDamage(w, *layer, before, nullptr, AffineTransform(), w.screen, 0);
         before = layer;
     }
 
@@ -202,7 +202,7 @@ std::vector<Rect> DamageTracker::update(const std::vector<const Layer*>& layers,
     std::vector<Rect> damage;
     if (!whole) {
         auto add = [&](const Rect& r) {
-            Rect px = toPixels(r, scale, screenPixels);
+            Rect px = damagePixels(r, scale, screenPixels);
             if (!px.isNull() && !px.isEmpty()) damage.push_back(px);
         };
         for (const auto& [layer, n] : now) {
@@ -242,10 +242,10 @@ std::vector<Rect> DamageTracker::update(const std::vector<const Layer*>& layers,
     double total = 0;
     Rect box = Rect::null();
     for (const auto& r : damage) {
-        total += area(r);
+        total += pixelArea(r);
         box = box.unionWith(r);
     }
-    if (total > kWholeScreenShare * area(screenPixels)) return {screenPixels};
+    if (total > kWholeScreenShare * pixelArea(screenPixels)) return {screenPixels};
     if (damage.size() > kMaxAreas) return {box};
     return damage;
 }
