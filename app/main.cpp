@@ -23,6 +23,7 @@
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
 #if PELINOR_DESKTOP_WINDOW
+#include "media/DesktopAudio.h"
 #include "ui/DesktopWindowHost.h"
 #endif
 
@@ -154,6 +155,12 @@ int main(int argc, char** argv) {
     // Without --headless the app shows its window when a display is there, and otherwise runs
     // as before without one, saying so.
     std::unique_ptr<ui::DesktopWindowHost> host;
+    struct StopAudio {
+        bool started = false;
+        ~StopAudio() {
+            if (started) media::DesktopAudio::stop();
+        }
+    } stopAudio;
     if (!headless) {
         ui::DesktopWindowHost::Options hostOptions;
         hostOptions.scale = windowScale;
@@ -169,6 +176,10 @@ int main(int argc, char** argv) {
             };
             host->pump();
             host->attach();
+            // The window's session is heard and can listen; without a sound device it runs
+            // silently, as headless sessions do.
+            media::DesktopAudio::start();
+            stopAudio.started = true;
         } else {
             std::fprintf(stderr, "pelinor: %s; running headless\n", why.c_str());
         }

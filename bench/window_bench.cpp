@@ -2,8 +2,12 @@
 // copied into a frame buffer the size of the window's texture, as the window host does each
 // frame it presents (SDL's upload itself is left out: it needs a display).
 //  - FullScreenFrame: a navigation page of 200 labels, every label asked to redraw.
-//  - PageTurnFrame: one frame in the middle of an animated push from one page to the next,
-//    both pages on screen and moving.
+//  - PageTurnFrame: one frame in the middle of a page turn as the page engine makes it: two
+//    full-screen pages in one container, the named push transition (from the right) on the
+//    container's layer and both pages sliding, so both are on screen and moving. (A navigation
+//    push moves a bar and a shadow as well; it is not what a reader's page turn costs.)
+//  - UnchangedScreenCheck: what a frame costs when another task ran but nothing on screen
+//    changed: the damage tracker's walk over both pages' layers, finding nothing to draw.
 // The counter "ratio" is the frame time / 16.7 ms (one frame at 60 Hz): below 1 keeps up.
 // Judge it on a Release build.
 
@@ -17,9 +21,11 @@
 
 #include "base/RunLoop.h"
 #include "gfx/Bitmap.h"
+#include "gfx/DamageTracker.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "gfx/Renderer.h"
+#include "gfx/Transition.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -111,12 +117,32 @@ void BM_FullScreenFrame(benchmark::State& state) {
 
 void BM_PageTurnFrame(benchmark::State& state) {
     Scene s = makeScene();
-    std::vector<std::shared_ptr<ui::Label>> second;
-    s.nav->pushViewController_animated(makePage(2, second), true);
-    // Halfway through the push: both pages are on screen, their animations running.
-    base::RunLoop::main().runFor(0.15);
-    if (!animating(*s.window->layer())) {
-        state.SkipWithError("the push is not animating");
+    // The reader's container fills the screen; the page on show fills the container.
+    auto container = ui::View::create({0, 0, 1024, 768});
+    std::vector<std::shared_ptr<ui::Label>> firstLabels, secondLabels;
+    auto first = makePage(3, firstLabels)->view();
+    auto second = makePage(4, secondLabels)->view();
+    first->setFrame({0, 0, 1024, 768});
+    container->addSubview(first);
+    s.window->addSubview(container);
+    base::RunLoop::main().runUntilIdle();
+    presentFrame(s);  // the first page is drawn once, as it was before the turn began
+
+    // The turn: the next page comes in from the right as the current one leaves to the left,
+    // under the push transition recorded on the container.
+    second->setFrame({1024, 0, 1024, 768});
+    container->addSubview(second);
+    gfx::Transition push(gfx::TransitionType::Push, gfx::TransitionSubtype::FromRight);
+    push.setDuration(0.5);
+    container->layer()->addAnimation(push, gfx::Transition::Key);
+    ui::View::animate(0.5, [&] {
+        first->setFrame({-1024, 0, 1024, 768});
+        second->setFrame({0, 0, 1024, 768});
+    });
+    base::RunLoop::main().runFor(0.25);  // halfway: both pages half on screen
+    if (!container->layer()->animationForKey(gfx::Transition::Key) || !animating(*first->layer()) ||
+        !animating(*second->layer())) {
+        state.SkipWithError("the page turn is not running");
         return;
     }
     double spent = 0;
@@ -128,9 +154,36 @@ void BM_PageTurnFrame(benchmark::State& state) {
     report(state, spent);
 }
 
+void BM_UnchangedScreenCheck(benchmark::State& state) {
+    Scene s = makeScene();
+    std::vector<std::shared_ptr<ui::Label>> more;
+    auto second = makePage(2, more)->view();
+    s.window->addSubview(second);
+    base::RunLoop::main().runUntilIdle();
+    presentFrame(s);  // drawn once, as the window shows it
+    gfx::DamageTracker tracker;
+    std::vector<const gfx::Layer*> layers{s.window->layer().get()};
+    tracker.update(layers, {1024, 768}, 2);
+    double spent = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto areas = tracker.update(layers, {1024, 768}, 2);
+        benchmark::DoNotOptimize(areas.data());
+        double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!areas.empty()) {
+            state.SkipWithError("an unchanged screen was damaged");
+            return;
+        }
+        spent += t;
+        state.SetIterationTime(t);
+    }
+    report(state, spent);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FullScreenFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageTurnFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnchangedScreenCheck)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

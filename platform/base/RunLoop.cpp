@@ -58,6 +58,7 @@ struct RunLoop::State {
     std::map<Key, Delayed> delayed;
     std::unordered_map<TaskId, Key> delayedById;
     TaskId nextId = 1;
+    std::uint64_t taken = 0;  // tasks handed out to run
     bool quitRequested = false;
 
     std::atomic<std::thread::id> mainThread{};
@@ -81,6 +82,7 @@ struct RunLoop::State {
         if (!posted.empty()) {
             out = std::move(posted.front());
             posted.pop_front();
+            ++taken;
             return true;
         }
         if (!delayed.empty() && delayed.begin()->first.first <= cutoff + kDueSlack) {
@@ -88,6 +90,7 @@ struct RunLoop::State {
             out = std::move(it->second.task);
             delayedById.erase(it->second.id);
             delayed.erase(it);
+            ++taken;
             return true;
         }
         return false;
@@ -237,6 +240,11 @@ void RunLoop::cancelAll(const void* owner) {
 bool RunLoop::isPending(TaskId id) const {
     std::lock_guard lock(state_->mutex);
     return state_->delayedById.count(id) != 0;
+}
+
+std::uint64_t RunLoop::tasksRun() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->taken;
 }
 
 std::size_t RunLoop::postedCount() const {

@@ -44,6 +44,9 @@ class RunLoop {
     // Thread-safe. Tasks posted and not yet run. A test holding the loop's thread uses it to wait
     // until other threads have handed over their work, instead of sleeping.
     std::size_t postedCount() const;
+    // Thread-safe. Tasks (posted and delayed) the loop has started so far: a frame that finds
+    // only its own task since the last one knows nothing else can have changed.
+    std::uint64_t tasksRun() const;
 
     bool isMainThread() const;  // the calling thread is the loop's thread
 

@@ -63,6 +63,12 @@ UserDefaults& UserDefaults::standard() {
     return *holder.defaults;
 }
 
+bool UserDefaults::synchronizeStandard() {
+    auto& holder = standardHolder();
+    std::lock_guard lock(holder.mutex);
+    return !holder.defaults || holder.defaults->synchronize();
+}
+
 void UserDefaults::resetForTesting() {
     auto& holder = standardHolder();
     std::lock_guard lock(holder.mutex);

@@ -29,6 +29,9 @@ class UserDefaults {
 
     // The app's shared defaults, made on first use from the current sandbox root.
     static UserDefaults& standard();
+    // Writes the shared defaults' pending changes, when they were made (the application does
+    // on entering the background and before it terminates, as a device's system does).
+    static bool synchronizeStandard();
     // Drops the shared defaults without writing them; the next standard() reads the file of the
     // then current sandbox root.
     static void resetForTesting();

@@ -402,6 +402,40 @@ ImagePtr Renderer::renderStack(const std::vector<const Layer*>& layers, Size siz
     });
 }
 
+void Renderer::renderStackInto(Bitmap& frame, const std::vector<const Layer*>& layers, Size size,
+                               const std::vector<Rect>& pixelAreas, const Options& options) {
+    const double scale = options.scale > 0 ? options.scale : 1;
+    if (size.width <= 0 || size.height <= 0) return;
+    const int w = std::max(1, int(std::ceil(size.width * scale - 1e-9)));
+    const int h = std::max(1, int(std::ceil(size.height * scale - 1e-9)));
+    std::vector<Rect> areas = pixelAreas;
+    if (frame.width() != w || frame.height() != h) {
+        frame = Bitmap(w, h);
+        areas = {Rect{0, 0, double(w), double(h)}};
+    }
+    auto canvas = Canvas::onPixels(std::move(frame), scale);
+    auto* cr = static_cast<cairo_t*>(canvas->nativeHandle());
+    cairo_save(cr);
+    cairo_new_path(cr);
+    for (const Rect& r : areas) {
+        const Rect px = r.integral().intersection({0, 0, double(w), double(h)});
+        if (!px.isNull() && !px.isEmpty())
+            cairo_rectangle(cr, px.minX(), px.minY(), px.width(), px.height());
+    }
+    cairo_clip(cr);
+    // The areas start as renderStack's canvas does: black when opaque, clear otherwise.
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, options.opaque ? 1 : 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, scale, scale);
+    Ctx ctx{*canvas, cr, options.presentation};
+    for (const Layer* layer : layers)
+        if (layer) drawLayerIn(ctx, *layer);
+    cairo_restore(cr);
+    frame = canvas->takeBitmap();
+}
+
 bool Renderer::renderToPng(const Layer& layer, const std::string& path, const Options& options) {
     auto image = render(layer, options);
     return image && image->writePng(path);

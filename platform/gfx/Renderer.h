@@ -21,6 +21,7 @@
 
 namespace gfx {
 
+class Bitmap;
 class Canvas;
 class Layer;
 
@@ -46,6 +47,12 @@ class Renderer {
     // `size` points, each placed by its own frame: the screen with every shown window.
     static ImagePtr renderStack(const std::vector<const Layer*>& layers, Size size,
                                 const Options& options);
+    // renderStack() drawn again only inside `pixelAreas` (whole device pixels of `frame`, which
+    // holds the screen at options.scale as renderStack made it); the rest of `frame` is kept.
+    // Inside the areas the pixels are those renderStack would give. A frame of another size is
+    // made afresh and drawn whole.
+    static void renderStackInto(Bitmap& frame, const std::vector<const Layer*>& layers, Size size,
+                                const std::vector<Rect>& pixelAreas, const Options& options);
     static bool renderToPng(const Layer& layer, const std::string& path, double scale = 1) {
         Options o;
         o.scale = scale;

@@ -38,7 +38,7 @@ bool Microphone::loadSource() {
     loaded_ = true;
     std::string path = base::Settings::string(kSourceSetting);
     if (path.empty()) {
-        capture_ = base::Settings::get(kCaptureSetting).boolValue();
+        capture_ = captureEnabled_ || base::Settings::get(kCaptureSetting).boolValue();
         if (capture_) sourceRate_ = kCaptureRate;
         return capture_;
     }
@@ -47,6 +47,17 @@ bool Microphone::loadSource() {
     source_ = toMono(*pcm);
     sourceRate_ = pcm->sampleRate;
     return true;
+}
+
+void Microphone::setCaptureDeviceEnabled(bool enabled) {
+    captureEnabled_ = enabled;
+    // A listening sink keeps the source it has; the next first sink reads the choice again.
+    if (sinks_.empty()) {
+        loaded_ = false;
+        capture_ = false;
+        sourceRate_ = 0;
+        source_.clear();
+    }
 }
 
 bool Microphone::isAvailable() {

@@ -34,6 +34,9 @@ class Microphone {
     static void resetForTesting();
 
     bool isAvailable();
+    // A desktop session's switch for the capture device, as the "media.captureDevice" setting
+    // would be (a microphone file still comes first). Read again once no sink listens.
+    void setCaptureDeviceEnabled(bool enabled);
     // The sink starts receiving what the microphone hears from now on. Not owned.
     bool addSink(MicrophoneSink* sink);
     // Delivers what the sink is owed up to now, then detaches it.
@@ -60,6 +63,7 @@ class Microphone {
 
     bool loaded_ = false;
     bool capture_ = false;              // a live device, not a file
+    bool captureEnabled_ = false;       // setCaptureDeviceEnabled()
     unsigned captureDevice_ = 0;        // SDL_AudioDeviceID while open
     std::uint64_t sourceDropped_ = 0;   // live samples already discarded from the front of source_
     std::vector<std::int16_t> source_;  // mono

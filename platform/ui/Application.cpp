@@ -6,6 +6,7 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
+#include "base/UserDefaults.h"
 #include "ui/FramePipeline.h"
 #include "ui/Window.h"
 
@@ -90,6 +91,9 @@ void Application::simulateDidEnterBackground() {
     backgroundEnteredAt_ = base::RunLoop::main().now();
     if (delegate_) delegate_->applicationDidEnterBackground(*this);
     post(ApplicationDidEnterBackgroundNotification);
+    // What the app set in its defaults and did not write yet is written now: a backgrounded app
+    // may be ended without another word.
+    base::UserDefaults::synchronizeStandard();
     startExpiryClocks();
 }
 
@@ -117,6 +121,7 @@ void Application::simulateMoveToForeground() {
 void Application::simulateWillTerminate() {
     if (delegate_) delegate_->applicationWillTerminate(*this);
     post(ApplicationWillTerminateNotification);
+    base::UserDefaults::synchronizeStandard();
 }
 
 void Application::simulateMemoryWarning() {

@@ -10,6 +10,7 @@
 #include "base/RunLoop.h"
 #include "base/Strings.h"
 #include "gfx/Bitmap.h"
+#include "gfx/DamageTracker.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "gfx/Renderer.h"
@@ -45,6 +46,14 @@ struct DesktopWindowHost::State {
     bool mirrored = false;
     std::uint64_t lastPipelineFrame = ~std::uint64_t(0);
     std::uint64_t presented = 0;
+    std::uint64_t uploaded = 0;
+    std::vector<gfx::Rect> lastAreas;
+    bool exposed = false;  // the window lost its pixels: show the texture again
+    bool animatedLastFrame = false;
+    bool inFrameTask = false;     // pump() runs as attach()'s task
+    std::uint64_t tasksSeen = 0;  // the run loop's task count at the last pump
+    gfx::Bitmap frame;            // the screen as last drawn
+    gfx::DamageTracker damage;
     base::TaskId pumpTask = 0;
 
     ~State() {
@@ -119,6 +128,12 @@ double DesktopWindowHost::scale() const {
 std::uint64_t DesktopWindowHost::framesPresented() const {
     return state_->presented;
 }
+std::uint64_t DesktopWindowHost::pixelsUploaded() const {
+    return state_->uploaded;
+}
+const std::vector<gfx::Rect>& DesktopWindowHost::lastUploadedAreas() const {
+    return state_->lastAreas;
+}
 std::uint32_t DesktopWindowHost::sdlWindowId() const {
     return SDL_GetWindowID(state_->window);
 }
@@ -133,7 +148,9 @@ void DesktopWindowHost::attach() {
     // pending task, so it never outlives the host.
     state_->pumpTask = base::RunLoop::main().postDelayed(kFrameInterval, [this] {
         state_->pumpTask = 0;
+        state_->inFrameTask = true;
         pump();
+        state_->inFrameTask = false;
         attach();
     });
 }
@@ -249,7 +266,7 @@ void DesktopWindowHost::pump() {
                     s.closed = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    s.dirty = true;
+                    s.exposed = true;
                 }
                 break;
             case SDL_QUIT:
@@ -272,6 +289,12 @@ void DesktopWindowHost::pump() {
     // Present only what changed: a pass of the frame pipeline, input, or a running animation.
     auto& pipeline = FramePipeline::shared();
     if (pipeline.frameCount() != s.lastPipelineFrame) s.dirty = true;
+    // A task other than this frame's own may have changed a layer straight, past the frame
+    // pipeline (a colour set by a timer): the screen is compared again. With no other task run,
+    // nothing can have changed and nothing is looked at.
+    const std::uint64_t ran = base::RunLoop::main().tasksRun();
+    if (ran > s.tasksSeen + (s.inFrameTask ? 1 : 0)) s.dirty = true;
+    s.tasksSeen = ran;
     // Every shown window, back to front (by level, then as created): an alert's window is key
     // and sits over the app's.
     std::vector<std::shared_ptr<Window>> shown;
@@ -283,7 +306,19 @@ void DesktopWindowHost::pump() {
     });
     bool animating = false;
     for (auto& w : shown) animating = animating || anyAnimation(*w->layer());
-    if (!s.dirty && !animating) return;
+    auto present = [&] {
+        SDL_RenderClear(s.renderer);
+        SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+        SDL_RenderPresent(s.renderer);
+        s.exposed = false;
+    };
+    // The frame after the last animation ended shows where it ended.
+    const bool settling = s.animatedLastFrame && !animating;
+    s.animatedLastFrame = animating;
+    if (!s.dirty && !animating && !settling) {
+        if (s.exposed && s.texture) present();
+        return;
+    }
     s.dirty = false;
     s.lastPipelineFrame = pipeline.frameCount();
     std::vector<const gfx::Layer*> layers;
@@ -291,25 +326,37 @@ void DesktopWindowHost::pump() {
         w->layoutIfNeeded();
         layers.push_back(w->layer().get());
     }
-    gfx::Renderer::Options o;
-    o.scale = s.scale;
-    o.opaque = true;
-    auto image = gfx::Renderer::renderStack(layers, Screen::mainScreen().bounds().size, o);
-    if (!image) return;
-    const gfx::Bitmap& bitmap = image->bitmap();
-    if (!s.texture || s.textureWidth != bitmap.width() || s.textureHeight != bitmap.height()) {
+    const gfx::Size screen = Screen::mainScreen().bounds().size;
+    const int width = std::max(1, int(std::ceil(screen.width * s.scale - 1e-9)));
+    const int height = std::max(1, int(std::ceil(screen.height * s.scale - 1e-9)));
+    if (!s.texture || s.textureWidth != width || s.textureHeight != height) {
         if (s.texture) SDL_DestroyTexture(s.texture);
         // The renderer's pixels are premultiplied ARGB words; the window is opaque.
         s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, bitmap.width(), bitmap.height());
-        s.textureWidth = bitmap.width();
-        s.textureHeight = bitmap.height();
+                                      SDL_TEXTUREACCESS_STREAMING, width, height);
+        s.textureWidth = width;
+        s.textureHeight = height;
+        s.damage.reset();  // a new texture holds nothing yet
     }
     if (!s.texture) return;
-    SDL_UpdateTexture(s.texture, nullptr, bitmap.data(), bitmap.stride());
-    SDL_RenderClear(s.renderer);
-    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
-    SDL_RenderPresent(s.renderer);
+    std::vector<gfx::Rect> areas = s.damage.update(layers, screen, s.scale);
+    if (areas.empty()) {
+        if (s.exposed) present();
+        return;
+    }
+    gfx::Renderer::Options o;
+    o.scale = s.scale;
+    o.opaque = true;
+    gfx::Renderer::renderStackInto(s.frame, layers, screen, areas, o);
+    if (s.frame.width() != width || s.frame.height() != height) return;
+    for (const gfx::Rect& area : areas) {
+        SDL_Rect r{int(area.minX()), int(area.minY()), int(area.width()), int(area.height())};
+        const std::uint32_t* first = s.frame.data() + std::size_t(r.y) * width + r.x;
+        SDL_UpdateTexture(s.texture, &r, first, s.frame.stride());
+        s.uploaded += std::uint64_t(r.w) * std::uint64_t(r.h);
+    }
+    s.lastAreas = std::move(areas);
+    present();
     ++s.presented;
 }
 

@@ -9,15 +9,19 @@
 // so the stores flush.
 //
 // It never blocks the run loop: pump() polls events and presents at most one frame, and
-// attach() runs it from the main run loop once per frame interval, between other tasks. A frame
-// is drawn only when the frame pipeline ran a pass, an animation is running or the input
-// changed something; a late frame is dropped, not queued. SDL is initialised only by open(), so
+// attach() runs it from the main run loop once per frame interval, between other tasks. The
+// screen is looked at only when the frame pipeline ran a pass, an animation is running or the
+// input changed something; then only what changed since the last frame (gfx::DamageTracker) is
+// drawn again into the kept frame and uploaded to the window's texture, and the whole frame only
+// when the window is new or turned. An idle window draws nothing; a late frame is dropped, not
+// queued. SDL is initialised only by open(), so
 // headless runs and ordinary tests never touch it. Main thread only.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gfx/Geometry.h"
 
@@ -48,6 +52,10 @@ class DesktopWindowHost {
 
     double scale() const;
     std::uint64_t framesPresented() const;
+    // What the frames drew: device pixels drawn again and uploaded in all, and the areas of the
+    // last frame that drew any (window pixels).
+    std::uint64_t pixelsUploaded() const;
+    const std::vector<gfx::Rect>& lastUploadedAreas() const;
     std::uint32_t sdlWindowId() const;
     // A point of the key window in the desktop window's pixels (for event injection).
     gfx::Point toDesktop(gfx::Point windowPoint) const;

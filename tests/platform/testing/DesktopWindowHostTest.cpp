@@ -8,15 +8,14 @@
 
 #include <SDL.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <csignal>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "StartButtonScreen.h"
+#include "VirtualDisplay.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "testing/TestWorld.h"
@@ -26,6 +25,7 @@
 #include "ui/Control.h"
 #include "ui/DesktopWindowHost.h"
 #include "ui/DeviceProfile.h"
+#include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/TouchDispatch.h"
@@ -35,58 +35,6 @@
 using namespace ui;
 
 namespace {
-
-// One Xvfb for the whole program, on a display number it picks itself (-displayfd).
-class VirtualDisplay {
-  public:
-    static VirtualDisplay& shared() {
-        static VirtualDisplay display;
-        return display;
-    }
-    bool ok() const { return !name_.empty(); }
-    const std::string& error() const { return error_; }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-  private:
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            error_ = "no pipe";
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            int devnull = open("/dev/null", O_WRONLY);
-            if (devnull >= 0) dup2(devnull, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                   "-nolisten", "tcp", nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (pid_ < 0 || number.empty()) {
-            error_ = "Xvfb could not be started (install it with scripts/setup)";
-            if (pid_ > 0) waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-            return;
-        }
-        name_ = ":" + number;
-        setenv("DISPLAY", name_.c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
-    }
-    pid_t pid_ = -1;
-    std::string name_, error_;
-};
 
 struct DesktopWindowHostTest : TestWorld, StartButtonScreen {
     void SetUp() override {
@@ -180,18 +128,64 @@ TEST_F(DesktopWindowHostTest, ClicksPressButtonsAndKeysTypeIntoTheFocusedField) 
     EXPECT_EQ(presses, 1);
 }
 
-TEST_F(DesktopWindowHostTest, AnIdleWindowPresentsNoNewFrames) {
+TEST_F(DesktopWindowHostTest, AnIdleWindowDrawsNothingAndAChangeOnlyItsOwnArea) {
+    auto label = Label::create({20, 300, 240, 40});
+    label->setText("First");
+    window->addSubview(label);
+    auto swatch = View::create({300, 300, 60, 60});
+    swatch->setBackgroundColor(gfx::Color::white());
+    window->addSubview(swatch);
     pumpAndRun();
     pumpAndRun();
-    auto frames = host->framesPresented();
+    const auto frames = host->framesPresented();
+    const auto uploaded = host->pixelsUploaded();
     EXPECT_GE(frames, 1u);
+    // The first frame was the whole window.
+    const gfx::Point corner =
+        host->toDesktop({window->bounds().size.width, window->bounds().size.height});
+    EXPECT_GE(double(uploaded), std::floor(corner.x) * std::floor(corner.y));
+
     for (int i = 0; i < 5; ++i) host->pump();
     EXPECT_EQ(host->framesPresented(), frames);
-    button->setTitle_forState("Changed", ControlState::Normal);
-    base::RunLoop::main().runUntilIdle();  // the frame pipeline's pass
-    host->pump();
-    host->pump();
-    EXPECT_EQ(host->framesPresented(), frames + 1);
+    EXPECT_EQ(host->pixelsUploaded(), uploaded) << "an idle window draws nothing";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        gfx::Rect area;  // window points
+    };
+    const Change changes[] = {
+        {"a label's text", [&] { label->setText("Second, longer"); }, label->frame()},
+        {"a button's title", [&] { button->setTitle_forState("Changed", ControlState::Normal); },
+         button->frame()},
+        // Straight on the layer, from a task, with no pass of the frame pipeline.
+        {"a colour set by a timer",
+         [&] {
+             base::RunLoop::main().post([&] { swatch->setBackgroundColor(gfx::Color::red()); });
+         },
+         swatch->frame()},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const auto before = host->pixelsUploaded();
+        const auto framesBefore = host->framesPresented();
+        c.apply();
+        base::RunLoop::main().runUntilIdle();  // the frame pipeline's pass
+        host->pump();
+        host->pump();
+        EXPECT_EQ(host->framesPresented(), framesBefore + 1);
+        // Only the changed view's pixels (and a pixel of antialiasing around them) were drawn.
+        gfx::Point origin = host->toDesktop(c.area.origin);
+        gfx::Point end = host->toDesktop({c.area.maxX(), c.area.maxY()});
+        gfx::Rect allowed =
+            gfx::Rect{origin.x, origin.y, end.x - origin.x, end.y - origin.y}.insetBy(-2, -2);
+        ASSERT_FALSE(host->lastUploadedAreas().empty());
+        for (const auto& r : host->lastUploadedAreas())
+            EXPECT_TRUE(allowed.contains(r))
+                << r.minX() << "," << r.minY() << " " << r.width() << "x" << r.height();
+        EXPECT_LE(double(host->pixelsUploaded() - before), allowed.width() * allowed.height());
+        EXPECT_GT(host->pixelsUploaded(), before);
+    }
 }
 
 TEST_F(DesktopWindowHostTest, ClosingTheWindowBackgroundsAndTerminatesTheApp) {
@@ -277,6 +271,7 @@ TEST_F(DesktopWindowHostTest, CtrlRTurnsTheDeviceAndTheWindowFollows) {
     key.key.windowID = host->sdlWindowId();
     key.key.keysym.sym = SDLK_r;
     key.key.keysym.mod = KMOD_LCTRL;
+    const auto uploadedBefore = host->pixelsUploaded();
     SDL_PushEvent(&key);
     pumpAndRun();
     EXPECT_NE(isLandscape(app.statusBarOrientation()), wasLandscape);
@@ -285,6 +280,8 @@ TEST_F(DesktopWindowHostTest, CtrlRTurnsTheDeviceAndTheWindowFollows) {
     SDL_GetWindowSize(SDL_GetWindowFromID(host->sdlWindowId()), &w, &h);
     EXPECT_EQ(w, int(before.height * host->scale()));
     EXPECT_EQ(h, int(before.width * host->scale()));
+    // The turned window is drawn whole.
+    EXPECT_GE(host->pixelsUploaded() - uploadedBefore, std::uint64_t(w) * std::uint64_t(h));
     SDL_PushEvent(&key);
     pumpAndRun();
     EXPECT_EQ(isLandscape(app.statusBarOrientation()), wasLandscape);
