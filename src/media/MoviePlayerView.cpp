@@ -157,7 +157,7 @@ void MoviePlayerView::reportResourceProblem_operation_operationResult_messsage(
     info.setOperationResult(operationResult);
     info.setServerAddress(ServerManager::sharedInstance().getHost());
     info.setRole(PLECommonTools::isTeacherVersion() ? 1 : 0);
-    EventReporter::reportDownloadResourceInfo(info);
+    EventReporter::sharedInstance()->reportDownloadResourceInfo(info);
 }
 
 // ---- Clip and notifications ----
