@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample content of the local learning service into devserver/content.
 
-Needs Python 3 (standard library only), espeak-ng and sox. The generated files are committed, so
+Needs Python 3 (standard library only), espeak-ng, sox and lame. The generated files are committed, so
 building and testing never run this script; run it again after changing the samples:
 
     devserver/tools/make_content.py [--out DIR]
@@ -102,6 +102,17 @@ def speak(text, workdir):
         return f.read()
 
 
+# The same speech as MP3 (lame), as course voices usually come: players sniff the format, since
+# downloaded sounds are stored without a suffix.
+def speak_mp3(text, workdir):
+    raw = os.path.join(workdir, "raw.wav")
+    out = os.path.join(workdir, "out.mp3")
+    subprocess.run(["espeak-ng", "-v", "en-us", "-s", "150", "-w", raw, text], check=True)
+    subprocess.run(["lame", "--quiet", "-m", "m", "-b", "48", raw, out], check=True)
+    with open(out, "rb") as f:
+        return f.read()
+
+
 # A stand-in for a video: an MP4 file-type box and an empty media-data box. Players cannot show
 # it, but downloads, content types and MD5 names behave as with a real video.
 VIDEO_BYTES = (struct.pack(">I", 24) + b"ftypisom" + struct.pack(">I", 512) + b"isommp41" +
@@ -192,6 +203,7 @@ def main():
             sentence[word] = res.add(speak(text, work), "wav")
         dialogue_audio = res.add(speak("Hello. How are you? I am fine, thank you.", work), "wav")
         listening_audio = res.add(speak("Listen and choose. Which one is red?", work), "wav")
+        apple_mp3 = res.add(speak_mp3("apple", work), "mp3")
     video = res.add(VIDEO_BYTES, "mp4")
     scene_picture = res.add(png_bytes(160, 96, lambda x, y: (200 - y, 220, 160 + x // 4)), "png")
 
@@ -297,7 +309,7 @@ def main():
         {"type": 200, "checksum": "c3-student-200", "text": "Read aloud: The bird can fly.",
          "audio": sentence["bird"]},
         {"type": 500, "checksum": "c3-student-500", "list": [entry("bird")]},
-        {"type": 501, "checksum": "c3-student-501", "list": [entry("apple")]},
+        {"type": 501, "checksum": "c3-student-501", "list": [entry("apple", voice=apple_mp3)]},
         {"type": 502, "checksum": "c3-student-502", "list": [entry("cat")]},
         {"type": 503, "checksum": "c3-student-503", "list": [entry("dog")]},
         {"type": 504, "checksum": "c3-student-504", "list": [entry("banana")]},

@@ -349,11 +349,22 @@ TEST_F(CompareRecorderTest, ControlScreenshots) {
     sentence->setTextAlignment(gfx::TextAlignment::Center);
     sentence->setTextColor(gfx::Color::fromRGB255(40, 40, 40));
     page->addSubview(sentence);
+    auto hint = ui::Label::create(gfx::Rect(80, 330, 864, 40));
+    hint->setText("Tap the microphone and say the word.");
+    hint->setFont(gfx::Font::systemFont(24));
+    hint->setTextAlignment(gfx::TextAlignment::Center);
+    hint->setTextColor(gfx::Color::fromRGB255(110, 110, 110));
+    page->addSubview(hint);
     makeControl();
+    control->showTipView();  // the first-use help over the resting control
+    ASSERT_TRUE(control->tipView());
     ui::testing::UIDriver driver(window);
     const auto dir = std::filesystem::current_path();
     ASSERT_TRUE(driver.screenshot((dir / "pelinor-compare-resting.png").string()));
 
+    tapRecord();  // the help's cover takes the first tap and closes it
+    EXPECT_FALSE(control->tipView());
+    EXPECT_FALSE(control->isRecording());
     tapRecord();
     run(1.3);
     ASSERT_TRUE(driver.screenshot((dir / "pelinor-compare-recording.png").string()));
