@@ -260,6 +260,23 @@ TEST_F(CompareRecorderTest, WaitingLabelShowsOnlyWhenRecognitionOutlastsTheStop)
     EXPECT_EQ(owner->events.back(), "recognized");
 }
 
+TEST_F(CompareRecorderTest, ACancelledRecognitionLeavesNothingToWaitFor) {
+    // A page cancels the session (the learner changed the study mode) while the take goes on.
+    storeResource(kVoiceId, 0.5);
+    makeControl();
+    tapRecord();
+    run(1.1);
+    SpeechEvaluationManager::sharedInstance()->recognizeCancel();
+    EXPECT_FALSE(control->isRecognizing());
+    EXPECT_TRUE(control->isRecording());
+    run(1.0);
+    tapRecord();
+    EXPECT_FALSE(control->recognizingLabel()) << "no result will come";
+    run(3);
+    EXPECT_EQ(owner->events,
+              (Events{"recordBegin", "compareBegin", "recordFinish", "compareFinished"}));
+}
+
 TEST_F(CompareRecorderTest, RecognizerFailureFloatsItsTextAndTheTakeCarriesOn) {
     struct Case {
         int code;
