@@ -254,9 +254,101 @@ def look_mic(w, h, look):
     return shade
 
 
+def look_pause(w, h, look):
+    """A filled disc with two upright bars: stop the playback."""
+    disc, bar = rgba(look["disc"]), rgba(look.get("bar", "#FFFFFF"))
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * 0.46
+    bw, bh, gap = w * 0.09, h * 0.34, w * 0.07
+
+    def shade(x, y):
+        if math.hypot(x - cx, y - cy) > r:
+            return None
+        if abs(y - cy) <= bh / 2 and gap / 2 <= abs(x - cx) <= gap / 2 + bw:
+            return bar
+        return disc
+
+    return shade
+
+
+def look_disk(w, h, look):
+    """A record: a disc with fine grooves, a light label and a hole in the middle."""
+    disc, groove, label = rgba(look["disc"]), rgba(look["groove"]), rgba(look["label"])
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * 0.47
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d > r or d < r * 0.07:
+            return None
+        if d < r * 0.34:
+            # A notch on the label shows the disc turning.
+            if d > r * 0.2 and abs(x - cx) < r * 0.04 and y < cy:
+                return disc
+            return label
+        if d > r * 0.42 and int(d / (r * 0.085)) % 2 == 0:
+            return groove
+        return disc
+
+    return shade
+
+
+def look_bubble(w, h, look):
+    """A help bubble pointing down at the button below it: record (a microphone), then
+    compare (a record disc)."""
+    fill, edge = rgba(look["fill"]), rgba(look["edge"])
+    tail = h * 0.16
+    body_h = h - tail
+    radius = body_h * 0.22
+    stroke = max(1.5, h * 0.025)
+    mic = look_mic(body_h * 0.8, body_h * 0.8, {"body": look.get("mic", "#1A1A1A"),
+                                               "fill": "#FF6F12", "level": 0.6})
+    disk = look_disk(body_h * 0.62, body_h * 0.62, {"disc": "#6A3FB5", "groove": "#7E57C2",
+                                                  "label": "#E1D5F5"})
+    arrow = rgba(look.get("arrow", "#FF6F12"))
+
+    def inside_body(x, y, inset):
+        cx = min(max(x, radius), w - radius)
+        cy = min(max(y, radius), body_h - radius)
+        return math.hypot(x - cx, y - cy) <= radius - inset
+
+    def inside_tail(x, y, inset):
+        if y < body_h - 1 or y > h - inset:
+            return False
+        spread = (h - y) / tail * tail * 0.9 - inset
+        return abs(x - w / 2.0) <= spread
+
+    def shade(x, y):
+        in_body, in_tail = inside_body(x, y, 0), inside_tail(x, y, 0)
+        if not (in_body or in_tail):
+            return None
+        if not (inside_body(x, y, stroke) or inside_tail(x, y, stroke)):
+            return edge
+        # Content: microphone, arrow, disc, left to right.
+        mx, my = w * 0.22 - body_h * 0.4, body_h * 0.1
+        if 0 <= x - mx < body_h * 0.8 and 0 <= y - my < body_h * 0.8:
+            c = mic(x - mx, y - my)
+            if c:
+                return c
+        ay = body_h / 2.0
+        if w * 0.4 <= x <= w * 0.6:
+            head = w * 0.6 - x
+            if head < body_h * 0.12:
+                if abs(y - ay) <= head * 1.1:
+                    return arrow
+            elif abs(y - ay) <= stroke:
+                return arrow
+        dx, dy = w * 0.78 - body_h * 0.31, body_h * 0.19
+        if 0 <= x - dx < body_h * 0.62 and 0 <= y - dy < body_h * 0.62:
+            c = disk(x - dx, y - dy)
+            if c:
+                return c
+        return fill
+
+    return shade
+
+
 LOOKS = {"fill": look_fill, "chevron": look_chevron, "fish": look_fish, "server": look_server,
          "star": look_star, "check": look_check, "ring": look_ring, "coin": look_coin,
-         "mic": look_mic}
+         "mic": look_mic, "pause": look_pause, "disk": look_disk, "bubble": look_bubble}
 
 
 # --- The audio player's pictures: round play/pause/stop buttons, slider thumbs and tracks. ---
