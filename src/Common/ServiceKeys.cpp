@@ -39,3 +39,9 @@ std::string ServiceKeys::chatPushCertName() {
     const std::string name = key("chatPushCertName");
     return name.empty() ? "pelinor" : name;
 }
+std::string ServiceKeys::cloudAccessKeyId() {
+    return key("cloudAccessKeyId");
+}
+std::string ServiceKeys::cloudAccessKeySecret() {
+    return key("cloudAccessKeySecret");
+}

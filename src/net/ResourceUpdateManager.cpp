@@ -20,7 +20,7 @@
 #include "ui/Application.h"
 
 namespace {
-std::shared_ptr<ResourceUpdateManager>& instance() {
+std::shared_ptr<ResourceUpdateManager>& resourceUpdateInstance() {
     // Never destroyed at exit: its requests must not outlive the engine.
     static auto* manager = new std::shared_ptr<ResourceUpdateManager>();
     return *manager;
@@ -34,12 +34,13 @@ std::string fileOf(const base::Value& entry) {
 }  // namespace
 
 std::shared_ptr<ResourceUpdateManager> ResourceUpdateManager::sharedInstance() {
-    if (!instance()) instance() = std::make_shared<ResourceUpdateManager>();
-    return instance();
+    if (!resourceUpdateInstance())
+        resourceUpdateInstance() = std::make_shared<ResourceUpdateManager>();
+    return resourceUpdateInstance();
 }
 
 void ResourceUpdateManager::resetForTesting() {
-    instance().reset();
+    resourceUpdateInstance().reset();
 }
 static const base::TestResetRegistration resourceUpdateManagerReset(
     "ResourceUpdateManager", base::ResetLayer::App,
