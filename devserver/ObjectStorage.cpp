@@ -37,11 +37,20 @@ std::string escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -119,11 +128,11 @@ std::optional<std::string> policyRefusal(const std::string& policyText, const st
 std::string ObjectStorage::policyFor(const std::string& bucket, const std::string& keyPrefix,
                                      const std::string& expiration) {
     using object_storage::json;
-    const json doc = {{"expiration", expiration},
-                      {"conditions", json::array({json{{"bucket", bucket}},
-                                                  json::array({"starts-with", "$key", keyPrefix}),
-                                                  json::array({"content-length-range", 1,
-                                                               10 * 1024 * 1024})})}};
+    const json doc = {
+        {"expiration", expiration},
+        {"conditions",
+         json::array({json{{"bucket", bucket}}, json::array({"starts-with", "$key", keyPrefix}),
+                      json::array({"content-length-range", 1, 10 * 1024 * 1024})})}};
     return base::crypto::base64Encode(doc.dump());
 }
 

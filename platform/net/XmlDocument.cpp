@@ -12,7 +12,7 @@ namespace xml_document {
 struct Element {
     std::string name;
     std::string text;
-    base::Value children;         // nil until a child element arrives
+    base::Value children;          // nil until a child element arrives
     std::set<std::string> listed;  // child names met more than once
 };
 
@@ -54,8 +54,8 @@ void XMLCALL onEnd(void* data, const XML_Char*) {
     auto* reader = static_cast<Reader*>(data);
     Element element = std::move(reader->open.back());
     reader->open.pop_back();
-    base::Value value = element.children.isNil() ? base::Value(trimmed(element.text))
-                                                 : std::move(element.children);
+    base::Value value =
+        element.children.isNil() ? base::Value(trimmed(element.text)) : std::move(element.children);
     if (reader->open.empty()) {
         reader->root = base::Value::dictionary({{element.name, std::move(value)}});
     } else {
@@ -91,8 +91,8 @@ std::optional<base::Value> parseXmlDocument(std::string_view text, std::string* 
     XML_SetElementHandler(reader.parser, onStart, onEnd);
     XML_SetCharacterDataHandler(reader.parser, onText);
     XML_SetEntityDeclHandler(reader.parser, onEntityDeclaration);
-    const bool ok = XML_Parse(reader.parser, text.data(), int(text.size()), XML_TRUE) ==
-                    XML_STATUS_OK;
+    const bool ok =
+        XML_Parse(reader.parser, text.data(), int(text.size()), XML_TRUE) == XML_STATUS_OK;
     std::string failure = reader.failure;
     if (!ok && failure.empty()) {
         failure = std::string(XML_ErrorString(XML_GetErrorCode(reader.parser))) + " at line " +

@@ -149,12 +149,11 @@ void ImageCropViewController::viewDidLayoutSubviews() {
 }
 
 void ImageCropViewController::placeVeil() {
-    const gfx::Rect b(0, 0, view()->bounds().width(),
-                      view()->bounds().height() - kToolbarHeight);
+    const gfx::Rect b(0, 0, view()->bounds().width(), view()->bounds().height() - kToolbarHeight);
     const gfx::Rect& f = cropFrame_;
-    veil_[0]->setFrame({0, 0, b.width(), f.minY()});                             // above
+    veil_[0]->setFrame({0, 0, b.width(), f.minY()});                                   // above
     veil_[1]->setFrame({0, f.maxY(), b.width(), std::max(0.0, b.maxY() - f.maxY())});  // below
-    veil_[2]->setFrame({0, f.minY(), f.minX(), f.height()});                     // left
+    veil_[2]->setFrame({0, f.minY(), f.minX(), f.height()});                           // left
     veil_[3]->setFrame({f.maxX(), f.minY(), std::max(0.0, b.width() - f.maxX()), f.height()});
     frameBorder_->setFrame(f.insetBy(-1, -1));
 }

@@ -155,7 +155,8 @@ class Editor : public ImageCropViewControllerDelegate {
         info.editedImage = std::move(image);
         info.cropRect = ImageCropViewController::cropRectInImage(
             original->size(), crop.imageFrame(), crop.cropFrame());
-        if (auto d = p->delegate()) d->imagePickerController_didFinishPickingMediaWithInfo(*p, info);
+        if (auto d = p->delegate())
+            d->imagePickerController_didFinishPickingMediaWithInfo(*p, info);
     }
     void imageCropViewControllerDidCancel(ImageCropViewController&) override {
         // Back to the source screen to choose again.
@@ -167,9 +168,8 @@ class Editor : public ImageCropViewControllerDelegate {
 }  // namespace
 
 static const base::TestResetRegistration imagePickerReset("ImagePickerController",
-                                                          base::ResetLayer::Ui, [] {
-                                                              image_picker::store() = {};
-                                                          });
+                                                          base::ResetLayer::Ui,
+                                                          [] { image_picker::store() = {}; });
 
 void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerController& picker) {
     picker.dismissViewControllerAnimated(true);
@@ -200,8 +200,7 @@ bool ImagePickerController::loadLibraryImagesFromFolder(const std::string& folde
     std::vector<gfx::ImagePtr> images;
     for (const auto& name : *names) {
         const std::string lower = base::lowercased(name);
-        if (!lower.ends_with(".png") && !lower.ends_with(".jpg") &&
-            !lower.ends_with(".jpeg"))
+        if (!lower.ends_with(".png") && !lower.ends_with(".jpg") && !lower.ends_with(".jpeg"))
             continue;
         if (auto image = gfx::Image::fromFile(folder + "/" + name, 1)) images.push_back(image);
     }
@@ -260,7 +259,8 @@ void ImagePickerController::picked(gfx::ImagePtr image) {
         ImagePickerMediaInfo info;
         info.originalImage = original;
         info.cropRect = {gfx::Point(), original->size()};
-        if (auto d = delegate()) d->imagePickerController_didFinishPickingMediaWithInfo(*this, info);
+        if (auto d = delegate())
+            d->imagePickerController_didFinishPickingMediaWithInfo(*this, info);
         return;
     }
     auto editor = std::make_shared<image_picker::Editor>();

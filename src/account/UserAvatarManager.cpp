@@ -70,19 +70,27 @@ std::string UserAvatarManager::objectKeyForType(std::int32_t type, const std::st
     // Whole seconds in 64 bits: the same text as a 32-bit count until 2038, and right after it.
     const std::string t = std::to_string(static_cast<std::int64_t>(std::floor(secondsSince1970)));
     switch (type) {
-        case 1: return "user/register/figure/" + t + ".jpg";
-        case 2: return "auth/" + userId + "/figure/" + t + ".jpg";
-        case 3: return "class/" + userId + "/figure/" + t + ".jpg";
-        default: return "user/" + userId + "/figure/" + t + ".jpg";
+        case 1:
+            return "user/register/figure/" + t + ".jpg";
+        case 2:
+            return "auth/" + userId + "/figure/" + t + ".jpg";
+        case 3:
+            return "class/" + userId + "/figure/" + t + ".jpg";
+        default:
+            return "user/" + userId + "/figure/" + t + ".jpg";
     }
 }
 
 std::string UserAvatarManager::localFileNameForType(std::int32_t type) {
     switch (type) {
-        case 1: return "register_avatar.jpg";
-        case 2: return "auth.jpg";
-        case 3: return "classImage.jpg";
-        default: return "avatar.jpg";
+        case 1:
+            return "register_avatar.jpg";
+        case 2:
+            return "auth.jpg";
+        case 3:
+            return "classImage.jpg";
+        default:
+            return "avatar.jpg";
     }
 }
 
@@ -120,7 +128,8 @@ void UserAvatarManager::showCustomActionSheetAlert() {
             button->setBackgroundColor(gfx::Color::white());
             button->setTitle_forState(title, ui::ControlState::Normal);
             button->setTitleColor_forState(gfx::Color::black(), ui::ControlState::Normal);
-            if (image) button->setImage_forState(gfx::Image::imageNamed(image), ui::ControlState::Normal);
+            if (image)
+                button->setImage_forState(gfx::Image::imageNamed(image), ui::ControlState::Normal);
             button->addAction(
                 [weak, action](ui::Control&) {
                     if (auto self = weak.lock()) ((*self).*action)();
@@ -151,8 +160,8 @@ void UserAvatarManager::showCustomActionSheetAlert() {
         auto panel = actionView_;
         ui::View::animate(0.25, [back, panel, b] {
             back->setAlpha(1);
-            panel->setFrame({0, b.height() - panel->frame().height(), b.width(),
-                             panel->frame().height()});
+            panel->setFrame(
+                {0, b.height() - panel->frame().height(), b.width(), panel->frame().height()});
         });
     }
 }
@@ -204,8 +213,8 @@ void UserAvatarManager::openPicker(ui::ImagePickerSourceType source) {
             if (self->type_ == 3) {
                 shown = self->cropPicker_->imagePickerController();
                 const gfx::Size s = self->customImageSize_;
-                self->cropPicker_->setCropSize({s.width * kSmallCropFactor,
-                                                s.height * kSmallCropFactor});
+                self->cropPicker_->setCropSize(
+                    {s.width * kSmallCropFactor, s.height * kSmallCropFactor});
             }
             shown->setModalPresentationStyle(ui::ModalPresentationStyle::Popover);
             auto popover = shown->popoverPresentationController();
@@ -236,8 +245,7 @@ void UserAvatarManager::closePicker() {
 void UserAvatarManager::imagePickerController_didFinishPickingMediaWithInfo(
     ui::ImagePickerController&, const ui::ImagePickerMediaInfo& info) {
     closePicker();
-    gfx::ImagePtr image =
-        type_ == 2 || !info.editedImage ? info.originalImage : info.editedImage;
+    gfx::ImagePtr image = type_ == 2 || !info.editedImage ? info.originalImage : info.editedImage;
     if (!image) return;
     image = image->upright();
     switch (type_) {
@@ -305,8 +313,7 @@ void UserAvatarManager::uploadAvatar(const gfx::ImagePtr& source) {
     }
     const auto policyPath =
         PathTools::getUpdatableResourcePathBySubpath(std::string("config/avatars.json"));
-    const base::Value policy =
-        policyPath ? base::Json::readFile(*policyPath).value : base::Value();
+    const base::Value policy = policyPath ? base::Json::readFile(*policyPath).value : base::Value();
     uploadImage_filePath_destinationPath_message_ossPolicyInfo(
         uploadImageData_, filePath, objectKeyForType(type_, currentUserIdText(), now),
         uploadMessage_, policy);
@@ -331,8 +338,8 @@ void UserAvatarManager::uploadImage_filePath_destinationPath_message_ossPolicyIn
     if (!region.empty()) oss->requestSerializer().setRegion(region);
     std::weak_ptr<UserAvatarManager> weak = weak_from_this();
     oss->postObjectWithFile_destinationPath_parameters_progress_success_failure(
-        *filePath, "",
-        base::Value::dictionary({{"key", destinationPath}, {"policy", policyText}}), nullptr,
+        *filePath, "", base::Value::dictionary({{"key", destinationPath}, {"policy", policyText}}),
+        nullptr,
         [weak, destinationPath, data](const base::Value&) {
             if (auto self = weak.lock()) self->uploadSucceeded(destinationPath, data);
         },
@@ -351,7 +358,8 @@ void UserAvatarManager::uploadSucceeded(const std::string& key, const base::Byte
             break;
         case 1:
             if (delegate)
-                delegate->imageDidUploadToAliYun(base::Value::dictionary({{"destinationPath", key}}));
+                delegate->imageDidUploadToAliYun(
+                    base::Value::dictionary({{"destinationPath", key}}));
             break;
         case 2:
             if (progressHUD_) {

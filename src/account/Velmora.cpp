@@ -31,8 +31,8 @@ void Velmora::imagePickerController_didFinishPickingMediaWithInfo(
     crop->setSourceImage(info.originalImage);
     crop->setResizableCropArea(resizeableCropArea_);
     crop->setCropSize(cropSize_);
-    crop->setDelegate(std::static_pointer_cast<ui::ImageCropViewControllerDelegate>(
-        shared_from_this()));
+    crop->setDelegate(
+        std::static_pointer_cast<ui::ImageCropViewControllerDelegate>(shared_from_this()));
     picker.pushViewController(crop, true);
 }
 

@@ -57,10 +57,11 @@ void AFALiYunOSSManager::postObjectWithFile_destinationPath_parameters_progress_
         std::move(failure));
 }
 
-void AFALiYunOSSManager::setObjectWithMethod_file_destinationPath_parameters_progress_success_failure(
-    const std::string& method, const std::string& filePath, const std::string& destinationPath,
-    const base::Value& parameters, ProgressBlock progress, SuccessBlock success,
-    FailureBlock failure) {
+void AFALiYunOSSManager::
+    setObjectWithMethod_file_destinationPath_parameters_progress_success_failure(
+        const std::string& method, const std::string& filePath, const std::string& destinationPath,
+        const base::Value& parameters, ProgressBlock progress, SuccessBlock success,
+        FailureBlock failure) {
     const auto bytes = base::FileManager::readFile(filePath);
     if (!bytes) {
         AFALiYunOSSError error;
@@ -126,9 +127,9 @@ void AFALiYunOSSManager::setObjectWithMethod_file_destinationPath_parameters_pro
         error.status = status;
         if (document) error.answer = *document;
         error.localizedDescription =
-            document ? "The storage service refused the upload (status " + std::to_string(status) +
-                           ")"
-                     : "The storage service's answer is not XML: " + parseError;
+            document
+                ? "The storage service refused the upload (status " + std::to_string(status) + ")"
+                : "The storage service's answer is not XML: " + parseError;
         if (failure) failure(error);
     });
     request->setOnFailed([failure](net::HttpRequest&, const std::string& text) {

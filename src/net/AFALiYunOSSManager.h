@@ -23,9 +23,9 @@
 
 class AFALiYunOSSManager {
   public:
-    using ProgressBlock = std::function<void(std::int64_t bytesWritten,
-                                             std::int64_t totalBytesWritten,
-                                             std::int64_t totalBytesExpectedToWrite)>;
+    using ProgressBlock =
+        std::function<void(std::int64_t bytesWritten, std::int64_t totalBytesWritten,
+                           std::int64_t totalBytesExpectedToWrite)>;
     using SuccessBlock = std::function<void(const base::Value& answer)>;
     using FailureBlock = std::function<void(const AFALiYunOSSError& error)>;
 

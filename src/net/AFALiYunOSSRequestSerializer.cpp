@@ -61,8 +61,8 @@ std::string AFALiYunOSSRequestSerializer::stringToSign(const std::string& method
                                                        const std::string& date,
                                                        const std::string& canonicalHeaders,
                                                        const std::string& canonicalResource) {
-    return method + "\n" + contentMd5 + "\n" + contentType + "\n" + date + "\n" +
-           canonicalHeaders + canonicalResource;
+    return method + "\n" + contentMd5 + "\n" + contentType + "\n" + date + "\n" + canonicalHeaders +
+           canonicalResource;
 }
 
 std::string AFALiYunOSSRequestSerializer::signature(const std::string& secret,
@@ -87,18 +87,19 @@ bool AFALiYunOSSRequestSerializer::requestBySettingAuthorizationHeadersForReques
     }
     const std::string date = httpDate(base::RunLoop::main().now());
     const auto header = [&](std::string_view name) { return request.requestHeaders().value(name); };
-    const std::string text =
-        stringToSign(request.method(), header("Content-MD5"), header("Content-Type"), date,
-                     canonicalizedOSSHeaders(request.requestHeaders()), canonicalizedResource(request.url()));
+    const std::string text = stringToSign(
+        request.method(), header("Content-MD5"), header("Content-Type"), date,
+        canonicalizedOSSHeaders(request.requestHeaders()), canonicalizedResource(request.url()));
     request.addRequestHeader("Date", date);
-    request.addRequestHeader("Authorization", "OSS " + accessKey_ + ":" + signature(accessSec_, text));
+    request.addRequestHeader("Authorization",
+                             "OSS " + accessKey_ + ":" + signature(accessSec_, text));
     return true;
 }
 
-std::shared_ptr<net::HttpRequest>
-AFALiYunOSSRequestSerializer::multipartFormRequestWithMethod_URLString_parameters_constructingBodyWithBlock_error(
-    const std::string& method, const std::string& url, const base::Value& parameters,
-    const std::function<void(net::HttpRequest&)>& bodyBlock, AFALiYunOSSError* error) const {
+std::shared_ptr<net::HttpRequest> AFALiYunOSSRequestSerializer::
+    multipartFormRequestWithMethod_URLString_parameters_constructingBodyWithBlock_error(
+        const std::string& method, const std::string& url, const base::Value& parameters,
+        const std::function<void(net::HttpRequest&)>& bodyBlock, AFALiYunOSSError* error) const {
     base::Value fields = parameters.isDictionary() ? parameters.copy() : base::Value::dictionary();
     if (fields.has("policy")) {
         if (!fields.has("OSSAccessKeyId")) fields.set("OSSAccessKeyId", base::Value(accessKey_));
@@ -108,7 +109,8 @@ AFALiYunOSSRequestSerializer::multipartFormRequestWithMethod_URLString_parameter
     }
     auto request = net::HttpRequest::create(url);
     request->setMethod(method);
-    for (const auto& [name, value] : fields.entries()) request->addPostValue(name, value.stringValue());
+    for (const auto& [name, value] : fields.entries())
+        request->addPostValue(name, value.stringValue());
     if (bodyBlock) bodyBlock(*request);
     // The engine would set the same type; setting it here lets the signature cover it.
     const net::HttpRequest::Body body = request->buildPostBody();

@@ -35,8 +35,8 @@ struct AFALiYunOSSError {
     std::string domain = kDomain;
     std::int64_t code = 0;
     std::string localizedDescription;
-    int status = 0;        // HTTP status when an answer came
-    base::Value answer;    // the service's parsed XML error document, when it sent one
+    int status = 0;      // HTTP status when an answer came
+    base::Value answer;  // the service's parsed XML error document, when it sent one
 };
 
 class AFALiYunOSSRequestSerializer {

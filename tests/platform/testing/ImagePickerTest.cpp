@@ -85,8 +85,8 @@ TEST(ImageCropGeometryTest, FrameAndPictureArithmetic) {
               Rect(200, 0, 200, 200));
 }
 
-class Recorder : public ui::ImageCropViewControllerDelegate,
-                 public ui::ImagePickerControllerDelegate {
+class PickRecorder : public ui::ImageCropViewControllerDelegate,
+                     public ui::ImagePickerControllerDelegate {
   public:
     gfx::ImagePtr cropped;
     ui::ImagePickerMediaInfo picked;
@@ -110,21 +110,24 @@ class ImagePickerTest : public ::testing::Test {
     void SetUp() override {
         base::resetAllForTesting();
         window_ = ui::Window::create();
-        window_->setRootViewController(ui::ViewController::create());
+        root_ = ui::ViewController::create();
+        window_->setRootViewController(root_);
         window_->makeKeyAndVisible();
-        recorder_ = std::make_shared<Recorder>();
+        recorder_ = std::make_shared<PickRecorder>();
     }
     void TearDown() override {
         window_.reset();
+        root_.reset();
         base::resetAllForTesting();
     }
     void present(const std::shared_ptr<ui::ViewController>& vc) {
-        window_->rootViewController()->presentViewController(vc, false);
+        root_->presentViewController(vc, false);
         driver_.runFor(1);
         driver_.layout();
     }
     std::shared_ptr<ui::Window> window_;
-    std::shared_ptr<Recorder> recorder_;
+    std::shared_ptr<ui::ViewController> root_;
+    std::shared_ptr<PickRecorder> recorder_;
     ui::testing::UIDriver driver_;
 };
 
@@ -153,8 +156,8 @@ TEST_F(ImagePickerTest, CropScreenShowsTheExactFrameAndHandsBackWhatIsInside) {
     ASSERT_TRUE(recorder_->cropped);
     EXPECT_NEAR(recorder_->cropped->size().width / recorder_->cropped->size().height, 272.0 / 153,
                 0.02);
-    const auto corner = recorder_->cropped->colorAt({recorder_->cropped->size().width - 2,
-                                                     recorder_->cropped->size().height - 2});
+    const auto corner = recorder_->cropped->colorAt(
+        {recorder_->cropped->size().width - 2, recorder_->cropped->size().height - 2});
     EXPECT_GT(corner.r, 0.8);  // the yellow quarter
     EXPECT_GT(corner.g, 0.7);
 
@@ -181,14 +184,14 @@ TEST_F(ImagePickerTest, LibraryPicksInjectedPicturesWithOrWithoutEditing) {
         bool edited;
     };
     for (const Case& c : {Case{false, 1, {300, 400}, false}, Case{true, 0, {400, 300}, true}}) {
-        *recorder_ = Recorder();
+        *recorder_ = PickRecorder();
         auto picker = ui::ImagePickerController::create();
         picker->setAllowsEditing(c.editing);
         picker->setDelegate(recorder_);
         present(picker);
         if (!c.editing) ASSERT_TRUE(driver_.screenshot(screenshotPath("image-picker-library.png")));
-        ASSERT_TRUE(driver_.tap(driver_.findViewByAccessibilityIdentifier(
-            "picture-" + std::to_string(c.index))));
+        ASSERT_TRUE(driver_.tap(
+            driver_.findViewByAccessibilityIdentifier("picture-" + std::to_string(c.index))));
         driver_.runFor(1);
         if (c.editing) {
             // The square edit screen is pushed; choosing there finishes the pick.
@@ -210,7 +213,8 @@ TEST_F(ImagePickerTest, LibraryPicksInjectedPicturesWithOrWithoutEditing) {
 }
 
 TEST_F(ImagePickerTest, CameraIsNotAvailableUntilItHasPictures) {
-    EXPECT_FALSE(ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
+    EXPECT_FALSE(
+        ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
     EXPECT_TRUE(
         ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::PhotoLibrary));
     auto picker = ui::ImagePickerController::create(ui::ImagePickerSourceType::Camera);
@@ -222,7 +226,8 @@ TEST_F(ImagePickerTest, CameraIsNotAvailableUntilItHasPictures) {
     driver_.runFor(1);
 
     ui::ImagePickerController::setCameraImages({quarters({640, 480})});
-    EXPECT_TRUE(ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
+    EXPECT_TRUE(
+        ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
     auto camera = ui::ImagePickerController::create(ui::ImagePickerSourceType::Camera);
     camera->setDelegate(recorder_);
     present(camera);

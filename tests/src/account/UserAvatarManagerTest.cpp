@@ -54,8 +54,8 @@ class UserAvatarManagerTest : public nettest::NetUIWorld {
         window_->setRootViewController(screen_);
         owner_ = std::make_shared<Owner>();
         // The sample policy the asset server hands out, as the resource update leaves it.
-        const auto sample = base::FileManager::readText(server_.contentRoot() +
-                                                        "/assets/res/config/avatars.json");
+        const auto sample =
+            base::FileManager::readText(server_.contentRoot() + "/assets/res/config/avatars.json");
         ASSERT_TRUE(sample);
         samplePolicy_ = *sample;
         writePolicy(samplePolicy_);
@@ -71,7 +71,7 @@ class UserAvatarManagerTest : public nettest::NetUIWorld {
     }
     std::shared_ptr<UserAvatarManager> manager(std::int32_t type) {
         auto m = UserAvatarManager::initWithLoadingView_targetViewController_type(screen_->view(),
-                                                                                 screen_, type);
+                                                                                  screen_, type);
         m->setDelegate(owner_);
         return m;
     }
@@ -83,9 +83,9 @@ class UserAvatarManagerTest : public nettest::NetUIWorld {
         driver_.runFor(2);
     }
     std::string fetched(const std::string& key) {
-        return net::HttpRequest::blockingGetAllowingMainThread(
-                   server_.baseURL() + "/oss/pelinor-local/" + key, 5)
-            .string();
+        const auto answer = net::HttpRequest::blockingGetAllowingMainThread(
+            server_.baseURL() + "/oss/pelinor-local/" + key, 5);
+        return answer.status == 200 ? answer.string() : std::string();
     }
 
     std::string samplePolicy_;
@@ -148,29 +148,33 @@ TEST_F(UserAvatarManagerTest, EachKindUploadsUnderItsKeyAndReportsToItsOwner) {
     // back where the picture shows and its bytes.
     struct Case {
         std::int32_t type;
-        std::string key;
+        std::string keyFormat;  // "%t" for the time of the upload
         std::vector<std::string> answerKeys;
     };
     const Case cases[] = {
-        {1, "user/register/figure/" + t + ".jpg", {"destinationPath"}},
-        {2, "auth/42/figure/" + t + ".jpg", {"destinationPath", "school"}},
-        {3, "class/42/figure/" + t + ".jpg", {"preview", "imageData"}},
+        {1, "user/register/figure/%t.jpg", {"destinationPath"}},
+        {2, "auth/42/figure/%t.jpg", {"destinationPath", "school"}},
+        {3, "class/42/figure/%t.jpg", {"preview", "imageData"}},
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
+        const std::string now =
+            std::to_string(std::int64_t(std::floor(base::RunLoop::main().now())));
+        std::string key = c.keyFormat;
+        key.replace(key.find("%t"), 2, now);
         owner_->uploads.clear();
         auto m = manager(c.type);
         m->setCustomImageSize({640, 360});
         m->uploadAvatar(photo({800, 600}));
         settle([&] { return !owner_->uploads.empty() || owner_->failures > 0; });
-        ASSERT_EQ(owner_->uploads.size(), 1u) << c.key;
-        EXPECT_EQ(owner_->failures, 0) << c.key;
+        ASSERT_EQ(owner_->uploads.size(), 1u) << key;
+        EXPECT_EQ(owner_->failures, 0) << key;
         const base::Value& info = owner_->uploads[0];
-        for (const auto& k : c.answerKeys) EXPECT_TRUE(info.has(k)) << c.key << " " << k;
-        if (info.has("destinationPath")) EXPECT_EQ(info.get("destinationPath").stringValue(), c.key);
+        for (const auto& k : c.answerKeys) EXPECT_TRUE(info.has(k)) << key << " " << k;
+        if (info.has("destinationPath")) EXPECT_EQ(info.get("destinationPath").stringValue(), key);
         if (info.has("preview"))
             EXPECT_EQ(info.get("preview").stringValue(),
-                      server_.baseURL() + "/oss/pelinor-local/" + c.key);
-        EXPECT_FALSE(fetched(c.key).empty()) << c.key;
+                      server_.baseURL() + "/oss/pelinor-local/" + key);
+        EXPECT_FALSE(fetched(key).empty()) << key;
     }
 }
 
@@ -179,31 +183,29 @@ TEST_F(UserAvatarManagerTest, DeadEndsReportThroughTheFailureRoad) {
     struct Case {
         const char* name;
         std::int32_t type;
-        std::function<void(UserAvatarManagerTest&)> arrange;
+        std::function<void()> arrange;
     };
     const Case cases[] = {
         {"no policy file", 1,
-         [](auto& t) {
+         [] {
              base::FileManager::remove(PathTools::getUpdatableResourcePath() +
                                        "/config/avatars.json");
-             (void)t;
          }},
-        {"policy is not an object", 1, [](auto& t) { t.writePolicy("[1, 2]"); }},
+        {"policy is not an object", 1, [this] { writePolicy("[1, 2]"); }},
         {"no service", 1,
-         [&](auto& t) {
-             t.writePolicy(R"({"oss": {"bucket": "pelinor-local", "policy": ")" + signedPolicy +
-                           R"("}})");
+         [&] {
+             writePolicy(R"({"oss": {"bucket": "pelinor-local", "policy": ")" + signedPolicy +
+                         R"("}})");
          }},
         {"no user folder", 1,
-         [](auto&) { CommonGlobal::sharedInstance().setCurrentUsername(std::string()); }},
+         [] { CommonGlobal::sharedInstance().setCurrentUsername(std::string()); }},
         {"storage refuses", 0,
-         [](auto& t) {
-             t.writePolicy(R"({"service": "oss", "oss": {"bucket": "pelinor-local", "policy": ")" +
-                           devserver::ObjectStorage::policyFor("pelinor-local", "class/") +
-                           R"("}})");
+         [this] {
+             writePolicy(R"({"service": "oss", "oss": {"bucket": "pelinor-local", "policy": ")" +
+                         devserver::ObjectStorage::policyFor("pelinor-local", "class/") + R"("}})");
          }},
         {"policy request fails", 3,
-         [](auto& t) { t.server_.setOverride("/osspolicy", devserver::RouteOverride::answering(500)); }},
+         [this] { server_.setOverride("/osspolicy", devserver::RouteOverride::answering(500)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +213,7 @@ TEST_F(UserAvatarManagerTest, DeadEndsReportThroughTheFailureRoad) {
         writePolicy(samplePolicy_);
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
         server_.resetOverrides();
-        c.arrange(*this);
+        c.arrange();
         auto m = manager(c.type);
         int kindZeroFailures = 0, kindZeroSuccesses = 0;
         m->setUploadFailed([&] { ++kindZeroFailures; });

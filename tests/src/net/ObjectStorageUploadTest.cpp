@@ -71,7 +71,8 @@ TEST(ObjectStorageSerializerTest, PolicyFormFieldsAreFilledOnlyWhenMissing) {
         {"filled", base::Value::dictionary({{"policy", policy}}), ObjectStorage::kAccessKeyId,
          AFALiYunOSSRequestSerializer::signature(ObjectStorage::kAccessKeySecret, policy)},
         {"kept",
-         base::Value::dictionary({{"policy", policy}, {"OSSAccessKeyId", "mine"}, {"Signature", "s"}}),
+         base::Value::dictionary(
+             {{"policy", policy}, {"OSSAccessKeyId", "mine"}, {"Signature", "s"}}),
          "mine", "s"},
         {"no policy", base::Value::dictionary({{"key", "a"}}), "", ""},
     };
@@ -81,7 +82,10 @@ TEST(ObjectStorageSerializerTest, PolicyFormFieldsAreFilledOnlyWhenMissing) {
             serializer
                 .multipartFormRequestWithMethod_URLString_parameters_constructingBodyWithBlock_error(
                     "POST", "http://h/", c.parameters,
-                    [](net::HttpRequest& r) { r.addData("file", {1, 2}, "a.jpg"); }, &error);
+                    [](net::HttpRequest& r) {
+                        r.addData("file", {1, 2}, "a.jpg");
+                    },
+                    &error);
         const std::string body = [&] {
             auto b = request->buildPostBody().bytes;
             return std::string(b.begin(), b.end());
@@ -98,8 +102,9 @@ TEST(ObjectStorageSerializerTest, PolicyFormFieldsAreFilledOnlyWhenMissing) {
 
     AFALiYunOSSRequestSerializer keyless;
     AFALiYunOSSError error;
-    auto unsigned_ = keyless.multipartFormRequestWithMethod_URLString_parameters_constructingBodyWithBlock_error(
-        "POST", "http://h/", base::Value::dictionary(), {}, &error);
+    auto unsigned_ =
+        keyless.multipartFormRequestWithMethod_URLString_parameters_constructingBodyWithBlock_error(
+            "POST", "http://h/", base::Value::dictionary(), {}, &error);
     EXPECT_EQ(error.code, -1013);
     EXPECT_EQ(error.localizedDescription, "Access Key and Secret Required");
     EXPECT_FALSE(unsigned_->requestHeaders().has("Authorization"));
@@ -117,8 +122,7 @@ TEST(XmlDocumentTest, ReadsServiceAnswersAndRefusesBrokenOnes) {
     EXPECT_EQ(root.get("Empty").stringValue(), "");
 
     for (const char* broken :
-         {"", "<a><b></a>", "not xml",
-          "<!DOCTYPE a [<!ENTITY x \"xxxxxxxx\">]><a>&x;&x;</a>"}) {
+         {"", "<a><b></a>", "not xml", "<!DOCTYPE a [<!ENTITY x \"xxxxxxxx\">]><a>&x;&x;</a>"}) {
         std::string error;
         EXPECT_FALSE(net::parseXmlDocument(broken, &error)) << broken;
         EXPECT_FALSE(error.empty()) << broken;
@@ -175,7 +179,8 @@ TEST_F(ObjectStorageUploadTest, TheServiceAcceptsOnlyWhatIsSignedAndAllowed) {
     // The deployment's key pair is the one the local storage knows.
     ASSERT_EQ(ServiceKeys::cloudAccessKeyId(), ObjectStorage::kAccessKeyId);
     ASSERT_EQ(ServiceKeys::cloudAccessKeySecret(), ObjectStorage::kAccessKeySecret);
-    const std::string photo = writeFile("photo.jpg", std::string("\xff\xd8 picture bytes \xff\xd9"));
+    const std::string photo =
+        writeFile("photo.jpg", std::string("\xff\xd8 picture bytes \xff\xd9"));
     struct Case {
         const char* name;
         std::string secret;
@@ -198,14 +203,14 @@ TEST_F(ObjectStorageUploadTest, TheServiceAcceptsOnlyWhatIsSignedAndAllowed) {
          400, "InvalidArgument"},
     };
     for (const auto& c : cases) {
-        const Outcome outcome = upload(manager(c.secret), photo,
-                                       base::Value::dictionary({{"key", c.key}, {"policy", c.policy}}));
+        const Outcome outcome =
+            upload(manager(c.secret), photo,
+                   base::Value::dictionary({{"key", c.key}, {"policy", c.policy}}));
         if (c.status == 0) {
             ASSERT_EQ(outcome.successes, 1) << c.name << ": " << outcome.error.localizedDescription;
             EXPECT_EQ(outcome.answer.get("PostResponse").get("Key").stringValue(), c.key);
-            const auto fetched =
-                net::HttpRequest::blockingGetAllowingMainThread(
-                    server_.baseURL() + "/oss/pelinor-local/" + c.key, 5);
+            const auto fetched = net::HttpRequest::blockingGetAllowingMainThread(
+                server_.baseURL() + "/oss/pelinor-local/" + c.key, 5);
             EXPECT_EQ(fetched.status, 200);
             EXPECT_EQ(fetched.string(), "\xff\xd8 picture bytes \xff\xd9");
         } else {
@@ -233,10 +238,10 @@ TEST_F(ObjectStorageUploadTest, UploadsThatCannotStartStillReportAFailure) {
     };
     for (const auto& c : cases) {
         server_.clearRequests();
-        const Outcome outcome =
-            upload(manager(c.secret), c.file,
-                   base::Value::dictionary(
-                       {{"key", "user/1.jpg"}, {"policy", ObjectStorage::policyFor("pelinor-local", "")}}));
+        const Outcome outcome = upload(
+            manager(c.secret), c.file,
+            base::Value::dictionary({{"key", "user/1.jpg"},
+                                     {"policy", ObjectStorage::policyFor("pelinor-local", "")}}));
         EXPECT_EQ(outcome.failures, 1) << c.name;
         EXPECT_EQ(outcome.error.code, c.code) << c.name;
         EXPECT_TRUE(server_.requestsTo("/oss/pelinor-local/").empty()) << c.name;
