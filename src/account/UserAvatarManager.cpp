@@ -254,10 +254,9 @@ void UserAvatarManager::imagePickerController_didFinishPickingMediaWithInfo(
             if (selectFinished_) selectFinished_(avatar_);
             break;
         case 2:
-            // The certificate goes up unedited; the school name page is not built yet, so the
-            // photo is uploaded with an empty school.
+            // The certificate goes up unedited, once the school is named on the second page.
             selectedImage_ = image;
-            uploadAvatar(image);
+            showAuthResultPage(image);
             break;
         default:
             uploadAvatar(image);
@@ -367,8 +366,9 @@ void UserAvatarManager::uploadSucceeded(const std::string& key, const base::Byte
                 progressHUD_.reset();
             }
             if (delegate)
-                delegate->imageDidUploadToAliYun(
-                    base::Value::dictionary({{"destinationPath", key}, {"school", ""}}));
+                delegate->imageDidUploadToAliYun(base::Value::dictionary(
+                    {{"destinationPath", key},
+                     {"school", schoolTextField_ ? schoolTextField_->text() : std::string()}}));
             break;
         default: {
             endOverlay("上传成功");

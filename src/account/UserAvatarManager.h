@@ -28,10 +28,13 @@
 #include "src/account/Velmora.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 #include "ui/ImagePickerController.h"
+#include "ui/TextField.h"
 
 class ServerCommunicator;
 namespace ui {
+class ImageView;
 class ProgressHUD;
+class TextView;
 class View;
 class ViewController;
 }  // namespace ui
@@ -48,6 +51,7 @@ class UserAvatarManagerDelegate {
 class UserAvatarManager : public ServerCommunicatorDelegate,
                           public ui::ImagePickerControllerDelegate,
                           public VelmoraDelegate,
+                          public ui::TextFieldDelegate,
                           public std::enable_shared_from_this<UserAvatarManager> {
   public:
     static constexpr double kJpegQuality = 0.75;
@@ -81,6 +85,25 @@ class UserAvatarManager : public ServerCommunicatorDelegate,
     // The sheet's two buttons.
     void chooseCamera();
     void chooseAlbum();
+
+    // --- The teacher-certification panel (kind 2), over the loading view ---
+    // First page: what certified teachers get, the camera button and the agreement link; after
+    // the photo, the second page: the photo, the school field and "提交".
+    void createCheckAuthActionView();
+    void hideCheckAuthView();
+    void showProtocol();  // the agreement page (the "LICENSE" resource) over the panel
+    void hideProtocol();
+    // "提交": the school name must pass the input check (at most 32, not empty), then the photo
+    // goes up; a refused name leaves the check's alert and sends nothing.
+    void submitAuth();
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+    // --- The enlarged avatar: over the loading view, from one rectangle to another in 0.3 s; a
+    // tap removes it. The address loads through the image cache, `image` showing meanwhile.
+    void showBigAvatar_urlString_fromFrame_toFrame(const gfx::ImagePtr& image,
+                                                   const std::string& urlString,
+                                                   const gfx::Rect& fromFrame,
+                                                   const gfx::Rect& toFrame);
 
     // --- Uploading ---
     void uploadAvatar(const gfx::ImagePtr& image);
@@ -119,6 +142,7 @@ class UserAvatarManager : public ServerCommunicatorDelegate,
   private:
     UserAvatarManager() = default;
     void openPicker(ui::ImagePickerSourceType source);
+    void showAuthResultPage(const gfx::ImagePtr& photo);
     void closePicker();
     void uploadSucceeded(const std::string& key, const base::Bytes& data);
     void uploadFailedRoad();
@@ -130,6 +154,12 @@ class UserAvatarManager : public ServerCommunicatorDelegate,
     gfx::ImagePtr avatar_;
     std::shared_ptr<ui::ProgressHUD> progressHUD_;
     std::shared_ptr<ui::View> actionBackView_, actionView_;
+    std::shared_ptr<ui::View> bigAvatarBackView_;
+    std::shared_ptr<ui::ImageView> bigAvatarImageView_;
+    std::shared_ptr<ui::View> protocolBackView_;
+    std::shared_ptr<ui::TextView> protocolTextView_;
+    std::shared_ptr<ui::View> authBackView_, authUploadImageView_, authUploadResultView_;
+    std::shared_ptr<ui::TextField> schoolTextField_;
     std::int64_t currentSourceType_ = 0;
     std::weak_ptr<ui::View> showView_;
     std::weak_ptr<ui::ViewController> targetViewController_;

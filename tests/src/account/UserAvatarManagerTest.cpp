@@ -19,6 +19,7 @@
 #include "src/account/PLEUIImagePickerController.h"
 #include "src/account/UserAvatarManager.h"
 #include "src/account/Velmora.h"
+#include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/ImageCropViewController.h"
 #include "ui/ImagePickerController.h"
@@ -276,6 +277,65 @@ TEST_F(UserAvatarManagerTest, PhotoSourceSheetOffersCameraAndAlbum) {
     }
     m->hideAction();
     EXPECT_FALSE(driver_.hasText("从相册选择"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserAvatarManagerTest, CertificationPanelTakesThePhotoAndTheSchool) {
+    ui::ImagePickerController::setCameraImages({photo({1600, 1200})});
+    auto m = manager(2);
+    m->createCheckAuthActionView();
+    driver_.runFor(1);
+    for (const char* text : {"认证教师可获得如下权限", "拍照上传教师资格证照片",
+                             "阅读皮林诺智能课程教学平台认证服务协议", "取消"})
+        EXPECT_TRUE(driver_.hasText(text)) << text;
+    const char* dir = std::getenv("PELINOR_BINARY_DIR");
+    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(driver_.screenshot(shots + "/certification-first-page.png"));
+
+    // The agreement opens over the panel and "返回" takes it away.
+    ASSERT_TRUE(driver_.tapText("阅读皮林诺智能课程教学平台认证服务协议"));
+    EXPECT_TRUE(driver_.findViewByText("认证服务协议", true));
+    ASSERT_TRUE(driver_.tapText("返回"));
+    EXPECT_FALSE(driver_.findViewByText("返回"));
+
+    // The camera button goes straight to the camera; the shot opens the second page.
+    ASSERT_TRUE(driver_.tap(driver_.findViewByAccessibilityIdentifier("check_auth_camera")));
+    driver_.runFor(1);
+    ASSERT_TRUE(driver_.tapText("拍照"));
+    driver_.runFor(1);
+    EXPECT_FALSE(screen_->presentedViewController());
+    auto field = std::dynamic_pointer_cast<ui::TextField>(driver_.findViewByClass("TextField"));
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(driver_.screenshot(shots + "/certification-second-page.png"));
+
+    // An empty school is refused by the input check; nothing goes up.
+    ASSERT_TRUE(driver_.tapText("提交"));
+    driver_.runFor(1);
+    ui::testing::AlertDriver alerts;
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].title, "提示");
+    ASSERT_TRUE(alerts.pressButtonAtIndex(0));
+    driver_.runFor(1);
+    EXPECT_TRUE(server_.requestsTo("/oss/pelinor-local/").empty());
+
+    field->setText("北京市第一中学");
+    ASSERT_TRUE(driver_.tapText("提交"));
+    settle([&] { return !owner_->uploads.empty() || owner_->failures > 0; });
+    ASSERT_EQ(owner_->uploads.size(), 1u);
+    EXPECT_EQ(owner_->uploads[0].get("school").stringValue(), "北京市第一中学");
+    const std::string key = owner_->uploads[0].get("destinationPath").stringValue();
+    EXPECT_EQ(key.rfind("auth/42/figure/", 0), 0u);
+    // The certificate goes up unscaled: the shot's own size.
+    const std::string bytes = fetched(key);
+    const auto stored = gfx::Image::fromData(bytes.data(), bytes.size(), 1);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->pixelWidth(), 1600);
+    m->hideCheckAuthView();
+    EXPECT_FALSE(driver_.hasText("提交"));
 }
 
 }  // namespace
