@@ -1,6 +1,7 @@
 #include "ui/ImagePickerController.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/FileManager.h"
 #include "base/Strings.h"
@@ -22,6 +23,7 @@ struct Store {
     std::vector<gfx::ImagePtr> library;
     std::vector<gfx::ImagePtr> camera;
     std::size_t shots = 0;
+    bool folderTried = false;  // the $PELINOR_PICTURES folder was read (or there is none)
 };
 Store& store() {
     static Store s;
@@ -58,7 +60,7 @@ class LibraryScreen : public SourceScreen {
         setTitle("照片");
         view()->setBackgroundColor(gfx::Color::white());
         addCancel();
-        const auto& images = store().library;
+        const auto& images = ImagePickerController::libraryImages();
         if (images.empty()) return addNotice("没有照片");
         grid_ = ScrollView::create(view()->bounds());
         grid_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
@@ -187,10 +189,17 @@ bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType source) 
 void ImagePickerController::setLibraryImages(std::vector<gfx::ImagePtr> images) {
     images.erase(std::remove(images.begin(), images.end(), nullptr), images.end());
     image_picker::store().library = std::move(images);
+    image_picker::store().folderTried = true;
 }
 
 const std::vector<gfx::ImagePtr>& ImagePickerController::libraryImages() {
-    return image_picker::store().library;
+    auto& s = image_picker::store();
+    if (s.library.empty() && !s.folderTried) {
+        s.folderTried = true;
+        const char* folder = std::getenv("PELINOR_PICTURES");
+        if (folder && *folder) loadLibraryImagesFromFolder(folder);
+    }
+    return s.library;
 }
 
 bool ImagePickerController::loadLibraryImagesFromFolder(const std::string& folder) {

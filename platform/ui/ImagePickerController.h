@@ -2,8 +2,9 @@
 // ui::ImagePickerController: the system photo picker, a navigation controller the owner presents
 // (modally or in a popover). Its first screen is the photo library, a grid of the pictures the
 // platform holds, or the camera. This machine has neither a photo store nor a camera of its own:
-// the library holds the pictures given to setLibraryImages (tests and headless runs inject them;
-// with none the screen says "没有照片"), and the camera is "not available" unless a test gives it
+// the library holds the pictures given to setLibraryImages (tests inject them; a headless or
+// desktop run names a folder of PNG and JPEG files in $PELINOR_PICTURES; with none the screen says
+// "没有照片"), and the camera is "not available" unless a test gives it
 // pictures with setCameraImages (each shot takes the next one). isSourceTypeAvailable answers
 // accordingly, so callers take their "no camera" road.
 //

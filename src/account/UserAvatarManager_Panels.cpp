@@ -78,17 +78,19 @@ void UserAvatarManager::createCheckAuthActionView() {
     attributes.paragraphStyle = paragraph;
     auto lines = ui::Label::create();
     lines->setNumberOfLines(0);
-    lines->setAttributedText(gfx::AttributedString(
-        "1.永久免费使用皮林诺的所有课程\n2.永久免费查看学生成绩和学习情况\n3.免费创建20本测验练习册",
-        attributes));
+    lines->setAttributedText(
+        gfx::AttributedString("1.永久免费使用皮林诺的所有课程\n2.永久免费查看学生成绩和学习情况\n3."
+                              "免费创建20本测验练习册",
+                              attributes));
     const double linesWidth = pad ? 340 : 260;
     lines->setFrame({(w - linesWidth) / 2, top + 60, linesWidth, pad ? 110 : 90});
     authUploadImageView_->addSubview(lines);
 
     const double cameraSize = pad ? 120 : 90;
-    auto camera = ui::Button::create(
-        {(w - cameraSize) / 2, top + (pad ? 200 : 170), cameraSize, cameraSize});
-    camera->setImage_forState(gfx::Image::imageNamed("check_auth_camera"), ui::ControlState::Normal);
+    auto camera =
+        ui::Button::create({(w - cameraSize) / 2, top + (pad ? 200 : 170), cameraSize, cameraSize});
+    camera->setImage_forState(gfx::Image::imageNamed("check_auth_camera"),
+                              ui::ControlState::Normal);
     camera->setAccessibilityIdentifier("check_auth_camera");
     camera->addAction(
         [weak](ui::Control&) {
@@ -96,7 +98,8 @@ void UserAvatarManager::createCheckAuthActionView() {
         },
         ui::ControlEvent::TouchUpInside);
     authUploadImageView_->addSubview(camera);
-    auto hint = avatarPanelLabel("拍照上传教师资格证照片", pad ? 16 : 14, gfx::Color(0.5, 0.5, 0.5));
+    auto hint =
+        avatarPanelLabel("拍照上传教师资格证照片", pad ? 16 : 14, gfx::Color(0.5, 0.5, 0.5));
     hint->setFrame({0, camera->frame().maxY() + 10, w, 24});
     authUploadImageView_->addSubview(hint);
 
@@ -138,8 +141,8 @@ void UserAvatarManager::showAuthResultPage(const gfx::ImagePtr& photo) {
     authUploadResultView_->addSubview(picture);
 
     const double fieldWidth = photoSize.width;
-    schoolTextField_ = ui::TextField::create(
-        {(w - fieldWidth) / 2, picture->frame().maxY() + 24, fieldWidth, 40});
+    schoolTextField_ =
+        ui::TextField::create({(w - fieldWidth) / 2, picture->frame().maxY() + 24, fieldWidth, 40});
     schoolTextField_->setPlaceholder("任职学校：");
     schoolTextField_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
     schoolTextField_->setReturnKeyType(ui::ReturnKeyType::Done);
