@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "gfx/Geometry.h"
 #include "gfx/Image.h"
@@ -160,6 +161,7 @@ class UserAvatarManager : public ServerCommunicatorDelegate,
     std::shared_ptr<ui::TextView> protocolTextView_;
     std::shared_ptr<ui::View> authBackView_, authUploadImageView_, authUploadResultView_;
     std::shared_ptr<ui::TextField> schoolTextField_;
+    base::ObserverToken keyboardShowToken_, keyboardHideToken_;
     std::int64_t currentSourceType_ = 0;
     std::weak_ptr<ui::View> showView_;
     std::weak_ptr<ui::ViewController> targetViewController_;

@@ -12,6 +12,7 @@
 #include "src/account/UserAvatarManager.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextField.h"
@@ -156,6 +157,25 @@ void UserAvatarManager::showAuthResultPage(const gfx::ImagePtr& photo) {
     submit->layer()->setCornerRadius(4);
     submit->setFrame({(w - 160) / 2, schoolTextField_->frame().maxY() + 24, 160, 44});
     authUploadResultView_->addSubview(submit);
+
+    // The page moves up while the keyboard is up, so the field and "提交" stay in sight.
+    const double lift = pad ? 370 : 160;
+    auto& center = base::NotificationCenter::defaultCenter();
+    const auto moveTo = [weak](double y) {
+        auto self = weak.lock();
+        auto page = self ? self->authUploadResultView_ : nullptr;
+        if (!page) return;
+        ui::View::animate(0.6, [page, y] {
+            gfx::Rect frame = page->frame();
+            frame.origin.y = y;
+            page->setFrame(frame);
+        });
+    };
+    keyboardShowToken_ =
+        center.addObserver(ui::KeyboardWillShowNotification,
+                           [moveTo, lift](const base::Notification&) { moveTo(-lift); });
+    keyboardHideToken_ = center.addObserver(ui::KeyboardWillHideNotification,
+                                            [moveTo](const base::Notification&) { moveTo(0); });
 }
 
 void UserAvatarManager::submitAuth() {
@@ -165,6 +185,8 @@ void UserAvatarManager::submitAuth() {
                 school, 32, true, false, std::string("学校名")))
         return;
     if (schoolTextField_) schoolTextField_->resignFirstResponder();
+    keyboardShowToken_ = {};
+    keyboardHideToken_ = {};
     uploadAvatar(selectedImage_);
 }
 

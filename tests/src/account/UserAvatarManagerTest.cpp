@@ -322,8 +322,14 @@ TEST_F(UserAvatarManagerTest, CertificationPanelTakesThePhotoAndTheSchool) {
     driver_.runFor(1);
     EXPECT_TRUE(server_.requestsTo("/oss/pelinor-local/").empty());
 
+    // Typing lifts the page above the keyboard; it comes back down when the keyboard goes.
+    ASSERT_TRUE(field->becomeFirstResponder());
+    driver_.runFor(1);
+    EXPECT_DOUBLE_EQ(field->superview()->frame().minY(), -370);
     field->setText("北京市第一中学");
     ASSERT_TRUE(driver_.tapText("提交"));
+    driver_.runFor(1);
+    EXPECT_DOUBLE_EQ(field->superview()->frame().minY(), 0);
     settle([&] { return !owner_->uploads.empty() || owner_->failures > 0; });
     ASSERT_EQ(owner_->uploads.size(), 1u);
     EXPECT_EQ(owner_->uploads[0].get("school").stringValue(), "北京市第一中学");

@@ -49,9 +49,10 @@ TEST_F(VelmoraTest, PickersStandAsTheScreenUnderThem) {
         auto velmora = Velmora::init();
         EXPECT_EQ(velmora->imagePickerController()->supportedInterfaceOrientations(), c.cropPicker)
             << c.device << " " << c.appType;
-        EXPECT_EQ(NonRotatingUIImagePickerController::create(ui::ImagePickerSourceType::PhotoLibrary)
-                      ->supportedInterfaceOrientations(),
-                  c.plainPicker)
+        EXPECT_EQ(
+            NonRotatingUIImagePickerController::create(ui::ImagePickerSourceType::PhotoLibrary)
+                ->supportedInterfaceOrientations(),
+            c.plainPicker)
             << c.device << " " << c.appType;
     }
 }
