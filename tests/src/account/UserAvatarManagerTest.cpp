@@ -345,3 +345,22 @@ TEST_F(UserAvatarManagerTest, CertificationPanelTakesThePhotoAndTheSchool) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserAvatarManagerTest, EnlargedAvatarGrowsToItsFrameAndGoesOnATap) {
+    auto m = manager(0);
+    const gfx::Rect from(20, 20, 60, 60), to(212, 84, 600, 600);
+    m->showBigAvatar_urlString_fromFrame_toFrame(photo({200, 200}), "", from, to);
+    auto viewer = driver_.findViewByClass("ImageView");
+    ASSERT_TRUE(viewer);
+    driver_.runFor(0.5);
+    EXPECT_EQ(viewer->frame(), to);
+    ASSERT_TRUE(viewer->superview());
+    EXPECT_DOUBLE_EQ(viewer->superview()->alpha(), 1);
+    ASSERT_TRUE(driver_.tap(viewer->superview()));
+    driver_.runFor(0.5);
+    EXPECT_FALSE(viewer->superview()->superview());
+}
+
+}  // namespace
