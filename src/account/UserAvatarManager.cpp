@@ -173,8 +173,28 @@ void UserAvatarManager::showAction() {
 void UserAvatarManager::hideAction() {
     hasShowAction_ = false;
     if (!actionBackView_ || !actionBackView_->superview()) return;
-    actionBackView_->removeFromSuperview();
-    actionView_->removeFromSuperview();
+    if (DeviceTools::isPad()) {
+        actionBackView_->removeFromSuperview();
+        actionView_->removeFromSuperview();
+        return;
+    }
+    // Phones: the backdrop fades and the panel slides below the screen, then both go.
+    auto back = actionBackView_;
+    auto panel = actionView_;
+    const double bottom = back->bounds().height();
+    ui::View::animate(
+        0.25,
+        [back, panel, bottom] {
+            back->setAlpha(0);
+            gfx::Rect frame = panel->frame();
+            frame.origin.y = bottom;
+            panel->setFrame(frame);
+        },
+        [back, panel](bool) {
+            panel->setHidden(true);
+            panel->removeFromSuperview();
+            back->removeFromSuperview();
+        });
 }
 
 void UserAvatarManager::chooseCamera() {

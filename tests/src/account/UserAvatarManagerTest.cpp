@@ -21,6 +21,7 @@
 #include "src/account/Velmora.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
+#include "ui/DeviceProfile.h"
 #include "ui/ImageCropViewController.h"
 #include "ui/ImagePickerController.h"
 #include "ui/ProgressHUD.h"
@@ -264,19 +265,35 @@ TEST_F(UserAvatarManagerTest, ClassPictureFromTheAlbumIsCroppedInAPopoverOnTheTa
 }
 
 TEST_F(UserAvatarManagerTest, PhotoSourceSheetOffersCameraAndAlbum) {
-    auto m = manager(0);
-    m->showCustomActionSheetAlert();
-    driver_.runFor(1);
-    EXPECT_TRUE(driver_.hasText("拍照"));
-    EXPECT_TRUE(driver_.hasText("从相册选择"));
-    EXPECT_TRUE(m->hasShowAction());
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    if (dir) {
-        std::filesystem::create_directories(std::string(dir) + "/screenshots");
-        EXPECT_TRUE(driver_.screenshot(std::string(dir) + "/screenshots/avatar-source-sheet.png"));
+    struct Case {
+        const char* device;
+        bool cancelButton;  // phones close the sheet with "取消", tablets with a tap beside it
+    };
+    for (const Case& c : {Case{"tablet", false}, Case{"phone-4.7", true}}) {
+        SCOPED_TRACE(c.device);
+        ASSERT_TRUE(ui::DeviceProfile::select(c.device));
+        auto window = ui::Window::create();
+        auto screen = ui::ViewController::create();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        auto m = UserAvatarManager::initWithLoadingView_targetViewController_type(screen->view(),
+                                                                                  screen, 0);
+        m->showCustomActionSheetAlert();
+        driver_.runFor(1);
+        EXPECT_TRUE(driver_.hasText("拍照"));
+        EXPECT_TRUE(driver_.hasText("从相册选择"));
+        EXPECT_EQ(driver_.findViewByText("取消") != nullptr, c.cancelButton);
+        EXPECT_EQ(m->hasShowAction(), !c.cancelButton);  // tablets in the teacher edition
+        const char* dir = std::getenv("PELINOR_BINARY_DIR");
+        if (dir) {
+            std::filesystem::create_directories(std::string(dir) + "/screenshots");
+            EXPECT_TRUE(driver_.screenshot(std::string(dir) + "/screenshots/avatar-source-sheet-" +
+                                           c.device + ".png"));
+        }
+        m->hideAction();
+        driver_.runFor(1);
+        EXPECT_FALSE(driver_.hasText("从相册选择"));
     }
-    m->hideAction();
-    EXPECT_FALSE(driver_.hasText("从相册选择"));
 }
 
 }  // namespace
