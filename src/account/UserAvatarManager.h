@@ -133,6 +133,10 @@ class UserAvatarManager : public ServerCommunicatorDelegate,
     void handleRequestCompletion(net::HttpRequest& request) override;
     void handleRequestFail(net::HttpRequest& request) override;
     bool respondsToRequestFail() const override { return true; }
+    // A 401 ends the upload like any other failure (the login road runs on its own).
+    void handleRequestUnauthorized(net::HttpRequest& request) override {
+        handleRequestFail(request);
+    }
     void imagePickerController_didFinishPickingMediaWithInfo(
         ui::ImagePickerController& picker, const ui::ImagePickerMediaInfo& info) override;
     void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;

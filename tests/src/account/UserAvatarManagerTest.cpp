@@ -208,6 +208,12 @@ TEST_F(UserAvatarManagerTest, DeadEndsReportThroughTheFailureRoad) {
          }},
         {"policy request fails", 3,
          [this] { server_.setOverride("/osspolicy", devserver::RouteOverride::answering(500)); }},
+        {"policy request unauthorised", 3,
+         [this] { server_.setOverride("/osspolicy", devserver::RouteOverride::answering(401)); }},
+        {"avatar record refused", 0,
+         [this] {
+             server_.setOverride("/user/profile", devserver::RouteOverride::answering(500));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,10 +227,17 @@ TEST_F(UserAvatarManagerTest, DeadEndsReportThroughTheFailureRoad) {
         m->setUploadFailed([&] { ++kindZeroFailures; });
         m->setUploadFinished([&](gfx::ImagePtr) { ++kindZeroSuccesses; });
         m->uploadAvatar(photo({600, 600}));
-        settle([&] { return owner_->failures > 0 || !owner_->uploads.empty(); });
-        EXPECT_EQ(owner_->failures, 1);
+        settle([&] {
+            return owner_->failures > 0 || !owner_->uploads.empty() || kindZeroFailures > 0;
+        });
+        // The avatar's owner hears through its blocks, the other kinds' through the delegate.
+        if (c.type == 0) {
+            EXPECT_EQ(kindZeroFailures, 1);
+        } else {
+            EXPECT_EQ(owner_->failures, 1);
+            EXPECT_EQ(kindZeroFailures, 0);
+        }
         EXPECT_TRUE(owner_->uploads.empty());
-        EXPECT_EQ(kindZeroFailures, c.type == 0 ? 1 : 0);
         EXPECT_EQ(kindZeroSuccesses, 0);
         EXPECT_FALSE(m->preview());
         // Only the registration's kind leaves the overlay to its screen; the others end on
