@@ -1,5 +1,7 @@
 #include "devserver/RestRoutes.h"
 
+#include "devserver/ObjectStorage.h"
+
 #include <nlohmann/json.hpp>
 
 namespace devserver {
@@ -62,7 +64,16 @@ std::vector<RestRoute> restRoutes() {
             return reply({{"code", "success"}});
         });
     add("POST", "/accounts/password/reset", false, success());
-    add("POST", "/user/profile", true, success());
+    add("POST", "/user/profile", true,
+        [](const RecordedRequest& rec, const std::vector<std::string>&) {
+            json answer = {{"code", "success"}, {"received", formEcho(rec)}};
+            // A new avatar's object key comes back as the address the storage serves it from.
+            if (!rec.formValue("figure").empty())
+                answer["figure_url"] = "http://" + rec.header("Host") +
+                                       ObjectStorage::kRoutePrefix + "/pelinor-local/" +
+                                       rec.formValue("figure");
+            return reply(answer);
+        });
     add("POST", "/signup", false, [](const RecordedRequest& rec, const std::vector<std::string>&) {
         return reply(
             {{"status", "success"}, {"id", 5001}, {"username", rec.formValue("username")}});
@@ -106,11 +117,20 @@ std::vector<RestRoute> restRoutes() {
 
     // --- courses on the bare host, upload policy, load balancer check ---
     add("GET", "/pebase/lesson/" + kIdPattern + "/data", true, fixed(json::array()));
+    // Class pictures: a policy for keys under "class/", and where the picture will be shown.
     add("GET", "/osspolicy", true, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        json policy = {
-            {"bucket", "pelinor-local"}, {"policy", "c2FtcGxlLXBvbGljeQ=="}, {"region", "local"}};
-        if (rec.hasQuery("key")) policy["key"] = rec.queryValue("key");
-        return reply({{"service", "oss"}, {"oss", policy}});
+        const std::string bucket = "pelinor-local";
+        json policy = {{"bucket", bucket},
+                       {"policy", ObjectStorage::policyFor(bucket, "class/")},
+                       {"region", "oss-local.pelinor.invalid"}};
+        json answer = {{"service", "oss"}, {"oss", policy}};
+        if (rec.hasQuery("key")) {
+            policy["key"] = rec.queryValue("key");
+            answer["oss"] = policy;
+            answer["preview"] = "http://" + rec.header("Host") + ObjectStorage::kRoutePrefix + "/" +
+                                bucket + "/" + rec.queryValue("key");
+        }
+        return reply(answer);
     });
     add("GET", "/", false, [](const RecordedRequest&, const std::vector<std::string>&) {
         RestReply r;

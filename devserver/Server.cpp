@@ -2,6 +2,7 @@
 
 #include "devserver/ContentStore.h"
 #include "devserver/MessageQueue.h"
+#include "devserver/ObjectStorage.h"
 #include "devserver/RestRoutes.h"
 
 #include <httplib.h>
@@ -269,6 +270,7 @@ struct Server::Impl {
 
     std::string rootText;
     ContentStore content;
+    ObjectStorage storage;
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
     std::atomic<int> port{0};
@@ -590,6 +592,54 @@ void Server::Impl::installRoutes() {
         for (const auto& [name, value] : reply.headers) res.set_header(name, value);
         res.set_content(reply.body, reply.contentType);
     });
+    // --- object storage: signed policy uploads, fetched back by key -----------------------------
+    const std::string bucket = R"(([a-z0-9][a-z0-9\-]{1,62}))";
+    post(std::string(ObjectStorage::kRoutePrefix) + "/" + bucket + "/?",
+         [this](const Call& call, httplib::Response& res) {
+             ObjectStorage::Upload upload;
+             upload.method = call.req.method;
+             upload.bucket = call.capture(1);
+             // The client signs the path as it sent it, before any decoding.
+             upload.path = call.req.target.substr(0, call.req.target.find('?'));
+             upload.headers = call.rec.headers;
+             for (const auto& [name, part] : call.req.files) {
+                 if (!part.filename.empty() || name == "file") {
+                     upload.hasFile = true;
+                     upload.fileBytes = part.content;
+                     upload.fileContentType = part.content_type;
+                 } else {
+                     upload.fields.emplace_back(name, part.content);
+                 }
+             }
+             const std::string key = [&] {
+                 for (const auto& [name, v] : upload.fields)
+                     if (name == "key") return v;
+                 return std::string();
+             }();
+             const std::string location = "http://127.0.0.1:" + std::to_string(port.load()) +
+                                          ObjectStorage::kRoutePrefix + "/" + upload.bucket + "/" +
+                                          key;
+             const auto answer = storage.post(
+                 upload,
+                 std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                     .count(),
+                 location);
+             res.status = answer.status;
+             res.set_content(answer.xml, "application/xml");
+         });
+    get(std::string(ObjectStorage::kRoutePrefix) + "/" + bucket + "/(.+)",
+        [this](const Call& call, httplib::Response& res) {
+            const auto object = storage.object(call.capture(1), call.capture(2));
+            if (!object) {
+                res.status = 404;
+                return res.set_content(
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>NoSuchKey</Code>"
+                    "<Message>The specified key does not exist.</Message></Error>",
+                    "application/xml");
+            }
+            res.set_content(object->bytes, object->contentType.empty() ? "application/octet-stream"
+                                                                       : object->contentType);
+        });
 
     // Sample answers of the remaining account, device, chat, audit and teacher routes.
     for (const RestRoute& route : restRoutes()) {

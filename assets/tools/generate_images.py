@@ -462,6 +462,59 @@ LOOKS.update({"player_button": look_player_button, "corners": look_corners, "pla
 
 
 
+def look_camera(w, h, look):
+    """A camera: a rounded body with a bump on top and a ring for the lens."""
+    color = rgba(look["color"])
+    half = look.get("width", 3) / 2.0
+    left, right, top, bottom = w * 0.1, w * 0.9, h * 0.3, h * 0.82
+    radius = h * 0.08
+    lens_r = h * 0.17
+    cx, cy = w * 0.5, (top + bottom) / 2
+
+    def shade(x, y):
+        # The outline of the body (rounded rectangle), drawn as a stroke.
+        qx = min(max(x, left + radius), right - radius)
+        qy = min(max(y, top + radius), bottom - radius)
+        inside = left <= x <= right and top <= y <= bottom
+        edge = abs(math.hypot(x - qx, y - qy) - radius) <= half if (x < left + radius or x > right - radius) and (y < top + radius or y > bottom - radius) else (
+            inside and min(x - left, right - x, y - top, bottom - y) <= half * 2)
+        if edge:
+            return color
+        # The viewfinder bump.
+        if w * 0.35 <= x <= w * 0.65 and h * 0.18 <= y <= top and (y <= h * 0.18 + half * 2 or x <= w * 0.35 + half * 2 or x >= w * 0.65 - half * 2):
+            return color
+        if abs(math.hypot(x - cx, y - cy) - lens_r) <= half:
+            return color
+        return None
+
+    return shade
+
+
+def look_photo(w, h, look):
+    """A photo: a frame with a mountain and a sun."""
+    color = rgba(look["color"])
+    half = look.get("width", 3) / 2.0
+    left, right, top, bottom = w * 0.12, w * 0.88, h * 0.2, h * 0.8
+
+    def shade(x, y):
+        inside = left <= x <= right and top <= y <= bottom
+        if inside and min(x - left, right - x, y - top, bottom - y) <= half * 2:
+            return color
+        if math.hypot(x - w * 0.66, y - h * 0.36) <= h * 0.07:
+            return color
+        # Two peaks rising from the bottom edge.
+        if inside and y >= bottom - (h * 0.32 - abs(x - w * 0.38) * 0.9) and x <= w * 0.62:
+            return color
+        if inside and y >= bottom - (h * 0.2 - abs(x - w * 0.66) * 0.8) and x >= w * 0.5:
+            return color
+        return None
+
+    return shade
+
+
+LOOKS.update({"camera": look_camera, "photo": look_photo})
+
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given

@@ -20,6 +20,7 @@ What it writes:
 """
 
 import argparse
+import base64
 import hashlib
 import json
 import math
@@ -463,9 +464,17 @@ def main():
     # --- asset server: the versioned updatable files -----------------------------------------
     assets = os.path.join(out, "assets", "res")
     files = {
-        "config/avatars.json": json.dumps({"service": "oss", "oss": {"bucket": "pelinor-local",
-                                           "policy": "", "region": "local"},
-                                           "thumbnail": {"figure_magic": "@!thumb"}}, ensure_ascii=False),
+        # The upload policy the storage route accepts for avatars and certificates: any key, one
+        # byte to 10 MB, until 2100 (the route checks it and the form's signature of it).
+        "config/avatars.json": json.dumps({"service": "oss", "oss": {
+            "bucket": "pelinor-local",
+            "policy": base64.b64encode(json.dumps(
+                {"expiration": "2100-01-01T00:00:00.000Z",
+                 "conditions": [{"bucket": "pelinor-local"}, ["starts-with", "$key", ""],
+                                ["content-length-range", 1, 10485760]]},
+                separators=(",", ":")).encode()).decode(),
+            "region": "oss-local.pelinor.invalid"},
+            "thumbnail": {"figure_magic": "@!thumb"}}, ensure_ascii=False),
         "config/kf.json": json.dumps({"phone": "400-000-0000"}),
         "preference/book_edition.json": json.dumps([{"id": "pep", "name": "人教版"},
                                                     {"id": "fltrp", "name": "外研版"}], ensure_ascii=False),

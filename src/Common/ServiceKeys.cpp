@@ -48,3 +48,9 @@ std::string ServiceKeys::messageQueueAccessKeySecret() {
 std::string ServiceKeys::messageQueueHost() {
     return key("mnsHost");
 }
+std::string ServiceKeys::cloudAccessKeyId() {
+    return key("cloudAccessKeyId");
+}
+std::string ServiceKeys::cloudAccessKeySecret() {
+    return key("cloudAccessKeySecret");
+}

@@ -24,4 +24,8 @@ class ServiceKeys {
     static std::string messageQueueHost();
     // The push-certificate name the chat client registers with.
     static std::string chatPushCertName();
+    // The cloud account's access key id and secret: they sign object-storage uploads and
+    // message-queue requests.
+    static std::string cloudAccessKeyId();
+    static std::string cloudAccessKeySecret();
 };

@@ -1,0 +1,92 @@
+#pragma once
+// ui::ImagePickerController: the system photo picker, a navigation controller the owner presents
+// (modally or in a popover). Its first screen is the photo library, a grid of the pictures the
+// platform holds, or the camera. This machine has neither a photo store nor a camera of its own:
+// the library holds the pictures given to setLibraryImages (tests inject them; a headless or
+// desktop run names a folder of PNG and JPEG files in $PELINOR_PICTURES; with none the screen says
+// "没有照片"), and the camera is "not available" unless a test gives it
+// pictures with setCameraImages (each shot takes the next one). isSourceTypeAvailable answers
+// accordingly, so callers take their "no camera" road.
+//
+// Picking a picture: with editing allowed, a square crop screen follows and the delegate gets the
+// original and the cropped picture; without, the delegate gets the original at once. Cancel
+// ("取消" in the bar) goes to the delegate; its default dismisses the picker. The picker never
+// dismisses itself after a pick: its owner does.
+
+#include <memory>
+#include <vector>
+
+#include "gfx/Geometry.h"
+#include "gfx/Image.h"
+#include "ui/NavigationController.h"
+
+namespace ui {
+
+enum class ImagePickerSourceType { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
+
+struct ImagePickerMediaInfo {
+    gfx::ImagePtr originalImage;  // upright
+    gfx::ImagePtr editedImage;    // with editing allowed: the cropped picture; else nullptr
+    gfx::Rect cropRect;           // the edited part, in points of the original
+};
+
+class ImagePickerController;
+
+class ImagePickerControllerDelegate {
+  public:
+    virtual ~ImagePickerControllerDelegate() = default;
+    virtual void imagePickerController_didFinishPickingMediaWithInfo(ImagePickerController&,
+                                                                     const ImagePickerMediaInfo&) {}
+    virtual void imagePickerControllerDidCancel(ImagePickerController& picker);
+};
+
+class ImagePickerController : public NavigationController {
+  public:
+    static constexpr double kThumbnailSize = 96;
+    static constexpr double kThumbnailGap = 4;
+
+    static std::shared_ptr<ImagePickerController> create(
+        ImagePickerSourceType source = ImagePickerSourceType::PhotoLibrary);
+    // For subclasses: makes one and loads its first screen.
+    template <class T>
+    static std::shared_ptr<T> createAs(ImagePickerSourceType source) {
+        auto picker = ViewController::make<T>();
+        picker->setSourceType(source);
+        return picker;
+    }
+    std::string className() const override { return "ImagePickerController"; }
+
+    static bool isSourceTypeAvailable(ImagePickerSourceType source);
+
+    // --- What the platform holds (process-wide; reset between tests) ---
+    static void setLibraryImages(std::vector<gfx::ImagePtr> images);
+    static const std::vector<gfx::ImagePtr>& libraryImages();
+    // The PNG and JPEG files of a folder, in name order; false when it cannot be read.
+    static bool loadLibraryImagesFromFolder(const std::string& folder);
+    static void setCameraImages(std::vector<gfx::ImagePtr> images);
+
+    ImagePickerSourceType sourceType() const { return sourceType_; }
+    // Shows the source's first screen (a camera that is not available shows a notice).
+    void setSourceType(ImagePickerSourceType source);
+    bool allowsEditing() const { return allowsEditing_; }
+    void setAllowsEditing(bool on) { allowsEditing_ = on; }
+    std::shared_ptr<ImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<ImagePickerControllerDelegate> d) { delegate_ = std::move(d); }
+
+    // What a tap on a thumbnail (or the shutter) does: picks the library's picture at `index`
+    // (the camera's next shot for the camera). False when there is no such picture.
+    bool pickImageAtIndex(std::size_t index);
+    bool takePicture();
+    void cancelPicking();
+
+  private:
+    void showFirstScreen();
+    void picked(gfx::ImagePtr image);
+
+    ImagePickerSourceType sourceType_ = ImagePickerSourceType::PhotoLibrary;
+    bool allowsEditing_ = false;
+    std::weak_ptr<ImagePickerControllerDelegate> delegate_;
+    std::shared_ptr<void> editor_;  // the delegate of the editing crop screen while it is up
+};
+
+}  // namespace ui
