@@ -8,6 +8,7 @@
 #include "db/DatabaseQueue.h"
 #include "db/ResultSet.h"
 #include "src/tracking/DataCollectionEvent.h"
+#include "src/tracking/TrackingStore.h"
 
 namespace {
 std::unique_ptr<DataCollectionDB>& dataCollectionDBSlot() {
@@ -51,25 +52,13 @@ std::string DataCollectionDB::storePath() {
     return base::Sandbox::applicationSupportPath() + "/DataCollection.sqlite";
 }
 
-DataCollectionDB::DataCollectionDB(std::string path) {
-    base::FileManager::createDirectory(base::Sandbox::applicationSupportPath());
-    queue_ = db::DatabaseQueue::databaseQueueWithPath(std::move(path));
-    if (!queue_->isOpen()) {
-        base::Log::write(base::LogLevel::Warning,
-                         "DataCollection store cannot be opened: " + queue_->openError());
-        return;
-    }
-    queue_->inDatabase([](db::Database& db) {
-        // Every event is its own commit: with the write-ahead log a commit costs no flush to
-        // disk (the log is flushed at checkpoints), and a crash of the app still loses nothing
-        // committed.
-        db.executeStatements("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-        db.executeStatements(
-            "CREATE TABLE IF NOT EXISTS Event (appkey TEXT, userid TEXT, deviceid TEXT, key TEXT, "
-            "time INTEGER, type TEXT, properties TEXT);"
-            "CREATE TABLE IF NOT EXISTS Data (post TEXT);");
-    });
-}
+DataCollectionDB::DataCollectionDB(std::string path)
+    : queue_(tracking_store::open(base::Sandbox::applicationSupportPath(), std::move(path),
+                                  "DataCollection",
+                                  "CREATE TABLE IF NOT EXISTS Event (appkey TEXT, userid TEXT, "
+                                  "deviceid TEXT, key TEXT, time INTEGER, type TEXT, properties "
+                                  "TEXT);"
+                                  "CREATE TABLE IF NOT EXISTS Data (post TEXT);")) {}
 
 bool DataCollectionDB::createEventByAppkey_userId_deviceId_eventKey_time_type_properties(
     const std::optional<std::string>& appkey, const std::optional<std::string>& userId,
@@ -100,19 +89,11 @@ std::vector<base::Value> DataCollectionDB::getEvents() {
 }
 
 void DataCollectionDB::deleteEvent(std::int64_t rowid) {
-    if (!queue_->isOpen()) return;
-    queue_->inDatabase(
-        [&](db::Database& db) { db.executeUpdate("DELETE FROM Event WHERE rowid = ?", {rowid}); });
+    tracking_store::deleteRow(*queue_, tracking_store::Table::Event, rowid);
 }
 
 std::int64_t DataCollectionDB::getEventCount() {
-    std::int64_t count = 0;
-    if (!queue_->isOpen()) return count;
-    queue_->inDatabase([&](db::Database& db) {
-        auto rs = db.executeQuery("SELECT COUNT(*) AS n FROM Event");
-        if (rs && rs->next()) count = rs->longLongIntForColumn("n");
-    });
-    return count;
+    return tracking_store::count(*queue_, tracking_store::Table::Event);
 }
 
 void DataCollectionDB::addToQueue(const std::optional<std::string>& post) {
@@ -123,29 +104,17 @@ void DataCollectionDB::addToQueue(const std::optional<std::string>& post) {
 
 std::vector<DataCollectionDB::Batch> DataCollectionDB::getQueue() {
     std::vector<Batch> batches;
-    if (!queue_->isOpen()) return batches;
-    queue_->inDatabase([&](db::Database& db) {
-        auto rs = db.executeQuery("SELECT rowid, post FROM Data ORDER BY rowid");
-        while (rs && rs->next())
-            batches.push_back({rs->longLongIntForColumn("rowid"), rs->stringForColumn("post")});
-    });
+    for (auto& [id, post] : tracking_store::posts(*queue_))
+        batches.push_back({id, std::move(post)});
     return batches;
 }
 
 std::int64_t DataCollectionDB::getQueueCount() {
-    std::int64_t count = 0;
-    if (!queue_->isOpen()) return count;
-    queue_->inDatabase([&](db::Database& db) {
-        auto rs = db.executeQuery("SELECT COUNT(*) AS n FROM Data");
-        if (rs && rs->next()) count = rs->longLongIntForColumn("n");
-    });
-    return count;
+    return tracking_store::count(*queue_, tracking_store::Table::Data);
 }
 
 void DataCollectionDB::removeFromQueue(std::int64_t id) {
-    if (!queue_->isOpen()) return;
-    queue_->inDatabase(
-        [&](db::Database& db) { db.executeUpdate("DELETE FROM Data WHERE rowid = ?", {id}); });
+    tracking_store::deleteRow(*queue_, tracking_store::Table::Data, id);
 }
 
 std::optional<std::string> DataCollectionDB::packEvents(bool storeAsBatch) {

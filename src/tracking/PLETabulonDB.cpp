@@ -11,6 +11,7 @@
 #include "base/TestReset.h"
 #include "db/DatabaseQueue.h"
 #include "db/ResultSet.h"
+#include "src/tracking/TrackingStore.h"
 
 namespace {
 std::unique_ptr<PLETabulonDB>& tabulonDBSlot() {
@@ -59,25 +60,11 @@ std::string PLETabulonDB::storePath() {
     return base::Sandbox::documentsPath() + "/Tabulon.sqlite";
 }
 
-PLETabulonDB::PLETabulonDB(std::string path) {
-    base::FileManager::createDirectory(base::Sandbox::documentsPath());
-    queue_ = db::DatabaseQueue::databaseQueueWithPath(std::move(path));
-    if (!queue_->isOpen()) {
-        base::Log::write(base::LogLevel::Warning,
-                         "Tabulon store cannot be opened: " + queue_->openError());
-        return;
-    }
-    queue_->inDatabase([](db::Database& db) {
-        // Every event is its own commit: with the write-ahead log a commit costs no flush to
-        // disk (the log is flushed at checkpoints), and a crash of the app still loses nothing
-        // committed.
-        db.executeStatements("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-        db.executeStatements(
-            "CREATE TABLE IF NOT EXISTS Event (key TEXT, count INTEGER, sum REAL, timestamp REAL, "
-            "segmentation TEXT);"
-            "CREATE TABLE IF NOT EXISTS Data (post TEXT);");
-    });
-}
+PLETabulonDB::PLETabulonDB(std::string path)
+    : queue_(tracking_store::open(base::Sandbox::documentsPath(), std::move(path), "Tabulon",
+                                  "CREATE TABLE IF NOT EXISTS Event (key TEXT, count INTEGER, sum "
+                                  "REAL, timestamp REAL, segmentation TEXT);"
+                                  "CREATE TABLE IF NOT EXISTS Data (post TEXT);")) {}
 
 void PLETabulonDB::createEvent_count_sum_segmentation_timestamp(const std::string& key,
                                                                 double count, double sum,
@@ -120,9 +107,7 @@ void PLETabulonDB::updateEvent_count_timestamp(std::int64_t rowid, std::int32_t 
 }
 
 void PLETabulonDB::deleteEvent(std::int64_t rowid) {
-    if (!queue_->isOpen()) return;
-    queue_->inDatabase(
-        [&](db::Database& db) { db.executeUpdate("DELETE FROM Event WHERE rowid = ?", {rowid}); });
+    tracking_store::deleteRow(*queue_, tracking_store::Table::Event, rowid);
 }
 
 std::vector<PLETabulonDB::StoredEvent> PLETabulonDB::getEvents() {
@@ -136,13 +121,7 @@ std::vector<PLETabulonDB::StoredEvent> PLETabulonDB::getEvents() {
 }
 
 std::int64_t PLETabulonDB::getEventCount() {
-    std::int64_t count = 0;
-    if (!queue_->isOpen()) return count;
-    queue_->inDatabase([&](db::Database& db) {
-        auto rs = db.executeQuery("SELECT COUNT(*) AS n FROM Event");
-        if (rs && rs->next()) count = rs->longLongIntForColumn("n");
-    });
-    return count;
+    return tracking_store::count(*queue_, tracking_store::Table::Event);
 }
 
 std::int64_t PLETabulonDB::addToQueue(const std::string& post) {
@@ -156,30 +135,18 @@ std::int64_t PLETabulonDB::addToQueue(const std::string& post) {
 }
 
 void PLETabulonDB::removeFromQueue(std::int64_t rowid) {
-    if (!queue_->isOpen()) return;
-    queue_->inDatabase(
-        [&](db::Database& db) { db.executeUpdate("DELETE FROM Data WHERE rowid = ?", {rowid}); });
+    tracking_store::deleteRow(*queue_, tracking_store::Table::Data, rowid);
 }
 
 std::vector<PLETabulonDB::Row> PLETabulonDB::getQueue() {
     std::vector<Row> rows;
-    if (!queue_->isOpen()) return rows;
-    queue_->inDatabase([&](db::Database& db) {
-        auto rs = db.executeQuery("SELECT rowid, post FROM Data ORDER BY rowid");
-        while (rs && rs->next())
-            rows.push_back({rs->longLongIntForColumn("rowid"), rs->stringForColumn("post")});
-    });
+    for (auto& [rowid, post] : tracking_store::posts(*queue_))
+        rows.push_back({rowid, std::move(post)});
     return rows;
 }
 
 std::int64_t PLETabulonDB::getQueueCount() {
-    std::int64_t count = 0;
-    if (!queue_->isOpen()) return count;
-    queue_->inDatabase([&](db::Database& db) {
-        auto rs = db.executeQuery("SELECT COUNT(*) AS n FROM Data");
-        if (rs && rs->next()) count = rs->longLongIntForColumn("n");
-    });
-    return count;
+    return tracking_store::count(*queue_, tracking_store::Table::Data);
 }
 
 bool PLETabulonDB::drainEventsIntoRows(
