@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LocalServiceLaunchTest.h"
 #include "ShellTestWorld.h"
 #include "base/Json.h"
 #include "devserver/MessageQueue.h"
@@ -15,26 +16,8 @@
 
 namespace {
 
-class CollectorsLaunchTest : public ::testing::Test {
+class CollectorsLaunchTest : public shelltest::LocalServiceLaunchTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(server_.start(0));
-        shelltest::resetWorld();
-        server_.setQueueClock([] { return base::RunLoop::main().now(); });
-        NetworkTools::setLinkProbeForTesting([] { return true; });
-        base::Value settings = shelltest::serviceKeySettings();
-        const base::Value local = base::Value::dictionary({{"name", "local"},
-                                                           {"host", server_.hostAndPort()},
-                                                           {"assetUrl", server_.assetHost()}});
-        settings.set("servers", base::Value::dictionary({{"0", local}, {"1", local.copy()}}));
-        base::Settings::reloadForTesting(settings);
-        AppDelegate::registerSubsystems();
-    }
-    void TearDown() override {
-        NetworkTools::setLinkProbeForTesting(nullptr);
-        base::resetAllForTesting();
-        server_.stop();
-    }
     // Parsed bodies of what one queue accepted through one interface.
     std::vector<base::Value> received(const std::string& queue, const std::string& interface) {
         std::vector<base::Value> out;
@@ -44,7 +27,6 @@ class CollectorsLaunchTest : public ::testing::Test {
         }
         return out;
     }
-    devserver::Server server_;
 };
 
 TEST_F(CollectorsLaunchTest, SessionAndStatisticsReachTheQueuesTheServiceNamed) {

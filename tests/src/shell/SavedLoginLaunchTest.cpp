@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LocalServiceLaunchTest.h"
 #include "ShellTestWorld.h"
 #include "devserver/Server.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
@@ -15,27 +16,7 @@
 
 namespace {
 
-class SavedLoginLaunchTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(server_.start(0));
-        shelltest::resetWorld();
-        NetworkTools::setLinkProbeForTesting([] { return true; });
-        base::Value settings = shelltest::serviceKeySettings();
-        const base::Value local = base::Value::dictionary({{"name", "local"},
-                                                           {"host", server_.hostAndPort()},
-                                                           {"assetUrl", server_.assetHost()}});
-        settings.set("servers", base::Value::dictionary({{"0", local}, {"1", local.copy()}}));
-        base::Settings::reloadForTesting(settings);
-        AppDelegate::registerSubsystems();
-    }
-    void TearDown() override {
-        NetworkTools::setLinkProbeForTesting(nullptr);
-        base::resetAllForTesting();
-        server_.stop();
-    }
-    devserver::Server server_;
-};
+using SavedLoginLaunchTest = shelltest::LocalServiceLaunchTest;
 
 TEST_F(SavedLoginLaunchTest, TheHomeScreenFetchesTheAccountAndKeepsTheLogin) {
     auto& defaults = base::UserDefaults::standard();
