@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CompareRecorderTestWorld.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -38,30 +40,7 @@
 
 namespace {
 
-struct Owner : CompareRecorderDelegate {
-    explicit Owner(base::ManualClock* clock) : clock(clock) {}
-    void didRecordBegin() override { log("recordBegin"); }
-    void didRecordFinish() override { log("recordFinish"); }
-    void didCompareBegin() override { log("compareBegin"); }
-    void didCompareFinished() override { log("compareFinished"); }
-    void didRecognizeFinished(const std::shared_ptr<SpeechEvaluationResult>& r) override {
-        log("recognized");
-        result = r;
-    }
-    void log(const std::string& what) {
-        events.push_back(what);
-        times.push_back(clock->now());
-    }
-    double timeOf(const std::string& what) const {
-        for (std::size_t i = 0; i < events.size(); ++i)
-            if (events[i] == what) return times[i];
-        return -1;
-    }
-    base::ManualClock* clock;
-    std::vector<std::string> events;
-    std::vector<double> times;
-    std::shared_ptr<SpeechEvaluationResult> result;
-};
+using comparetest::Owner;
 
 struct DownloadOutcome : DownloadManagerDelegate {
     bool finished = false, failed = false;
@@ -204,20 +183,20 @@ TEST_F(CompareRecorderSpokenTest, SayingTheWordScoresAndComparesWithTheDownloade
     // The decoder does not always hear the same audio the same way: up to three attempts.
     for (int attempt = 0; attempt < 3; ++attempt) {
         answer(apple, voiceId);
-        if (owner->result && owner->result->score() > 0) break;
+        if (owner->lastResult() && owner->lastResult()->score() > 0) break;
     }
     EXPECT_EQ(owner->events,
               (std::vector<std::string>{"recordBegin", "compareBegin", "recordFinish", "recognized",
                                         "compareFinished"}));
-    ASSERT_TRUE(owner->result);
-    EXPECT_GT(owner->result->score(), 0) << owner->result->resultString();
+    ASSERT_TRUE(owner->lastResult());
+    EXPECT_GT(owner->lastResult()->score(), 0) << owner->lastResult()->resultString();
     // The attempt is kept in the student's folder.
     const auto kept = SpeechEvaluationManager::localRecorderPath();
     ASSERT_TRUE(kept && base::FileManager::exists(*kept));
     const base::Value attempts = SpeechEvaluationManager::sharedInstance()->getLocalRecorder();
     ASSERT_GE(attempts.count(), 1u);
     const base::Value last = attempts[attempts.count() - 1];
-    EXPECT_EQ(last.get("score").longLongValue(), owner->result->score());
+    EXPECT_EQ(last.get("score").longLongValue(), owner->lastResult()->score());
     // The take, then the model voice, each played to its end on the clock.
     EXPECT_EQ(heads, (std::vector<std::string>{"record.caf", voiceId}));
     const double take = durationOf(PLEAudioManager::getRecordedFilePath());
@@ -228,8 +207,8 @@ TEST_F(CompareRecorderSpokenTest, SayingTheWordScoresAndComparesWithTheDownloade
     // A wrong word scores nothing, and is kept as such.
     ASSERT_FALSE(banana.empty());
     answer(banana, voiceId);
-    ASSERT_TRUE(owner->result);
-    EXPECT_EQ(owner->result->score(), 0) << owner->result->resultString();
+    ASSERT_TRUE(owner->lastResult());
+    EXPECT_EQ(owner->lastResult()->score(), 0) << owner->lastResult()->resultString();
     const base::Value after = SpeechEvaluationManager::sharedInstance()->getLocalRecorder();
     EXPECT_EQ(after[after.count() - 1].get("score").longLongValue(), 0);
     EXPECT_EQ(owner->events.back(), "compareFinished");

@@ -41,6 +41,9 @@ struct Owner : CompareRecorderDelegate {
             if (events[i] == what) return times[i];
         return -1;
     }
+    std::shared_ptr<SpeechEvaluationResult> lastResult() const {
+        return results.empty() ? nullptr : results.back();
+    }
     base::ManualClock* clock;
     std::vector<std::string> events;
     std::vector<double> times;
