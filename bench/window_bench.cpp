@@ -6,6 +6,8 @@
 //    full-screen pages in one container, the named push transition (from the right) on the
 //    container's layer and both pages sliding, so both are on screen and moving. (A navigation
 //    push moves a bar and a shadow as well; it is not what a reader's page turn costs.)
+//  - PageCurlFrame: one frame half way through a curl-up page turn: the old page as pictured
+//    when the turn began, folded over the new page drawn live, with the fold's shadows.
 //  - UnchangedScreenCheck: what a frame costs when another task ran but nothing on screen
 //    changed: the damage tracker's walk over both pages' layers, finding nothing to draw.
 // The counter "ratio" is the frame time / 16.7 ms (one frame at 60 Hz): below 1 keeps up.
@@ -154,6 +156,38 @@ void BM_PageTurnFrame(benchmark::State& state) {
     report(state, spent);
 }
 
+void BM_PageCurlFrame(benchmark::State& state) {
+    Scene s = makeScene();
+    auto container = ui::View::create({0, 0, 1024, 768});
+    std::vector<std::shared_ptr<ui::Label>> firstLabels, secondLabels;
+    auto first = makePage(3, firstLabels)->view();
+    auto second = makePage(4, secondLabels)->view();
+    first->setFrame({0, 0, 1024, 768});
+    second->setFrame({0, 0, 1024, 768});
+    container->addSubview(first);
+    s.window->addSubview(container);
+    base::RunLoop::main().runUntilIdle();
+    presentFrame(s);
+
+    // The turn: the current page curls up off the next one, pictured as it was before.
+    ui::View::transitionWithView(container, 0.5, ui::AnimationOption::TransitionCurlUp, [&] {
+        first->removeFromSuperview();
+        container->addSubview(second);
+    });
+    base::RunLoop::main().runFor(0.25);  // halfway: the fold crosses the middle of the page
+    if (!container->layer()->presentationTransition()) {
+        state.SkipWithError("the page curl is not running");
+        return;
+    }
+    double spent = 0;
+    for (auto _ : state) {
+        double t = presentFrame(s);
+        spent += t;
+        state.SetIterationTime(t);
+    }
+    report(state, spent);
+}
+
 void BM_UnchangedScreenCheck(benchmark::State& state) {
     Scene s = makeScene();
     std::vector<std::shared_ptr<ui::Label>> more;
@@ -184,6 +218,7 @@ void BM_UnchangedScreenCheck(benchmark::State& state) {
 
 BENCHMARK(BM_FullScreenFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageTurnFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageCurlFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnchangedScreenCheck)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

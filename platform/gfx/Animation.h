@@ -106,6 +106,12 @@ class Animation {
     // Applies the animation's effect at `t` seconds after its begin to `presentation`.
     virtual void applyAt(Layer& presentation, double t) const;
 
+    // The layer calls these on its own copy: willStart as it takes the copy (before the copy
+    // replaces one under the same key), didStop once the copy has stopped, so a copy that holds
+    // something of the layer (a transition's picture of the old content) can let it go.
+    virtual void willStart(const Layer& layer) { (void)layer; }
+    virtual void didStop() {}
+
   protected:
     Animation() = default;
     Animation(const Animation&) = default;

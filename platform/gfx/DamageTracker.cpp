@@ -123,12 +123,16 @@ void visitForDamage(DamageWalk& w, const Layer& model, const Layer* previous, co
     const bool emitter = model.className() == "EmitterLayer";
     if (emitter) w.wholeScreen = true;
     // Layers of their own kind (shapes, gradients) draw values that are not digested here.
-    seen.always =
-        model.needsDisplay() || (!model.cachesContent() && typeid(model) != typeid(Layer));
+    // A running transition moves its content inside the bounds every frame; its start and end
+    // change the digest, so the frame after it ends is drawn again too.
+    const bool transition = model.hasAnimations() && model.presentationTransition();
+    seen.always = transition || model.needsDisplay() ||
+                  (!model.cachesContent() && typeid(model) != typeid(Layer));
     Rect extent = own.apply(paintedArea(l));
     seen.extent = extent.intersection(clip);
     LookDigest d;
     d.add(lookOf(l));
+    d.add(transition);
     d.add(own);
     d.add(inherited);
     d.add(previous);
@@ -151,6 +155,8 @@ void visitForDamage(DamageWalk& w, const Layer& model, const Layer* previous, co
     down.add(l.opacity());
     down.add(childClip);
     down.add(l.mask().get());
+    // Sublayers sticking out of the bounds are cut off while the transition runs.
+    down.add(transition);
     std::vector<const Layer*> order;
     order.reserve(model.sublayers().size());
     for (const auto& s : model.sublayers()) order.push_back(s.get());

@@ -8,6 +8,9 @@
 // so fading a view repaints the sublayers that stick out of it too. Animations are seen as they
 // are at the clock's time, so a running one damages its path frame by frame.
 //
+// A layer under a running transition is repainted in every update, and once more after the
+// transition ends (with its sublayers, which the transition cut to its bounds).
+//
 // Shape, gradient and other layers that draw their values of the moment are repainted in every
 // update they are on screen; emitter particles may fly anywhere, so an emitter damages the whole
 // screen. The first update, one after reset(), and one with another screen size or scale give

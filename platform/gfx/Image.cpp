@@ -107,7 +107,7 @@ std::map<std::string, ImagePtr>& namedCache() {
     static std::map<std::string, ImagePtr> c;
     return c;
 }
-double& preferredScale() {
+double& preferredScaleSetting() {
     static double s = 2;
     return s;
 }
@@ -202,7 +202,7 @@ ImagePtr Image::imageNamed(std::string_view name) {
         candidates.emplace_back(name);
     } else {
         std::string n(name);
-        int preferred = static_cast<int>(std::lround(preferredScale()));
+        int preferred = static_cast<int>(std::lround(preferredScaleSetting()));
         if (preferred > 1) candidates.push_back(n + "@" + std::to_string(preferred) + "x.png");
         if (preferred != 2) candidates.push_back(n + "@2x.png");
         candidates.push_back(n + ".png");
@@ -234,8 +234,12 @@ void Image::clearNamedCache() {
     namedCache().clear();
 }
 
+double Image::preferredScale() {
+    return preferredScaleSetting();
+}
+
 void Image::setPreferredScale(double scale) {
-    preferredScale() = scale > 0 ? scale : 2;
+    preferredScaleSetting() = scale > 0 ? scale : 2;
     clearNamedCache();
 }
 

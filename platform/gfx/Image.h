@@ -55,6 +55,7 @@ class Image {
     static void clearNamedCache();
     // The scale tried first by imageNamed ("@<n>x"); the device profile sets it. Default 2.
     static void setPreferredScale(double scale);
+    static double preferredScale();
 
     // --- Properties
     int pixelWidth() const { return pixels_->width(); }

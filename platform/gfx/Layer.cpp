@@ -7,6 +7,7 @@
 #include "gfx/Animation.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Canvas.h"
+#include "gfx/Transition.h"
 
 namespace gfx {
 
@@ -81,6 +82,7 @@ Layer::~Layer() {
     for (auto& r : animations_) {
         if (r->stopped) continue;
         auto anim = r->animation;
+        anim->didStop();
         if (!anim->completion() && !anim->delegate()) continue;
         base::RunLoop::main().post([anim] {
             if (auto d = anim->delegate()) d->animationDidStop(*anim, false);
@@ -378,6 +380,9 @@ bool Layer::setValueForKeyPath(std::string_view k, const AnimationValue& v) {
 
 void Layer::addAnimation(const Animation& animation, const std::string& key) {
     auto copy = animation.clone();
+    // Before an animation under the same key goes: a transition replacing a running one
+    // pictures what is on screen, mid-way.
+    copy->willStart(*this);
     const double now = mediaTime();
     const double begin = copy->beginTime() == 0 ? now : copy->beginTime();
     std::string k = key.empty() ? "animation-" + std::to_string(nextSerial + 1) : key;
@@ -422,6 +427,7 @@ void Layer::stopAndNotify(std::shared_ptr<Running> r, bool finished) {
     if (r->task) base::RunLoop::main().cancel(r->task);
     r->task = 0;
     auto anim = r->animation;
+    anim->didStop();
     if (auto d = anim->delegate()) d->animationDidStop(*anim, finished);
     if (anim->completion()) anim->completion()(finished);
 }
@@ -459,6 +465,23 @@ std::shared_ptr<Layer> Layer::presentationLayer() const {
     const double now = mediaTime();
     for (const auto& r : animations_) r->animation->applyAt(*p, now - r->begin);
     return p;
+}
+
+std::optional<Layer::TransitionState> Layer::presentationTransition() const {
+    if (animations_.empty()) return std::nullopt;
+    const double now = mediaTime();
+    // The last one added is drawn: it pictured the layer with the earlier ones on show.
+    for (auto it = animations_.rbegin(); it != animations_.rend(); ++it) {
+        const auto& r = *it;
+        if (r->stopped) continue;
+        auto t = std::dynamic_pointer_cast<const Transition>(r->animation);
+        if (!t) continue;
+        auto p = t->progressAt(now - r->begin);
+        if (!p) continue;
+        double q = t->startProgress() + (t->endProgress() - t->startProgress()) * *p;
+        return TransitionState{t, std::clamp(q, 0.0, 1.0)};
+    }
+    return std::nullopt;
 }
 
 AnimationValue Layer::presentationValue(std::string_view keyPath) const {

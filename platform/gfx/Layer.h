@@ -29,6 +29,7 @@ class Bitmap;
 class Canvas;
 class Image;
 class Path;
+class Transition;
 
 // How the contents image is placed in the bounds.
 enum class ContentsGravity {
@@ -210,6 +211,14 @@ class Layer : public std::enable_shared_from_this<Layer> {
     std::shared_ptr<Layer> presentationLayer() const;
     // valueForKeyPath on the presentation layer.
     AnimationValue presentationValue(std::string_view keyPath) const;
+    // The transition that shows over this layer's content at the main clock's current time,
+    // with its progress (0 = the old content, 1 = the new; start and end progress applied).
+    // None before it begins (unless it fills backwards) and once it has stopped.
+    struct TransitionState {
+        std::shared_ptr<const Transition> transition;
+        double progress = 0;
+    };
+    std::optional<TransitionState> presentationTransition() const;
 
   protected:
     Layer(const Layer& other);  // copies properties only: no tree, no animations

@@ -14,6 +14,7 @@
 #include "gfx/Layer.h"
 #include "gfx/Path.h"
 #include "gfx/ShapeLayer.h"
+#include "gfx/Transition.h"
 
 namespace gfx {
 
@@ -252,19 +253,11 @@ void drawCachedContent(Ctx& ctx, const Layer& model) {
     cairo_surface_destroy(src);
 }
 
-void drawBody(Ctx& ctx, const Layer& model, const Layer& l) {
+// What the layer shows inside its shadow, opacity and mask: background, contents image, drawing,
+// sublayers and border. A transition replaces this part.
+void drawContent(Ctx& ctx, const Layer& model, const Layer& l) {
     cairo_t* cr = ctx.cr;
     const Rect b = l.bounds();
-    const double opacity = std::clamp(l.opacity(), 0.0, 1.0);
-    const bool group = opacity < 1 || l.mask();
-    if (group) cairo_push_group(cr);
-
-    if (l.shadowOpacity() > 0 && !l.shadowColor().isClear()) {
-        if (l.shadowPath())
-            drawShadow(cr, l, l.shadowPath().get());
-        else if (!l.backgroundColor().isClear())
-            drawShadow(cr, l, nullptr);
-    }
     if (!l.backgroundColor().isClear()) {
         roundedRect(cr, b, l.cornerRadius());
         setColor(cr, l.backgroundColor());
@@ -325,6 +318,264 @@ void drawBody(Ctx& ctx, const Layer& model, const Layer& l) {
             cairo_stroke(cr);
         }
     }
+}
+
+// ---- Transitions ----
+// The old content is the picture the transition took when it was added; the new content is the
+// layer's content drawn now (its sublayers mid-way in their own animations). Both are composited
+// inside the layer's bounds at the transition's eased progress p (0 = old, 1 = new).
+
+// Where the new content starts (offset at p = 0) for a push, moveIn or reveal from `subtype`.
+Point entryOffset(const std::string& subtype, const Rect& b) {
+    if (subtype == TransitionSubtype::FromRight) return {b.width(), 0};
+    if (subtype == TransitionSubtype::FromTop) return {0, -b.height()};
+    if (subtype == TransitionSubtype::FromBottom) return {0, b.height()};
+    return {-b.width(), 0};  // fromLeft, also when no side is named
+}
+
+struct Faces {
+    cairo_t* cr;
+    Rect bounds;
+    cairo_surface_t* old = nullptr;  // null when the layer showed nothing before
+    double oldScale = 1;
+    cairo_pattern_t* fresh = nullptr;
+
+    // Paints the old content moved by `offset` under the current transform.
+    void paintOld(Point offset, double alpha = 1) const {
+        if (!old) return;
+        cairo_save(cr);
+        cairo_translate(cr, bounds.minX() + offset.x, bounds.minY() + offset.y);
+        cairo_scale(cr, 1 / oldScale, 1 / oldScale);
+        cairo_set_source_surface(cr, old, 0, 0);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+    }
+    void paintNew(Point offset, double alpha = 1) const {
+        cairo_save(cr);
+        cairo_translate(cr, offset.x, offset.y);
+        cairo_set_source(cr, fresh);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+    }
+};
+
+// A horizontal (or, from the top and bottom, vertical) flip seen face on: the old face narrows
+// to its edge about the middle, then the new face widens from it.
+void drawFlip(const Faces& f, double p, bool vertical) {
+    const double c = std::cos(M_PI * p);
+    const double sc = std::fabs(c);
+    if (sc < 1e-6) return;  // edge-on
+    cairo_t* cr = f.cr;
+    cairo_save(cr);
+    cairo_translate(cr, f.bounds.midX(), f.bounds.midY());
+    cairo_scale(cr, vertical ? 1 : sc, vertical ? sc : 1);
+    cairo_translate(cr, -f.bounds.midX(), -f.bounds.midY());
+    if (c > 0)
+        f.paintOld({});
+    else
+        f.paintNew({});
+    cairo_restore(cr);
+}
+
+// The part of `r` where dot(u, x) >= s (or < s when `below`), as a polygon.
+std::vector<Point> halfPlane(const Rect& r, Point u, double s, bool below) {
+    const Point corners[4] = {
+        {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}};
+    auto side = [&](Point x) {
+        double d = u.x * x.x + u.y * x.y - s;
+        return below ? -d : d;
+    };
+    std::vector<Point> out;
+    for (int i = 0; i < 4; ++i) {
+        Point a = corners[i], b = corners[(i + 1) % 4];
+        double da = side(a), db = side(b);
+        if (da >= 0) out.push_back(a);
+        if ((da >= 0) != (db >= 0)) {
+            double t = da / (da - db);
+            out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+        }
+    }
+    return out;
+}
+
+void polygonPath(cairo_t* cr, const std::vector<Point>& poly) {
+    cairo_new_path(cr);
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        if (i == 0)
+            cairo_move_to(cr, poly[i].x, poly[i].y);
+        else
+            cairo_line_to(cr, poly[i].x, poly[i].y);
+    }
+    cairo_close_path(cr);
+}
+
+// A page curl, simplified: the old page lifts from its bottom right corner along a straight
+// fold that sweeps up and to the left. Behind the fold the new page shows, darkened next to the
+// fold; the lifted part lies folded over the flat part as the pale back of the paper, rolled to
+// half its length, and casts a soft shadow there.
+void drawCurl(const Faces& f, double p, bool flatIsOld) {
+    cairo_t* cr = f.cr;
+    const Rect& b = f.bounds;
+    const Point u{-0.28, -0.96};  // the way the fold travels (unit length)
+    const double roll = 0.5;      // how much of the lifted length the rolled flap keeps
+    auto dot = [&](Point x) { return u.x * x.x + u.y * x.y; };
+    const double dmin = dot({b.maxX(), b.maxY()}), dmax = dot({b.minX(), b.minY()});
+    const double s = dmin + p * (dmax - dmin);
+    auto paintFlat = [&] { flatIsOld ? f.paintOld({}) : f.paintNew({}); };
+    auto paintUnder = [&] { flatIsOld ? f.paintNew({}) : f.paintOld({}); };
+
+    paintUnder();
+    const auto flat = halfPlane(b, u, s, false);
+    if (flat.size() >= 3) {
+        cairo_save(cr);
+        polygonPath(cr, flat);
+        cairo_clip(cr);
+        paintFlat();
+        cairo_restore(cr);
+    }
+    const auto lifted = halfPlane(b, u, s, true);
+    if (lifted.size() < 3 || s - dmin < 1e-6) return;
+
+    // The shadow of the roll on the page beneath, fading over a few points from the fold.
+    const Point onFold{u.x * s, u.y * s};
+    // Short near either end, so the first and last frames show no shadow.
+    const double shadowLength = std::min({24.0, s - dmin, dmax - s});
+    if (shadowLength > 0.5) {  // a gradient of no length would paint its average
+        cairo_save(cr);
+        polygonPath(cr, lifted);
+        cairo_clip(cr);
+        cairo_pattern_t* shade = cairo_pattern_create_linear(
+            onFold.x, onFold.y, onFold.x - u.x * shadowLength, onFold.y - u.y * shadowLength);
+        cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.45);
+        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
+        cairo_set_source(cr, shade);
+        cairo_paint(cr);
+        cairo_pattern_destroy(shade);
+        cairo_restore(cr);
+    }
+
+    // The flap: the lifted part mirrored over the fold and shortened to `roll` of its length.
+    // x -> x - (1 + roll)(u·x - s)u
+    const double k = 1 + roll;
+    cairo_matrix_t fold;
+    cairo_matrix_init(&fold, 1 - k * u.x * u.x, -k * u.x * u.y, -k * u.x * u.y, 1 - k * u.y * u.y,
+                      k * s * u.x, k * s * u.y);
+    std::vector<Point> flap;
+    for (Point x : lifted) {
+        double xx = x.x, yy = x.y;
+        cairo_matrix_transform_point(&fold, &xx, &yy);
+        flap.push_back({xx, yy});
+    }
+    const double tip = s + roll * (s - dmin);
+    cairo_save(cr);
+    // Its shadow on the flat page, a little beyond its edge.
+    cairo_save(cr);
+    cairo_translate(cr, u.x * 3 + 1, u.y * 3 + 1);
+    polygonPath(cr, flap);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    polygonPath(cr, flap);
+    cairo_clip(cr);
+    cairo_save(cr);
+    cairo_transform(cr, &fold);
+    paintFlat();  // seen through the paper from behind
+    cairo_restore(cr);
+    cairo_pattern_t* back = cairo_pattern_create_linear(
+        onFold.x, onFold.y, onFold.x + u.x * (tip - s), onFold.y + u.y * (tip - s));
+    cairo_pattern_add_color_stop_rgba(back, 0, 0.78, 0.78, 0.76, 0.9);
+    cairo_pattern_add_color_stop_rgba(back, 0.6, 0.97, 0.97, 0.95, 0.85);
+    cairo_pattern_add_color_stop_rgba(back, 1, 0.9, 0.9, 0.88, 0.88);
+    cairo_set_source(cr, back);
+    cairo_paint(cr);
+    cairo_pattern_destroy(back);
+    cairo_restore(cr);
+}
+
+void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
+                    const Layer::TransitionState& st) {
+    cairo_t* cr = ctx.cr;
+    const Transition& t = *st.transition;
+    const double p = st.progress;
+    const Rect b = l.bounds();
+
+    cairo_push_group(cr);
+    drawContent(ctx, model, l);
+    Faces f{cr, b};
+    f.fresh = cairo_pop_group(cr);
+    if (const auto& snap = t.snapshot();
+        snap && snap->pixelWidth() > 0 && snap->pixelHeight() > 0) {
+        const Bitmap& bm = snap->bitmap();
+        // cairo wants a mutable pointer; the pixels are only read.
+        f.old = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.data())), CAIRO_FORMAT_ARGB32,
+            bm.width(), bm.height(), bm.stride());
+        f.oldScale = b.width() > 0 ? bm.width() / b.width() : 1;
+    }
+
+    cairo_save(cr);
+    cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
+    cairo_clip(cr);
+    const std::string& type = t.type();
+    const Point entry = entryOffset(t.subtype(), b);
+    const Point newAt{entry.x * (1 - p), entry.y * (1 - p)};
+    const Point oldAt{-entry.x * p, -entry.y * p};
+    if (type == TransitionType::Fade) {
+        // A true cross-fade: the two weighted contents added, so nothing darkens mid-way.
+        cairo_push_group(cr);
+        f.paintOld({}, 1 - p);
+        cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+        f.paintNew({}, p);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+    } else if (type == TransitionType::Push) {
+        f.paintOld(oldAt);
+        f.paintNew(newAt);
+    } else if (type == TransitionType::MoveIn) {
+        f.paintOld({});
+        f.paintNew(newAt);
+    } else if (type == TransitionType::Reveal) {
+        f.paintNew({});
+        f.paintOld(oldAt);
+    } else if (type == TransitionType::FlipFromLeft || type == TransitionType::FlipFromRight) {
+        drawFlip(f, p, false);
+    } else if (type == TransitionType::FlipFromTop || type == TransitionType::FlipFromBottom) {
+        drawFlip(f, p, true);
+    } else if (type == TransitionType::CurlUp) {
+        drawCurl(f, p, true);
+    } else if (type == TransitionType::CurlDown) {
+        // The new page comes down over the old one: the curl up played backwards.
+        drawCurl(f, 1 - p, false);
+    } else {
+        f.paintNew({});
+    }
+    cairo_restore(cr);
+
+    cairo_pattern_destroy(f.fresh);
+    if (f.old) {
+        // Finished before the picture can go: a group or recording target takes its own copy.
+        cairo_surface_finish(f.old);
+        cairo_surface_destroy(f.old);
+    }
+}
+
+void drawBody(Ctx& ctx, const Layer& model, const Layer& l) {
+    cairo_t* cr = ctx.cr;
+    const double opacity = std::clamp(l.opacity(), 0.0, 1.0);
+    const bool group = opacity < 1 || l.mask();
+    if (group) cairo_push_group(cr);
+
+    if (l.shadowOpacity() > 0 && !l.shadowColor().isClear()) {
+        if (l.shadowPath())
+            drawShadow(cr, l, l.shadowPath().get());
+        else if (!l.backgroundColor().isClear())
+            drawShadow(cr, l, nullptr);
+    }
+    if (auto shown = ctx.presentation ? model.presentationTransition() : std::nullopt;
+        shown && shown->progress < 1)
+        drawTransition(ctx, model, l, *shown);
+    else
+        drawContent(ctx, model, l);
 
     if (l.mask()) {
         cairo_pattern_t* content = cairo_pop_group(cr);
@@ -391,6 +642,22 @@ ImagePtr Renderer::render(const Layer& layer, const Options& options) {
         if (options.presentation && layer.hasAnimations()) presented = layer.presentationLayer();
         const Layer& l = presented ? *presented : layer;
         if (!l.isHidden()) drawBody(ctx, layer, l);
+    });
+}
+
+ImagePtr Renderer::renderContent(const Layer& layer, double scale) {
+    Options options;
+    options.scale = scale;
+    return renderOnCanvas(layer.bounds().size, options, [&](Ctx& ctx) {
+        cairo_translate(ctx.cr, -layer.bounds().minX(), -layer.bounds().minY());
+        std::shared_ptr<Layer> presented;
+        if (layer.hasAnimations()) presented = layer.presentationLayer();
+        const Layer& l = presented ? *presented : layer;
+        if (l.isHidden()) return;
+        if (auto shown = layer.presentationTransition(); shown && shown->progress < 1)
+            drawTransition(ctx, layer, l, *shown);
+        else
+            drawContent(ctx, layer, l);
     });
 }
 

@@ -5,7 +5,8 @@
 // masksToBounds with rounded corners, background, border, shadow, contents image (gravity,
 // resizable caps), shape, gradient and emitter layers, mask layers, and the content drawing
 // hook of each layer (a view's draw()). By default what is drawn is the presentation state at
-// the current clock time, so running animations show mid-way.
+// the current clock time, so running animations show mid-way, running transitions included:
+// their old and new content are composited inside the layer's bounds (see gfx::Transition).
 //
 // What a layer's draw hook paints is kept on the layer between frames and composited until the
 // layer asks to be redrawn (setNeedsDisplay) or its bounds or the render scale change, so a
@@ -41,6 +42,10 @@ class Renderer {
         o.scale = scale;
         return render(layer, o);
     }
+    // The layer's content (background, contents image, drawing, sublayers, border) over its
+    // bounds as it shows at the current clock time, without its shadow, opacity or mask: the
+    // old content a transition keeps. Null for empty bounds.
+    static ImagePtr renderContent(const Layer& layer, double scale);
     // render() written as a PNG file; false when it cannot be written.
     static bool renderToPng(const Layer& layer, const std::string& path, const Options& options);
     // Several layer trees stacked back to front (the first drawn first) into one picture of

@@ -2,13 +2,23 @@
 // gfx::Transition: a whole-layer visual change (the layer's content is replaced behind a fade,
 // push, flip, curl, genie, ...). It changes no property: it is recorded on the layer under the
 // key "transition" and completes on the clock like any other animation.
+//
+// The old content is a picture of the layer taken when the transition is added, so add it
+// before changing what the layer shows (ui::View's transition operations do), or hand it a
+// picture taken earlier with setSnapshot(). The layer's copy keeps the picture while the
+// transition runs and lets it go when the transition stops. The renderer draws the old and the
+// new content inside the layer's bounds mid-way (fade, push, moveIn, reveal, the flips, curlUp
+// and curlDown); genie and custom transitions show the new content at once.
 
+#include <memory>
 #include <string>
 
 #include "gfx/Animation.h"
 #include "gfx/Geometry.h"
 
 namespace gfx {
+
+class Image;
 
 namespace TransitionType {
 inline constexpr const char* Fade = "fade";
@@ -57,6 +67,14 @@ class Transition : public Animation {
     void setStartProgress(double p) { startProgress_ = p; }
     double endProgress() const { return endProgress_; }
     void setEndProgress(double p) { endProgress_ = p; }
+    // The old content: the layer's content over its bounds (Renderer::renderContent), null until
+    // the transition is added (or when the layer showed nothing).
+    const std::shared_ptr<const Image>& snapshot() const { return snapshot_; }
+    void setSnapshot(std::shared_ptr<const Image> image) { snapshot_ = std::move(image); }
+
+    // Pictures the layer unless a snapshot was set; lets the picture go.
+    void willStart(const Layer& layer) override;
+    void didStop() override { snapshot_.reset(); }
 
   protected:
     void applyProgress(Layer&, double) const override {}
@@ -67,6 +85,7 @@ class Transition : public Animation {
     Rect genieRect_;
     double startProgress_ = 0;
     double endProgress_ = 1;
+    std::shared_ptr<const Image> snapshot_;
 };
 
 }  // namespace gfx

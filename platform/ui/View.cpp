@@ -6,7 +6,9 @@
 
 #include "base/RunLoop.h"
 #include "gfx/BasicAnimation.h"
+#include "gfx/Image.h"
 #include "gfx/Layer.h"
+#include "gfx/Renderer.h"
 #include "gfx/Transition.h"
 #include "ui/Application.h"
 #include "ui/FramePipeline.h"
@@ -791,13 +793,26 @@ const char* transitionType(AnimationOptions options) {
     }
 }
 
+bool transitionShows(const std::shared_ptr<View>& view, double duration) {
+    return view && duration > 0 && animationsEnabled;
+}
+
+// The view's content before the change, which the transition shows going; null when no
+// transition will run.
+std::shared_ptr<const gfx::Image> contentBeforeChange(const std::shared_ptr<View>& view,
+                                                      double duration) {
+    if (!transitionShows(view, duration)) return nullptr;
+    return gfx::Renderer::renderContent(*view->layer(), gfx::Image::preferredScale());
+}
+
 void addTransition(const std::shared_ptr<View>& view, double duration, AnimationOptions options,
-                   View::Completion completion) {
-    if (!view || duration <= 0 || !animationsEnabled) {
+                   std::shared_ptr<const gfx::Image> before, View::Completion completion) {
+    if (!transitionShows(view, duration)) {
         if (completion) base::RunLoop::main().post([completion] { completion(true); });
         return;
     }
     gfx::Transition t(transitionType(options));
+    t.setSnapshot(std::move(before));
     t.setDuration(duration);
     t.setTimingFunction(curveOf(options));
     if (completion) t.setCompletion(std::move(completion));
@@ -808,12 +823,13 @@ void addTransition(const std::shared_ptr<View>& view, double duration, Animation
 void View::transitionWithView(const std::shared_ptr<View>& view, double duration,
                               AnimationOptions options, const std::function<void()>& animations,
                               Completion completion) {
+    auto before = contentBeforeChange(view, duration);
     if (options & AnimationOption::AllowAnimatedContent) {
         animate(duration, 0, options | AnimationOption::OverrideInheritedDuration, animations);
     } else {
         performWithoutAnimation(animations);
     }
-    addTransition(view, duration, options, std::move(completion));
+    addTransition(view, duration, options, std::move(before), std::move(completion));
 }
 
 void View::transitionFromView(const std::shared_ptr<View>& fromView,
@@ -821,6 +837,7 @@ void View::transitionFromView(const std::shared_ptr<View>& fromView,
                               AnimationOptions options, Completion completion) {
     if (!fromView || !toView) return;
     auto container = fromView->superview();
+    auto before = contentBeforeChange(container ? container : toView, duration);
     performWithoutAnimation([&] {
         if (options & AnimationOption::ShowHideTransitionViews) {
             fromView->setHidden(true);
@@ -830,7 +847,8 @@ void View::transitionFromView(const std::shared_ptr<View>& fromView,
             fromView->removeFromSuperview();
         }
     });
-    addTransition(container ? container : toView, duration, options, std::move(completion));
+    addTransition(container ? container : toView, duration, options, std::move(before),
+                  std::move(completion));
 }
 
 }  // namespace ui

@@ -18,6 +18,7 @@
 #include "gfx/Layer.h"
 #include "gfx/Renderer.h"
 #include "gfx/ShapeLayer.h"
+#include "gfx/Transition.h"
 #include "testing/TestWorld.h"
 
 using namespace gfx;
@@ -195,6 +196,32 @@ TEST_F(DamageTrackerTest, ARunningAnimationDamagesItsPathFrameByFrame) {
         drawAndCompare(areas);
         last = now;
     }
+}
+
+TEST_F(DamageTrackerTest, ARunningTransitionDamagesItsLayerEachFrameAndOnceAfter) {
+    drawAndCompare(update());
+    // The container's child sticks out of its bounds; the transition cuts it off while it runs.
+    Transition push(TransitionType::Push, TransitionSubtype::FromRight);
+    push.setDuration(1);
+    container->addAnimation(push, Transition::Key);
+    container->setBackgroundColor(Color::blue());
+    auto& loop = base::RunLoop::main();
+    for (int step = 0; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        if (step > 0) loop.runFor(0.25);
+        ASSERT_TRUE(container->presentationTransition());
+        auto areas = update();
+        EXPECT_TRUE(covers(areas, {300, 20, 40, 40}));
+        EXPECT_TRUE(avoids(areas, {200, 100, 80, 80}));
+        drawAndCompare(areas);
+    }
+    loop.runFor(0.26);  // past the end: the transition is gone
+    ASSERT_FALSE(container->presentationTransition());
+    auto after = update();
+    EXPECT_TRUE(covers(after, {300, 20, 40, 40}));
+    EXPECT_TRUE(covers(after, {330, 50, 50, 50})) << "the child sticking out shows again";
+    drawAndCompare(after);
+    EXPECT_TRUE(update().empty()) << "damaged once after the end";
 }
 
 TEST_F(DamageTrackerTest, ShapesRedrawEachFrameAndANewSizeIsTheWholeScreen) {

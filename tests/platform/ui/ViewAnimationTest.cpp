@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/RunLoop.h"
 #include "gfx/Animation.h"
 #include "gfx/Layer.h"
+#include "gfx/Renderer.h"
 #include "gfx/Transition.h"
 #include "testing/TestWorld.h"
 #include "ui/Application.h"
@@ -234,6 +236,50 @@ TEST_F(ViewAnimationTest, TransitionsRecordTheirKindAndComplete) {
               gfx::TransitionType::CurlUp);
     loop().runFor(1.01);
     EXPECT_TRUE(curled);
+}
+
+TEST_F(ViewAnimationTest, ATransitionShowsTheContentFromBeforeItsChangesGoing) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::shared_ptr<View>&, const std::shared_ptr<View>&,
+                           const std::shared_ptr<View>&)>
+            change;  // container, the red view on show, a blue one
+    };
+    const Case cases[] = {
+        {"transitionWithView",
+         [](auto& container, auto& red, auto&) {
+             View::transitionWithView(
+                 container, 1.0,
+                 AnimationOption::TransitionCrossDissolve | AnimationOption::CurveLinear,
+                 [red] { red->setBackgroundColor(gfx::Color::blue()); });
+         }},
+        {"transitionFromView",
+         [](auto&, auto& red, auto& blue) {
+             View::transitionFromView(
+                 red, blue, 1.0,
+                 AnimationOption::TransitionCrossDissolve | AnimationOption::CurveLinear);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto container = View::create({0, 0, 40, 40});
+        auto red = View::create({0, 0, 40, 40}), blue = View::create({0, 0, 40, 40});
+        red->setBackgroundColor(gfx::Color::red());
+        blue->setBackgroundColor(gfx::Color::blue());
+        container->addSubview(red);
+        c.change(container, red, blue);
+        auto colorNow = [&] {
+            return gfx::Renderer::render(*container->layer(), 1)->bitmap().pixel(20, 20);
+        };
+        EXPECT_EQ(colorNow(), gfx::Color::red());
+        loop().runFor(0.5);
+        const gfx::Color half = colorNow();  // a cross-fade of the two
+        EXPECT_NEAR(half.r, 0.5, 0.01);
+        EXPECT_NEAR(half.g, 0, 0.01);
+        EXPECT_NEAR(half.b, 0.5, 0.01);
+        loop().runFor(0.51);
+        EXPECT_EQ(colorNow(), gfx::Color::blue());
+    }
 }
 
 }  // namespace
