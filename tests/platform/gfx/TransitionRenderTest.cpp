@@ -98,7 +98,9 @@ TEST_F(TransitionRenderTest, EachKindShowsOldThenBothThenNew) {
         {TransitionType::Push, TransitionSubtype::FromBottom, 0.5, {{upper, red}, {lower, blue}}},
         // Move in: the old content stays put under the new. Reveal: the new stays put.
         {TransitionType::MoveIn, TransitionSubtype::FromRight, 0.5, {{left, red}, {right, blue}}},
-        {TransitionType::Reveal, TransitionSubtype::FromRight, 0.5,
+        {TransitionType::Reveal,
+         TransitionSubtype::FromRight,
+         0.5,
          {{left, green}, {right, yellow}}},
         // Flips: the old face narrows about the middle, is edge-on half way, then the new
         // face widens; what is under the layer shows beside the face.
@@ -113,7 +115,9 @@ TEST_F(TransitionRenderTest, EachKindShowsOldThenBothThenNew) {
         {TransitionType::CurlUp, "", 0, old},
         {TransitionType::CurlUp, "", 0.5, {{{3, 3}, red}, {{97, 57}, yellow}, {{80, 8}, {}, true}}},
         {TransitionType::CurlDown, "", 0, old},
-        {TransitionType::CurlDown, "", 0.5,
+        {TransitionType::CurlDown,
+         "",
+         0.5,
          {{{3, 3}, blue}, {{97, 57}, green}, {{80, 8}, {}, true}}},
     };
     for (const auto& c : cases) {

@@ -189,7 +189,9 @@ TEST_F(ImagePickerTest, LibraryPicksInjectedPicturesWithOrWithoutEditing) {
         picker->setAllowsEditing(c.editing);
         picker->setDelegate(recorder_);
         present(picker);
-        if (!c.editing) ASSERT_TRUE(driver_.screenshot(screenshotPath("image-picker-library.png")));
+        if (!c.editing) {
+            ASSERT_TRUE(driver_.screenshot(screenshotPath("image-picker-library.png")));
+        }
         ASSERT_TRUE(driver_.tap(
             driver_.findViewByAccessibilityIdentifier("picture-" + std::to_string(c.index))));
         driver_.runFor(1);
@@ -206,7 +208,9 @@ TEST_F(ImagePickerTest, LibraryPicksInjectedPicturesWithOrWithoutEditing) {
                         recorder_->picked.editedImage->size().height, 1);
         }
         driver_.tapText("取消");  // the library's own cancel goes to the delegate
-        if (!c.editing) EXPECT_EQ(recorder_->pickerCancels, 1);
+        if (!c.editing) {
+            EXPECT_EQ(recorder_->pickerCancels, 1);
+        }
         picker->dismissViewControllerAnimated(false);
         driver_.runFor(1);
     }
