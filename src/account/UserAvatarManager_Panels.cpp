@@ -84,7 +84,7 @@ void UserAvatarManager::createCheckAuthActionView() {
                               "免费创建20本测验练习册",
                               attributes));
     const double linesWidth = pad ? 340 : 260;
-    lines->setFrame({(w - linesWidth) / 2, top + 60, linesWidth, pad ? 110 : 90});
+    lines->setFrame({(w - linesWidth) / 2, top + 60, linesWidth, pad ? 110.0 : 90.0});
     authUploadImageView_->addSubview(lines);
 
     const double cameraSize = pad ? 120 : 90;

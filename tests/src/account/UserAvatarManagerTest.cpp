@@ -173,11 +173,16 @@ TEST_F(UserAvatarManagerTest, EachKindUploadsUnderItsKeyAndReportsToItsOwner) {
         ASSERT_EQ(owner_->uploads.size(), 1u) << key;
         EXPECT_EQ(owner_->failures, 0) << key;
         const base::Value& info = owner_->uploads[0];
-        for (const auto& k : c.answerKeys) EXPECT_TRUE(info.has(k)) << key << " " << k;
-        if (info.has("destinationPath")) EXPECT_EQ(info.get("destinationPath").stringValue(), key);
-        if (info.has("preview"))
+        for (const auto& k : c.answerKeys) {
+            EXPECT_TRUE(info.has(k)) << key << " " << k;
+        }
+        if (info.has("destinationPath")) {
+            EXPECT_EQ(info.get("destinationPath").stringValue(), key);
+        }
+        if (info.has("preview")) {
             EXPECT_EQ(info.get("preview").stringValue(),
                       server_.baseURL() + "/oss/pelinor-local/" + key);
+        }
         EXPECT_FALSE(fetched(key).empty()) << key;
     }
 }

@@ -57,7 +57,7 @@ TEST_F(EncryptionToolsTest, TextKeyAesMatchesIndependentVectors) {
         EXPECT_EQ(NSData_Encryption::AES256DecryptWithKey(*cipher, c.key), bytesOf(c.plain));
     }
     const Bytes cipher = *NSData_Encryption::AES256EncryptWithKey(bytesOf("user = secret;"), "a");
-    for (const std::string& wrongKey : {"b", "A", ""}) {
+    for (const char* wrongKey : {"b", "A", ""}) {
         EXPECT_NE(NSData_Encryption::AES256DecryptWithKey(cipher, wrongKey),
                   bytesOf("user = secret;"))
             << wrongKey;

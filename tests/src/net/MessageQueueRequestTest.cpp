@@ -88,7 +88,9 @@ TEST_F(MessageQueueRequestTest, BothInterfacesSignAsTheVectorsSayAndTheQueueAcce
         EXPECT_EQ(sent[0].header("Content-Type"), "text/xml;charset=utf-8");
         EXPECT_EQ(sent[0].header("Authorization"), c.authorization);
         EXPECT_EQ(sent[0].header("x-mns-version"), c.mns ? "2015-06-06" : "");
-        if (c.mns) EXPECT_EQ(sent[0].header("Host"), "mq.pelinor.invalid");
+        if (c.mns) {
+            EXPECT_EQ(sent[0].header("Host"), "mq.pelinor.invalid");
+        }
 
         const auto kept = server_.queueMessages();
         ASSERT_EQ(kept.size(), 1u);
