@@ -2,6 +2,8 @@
 
 #include "devserver/ObjectStorage.h"
 
+#include "base/Strings.h"
+
 #include <nlohmann/json.hpp>
 
 namespace devserver {
@@ -32,6 +34,12 @@ json formEcho(const RecordedRequest& rec) {
     return fields;
 }
 
+bool hasField(const RecordedRequest& rec, std::string_view name) {
+    for (const auto& [key, value] : rec.form)
+        if (key == name) return true;
+    return false;
+}
+
 RestHandler success() {
     return [](const RecordedRequest& rec, const std::vector<std::string>&) {
         return reply({{"code", "success"}, {"received", formEcho(rec)}});
@@ -51,29 +59,60 @@ std::vector<RestRoute> restRoutes() {
         routes.push_back(
             RestRoute{std::move(method), std::move(pattern), token, std::move(handler)});
     };
+    auto addForAccount = [&](std::string pattern, AccountRestHandler handler) {
+        routes.push_back(RestRoute{"POST", std::move(pattern), true, {}, std::move(handler)});
+    };
 
     // --- account ---
     add("POST", "/user/changeNickname", true,
         [](const RecordedRequest& rec, const std::vector<std::string>&) {
             return reply({{"code", "success"}, {"nickname", rec.formValue("name")}});
         });
-    add("POST", "/user/changePassword", true,
-        [](const RecordedRequest& rec, const std::vector<std::string>&) {
-            if (rec.formValue("newPassword").size() < 6)
-                return reply({{"error", "新密码至少需要6位"}}, 400);
-            return reply({{"code", "success"}});
-        });
+    // Refusals come back as 200 with an "error" text, the way the service's clients expect them;
+    // the sample accounts are read-only, so an accepted change is answered but not kept.
+    addForAccount("/user/changePassword",
+                  [](const RecordedRequest& rec, const json& account, const json&) {
+                      const std::string current = rec.formValue("password");
+                      const std::string next = rec.formValue("newPassword");
+                      const std::size_t length = base::utf16Length(next);
+                      if (current != account.value("password", ""))
+                          return reply({{"error", "原始密码错误"}});
+                      if (length < 6) return reply({{"error", "新密码至少需要6位"}});
+                      if (length > 32) return reply({{"error", "新密码不能多于32位"}});
+                      if (next == current) return reply({{"error", "新旧密码不能一样"}});
+                      return reply({{"code", "success"}});
+                  });
     add("POST", "/accounts/password/reset", false, success());
-    add("POST", "/user/profile", true,
-        [](const RecordedRequest& rec, const std::vector<std::string>&) {
-            json answer = {{"code", "success"}, {"received", formEcho(rec)}};
-            // A new avatar's object key comes back as the address the storage serves it from.
-            if (!rec.formValue("figure").empty())
-                answer["figure_url"] = "http://" + rec.header("Host") +
-                                       ObjectStorage::kRoutePrefix + "/pelinor-local/" +
-                                       rec.formValue("figure");
-            return reply(answer);
-        });
+    addForAccount("/user/profile", [](const RecordedRequest& rec, const json& account,
+                                      const json& accounts) {
+        json answer = {{"code", "success"}, {"received", formEcho(rec)}};
+        if (hasField(rec, "realname")) {
+            const std::string name = base::trimmed(rec.formValue("realname"));
+            if (name.empty()) return reply({{"error", "真实姓名不能为空"}});
+            if (base::utf16Length(name) > 32) return reply({{"error", "真实姓名过长"}});
+            answer["real_name"] = name;
+        }
+        if (hasField(rec, "email")) {
+            const std::string email = rec.formValue("email");
+            const auto at = email.find('@');
+            if (at == std::string::npos || at == 0 || email.find('.', at) == std::string::npos)
+                return reply({{"error", "邮箱格式不正确"}});
+            const std::string wanted = base::lowercased(email);
+            if (accounts.is_array()) {
+                for (const auto& other : accounts) {
+                    if (other.value("id", 0) == account.value("id", 0)) continue;
+                    if (base::lowercased(other.value("email", "")) == wanted)
+                        return reply({{"error", "该邮箱已被其他帐号绑定"}});
+                }
+            }
+            answer["email"] = email;
+        }
+        // A new avatar's object key comes back as the address the storage serves it from.
+        if (!rec.formValue("figure").empty())
+            answer["figure_url"] = "http://" + rec.header("Host") + ObjectStorage::kRoutePrefix +
+                                   "/pelinor-local/" + rec.formValue("figure");
+        return reply(answer);
+    });
     add("POST", "/signup", false, [](const RecordedRequest& rec, const std::vector<std::string>&) {
         return reply(
             {{"status", "success"}, {"id", 5001}, {"username", rec.formValue("username")}});

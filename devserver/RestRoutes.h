@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "devserver/Server.h"
 
 namespace devserver {
@@ -21,12 +23,18 @@ struct RestReply {
 
 using RestHandler =
     std::function<RestReply(const RecordedRequest&, const std::vector<std::string>& captures)>;
+// A route that judges the request by the caller's account record (its password, its e-mail):
+// `account` is the record of the token's user, `accounts` every sample account.
+using AccountRestHandler = std::function<RestReply(
+    const RecordedRequest&, const nlohmann::json& account, const nlohmann::json& accounts)>;
 
 struct RestRoute {
     std::string method;   // "GET", "POST" or "DELETE"
     std::string pattern;  // a regular expression over the path
     bool needsToken = true;
     RestHandler handler;
+    // Set instead of handler on routes that need the caller's account (they need a token).
+    AccountRestHandler accountHandler = {};
 };
 
 std::vector<RestRoute> restRoutes();

@@ -403,6 +403,9 @@ struct Server::Impl {
                 res.headers.erase("Content-Type");
                 return;
             }
+            if (ov && !ov->jsonBody.empty()) {
+                res.set_content(ov->jsonBody, "application/json; charset=utf-8");
+            }
             if (ov && ov->body == BodyFault::Truncated) {
                 res.body = res.body.substr(0, res.body.size() / 2);
             } else if (ov && ov->body == BodyFault::NotJson) {
@@ -644,11 +647,19 @@ void Server::Impl::installRoutes() {
     // Sample answers of the remaining account, device, chat, audit and teacher routes.
     for (const RestRoute& route : restRoutes()) {
         Handler handler = [this, route](const Call& call, httplib::Response& res) {
-            if (route.needsToken && !requireUser(call, res)) return;
+            std::optional<json> account;
+            if (route.needsToken || route.accountHandler) {
+                account = requireUser(call, res);
+                if (!account) return;
+            }
             std::vector<std::string> captures;
             for (std::size_t i = 0; i < call.req.matches.size(); ++i)
                 captures.push_back(call.capture(i));
-            const RestReply reply = route.handler(call.rec, captures);
+            const RestReply reply =
+                route.accountHandler
+                    ? route.accountHandler(call.rec, *account,
+                                           loadJson("users.json").value_or(json::array()))
+                    : route.handler(call.rec, captures);
             if (reply.status != 200) res.status = reply.status;
             for (const auto& [name, value] : reply.headers) res.set_header(name, value);
             res.set_content(reply.body, reply.contentType);

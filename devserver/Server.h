@@ -59,6 +59,7 @@ struct RouteOverride {
     BodyFault body = BodyFault::None;
     bool dropConnection = false;  // send the headers, then close the connection without the body
     int times = -1;               // how many requests it applies to; -1 = until reset
+    std::string jsonBody;         // non-empty: the route runs, then answers this JSON text instead
 
     static RouteOverride answering(int status) {
         RouteOverride o;
@@ -78,6 +79,11 @@ struct RouteOverride {
     static RouteOverride brokenBody(BodyFault fault) {
         RouteOverride o;
         o.body = fault;
+        return o;
+    }
+    static RouteOverride answeringJson(std::string text) {
+        RouteOverride o;
+        o.jsonBody = std::move(text);
         return o;
     }
     static RouteOverride droppingConnection() {

@@ -595,6 +595,59 @@ TEST_F(DevServerTest, BrokenBodiesAreNotJson) {
     }
 }
 
+TEST_F(DevServerTest, JsonBodyOverrideAnswersTheGivenText) {
+    server.setOverride("/user/me", RouteOverride::answeringJson(R"({"nickname":null})").only(1));
+    auto r = getWithToken("/user/me");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, R"({"nickname":null})");
+    EXPECT_EQ(parse(getWithToken("/user/me"))["username"], "teacher");
+}
+
+// Account changes are refused with 200 and an "error" text, the way clients tell refusals from
+// failures; accepted ones name what was accepted.
+TEST_F(DevServerTest, PasswordAndProfileChangesAreJudgedAgainstTheCallersAccount) {
+    struct Case {
+        const char* path;
+        std::string form;
+        std::string error;  // "" when accepted
+        std::string acceptedKey = {};
+        std::string acceptedValue = {};
+    };
+    const std::vector<Case> cases = {
+        {"/user/changePassword", "password=nope&newPassword=abcdef", "原始密码错误"},
+        {"/user/changePassword", "password=teach123&newPassword=abc", "新密码至少需要6位"},
+        {"/user/changePassword", "password=teach123&newPassword=" + std::string(33, 'a'),
+         "新密码不能多于32位"},
+        {"/user/changePassword", "password=teach123&newPassword=teach123", "新旧密码不能一样"},
+        {"/user/changePassword", "password=teach123&newPassword=abcdef", "", "code", "success"},
+        {"/user/profile", "realname=%20%20", "真实姓名不能为空"},
+        {"/user/profile", "realname=%E7%8E%8B%E4%BA%8C", "", "real_name", "王二"},
+        {"/user/profile", "email=not-an-address", "邮箱格式不正确"},
+        {"/user/profile", "email=Student%40Example.com", "该邮箱已被其他帐号绑定"},
+        {"/user/profile", "email=teacher%40example.com", "", "email", "teacher@example.com"},
+        {"/user/profile", "email=li%40example.com", "", "email", "li@example.com"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        auto r = client->Post((std::string(c.path) + "?access_token=" + kTeacherToken).c_str(),
+                              c.form, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+        const json answer = parse(r);
+        if (c.error.empty()) {
+            EXPECT_FALSE(answer.contains("error"));
+            EXPECT_EQ(answer.value(c.acceptedKey, ""), c.acceptedValue);
+        } else {
+            EXPECT_EQ(answer.value("error", ""), c.error);
+        }
+    }
+    auto anonymous = client->Post("/user/profile", "email=li%40example.com",
+                                  "application/x-www-form-urlencoded");
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->status, 401);
+}
+
 TEST_F(DevServerTest, DroppedConnectionGivesTheClientNoAnswer) {
     server.setOverride("/course/c1/data", RouteOverride::droppingConnection());
     auto r = getWithToken("/course/c1/data");
