@@ -383,7 +383,9 @@ TEST_F(ProfileEditorsTest, EditorShowsTheSavedValueOrFetchesIt) {
         EXPECT_EQ(editor->title(), c.type == 0 ? "修改昵称" : "修改真实姓名");
         EXPECT_EQ(server_.requestsTo("/user/me").size(), c.fetched ? 1u : 0u);
         EXPECT_EQ(editor->userInfoTextField()->text(), c.text);
-        if (c.text.empty()) EXPECT_EQ(editor->userInfoTextField()->placeholder(), c.placeholder);
+        if (c.text.empty()) {
+            EXPECT_EQ(editor->userInfoTextField()->placeholder(), c.placeholder);
+        }
         // A fetched value is saved.
         const auto saved = c.type == 0 ? CommonInfoPersistenceManager::getNickname()
                                        : CommonInfoPersistenceManager::getSavedRealName();

@@ -68,7 +68,9 @@ inline std::vector<Recorded> behaviourEvents() {
         properties = properties.copy();
         for (const std::string& name : system.keys()) {
             // The session id exists only while a session runs; the device's own properties always.
-            if (name[0] == '$') EXPECT_EQ(properties.has(name), counted) << key << " " << name;
+            if (name[0] == '$') {
+                EXPECT_EQ(properties.has(name), counted) << key << " " << name;
+            }
             if (counted) properties.remove(name);
         }
         // An event without properties of its own is stored with the system-level ones alone.
