@@ -105,6 +105,17 @@ void report(benchmark::State& state, double spent) {
     state.counters["ratio"] = benchmark::Counter(perFrame / kFrameBudget);
 }
 
+// Presents the scene once per iteration, each frame timed on its own.
+void presentFrames(benchmark::State& state, Scene& s) {
+    double spent = 0;
+    for (auto _ : state) {
+        double t = presentFrame(s);
+        spent += t;
+        state.SetIterationTime(t);
+    }
+    report(state, spent);
+}
+
 void BM_FullScreenFrame(benchmark::State& state) {
     Scene s = makeScene();
     double spent = 0;
@@ -147,13 +158,7 @@ void BM_PageTurnFrame(benchmark::State& state) {
         state.SkipWithError("the page turn is not running");
         return;
     }
-    double spent = 0;
-    for (auto _ : state) {
-        double t = presentFrame(s);
-        spent += t;
-        state.SetIterationTime(t);
-    }
-    report(state, spent);
+    presentFrames(state, s);
 }
 
 void BM_PageCurlFrame(benchmark::State& state) {
@@ -179,13 +184,7 @@ void BM_PageCurlFrame(benchmark::State& state) {
         state.SkipWithError("the page curl is not running");
         return;
     }
-    double spent = 0;
-    for (auto _ : state) {
-        double t = presentFrame(s);
-        spent += t;
-        state.SetIterationTime(t);
-    }
-    report(state, spent);
+    presentFrames(state, s);
 }
 
 void BM_UnchangedScreenCheck(benchmark::State& state) {
