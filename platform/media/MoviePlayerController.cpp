@@ -359,6 +359,7 @@ void MoviePlayerController::setFullscreen(bool fullscreen, bool animated) {
         center.post(kWillEnterFullscreenNotification, self);
         embeddedSuperview_ = view_->superview();
         embeddedFrame_ = view_->frame();
+        if (auto parent = view_->superview()) embeddedSuperviewSize_ = parent->bounds().size;
         window_ = ui::Window::create(ui::Screen::mainScreen().bounds());
         window_->setWindowLevel(ui::WindowLevelStatusBar);
         view_->removeFromSuperview();
@@ -372,7 +373,11 @@ void MoviePlayerController::setFullscreen(bool fullscreen, bool animated) {
         center.post(kWillExitFullscreenNotification, self);
         view_->removeFromSuperview();
         view_->setFrame(embeddedFrame_);
-        if (auto parent = embeddedSuperview_.lock()) parent->addSubview(view_);
+        if (auto parent = embeddedSuperview_.lock()) {
+            parent->addSubview(view_);
+            // The embedding view may have changed size meanwhile (a turn of the device).
+            view_->autoresizeForSuperviewSize(embeddedSuperviewSize_, parent->bounds().size);
+        }
         if (window_) window_->setHidden(true);
         window_.reset();
         fullscreen_ = false;

@@ -145,6 +145,7 @@ class MoviePlayerController : public base::Object,
     std::shared_ptr<ui::Window> window_;
     std::weak_ptr<ui::View> embeddedSuperview_;
     gfx::Rect embeddedFrame_;
+    gfx::Size embeddedSuperviewSize_;
     base::TaskId endTask_ = 0;
     std::shared_ptr<void> frameTimer_;
     int framesShown_ = 0;

@@ -264,7 +264,11 @@ void View::boundsSizeMayHaveChanged(gfx::Size oldSize) {
 // Each flexible part of an axis (margin before, size, margin after) takes a share of the change
 // in proportion to its current length; equal shares when they are all zero.
 void View::resizeSubviewsWithOldSize(gfx::Size oldSize) {
-    gfx::Size newSize = layer_->bounds().size;
+    const gfx::Size newSize = layer_->bounds().size;
+    for (auto& sub : subviews_) sub->autoresizeForSuperviewSize(oldSize, newSize);
+}
+
+void View::autoresizeForSuperviewSize(gfx::Size oldSize, gfx::Size newSize) {
     auto distribute = [](double delta, double before, double size, double after, bool fb, bool fs,
                          bool fa, double& outBefore, double& outSize) {
         outBefore = before;
@@ -276,20 +280,18 @@ void View::resizeSubviewsWithOldSize(gfx::Size oldSize) {
         if (fb) outBefore += share(before);
         if (fs) outSize += share(size);
     };
-    for (auto& sub : subviews_) {
-        AutoresizingMask m = sub->autoresizingMask_;
-        if (m == Autoresizing::None) continue;
-        gfx::Rect f = sub->frame();
-        double x, w, y, h;
-        distribute(newSize.width - oldSize.width, f.origin.x, f.size.width,
-                   oldSize.width - f.origin.x - f.size.width, m & Autoresizing::FlexibleLeftMargin,
-                   m & Autoresizing::FlexibleWidth, m & Autoresizing::FlexibleRightMargin, x, w);
-        distribute(newSize.height - oldSize.height, f.origin.y, f.size.height,
-                   oldSize.height - f.origin.y - f.size.height, m & Autoresizing::FlexibleTopMargin,
-                   m & Autoresizing::FlexibleHeight, m & Autoresizing::FlexibleBottomMargin, y, h);
-        gfx::Rect nf{x, y, w, h};
-        if (!(nf == f)) sub->setFrame(nf);
-    }
+    const AutoresizingMask m = autoresizingMask_;
+    if (m == Autoresizing::None) return;
+    const gfx::Rect f = frame();
+    double x, w, y, h;
+    distribute(newSize.width - oldSize.width, f.origin.x, f.size.width,
+               oldSize.width - f.origin.x - f.size.width, m & Autoresizing::FlexibleLeftMargin,
+               m & Autoresizing::FlexibleWidth, m & Autoresizing::FlexibleRightMargin, x, w);
+    distribute(newSize.height - oldSize.height, f.origin.y, f.size.height,
+               oldSize.height - f.origin.y - f.size.height, m & Autoresizing::FlexibleTopMargin,
+               m & Autoresizing::FlexibleHeight, m & Autoresizing::FlexibleBottomMargin, y, h);
+    const gfx::Rect nf{x, y, w, h};
+    if (!(nf == f)) setFrame(nf);
 }
 
 // ---- Look ----

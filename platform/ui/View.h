@@ -222,6 +222,10 @@ class View : public Responder {
     // ---- Layout ----
     AutoresizingMask autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(AutoresizingMask mask) { autoresizingMask_ = mask; }
+    // Moves and sizes this view by its autoresizing mask for its superview's change from
+    // oldSize to newSize (what the superview does for each subview when it is resized; a view
+    // taken out of its superview for a while applies the change it missed).
+    void autoresizeForSuperviewSize(gfx::Size oldSize, gfx::Size newSize);
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
     void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
     // Override to place subviews; called by layoutIfNeeded() after setNeedsLayout(). For views

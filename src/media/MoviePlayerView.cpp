@@ -218,14 +218,6 @@ void MoviePlayerView::addPlayObserver() {
             },
             sender);
     }
-    // The player's picture comes back from full screen at the size it left; it takes this
-    // view's present size instead.
-    on(
-        mpv::Player::kDidExitFullscreenNotification,
-        [](MoviePlayerView& v) {
-            if (v.player_->view()->superview().get() == &v) v.player_->view()->setFrame(v.bounds());
-        },
-        sender);
     on(mpv::kDidReachPageBorder, [](MoviePlayerView& v) { v.setSmallScreen(); });
     center.addObserver(sharedAs<MoviePlayerView>(), mpv::Player::kDurationAvailableNotification,
                        &MoviePlayerView::durationAvailable, sender);
