@@ -25,6 +25,7 @@
 #include "src/net/TrackingRequestCommunicator.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/settings/PreferenceManager.h"
+#include "src/settings/SettingStoryboard.h"
 #include "src/shell/AppSwitcher.h"
 #include "src/shell/AppUpdateChecker.h"
 #include "src/shell/PelinorFactory.h"
@@ -80,6 +81,7 @@ void AppDelegate::registerSubsystems() {
     TestInfoManager::registerCollectorSources();
     StudentUser::registerCollectorSources();
     PreferenceManager::registerCollectorSources();
+    SettingStoryboard::registerScenes();
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,
@@ -231,7 +233,7 @@ void AppDelegate::actionsWhenEnterApp() {
         StudentRecordBehaviorManager::endRecordBehavior(std::nullopt);
         StudentRecordBehaviorManager::stopTimer();
     }
-    AppUpdateChecker::checkUpdateWhenEnterForeground();
+    AppUpdateChecker::sharedInstance().checkUpdateWhenEnterForeground();
 }
 
 void AppDelegate::actionsWillAppEnterForeground() {

@@ -1,0 +1,3 @@
+#include "src/account/RegisterViewController.h"
+
+void RegisterViewController::showContentViewAnimations() {}

@@ -1,0 +1,9 @@
+#include "src/classes/ClassAdministrationViewController.h"
+
+#include "ui/View.h"
+
+void ClassAdministrationViewController::viewDidLoad() {
+    view()->setBackgroundColor(gfx::Color::white());
+}
+
+void ClassAdministrationViewController::refresh() {}
