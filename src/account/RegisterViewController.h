@@ -17,7 +17,8 @@ using ImagePtr = std::shared_ptr<const Image>;
 
 class RegisterViewController : public ui::ViewController {
   public:
-    using FinishedBlock = std::function<void(const std::string& username, const std::string& password)>;
+    using FinishedBlock =
+        std::function<void(const std::string& username, const std::string& password)>;
     using ReturnBlock = std::function<void()>;
 
     // `image`: the opener's current background picture.

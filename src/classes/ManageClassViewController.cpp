@@ -2,7 +2,9 @@
 
 #include "ui/View.h"
 
-void ManageClassViewController::viewDidLoad() { view()->setBackgroundColor(gfx::Color::white()); }
+void ManageClassViewController::viewDidLoad() {
+    view()->setBackgroundColor(gfx::Color::white());
+}
 
 void ManageClassViewController::updateMsgButtonItemWithBadgeValue(
     const std::optional<std::string>& badge) {

@@ -2,6 +2,8 @@
 
 #include "ui/View.h"
 
-void TeacherCatalogViewController::viewDidLoad() { view()->setBackgroundColor(gfx::Color::white()); }
+void TeacherCatalogViewController::viewDidLoad() {
+    view()->setBackgroundColor(gfx::Color::white());
+}
 
 void TeacherCatalogViewController::getCatalogCourseCount() {}
