@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "CommonTestWorld.h"
@@ -290,6 +291,12 @@ TEST_F(AnimatorAndMessageTest, FloatingNoticeSinksRisesFadesAndGoes) {
     EXPECT_EQ(label->shadowColor(), gfx::Color::black());
     EXPECT_EQ(label->shadowOffset(), gfx::Size(2, 2));
     EXPECT_EQ(label->transform(), gfx::AffineTransform::makeScale(0.99, 0.99));
+    window->setBackgroundColor(gfx::Color::fromRGB255(120, 170, 210));
+    ui::testing::UIDriver driver(window);
+    const char* dir = std::getenv("PELINOR_BINARY_DIR");
+    std::filesystem::create_directories(std::string(dir ? dir : "/tmp") + "/screenshots");
+    EXPECT_TRUE(
+        driver.screenshot(std::string(dir ? dir : "/tmp") + "/screenshots/floating-notice.png"));
     run(0.51);
     EXPECT_NEAR(label->transform().ty, -50 * 0.99, 1e-9) << "50 points up in its own scale";
     EXPECT_DOUBLE_EQ(label->alpha(), 0);
