@@ -109,8 +109,8 @@ void Pelinor::fitTextToBubble() {
     if (needed <= current.height()) return;
     const double height = std::min(needed, maxHeight);
     bubbleTextView_->setBounds(gfx::Rect(0, 0, current.width(), height));
-    const double centerY =
-        std::max(marginY + height / 2, std::min(bubble.height * 0.7, bubble.height - marginY - height / 2));
+    const double centerY = std::max(
+        marginY + height / 2, std::min(bubble.height * 0.7, bubble.height - marginY - height / 2));
     bubbleTextView_->setCenter(gfx::Point(bubble.width * 0.5, centerY));
 }
 

@@ -51,8 +51,8 @@ class Pelinor : public ui::ImageView {
     // On phones the font is used at half its size.
     void spitBubble_font_textColor_playSound_completion(const std::string& text,
                                                         const gfx::Font& font,
-                                                        const gfx::Color& textColor,
-                                                        bool playSound, Completion completion);
+                                                        const gfx::Color& textColor, bool playSound,
+                                                        Completion completion);
     // Bursts the bubble: it doubles in size while fading out over 0.5 s; then the completion runs
     // (also when the burst was cut short, or there is no bubble).
     void brokeBubble(Completion completion);

@@ -9,8 +9,7 @@
 namespace UINavigationController_Rotation_IOS6 {
 
 void postDeviceOrientation() {
-    const auto orientation =
-        static_cast<std::int64_t>(ui::DeviceProfile::current().orientation());
+    const auto orientation = static_cast<std::int64_t>(ui::DeviceProfile::current().orientation());
     base::NotificationCenter::defaultCenter().post(
         kDeviceOrientationNotification, {},
         base::Value::dictionary({{kDeviceOrientationKey, orientation}}));

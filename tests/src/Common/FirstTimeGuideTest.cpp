@@ -105,8 +105,8 @@ TEST_F(FirstTimeGuideTest, FileRules) {
     // Anything but "Y" is still new, and marking keeps the other entries.
     const base::Value odd = base::Value::dictionary(
         {{"send_to_teacher", "N"}, {"change_study_mode", 1}, {"teacher_help_slide_page", "Y"}});
-    ASSERT_TRUE(PLECommonTools::saveData_toFile(
-        base::KeyedArchive::archivedDataWithRootObject(odd), path()));
+    ASSERT_TRUE(PLECommonTools::saveData_toFile(base::KeyedArchive::archivedDataWithRootObject(odd),
+                                                path()));
     EXPECT_TRUE(FirstTimeGuideManager::isFirstTimeByKey("send_to_teacher"));
     EXPECT_TRUE(FirstTimeGuideManager::isFirstTimeByKey("change_study_mode"));
     EXPECT_FALSE(FirstTimeGuideManager::isFirstTimeByKey("teacher_help_slide_page"));

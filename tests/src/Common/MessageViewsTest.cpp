@@ -37,8 +37,9 @@ class MessageViewsTest : public TestWorld {
     void SetUp() override {
         TestWorld::SetUp();
         commontest::resetWorld(1);
-        CommonEnvironment::setPlayBundleSound(
-            [this](const std::string& name, bool muted) { sounds.push_back({name, muted}); });
+        CommonEnvironment::setPlayBundleSound([this](const std::string& name, bool muted) {
+            sounds.push_back({name, muted});
+        });
     }
     void TearDown() override {
         CommonEnvironment::setPlayBundleSound({});
@@ -92,9 +93,9 @@ TEST_F(MessageViewsTest, TextMessageTurnsOnlyOnOldTeacherTabletsInTheKeyWindow) 
         "已保存", container, AutoRemoveMessageView::defaultFont(), gfx::Color::white(),
         [&] { finished.push_back("first " + std::to_string(container->subviews().size())); });
     run(0.5);
-    AutoRemoveMessageView::show_withContainerView_completion(
-        "已发送", container,
-        [&] { finished.push_back("second " + std::to_string(container->subviews().size())); });
+    AutoRemoveMessageView::show_withContainerView_completion("已发送", container, [&] {
+        finished.push_back("second " + std::to_string(container->subviews().size()));
+    });
     ASSERT_EQ(container->subviews().size(), 4u);
     auto top = std::dynamic_pointer_cast<ui::Label>(container->subviews().back());
     ASSERT_TRUE(top);
@@ -122,15 +123,15 @@ TEST_F(MessageViewsTest, PictureMessageShowsTheDevicesPictureForOneAndAHalfSecon
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
         openWindow(c.device);
-        auto shown = AutoRemoveMessageView::showMessageWithImage_onView("speech_result_perfect",
-                                                                        window);
+        auto shown =
+            AutoRemoveMessageView::showMessageWithImage_onView("speech_result_perfect", window);
         auto picture = std::dynamic_pointer_cast<ui::ImageView>(shown);
         ASSERT_TRUE(picture);
         ASSERT_TRUE(picture->image());
         EXPECT_EQ(picture->image()->name(), c.file);
         EXPECT_EQ(picture->frame().size, c.size);
-        EXPECT_EQ(picture->center(), gfx::Point(window->bounds().width() / 2,
-                                                window->bounds().height() / 2));
+        EXPECT_EQ(picture->center(),
+                  gfx::Point(window->bounds().width() / 2, window->bounds().height() / 2));
         ui::testing::UIDriver driver(window);
         EXPECT_TRUE(driver.screenshot(messageShotPath(c.shot)));
         run(0.49);
@@ -148,8 +149,8 @@ TEST_F(MessageViewsTest, PictureMessageShowsTheDevicesPictureForOneAndAHalfSecon
     openWindow("tablet");
     auto view = ui::View::create(gfx::Rect(0, 0, 300, 500));
     window->addSubview(view);
-    auto crosswise =
-        AutoRemoveMessageView::showMessageWithImage_onView_needAlter("speech_result_great", view, true);
+    auto crosswise = AutoRemoveMessageView::showMessageWithImage_onView_needAlter(
+        "speech_result_great", view, true);
     ASSERT_TRUE(crosswise);
     EXPECT_EQ(crosswise->center(), gfx::Point(250, 150));
 
@@ -174,11 +175,10 @@ TEST_F(MessageViewsTest, MascotSwimsInSpeaksWaitsASecondAndSwimsOut) {
         openWindow(c.device);
         const double w = window->bounds().width(), h = window->bounds().height();
         std::vector<std::string> events;
-        auto mascot =
-            AutoRemoveMessageView::showPelinorWithMsg_withContainerView_font_fontColor_spitBubbleCompletion_completion(
-                "Good job!", window, gfx::Font("georgia", 28),
-                gfx::Color::fromRGB255(0, 90, 160), [&] { events.push_back("bubble"); },
-                [&] { events.push_back("done"); });
+        auto mascot = AutoRemoveMessageView::
+            showPelinorWithMsg_withContainerView_font_fontColor_spitBubbleCompletion_completion(
+                "Good job!", window, gfx::Font("georgia", 28), gfx::Color::fromRGB255(0, 90, 160),
+                [&] { events.push_back("bubble"); }, [&] { events.push_back("done"); });
         ASSERT_TRUE(mascot);
         EXPECT_FLOAT_EQ(mascot->scale(), float(c.scale));
         const double mw = mascot->frame().width();
@@ -242,9 +242,8 @@ TEST_F(MessageViewsTest, FirstSpeechBuildsTheBubbleLaterOnesOnlyChangeTheText) {
     run(0.02);
     EXPECT_EQ(spoken, 1) << "after the pulse";
 
-    fish->spitBubble_font_textColor_playSound_completion("Bye!", gfx::Font("georgia", 40),
-                                                         gfx::Color::white(), true,
-                                                         [&] { ++spoken; });
+    fish->spitBubble_font_textColor_playSound_completion(
+        "Bye!", gfx::Font("georgia", 40), gfx::Color::white(), true, [&] { ++spoken; });
     EXPECT_EQ(text->text(), "Bye!");
     EXPECT_DOUBLE_EQ(text->font().pointSize(), 24) << "the first speech's font stays";
     EXPECT_EQ(sounds.size(), 1u);
