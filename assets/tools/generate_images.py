@@ -515,6 +515,49 @@ def look_photo(w, h, look):
 LOOKS.update({"camera": look_camera, "photo": look_photo})
 
 
+def look_speech_bubble(w, h, look):
+    """The mascot's speech bubble: a round bubble in the lower part (the text sits at 70% of the
+    height) with a rim and a shine, two small bubbles rising above it and a tiny one at the lower
+    right corner, where the fish's mouth is."""
+    fill, rim, shine = rgba(look["fill"]), rgba(look["rim"]), rgba(look.get("shine", "#FFFFFF"))
+    stroke = max(2.0, h * 0.014)
+    big = (w * 0.5, h * 0.7, w * 0.47, h * 0.28)
+    small = [(w * 0.2, h * 0.3, h * 0.075), (w * 0.1, h * 0.11, h * 0.05),
+             (w * 0.965, h * 0.955, h * 0.035)]
+
+    def in_ellipse(x, y, e, inset=0.0):
+        cx, cy, rx, ry = e
+        return ((x - cx) / (rx - inset)) ** 2 + ((y - cy) / (ry - inset)) ** 2 <= 1
+
+    def shade(x, y):
+        if in_ellipse(x, y, big):
+            if not in_ellipse(x, y, big, stroke):
+                return rim
+            # A crescent of shine along the upper left of the rim, tapering at both ends.
+            cx, cy, rx, ry = big
+            angle = math.degrees(math.atan2((y - cy) / ry, (x - cx) / rx))
+            if -165 <= angle <= -100:
+                taper = math.sin(math.radians((angle + 165) / 65 * 180))
+                inner = (cx + rx * 0.06 * taper, cy + ry * 0.2 * taper, rx, ry)
+                if not in_ellipse(x, y, inner):
+                    return shine
+            return fill
+        for cx, cy, r in small:
+            d = math.hypot(x - cx, y - cy)
+            if d <= r:
+                if d > r - stroke:
+                    return rim
+                if math.hypot(x - (cx - r * 0.35), y - (cy - r * 0.35)) <= r * 0.22:
+                    return shine
+                return fill
+        return None
+
+    return shade
+
+
+LOOKS.update({"speech_bubble": look_speech_bubble})
+
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writes the bundle sounds the app plays by name into assets/sounds/: the spoken praise words
 # (espeak-ng), the start and end prompts of a recording, the right and wrong answer sounds, the
-# drum and the keyboard click (sox synthesis). MP3 files are encoded with lame. The output is
-# committed; run this again only to change a sound: assets/tools/generate_sounds.sh
+# drum, the mascot's bubble pop and the keyboard click (sox synthesis). MP3 files are encoded
+# with lame. The output is committed; run this again only to change a sound: assets/tools/generate_sounds.sh
 set -euo pipefail
 
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -43,6 +43,10 @@ to_mp3 "$TMP/wrong.wav" "wordTestWrong.mp3"
 # A drum hit: a falling low sine with a fast decay, plus a little noise.
 sox -n -r 22050 -c 1 -b 16 "$OUT/drum.wav" synth 0.35 sine 120-45 synth 0.35 pinknoise mix fade 0.002 0.35 0.3 vol 0.8
 echo "wrote drum.wav"
+
+# The mascot's bubble: a short rising pop.
+sox -n -r 22050 -c 1 -b 16 "$OUT/popup.aif" synth 0.08 sine 500-1400 fade 0.002 0.08 0.05 vol 0.7
+echo "wrote popup.aif"
 
 # The keyboard click.
 sox -n -r 22050 -c 1 -b 16 "$OUT/Tock.aiff" synth 0.03 sine 1800 fade 0 0.03 0.028 vol 0.6

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/RunLoop.h"
+#include "base/TestReset.h"
 #include "gfx/Canvas.h"
 #include "ui/BarButtonItem.h"
 #include "ui/BarButtonView.h"
@@ -560,7 +561,22 @@ InterfaceOrientationMask NavigationController::supportedInterfaceOrientations() 
     return ViewController::supportedInterfaceOrientations();
 }
 
+namespace {
+NavigationController::RotationQueryHook& navigationRotationQueryHook() {
+    static NavigationController::RotationQueryHook hook;
+    return hook;
+}
+const base::TestResetRegistration navigationRotationHookReset(
+    "NavigationController", base::ResetLayer::Ui, [] { navigationRotationQueryHook() = nullptr; });
+}  // namespace
+
+void NavigationController::setRotationQueryHook(RotationQueryHook hook) {
+    navigationRotationQueryHook() = std::move(hook);
+}
+
 bool NavigationController::shouldAutorotate() const {
+    // A copy: the hook may replace itself.
+    if (auto hook = navigationRotationQueryHook()) hook(*this);
     if (auto top = topViewController()) return top->shouldAutorotate();
     return ViewController::shouldAutorotate();
 }

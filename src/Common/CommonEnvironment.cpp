@@ -11,6 +11,7 @@ struct Hooks {
     std::function<std::optional<std::string>()> currentRunCategoryId;
     std::function<base::Value(const base::Value&)> categoryListByInfo;
     CommonEnvironment::TeacherStores teacherStores;
+    std::function<void(const std::string&, bool)> playBundleSound;
 };
 
 // Fills the unset teacher-store hooks with their safe answers, so callers never test for empty.
@@ -26,7 +27,7 @@ CommonEnvironment::TeacherStores withDefaults(CommonEnvironment::TeacherStores s
 }
 
 Hooks& hooks() {
-    static Hooks instance{{}, {}, {}, {}, {}, {}, {}, withDefaults({})};
+    static Hooks instance{{}, {}, {}, {}, {}, {}, {}, withDefaults({}), {}};
     return instance;
 }
 
@@ -100,6 +101,16 @@ const CommonEnvironment::TeacherStores& CommonEnvironment::teacherStores() {
     return hooks().teacherStores;
 }
 
+void CommonEnvironment::setPlayBundleSound(
+    std::function<void(const std::string& name, bool mutedBySystem)> hook) {
+    hooks().playBundleSound = std::move(hook);
+}
+
+void CommonEnvironment::playBundleSound(const std::string& name, bool mutedBySystem) {
+    const auto& hook = hooks().playBundleSound;
+    if (hook) hook(name, mutedBySystem);
+}
+
 void CommonEnvironment::resetForTesting() {
-    hooks() = Hooks{{}, {}, {}, {}, {}, {}, {}, withDefaults({})};
+    hooks() = Hooks{{}, {}, {}, {}, {}, {}, {}, withDefaults({}), {}};
 }

@@ -56,6 +56,12 @@ class CommonEnvironment {
     static void setTeacherStores(TeacherStores stores);
     static const TeacherStores& teacherStores();
 
+    // media (PLEAudioManager): plays a short bundle sound by file name, silenced by the device's
+    // mute switch when `mutedBySystem`; unset: no sound.
+    static void setPlayBundleSound(
+        std::function<void(const std::string& name, bool mutedBySystem)> hook);
+    static void playBundleSound(const std::string& name, bool mutedBySystem);
+
     // Forgets every hook (tests that check the unset answers).
     static void resetForTesting();
 };

@@ -22,4 +22,28 @@ class FirstTimeGuideManager {
     static bool isFirstTimeByKey(std::string_view key);
     // Marks the key seen; an empty key is ignored.
     static void hasEnterd(std::string_view key);
+
+    // The named guides: each asking operation is true while its key is still new, and the
+    // marking one marks it seen.
+    static bool isFirstEnterNewWordsFilter();  // "new_words_filter"
+    static void hasEnterdNewWordsFilter();
+    static bool isFirstShowDoWrongTip();  // "student_has_shown_do_wrong_tip"
+    static void hasShownDoWrongTip();
+    static bool isFirstEnterVerified();  // "user_verify"
+    static void hasPassedVerified();
+    // "<short version>-guide" and "<short version>-pull": new again after every app update.
+    static bool isFirstEnterNewVersionGuide();
+    static void hasEnterdNewVersionGuide();
+    static bool isFirstEnterPullHelp();
+    static void hasEnterdPullHelp();
+    static bool isFirstEnterPracticeBookPosition();  // "practice_book_position"
+    static void hasEnterdPracticeBookPosition();
+    static bool isFirstEnterBuyCourse();  // "buy_course"
+    static void hasEnterdBuyCourse();
+    static bool isFirstSuccessLogin();  // "success_login"
+    static void hasSuccessLogin();
+
+    // The keys of the named guides (the version keys formed with the running app's version).
+    static std::string newVersionGuideKey();
+    static std::string pullHelpKey();
 };

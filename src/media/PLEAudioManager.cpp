@@ -12,6 +12,7 @@
 #include "media/AudioPlayer.h"
 #include "media/AudioRecorder.h"
 #include "media/AudioSession.h"
+#include "src/Common/CommonEnvironment.h"
 #include "src/Common/NSData_MD5.h"
 #include "src/Common/PathTools.h"
 #include "src/net/ResourceTools.h"
@@ -75,6 +76,12 @@ std::shared_ptr<PLEAudioManager> PLEAudioManager::sharedInstance() {
     auto& slot = sharedSlot();
     if (!slot) slot = create();
     return slot;
+}
+
+void PLEAudioManager::registerCommonEnvironment() {
+    CommonEnvironment::setPlayBundleSound([](const std::string& name, bool mutedBySystem) {
+        sharedInstance()->playSound_mutedBySystem(name, mutedBySystem);
+    });
 }
 
 void PLEAudioManager::resetForTesting() {

@@ -19,6 +19,7 @@
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
 #include "src/exam/TestInfoManager.h"
+#include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceUpdateManager.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
@@ -32,6 +33,7 @@
 #include "src/shell/SelectAppTypeContainerViewController.h"
 #include "src/shell/StudentNewVersionPromptManager.h"
 #include "src/shell/TeacherNewVersionPromptManager.h"
+#include "src/shell/UINavigationController_Rotation_IOS6.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/tracking/DataCollection.h"
@@ -82,6 +84,8 @@ void AppDelegate::registerSubsystems() {
     StudentUser::registerCollectorSources();
     PreferenceManager::registerCollectorSources();
     SettingStoryboard::registerScenes();
+    PLEAudioManager::registerCommonEnvironment();
+    UINavigationController_Rotation_IOS6::registerRotationRule();
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "CommonTestWorld.h"
 #include "base/RunLoop.h"
 #include "gfx/Animation.h"
+#include "gfx/BasicAnimation.h"
+#include "gfx/Image.h"
 #include "gfx/Layer.h"
+#include "gfx/Transition.h"
 #include "src/Common/AutoRemoveMessageView.h"
 #include "src/Common/ControlsPrepareAnimationInfo.h"
 #include "src/Common/PelinorAnimator.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
 
@@ -173,9 +178,10 @@ TEST_F(AnimatorAndMessageTest, PassingMessageShowsForASecondFadesAndThenComplete
     int done = 0;
     auto container = ui::View::create(gfx::Rect(0, 0, 600, 400));
     parent->addSubview(container);
-    auto msgBox = AutoRemoveMessageView::show_withContainerView_font_fontColor_duration_completion(
-        "未检测到录音，无法对比。", container, AutoRemoveMessageView::defaultFont(),
-        gfx::Color::white(), AutoRemoveMessageView::kDefaultDuration, [&] { ++done; });
+    auto msgBox =
+        AutoRemoveMessageView::create()->show_withContainerView_font_fontColor_duration_completion(
+            "未检测到录音，无法对比。", container, AutoRemoveMessageView::defaultFont(),
+            gfx::Color::white(), AutoRemoveMessageView::kDefaultDuration, [&] { ++done; });
     ASSERT_TRUE(msgBox);
     EXPECT_EQ(msgBox->center(), gfx::Point(300, 200));
     EXPECT_DOUBLE_EQ(msgBox->alpha(), 0.7);
@@ -203,6 +209,178 @@ TEST_F(AnimatorAndMessageTest, PassingMessageShowsForASecondFadesAndThenComplete
     for (const auto& sub : window->subviews())
         if (auto l = std::dynamic_pointer_cast<ui::Label>(sub)) inWindow |= l->text() == "已保存";
     EXPECT_TRUE(inWindow);
+}
+
+TEST_F(AnimatorAndMessageTest, ShakeHorizontalStepsSidewaysAndEndsAtRest) {
+    auto view = box();
+    view->setTransform(gfx::AffineTransform::makeRotation(0.5));
+    int done = 0;
+    PelinorAnimator::shakeHorizontal_completion(view, [&] { ++done; });
+    // The model value of each 0.1 s step, sampled in its middle.
+    double now = 0;
+    for (const auto& [at, shift] :
+         std::vector<std::pair<double, double>>{{0.05, -20}, {0.15, 20}, {0.25, -20}, {0.35, 0}}) {
+        run(at - now);
+        now = at;
+        EXPECT_EQ(view->transform(), gfx::AffineTransform::makeTranslation(shift, 0)) << at;
+        EXPECT_EQ(done, 0);
+    }
+    run(0.06);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(view->transform(), gfx::AffineTransform());
+    EXPECT_FALSE(view->layer()->hasAnimations());
+
+    // Cut short, it still ends at rest and completes.
+    PelinorAnimator::shakeHorizontal_completion(view, [&] { ++done; });
+    run(0.05);
+    view->removeAllAnimations();
+    run(0.5);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(view->transform(), gfx::AffineTransform());
+}
+
+TEST_F(AnimatorAndMessageTest, VerticalFlipTurnsTheOldViewAwayAndTheNewOneIn) {
+    auto oldView = box(gfx::Rect(100, 100, 200, 100));
+    auto newView = ui::View::create(gfx::Rect(100, 100, 200, 100));
+    auto elsewhere = ui::View::create(gfx::Rect(0, 0, 10, 10));
+    elsewhere->addSubview(newView);
+    PelinorAnimator::verticalFlipFromView_toView_withParentView(oldView, newView, parent);
+    EXPECT_FALSE(newView->superview()) << "taken out first";
+    EXPECT_NEAR(oldView->transform3D().m22, 0, 1e-9) << "edge-on about the x axis";
+    EXPECT_NEAR(oldView->transform3D().m23, 1, 1e-9);
+    run(0.49);
+    EXPECT_EQ(oldView->superview(), parent);
+    run(0.02);
+    EXPECT_FALSE(oldView->superview());
+    EXPECT_EQ(newView->superview(), parent);
+    EXPECT_EQ(newView->transform3D(), gfx::Transform3D::identity());
+    EXPECT_TRUE(newView->layer()->hasAnimations()) << "turning in";
+    run(0.5);
+    EXPECT_FALSE(newView->layer()->hasAnimations());
+}
+
+TEST_F(AnimatorAndMessageTest, BeamFromBottomKeepsTheLowerEdgeAndPinsTheContent) {
+    auto container = box(gfx::Rect(100, 100, 200, 100));
+    auto content = ui::View::create(gfx::Rect(0, 0, 200, 50));
+    bool done = false;
+    PelinorAnimator::beamFromBottom_contentView_duration_targetSize_completion(
+        container, content, 5.0, gfx::Size(240, 300), [&] { done = true; });
+    EXPECT_TRUE(container->clipsToBounds());
+    EXPECT_EQ(content->superview(), container);
+    EXPECT_EQ(content->center(), gfx::Point(100, 75)) << "on the container's lower edge";
+    EXPECT_EQ(container->bounds(), gfx::Rect(0, -200, 240, 300));
+    EXPECT_DOUBLE_EQ(container->frame().maxY(), 200) << "the lower edge stays";
+    EXPECT_DOUBLE_EQ(container->frame().height(), 300);
+    run(0.69);
+    EXPECT_FALSE(done) << "always 0.7 s, whatever duration is passed";
+    run(0.02);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(AnimatorAndMessageTest, FloatingNoticeSinksRisesFadesAndGoes) {
+    bool done = false;
+    const gfx::Font font = gfx::Font::boldSystemFont(40);
+    PelinorAnimator::showInfoInScreenCenterWithText_textColor_font_completion(
+        "+5", gfx::Color::white(), font, [&] { done = true; });
+    std::shared_ptr<ui::Label> label;
+    for (const auto& sub : window->subviews())
+        if (auto l = std::dynamic_pointer_cast<ui::Label>(sub); l && l->text() == "+5") label = l;
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->center(),
+              gfx::Point(window->bounds().width() / 2, window->bounds().height() / 2));
+    EXPECT_EQ(label->shadowColor(), gfx::Color::black());
+    EXPECT_EQ(label->shadowOffset(), gfx::Size(2, 2));
+    EXPECT_EQ(label->transform(), gfx::AffineTransform::makeScale(0.99, 0.99));
+    window->setBackgroundColor(gfx::Color::fromRGB255(120, 170, 210));
+    ui::testing::UIDriver driver(window);
+    const char* dir = std::getenv("PELINOR_BINARY_DIR");
+    std::filesystem::create_directories(std::string(dir ? dir : "/tmp") + "/screenshots");
+    EXPECT_TRUE(
+        driver.screenshot(std::string(dir ? dir : "/tmp") + "/screenshots/floating-notice.png"));
+    run(0.51);
+    EXPECT_NEAR(label->transform().ty, -50 * 0.99, 1e-9) << "50 points up in its own scale";
+    EXPECT_DOUBLE_EQ(label->alpha(), 0);
+    EXPECT_FALSE(done);
+    run(0.5);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(label->superview()) << "removed before the completion";
+}
+
+TEST_F(AnimatorAndMessageTest, LayerLoopsUseTheirKeysAndValues) {
+    auto view = box();
+    PelinorAnimator::shakeView_withAngle_duration(view, float(M_PI / 64), 3.0f);
+    auto shake = std::dynamic_pointer_cast<const gfx::BasicAnimation>(
+        view->layer()->animationForKey(PelinorAnimator::kIconShakeAnimationKey));
+    ASSERT_TRUE(shake);
+    EXPECT_EQ(shake->keyPath(), "transform.rotation");
+    EXPECT_NEAR(shake->fromValue().number(), -M_PI / 128, 1e-6);
+    EXPECT_NEAR(shake->toValue().number(), M_PI / 128, 1e-6);
+    EXPECT_DOUBLE_EQ(shake->duration(), 0.2) << "every wobble swings at the same pace";
+    EXPECT_TRUE(shake->autoreverses());
+    EXPECT_GT(shake->repeatCount(), 1e18);
+    PelinorAnimator::shakeView_withAngle_duration_repeatCount(view, 0.1f, 0.2f, 2);
+    run(0.81);
+    EXPECT_FALSE(view->layer()->animationForKey(PelinorAnimator::kIconShakeAnimationKey))
+        << "two repeats of a swing there and back end after 0.8 s";
+
+    PelinorAnimator::scaleView_from_to(view, 1.0, 1.2);
+    auto zoom = view->layer()->animationForKey(PelinorAnimator::kZoomAnimationKey);
+    ASSERT_TRUE(zoom);
+    run(0.3);
+    PelinorAnimator::scaleView_from_to(view, 1.0, 3.0);
+    EXPECT_EQ(view->layer()->animationForKey(PelinorAnimator::kZoomAnimationKey), zoom);
+
+    auto dim = box();
+    PelinorAnimator::blink_opacity_duration(dim, 0.3, 0.5);
+    run(0.5);
+    EXPECT_NEAR(dim->layer()->presentationValue("opacity").number(), 0.3, 1e-6);
+
+    PelinorAnimator::rotateViewYAixs_byAngle(view, 30);
+    const gfx::Transform3D t = view->transform3D();
+    EXPECT_NEAR(t.m34, -0.002 * std::cos(M_PI / 6), 1e-9) << "perspective after the turn";
+    EXPECT_NEAR(t.m11, std::cos(M_PI / 6), 1e-9);
+    EXPECT_NEAR(t.m13, -std::sin(M_PI / 6), 1e-9);
+}
+
+TEST_F(AnimatorAndMessageTest, ChangeImageFadesToTheNewPictureAfterStoppingTheRest) {
+    auto imageView = ui::ImageView::create(gfx::Rect(0, 0, 50, 50));
+    parent->addSubview(imageView);
+    PelinorAnimator::blink(imageView);
+    auto picture = gfx::Image::imageNamed("server");
+    ASSERT_TRUE(picture);
+    PelinorAnimator::changeImageEaseInEaseOutWithImageView_image(imageView, picture);
+    EXPECT_EQ(imageView->image(), picture);
+    const auto keys = imageView->layer()->animationKeys();
+    ASSERT_EQ(keys.size(), 1u) << "the blink was removed";
+    auto fade = std::dynamic_pointer_cast<const gfx::Transition>(
+        imageView->layer()->animationForKey(keys.front()));
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->type(), gfx::TransitionType::Fade);
+    EXPECT_DOUBLE_EQ(fade->duration(), 1.0);
+    run(1.01);
+    EXPECT_FALSE(imageView->layer()->hasAnimations());
+}
+
+TEST_F(AnimatorAndMessageTest, MoveFromBottomCentredAndFlyOutOfTheLeftEdge) {
+    auto rising = ui::View::create(gfx::Rect(0, 0, 40, 20));
+    PelinorAnimator::moveFromBottom_withParentView_toPosition_duration(rising, parent,
+                                                                       gfx::Point(300, 200), 0.5);
+    EXPECT_EQ(rising->layer()->presentationValue("position").point(), gfx::Point(400, 610));
+    run(0.51);
+    EXPECT_EQ(rising->center(), gfx::Point(300, 200));
+
+    PelinorAnimator::flyOutofLeftEdge_duration(rising, 0.5);
+    run(0.51);
+    EXPECT_EQ(rising->center(), gfx::Point(-20, 200));
+    EXPECT_EQ(rising->superview(), parent) << "it stays in its superview";
+
+    const gfx::Point start = rising->center();
+    PelinorAnimator::jump_withOffset(rising, 30);
+    run(0.1);
+    EXPECT_DOUBLE_EQ(rising->center().y, start.y - 30);
+    run(0.31);
+    EXPECT_EQ(rising->center(), start);
+    EXPECT_FALSE(rising->layer()->hasAnimations()) << "one jump only";
 }
 
 }  // namespace
