@@ -31,7 +31,8 @@ void ChatDeviceUtil::resetForTesting() {
 }
 
 static const base::TestResetRegistration chatDeviceUtilReset("ChatDeviceUtil",
-                                                             base::ResetLayer::Services,
-                                                             [] { ChatDeviceUtil::resetForTesting(); });
+                                                             base::ResetLayer::Services, [] {
+                                                                 ChatDeviceUtil::resetForTesting();
+                                                             });
 
 }  // namespace services

@@ -56,9 +56,9 @@ std::int64_t ChatMessageStore::totalUnreadCount() const {
 std::int64_t ChatMessageStore::unreadCountInConversation(const std::string& chatter) const {
     std::int64_t count = 0;
     queue_->inDatabase([&](db::Database& db) {
-        auto rs = db.executeQuery(
-            "SELECT count(*) AS n FROM message WHERE is_read = 0 AND chatter = ?",
-            {base::Value(chatter)});
+        auto rs =
+            db.executeQuery("SELECT count(*) AS n FROM message WHERE is_read = 0 AND chatter = ?",
+                            {base::Value(chatter)});
         if (rs && rs->next()) count = rs->longLongIntForColumn("n");
     });
     return count;
@@ -66,7 +66,8 @@ std::int64_t ChatMessageStore::unreadCountInConversation(const std::string& chat
 
 void ChatMessageStore::markAllMessagesAsReadInConversation(const std::string& chatter) {
     queue_->inDatabase([&](db::Database& db) {
-        db.executeUpdate("UPDATE message SET is_read = 1 WHERE chatter = ?", {base::Value(chatter)});
+        db.executeUpdate("UPDATE message SET is_read = 1 WHERE chatter = ?",
+                         {base::Value(chatter)});
     });
 }
 

@@ -81,9 +81,9 @@ std::shared_ptr<ui::TabBarItem> teacherHomeTabItem(const std::string& title,
 }  // namespace
 
 TeacherHomeViewController::~TeacherHomeViewController() {
+    // Only what the screen owns: at the end of the process the shared managers may be gone
+    // already, and the observer tokens end the observations by themselves.
     if (authServerCommunicator_) authServerCommunicator_->clearEnvironment();
-    base::NotificationCenter::defaultCenter().removeObserver(this);
-    UserChatManager::sharedInstance().clear();
 }
 
 // --- Loading and login ------------------------------------------------------------------------
@@ -130,7 +130,7 @@ void TeacherHomeViewController::addFakeBk() {
 void TeacherHomeViewController::showLogInView(bool animated) {
     addFakeBk();
     // An expired login while the login screen is up must not log out again.
-    base::NotificationCenter::defaultCenter().removeObserver(this, "Unauthorized");
+    observers_.erase("Unauthorized");
     if (presentedViewController()) return;
     auto factory = PelinorFactory::getFactory();
     if (!factory) return;
@@ -200,11 +200,11 @@ void TeacherHomeViewController::promptModifyPassword() {
 
 void TeacherHomeViewController::addObservers() {
     auto& center = base::NotificationCenter::defaultCenter();
-    center.removeObserver(this);
+    observers_.clear();
     using T = TeacherHomeViewController;
     std::weak_ptr<T> weak = sharedAs<T>();
     auto on = [&](const char* name, void (T::*method)(const base::Notification&)) {
-        center.addObserver(this, name, [weak, method](const base::Notification& n) {
+        observers_[name] = center.addObserver(name, [weak, method](const base::Notification& n) {
             if (auto self = weak.lock()) ((*self).*method)(n);
         });
     };
@@ -576,7 +576,7 @@ void TeacherHomeViewController::didLogout() {
     if (maskImageView_) maskImageView_->removeFromSuperview();
     removeTabbar();
     CommonGlobal::sharedInstance().handleLogout();
-    base::NotificationCenter::defaultCenter().removeObserver(this);
+    observers_.clear();
     showLogInView(true);
 }
 

@@ -12,6 +12,7 @@
 // ("Unauthorized": the window's stack is rebuilt and the login screen shown over this screen).
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -159,6 +160,7 @@ class TeacherHomeViewController : public HomeViewController,
     base::Value notificationInfo_;
     std::shared_ptr<ui::AlertView> authAlertView_;
     std::shared_ptr<LoginViewController> loginVC_;
-    bool loginPending_ = false;     // shown once the screen is on screen
+    std::map<std::string, base::ObserverToken> observers_;  // by notification name
+    bool loginPending_ = false;                             // shown once the screen is on screen
     bool catalogTagStale_ = false;  // a new login: drop the catalog's tag in the user's store
 };

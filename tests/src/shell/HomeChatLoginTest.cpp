@@ -59,7 +59,7 @@ TEST_F(HomeChatLoginTest, LoginCycleEndsByTheServiceAnswer) {
         const char* name;
         std::function<void(LoopbackChatTransport&)> service;
         bool autoLogin;
-        int logins;          // login requests the chat service sees
+        int logins;           // login requests the chat service sees
         int reRegistrations;  // requests to the learning service
         std::int64_t state;   // 0: left as it was
     } cases[] = {
@@ -156,7 +156,8 @@ class HomeMessageTest : public HomeChatLoginTest {
     }
     static std::vector<std::string> bodies() {
         std::vector<std::string> out;
-        for (const auto& n : ui::Application::sharedApplication().scheduledLocalNotifications().items())
+        for (const auto& n :
+             ui::Application::sharedApplication().scheduledLocalNotifications().items())
             out.push_back(n.get("alertBody").stringValue());
         return out;
     }
@@ -206,7 +207,8 @@ TEST_F(HomeMessageTest, InactiveAppSchedulesNotificationsWithTheSendersAndTheBod
     }
     send(1, "g-muted");
     EXPECT_EQ(bodies(), expected);
-    const auto first = ui::Application::sharedApplication().scheduledLocalNotifications().items()[0];
+    const auto first =
+        ui::Application::sharedApplication().scheduledLocalNotifications().items()[0];
     EXPECT_EQ(first.get("alertAction").stringValue(), "打开");
     EXPECT_TRUE(services::ChatDeviceUtil::soundTimes().empty());
     EXPECT_EQ(ChatClient::sharedInstance().loadTotalUnreadMessagesCountFromDatabase(), 9);

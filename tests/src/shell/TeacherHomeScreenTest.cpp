@@ -13,8 +13,10 @@
 #include "services/ChatClient.h"
 #include "services/LoopbackChatTransport.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/FirstTimeGuideManager.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/account/LoginViewController.h"
+#include "src/account/ModifyPasswordViewController.h"
 #include "src/chat/TeacherConversationViewController.h"
 #include "src/classes/ClassAdministrationViewController.h"
 #include "src/classes/ManageClassViewController.h"
@@ -24,8 +26,8 @@
 #include "src/storage/TeacherStorageWrapper.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
-#include "ui/NavigationController.h"
 #include "ui/ImageView.h"
+#include "ui/NavigationController.h"
 #include "ui/TabBar.h"
 #include "ui/TabBarItem.h"
 #include "ui/Window.h"
@@ -325,7 +327,8 @@ TEST_F(TeacherHomeScreenTest, VerificationStatusAnswers) {
         {"nothing on record", 0, R"({"status":"NULL","msg":"x"})", true, nullptr, ""},
         {"denied", 0, R"({"status":"VERIFY_DENY","msg":"x"})", true, nullptr, ""},
         // The window's root is the navigation stack, never this screen: the result is shown.
-        {"passed", 0, R"({"status":"VERIFY_PASS","msg":"已通过"})", false, "身份认证结果", "已通过"},
+        {"passed", 0, R"({"status":"VERIFY_PASS","msg":"已通过"})", false, "身份认证结果",
+         "已通过"},
         {"checking", 0, R"({"status":"VERIFY_CHECKING","msg":"审核中"})", false, "身份认证结果",
          "审核中"},
         {"status no text", 0, R"({"status":3,"msg":"x"})", false, nullptr, ""},
@@ -369,8 +372,8 @@ TEST_F(TeacherHomeScreenTest, CertificateUploadSendsTheSchoolAndTheLockedBook) {
     ui::testing::AlertDriver alerts;
     if (alerts.frontAlert()) alerts.pressButtonAtIndex(0);
     server_.clearRequests();
-    h->imageDidUploadToAliYun(base::Value::dictionary(
-        {{"destinationPath", "auth/1001.jpg"}, {"school", "实验小学"}}));
+    h->imageDidUploadToAliYun(
+        base::Value::dictionary({{"destinationPath", "auth/1001.jpg"}, {"school", "实验小学"}}));
     base::RunLoop::main().runUntil([&] { return !h->authServerCommunicator()->isRunning(); }, 10);
     base::RunLoop::main().runFor(1);
     const auto sent = server_.requestsTo("/authentication");
@@ -381,6 +384,77 @@ TEST_F(TeacherHomeScreenTest, CertificateUploadSendsTheSchoolAndTheLockedBook) {
     EXPECT_EQ(sent[0].formValue("img_path"), "auth/1001.jpg");
     ASSERT_TRUE(alerts.frontAlert());
     EXPECT_EQ(alerts.frontAlert()->title, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TeacherHomeScreenTest, ASavedTokenWithoutAUserNameShowsTheLogin) {
+    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+    CommonGlobal::sharedInstance().setCurrentUsername(std::string(""));
+    delegate = std::make_shared<AppDelegate>();
+    ui::Application::sharedApplication().setDelegate(delegate);
+    ui::Application::sharedApplication().simulateLaunch();
+    base::RunLoop::main().runFor(1);
+    auto h = home();
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(h->presentedViewController()));
+    EXPECT_TRUE(server_.requestsTo("/user/me").empty());
+    EXPECT_FALSE(h->tabBarController());
+}
+
+TEST_F(TeacherHomeScreenTest, PasswordChangePromptLetsTheTeacherGoOnOrChangeFirst) {
+    auto h = launch("tablet");
+    ASSERT_TRUE(h && h->tabBarController());
+    ui::testing::AlertDriver alerts;
+    struct Case {
+        const char* button;
+        bool formShown;
+    } cases[] = {{"暂不修改", false}, {"去修改", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        server_.clearRequests();
+        const auto tabs = h->tabBarController();
+        h->notifyModifyPassword("请修改初始密码");
+        ASSERT_TRUE(alerts.frontAlert());
+        EXPECT_EQ(alerts.frontAlert()->title, "提示");
+        EXPECT_EQ(alerts.frontAlert()->message, "请修改初始密码");
+        EXPECT_EQ(alerts.frontAlert()->buttons, (std::vector<std::string>{"暂不修改", "去修改"}));
+        alerts.pressButton(c.button);
+        base::RunLoop::main().runFor(1);
+        auto root =
+            std::dynamic_pointer_cast<ui::ViewController>(delegate->window()->rootViewController());
+        auto form = root ? std::dynamic_pointer_cast<ui::NavigationController>(
+                               root->presentedViewController())
+                         : nullptr;
+        EXPECT_EQ(form != nullptr, c.formShown);
+        if (form) {
+            auto modify =
+                std::dynamic_pointer_cast<ModifyPasswordViewController>(form->topViewController());
+            ASSERT_TRUE(modify);
+            EXPECT_EQ(modify->buttonColor(), gfx::Color::black());
+            EXPECT_TRUE(server_.requestsTo("/user/me").empty()) << "not before the change";
+            modify->clickBack();
+            base::RunLoop::main().runFor(1);
+        }
+        // Either way the start-up runs: account information and a new tab bar.
+        base::RunLoop::main().runUntil([&] { return h->tabBarController() != tabs; }, 20);
+        EXPECT_EQ(server_.requestsTo("/user/me").size(), 1u);
+        EXPECT_NE(h->tabBarController(), tabs);
+        while (alerts.frontAlert()) alerts.pressButtonAtIndex(0);
+    }
+}
+
+TEST_F(TeacherHomeScreenTest, FirstVisitOfTheClassTabOnATabletMarksItsHelpSeen) {
+    auto h = launch("tablet");
+    ASSERT_TRUE(h && h->tabBarController());
+    EXPECT_TRUE(FirstTimeGuideManager::isFirstTimeByKey("_manageClassFirst"));
+    h->tabBarController()->userSelectedIndex(1);
+    EXPECT_FALSE(FirstTimeGuideManager::isFirstTimeByKey("_manageClassFirst"));
+    const auto calls = services::CallRecord::texts();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "UserChatManager.getFriendsList"), calls.end());
 }
 
 }  // namespace
