@@ -1,8 +1,8 @@
 #pragma once
 // PushManager: this device at the service for push: the device registration, the push tokens
 // (kept until the device is registered, then uploaded), binding the logged-in user to the device,
-// and the list of unread server notifications. The requests join with the chat subsystem; the
-// tokens are kept here meanwhile.
+// and the list of unread server notifications. Binding and the notification list go to the service;
+// the device registration and token uploads are still only recorded, with the tokens kept here.
 
 #include <cstdint>
 #include <optional>

@@ -458,3 +458,29 @@ TEST_F(TeacherHomeScreenTest, FirstVisitOfTheClassTabOnATabletMarksItsHelpSeen) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TeacherHomeScreenTest, ServerNoticesReachTheClassTabAndTheCourseRecommendations) {
+    devserver::RouteOverride list;
+    list.jsonBody =
+        R"([{"id":3,"type":"USER_RELATIONSHIP_APPLY","source":{"id":2001,"type":"STUDENT"}},
+                        {"id":4,"type":"COURSE_RECOMMEND","source":{"id":1}},
+                        {"type":"VERIFY_PASS","body":"no id: skipped"},
+                        {"id":5,"type":"SOMETHING_NEW"}])";
+    server_.setOverride("/notification/list", list, "GET");
+    std::vector<std::size_t> recommended;
+    base::NotificationCenter::defaultCenter().addObserver(
+        this, "MsgTeacherRecommendNewCourse",
+        [&](const base::Notification& n) { recommended.push_back(n.object.items().size()); });
+    auto h = launch("tablet", false);
+    ASSERT_TRUE(h && h->tabBarController());
+    EXPECT_FALSE(ui::testing::AlertDriver().frontAlert()) << "no verification notice";
+    EXPECT_EQ(badge(h->manageUnc()), "new");
+    EXPECT_TRUE(h->hasNewRelationShip());
+    ASSERT_FALSE(recommended.empty());
+    EXPECT_EQ(recommended.back(), 1u);
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+}  // namespace
