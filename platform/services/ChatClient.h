@@ -1,22 +1,43 @@
 #pragma once
-// services::ChatClient: the instant-messaging client as the shell drives it: registration with
-// an app key and a push-certificate name, the launch options, the nine life-cycle events of the
-// application, the push device token, log-off and automatic login. The chat service itself
-// (messages, conversations) grows here with the chat screens; until then the client records
-// what it was told and answers "not available" where a service would answer.
+// services::ChatClient: the instant-messaging client. The shell registers it with an app key and
+// forwards the application's life cycle and push token; the home screen logs the user in, sets
+// the push options and listens as a delegate; the badges read the unread counts.
+//
+// The service is reached through a ChatTransport (by default an in-process loopback service with
+// open registration, see LoopbackChatTransport). Received messages go into the account's own
+// SQLite store (ChatMessageStore) before the delegates hear of them, so the unread counts come from
+// the store. Completions and delegate callbacks run on the main run loop, never inside the call
+// that started them; delegates are held weakly.
+//
+// Automatic login: while it is on, the client logs the last account in again by itself when the
+// application has finished launching and when a broken connection comes back, and reports through
+// didAutoLoginWithInfo_error / didAutoReconnectFinishedWithError. The password is kept in memory
+// only, for this purpose.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Value.h"
+#include "services/ChatTypes.h"
 
 namespace services {
+
+class ChatTransport;
+class ChatMessageStore;
 
 class ChatClient {
   public:
     static ChatClient& sharedInstance();
     static void resetForTesting();
 
-    static bool isAvailable() { return false; }
+    static bool isAvailable() { return true; }
+
+    ChatClient();
+    ~ChatClient();
 
     void registerSDKWithAppKey_apnsCertName(const std::string& appKey, const std::string& certName);
     const std::string& appKey() const { return appKey_; }
@@ -36,17 +57,70 @@ class ChatClient {
     void application_didRegisterForRemoteNotificationsWithDeviceToken(const base::Bytes& token);
     void application_didFailToRegisterForRemoteNotificationsWithError(const std::string& error);
 
+    // --- The service ---
+    const std::shared_ptr<ChatTransport>& transport() const { return transport_; }
+    // Replaces the transport (logging the current account off first).
+    void setTransport(std::shared_ptr<ChatTransport> transport);
+
+    // --- Login ---
+    // loginInfo: {"username": account} on success, nil with an error.
+    using LoginCompletion =
+        std::function<void(const base::Value& loginInfo, const std::optional<ChatError>& error)>;
+    void asyncLoginWithUsername_password_completion(const std::string& account,
+                                                    const std::string& password,
+                                                    LoginCompletion completion);
+    // Logs off at once; with `unbind` the device token is unbound too. nullopt: no error.
+    std::optional<ChatError> logoffWithUnbindDeviceToken(bool unbind);
     // Logs off in the background; with `unbind` the device token is unbound too.
     void asyncLogoffWithUnbindDeviceToken(bool unbind);
-    bool isLoggedIn() const { return loggedIn_; }
+    bool isLoggedIn() const { return !account_.empty(); }
+    // {"username": account} while logged in, nil otherwise.
+    base::Value loginInfo() const;
     void setIsAutoLoginEnabled(bool on);
     bool isAutoLoginEnabled() const { return autoLogin_; }
 
+    // --- Delegates ---
+    void addDelegate(std::weak_ptr<ChatClientDelegate> delegate);
+    void removeDelegate(const ChatClientDelegate* delegate);
+    std::size_t delegateCount() const;
+
+    // --- Messages and groups of the logged-in account ---
+    // 0 while nobody is logged in.
+    std::int64_t loadTotalUnreadMessagesCountFromDatabase() const;
+    void markAllMessagesAsReadInConversation(const std::string& chatter);
+    std::vector<std::string> ignoredGroupIds() const;
+    std::vector<ChatGroup> groupList() const;
+
+    // --- Push options ---
+    ChatPushOptions& pushOptions() { return pushOptions_; }
+    // Sends the push options to the service in the background.
+    void asyncUpdatePushOptions();
+    // The name shown in pushes of this account; sent with the options.
+    void setApnsNickname(const std::string& nickname);
+
   private:
     void lifeCycle(const char* event);
+    void attachTransport();
+    void loginWithAccount(const std::string& account, const std::string& password,
+                          std::function<void(const std::optional<ChatError>&)> done);
+    void didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline);
+    void didLoseConnection();
+    void autoLogin();
+    template <typename Call>
+    void eachDelegate(Call call);
+
     std::string appKey_;
-    bool loggedIn_ = false;
-    bool autoLogin_ = true;
+    std::shared_ptr<ChatTransport> transport_;
+    std::unique_ptr<ChatMessageStore> store_;
+    std::string account_;                // logged in; empty when not
+    std::string lastAccount_;            // for automatic login
+    std::string lastPassword_;           // kept in memory only
+    std::uint64_t loginGeneration_ = 0;  // a log-off silences the answer of an earlier login
+    bool autoLogin_ = false;
+    ChatPushOptions pushOptions_;
+    std::vector<std::weak_ptr<ChatClientDelegate>> delegates_;
+    // Answers of the transport check it: a client replaced meanwhile hears nothing.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 }  // namespace services

@@ -1,17 +1,37 @@
 #include "src/chat/PushManager.h"
 
+#include "base/NotificationCenter.h"
 #include "base/TestReset.h"
+#include "net/HttpRequest.h"
 #include "services/CallRecord.h"
+#include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "src/account/AccountInfoGetter.h"
 #include "src/net/ServerCommunicator.h"
+#include "src/net/ServerCommunicatorDelegate.h"
 
 namespace {
+// Hears the notification-list answer and hands it to the dispatch.
+class PushNotificationListListener : public ServerCommunicatorDelegate {
+  public:
+    void handleRequestCompletion(net::HttpRequest& request) override {
+        PushManager::handleGetNotificationsFinishedWithObject(
+            ServerCommunicator::parseObjectFromRequest(request));
+    }
+    void handleRequestFail(net::HttpRequest&) override {
+        base::NotificationCenter::defaultCenter().post("MsgDidGetTeacherRecommendNotification");
+    }
+    bool respondsToRequestFail() const override { return true; }
+};
+
 struct State {
     std::optional<std::string> jpush;
     base::Bytes apns;
     std::shared_ptr<ServerCommunicator> bindCommunicator;
+    std::shared_ptr<ServerCommunicator> notificationServer;
+    std::shared_ptr<PushNotificationListListener> listListener;
 };
 State& state() {
     static State s;
@@ -40,9 +60,55 @@ void PushManager::uploadJPushToken(const std::string& token) {
 
 void PushManager::getNotificationList() {
     note("getNotificationList");
+    auto& st = state();
+    if (!st.notificationServer) {
+        st.notificationServer = std::make_shared<ServerCommunicator>();
+        st.listListener = std::make_shared<PushNotificationListListener>();
+    }
+    st.notificationServer->setDelegate(st.listListener);
+    st.notificationServer->setTag(kNotificationListTag);
+    st.notificationServer->getNotificationList();
 }
+
+void PushManager::handleGetNotificationsFinishedWithObject(const base::Value& answer) {
+    if (!answer.isArray()) return;
+    auto& center = base::NotificationCenter::defaultCenter();
+    const bool teacher = PLECommonTools::isTeacherVersion();
+    base::Value friends = base::Value::array();
+    base::Value recommends = base::Value::array();
+    for (const auto& notice : answer.items()) {
+        if (!notice.isDictionary() || notice.get("id").isNilOrNull()) continue;
+        const std::string type = notice.get("type").stringValue();
+        if (type == "VERIFY_PASS" || type == "VERIFY_DENY") {
+            if (teacher) center.post("MsgDidHasVerify", notice);
+        } else if (type == "USER_RELATIONSHIP_APPLY" || type == "USER_RELATIONSHIP_DENY" ||
+                   type == "USER_RELATIONSHIP_PASS") {
+            friends.append(notice);
+        } else if (type == "COURSE_RECOMMEND") {
+            recommends.append(notice);
+        }
+    }
+    if (!friends.items().empty()) {
+        CommonGlobal::sharedInstance().setHasNewRelationShipMessage(true);
+        center.post("MsgFindNewRelationShip", friends);
+    }
+    if (!recommends.items().empty()) {
+        center.post("MsgTeacherRecommendNewCourse", recommends);
+        center.post("MsgDidGetTeacherRecommendNotification", recommends);
+    } else {
+        center.post("MsgDidGetTeacherRecommendNotification");
+    }
+}
+
 void PushManager::bindUserAndDevice() {
     note("bindUserAndDevice");
+    // Only a saved user can be bound; the request itself goes out only while a token exists.
+    const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
+    if (userId.isNilOrNull()) return;
+    auto& communicator = state().bindCommunicator;
+    if (!communicator) communicator = std::make_shared<ServerCommunicator>();
+    communicator->buildUserId_deviceId_relationship(
+        userId.stringValue(), DeviceTools::getIdentifier().value_or(""), "bind");
 }
 void PushManager::unBindUserAndDevice() {
     note("unBindUserAndDevice");
@@ -66,6 +132,7 @@ bool PushManager::hasAPNSToken() {
 }
 void PushManager::resetForTesting() {
     if (state().bindCommunicator) state().bindCommunicator->clearEnvironment();
+    if (state().notificationServer) state().notificationServer->clearEnvironment();
     state() = State{};
 }
 static const base::TestResetRegistration pushManagerReset("PushManager", base::ResetLayer::App,

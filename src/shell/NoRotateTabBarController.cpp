@@ -1,0 +1,10 @@
+#include "src/shell/NoRotateTabBarController.h"
+
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
+
+ui::InterfaceOrientationMask NoRotateTabBarController::homeOrientations() {
+    if (!DeviceTools::isPad() || !PLECommonTools::isTeacherVersion())
+        return ui::OrientationMask::Portrait | ui::OrientationMask::PortraitUpsideDown;
+    return ui::OrientationMask::Landscape;
+}

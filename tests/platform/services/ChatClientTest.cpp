@@ -1,0 +1,160 @@
+// The chat client against the in-process loopback service: login answers, the message store that
+// the unread counts come from, delegates, and the silence of a login answer after a log-off.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/RunLoop.h"
+#include "services/ChatClient.h"
+#include "services/ChatMessageStore.h"
+#include "services/LoopbackChatTransport.h"
+#include "testing/TestWorld.h"
+
+namespace {
+
+using services::ChatClient;
+using services::ChatError;
+using services::LoopbackChatTransport;
+
+class ChatClientTest : public TestWorld {
+  protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        transport = LoopbackChatTransport::create();
+        transport->addAccount("u1001", "chat-1001");
+        ChatClient::sharedInstance().setTransport(transport);
+    }
+    // Logs in and runs until the answer; the error code, 0 for none.
+    int login(const std::string& account, const std::string& password) {
+        int code = -1;
+        ChatClient::sharedInstance().asyncLoginWithUsername_password_completion(
+            account, password, [&](const base::Value&, const std::optional<ChatError>& e) {
+                code = e ? e->errorCode : 0;
+            });
+        EXPECT_EQ(code, -1) << "the answer never comes inside the call";
+        base::RunLoop::main().runUntilIdle();
+        return code;
+    }
+    static services::ChatMessage text(const std::string& from, const std::string& body) {
+        services::ChatMessage m;
+        m.from = from;
+        m.conversationChatter = from;
+        m.messageBodies = {{services::ChatBodyType::Text, body}};
+        return m;
+    }
+
+    std::shared_ptr<LoopbackChatTransport> transport;
+};
+
+struct RecordingDelegate : services::ChatClientDelegate {
+    std::vector<std::string> events;
+    void didUnreadMessagesCountChanged() override { events.push_back("unread"); }
+    void didFinishedReceiveOfflineMessages() override { events.push_back("offline"); }
+    void didReceiveMessage(const services::ChatMessage& m) override {
+        events.push_back("message " + m.messageBodies.at(0).text);
+    }
+    void didLoginWithInfo_error(const base::Value& info,
+                                const std::optional<ChatError>& e) override {
+        events.push_back(e ? "login " + std::to_string(e->errorCode)
+                           : "login " + info.get("username").stringValue());
+    }
+};
+
+TEST_F(ChatClientTest, LoginAnswersWithTheServiceCodes) {
+    transport->addAccount("locked", "pw");
+    transport->setAccountForbidden("locked", true);
+    struct Case {
+        const char* account;
+        const char* password;
+        bool reachable;
+        int code;
+    } cases[] = {
+        {"u1001", "chat-1001", true, 0},
+        {"u1001", "wrong", true, services::ChatErrorCode::AuthenticationFailed},
+        {"locked", "pw", true, services::ChatErrorCode::AccountForbidden},
+        {"nobody", "pw", true, services::ChatErrorCode::AccountNotFound},
+        {"u1001", "chat-1001", false, services::ChatErrorCode::ServerNotReachable},
+    };
+    auto& chat = ChatClient::sharedInstance();
+    for (const auto& c : cases) {
+        chat.logoffWithUnbindDeviceToken(false);
+        transport->setReachable(c.reachable);
+        EXPECT_EQ(login(c.account, c.password), c.code) << c.account << "/" << c.password;
+        EXPECT_EQ(chat.isLoggedIn(), c.code == 0) << c.account;
+        EXPECT_EQ(chat.loginInfo().get("username").stringValue(), c.code == 0 ? c.account : "");
+    }
+}
+
+TEST_F(ChatClientTest, UnreadCountsComeFromTheAccountsStoreAndSurviveALogoff) {
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto& chat = ChatClient::sharedInstance();
+    chat.addDelegate(delegate);
+    // Sent while away: kept by the service, delivered as one offline batch at the login.
+    transport->deliver("u1001", text("student_1", "早上好"));
+    ASSERT_EQ(login("u1001", "chat-1001"), 0);
+    EXPECT_EQ(chat.loadTotalUnreadMessagesCountFromDatabase(), 1);
+    transport->deliver("u1001", text("student_2", "hello"));
+    transport->deliver("u1001", text("student_2", "again"));
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"login u1001", "offline", "unread", "message hello",
+                                        "unread", "message again", "unread"}));
+    EXPECT_EQ(chat.loadTotalUnreadMessagesCountFromDatabase(), 3);
+
+    chat.markAllMessagesAsReadInConversation("student_2");
+    EXPECT_EQ(chat.loadTotalUnreadMessagesCountFromDatabase(), 1);
+    chat.logoffWithUnbindDeviceToken(true);
+    EXPECT_EQ(chat.loadTotalUnreadMessagesCountFromDatabase(), 0) << "nobody logged in";
+    ASSERT_EQ(login("u1001", "chat-1001"), 0);
+    EXPECT_EQ(chat.loadTotalUnreadMessagesCountFromDatabase(), 1) << "read from the file again";
+}
+
+TEST_F(ChatClientTest, StoreFileNameNeverComesFromTheAccountText) {
+    services::ChatMessageStore store("../../etc/passwd");
+    const auto path = std::filesystem::path(store.path());
+    EXPECT_EQ(path.parent_path().filename(), "ChatClient");
+    EXPECT_EQ(path.filename().string().find(".."), std::string::npos);
+    services::ChatMessage m = text("a", "x");
+    m.messageId = "m1";
+    EXPECT_TRUE(store.insertReceivedMessage(m));
+    EXPECT_FALSE(store.insertReceivedMessage(m)) << "a message id is kept once";
+    EXPECT_EQ(store.totalUnreadCount(), 1);
+}
+
+TEST_F(ChatClientTest, ALogoffSilencesTheAnswerOfAnEarlierLogin) {
+    auto& chat = ChatClient::sharedInstance();
+    bool answered = false;
+    chat.asyncLoginWithUsername_password_completion(
+        "u1001", "chat-1001",
+        [&](const base::Value&, const std::optional<ChatError>&) { answered = true; });
+    chat.asyncLogoffWithUnbindDeviceToken(true);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(chat.isLoggedIn());
+}
+
+TEST_F(ChatClientTest, AutomaticLoginReconnectsABrokenConnection) {
+    struct Reconnect : services::ChatClientDelegate {
+        int will = 0;
+        std::optional<std::optional<ChatError>> finished;
+        void willAutoReconnect() override { ++will; }
+        void didAutoReconnectFinishedWithError(const std::optional<ChatError>& e) override {
+            finished = e;
+        }
+    };
+    auto delegate = std::make_shared<Reconnect>();
+    auto& chat = ChatClient::sharedInstance();
+    chat.addDelegate(delegate);
+    ASSERT_EQ(login("u1001", "chat-1001"), 0);
+    chat.setIsAutoLoginEnabled(true);
+    transport->dropConnection();
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delegate->will, 1);
+    ASSERT_TRUE(delegate->finished.has_value());
+    EXPECT_FALSE(delegate->finished->has_value());
+    EXPECT_TRUE(chat.isLoggedIn());
+    EXPECT_EQ(transport->loggedInAccount(), "u1001");
+}
+
+}  // namespace
