@@ -62,6 +62,10 @@ void TeacherServerCommunicator::getRecommenDataWithCatalogId_andGroupId_andEtag(
     sendGetWithEtag(url, true, etag);
 }
 
+void TeacherServerCommunicator::getClassList() {
+    requestAsynchronous(api() + "/group");
+}
+
 void TeacherServerCommunicator::getAllTeacherGuideInfo() {
     requestAsynchronous(ServerManager::sharedInstance().getLoginServerAddress() +
                         "/article/get_all");

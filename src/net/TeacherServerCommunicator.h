@@ -29,6 +29,9 @@ class TeacherServerCommunicator : public ServerCommunicator {
                                                          const std::optional<std::string>& groupId,
                                                          const std::optional<std::string>& etag);
     void getAllTeacherGuideInfo();
+    // The teacher's classes: a JSON list of class records ("id", "name", "count", "background",
+    // "createAt", "updateAt").
+    void getClassList();
     void getHasCheckedByUserId(const std::string& userId);
     void postPersonInfoByUserId_bookId_school_imagePath(const std::string& userId,
                                                         const std::optional<std::string>& bookId,
