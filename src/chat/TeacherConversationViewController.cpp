@@ -4,6 +4,7 @@
 #include "gfx/Image.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
+#include "src/Common/PLEUICreator.h"
 #include "src/Common/UIAlertView_Blocks.h"
 #include "src/chat/UserChatManager.h"
 #include "ui/Application.h"
@@ -44,7 +45,8 @@ void TeacherConversationViewController::viewDidLoad() {
         // The contact book it opens is not built yet; the button already stands in its place.
         gfx::ImagePtr contacts = gfx::Image::imageNamed("tongxunlu_logoTeacher_iphone");
         if (contacts)
-            navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithImage(contacts));
+            navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithImage(
+                PLEUICreator::getScaledImage_scale(contacts, 0.6)));
     }
     unreadObserver_ = base::NotificationCenter::defaultCenter().addObserver(
         "MsgDidUnreadCountChanged", [weakSelf](const auto&) {
@@ -69,13 +71,27 @@ void TeacherConversationViewController::viewDidLoad() {
     PLECommonTools::setExtraCellLineHidden(tableView_);
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     listView_->addSubview(tableView_);
-    emptyLabel_ = ui::Label::create(gfx::Rect{0, 120, width, 30});
-    emptyLabel_->setAutoresizingMask(DeviceTools::isPad() ? 0u : ui::Autoresizing::FlexibleWidth);
+    // Phones show the empty text in the list; tablets in the middle of the conversation area,
+    // where a conversation opens.
+    const gfx::Rect emptyFrame =
+        DeviceTools::isPad()
+            ? gfx::Rect{width + 1, bounds.height() / 2 - 15, bounds.width() - width - 1, 30}
+            : gfx::Rect{0, 120, width, 30};
+    emptyLabel_ = ui::Label::create(emptyFrame);
+    emptyLabel_->setAutoresizingMask(DeviceTools::isPad()
+                                         ? ui::Autoresizing::FlexibleWidth |
+                                               ui::Autoresizing::FlexibleTopMargin |
+                                               ui::Autoresizing::FlexibleBottomMargin
+                                         : ui::Autoresizing::FlexibleWidth);
     emptyLabel_->setTextAlignment(gfx::TextAlignment::Center);
     emptyLabel_->setFont(gfx::Font::systemFont(16));
     emptyLabel_->setTextColor(gfx::Color(0.6, 0.6, 0.6));
     emptyLabel_->setText(kEmptyText);
-    listView_->addSubview(emptyLabel_);
+    if (DeviceTools::isPad()) {
+        view()->addSubview(emptyLabel_);
+    } else {
+        listView_->addSubview(emptyLabel_);
+    }
     view()->addSubview(listView_);
     if (DeviceTools::isPad()) {
         auto separator = ui::View::create(gfx::Rect{width, 0, 1, bounds.height()});

@@ -1,6 +1,7 @@
 #include "src/classes/ManageClassViewController.h"
 
 #include "gfx/Font.h"
+#include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "net/HttpRequest.h"
 #include "src/Common/DeviceTools.h"
@@ -12,6 +13,7 @@
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -55,10 +57,13 @@ void ManageClassViewController::createChatButton() {
     msgBadgeLabel_->layer()->setCornerRadius(9);
     msgBadgeLabel_->setClipsToBounds(true);
     msgBadgeLabel_->setHidden(true);
-    msgButton_->addSubview(msgBadgeLabel_);
-    msgButton_->setClipsToBounds(false);
+    // The badge stands out of the button's top right corner; the holder leaves it room inside
+    // the bar.
+    auto holder = ui::View::create(gfx::Rect{0, 0, 52, 25});
+    holder->addSubview(msgButton_);
+    holder->addSubview(msgBadgeLabel_);
     updateMsgButtonItemWithBadgeValue(msgBadge_);
-    navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(msgButton_));
+    navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(holder));
 }
 
 void ManageClassViewController::viewDidLoad() {
@@ -141,7 +146,12 @@ void ManageClassViewController::getClassList(bool isUpdateClassList) {
 }
 
 void ManageClassViewController::handleRequestCompletion(net::HttpRequest& request) {
-    if (serverCommunicator_->tag() != kTagClassList) return;
+    if (request.tag() == kTagGetStudents) {
+        const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
+        if (reply.isArray()) actionsAfterGetStudentList(reply);
+        return;
+    }
+    if (request.tag() != kTagClassList) return;
     if (reloadViewManager_) reloadViewManager_->hideReloadView();
     const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
     if (!reply.isArray()) return;
@@ -153,11 +163,17 @@ void ManageClassViewController::handleRequestCompletion(net::HttpRequest& reques
     TeacherCourseInfoPersistenceManager::saveClassList(reply);
     if (!classTableView_) return;
     classTableView_->reloadData();
-    selectRow(0);
+    if (isUpdateClassList_) selectRow(0);
 }
 
-void ManageClassViewController::handleRequestFail(net::HttpRequest&) {
-    if (serverCommunicator_->tag() != kTagClassList || !isViewLoaded()) return;
+void ManageClassViewController::handleRequestFail(net::HttpRequest& request) {
+    if (request.tag() == kTagGetStudents) {
+        // The area shows no students; the cached members stay as they were.
+        studentArray_ = base::Value::array();
+        showStudentArea();
+        return;
+    }
+    if (request.tag() != kTagClassList || !isViewLoaded()) return;
     if (!reloadViewManager_) reloadViewManager_ = std::make_shared<ReloadViewManager>();
     std::weak_ptr<ManageClassViewController> weakSelf = sharedAs<ManageClassViewController>();
     const double width = view()->bounds().width() - kClassColumnWidth;
@@ -199,6 +215,24 @@ void ManageClassViewController::selectRow(std::size_t row) {
     if (row >= classArray_.size()) return;
     currentSelectedIndex_ = static_cast<std::int64_t>(row);
     if (classTableView_) classTableView_->reloadData();
+    const ManageClassInfo& info = classArray_[row];
+    studentArray_ = base::Value::array();
+    if (info.isDefaultClass) {
+        // Students in no class and applications come with the applications screen.
+        currentClassId_ = -1;
+        showStudentArea();
+        return;
+    }
+    currentClassId_ = base::Value(info.classId).longLongValue();
+    showStudentArea();
+    initServerCommunicator();
+    serverCommunicator_->setTag(kTagGetStudents);
+    serverCommunicator_->getStudentListByClassId(currentClassId_);
+}
+
+void ManageClassViewController::actionsAfterGetStudentList(const base::Value& members) {
+    TeacherCourseInfoPersistenceManager::saveStudentList_classId(members, currentClassId_);
+    studentArray_ = members;
     showStudentArea();
 }
 
@@ -207,9 +241,10 @@ void ManageClassViewController::showStudentArea() {
     if (currentSelectedIndex_ < 0 || !isViewLoaded()) return;
     const ManageClassInfo& info = classArray_[static_cast<std::size_t>(currentSelectedIndex_)];
     const gfx::Rect bounds = view()->bounds();
-    studentArea_ = ui::View::create(
-        gfx::Rect{kClassColumnWidth + 1, 0, bounds.width() - kClassColumnWidth - 1, 60});
-    studentArea_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
+    studentArea_ = ui::View::create(gfx::Rect{
+        kClassColumnWidth + 1, 0, bounds.width() - kClassColumnWidth - 1, bounds.height()});
+    studentArea_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                      ui::Autoresizing::FlexibleHeight);
     auto title = ui::Label::create(gfx::Rect{30, 20, studentArea_->bounds().width() - 60, 30});
     title->setFont(gfx::Font::boldSystemFont(20));
     title->setTextColor(gfx::Color(0.2, 0.2, 0.2));
@@ -217,5 +252,30 @@ void ManageClassViewController::showStudentArea() {
                        ? info.className
                        : info.className + "  " + std::to_string(info.studentCount) + "人");
     studentArea_->addSubview(title);
+
+    // One tile per member: the avatar picture over the name, five to a row.
+    constexpr double kTileWidth = 120, kTileHeight = 140, kGap = 14;
+    const gfx::ImagePtr avatar = gfx::Image::imageNamed("default_avatar");
+    std::size_t index = 0;
+    for (const base::Value& member : studentArray_.items()) {
+        const double x = 30 + static_cast<double>(index % 5) * (kTileWidth + kGap);
+        const double y = 70 + static_cast<double>(index / 5) * (kTileHeight + kGap);
+        auto tile = ui::View::create(gfx::Rect{x, y, kTileWidth, kTileHeight});
+        auto picture = ui::ImageView::create(gfx::Rect{20, 8, 80, 80});
+        picture->setImage(avatar);
+        picture->setBackgroundColor(gfx::Color::fromRGB255(190, 200, 212));
+        picture->layer()->setCornerRadius(40);
+        picture->setClipsToBounds(true);
+        tile->addSubview(picture);
+        auto name = ui::Label::create(gfx::Rect{0, 98, kTileWidth, 24});
+        name->setTextAlignment(gfx::TextAlignment::Center);
+        name->setFont(gfx::Font::systemFont(16));
+        name->setTextColor(gfx::Color(0.2, 0.2, 0.2));
+        const std::string realName = member.get("realname").stringValue();
+        name->setText(realName.empty() ? member.get("username").stringValue() : realName);
+        tile->addSubview(name);
+        studentArea_->addSubview(tile);
+        ++index;
+    }
     view()->addSubview(studentArea_);
 }

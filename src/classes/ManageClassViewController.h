@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Value.h"
 #include "src/classes/ManageClassInfo.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 #include "ui/TableView.h"
@@ -33,6 +34,7 @@ class ManageClassViewController : public ui::ViewController,
                                   public ServerCommunicatorDelegate {
   public:
     static constexpr std::int64_t kTagClassList = 0;
+    static constexpr std::int64_t kTagGetStudents = 4;
     static constexpr double kClassColumnWidth = 300;
     static constexpr double kClassRowHeight = 166;
 
@@ -54,6 +56,9 @@ class ManageClassViewController : public ui::ViewController,
 
     const std::vector<ManageClassInfo>& classArray() const { return classArray_; }
     std::int64_t currentSelectedIndex() const { return currentSelectedIndex_; }
+    std::int64_t currentClassId() const { return currentClassId_; }
+    // The member records shown in the student area.
+    const base::Value& studentArray() const { return studentArray_; }
     const std::shared_ptr<ui::TableView>& classTableView() const { return classTableView_; }
 
     std::size_t tableView_numberOfRowsInSection(ui::TableView&, std::size_t) override;
@@ -79,9 +84,12 @@ class ManageClassViewController : public ui::ViewController,
     void createChatButton();
     void selectRow(std::size_t row);
     void showStudentArea();
+    void actionsAfterGetStudentList(const base::Value& members);
 
     std::vector<ManageClassInfo> classArray_;
     std::int64_t currentSelectedIndex_ = -1;
+    std::int64_t currentClassId_ = -1;
+    base::Value studentArray_ = base::Value::array();
     bool isUpdateClassList_ = false;
     std::optional<std::string> msgBadge_;
     std::shared_ptr<TeacherServerCommunicator> serverCommunicator_;

@@ -1,8 +1,8 @@
 #include "src/settings/SettingDetailViewController.h"
 
 #include "gfx/Font.h"
-#include "gfx/Layer.h"
 #include "gfx/Image.h"
+#include "gfx/Layer.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/DeviceTools.h"
@@ -39,13 +39,6 @@ const SettingDetailPage kSettingDetailPages[] = {
     {"MsgShowTeachSetting", "页面设置"},     {"MsgShowCommonSetting", "通用设置"},
     {"MsgShowContactUs", "联系我们"},
 };
-
-// Where the logout label starts in its cell: the grouped table's text inset on each device.
-double settingDetailLogoutIndent() {
-    if (DeviceTools::isPad()) return 45;
-    if (DeviceTools::is5p5InchPhone()) return 20;
-    return 15;
-}
 
 }  // namespace
 
@@ -146,9 +139,8 @@ void SettingDetailViewController::setPageTitle(const std::string& title) {
 
 void SettingDetailViewController::makeTable(std::int64_t tableType) {
     tableType_ = tableType;
-    gfx::Rect frame = view()->bounds();
-    if (!DeviceTools::isPad()) frame.size.height -= 64;
-    settingTable_ = ui::TableView::create(frame, ui::TableViewStyle::Grouped);
+    // The view already starts below the navigation bar, so the table fills it on every device.
+    settingTable_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Grouped);
     settingTable_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                        ui::Autoresizing::FlexibleHeight);
     const auto self = sharedAs<SettingDetailViewController>();
@@ -190,16 +182,19 @@ std::shared_ptr<ui::TableViewCell> SettingDetailViewController::accountCell(
         cell->textLabel()->setText("头像");
         cell->setAccessoryType(disclosure);
         const double side = kSettingDetailAvatarSide;
-        // Left of the disclosure arrow, centred in the 88-point row.
-        headImageView_ = ui::ImageView::create(
-            gfx::Rect{tableView.bounds().width() - side - 50, (88 - side) / 2, side, side});
+        // At the right end of the row, left of the disclosure arrow, centred in its 88 points.
+        const double right = cell->contentView()->bounds().width();
+        headImageView_ =
+            ui::ImageView::create(gfx::Rect{right - side - 10, (88 - side) / 2, side, side});
         headImageView_->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin);
         headImageView_->layer()->setCornerRadius(side / 2);
         headImageView_->setClipsToBounds(true);
-        headImageView_->setBackgroundColor(gfx::Color(0.9, 0.9, 0.9));
+        headImageView_->setBackgroundColor(gfx::Color::fromRGB255(190, 200, 212));
+        // The service's default picture when the resources hold one, else the app's own.
         gfx::ImagePtr placeholder;
         if (auto path = PathTools::getUpdatableResourcePathBySubpath("figure/default.png"))
             placeholder = gfx::Image::fromFile(*path);
+        if (!placeholder) placeholder = gfx::Image::imageNamed("default_avatar");
         headImageView_->setImage(placeholder);
         if (auto url = CommonInfoPersistenceManager::getFigureUrl(); url && !url->empty()) {
             UIImageView_WebCache::setImageWithURL_placeholderImage(
@@ -234,11 +229,8 @@ std::shared_ptr<ui::TableViewCell> SettingDetailViewController::accountCell(
         }
         return cell;
     }
-    cell->textLabel()->setText("");
-    auto label = ui::Label::create(gfx::Rect{settingDetailLogoutIndent(), 0, 200, 44});
-    label->setFont(gfx::Font::systemFont(18));
-    label->setText("退出登录");
-    cell->contentView()->addSubview(label);
+    cell->textLabel()->setFont(gfx::Font::systemFont(18));
+    cell->textLabel()->setText("退出登录");
     return cell;
 }
 

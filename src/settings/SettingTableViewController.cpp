@@ -91,6 +91,10 @@ std::shared_ptr<ui::TableViewCell> SettingTableViewController::tableView_cellFor
     if (!entry) return cell;
     cell->textLabel()->setFont(gfx::Font::systemFont(cellFontSize()));
     cell->textLabel()->setText(entry->text);
+    // A phone pushes the page; a tablet shows it beside the menu.
+    cell->setAccessoryType(DeviceTools::isPad()
+                               ? ui::TableViewCellAccessoryType::None
+                               : ui::TableViewCellAccessoryType::DisclosureIndicator);
     // A picture missing from the bundle leaves the row without one.
     gfx::ImagePtr icon = gfx::Image::imageNamed(entry->icon);
     cell->imageView()->setImage(icon ? PLEUICreator::getScaledImage_scale(icon, 0.5) : nullptr);

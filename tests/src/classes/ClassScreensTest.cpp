@@ -12,6 +12,7 @@
 #include "src/classes/ClassAdministrationViewController.h"
 #include "src/classes/ManageClassViewController.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "testing/ListDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/NavigationController.h"
@@ -48,6 +49,7 @@ class ClassScreensTest : public nettest::NetUIWorld {
     }
 
     ui::testing::UIDriver driver_;
+    ui::testing::ListDriver lists_;
 };
 
 TEST_F(ClassScreensTest, TabletColumnShowsTheClassesThenNewApplicationsThenTheAddRow) {
@@ -68,6 +70,15 @@ TEST_F(ClassScreensTest, TabletColumnShowsTheClassesThenNewApplicationsThenTheAd
     // The cache holds the service's records, without the default entry.
     EXPECT_EQ(TeacherCourseInfoPersistenceManager::getCachedClassList().count(), 2u);
 
+    // The first class is chosen, and its members fill the area beside the column.
+    ASSERT_TRUE(runUntil([&] { return screen->studentArray().count() == 2; }));
+    driver_.runFor(0.5);
+    EXPECT_EQ(screen->currentClassId(), 301);
+    EXPECT_TRUE(driver_.hasText("王小明"));
+    EXPECT_TRUE(driver_.hasText("李丽"));
+    EXPECT_FALSE(driver_.hasText("张涛"));
+    EXPECT_EQ(TeacherCourseInfoPersistenceManager::getCachedStudentListByClassId(301).count(), 2u);
+
     screen->updateMsgButtonItemWithBadgeValue(std::string("3"));
     driver_.runFor(0.2);
     EXPECT_TRUE(driver_.hasText("3"));
@@ -75,14 +86,28 @@ TEST_F(ClassScreensTest, TabletColumnShowsTheClassesThenNewApplicationsThenTheAd
     screen->updateMsgButtonItemWithBadgeValue(std::nullopt);
     EXPECT_EQ(screen->msgButtonBadgeValue(), std::nullopt);
     EXPECT_FALSE(driver_.hasText("3"));
+
+    // Another card shows its own members; "新申请" sends nothing and shows none.
+    ASSERT_TRUE(lists_.tapRow(*screen->classTableView(), ui::IndexPath{0, 1}));
+    ASSERT_TRUE(runUntil([&] { return driver_.hasText("张涛"); }));
+    EXPECT_FALSE(driver_.hasText("王小明"));
+    const std::size_t before = server_.requests().size();
+    ASSERT_TRUE(lists_.tapRow(*screen->classTableView(), ui::IndexPath{0, 2}));
+    driver_.runFor(1);
+    EXPECT_EQ(screen->currentClassId(), -1);
+    EXPECT_EQ(server_.requests().size(), before);
+    EXPECT_FALSE(driver_.hasText("张涛"));
 }
 
 TEST_F(ClassScreensTest, MakingTheScreenFillsTheCacheBeforeItIsShown) {
     auto screen = ManageClassViewController::create();
     ASSERT_TRUE(runUntil(
         [&] { return TeacherCourseInfoPersistenceManager::getCachedClassList().count() == 2; }));
+    driver_.runFor(1);
     EXPECT_FALSE(screen->isViewLoaded());
     EXPECT_EQ(classListRequests(), 1u);
+    // Nothing is shown, so no member list is asked for.
+    EXPECT_EQ(server_.requests().size(), 1u);
 }
 
 TEST_F(ClassScreensTest, FailedLoadLeavesTheAddRowAndAReloadViewThatLoadsAgain) {

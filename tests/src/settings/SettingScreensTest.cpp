@@ -71,13 +71,6 @@ class SettingScreensTest : public nettest::NetUIWorld {
         driver_.runFor(1);
         return tapped;
     }
-    // The logout row draws its own label, so it is tapped by its place: the last section.
-    bool tapLogoutRow(const SettingDetailViewController& detail) {
-        const bool tapped = lists_.tapRow(*detail.settingTable(), ui::IndexPath{2, 0});
-        driver_.runFor(1);
-        return tapped;
-    }
-
     ui::testing::UIDriver driver_;
     ui::testing::ListDriver lists_;
     ui::testing::AlertDriver alerts_;
@@ -131,7 +124,7 @@ TEST_F(SettingScreensTest, LogoutPostsOnlyAfterConfirmation) {
     ASSERT_NE(detail, nullptr);
     PLEDataCollectorGlobal::sharedInstance().setLogoutType("");
 
-    ASSERT_TRUE(tapLogoutRow(*detail));
+    ASSERT_TRUE(tapDetailRow(*detail, "退出登录"));
     ASSERT_TRUE(alerts_.waitForAlert());
     ASSERT_EQ(alerts_.frontAlert()->message, "你确认要退出登录吗？");
     ASSERT_TRUE(alerts_.pressButton("取消"));
@@ -139,7 +132,7 @@ TEST_F(SettingScreensTest, LogoutPostsOnlyAfterConfirmation) {
     EXPECT_EQ(logouts_, 0);
     EXPECT_EQ(PLEDataCollectorGlobal::sharedInstance().logoutType(), "");
 
-    ASSERT_TRUE(tapLogoutRow(*detail));
+    ASSERT_TRUE(tapDetailRow(*detail, "退出登录"));
     ASSERT_TRUE(alerts_.waitForAlert());
     ASSERT_TRUE(alerts_.pressButton("确定"));
     driver_.runFor(0.5);
