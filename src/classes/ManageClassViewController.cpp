@@ -18,8 +18,6 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/TabBar.h"
-#include "ui/TabBarController.h"
 
 namespace {
 
@@ -98,11 +96,6 @@ void ManageClassViewController::viewDidLoad() {
 
     currentSelectedIndex_ = -1;
     getClassList(true);
-}
-
-void ManageClassViewController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
-    if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(false);
 }
 
 ui::InterfaceOrientationMask ManageClassViewController::supportedInterfaceOrientations() const {

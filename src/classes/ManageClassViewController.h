@@ -44,7 +44,6 @@ class ManageClassViewController : public ui::ViewController,
     ~ManageClassViewController() override;
     std::string className() const override { return "ManageClassViewController"; }
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
 
     // nullopt removes the badge.

@@ -1,13 +1,19 @@
 #include "src/settings/SettingDetailViewController.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
+#include "src/Common/AutoRemoveMessageView.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
+#include "src/Common/ProgressWrapper.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/Common/UIAlertView_Blocks.h"
 #include "src/Common/UIImageView_WebCache.h"
@@ -16,6 +22,8 @@
 #include "src/account/UserAvatarManager.h"
 #include "src/chat/PushManager.h"
 #include "src/settings/SettingTableViewController.h"
+#include "src/storage/TeacherStorageWrapper.h"
+#include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Application.h"
 #include "ui/ImageView.h"
@@ -151,11 +159,14 @@ void SettingDetailViewController::makeTable(std::int64_t tableType) {
 }
 
 std::size_t SettingDetailViewController::numberOfSectionsInTableView(ui::TableView&) {
-    return tableType_ == kMyAccount ? 3 : 0;
+    if (tableType_ == kMyAccount) return 3;
+    if (tableType_ == kCommonSetting) return 2;
+    return 0;
 }
 
 std::size_t SettingDetailViewController::tableView_numberOfRowsInSection(ui::TableView&,
                                                                          std::size_t section) {
+    if (tableType_ == kCommonSetting) return section == 0 ? 1 : 2;
     if (tableType_ != kMyAccount) return 0;
     return section == 1 ? 4 : 1;
 }
@@ -168,7 +179,15 @@ std::optional<double> SettingDetailViewController::tableView_heightForRowAtIndex
 std::shared_ptr<ui::TableViewCell> SettingDetailViewController::tableView_cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     if (tableType_ == kMyAccount) return accountCell(tableView, indexPath);
-    return ui::TableViewCell::create(ui::TableViewCellStyle::Default, "SettingDetailCell");
+    auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "SettingDetailCell");
+    cell->textLabel()->setFont(gfx::Font::systemFont(SettingTableViewController::cellFontSize()));
+    if (tableType_ == kCommonSetting) {
+        const char* text = indexPath.section == 0 ? "清除缓存"
+                           : indexPath.row == 0   ? "意见反馈"
+                                                  : "给我们打分";
+        cell->textLabel()->setText(text);
+    }
+    return cell;
 }
 
 std::shared_ptr<ui::TableViewCell> SettingDetailViewController::accountCell(
@@ -237,6 +256,16 @@ std::shared_ptr<ui::TableViewCell> SettingDetailViewController::accountCell(
 void SettingDetailViewController::tableView_didSelectRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath_animated(indexPath, true);
+    if (tableType_ == kCommonSetting) {
+        if (indexPath.section == 0) {
+            confirmClearCache();
+        } else if (indexPath.row == 1) {
+            PLECommonTools::gotoRate();
+            PLEDataCollector::sharedInstance()->recordUserReatUsEventWithRateType("settings");
+        }
+        // The feedback kit has no counterpart on this system: its row opens nothing.
+        return;
+    }
     if (tableType_ != kMyAccount) return;
     if (indexPath.section == 0) {
         auto presenter = TeacherGlobal::sharedInstance().mainViewController();
@@ -293,4 +322,43 @@ void SettingDetailViewController::confirmLogout() {
                 base::NotificationCenter::defaultCenter().post("MsgLogout");
             },
             [] {});
+}
+
+void SettingDetailViewController::confirmClearCache() {
+    std::weak_ptr<SettingDetailViewController> weakSelf = sharedAs<SettingDetailViewController>();
+    UIAlertView_Blocks::
+        showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
+            "提示", "此操作只删除缓存的音视频及图片资源。确定删除吗？", std::string("取消"),
+            {"确定"},
+            [weakSelf](long) {
+                auto self = weakSelf.lock();
+                if (!self) return;
+                ProgressWrapper::sharedProgressWrapper()->addloadingAnimation(self->view());
+                // A moment for the indicator to show before the folder goes.
+                base::RunLoop::main().postDelayed(0.1, [weakSelf] {
+                    if (auto self = weakSelf.lock()) self->clearCache();
+                });
+            },
+            [] {});
+}
+
+void SettingDetailViewController::clearCache() {
+    ProgressWrapper::sharedProgressWrapper()->hide();
+    std::error_code error;
+    const std::string folder = PathTools::getCachedResourceFolderPath();
+    if (std::filesystem::exists(folder, error)) std::filesystem::remove_all(folder, error);
+    // Catalogs and course data are fetched anew even when the removal failed: the files that
+    // are left are checked against their content before use.
+    if (auto store = TeacherStorageWrapper::sharedInstance()) store->resetLastModified();
+    if (error) {
+        UIAlertView_Blocks::
+            showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
+                "提示", "清除失败", std::string("确定"), {}, [](long) {}, [] {});
+        return;
+    }
+    std::weak_ptr<SettingDetailViewController> weakSelf = sharedAs<SettingDetailViewController>();
+    AutoRemoveMessageView::show_withContainerView_completion("删除成功", view(), [weakSelf] {
+        auto self = weakSelf.lock();
+        if (self && self->presentedViewController()) self->dismissViewControllerAnimated(true);
+    });
 }

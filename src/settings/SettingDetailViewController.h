@@ -3,6 +3,8 @@
 // lives beside the menu and switches pages when the menu posts a page name; on phones each menu
 // choice pushes a new one made for its page.
 //
+// The general page clears the downloaded resources and opens the rating page.
+//
 // The account page lists the avatar, the two profile editors (password, nickname), the teacher
 // certification, the current login name and the logout row. Logging out asks first; on "确定" the
 // device is unbound from the user, the logout type becomes "logout" and "MsgLogout" is posted,
@@ -65,6 +67,9 @@ class SettingDetailViewController : public ui::ViewController,
 
     // Asks "你确认要退出登录吗？"; "确定" logs out.
     void confirmLogout();
+    // Asks first; "确定" removes the downloaded resources and makes the catalogs and course data
+    // be fetched anew ("删除成功", or "清除失败" when the folder could not be removed).
+    void confirmClearCache();
 
   protected:
     void setUp() override;
@@ -72,6 +77,7 @@ class SettingDetailViewController : public ui::ViewController,
   private:
     void showPage(const std::string& page);
     void clearPage();
+    void clearCache();
     void setPageTitle(const std::string& title);
     void makeTable(std::int64_t tableType);
     void pushEditor(const std::shared_ptr<ui::ViewController>& editor);

@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "../net/NetTestWorld.h"
+#include "src/Common/PathTools.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
 #include "src/settings/SettingDetailViewController.h"
@@ -173,6 +175,35 @@ TEST_F(SettingScreensTest, TabletSplitShowsTheAccountPageAndFollowsTheMenu) {
     EXPECT_EQ(detail->tableType(), SettingDetailViewController::kCommonSetting);
     EXPECT_EQ(menu->selectedRow(), 3);
     EXPECT_FALSE(driver_.hasText("退出登录"));
+}
+
+TEST_F(SettingScreensTest, GeneralPageClearsTheDownloadedResourcesAfterConfirmation) {
+    const std::string folder = PathTools::getCachedResourceFolderPath();
+    std::filesystem::create_directories(folder);
+    { std::ofstream(folder + "/0123456789abcdef0123456789abcdef") << "sound"; }
+    usePhone();
+    auto nav = showPhoneMenu();
+    auto menu = std::dynamic_pointer_cast<SettingTableViewController>(nav->viewControllers()[0]);
+    ASSERT_TRUE(lists_.tapRowWithText(*menu->tableView(), "通用设置"));
+    driver_.runFor(1);
+    auto detail = std::dynamic_pointer_cast<SettingDetailViewController>(nav->topViewController());
+    ASSERT_NE(detail, nullptr);
+    for (const char* text : {"清除缓存", "意见反馈", "给我们打分"})
+        EXPECT_TRUE(driver_.hasText(text)) << text;
+
+    ASSERT_TRUE(tapDetailRow(*detail, "清除缓存"));
+    ASSERT_TRUE(alerts_.waitForAlert());
+    EXPECT_EQ(alerts_.frontAlert()->message, "此操作只删除缓存的音视频及图片资源。确定删除吗？");
+    ASSERT_TRUE(alerts_.pressButton("取消"));
+    driver_.runFor(0.5);
+    EXPECT_TRUE(std::filesystem::exists(folder));
+
+    ASSERT_TRUE(tapDetailRow(*detail, "清除缓存"));
+    ASSERT_TRUE(alerts_.waitForAlert());
+    ASSERT_TRUE(alerts_.pressButton("确定"));
+    driver_.runFor(0.5);
+    EXPECT_TRUE(driver_.hasText("删除成功"));
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 }  // namespace
