@@ -40,6 +40,7 @@ std::shared_ptr<ui::Button> catalogBarButton(const std::string& title, double wi
 TeacherCatalogViewController::~TeacherCatalogViewController() {
     if (serverCommunicatorForCatalogInfo_) serverCommunicatorForCatalogInfo_->clearEnvironment();
     if (catalogCountServerCommunicator_) catalogCountServerCommunicator_->clearEnvironment();
+    if (serverCommunicator_) serverCommunicator_->clearEnvironment();
 }
 
 void TeacherCatalogViewController::viewDidLoad() {
@@ -58,7 +59,7 @@ void TeacherCatalogViewController::viewDidLoad() {
     setTitle("课程");
     PLECommonTools::addWhiteTitle_inViewController("课程", sharedAs<ui::ViewController>());
     TeacherCourseInfoCacheManager::sharedInstance()->createRootCacheFolder();
-    loadCatalogData();
+    getCatalogInfo();
     getCatalogCourseCount();
     createCatalogTiles();
     createNavigationItems();
@@ -78,6 +79,43 @@ void TeacherCatalogViewController::createNavigationItems() {
     navigationItem()->setRightBarButtonItem(
         ui::BarButtonItem::createWithCustomView(catalogBarButton("历史", 40)));
     ui::Application::sharedApplication().setStatusBarStyle(ui::StatusBarStyle::LightContent);
+}
+
+bool TeacherCatalogViewController::checkPreferenceFileExist() const {
+    return !TeacherCourseInfoCacheManager::sharedInstance()->getPreferenceInfo().isNil();
+}
+
+void TeacherCatalogViewController::getCatalogInfo() {
+    if (checkPreferenceFileExist()) {
+        loadCatalogData();
+    } else {
+        getPreferenceFromeServer();
+    }
+}
+
+void TeacherCatalogViewController::getPreferenceFromeServer() {
+    if (serverCommunicator_) serverCommunicator_->clearEnvironment();
+    serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
+    serverCommunicator_->setTag(kTagPreference);
+    serverCommunicator_->prepare_loadingInView(std::static_pointer_cast<ServerCommunicatorDelegate>(
+                                                   sharedAs<TeacherCatalogViewController>()),
+                                               view());
+    serverCommunicator_->getPreferenceData();
+}
+
+void TeacherCatalogViewController::handlePreferenceAnswer(const base::Value& answer) {
+    const bool grade = answer.has("fit_grade");
+    const bool material = answer.has("relation_material");
+    const bool levels = answer.has("difficulties");
+    if (grade && material && levels) {
+        TeacherCourseInfoCacheManager::sharedInstance()->cachedPreferenceInfo(
+            base::Value::dictionary({{"selectedGradeStr", answer.get("fit_grade")},
+                                     {"selectedMaterialStr", answer.get("relation_material")},
+                                     {"selectedLevels", answer.get("difficulties")}}));
+    }
+    // A teacher with no preference at all is asked for one by the preference wizard, which is
+    // not built yet: the catalog loads all the same, and the check runs again at the next start.
+    loadCatalogData();
 }
 
 void TeacherCatalogViewController::loadCatalogData() {
@@ -118,7 +156,9 @@ void TeacherCatalogViewController::getCatalogCourseCount() {
 
 void TeacherCatalogViewController::handleRequestCompletion(net::HttpRequest& request) {
     const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
-    if (request.tag() == kTagCatalog) {
+    if (request.tag() == kTagPreference) {
+        handlePreferenceAnswer(reply.isDictionary() ? reply : base::Value::dictionary());
+    } else if (request.tag() == kTagCatalog) {
         if (reply.isArray() && !reply.empty()) didGetAllCatalogs(reply);
     } else if (request.tag() == kTagLearnedCount) {
         if (reply.isArray()) actionsAfterGetLearnedCount(reply);
@@ -127,6 +167,11 @@ void TeacherCatalogViewController::handleRequestCompletion(net::HttpRequest& req
 
 void TeacherCatalogViewController::handleRequestFail(net::HttpRequest& request) {
     if (request.tag() == kTagLearnedCount) return;
+    if (request.tag() == kTagPreference) {
+        // Without an answer the catalog still loads; the preference is asked for next time.
+        loadCatalogData();
+        return;
+    }
     auto cache = TeacherCourseInfoCacheManager::sharedInstance();
     if (request.responseStatus() == 304) {
         cache->createCatalogCacheFolders();
@@ -194,12 +239,11 @@ void TeacherCatalogViewController::createCatalogTiles() {
 
     const base::Value counts =
         TeacherCourseInfoCacheManager::sharedInstance()->getCachedCatalogInfoLearnedCount();
-    std::weak_ptr<TeacherCatalogViewController> weakSelf = sharedAs<TeacherCatalogViewController>();
     for (const auto& model : courseModelsArray_) {
         getLearnedCountTileModel_countInfo(*model, counts);
         auto tile = CatalogTileView::initWithModel(model);
-        // Opening the course choice of a catalog comes with the course-choice screen.
-        tile->setDidSelectTheCatalog([weakSelf](const std::shared_ptr<CatalogChooseModel>&) {});
+        // Opening the course choice of a catalog comes with the course-choice screen; until
+        // then a tap on a tile opens nothing.
         tile->createTileOnContainer(tileContainer_);
         const double bottom = tile->frame().maxY();
         if (bottom > tileContainer_->contentSize().height)

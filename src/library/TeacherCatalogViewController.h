@@ -4,7 +4,8 @@
 // number of courses the teacher has finished in it. Choosing the tab asks it to refresh those
 // counts (getCatalogCourseCount).
 //
-// The archived catalog list is on screen at once; a quiet refresh replaces it when the service
+// A teacher without an archived course preference has it fetched first. The archived catalog
+// list is on screen at once; a quiet refresh replaces it when the service
 // answers. Without an archive the list is fetched under the progress overlay, and a failure of
 // that fetch says "未能连接到服务器". A failed count request changes nothing.
 
@@ -29,6 +30,7 @@ class TeacherCatalogViewController : public ui::ViewController, public ServerCom
   public:
     static constexpr std::int64_t kTagCatalog = 0;
     static constexpr std::int64_t kTagLearnedCount = 1;
+    static constexpr std::int64_t kTagPreference = 2;
 
     static std::shared_ptr<TeacherCatalogViewController> create() {
         return ui::ViewController::make<TeacherCatalogViewController>();
@@ -45,6 +47,10 @@ class TeacherCatalogViewController : public ui::ViewController, public ServerCom
     // progress overlay.
     void loadCatalogData();
     void updateCourseDataWithHUD(bool withHUD);
+    // Before the first catalog request of a teacher without an archived course preference, the
+    // preference is fetched (and archived when complete); the catalog follows either way.
+    void getCatalogInfo();
+    bool checkPreferenceFileExist() const;
     void createCatalogTiles();
 
     const std::vector<std::shared_ptr<CatalogChooseModel>>& courseModelsArray() const {
@@ -64,9 +70,12 @@ class TeacherCatalogViewController : public ui::ViewController, public ServerCom
     static void getLearnedCountTileModel_countInfo(CatalogChooseModel& model,
                                                    const base::Value& counts);
     void createNavigationItems();
+    void getPreferenceFromeServer();
+    void handlePreferenceAnswer(const base::Value& answer);
 
     std::shared_ptr<TeacherServerCommunicator> serverCommunicatorForCatalogInfo_;
     std::shared_ptr<ServerCommunicator> catalogCountServerCommunicator_;
+    std::shared_ptr<TeacherServerCommunicator> serverCommunicator_;
     std::shared_ptr<ui::ScrollView> tileContainer_;
     std::vector<std::shared_ptr<CatalogChooseModel>> courseModelsArray_;
     std::vector<std::shared_ptr<CatalogTileView>> catalogTileViewArray_;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "../net/NetTestWorld.h"
 #include "src/library/CatalogChooseModel.h"
@@ -124,6 +125,46 @@ TEST_F(TeacherCatalogTest, FailedCatalogRequestSpeaksOnlyWhenTheUserWaitedForIt)
         if (c.archived) EXPECT_TRUE(driver_.hasText("高中英语"));
         server_.resetOverrides();
         driver_.runFor(3);
+    }
+}
+
+TEST_F(TeacherCatalogTest, PreferenceIsFetchedBeforeTheFirstCatalogRequestAndNeverBlocksIt) {
+    struct Case {
+        const char* name;
+        std::optional<RouteOverride> answer;  // none: the service's sample preference
+        bool archivedBefore;
+        bool asked;
+        bool archivedAfter;
+    };
+    const Case cases[] = {
+        {"complete answer", std::nullopt, false, true, true},
+        {"partial answer", RouteOverride::answeringJson(R"({"fit_grade": "3"})"), false, true,
+         false},
+        // The catalog must not wait for a preference that cannot be had.
+        {"failed request", RouteOverride::answering(500), false, true, false},
+        {"already archived", std::nullopt, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cache = TeacherCourseInfoCacheManager::sharedInstance();
+        cache->clearCachedPreferenceInfo();
+        if (c.archivedBefore)
+            cache->cachedPreferenceInfo(base::Value::dictionary({{"selectedGradeStr", "4"}}));
+        server_.resetOverrides();
+        if (c.answer) server_.setOverride("/teacher/preference", *c.answer);
+        server_.clearRequests();
+        auto catalog = show();
+        ASSERT_TRUE(loaded(*catalog));
+        bool asked = false;
+        for (const auto& r : server_.requests()) asked = asked || r.path == "/teacher/preference";
+        EXPECT_EQ(asked, c.asked);
+        const base::Value archived = cache->getPreferenceInfo();
+        EXPECT_EQ(!archived.isNil(), c.archivedAfter);
+        if (c.asked && c.archivedAfter) {
+            EXPECT_EQ(archived.get("selectedGradeStr").stringValue(), "3");
+            EXPECT_EQ(archived.get("selectedMaterialStr").stringValue(), "pep");
+            EXPECT_EQ(archived.get("selectedLevels").count(), 2u);
+        }
     }
 }
 
