@@ -190,6 +190,7 @@ TEST_F(SettingScreensTest, GeneralPageClearsTheDownloadedResourcesAfterConfirmat
     ASSERT_NE(detail, nullptr);
     for (const char* text : {"清除缓存", "意见反馈", "给我们打分"})
         EXPECT_TRUE(driver_.hasText(text)) << text;
+    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_general_phone.png")));
 
     ASSERT_TRUE(tapDetailRow(*detail, "清除缓存"));
     ASSERT_TRUE(alerts_.waitForAlert());
