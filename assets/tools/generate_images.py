@@ -555,7 +555,90 @@ def look_speech_bubble(w, h, look):
     return shade
 
 
+def look_tab_icon(w, h, look):
+    """A line icon for the tab bar and the settings menu, drawn in one colour with round ends:
+    book (courses), people (classes), bubble (messages), person (me), gear, page, funnel,
+    phone and contacts (a card with a person)."""
+    color = rgba(look["color"])
+    symbol = look["symbol"]
+    s = min(w, h)
+    line = s * 0.07
+    cx, cy = w / 2.0, h / 2.0
+
+    def ring(x, y, ox, oy, r):
+        return abs(math.hypot(x - ox, y - oy) - r) <= line / 2
+
+    def seg(x, y, a, b):
+        return seg_dist(x, y, a[0], a[1], b[0], b[1]) <= line / 2
+
+    def poly(x, y, pts):
+        return any(seg(x, y, pts[i], pts[(i + 1) % len(pts)]) for i in range(len(pts)))
+
+    def arc_top(x, y, ox, oy, r):
+        # The upper half of a ring: shoulders of a person.
+        return y <= oy and ring(x, y, ox, oy, r)
+
+    def shade(x, y):
+        u, v = (x - cx) / s, (y - cy) / s  # -0.5 .. 0.5
+        hit = False
+        if symbol == "book":
+            left = [(cx, cy - 0.26 * s), (cx - 0.36 * s, cy - 0.32 * s), (cx - 0.36 * s, cy + 0.26 * s), (cx, cy + 0.32 * s)]
+            right = [(cx, cy - 0.26 * s), (cx + 0.36 * s, cy - 0.32 * s), (cx + 0.36 * s, cy + 0.26 * s), (cx, cy + 0.32 * s)]
+            hit = poly(x, y, left) or poly(x, y, right)
+        elif symbol == "people":
+            hit = ring(x, y, cx - 0.12 * s, cy - 0.14 * s, 0.11 * s) or arc_top(x, y, cx - 0.12 * s, cy + 0.3 * s, 0.22 * s)
+            hit = hit or ring(x, y, cx + 0.2 * s, cy - 0.1 * s, 0.08 * s) or (x > cx + 0.06 * s and arc_top(x, y, cx + 0.2 * s, cy + 0.3 * s, 0.16 * s))
+        elif symbol == "bubble":
+            body = abs(math.hypot(u / 0.38, (v + 0.05) / 0.28) - 1.0) * min(0.38, 0.28) * s <= line / 2
+            tail = seg(x, y, (cx - 0.16 * s, cy + 0.2 * s), (cx - 0.26 * s, cy + 0.36 * s)) or seg(x, y, (cx - 0.26 * s, cy + 0.36 * s), (cx - 0.02 * s, cy + 0.22 * s))
+            dots = any(math.hypot(x - (cx + k * 0.14 * s), y - (cy - 0.05 * s)) <= line * 0.7 for k in (-1, 0, 1))
+            hit = body or tail or dots
+        elif symbol == "person":
+            hit = ring(x, y, cx, cy - 0.14 * s, 0.15 * s) or arc_top(x, y, cx, cy + 0.36 * s, 0.3 * s)
+        elif symbol == "gear":
+            r = math.hypot(u, v)
+            a = math.atan2(v, u)
+            tooth = 0.36 if math.cos(8 * a) > 0.2 else 0.28
+            hit = abs(r - tooth) * s <= line / 2 or (0.28 <= r <= tooth and abs(math.cos(8 * a) - 0.2) < 0.25) or ring(x, y, cx, cy, 0.1 * s)
+        elif symbol == "page":
+            pts = [(cx - 0.26 * s, cy - 0.36 * s), (cx + 0.12 * s, cy - 0.36 * s), (cx + 0.26 * s, cy - 0.22 * s), (cx + 0.26 * s, cy + 0.36 * s), (cx - 0.26 * s, cy + 0.36 * s)]
+            hit = poly(x, y, pts) or any(seg(x, y, (cx - 0.14 * s, cy + k * s), (cx + 0.14 * s, cy + k * s)) for k in (-0.06, 0.06, 0.18))
+        elif symbol == "funnel":
+            hit = poly(x, y, [(cx - 0.36 * s, cy - 0.3 * s), (cx + 0.36 * s, cy - 0.3 * s), (cx + 0.08 * s, cy + 0.02 * s), (cx + 0.08 * s, cy + 0.34 * s), (cx - 0.08 * s, cy + 0.24 * s), (cx - 0.08 * s, cy + 0.02 * s)])
+        elif symbol == "phone":
+            hit = poly(x, y, [(cx - 0.2 * s, cy - 0.38 * s), (cx + 0.2 * s, cy - 0.38 * s), (cx + 0.2 * s, cy + 0.38 * s), (cx - 0.2 * s, cy + 0.38 * s)])
+            hit = hit or math.hypot(x - cx, y - (cy + 0.27 * s)) <= line * 0.8
+        elif symbol == "contacts":
+            hit = poly(x, y, [(cx - 0.3 * s, cy - 0.38 * s), (cx + 0.3 * s, cy - 0.38 * s), (cx + 0.3 * s, cy + 0.38 * s), (cx - 0.3 * s, cy + 0.38 * s)])
+            hit = hit or ring(x, y, cx, cy - 0.08 * s, 0.1 * s) or (y <= cy + 0.28 * s and arc_top(x, y, cx, cy + 0.28 * s, 0.18 * s))
+        return color if hit else None
+
+    return shade
+
+
 LOOKS.update({"speech_bubble": look_speech_bubble})
+
+
+def look_backdrop(w, h, look):
+    """A calm backdrop: a vertical gradient from `top` to `bottom` with a few soft round glows."""
+    top, bottom = rgba(look["top"]), rgba(look["bottom"])
+    glow = rgba(look["glow"])
+    spots = [(0.18, 0.25, 0.22), (0.8, 0.2, 0.16), (0.65, 0.78, 0.26), (0.25, 0.85, 0.12)]
+
+    def shade(x, y):
+        t = y / h
+        c = [top[i] + (bottom[i] - top[i]) * t for i in range(3)]
+        for sx, sy, r in spots:
+            d = math.hypot(x / w - sx, (y / h - sy) * h / w) / r
+            if d < 1:
+                k = (1 - d) ** 2 * glow[3] / 255.0
+                c = [c[i] + (glow[i] - c[i]) * k for i in range(3)]
+        return (int(c[0]), int(c[1]), int(c[2]), 255)
+
+    return shade
+
+
+LOOKS.update({"tab_icon": look_tab_icon, "backdrop": look_backdrop})
 
 
 def main():

@@ -1,9 +1,98 @@
 #include "src/classes/ClassAdministrationViewController.h"
 
-#include "ui/View.h"
+#include "gfx/Font.h"
+#include "net/HttpRequest.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/ReloadViewManager.h"
+#include "src/net/ServerCommunicator.h"
+#include "src/net/TeacherServerCommunicator.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/TableViewCell.h"
 
-void ClassAdministrationViewController::viewDidLoad() {
-    view()->setBackgroundColor(gfx::Color::white());
+namespace {
+constexpr gfx::Color kClassAdministrationGrey(50 / 255.0, 50 / 255.0, 50 / 255.0);
 }
 
-void ClassAdministrationViewController::refresh() {}
+ClassAdministrationViewController::~ClassAdministrationViewController() {
+    if (serverCommunicator_) serverCommunicator_->clearEnvironment();
+}
+
+void ClassAdministrationViewController::viewDidLoad() {
+    const auto self = sharedAs<ClassAdministrationViewController>();
+    view()->setBackgroundColor(gfx::Color::white());
+    setEdgesForExtendedLayout(ui::RectEdges::None);
+    setTitle("班级管理");
+    PLECommonTools::addWhiteTitle_inViewController("班级管理", self);
+    if (auto nav = navigationController()) {
+        nav->navigationBar()->setBarTintColor(kClassAdministrationGrey);
+        nav->navigationBar()->setTranslucent(false);
+    }
+    tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
+    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                    ui::Autoresizing::FlexibleHeight);
+    tableView_->setRowHeight(60);
+    PLECommonTools::setExtraCellLineHidden(tableView_);
+    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    view()->addSubview(tableView_);
+    refresh();
+}
+
+void ClassAdministrationViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    // The first appearance follows the load of viewDidLoad; every later one brings fresh data.
+    if (pageVisitedCount_ >= 1) refresh();
+    ++pageVisitedCount_;
+    PLECommonTools::showStatusBar();
+}
+
+void ClassAdministrationViewController::refresh() {
+    if (!isViewLoaded()) return;
+    if (serverCommunicator_) serverCommunicator_->clearEnvironment();
+    serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
+    serverCommunicator_->setDelegate(std::static_pointer_cast<ServerCommunicatorDelegate>(
+        sharedAs<ClassAdministrationViewController>()));
+    serverCommunicator_->getClassList();
+}
+
+std::shared_ptr<ui::TableViewCell>
+ClassAdministrationViewController::tableView_cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                   const ui::IndexPath& indexPath) {
+    auto cell = tableView.dequeueReusableCellWithIdentifier("ClassAdministrationCell");
+    if (!cell)
+        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Value1, "ClassAdministrationCell");
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    if (indexPath.row >= classArray_.size()) return cell;
+    const ManageClassInfo& info = classArray_[indexPath.row];
+    cell->textLabel()->setFont(gfx::Font::systemFont(17));
+    cell->textLabel()->setText(info.className);
+    if (auto detail = cell->detailTextLabel()) {
+        detail->setFont(gfx::Font::systemFont(15));
+        detail->setText(std::to_string(info.studentCount) + "人");
+    }
+    return cell;
+}
+
+void ClassAdministrationViewController::handleRequestCompletion(net::HttpRequest& request) {
+    if (reloadViewManager_) reloadViewManager_->hideReloadView();
+    const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
+    if (!reply.isArray()) return;
+    classArray_.clear();
+    for (const base::Value& record : reply.items()) {
+        if (record.isDictionary()) classArray_.push_back(ManageClassInfo::fromRecord(record));
+    }
+    TeacherCourseInfoPersistenceManager::saveClassList(reply);
+    tableView_->reloadData();
+}
+
+void ClassAdministrationViewController::handleRequestFail(net::HttpRequest&) {
+    // The list keeps what it showed; the reload view over it loads again when tapped.
+    if (!reloadViewManager_) reloadViewManager_ = std::make_shared<ReloadViewManager>();
+    std::weak_ptr<ClassAdministrationViewController> weakSelf =
+        sharedAs<ClassAdministrationViewController>();
+    reloadViewManager_->createReloadViewWithContainer_tapped(view(), [weakSelf] {
+        if (auto self = weakSelf.lock()) self->refresh();
+    });
+}

@@ -5,6 +5,7 @@
 // data, preferences, recommendations, teaching guides, certification and course tags, and the
 // record uploads of the upload queue.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ class TeacherServerCommunicator : public ServerCommunicator {
                                                          const std::optional<std::string>& groupId,
                                                          const std::optional<std::string>& etag);
     void getAllTeacherGuideInfo();
+    // The teacher's classes: a JSON list of class records ("id", "name", "count", "background",
+    // "createAt", "updateAt").
+    void getClassList();
+    // The members of one class: a JSON list of member records ("id", "username", "nickname",
+    // "realname", "figure_url").
+    void getStudentListByClassId(std::int64_t classId);
     void getHasCheckedByUserId(const std::string& userId);
     void postPersonInfoByUserId_bookId_school_imagePath(const std::string& userId,
                                                         const std::optional<std::string>& bookId,

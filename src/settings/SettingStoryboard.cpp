@@ -2,12 +2,13 @@
 
 #include <memory>
 
+#include "src/settings/SettingTableViewController.h"
+#include "src/settings/SplitSettingViewController.h"
 #include "ui/Storyboard.h"
-#include "ui/View.h"
-#include "ui/ViewController.h"
 
 void SettingStoryboard::registerScenes() {
-    auto plain = [] { return std::make_shared<ui::ViewController>(); };
-    ui::Storyboard::registerScene("SettingStoryboard", "SplitSetting", plain);
-    ui::Storyboard::registerScene("SettingStoryboard", "SettingTable", plain);
+    ui::Storyboard::registerScene("SettingStoryboard", "SplitSetting",
+                                  [] { return SplitSettingViewController::create(); });
+    ui::Storyboard::registerScene("SettingStoryboard", "SettingTable",
+                                  [] { return SettingTableViewController::create(); });
 }

@@ -1,0 +1,113 @@
+#include "src/library/CatalogTileView.h"
+
+#include "gfx/Font.h"
+#include "gfx/Layer.h"
+#include "src/Common/DeviceTools.h"
+#include "src/library/CatalogChooseModel.h"
+#include "ui/Label.h"
+
+namespace {
+
+// Tile colours until the catalog covers are downloaded, chosen by the catalog id so that a
+// catalog keeps its colour on every visit.
+const gfx::Color kCatalogTileColours[] = {
+    gfx::Color::fromRGB255(66, 133, 200), gfx::Color::fromRGB255(46, 160, 120),
+    gfx::Color::fromRGB255(226, 128, 58), gfx::Color::fromRGB255(140, 98, 190),
+    gfx::Color::fromRGB255(210, 86, 96)};
+
+gfx::Color catalogTileColour(const std::string& id) {
+    std::size_t hash = 0;
+    for (char c : id) hash = hash * 31 + static_cast<unsigned char>(c);
+    return kCatalogTileColours[hash % std::size(kCatalogTileColours)];
+}
+
+}  // namespace
+
+std::shared_ptr<CatalogTileView> CatalogTileView::initWithModel(
+    std::shared_ptr<CatalogChooseModel> model) {
+    auto tile = ui::View::make<CatalogTileView>(std::move(model));
+    std::weak_ptr<CatalogTileView> weak = tile;
+    tile->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->didSelect();
+        },
+        ui::ControlEvent::TouchUpInside);
+    return tile;
+}
+
+CatalogTileView::CatalogTileView(std::shared_ptr<CatalogChooseModel> model)
+    : tileModel_(std::move(model)) {}
+
+void CatalogTileView::createTileOnContainer(const std::shared_ptr<ui::View>& container) {
+    const bool pad = DeviceTools::isPad();
+    setFrame(gfx::Rect{tileModel_->leftTopCoord, tileModel_->tileSize});
+    setBackgroundColor(catalogTileColour(tileModel_->ID));
+    auto veil = ui::View::create(bounds());
+    veil->setBackgroundColor(gfx::Color(0, 0, 0, 0.15));
+    veil->setUserInteractionEnabled(false);
+    addSubview(veil);
+
+    auto title = ui::Label::create();
+    title->setFont(gfx::Font::fontWithName("MyriadPro-Regular", pad ? 36 : 20.496));
+    title->setTextColor(gfx::Color::white());
+    title->setShadowColor(gfx::Color::black());
+    title->setShadowOffset(pad ? gfx::Size{1, 1} : gfx::Size{0, 0});
+    title->setText(tileModel_->name);
+    title->sizeToFit();
+    title->setFrame(gfx::Rect{pad ? 20.0 : 12.81, pad ? 31.0 : 17.934, title->frame().width(),
+                              title->frame().height()});
+    addSubview(title);
+    container->addSubview(sharedAs<CatalogTileView>());
+
+    auto summary = ui::Label::create();
+    summary->setFont(gfx::Font::boldSystemFont(pad ? 12 : 8.54));
+    summary->setTextColor(gfx::Color::white());
+    summary->setNumberOfLines(0);
+    summary->setText(tileModel_->summary);
+    const double maxWidth = bounds().width() - 25;
+    const gfx::Size fitted = summary->sizeThatFits(gfx::Size{maxWidth, 1e6});
+    summary->setFrame(gfx::Rect{title->frame().minX(), title->frame().maxY() + 2,
+                                std::min(fitted.width, maxWidth), fitted.height});
+    addSubview(summary);
+
+    reloadLearnedCount();
+    layer()->setBorderWidth(pad ? 1 : 0.3);
+    layer()->setBorderColor(gfx::Color(0.2, 0.2, 0.2));
+}
+
+void CatalogTileView::reloadLearnedCount() {
+    if (tileModel_->learnedCourseCount < 0) return;
+    const bool pad = DeviceTools::isPad();
+    if (countLabel_) countLabel_->removeFromSuperview();
+    countLabel_ = ui::Label::create();
+    countLabel_->setFont(gfx::Font::fontWithName("HelveticaNeue", pad ? 64 : 42.7));
+    countLabel_->setTextColor(gfx::Color::white());
+    countLabel_->setShadowColor(gfx::Color(0, 0, 0, 0.7));
+    countLabel_->setShadowOffset(gfx::Size{0, 0});
+    countLabel_->setTextAlignment(gfx::TextAlignment::Right);
+    countLabel_->setText(std::to_string(tileModel_->learnedCourseCount));
+    countLabel_->sizeToFit();
+    const gfx::Size size = countLabel_->frame().size;
+    countLabel_->setFrame(gfx::Rect{bounds().width() - (pad ? 15 : 11.942) - size.width,
+                                    bounds().height() - (pad ? 20 : 17.06) - size.height,
+                                    size.width, size.height});
+    addSubview(countLabel_);
+    if (!countTitleLabel_) {
+        countTitleLabel_ = ui::Label::create();
+        countTitleLabel_->setFont(gfx::Font::boldSystemFont(pad ? 12 : 9));
+        countTitleLabel_->setTextColor(gfx::Color::white());
+        countTitleLabel_->setShadowColor(gfx::Color(0, 0, 0, 0.7));
+        countTitleLabel_->setShadowOffset(gfx::Size{0, 0});
+        countTitleLabel_->setText("已学课程");
+        countTitleLabel_->sizeToFit();
+        addSubview(countTitleLabel_);
+    }
+    const gfx::Size titleSize = countTitleLabel_->frame().size;
+    countTitleLabel_->setFrame(gfx::Rect{countLabel_->frame().maxX() - titleSize.width,
+                                         countLabel_->frame().maxY() - 6, titleSize.width,
+                                         titleSize.height});
+}
+
+void CatalogTileView::didSelect() {
+    if (didSelectTheCatalog_) didSelectTheCatalog_(tileModel_);
+}

@@ -1,0 +1,364 @@
+#include "src/settings/SettingDetailViewController.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "base/RunLoop.h"
+#include "gfx/Font.h"
+#include "gfx/Image.h"
+#include "gfx/Layer.h"
+#include "src/Common/AutoRemoveMessageView.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/ProgressWrapper.h"
+#include "src/Common/TeacherGlobal.h"
+#include "src/Common/UIAlertView_Blocks.h"
+#include "src/Common/UIImageView_WebCache.h"
+#include "src/account/ModifyPasswordViewController.h"
+#include "src/account/ModifyUserSingleInfoViewController.h"
+#include "src/account/UserAvatarManager.h"
+#include "src/chat/PushManager.h"
+#include "src/settings/SettingTableViewController.h"
+#include "src/storage/TeacherStorageWrapper.h"
+#include "src/tracking/PLEDataCollector.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
+#include "ui/Application.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/TableViewCell.h"
+
+namespace {
+
+constexpr gfx::Color kSettingDetailBarGrey(50 / 255.0, 50 / 255.0, 50 / 255.0);
+constexpr double kSettingDetailAvatarSide = 65;
+
+struct SettingDetailPage {
+    const char* name;
+    const char* title;
+};
+const SettingDetailPage kSettingDetailPages[] = {
+    {"MsgShowMyAccountSetting", "我的账户"}, {"MsgShowPreferenceSetting", "课程筛选"},
+    {"MsgShowTeachSetting", "页面设置"},     {"MsgShowCommonSetting", "通用设置"},
+    {"MsgShowContactUs", "联系我们"},
+};
+
+}  // namespace
+
+SettingDetailViewController::SettingDetailViewController(std::optional<std::string> contentType)
+    : contentType_(std::move(contentType)) {}
+
+SettingDetailViewController::~SettingDetailViewController() {
+    if (settingTable_) {
+        settingTable_->setDataSource({});
+        settingTable_->setDelegate({});
+    }
+}
+
+void SettingDetailViewController::setUp() {
+    ui::ViewController::setUp();
+    if (contentType_) return;
+    // The tablet's one detail screen follows the menu beside it from the start: the menu may
+    // post its first page before this screen's view has loaded.
+    std::weak_ptr<SettingDetailViewController> weakSelf = sharedAs<SettingDetailViewController>();
+    for (const SettingDetailPage& page : kSettingDetailPages) {
+        const std::string name = page.name;
+        observers_.push_back(base::NotificationCenter::defaultCenter().addObserver(
+            name, [weakSelf, name](const auto&) {
+                if (auto self = weakSelf.lock()) self->showPage(name);
+            }));
+    }
+}
+
+void SettingDetailViewController::viewDidLoad() {
+    view()->setBackgroundColor(gfx::Color::white());
+    if (auto nav = navigationController()) {
+        nav->navigationBar()->setTranslucent(false);
+        nav->navigationBar()->setBarTintColor(kSettingDetailBarGrey);
+    }
+    ui::Application::sharedApplication().setStatusBarStyle(ui::StatusBarStyle::LightContent);
+    setEdgesForExtendedLayout(ui::RectEdges::None);
+    if (!contentType_) return;
+    std::weak_ptr<SettingDetailViewController> weakSelf = sharedAs<SettingDetailViewController>();
+    auto& center = base::NotificationCenter::defaultCenter();
+    // A course filter saved on a phone returns to the menu.
+    observers_.push_back(center.addObserver("MsgPrefereceSetComplete", [weakSelf](const auto&) {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        if (auto nav = self->navigationController()) nav->popToRootViewControllerAnimated(false);
+    }));
+    showPage(*contentType_);
+    navigationItem()->setLeftBarButtonItem(
+        PLECommonTools::createWhiteBackButtonItemWithTitle_target_action("我", [weakSelf](auto&) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
+        }));
+}
+
+void SettingDetailViewController::showMyAccountSetting() {
+    showPage("MsgShowMyAccountSetting");
+}
+void SettingDetailViewController::showPreferenceSetting() {
+    showPage("MsgShowPreferenceSetting");
+}
+void SettingDetailViewController::showTeachSetting() {
+    showPage("MsgShowTeachSetting");
+}
+void SettingDetailViewController::showCommonSetting() {
+    showPage("MsgShowCommonSetting");
+}
+void SettingDetailViewController::contactUs() {
+    showPage("MsgShowContactUs");
+}
+
+void SettingDetailViewController::showPage(const std::string& page) {
+    loadViewIfNeeded();
+    clearPage();
+    for (const SettingDetailPage& known : kSettingDetailPages) {
+        if (page != known.name) continue;
+        setPageTitle(known.title);
+        if (page == "MsgShowMyAccountSetting") makeTable(kMyAccount);
+        if (page == "MsgShowTeachSetting") makeTable(kTeachSetting);
+        if (page == "MsgShowCommonSetting") makeTable(kCommonSetting);
+        return;
+    }
+}
+
+void SettingDetailViewController::clearPage() {
+    if (!DeviceTools::isPad()) return;
+    if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1)
+        nav->popToRootViewControllerAnimated(true);
+    if (settingTable_) {
+        settingTable_->removeFromSuperview();
+        settingTable_.reset();
+    }
+    tableType_ = -1;
+}
+
+void SettingDetailViewController::setPageTitle(const std::string& title) {
+    PLECommonTools::addWhiteTitle_inViewController(title, sharedAs<ui::ViewController>());
+}
+
+void SettingDetailViewController::makeTable(std::int64_t tableType) {
+    tableType_ = tableType;
+    // The view already starts below the navigation bar, so the table fills it on every device.
+    settingTable_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Grouped);
+    settingTable_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                       ui::Autoresizing::FlexibleHeight);
+    const auto self = sharedAs<SettingDetailViewController>();
+    settingTable_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    settingTable_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    view()->addSubview(settingTable_);
+    settingTable_->reloadData();
+}
+
+std::size_t SettingDetailViewController::numberOfSectionsInTableView(ui::TableView&) {
+    if (tableType_ == kMyAccount) return 3;
+    if (tableType_ == kCommonSetting) return 2;
+    return 0;
+}
+
+std::size_t SettingDetailViewController::tableView_numberOfRowsInSection(ui::TableView&,
+                                                                         std::size_t section) {
+    if (tableType_ == kCommonSetting) return section == 0 ? 1 : 2;
+    if (tableType_ != kMyAccount) return 0;
+    return section == 1 ? 4 : 1;
+}
+
+std::optional<double> SettingDetailViewController::tableView_heightForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath& indexPath) {
+    return tableType_ == kMyAccount && indexPath.section == 0 ? 88 : 44;
+}
+
+std::shared_ptr<ui::TableViewCell> SettingDetailViewController::tableView_cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    if (tableType_ == kMyAccount) return accountCell(tableView, indexPath);
+    auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "SettingDetailCell");
+    cell->textLabel()->setFont(gfx::Font::systemFont(SettingTableViewController::cellFontSize()));
+    if (tableType_ == kCommonSetting) {
+        const char* text = indexPath.section == 0 ? "清除缓存"
+                           : indexPath.row == 0   ? "意见反馈"
+                                                  : "给我们打分";
+        cell->textLabel()->setText(text);
+    }
+    return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> SettingDetailViewController::accountCell(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Value1, "AccountCell");
+    const gfx::Font font = gfx::Font::systemFont(SettingTableViewController::cellFontSize());
+    cell->textLabel()->setFont(font);
+    if (cell->detailTextLabel()) cell->detailTextLabel()->setFont(font);
+    const auto disclosure = ui::TableViewCellAccessoryType::DisclosureIndicator;
+    if (indexPath.section == 0) {
+        cell->textLabel()->setText("头像");
+        cell->setAccessoryType(disclosure);
+        const double side = kSettingDetailAvatarSide;
+        // At the right end of the row, left of the disclosure arrow, centred in its 88 points.
+        const double right = cell->contentView()->bounds().width();
+        headImageView_ =
+            ui::ImageView::create(gfx::Rect{right - side - 10, (88 - side) / 2, side, side});
+        headImageView_->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin);
+        headImageView_->layer()->setCornerRadius(side / 2);
+        headImageView_->setClipsToBounds(true);
+        headImageView_->setBackgroundColor(gfx::Color::fromRGB255(190, 200, 212));
+        // The service's default picture when the resources hold one, else the app's own.
+        gfx::ImagePtr placeholder;
+        if (auto path = PathTools::getUpdatableResourcePathBySubpath("figure/default.png"))
+            placeholder = gfx::Image::fromFile(*path);
+        if (!placeholder) placeholder = gfx::Image::imageNamed("default_avatar");
+        headImageView_->setImage(placeholder);
+        if (auto url = CommonInfoPersistenceManager::getFigureUrl(); url && !url->empty()) {
+            UIImageView_WebCache::setImageWithURL_placeholderImage(
+                headImageView_, PLECommonTools::getMagicAvatarUrlStringByUrlString(*url),
+                placeholder);
+        }
+        cell->contentView()->addSubview(headImageView_);
+        return cell;
+    }
+    if (indexPath.section == 1) {
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        switch (indexPath.row) {
+            case 0:
+                cell->textLabel()->setText("修改密码");
+                cell->setAccessoryType(disclosure);
+                break;
+            case 1: {
+                cell->textLabel()->setText("修改昵称");
+                cell->setAccessoryType(disclosure);
+                const auto nickname = CommonInfoPersistenceManager::getNickname();
+                if (nickname && !nickname->empty() && cell->detailTextLabel())
+                    cell->detailTextLabel()->setText(*nickname);
+                break;
+            }
+            case 2:
+                cell->textLabel()->setText("教师身份认证");
+                break;
+            default:
+                cell->textLabel()->setText(
+                    "当前用户: " + CommonGlobal::sharedInstance().currentUsername().value_or(""));
+                break;
+        }
+        return cell;
+    }
+    cell->textLabel()->setFont(gfx::Font::systemFont(18));
+    cell->textLabel()->setText("退出登录");
+    return cell;
+}
+
+void SettingDetailViewController::tableView_didSelectRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath_animated(indexPath, true);
+    if (tableType_ == kCommonSetting) {
+        if (indexPath.section == 0) {
+            confirmClearCache();
+        } else if (indexPath.row == 1) {
+            PLECommonTools::gotoRate();
+            PLEDataCollector::sharedInstance()->recordUserReatUsEventWithRateType("settings");
+        }
+        // The feedback kit has no counterpart on this system: its row opens nothing.
+        return;
+    }
+    if (tableType_ != kMyAccount) return;
+    if (indexPath.section == 0) {
+        auto presenter = TeacherGlobal::sharedInstance().mainViewController();
+        auto manager = UserAvatarManager::initWithLoadingView_targetViewController(
+            view(), presenter ? presenter : sharedAs<ui::ViewController>());
+        std::weak_ptr<ui::ImageView> weakHead = headImageView_;
+        manager->setSelectFinished([weakHead](gfx::ImagePtr image) {
+            if (auto head = weakHead.lock(); head && image) head->setImage(image);
+        });
+        avatarManager_ = manager;
+        manager->showCustomActionSheetAlert();
+        return;
+    }
+    if (indexPath.section == 2) {
+        confirmLogout();
+        return;
+    }
+    switch (indexPath.row) {
+        case 0:
+            pushEditor(ModifyPasswordViewController::initWithStyle(ui::TableViewStyle::Grouped));
+            break;
+        case 1: {
+            auto editor = ModifyUserSingleInfoViewController::initWithModifyUserInfoType(
+                ModifyUserSingleInfoViewController::kTypeNickname);
+            std::weak_ptr<SettingDetailViewController> weakSelf =
+                sharedAs<SettingDetailViewController>();
+            editor->setUserInfoModified([weakSelf](const std::string&) {
+                // The row shows the saved nickname, which the editor has just replaced.
+                if (auto self = weakSelf.lock(); self && self->settingTable_)
+                    self->settingTable_->reloadData();
+            });
+            pushEditor(editor);
+            break;
+        }
+        case 2:
+            base::NotificationCenter::defaultCenter().post("MsgShowAccessCheck");
+            break;
+        default:
+            break;
+    }
+}
+
+void SettingDetailViewController::pushEditor(const std::shared_ptr<ui::ViewController>& editor) {
+    if (auto nav = navigationController()) nav->pushViewController(editor, true);
+}
+
+void SettingDetailViewController::confirmLogout() {
+    UIAlertView_Blocks::
+        showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
+            "提示", "你确认要退出登录吗？", std::string("取消"), {"确定"},
+            [](long) {
+                PushManager::unBindUserAndDevice();
+                PLEDataCollectorGlobal::sharedInstance().setLogoutType("logout");
+                base::NotificationCenter::defaultCenter().post("MsgLogout");
+            },
+            [] {});
+}
+
+void SettingDetailViewController::confirmClearCache() {
+    std::weak_ptr<SettingDetailViewController> weakSelf = sharedAs<SettingDetailViewController>();
+    UIAlertView_Blocks::
+        showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
+            "提示", "此操作只删除缓存的音视频及图片资源。确定删除吗？", std::string("取消"),
+            {"确定"},
+            [weakSelf](long) {
+                auto self = weakSelf.lock();
+                if (!self) return;
+                ProgressWrapper::sharedProgressWrapper()->addloadingAnimation(self->view());
+                // A moment for the indicator to show before the folder goes.
+                base::RunLoop::main().postDelayed(0.1, [weakSelf] {
+                    if (auto self = weakSelf.lock()) self->clearCache();
+                });
+            },
+            [] {});
+}
+
+void SettingDetailViewController::clearCache() {
+    ProgressWrapper::sharedProgressWrapper()->hide();
+    std::error_code error;
+    const std::string folder = PathTools::getCachedResourceFolderPath();
+    if (std::filesystem::exists(folder, error)) std::filesystem::remove_all(folder, error);
+    // Catalogs and course data are fetched anew even when the removal failed: the files that
+    // are left are checked against their content before use.
+    if (auto store = TeacherStorageWrapper::sharedInstance()) store->resetLastModified();
+    if (error) {
+        UIAlertView_Blocks::
+            showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
+                "提示", "清除失败", std::string("确定"), {}, [](long) {}, [] {});
+        return;
+    }
+    std::weak_ptr<SettingDetailViewController> weakSelf = sharedAs<SettingDetailViewController>();
+    AutoRemoveMessageView::show_withContainerView_completion("删除成功", view(), [weakSelf] {
+        auto self = weakSelf.lock();
+        if (self && self->presentedViewController()) self->dismissViewControllerAnimated(true);
+    });
+}

@@ -1,0 +1,147 @@
+// The class tab against the local service: the tablet's class column (cards of the service's
+// classes with their member counts, "新申请", the add row, the message badge, the reload view of
+// a failed load) and the phone's class list; both keep the answer as the cached class list.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../net/NetTestWorld.h"
+#include "src/Common/PathTools.h"
+#include "src/classes/ClassAdministrationViewController.h"
+#include "src/classes/ManageClassViewController.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "testing/ListDriver.h"
+#include "testing/UIDriver.h"
+#include "ui/DeviceProfile.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+using devserver::RouteOverride;
+
+std::string classShotPath(const std::string& name) {
+    const char* dir = std::getenv("PELINOR_BINARY_DIR");
+    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
+    std::filesystem::create_directories(shots);
+    return shots + "/" + name;
+}
+
+class ClassScreensTest : public nettest::NetUIWorld {
+  protected:
+    void SetUp() override {
+        NetUIWorld::SetUp();
+        // The logged-in teacher's folders, where the class list is cached.
+        PathTools::createUserStorageInfoPath();
+    }
+    std::shared_ptr<ManageClassViewController> showManageClass() {
+        auto screen = ManageClassViewController::create();
+        window_->setRootViewController(ui::NavigationController::create(screen));
+        driver_.runFor(0.5);
+        return screen;
+    }
+    std::size_t classListRequests() const {
+        std::size_t n = 0;
+        for (const auto& r : server_.requests())
+            if (r.path == "/group") ++n;
+        return n;
+    }
+
+    ui::testing::UIDriver driver_;
+    ui::testing::ListDriver lists_;
+};
+
+TEST_F(ClassScreensTest, TabletColumnShowsTheClassesThenNewApplicationsThenTheAddRow) {
+    auto screen = showManageClass();
+    ASSERT_TRUE(runUntil([&] { return screen->classArray().size() == 3; }));
+    driver_.runFor(0.5);
+    const auto& classes = screen->classArray();
+    EXPECT_EQ(classes[0].classId, "301");
+    EXPECT_EQ(classes[0].className, "三年级一班");
+    EXPECT_EQ(classes[0].studentCount, 2);
+    EXPECT_TRUE(classes[2].isDefaultClass);
+    EXPECT_EQ(classes[2].classId, "-1");
+    EXPECT_EQ(screen->classTableView()->numberOfRowsInSection(0), 4u);
+    EXPECT_EQ(screen->currentSelectedIndex(), 0);
+    for (const char* text : {"班级管理", "帮助", "消息", "三年级一班", "2人", "三年级二班", "1人",
+                             "新申请", "+ 增加班级"})
+        EXPECT_TRUE(driver_.hasText(text)) << text;
+    // The cache holds the service's records, without the default entry.
+    EXPECT_EQ(TeacherCourseInfoPersistenceManager::getCachedClassList().count(), 2u);
+
+    // The first class is chosen, and its members fill the area beside the column.
+    ASSERT_TRUE(runUntil([&] { return screen->studentArray().count() == 2; }));
+    driver_.runFor(0.5);
+    EXPECT_EQ(screen->currentClassId(), 301);
+    EXPECT_TRUE(driver_.hasText("王小明"));
+    EXPECT_TRUE(driver_.hasText("李丽"));
+    EXPECT_FALSE(driver_.hasText("张涛"));
+    EXPECT_EQ(TeacherCourseInfoPersistenceManager::getCachedStudentListByClassId(301).count(), 2u);
+
+    screen->updateMsgButtonItemWithBadgeValue(std::string("3"));
+    driver_.runFor(0.2);
+    EXPECT_TRUE(driver_.hasText("3"));
+    ASSERT_TRUE(driver_.screenshot(classShotPath("manage_class_tablet.png")));
+    screen->updateMsgButtonItemWithBadgeValue(std::nullopt);
+    EXPECT_EQ(screen->msgButtonBadgeValue(), std::nullopt);
+    EXPECT_FALSE(driver_.hasText("3"));
+
+    // Another card shows its own members; "新申请" sends nothing and shows none.
+    ASSERT_TRUE(lists_.tapRow(*screen->classTableView(), ui::IndexPath{0, 1}));
+    ASSERT_TRUE(runUntil([&] { return driver_.hasText("张涛"); }));
+    EXPECT_FALSE(driver_.hasText("王小明"));
+    const std::size_t before = server_.requests().size();
+    ASSERT_TRUE(lists_.tapRow(*screen->classTableView(), ui::IndexPath{0, 2}));
+    driver_.runFor(1);
+    EXPECT_EQ(screen->currentClassId(), -1);
+    EXPECT_EQ(server_.requests().size(), before);
+    EXPECT_FALSE(driver_.hasText("张涛"));
+}
+
+TEST_F(ClassScreensTest, MakingTheScreenFillsTheCacheBeforeItIsShown) {
+    auto screen = ManageClassViewController::create();
+    ASSERT_TRUE(runUntil(
+        [&] { return TeacherCourseInfoPersistenceManager::getCachedClassList().count() == 2; }));
+    driver_.runFor(1);
+    EXPECT_FALSE(screen->isViewLoaded());
+    EXPECT_EQ(classListRequests(), 1u);
+    // Nothing is shown, so no member list is asked for.
+    EXPECT_EQ(server_.requests().size(), 1u);
+}
+
+TEST_F(ClassScreensTest, FailedLoadLeavesTheAddRowAndAReloadViewThatLoadsAgain) {
+    server_.setOverride("/group", RouteOverride::answering(500));
+    auto screen = showManageClass();
+    ASSERT_TRUE(runUntil([&] { return driver_.hasText("点击屏幕重试"); }));
+    EXPECT_TRUE(screen->classArray().empty());
+    EXPECT_EQ(screen->classTableView()->numberOfRowsInSection(0), 1u);
+
+    server_.resetOverrides();
+    ASSERT_TRUE(driver_.tap(driver_.findViewByText("点击屏幕重试", true)));
+    ASSERT_TRUE(runUntil([&] { return screen->classArray().size() == 3; }));
+    driver_.runFor(1);
+    EXPECT_FALSE(driver_.hasText("点击屏幕重试"));
+}
+
+TEST_F(ClassScreensTest, PhoneListsTheClassesWithTheirCounts) {
+    ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
+    window_ = ui::Window::create();
+    window_->makeKeyAndVisible();
+    auto screen = ClassAdministrationViewController::create();
+    auto nav = ui::NavigationController::create(screen);
+    window_->setRootViewController(nav);
+    ASSERT_TRUE(runUntil([&] { return screen->classArray().size() == 2; }));
+    driver_.runFor(0.5);
+    for (const char* text : {"班级管理", "三年级一班", "2人", "三年级二班", "1人"})
+        EXPECT_TRUE(driver_.hasText(text)) << text;
+    EXPECT_EQ(TeacherCourseInfoPersistenceManager::getCachedClassList().count(), 2u);
+    ASSERT_TRUE(driver_.screenshot(classShotPath("class_administration_phone.png")));
+
+    // A friend request makes the home screen ask for a reload.
+    const std::size_t before = classListRequests();
+    screen->refresh();
+    ASSERT_TRUE(runUntil([&] { return classListRequests() == before + 1; }));
+}
+
+}  // namespace
