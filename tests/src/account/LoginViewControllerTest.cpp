@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
+#include "base/Sandbox.h"
 #include "base/Timer.h"
 #include "gfx/Layer.h"
 #include "gfx/Transition.h"
@@ -452,10 +453,13 @@ TEST_F(LoginScreenTest, LeavingTheRegistrationWithoutAnAccountBringsTheFormBack)
     driver_.runFor(1);
     ASSERT_TRUE(screen_->registerViewController());
     ASSERT_TRUE(screen_->registerViewController()->registerReturn());
+    // While the registration screen is up the hidden form listens to nothing.
+    savedNames()->saveUserNameToLocal_andPassWord("older", "pw-older");
+    base::NotificationCenter::defaultCenter().post("SwitchServerList");
+    EXPECT_EQ(screen_->usernameTextField()->text(), "");
     screen_->registerViewController()->registerReturn()();
     EXPECT_FALSE(screen_->baseView()->isHidden());
     // The form listens again: a server switch refills it.
-    savedNames()->saveUserNameToLocal_andPassWord("older", "pw-older");
     base::NotificationCenter::defaultCenter().post("SwitchServerList");
     EXPECT_EQ(screen_->usernameTextField()->text(), "older");
 }
@@ -501,6 +505,34 @@ TEST_F(LoginScreenTest, TheBackgroundCrossFadesThroughItsPicturesEverySixSeconds
     // After the last picture the first comes back.
     EXPECT_EQ(flags, std::vector<long>({2, 0, 1}));
     EXPECT_EQ(shown(), screen_->imageArr()[1]);
+}
+
+TEST_F(LoginScreenTest, WithOneBackgroundPictureTheCycleFadesToItself) {
+    // A bundle holding only the second background picture and none of the screen's others.
+    auto& bundle = base::Bundle::main();
+    const std::string realBundle = bundle.path();
+    // The real bundle comes back whatever happens below.
+    const std::shared_ptr<void> restore(nullptr, [realBundle](void*) {
+        base::Bundle::main().setPath(realBundle);
+        gfx::Image::clearNamedCache();
+    });
+    const std::string thin = sandbox_ + "/thin-bundle";
+    std::filesystem::create_directories(thin + "/images");
+    std::filesystem::copy_file(realBundle + "/images/teacher_entry_Background_2.png",
+                               thin + "/images/teacher_entry_Background_2.png");
+    bundle.setPath(thin);
+    gfx::Image::clearNamedCache();
+    showScreenWithoutGuide();
+    ASSERT_EQ(screen_->imageArr().size(), 1u);
+    EXPECT_EQ(screen_->loginBk()->image()->size(), gfx::Size(1024, 768));
+    driver_.runFor(6);
+    EXPECT_EQ(screen_->flag(), 0);
+    EXPECT_EQ(screen_->loginBk()->image(), screen_->imageArr()[0]);
+    EXPECT_TRUE(screen_->loginBk()->layer()->animationForKey(gfx::Transition::Key));
+    // The form works without its pictures.
+    fillForm("teacher", "teach123");
+    tapLogin();
+    EXPECT_TRUE(settle([&] { return !home_->presentedViewController(); }));
 }
 
 TEST_F(LoginScreenTest, TheKeyboardLiftsTheFormSoTheLoginButtonStaysInSight) {
