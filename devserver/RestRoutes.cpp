@@ -82,7 +82,6 @@ std::vector<RestRoute> restRoutes() {
                       if (next == current) return reply({{"error", "新旧密码不能一样"}});
                       return reply({{"code", "success"}});
                   });
-    add("POST", "/accounts/password/reset", false, success());
     addForAccount("/user/profile", [](const RecordedRequest& rec, const json& account,
                                       const json& accounts) {
         json answer = {{"code", "success"}, {"received", formEcho(rec)}};

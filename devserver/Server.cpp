@@ -473,6 +473,20 @@ void Server::Impl::installRoutes() {
         answerJson(res, json{{"code", "PASSWORD_ERROR"}, {"msg", "用户名或密码错误"}});
     });
 
+    // A reset mail goes only to an address some account uses; any other address is refused in
+    // the answer, the way the login refuses a wrong password.
+    post("/accounts/password/reset", [this](const Call& call, httplib::Response& res) {
+        const std::string address = call.rec.formValue("q");
+        const auto users = loadJson("users.json");
+        if (users && users->is_array() && !address.empty()) {
+            for (const auto& user : *users) {
+                if (equalsIgnoringCase(user.value("email", ""), address))
+                    return answerJson(res, json{{"code", "success"}, {"msg", ""}});
+            }
+        }
+        answerJson(res, json{{"code", "EMAIL_NOT_FOUND"}, {"msg", "该邮箱没有注册过皮林诺账号"}});
+    });
+
     get("/user/me", [this](const Call& call, httplib::Response& res) {
         auto user = requireUser(call, res);
         if (!user) return;

@@ -24,7 +24,12 @@ def rgba(hexcolor):
 
 
 def write_png(path, width, height, pixels):
-    raw = b"".join(b"\x00" + bytes(sum((pixels[y * width + x] for x in range(width)), ())) for y in range(height))
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for p in pixels[y * width:(y + 1) * width]:
+            raw.extend(p)
+    raw = bytes(raw)
 
     def chunk(kind, data):
         c = struct.pack(">I", len(data)) + kind + data
@@ -36,8 +41,9 @@ def write_png(path, width, height, pixels):
         f.write(png)
 
 
-def render(width, height, shade):
+def render(width, height, shade, samples=SAMPLES):
     """shade(x, y) -> (r, g, b, a) or None for a point in pixel space; averaged over samples."""
+    SAMPLES = samples  # noqa: N806 (large flat pictures take fewer)
     out = []
     for py in range(height):
         for px in range(width):
@@ -641,6 +647,175 @@ def look_backdrop(w, h, look):
 LOOKS.update({"tab_icon": look_tab_icon, "backdrop": look_backdrop})
 
 
+# --- The login screens: background scenes, form icons, list arrows, buttons, badge, guide ---
+
+
+def look_scene(w, h, look):
+    """A landscape behind the login form: a sky in flat bands, a sun, two rows of rounded hills
+    and a low row of book spines. Flat areas keep the large pictures small."""
+    top, bottom = rgba(look["top"]), rgba(look["bottom"])
+    bands = look.get("bands", 16)
+    sun = rgba(look["sun"])
+    far, near = rgba(look["far"]), rgba(look["near"])
+    books = [rgba(c) for c in look.get("books", [])]
+    sx, sy, sr = look["sunAt"][0] * w, look["sunAt"][1] * h, look.get("sunSize", 0.08) * max(w, h)
+    phase = look.get("phase", 0.0)
+
+    def sky(y):
+        t = min(bands - 1, int(y / h * bands)) / (bands - 1)
+        return tuple(int(round(top[i] + (bottom[i] - top[i]) * t)) for i in range(3)) + (255,)
+
+    def shade(x, y):
+        u = x / w
+        far_edge = h * (0.62 + 0.06 * math.sin(u * 5.0 + phase) + 0.03 * math.sin(u * 13.0 + phase))
+        near_edge = h * (0.76 + 0.05 * math.sin(u * 3.3 + phase * 1.7 + 1.0))
+        if books and y > h * 0.9:
+            spine = int(u * 40)
+            lift = (spine * 7919) % 5 * 0.012
+            if y > h * (0.9 + lift) and (u * 40) % 1.0 > 0.08:
+                return books[spine % len(books)]
+        if y > near_edge:
+            return near
+        if y > far_edge:
+            return far
+        if math.hypot(x - sx, y - sy) <= sr:
+            return sun
+        return sky(y)
+
+    return shade
+
+
+def look_person(w, h, look):
+    """A person's outline: a head and the shoulders, for a user-name field."""
+    color = rgba(look["color"])
+    half = look.get("width", 2) / 2.0 * w / 30.0
+
+    def shade(x, y):
+        if abs(math.hypot(x - w * 0.5, y - h * 0.34) - w * 0.2) <= half:
+            return color
+        # Shoulders: the upper half of an ellipse, open at the bottom.
+        if y <= h * 0.92:
+            dx, dy = (x - w * 0.5) / (w * 0.38), (y - h * 0.92) / (h * 0.34)
+            if abs(math.hypot(dx, dy) - 1.0) * w * 0.36 <= half:
+                return color
+        return None
+
+    return shade
+
+
+def look_lock(w, h, look):
+    """A padlock's outline: a rounded body and an arched shackle, for a password field."""
+    color = rgba(look["color"])
+    half = look.get("width", 2) / 2.0 * w / 30.0
+    left, right, top, bottom = w * 0.2, w * 0.8, h * 0.45, h * 0.92
+
+    def shade(x, y):
+        inside = left - half <= x <= right + half and top - half <= y <= bottom + half
+        if inside and min(abs(x - left), abs(x - right), abs(y - top), abs(y - bottom)) <= half:
+            return color
+        if math.hypot(x - w * 0.5, y - h * 0.68) <= w * 0.05:
+            return color
+        # The shackle: a half ring on top and its two legs down to the body.
+        r = w * 0.19
+        if y <= h * 0.3 and abs(math.hypot(x - w * 0.5, y - h * 0.3) - r) <= half:
+            return color
+        if h * 0.3 <= y <= top and min(abs(x - (w * 0.5 - r)), abs(x - (w * 0.5 + r))) <= half:
+            return color
+        return None
+
+    return shade
+
+
+def look_caret(w, h, look):
+    """A small open arrow head pointing down or up (a drop-down list's button)."""
+    color = rgba(look["color"])
+    half = look.get("width", 3) / 2.0 * w / 30.0
+    down = look.get("direction", "down") == "down"
+    y0, y1 = (h * 0.38, h * 0.62) if down else (h * 0.62, h * 0.38)
+
+    def shade(x, y):
+        d = min(seg_dist(x, y, w * 0.25, y0, w * 0.5, y1), seg_dist(x, y, w * 0.5, y1, w * 0.75, y0))
+        return color if d <= half else None
+
+    return shade
+
+
+def look_pill(w, h, look):
+    """A rounded button face with a top-to-bottom gradient."""
+    top, bottom = rgba(look["top"]), rgba(look["bottom"])
+    r = min(w, h) * look.get("round", 0.5)
+
+    def shade(x, y):
+        cx = min(max(x, r), w - r)
+        cy = min(max(y, r), h - r)
+        if math.hypot(x - cx, y - cy) > r:
+            return None
+        t = y / h
+        return tuple(int(round(top[i] + (bottom[i] - top[i]) * t)) for i in range(4))
+
+    return shade
+
+
+def look_new_badge(w, h, look):
+    """A red tag with "NEW" drawn in strokes."""
+    back, ink = rgba(look["back"]), rgba(look["ink"])
+    r = h * 0.35
+    half = h * 0.07
+    # The three letters in a 0..1 box each, as segments.
+    letters = [
+        [(0, 1, 0, 0), (0, 0, 1, 1), (1, 1, 1, 0)],
+        [(0, 0, 0, 1), (0, 0, 0.9, 0), (0, 0.5, 0.8, 0.5), (0, 1, 0.9, 1)],
+        [(0, 0, 0.25, 1), (0.25, 1, 0.5, 0.35), (0.5, 0.35, 0.75, 1), (0.75, 1, 1, 0)],
+    ]
+    box_w, box_h, gap = w * 0.2, h * 0.5, w * 0.06
+    x0 = (w - 3 * box_w - 2 * gap) / 2
+    y0 = (h - box_h) / 2
+
+    def shade(x, y):
+        cx = min(max(x, r), w - r)
+        cy = min(max(y, r), h - r)
+        if math.hypot(x - cx, y - cy) > r:
+            return None
+        for i, strokes in enumerate(letters):
+            lx = x0 + i * (box_w + gap)
+            for ax, ay, bx, by in strokes:
+                if seg_dist(x, y, lx + ax * box_w, y0 + ay * box_h, lx + bx * box_w, y0 + by * box_h) <= half:
+                    return ink
+        return back
+
+    return shade
+
+
+def look_guide(w, h, look):
+    """The first-start guide: the screen darkened except a window over the login form, a dashed
+    frame round that window and an arrow from the start button down to it."""
+    dark, line = rgba(look["dark"]), rgba(look["line"])
+    fx0, fy0, fx1, fy1 = look["form"]
+    fx0, fx1, fy0, fy1 = fx0 * w, fx1 * w, fy0 * h, fy1 * h
+    half = look.get("width", 3) / 2.0
+    ax, ay0, ay1 = w * 0.5, look["arrow"][0] * h, look["arrow"][1] * h
+    dash = look.get("dash", 24)
+
+    def shade(x, y):
+        inside = fx0 <= x <= fx1 and fy0 <= y <= fy1
+        near = fx0 - half * 3 <= x <= fx1 + half * 3 and fy0 - half * 3 <= y <= fy1 + half * 3
+        edge = near and min(abs(x - fx0 + half * 2), abs(x - fx1 - half * 2),
+                            abs(y - fy0 + half * 2), abs(y - fy1 - half * 2)) <= half
+        if edge and int((x + y) / dash) % 2 == 0:
+            return line
+        if seg_dist(x, y, ax, ay0, ax, ay1) <= half or \
+                seg_dist(x, y, ax, ay1, ax - dash, ay1 - dash) <= half or \
+                seg_dist(x, y, ax, ay1, ax + dash, ay1 - dash) <= half:
+            return line
+        return None if inside else dark
+
+    return shade
+
+
+LOOKS.update({"scene": look_scene, "person": look_person, "lock": look_lock, "caret": look_caret,
+              "pill": look_pill, "new_badge": look_new_badge, "guide": look_guide})
+
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given
@@ -651,7 +826,7 @@ def main():
             continue
         w, h = entry["size"]
         look = entry["look"]
-        pixels = render(w, h, LOOKS[look["kind"]](w, h, look))
+        pixels = render(w, h, LOOKS[look["kind"]](w, h, look), look.get("samples", SAMPLES))
         write_png(os.path.join(IMAGES, entry["name"] + ".png"), w, h, pixels)
         print("wrote", entry["name"] + ".png", f"{w}x{h}")
 

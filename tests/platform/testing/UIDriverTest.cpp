@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -137,20 +139,24 @@ TEST(PelinorApp, HeadlessScreenshotShowsTheStartScreen) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 2048);
     EXPECT_EQ(image->pixelHeight(), 1536);
-    // A fresh sandbox has nobody logged in, so start-up ends on the login form: its title and
-    // the Chinese placeholder of the user-name field are drawn as glyphs (ink, not blank boxes).
-    auto inkIn = [&](int x0, int x1, int y0, int y1) {
+    // A fresh sandbox has nobody logged in, so start-up ends on the login screen with the
+    // first-start guide over it: the guide's yellow start button at the top middle, and the white
+    // Chinese placeholder of the user-name field drawn as glyphs (not blank boxes) in its box.
+    auto countIn = [&](int x0, int x1, int y0, int y1, const std::function<bool(gfx::Color)>& is) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                gfx::Color c = image->bitmap().pixel(x, y);
-                if (c.r + c.g + c.b < 2.4) ++n;
-            }
+            for (int x = x0; x < x1; ++x)
+                if (is(image->bitmap().pixel(x, y))) ++n;
         return n;
     };
-    EXPECT_GT(inkIn(900, 1150, 540, 630), 500);   // "Pelinor"
-    EXPECT_GT(inkIn(715, 830, 690, 740), 200);    // "用户名"
-    EXPECT_EQ(inkIn(1300, 2000, 1100, 1500), 0);  // nothing stray on the blank page
+    const auto yellow = [](gfx::Color c) {
+        return c.r > 0.8 && c.g > 0.5 && c.g < 0.85 && c.b < 0.3;
+    };
+    const auto white = [](gfx::Color c) { return c.r > 0.9 && c.g > 0.9 && c.b > 0.9; };
+    EXPECT_GT(countIn(960, 1090, 330, 400, yellow), 100);  // "开始"
+    EXPECT_GT(countIn(700, 950, 840, 905, white), 200);    // "邮箱/用户名"
+    // Outside the guide's window the screen is darkened.
+    EXPECT_EQ(countIn(0, 200, 1100, 1500, white), 0);
     EXPECT_EQ(std::system((exe + " --device watch --headless > /dev/null 2>&1").c_str()) >> 8, 2);
     std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,143 @@
+// The teacher's way in, end to end: a fresh sandbox, the app's launch against the local learning
+// service, the login screen, the user's typing and taps, and what the service answers: an
+// accepted login saves the identity and closes the screen, a wrong password shows the service's
+// message, and an account the service sends back to the login ends on the login screen again.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "LocalServiceLaunchTest.h"
+#include "base/FileManager.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/account/TeacherLoginViewController.h"
+#include "src/account/UserLoginInfoCacheManager.h"
+#include "src/shell/TeacherHomeViewController.h"
+#include "testing/AlertDriver.h"
+#include "testing/KeyboardDriver.h"
+#include "testing/UIDriver.h"
+#include "ui/NavigationController.h"
+#include "ui/TextField.h"
+
+namespace {
+
+using ui::testing::KeyboardDriver;
+
+class TeacherLoginTest : public shelltest::LocalServiceLaunchTest {
+  protected:
+    void launch() {
+        delegate_ = std::make_shared<AppDelegate>();
+        auto& app = ui::Application::sharedApplication();
+        app.setDelegate(delegate_);
+        app.simulateLaunch();
+        ASSERT_TRUE(settle([&] { return loginScreen() != nullptr; }));
+        // A fresh installation shows the guide over the form first.
+        ASSERT_TRUE(settle([&] { return driver_.hasText("开始"); }));
+        ASSERT_TRUE(driver_.tapText("开始"));
+    }
+
+    std::shared_ptr<TeacherHomeViewController> home() const {
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
+            delegate_->window()->rootViewController());
+        if (!nav) return nullptr;
+        return std::dynamic_pointer_cast<TeacherHomeViewController>(nav->viewControllers().front());
+    }
+    // The login screen while it is presented, else nullptr.
+    std::shared_ptr<TeacherLoginViewController> loginScreen() const {
+        auto h = home();
+        if (!h) return nullptr;
+        auto nav = h->navigationController();
+        auto presented = nav ? nav->presentedViewController() : h->presentedViewController();
+        return std::dynamic_pointer_cast<TeacherLoginViewController>(presented);
+    }
+
+    // Types into a field found by its placeholder, as a user taps it and types.
+    void typeInto(const std::string& placeholder, const std::string& text) {
+        driver_.runFor(0.6);
+        driver_.layout();
+        auto field = std::dynamic_pointer_cast<ui::TextField>(driver_.findViewByText(placeholder));
+        ASSERT_TRUE(field) << placeholder;
+        ASSERT_TRUE(driver_.tap(field));
+        ASSERT_TRUE(KeyboardDriver::typeText(text));
+    }
+    void logIn(const std::string& name, const std::string& password) {
+        typeInto("邮箱/用户名", name);
+        typeInto("密   码", password);
+        // The form has finished moving out of the keyboard's way, as a user waits for it.
+        driver_.runFor(0.6);
+        driver_.layout();
+        ASSERT_TRUE(driver_.tapText("登 录"));
+    }
+
+    // Runs the loop (the service's answers) and the clock (animations) until the condition holds.
+    bool settle(const std::function<bool()>& condition, double realSeconds = 15) {
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (condition()) return true;
+            base::RunLoop::main().runUntil(condition, 0.05);
+            driver_.runFor(0.1);
+        }
+        return condition();
+    }
+    bool alertSays(const std::string& message) {
+        return settle([&] {
+            auto front = alerts_.frontAlert();
+            return front && front->message == message;
+        });
+    }
+
+    std::shared_ptr<AppDelegate> delegate_;
+    ui::testing::UIDriver driver_;
+    ui::testing::AlertDriver alerts_;
+};
+
+TEST_F(TeacherLoginTest, TheTeacherLogsInAndTheIdentityIsSaved) {
+    launch();
+    EXPECT_FALSE(CommonInfoPersistenceManager::getTokenId());
+    logIn("teacher", "teach123");
+
+    ASSERT_TRUE(settle([&] { return loginScreen() == nullptr; }));
+    EXPECT_EQ(CommonInfoPersistenceManager::getSavedUsername(), "teacher");
+    EXPECT_EQ(CommonInfoPersistenceManager::getSavedUserId().longLongValue(), 1001);
+    EXPECT_EQ(CommonInfoPersistenceManager::getTokenId(), "dev-token-teacher");
+    const auto logins = server_.requestsTo("/login");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].formValue("username"), "teacher");
+
+    // The saved-names file (sealed on disk) holds the name and its password.
+    const auto path = UserLoginInfoCacheManager::getUserCacheFilePath();
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(base::FileManager::exists(*path));
+    const auto names = UserLoginInfoCacheManager::sharedUserLoginInfoCacheManager();
+    EXPECT_EQ(names->getUserInfosFromLocal(),
+              base::Value::array({base::Value::dictionary({{"teacher", "teach123"}})}));
+    // The home screen goes on with the account of the new user.
+    EXPECT_TRUE(settle([&] { return !server_.requestsTo("/user/me").empty(); }));
+}
+
+TEST_F(TeacherLoginTest, AWrongPasswordShowsTheServicesMessage) {
+    launch();
+    logIn("teacher", "nope");
+    ASSERT_TRUE(alertSays("用户名或密码错误"));
+    ASSERT_TRUE(alerts_.pressButton("OK"));
+    EXPECT_TRUE(loginScreen());
+    EXPECT_FALSE(CommonInfoPersistenceManager::getTokenId());
+    EXPECT_FALSE(UserLoginInfoCacheManager::sharedUserLoginInfoCacheManager()->isExistHistory());
+}
+
+TEST_F(TeacherLoginTest, AnAccountSentBackToTheLoginEndsOnTheLoginScreen) {
+    launch();
+    logIn("kicked", "kicked123");
+    ASSERT_TRUE(settle([&] { return loginScreen() == nullptr; }));
+    // The account answer asks for a new login: the user reads why, and the login screen returns.
+    ASSERT_TRUE(alertSays("您的账号在其他设备登录，请重新登录"));
+    ASSERT_TRUE(alerts_.pressButton("确定"));
+    ASSERT_TRUE(settle([&] { return loginScreen() != nullptr; }));
+    EXPECT_EQ(CommonInfoPersistenceManager::getTokenId().value_or(""), "");
+    // The name stays offered for the next login.
+    driver_.layout();
+    EXPECT_EQ(loginScreen()->usernameTextField()->text(), "kicked");
+}
+
+}  // namespace
