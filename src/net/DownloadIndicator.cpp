@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "base/Sandbox.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Random.h"
+#include "base/Sandbox.h"
 #include "base/TestReset.h"
 #include "gfx/AffineTransform.h"
 #include "gfx/AttributedString.h"
@@ -71,16 +71,20 @@ DownloadIndicatorLayout downloadIndicatorLayout(double screenWidth) {
     const bool teacher = PLECommonTools::isTeacherVersion();
     switch (DeviceTools::currentSizeClass()) {
         case DeviceTools::SizeClass::Tablet:
-            return {{640, 480},           teacher ? 110.0 : 170.0,
+            return {{640, 480},
+                    teacher ? 110.0 : 170.0,
                     teacher ? gfx::Size(620, 440) : gfx::Size(620, 320),
-                    {644, 5},             teacher ? 608.0 : 148.0,
-                    17,                   {26, 26},
+                    {644, 5},
+                    teacher ? 608.0 : 148.0,
+                    17,
+                    {26, 26},
                     {60, 21}};
         case DeviceTools::SizeClass::Phone5p5:
             return {{screenWidth, 331}, 143, {367, 190}, {388, 3}, 122, 16, {11, 29}, {60, 21}};
         case DeviceTools::SizeClass::Phone4p7:
-            return {{screenWidth, 281.52}, 139.587, {326.094, 175.95}, {356.592, 3}, 129.03,
-                    14.076,                {2.346, 35.19},            {76.245, 32.844}};
+            return {{screenWidth, 281.52}, 139.587,         {326.094, 175.95},
+                    {356.592, 3},          129.03,          14.076,
+                    {2.346, 35.19},        {76.245, 32.844}};
         case DeviceTools::SizeClass::Phone3p5:
             return {{screenWidth, 240}, 119, {278, 75}, {304, 3}, 95, 12, {2, 30}, {65, 28}};
         case DeviceTools::SizeClass::Phone4:
@@ -112,8 +116,8 @@ void useSilencedAudioMode() {
 
 const std::vector<std::string>& DownloadIndicator::defaultPhrases() {
     static const std::vector<std::string> phrases = {
-        "a cameraman",  "delicious cakes", "a camping trip", "San Francisco", "a cute doggy",
-        "a happy child", "a moving story", "a wizard",       "by bus",        "outside"};
+        "a cameraman",   "delicious cakes", "a camping trip", "San Francisco", "a cute doggy",
+        "a happy child", "a moving story",  "a wizard",       "by bus",        "outside"};
     return phrases;
 }
 
@@ -140,7 +144,8 @@ static const base::TestResetRegistration downloadIndicatorReset(
         downloadIndicatorFreeSpaceProbe() = nullptr;
     });
 
-// --- Life -----------------------------------------------------------------------------------------
+// --- Life
+// -----------------------------------------------------------------------------------------
 
 std::shared_ptr<DownloadIndicator> DownloadIndicator::initWithContainer(
     const std::shared_ptr<ui::View>& container) {
@@ -165,7 +170,8 @@ const std::vector<SlideData>& DownloadIndicator::dataArray() const {
     return dataArray_ ? *dataArray_ : none;
 }
 
-// --- Starting --------------------------------------------------------------------------------------
+// --- Starting
+// --------------------------------------------------------------------------------------
 
 void DownloadIndicator::downloadResourcesbyResourceSize(std::int64_t size) {
     const auto& probe = downloadIndicatorFreeSpaceProbe();
@@ -174,8 +180,9 @@ void DownloadIndicator::downloadResourcesbyResourceSize(std::int64_t size) {
         downloadResources();
         return;
     }
-    UIAlertView_Blocks::showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
-        kNoSpaceTitle, kNoSpaceMessage, std::string("OK"), {}, nullptr, nullptr);
+    UIAlertView_Blocks::
+        showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
+            kNoSpaceTitle, kNoSpaceMessage, std::string("OK"), {}, nullptr, nullptr);
 }
 
 void DownloadIndicator::downloadResources() {
@@ -215,6 +222,14 @@ void DownloadIndicator::buildUI() {
                                               if (auto self = weakSelf.lock())
                                                   self->slideToNextPlayDefault(true);
                                           });
+    // A logout stops the manager without a word to its delegate: the screen must not stay up
+    // over whatever comes next, and the owner hears that the download was called off.
+    downloadIndicatorCenter().removeObserver(this, "CancelRequest");
+    downloadIndicatorCenter().addObserver(this, "CancelRequest",
+                                          [weakSelf](const base::Notification&) {
+                                              if (auto self = weakSelf.lock())
+                                                  self->handleRunCancelled();
+                                          });
     isStop_ = false;
     didFinishLoading_ = false;
     if (backView_) backView_->removeFromSuperview();
@@ -230,9 +245,9 @@ void DownloadIndicator::buildUI() {
     if (auto container = containerView_.lock()) container->addSubview(backView_);
 
     // The progress bar: a thin track that fills, with an invisible knob.
-    downloadProgressView_ = ui::Slider::create(
-        {(screen.width() - layout.barSize.width) / 2, layout.barTop, layout.barSize.width,
-         layout.barSize.height});
+    downloadProgressView_ =
+        ui::Slider::create({(screen.width() - layout.barSize.width) / 2, layout.barTop,
+                            layout.barSize.width, layout.barSize.height});
     downloadProgressView_->setUserInteractionEnabled(false);
     std::string filled = "download_yellow_progress_iPhone.png";
     std::string track = "download_progress_gray_iPhone.png";
@@ -263,9 +278,9 @@ void DownloadIndicator::buildUI() {
     placeProgressLabels();
 
     // The cancel button at the top left; the study line's skip button at the top right.
-    const std::string cancelImage = teacherTablet
-                                        ? std::string("new_download_cancel_teacher.png")
-                                        : PLECommonTools::getImageNameByDeviceBasedOnPad("black-back");
+    const std::string cancelImage =
+        teacherTablet ? std::string("new_download_cancel_teacher.png")
+                      : PLECommonTools::getImageNameByDeviceBasedOnPad("black-back");
     cancelBtn_ = ui::Button::create();
     const gfx::ImagePtr cancelPicture = gfx::Image::imageNamed(cancelImage);
     cancelBtn_->setImage_forState(cancelPicture, ui::ControlState::Normal);
@@ -273,15 +288,14 @@ void DownloadIndicator::buildUI() {
     cancelBtn_->setFrame(
         {layout.cancelOffset.x, layout.cancelOffset.y, cancelSize.width, cancelSize.height});
     cancelBtn_->setAccessibilityIdentifier("DownloadIndicatorCancel");
-    cancelBtn_->addTarget_action_forControlEvents(shared_from_this(),
-                                                  &DownloadIndicator::cancelDownload,
-                                                  ui::ControlEvent::TouchUpInside);
+    cancelBtn_->addTarget_action_forControlEvents(
+        shared_from_this(), &DownloadIndicator::cancelDownload, ui::ControlEvent::TouchUpInside);
     backView_->addSubview(cancelBtn_);
     skipBtn_.reset();
     if (!PLECommonTools::isTeacherVersion() && StudentGlobal::sharedInstance().studyType() == 2) {
-        skipBtn_ = ui::Button::create({screen.width() - layout.cancelOffset.x - layout.skipSize.width,
-                                       layout.cancelOffset.y, layout.skipSize.width,
-                                       layout.skipSize.height});
+        skipBtn_ = ui::Button::create(
+            {screen.width() - layout.cancelOffset.x - layout.skipSize.width, layout.cancelOffset.y,
+             layout.skipSize.width, layout.skipSize.height});
         skipBtn_->setTitle_forState(std::string(kSkipTitle), ui::ControlState::Normal);
         skipBtn_->setTitleColor_forState(gfx::Color::black(), ui::ControlState::Normal);
         skipBtn_->titleLabel()->setFont(gfx::Font::systemFont(15, gfx::FontWeight::Light));
@@ -303,8 +317,8 @@ void DownloadIndicator::buildUI() {
     displayView_->addSubview(learnImageView_);
     backView_->addSubview(displayView_);
 
-    explainTextView_ = ui::TextView::create(
-        {0, 0, layout.sentenceSize.width, layout.sentenceSize.height});
+    explainTextView_ =
+        ui::TextView::create({0, 0, layout.sentenceSize.width, layout.sentenceSize.height});
     explainTextView_->setEditable(false);
     explainTextView_->setSelectable(false);
     explainTextView_->setBackgroundColor(gfx::Color::clear());
@@ -332,7 +346,8 @@ void DownloadIndicator::placeProgressLabels() {
     place(speedLabel_, bar.maxX() - speedLabel_->frame().size.width);
 }
 
-// --- Progress ---------------------------------------------------------------------------------------
+// --- Progress
+// ---------------------------------------------------------------------------------------
 
 void DownloadIndicator::updateDownloadInfo(const base::Value& userInfo) {
     if (!downloadProgressView_) return;
@@ -347,7 +362,8 @@ void DownloadIndicator::updateSpeed(const base::Value& userInfo) {
     placeProgressLabels();
 }
 
-// --- Slides -----------------------------------------------------------------------------------------
+// --- Slides
+// -----------------------------------------------------------------------------------------
 
 void DownloadIndicator::slideToNext() {
     slideToNextPlayDefault(false);
@@ -366,8 +382,8 @@ void DownloadIndicator::slideToNextPlayDefault(bool playDefault) {
     stopVoice();
     if (!dataArray_) dataArray_.emplace();
     if (dataArray_->empty()) {
-        *dataArray_ = SlideDataManager::sharedInstance().getABatchDataByExcludeCategoryId(
-            currentCategoryId_);
+        *dataArray_ =
+            SlideDataManager::sharedInstance().getABatchDataByExcludeCategoryId(currentCategoryId_);
     }
     std::optional<SlideData> first;
     if (!dataArray_->empty()) first = dataArray_->front();
@@ -380,7 +396,8 @@ void DownloadIndicator::slideToNextPlayDefault(bool playDefault) {
         const auto& phrases = defaultPhrases();
         std::int64_t index = defaultImageCurrentIndex_;
         while (index == defaultImageCurrentIndex_)
-            index = base::Random::shared().uniformInt(0, static_cast<std::int64_t>(phrases.size()) - 1);
+            index =
+                base::Random::shared().uniformInt(0, static_cast<std::int64_t>(phrases.size()) - 1);
         defaultImageCurrentIndex_ = index;
         const std::string& phrase = phrases[static_cast<std::size_t>(index)];
         slide.explain = phrase;
@@ -457,7 +474,8 @@ void DownloadIndicator::startZoom(bool startLarge) {
     learnImageView_->setTransform(gfx::AffineTransform::makeScale(from, from));
     std::weak_ptr<ui::ImageView> weakImage = learnImageView_;
     ui::View::animate(kZoomSeconds, [weakImage, to] {
-        if (auto image = weakImage.lock()) image->setTransform(gfx::AffineTransform::makeScale(to, to));
+        if (auto image = weakImage.lock())
+            image->setTransform(gfx::AffineTransform::makeScale(to, to));
     });
 }
 
@@ -534,8 +552,8 @@ void DownloadIndicator::scheduleNextSlide(double seconds, bool playDefault) {
     cancelPendingNextSlide();
     std::weak_ptr<DownloadIndicator> weakSelf = weak_from_this();
     const std::uint64_t generation = slideGeneration_;
-    nextSlideTask_ = base::RunLoop::main().postDelayed(
-        seconds, [weakSelf, generation, playDefault] {
+    nextSlideTask_ =
+        base::RunLoop::main().postDelayed(seconds, [weakSelf, generation, playDefault] {
             auto self = weakSelf.lock();
             if (!self || self->slideGeneration_ != generation) return;
             self->nextSlideTask_ = 0;
@@ -563,7 +581,8 @@ void DownloadIndicator::stopMonitorBecomeActive() {
     downloadIndicatorCenter().removeObserver(this, kDownloadIndicatorBecameActive);
 }
 
-// --- Sound ------------------------------------------------------------------------------------------
+// --- Sound
+// ------------------------------------------------------------------------------------------
 
 void DownloadIndicator::startBackgroundMusic() {
     stopBackgroundMusic();
@@ -589,7 +608,8 @@ void DownloadIndicator::setScreenKeptLit(bool lit) {
     ui::Application::sharedApplication().setIdleTimerDisabled(lit);
 }
 
-// --- Ending -----------------------------------------------------------------------------------------
+// --- Ending
+// -----------------------------------------------------------------------------------------
 
 void DownloadIndicator::didDownloadFinished() {
     auto keep = shared_from_this();
@@ -610,8 +630,7 @@ void DownloadIndicator::handleFinishLoading() {
     cancelPendingNextSlide();
     stopObserving();
     setScreenKeptLit(false);
-    const bool hasUndownloaded =
-        downloadManager_ && !downloadManager_->targetResources().empty();
+    const bool hasUndownloaded = downloadManager_ && !downloadManager_->targetResources().empty();
     if (auto delegate = delegate_.lock())
         delegate->didDownloadFinishedWithHasUndownloadResources(hasUndownloaded);
 }
@@ -636,6 +655,15 @@ void DownloadIndicator::cancelDownload() {
     stopObserving();
     if (downloadManager_) downloadManager_->clear();
     downloadManager_.reset();
+    setScreenKeptLit(false);
+    if (auto delegate = delegate_.lock()) delegate->didDownloadCanceled();
+}
+
+void DownloadIndicator::handleRunCancelled() {
+    auto keep = shared_from_this();
+    cancelPendingNextSlide();
+    clearUI();
+    stopObserving();
     setScreenKeptLit(false);
     if (auto delegate = delegate_.lock()) delegate->didDownloadCanceled();
 }

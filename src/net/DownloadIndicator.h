@@ -8,7 +8,8 @@
 //
 // Timing: a slide lasts for its voice plus 4 s, or 5 s without one. When the run ends, the
 // slide on screen is allowed to finish (its voice or its wait), then the screen goes and the
-// delegate is told; a failure or a cancel takes the screen down at once. All delayed steps run
+// delegate is told; a failure or a cancel (the user's, or a logout's "CancelRequest") takes the
+// screen down at once. All delayed steps run
 // on the main run loop's clock and are cancelled when the screen goes or is cleared.
 //
 // Sound plays on the platform's own players (the voice on one, looping music on another), so
@@ -160,6 +161,7 @@ class DownloadIndicator : public DownloadManagerDelegate,
     void scheduleNextSlide(double seconds, bool playDefault = false);
     void cancelPendingNextSlide();
     void handleFinishLoading();
+    void handleRunCancelled();
     void stopObserving();
     void setScreenKeptLit(bool lit);
     bool playVoiceFile(const std::string& path);

@@ -109,7 +109,8 @@ std::vector<SlideData> SlideDataManager::getABatchData() {
 
 std::vector<SlideData> SlideDataManager::wrongNoteSlides() {
     std::vector<SlideData> slides;
-    const base::Value items = StudentStorageWrapper::sharedInstance()->getTestWrongedItemsInfoForSlide();
+    const base::Value items =
+        StudentStorageWrapper::sharedInstance()->getTestWrongedItemsInfoForSlide();
     for (const auto& item : items.items()) {
         SlideData slide;
         slide.imageId = slideDataText(item, "imageId");
@@ -178,9 +179,9 @@ std::vector<SlideData> SlideDataManager::slidesOfCachedFile(const std::string& p
 }
 
 bool SlideDataManager::isSelectedWrongNoteImage(const std::optional<std::string>& imageId) const {
-    return imageId && std::find(selectedWrongNoteImageIdArray_.begin(),
-                                selectedWrongNoteImageIdArray_.end(),
-                                *imageId) != selectedWrongNoteImageIdArray_.end();
+    return imageId &&
+           std::find(selectedWrongNoteImageIdArray_.begin(), selectedWrongNoteImageIdArray_.end(),
+                     *imageId) != selectedWrongNoteImageIdArray_.end();
 }
 
 void SlideDataManager::addUsedSlideData(const std::optional<SlideData>& slide) {

@@ -89,8 +89,8 @@ class DownloadIndicatorTest : public nettest::NetUIWorld {
     // Puts a sample resource into the resource cache, as a finished download leaves it.
     void storeResource(const std::string& id) {
         for (const char* suffix : {"", ".png", ".mp3"}) {
-            const auto bytes = base::FileManager::readFile(server_.contentRoot() + "/res/" + id +
-                                                           suffix);
+            const auto bytes =
+                base::FileManager::readFile(server_.contentRoot() + "/res/" + id + suffix);
             if (!bytes) continue;
             ASSERT_TRUE(PLECommonTools::saveDataToFile_withResourceId(*bytes, id));
             return;
@@ -103,8 +103,7 @@ class DownloadIndicatorTest : public nettest::NetUIWorld {
                      const base::Value& data) {
         auto cache = TeacherCourseInfoCacheManager::sharedInstance();
         cache->addCatalogId(std::string("1"));
-        const std::string folder =
-            cache->getCatalogRootPathByCatalogId(1) + "/select/" + bookId;
+        const std::string folder = cache->getCatalogRootPathByCatalogId(1) + "/select/" + bookId;
         ASSERT_TRUE(base::FileManager::createDirectory(folder));
         ASSERT_TRUE(base::KeyedArchive::archiveRootObject_toFile(
             data, folder + "/" + courseId + ".course"));
@@ -115,9 +114,8 @@ class DownloadIndicatorTest : public nettest::NetUIWorld {
         return base::Value::dictionary(
             {{"type", 0},
              {"subtype", 100},
-             {"list", base::Value::array({base::Value::dictionary({{"image", image},
-                                                                  {"sentenceVoice", voice},
-                                                                  {"english", english}})})}});
+             {"list", base::Value::array({base::Value::dictionary(
+                          {{"image", image}, {"sentenceVoice", voice}, {"english", english}})})}});
     }
 
     ui::testing::UIDriver driver_;
@@ -177,9 +175,9 @@ TEST_F(DownloadIndicatorTest, SpeedTextAndItsPlaceAtTheBarsRightEnd) {
         double speed;
         const char* text;
     };
-    for (const Case& c : {Case{1536, "1.5 M/秒"}, Case{512.34, "512.3 K/秒"},
-                          Case{1024, "1.0 M/秒"}, Case{1023.96, "1024.0 K/秒"},
-                          Case{0, "0.0 K/秒"}}) {
+    for (const Case& c :
+         {Case{1536, "1.5 M/秒"}, Case{512.34, "512.3 K/秒"}, Case{1024, "1.0 M/秒"},
+          Case{1023.96, "1024.0 K/秒"}, Case{0, "0.0 K/秒"}}) {
         EXPECT_EQ(DownloadIndicator::speedText(c.speed), c.text) << c.speed;
     }
 
@@ -241,8 +239,8 @@ TEST_F(DownloadIndicatorTest, ThreeOfTwelveFilesStoredPutsTheBarAtAQuarter) {
     indicator->downloadResources();
     base::NotificationCenter::defaultCenter().post(
         "UpdateDownloadInfo", {},
-        base::Value::dictionary({{"TotalDownloadResourceNumber", 12},
-                                 {"DownloadedResourceNumber", 3}}));
+        base::Value::dictionary(
+            {{"TotalDownloadResourceNumber", 12}, {"DownloadedResourceNumber", 3}}));
     EXPECT_DOUBLE_EQ(indicator->downloadProgressView()->value(), 0.25);
     indicator->cancelDownload();
 }
@@ -294,6 +292,21 @@ TEST_F(DownloadIndicatorTest, CancelTakesTheScreenDownAndStopsTheRun) {
     EXPECT_EQ(outcome_->events.size(), 1u);
     EXPECT_FALSE(screenShown());
     EXPECT_LE(server_.requests().size(), std::size_t(DownloadManager::kDefaultWorkerCount));
+}
+
+TEST_F(DownloadIndicatorTest, ALogoutMidRunTakesTheScreenDownAndTellsTheOwner) {
+    server_.setOverride("/teacher/exercise/*", RouteOverride::delayed(1));
+    auto indicator = makeIndicator(courseIds("c1"));
+    indicator->downloadResources();
+    ASSERT_TRUE(screenShown());
+    base::NotificationCenter::defaultCenter().post("CancelRequest");
+    EXPECT_FALSE(screenShown());
+    EXPECT_EQ(outcome_->events, std::vector<std::string>{"canceled"});
+    EXPECT_FALSE(indicator->voicePlayer());
+    EXPECT_FALSE(ui::Application::sharedApplication().isIdleTimerDisabled());
+    runUntil([] { return false; }, 1.5);
+    driver_.runFor(20);
+    EXPECT_EQ(outcome_->events.size(), 1u);
 }
 
 TEST_F(DownloadIndicatorTest, SkipIsOfferedOnTheStudyLineOnlyAndMovesToTheNextCourse) {
@@ -382,12 +395,18 @@ TEST_F(DownloadIndicatorTest, SlidesComeFromCachedCoursesAndSkipFilesWithoutAny)
     storeResource(appleVoice);
     // One course with nothing valid (its picture was never stored), one with a word card, and the
     // course being downloaded, whose own file is never used.
-    cacheCourse("b1", "empty", base::Value::dictionary({{"exercises", base::Value::array({
-        wordCard("080fb778d76efefa86e2c66d4cc30076", appleVoice, "cat")})}}));
-    cacheCourse("b2", "words", base::Value::dictionary({{"exercises", base::Value::array({
-        wordCard(apple, appleVoice, "<b>apple</b>")})}}));
-    cacheCourse("b3", "c2", base::Value::dictionary({{"exercises", base::Value::array({
-        wordCard(apple, appleVoice, "not this one")})}}));
+    cacheCourse("b1", "empty",
+                base::Value::dictionary(
+                    {{"exercises", base::Value::array({wordCard("080fb778d76efefa86e2c66d4cc30076",
+                                                                appleVoice, "cat")})}}));
+    cacheCourse(
+        "b2", "words",
+        base::Value::dictionary(
+            {{"exercises", base::Value::array({wordCard(apple, appleVoice, "<b>apple</b>")})}}));
+    cacheCourse(
+        "b3", "c2",
+        base::Value::dictionary(
+            {{"exercises", base::Value::array({wordCard(apple, appleVoice, "not this one")})}}));
 
     SlideDataManager& manager = SlideDataManager::sharedInstance();
     manager.initStatus();
@@ -419,10 +438,11 @@ TEST_F(DownloadIndicatorTest, AVoiceThatCannotPlayMovesOnToABuiltInSlide) {
     const std::string apple = "cd69743a964c02f5033f4c3e2c3d77e1";
     const std::string brokenVoice = "0123456789abcdef0123456789abcdef";
     storeResource(apple);
-    ASSERT_TRUE(PLECommonTools::saveDataToFile_withResourceId(base::Bytes{'n', 'o', 't'},
-                                                              brokenVoice));
-    cacheCourse("b1", "words", base::Value::dictionary({{"exercises", base::Value::array({
-        wordCard(apple, brokenVoice, "apple")})}}));
+    ASSERT_TRUE(
+        PLECommonTools::saveDataToFile_withResourceId(base::Bytes{'n', 'o', 't'}, brokenVoice));
+    cacheCourse("b1", "words",
+                base::Value::dictionary(
+                    {{"exercises", base::Value::array({wordCard(apple, brokenVoice, "apple")})}}));
     server_.setOverride("/teacher/exercise/*", RouteOverride::delayed(5));
     auto indicator = makeIndicator(courseIds("c2"), "c2");
     indicator->downloadResources();
@@ -544,8 +564,8 @@ TEST_F(DownloadIndicatorTest, ScreenshotsMidDownload) {
         indicator->downloadResources();
         base::NotificationCenter::defaultCenter().post(
             "UpdateDownloadInfo", {},
-            base::Value::dictionary({{"TotalDownloadResourceNumber", 23},
-                                     {"DownloadedResourceNumber", 9}}));
+            base::Value::dictionary(
+                {{"TotalDownloadResourceNumber", 23}, {"DownloadedResourceNumber", 9}}));
         driver_.runFor(2.5);  // the zoom has ended and the sentence has scrolled
         // The sampler has reported the held-back workers' speed; the last report says more.
         base::NotificationCenter::defaultCenter().post(
