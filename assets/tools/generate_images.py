@@ -2,7 +2,8 @@
 """Writes the bundle pictures listed in assets/images/manifest.json as PNG files next to it.
 
 Each entry names a picture, its pixel size and a simple look (a flat fill, a back chevron, the
-fish mascot). An entry with "format": "jpg" is written as JPEG (through ffmpeg) instead of PNG. Drawing is plain supersampled rasterisation, so the output is the same on every
+fish mascot). An entry with "format": "jpg" is written as JPEG (through ffmpeg) instead of PNG; "samples" sets the
+samples per axis (4 unless given). Drawing is plain supersampled rasterisation, so the output is the same on every
 machine. Run from anywhere: python3 assets/tools/generate_images.py
 """
 import json
@@ -36,8 +37,9 @@ def write_png(path, width, height, pixels):
         f.write(png)
 
 
-def render(width, height, shade):
+def render(width, height, shade, samples=SAMPLES):
     """shade(x, y) -> (r, g, b, a) or None for a point in pixel space; averaged over samples."""
+    SAMPLES = samples
     out = []
     for py in range(height):
         for px in range(width):
@@ -571,7 +573,8 @@ def main():
             continue
         w, h = entry["size"]
         look = entry["look"]
-        pixels = render(w, h, LOOKS[look["kind"]](w, h, look))
+        # Large pictures may ask for fewer samples per axis to keep the run short.
+        pixels = render(w, h, LOOKS[look["kind"]](w, h, look), entry.get("samples", SAMPLES))
         if entry.get("format") == "jpg":
             write_jpeg(os.path.join(IMAGES, entry["name"] + ".jpg"), w, h, pixels)
             print("wrote", entry["name"] + ".jpg", f"{w}x{h}")
