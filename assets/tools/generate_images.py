@@ -2,7 +2,8 @@
 """Writes the bundle pictures listed in assets/images/manifest.json as PNG files next to it.
 
 Each entry names a picture, its pixel size and a simple look (a flat fill, a back chevron, the
-fish mascot). Drawing is plain supersampled rasterisation, so the output is the same on every
+fish mascot). An entry with "format": "jpg" is written as JPEG (through ffmpeg) instead of PNG; "samples" sets the
+samples per axis (4 unless given). Drawing is plain supersampled rasterisation, so the output is the same on every
 machine. Run from anywhere: python3 assets/tools/generate_images.py
 """
 import json
@@ -816,6 +817,52 @@ LOOKS.update({"scene": look_scene, "person": look_person, "lock": look_lock, "ca
               "pill": look_pill, "new_badge": look_new_badge, "guide": look_guide})
 
 
+def look_picture_book(w, h, look):
+    """A picture-book scene: a sky fading to the horizon, a sun, rolling hills, and in front one
+    of the other looks (`subject`, itself a look) drawn in the middle of the picture."""
+    top, bottom = rgba(look["sky"]), rgba(look.get("horizon", look["sky"]))
+    hill, far_hill, sun = rgba(look["hill"]), rgba(look.get("far_hill", look["hill"])), rgba(look["sun"])
+    subject = None
+    if "subject" in look:
+        sw, sh = int(w * 0.42), int(h * 0.5)
+        inner = LOOKS[look["subject"]["kind"]](sw, sh, look["subject"])
+        ox, oy = (w - sw) / 2.0, h * 0.3
+
+        def subject(x, y):
+            if ox <= x < ox + sw and oy <= y < oy + sh:
+                return inner(x - ox, y - oy)
+            return None
+
+    def shade(x, y):
+        if subject:
+            c = subject(x, y)
+            if c:
+                return c
+        if y > h * (0.72 + 0.06 * math.sin(x / w * 2.4 * math.pi)):
+            return hill
+        if y > h * (0.62 + 0.05 * math.sin(x / w * 1.6 * math.pi + 1.3)):
+            return far_hill
+        if math.hypot(x - w * 0.8, y - h * 0.2) <= h * 0.09:
+            return sun
+        t = y / h
+        return tuple(int(round(top[i] + (bottom[i] - top[i]) * t)) for i in range(3)) + (255,)
+
+    return shade
+
+
+LOOKS.update({"picture_book": look_picture_book})
+
+
+def write_jpeg(path, width, height, pixels):
+    """JPEG through ffmpeg (installed by scripts/setup), from a PNG written beside it."""
+    import subprocess
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        png = os.path.join(tmp, "picture.png")
+        write_png(png, width, height, pixels)
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-i", png, "-q:v", "3", path], check=True)
+
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given
@@ -826,7 +873,13 @@ def main():
             continue
         w, h = entry["size"]
         look = entry["look"]
-        pixels = render(w, h, LOOKS[look["kind"]](w, h, look), look.get("samples", SAMPLES))
+        # Large pictures may ask for fewer samples per axis to keep the run short.
+        samples = entry.get("samples", look.get("samples", SAMPLES))
+        pixels = render(w, h, LOOKS[look["kind"]](w, h, look), samples)
+        if entry.get("format") == "jpg":
+            write_jpeg(os.path.join(IMAGES, entry["name"] + ".jpg"), w, h, pixels)
+            print("wrote", entry["name"] + ".jpg", f"{w}x{h}")
+            continue
         write_png(os.path.join(IMAGES, entry["name"] + ".png"), w, h, pixels)
         print("wrote", entry["name"] + ".png", f"{w}x{h}")
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Writes the bundle sounds the app plays by name into assets/sounds/: the spoken praise words
-# (espeak-ng), the start and end prompts of a recording, the right and wrong answer sounds, the
-# drum, the mascot's bubble pop and the keyboard click (sox synthesis). MP3 files are encoded
-# with lame. The output is committed; run this again only to change a sound: assets/tools/generate_sounds.sh
+# Writes the bundle sounds the app plays by name into assets/sounds/: the spoken praise words and
+# the download screen's slide phrases (espeak-ng), its soft background music (sox, AAC in M4A
+# through ffmpeg), the start and end prompts of a recording, the right and wrong answer sounds, the
+# drum, the mascot's bubble pop and the keyboard click (sox synthesis). MP3 files are encoded with
+# lame. The output is committed; run this again only to change a sound:
+# assets/tools/generate_sounds.sh
 set -euo pipefail
 
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -27,6 +29,21 @@ for word in "Awesome" "Excellent" "Fantastic" "Perfect" "Splendid" "Wonderful" "
             "Beautiful" "Decent" "Good job" "Good" "Great" "Pretty good" "Well done"; do
   say "$word!" "$word.mp3"
 done
+
+# The download screen's built-in slides: one spoken phrase each.
+for phrase in "a cameraman" "delicious cakes" "a camping trip" "San Francisco" "a cute doggy" \
+              "a happy child" "a moving story" "a wizard" "by bus" "outside"; do
+  say "$phrase" "$phrase.mp3"
+done
+
+# The download screen's background music: a slow, quiet major arpeggio that loops cleanly.
+notes=(523.25 659.25 783.99 659.25 587.33 698.46 880.00 698.46)
+parts=()
+for f in "${notes[@]}"; do parts+=(synth 0.5 sine "$f" fade 0.02 0.5 0.3 :); done
+unset 'parts[${#parts[@]}-1]'
+sox -n -r 22050 -c 1 -b 16 "$TMP/bgm.wav" "${parts[@]}" vol 0.5
+ffmpeg -loglevel error -y -i "$TMP/bgm.wav" -c:a aac -b:a 64k "$OUT/download-bgm1.m4a"
+echo "wrote download-bgm1.m4a"
 
 # Recording prompts: a rising and a falling pair of short beeps.
 sox -n -r 22050 -c 1 -b 16 "$TMP/start.wav" synth 0.09 sine 660 fade 0.005 0.09 0.02 : synth 0.12 sine 990 fade 0.005 0.12 0.03

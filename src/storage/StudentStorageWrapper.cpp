@@ -32,6 +32,10 @@ std::int64_t StudentStorageWrapper::getTotalLearnedPhraseCount() {
     return 0;
 }
 
+base::Value StudentStorageWrapper::getTestWrongedItemsInfoForSlide() {
+    return base::Value::array();
+}
+
 std::string StudentStorageWrapper::getUserDbpath() {
     // In the teacher edition the user's folder holds the teacher store's file of the same name:
     // the student store never opens there.

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "base/Value.h"
+
 #include "src/storage/StorageWrapperBase.h"
 
 class StudentStorageWrapper : public StorageWrapperBase {
@@ -24,6 +26,12 @@ class StudentStorageWrapper : public StorageWrapperBase {
     // Distinct words shown at least once; distinct phrases shown at least once.
     std::int64_t getTotalLearnedWordCount();
     std::int64_t getTotalLearnedPhraseCount();
+
+    // Wrong answers of the learner's notes to show as slides while a course downloads: up to 200
+    // in random order, each a dictionary {"imageId", "explain", "voiceId"} whose picture and
+    // voice are in the resource cache. The notes join the student store with its own tables;
+    // until then there are none, and the list is empty.
+    base::Value getTestWrongedItemsInfoForSlide();
 
   protected:
     std::string getUserDbpath() override;
