@@ -53,7 +53,7 @@ RegisterLayout registerLayoutFor(gfx::Size screen) {
     }
     const double width = std::min(300.0, screen.width - 50);
     return {width, 42, 14, std::round(screen.height * 0.40), 22, 15,
-            36,    12, 24, std::round(screen.height * 0.09), 44, 14,
+            36,    12, 24, std::round(screen.height * 0.14), 44, 14,
             80,    64};
 }
 

@@ -25,8 +25,8 @@
 #include "testing/KeyboardDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
-#include "ui/ImageView.h"
 #include "ui/ImagePickerController.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -258,8 +258,8 @@ TEST_F(RegisterViewControllerTest, FormMovesUpForTheKeyboardByDeviceAndComesBack
         double distance;
     };
     const Case cases[] = {
-        {"tablet", 1, 290},     {"tablet", 0, 0},          {"phone-3.5", 1, 150},
-        {"phone-4", 1, 170},    {"phone-4.7", 1, 199.41},  {"phone-5.5", 1, 165},
+        {"tablet", 1, 290},       {"tablet", 0, 0},         {"phone-3.5", 1, 150},
+        {"phone-4", 1, 170},      {"phone-4.7", 1, 199.41}, {"phone-5.5", 1, 165},
         {"phone-4.7", 0, 199.41},
     };
     for (const Case& c : cases) {
@@ -357,11 +357,10 @@ TEST_F(RegisterViewControllerTest, TakenNameIsRefusedWithTheServicesMessage) {
         client->submitRegisterInfoWithUsername_password_nickname_avatar("amy@example.com",
                                                                         "secret1", "Amy", "");
         ASSERT_TRUE(runUntil([&] { return owner->done; }));
-        EXPECT_EQ(base::Json::parse(owner->lastBody).value.get("status").stringValue(),
-                  "success");
+        EXPECT_EQ(base::Json::parse(owner->lastBody).value.get("status").stringValue(), "success");
         owner->done = false;
-        client->submitRegisterInfoWithUsername_password_nickname_avatar("Teacher", "secret1",
-                                                                        "", "");
+        client->submitRegisterInfoWithUsername_password_nickname_avatar("Teacher", "secret1", "",
+                                                                        "");
         ASSERT_TRUE(runUntil([&] { return owner->done; }));
         EXPECT_EQ(base::Json::parse(owner->lastBody).value.get("status").stringValue(), "fail");
     }
@@ -450,7 +449,7 @@ class RegisterAvatarTest : public RegisterViewControllerTest {
         ui::ImagePickerMediaInfo info;
         info.originalImage = canvas.makeImage();
         screen_->userAvatarManager()->imagePickerController_didFinishPickingMediaWithInfo(*picker,
-                                                                                        info);
+                                                                                          info);
         screen_->userAvatarManager()->hideAction();
         driver_.runFor(1);
         ASSERT_TRUE(screen_->hasSetAvatar());
@@ -522,13 +521,14 @@ TEST_F(RegisterViewControllerTest, ScreenOnTabletAndPhones) {
     struct Case {
         const char* device;
         int appType;
+        const char* nickname;  // empty: the placeholder shows and the submit button hides
         const char* shot;
     };
     const Case cases[] = {
-        {"tablet", 1, "register-teacher-tablet.png"},
-        {"phone-4.7", 1, "register-teacher-phone.png"},
-        {"phone-3.5", 1, "register-teacher-phone-3.5.png"},
-        {"phone-4.7", 0, "register-student-phone.png"},
+        {"tablet", 1, "王老师", "register-teacher-tablet.png"},
+        {"phone-4.7", 1, "", "register-teacher-phone.png"},
+        {"phone-3.5", 1, "Amy", "register-teacher-phone-3.5.png"},
+        {"phone-4.7", 0, "小明", "register-student-phone.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
@@ -538,13 +538,20 @@ TEST_F(RegisterViewControllerTest, ScreenOnTabletAndPhones) {
             EXPECT_DOUBLE_EQ(screen_->registerView()->alpha(), 1) << "model value at once";
             driver_.runFor(1.5);
         }
-        fillForm("amy@example.com", "", "secret1");
+        fillForm("amy@example.com", c.nickname, "secret1");
+        ASSERT_TRUE(KeyboardDriver::focus(screen_->passwordTextField()));
+        ASSERT_TRUE(KeyboardDriver::typeText("2"));  // announces the change
+        ASSERT_TRUE(KeyboardDriver::dismiss());
+        driver_.runFor(1);
+        EXPECT_EQ(screen_->submitButton()->isHidden(), std::string(c.nickname).empty());
         driver_.layout();
         // Every picture of the screen is in the bundle.
         EXPECT_TRUE(screen_->backButton()->backgroundImageForState(ui::ControlState::Normal));
         EXPECT_TRUE(screen_->submitButton()->backgroundImageForState(ui::ControlState::Normal));
-        if (c.appType == 0) EXPECT_TRUE(screen_->avatarImageView()->image());
-        EXPECT_TRUE(driver_.hasText("昵称，1-10字"));
+        if (c.appType == 0) {
+            EXPECT_TRUE(screen_->avatarImageView()->image());
+        }
+        EXPECT_EQ(driver_.hasText("昵称，1-10字"), std::string(c.nickname).empty());
         EXPECT_EQ(driver_.hasText("PELiNOR"), c.appType == 1);
         EXPECT_EQ(driver_.hasText("注册"), c.appType == 0);
         EXPECT_TRUE(driver_.screenshot(registerShotPath(c.shot)));
