@@ -466,23 +466,16 @@ TEST_F(RegisterAvatarTest, AvatarThatCannotGoUpEndsTheAttemptWithoutASignUp) {
         std::function<void()> arrange;
     };
     const Case cases[] = {
-        // While nobody is logged in the picture has no user folder to be written to.
-        {"nobody logged in", [] {}},
         {"no policy",
-         [&] {
-             CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
+         [] {
              base::FileManager::remove(PathTools::getUpdatableResourcePath() +
                                        "/config/avatars.json");
          }},
-        {"storage refuses the key",
-         [&] {
-             CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
-             writePolicy(wrongPrefix);
-         }},
+        {"policy without its service", [&] { writePolicy(R"({"oss": {}})"); }},
+        {"storage refuses the key", [&] { writePolicy(wrongPrefix); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string());
         writePolicy(samplePolicy_);
         c.arrange();
         pickAvatar();
@@ -498,8 +491,7 @@ TEST_F(RegisterAvatarTest, AvatarThatCannotGoUpEndsTheAttemptWithoutASignUp) {
 }
 
 TEST_F(RegisterAvatarTest, UploadedAvatarsKeyGoesWithTheSignUp) {
-    // A user folder for the picture's file (see the dead end above).
-    CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
+    // Nobody is logged in (SetUp): the picture goes up all the same.
     pickAvatar();
     EXPECT_DOUBLE_EQ(screen_->avatarImageView()->layer()->cornerRadius(),
                      screen_->avatarImageView()->frame().height() / 2);
