@@ -502,6 +502,12 @@ void Server::Impl::installRoutes() {
         std::lock_guard stateLock(mutex);
         const int id = 5001 + static_cast<int>(signedUpAccounts.size());
         const std::string nickname = call.rec.formValue("nickname");
+        // The avatar's object key becomes the address the storage serves it from, as for
+        // "/user/profile".
+        std::string figure = call.rec.formValue("figure_url");
+        if (!figure.empty())
+            figure = "http://" + call.rec.header("Host") + ObjectStorage::kRoutePrefix +
+                     "/pelinor-local/" + figure;
         signedUpAccounts.push_back({{"id", id},
                                     {"username", username},
                                     {"password", password},
@@ -509,7 +515,7 @@ void Server::Impl::installRoutes() {
                                     {"nickname", nickname},
                                     {"realname", ""},
                                     {"email", username},
-                                    {"figure_url", call.rec.formValue("figure_url")},
+                                    {"figure_url", figure},
                                     {"user_role", "teacher"},
                                     {"is_star_teacher", false},
                                     {"is_certified_teacher", false},

@@ -134,6 +134,21 @@ class RegisterViewControllerTest : public nettest::NetUIWorld {
         return answer.get("code").stringValue();
     }
 
+    // Logs in as a user would after registering, then fetches the account as the login does.
+    base::Value profileAfterLogin(const std::string& username, const std::string& password) {
+        std::string token;
+        EXPECT_EQ(loginCode(username, password, &token), "success");
+        EXPECT_FALSE(token.empty());
+        CommonInfoPersistenceManager::saveTokenId(token);
+        auto client = std::make_shared<ServerCommunicator>();
+        auto owner = std::make_shared<nettest::RecordingDelegate>();
+        client->prepare_loadingInView(owner, nullptr);
+        client->getAccountInfo();
+        EXPECT_TRUE(runUntil([&] { return owner->done; }));
+        EXPECT_EQ(owner->events.back(), "completion");
+        return base::Json::parse(owner->lastBody).value;
+    }
+
     ui::testing::UIDriver driver_;
     ui::testing::AlertDriver alertDriver_;
     std::shared_ptr<ui::ViewController> opener_;
@@ -333,18 +348,8 @@ TEST_F(RegisterViewControllerTest, AcceptedSignUpClosesThenHandsBackTheTypedText
 
     // The service keeps the account: the opener's login works, and so does the account fetch
     // that follows a login; a wrong password still fails.
-    std::string token;
-    EXPECT_EQ(loginCode(username, password + "4", &token), "success");
-    EXPECT_FALSE(token.empty());
-    EXPECT_EQ(loginCode(username, password, nullptr), "PASSWORD_ERROR");
-    CommonInfoPersistenceManager::saveTokenId(token);
-    auto client = std::make_shared<ServerCommunicator>();
-    auto owner = std::make_shared<nettest::RecordingDelegate>();
-    client->prepare_loadingInView(owner, nullptr);
-    client->getAccountInfo();
-    ASSERT_TRUE(runUntil([&] { return owner->done; }));
-    EXPECT_EQ(owner->events.back(), "completion");
-    EXPECT_EQ(base::Json::parse(owner->lastBody).value.get("nickname").stringValue(), "新老师");
+    EXPECT_EQ(profileAfterLogin(username, password + "4").get("nickname").stringValue(), "新老师");
+    EXPECT_EQ(loginCode(username, password), "PASSWORD_ERROR");
 }
 
 TEST_F(RegisterViewControllerTest, TakenNameIsRefusedWithTheServicesMessage) {
@@ -504,6 +509,13 @@ TEST_F(RegisterAvatarTest, UploadedAvatarsKeyGoesWithTheSignUp) {
     ASSERT_EQ(sent.size(), 1u);
     const std::string key = sent[0].formValue("figure_url");
     EXPECT_EQ(key.rfind("user/register/figure/", 0), 0u) << key;
+    // The picture is in the storage under that key, and the new account's profile points at it.
+    EXPECT_EQ(net::HttpRequest::blockingGetAllowingMainThread(
+                  server_.baseURL() + "/oss/pelinor-local/" + key, 5)
+                  .status,
+              200);
+    EXPECT_EQ(profileAfterLogin("amy@example.com", "secret1").get("figure_url").stringValue(),
+              server_.baseURL() + "/oss/pelinor-local/" + key);
     EXPECT_TRUE(PLEDataCollectorGlobal::sharedInstance().registerUserInfo().hasAvatar);
 }
 
