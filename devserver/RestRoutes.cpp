@@ -112,10 +112,6 @@ std::vector<RestRoute> restRoutes() {
                                    "/pelinor-local/" + rec.formValue("figure");
         return reply(answer);
     });
-    add("POST", "/signup", false, [](const RecordedRequest& rec, const std::vector<std::string>&) {
-        return reply(
-            {{"status", "success"}, {"id", 5001}, {"username", rec.formValue("username")}});
-    });
     add("GET", "/register", false, [](const RecordedRequest& rec, const std::vector<std::string>&) {
         if (rec.hasQuery("username"))
             return reply({{"exists", rec.queryValue("username") == "teacher"}});

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -277,11 +278,14 @@ struct Server::Impl {
     socket_t listenSocket = -1;
 
     mutable std::mutex mutex;
+    std::mutex signupMutex;  // one sign-up at a time, so a name cannot be taken twice
     std::deque<RecordedRequest> log;
     std::size_t logRecords = kLogRecords;
     std::size_t logBodyBytes = kLogBodyBytes;
     std::vector<OverrideEntry> overrides;
     std::map<std::string, std::string> issuedTokens;  // token -> user name
+    // Accounts made through "/signup", kept for the server's life beside the sample accounts.
+    json signedUpAccounts = json::array();
     MessageQueue queue;
 
     // --- content helpers -----------------------------------------------------------------------
@@ -294,10 +298,18 @@ struct Server::Impl {
         return doc;
     }
 
+    // The sample accounts of users.json followed by the signed-up ones.
+    std::optional<json> accounts() const {
+        auto users = loadJson("users.json");
+        if (!users || !users->is_array()) users = json::array();
+        std::lock_guard lock(mutex);
+        for (const auto& account : signedUpAccounts) users->push_back(account);
+        return users;
+    }
+
     std::optional<json> userForToken(const std::string& token) const {
         if (token.empty()) return std::nullopt;
-        const auto users = loadJson("users.json");
-        if (!users || !users->is_array()) return std::nullopt;
+        const auto users = accounts();
         std::string username;
         {
             std::lock_guard lock(mutex);
@@ -447,7 +459,7 @@ void Server::Impl::installRoutes() {
     post("/login", [this](const Call& call, httplib::Response& res) {
         const std::string username = call.rec.formValue("username");
         const std::string password = call.rec.formValue("password");
-        const auto users = loadJson("users.json");
+        const auto users = accounts();
         if (users && users->is_array()) {
             for (const auto& user : *users) {
                 if (!equalsIgnoringCase(user.value("username", ""), username)) continue;
@@ -477,14 +489,61 @@ void Server::Impl::installRoutes() {
     // the answer, the way the login refuses a wrong password.
     post("/accounts/password/reset", [this](const Call& call, httplib::Response& res) {
         const std::string address = call.rec.formValue("q");
-        const auto users = loadJson("users.json");
-        if (users && users->is_array() && !address.empty()) {
-            for (const auto& user : *users) {
+        if (!address.empty()) {
+            for (const auto& user : accounts().value_or(json::array())) {
                 if (equalsIgnoringCase(user.value("email", ""), address))
                     return answerJson(res, json{{"code", "success"}, {"msg", ""}});
             }
         }
         answerJson(res, json{{"code", "EMAIL_NOT_FOUND"}, {"msg", "该邮箱没有注册过皮林诺账号"}});
+    });
+
+    // A new account keeps the name and password exactly as sent; "/login" takes them from then
+    // on. A name already in use (by any account's name or address, in any letter case) is
+    // refused with a "msg" the registration screen shows.
+    post("/signup", [this](const Call& call, httplib::Response& res) {
+        const std::string username = call.rec.formValue("username");
+        const std::string password = call.rec.formValue("password");
+        if (username.empty() || password.empty())
+            return answerJson(res, json{{"status", "fail"}, {"msg", "用户名和密码不能为空"}});
+        std::lock_guard lock(signupMutex);
+        for (const auto& account : accounts().value_or(json::array())) {
+            if (equalsIgnoringCase(account.value("username", ""), username) ||
+                equalsIgnoringCase(account.value("email", ""), username))
+                return answerJson(res, json{{"status", "fail"}, {"msg", "该邮箱已被注册"}});
+        }
+        std::lock_guard stateLock(mutex);
+        const int id = 5001 + static_cast<int>(signedUpAccounts.size());
+        const std::string nickname = call.rec.formValue("nickname");
+        // The avatar's object key becomes the address the storage serves it from, as for
+        // "/user/profile".
+        std::string figure = call.rec.formValue("figure_url");
+        if (!figure.empty())
+            figure = "http://" + call.rec.header("Host") + ObjectStorage::kRoutePrefix +
+                     "/pelinor-local/" + figure;
+        signedUpAccounts.push_back({{"id", id},
+                                    {"username", username},
+                                    {"password", password},
+                                    {"access_token", "dev-token-signup-" + std::to_string(id)},
+                                    {"nickname", nickname},
+                                    {"realname", ""},
+                                    {"email", username},
+                                    {"figure_url", figure},
+                                    {"user_role", "teacher"},
+                                    {"is_star_teacher", false},
+                                    {"is_certified_teacher", false},
+                                    {"current_login_type", "email"},
+                                    {"signup_time", static_cast<std::int64_t>(std::time(nullptr))},
+                                    {"queue",
+                                     {{"event_queue_name", "queues/event"},
+                                      {"event_queue_url", "{BASE}/queue"},
+                                      {"log_queue_name", "queues/log"},
+                                      {"log_queue_url", "{BASE}/queue"}}},
+                                    {"easemob_username", "u" + std::to_string(id)},
+                                    {"easemob_password", "chat-" + std::to_string(id)},
+                                    {"client_tasks", json::array()},
+                                    {"requirePasswordChange", false}});
+        answerJson(res, json{{"status", "success"}, {"id", id}, {"username", username}});
     });
 
     get("/user/me", [this](const Call& call, httplib::Response& res) {
@@ -696,8 +755,7 @@ void Server::Impl::installRoutes() {
                 captures.push_back(call.capture(i));
             const RestReply reply =
                 route.accountHandler
-                    ? route.accountHandler(call.rec, *account,
-                                           loadJson("users.json").value_or(json::array()))
+                    ? route.accountHandler(call.rec, *account, accounts().value_or(json::array()))
                     : route.handler(call.rec, captures);
             if (reply.status != 200) res.status = reply.status;
             for (const auto& [name, value] : reply.headers) res.set_header(name, value);

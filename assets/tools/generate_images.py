@@ -358,6 +358,134 @@ LOOKS = {"fill": look_fill, "chevron": look_chevron, "fish": look_fish, "server"
          "mic": look_mic, "pause": look_pause, "disk": look_disk, "bubble": look_bubble}
 
 
+# --- The registration screen: row icons, the back button, the submit pill and the avatar. ---
+
+def look_field_person(w, h, look):
+    """A person outline: a head ring over the arc of the shoulders."""
+    color = rgba(look["color"])
+    half = look.get("width", 3) / 2.0
+    cx, head_y, head_r = w / 2.0, h * 0.34, min(w, h) * 0.2
+    body_y, body_r = h * 0.98, min(w, h) * 0.4
+
+    def shade(x, y):
+        if abs(math.hypot(x - cx, y - head_y) - head_r) <= half:
+            return color
+        if y <= h * 0.9 and abs(math.hypot(x - cx, y - body_y) - body_r) <= half and y < body_y:
+            return color
+        if abs(y - h * 0.9) <= half and abs(x - cx) <= body_r * 0.92:
+            return color
+        return None
+
+    return shade
+
+
+def look_smile(w, h, look):
+    """A face outline with two eyes and a smile: the nickname."""
+    color = rgba(look["color"])
+    half = look.get("width", 3) / 2.0
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * 0.42
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if abs(d - r) <= half:
+            return color
+        for ex in (cx - r * 0.38, cx + r * 0.38):
+            if math.hypot(x - ex, y - (cy - r * 0.25)) <= half * 1.4:
+                return color
+        if y > cy + r * 0.05 and abs(math.hypot(x - cx, y - (cy - r * 0.05)) - r * 0.55) <= half:
+            return color
+        return None
+
+    return shade
+
+
+def look_field_lock(w, h, look):
+    """A padlock outline: the shackle above a rounded body with a keyhole."""
+    color = rgba(look["color"])
+    half = look.get("width", 3) / 2.0
+    left, right, top, bottom = w * 0.18, w * 0.82, h * 0.44, h * 0.94
+    cx, shackle_r = w / 2.0, w * 0.22
+
+    def shade(x, y):
+        inside = left <= x <= right and top <= y <= bottom
+        if inside and min(x - left, right - x, y - top, bottom - y) <= half * 2:
+            return color
+        if inside and abs(x - cx) <= half and top + (bottom - top) * 0.35 <= y <= top + (bottom - top) * 0.7:
+            return color
+        sy = h * 0.3
+        if y <= sy and abs(math.hypot(x - cx, y - sy) - shackle_r) <= half:
+            return color
+        if sy <= y <= top and abs(abs(x - cx) - shackle_r) <= half:
+            return color
+        return None
+
+    return shade
+
+
+def look_back_circle(w, h, look):
+    """A ring with a left-pointing chevron: back to where the user came from."""
+    color = rgba(look["color"])
+    half = look.get("width", 3) / 2.0
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) / 2.0 - half - 1
+    tip, top, bottom = (w * 0.4, h * 0.5), (w * 0.56, h * 0.3), (w * 0.56, h * 0.7)
+
+    def shade(x, y):
+        if abs(math.hypot(x - cx, y - cy) - r) <= half:
+            return color
+        if min(seg_dist(x, y, *top, *tip), seg_dist(x, y, *tip, *bottom)) <= half:
+            return color
+        return None
+
+    return shade
+
+
+def look_button_pill(w, h, look):
+    """A button of round ends, a little lighter in its upper half."""
+    fill, light = rgba(look["fill"]), rgba(look.get("light", look["fill"]))
+    r = h / 2.0
+
+    def shade(x, y):
+        cx = min(max(x, r), w - r)
+        if math.hypot(x - cx, y - r) > r:
+            return None
+        return light if y < h * 0.45 else fill
+
+    return shade
+
+
+def look_avatar_placeholder(w, h, look):
+    """A round avatar waiting for a photo: a person on a disc, a ring, and a plus badge."""
+    disc, figure, ring, badge = (rgba(look["disc"]), rgba(look["figure"]), rgba(look["ring"]),
+                                 rgba(look["badge"]))
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) / 2.0 - 1
+    bx, by, br = w * 0.8, h * 0.8, min(w, h) * 0.16
+
+    def shade(x, y):
+        db = math.hypot(x - bx, y - by)
+        if db <= br:
+            if (abs(x - bx) <= br * 0.12 and abs(y - by) <= br * 0.6) or \
+                    (abs(y - by) <= br * 0.12 and abs(x - bx) <= br * 0.6):
+                return figure
+            return badge
+        d = math.hypot(x - cx, y - cy)
+        if d > r:
+            return None
+        if d > r * 0.92:
+            return ring
+        if math.hypot(x - cx, y - h * 0.4) <= r * 0.28:
+            return figure
+        if y >= h * 0.62 and math.hypot(x - cx, y - h * 0.98) <= r * 0.62:
+            return figure
+        return disc
+
+    return shade
+
+
+LOOKS.update({"field_person": look_field_person, "smile": look_smile, "field_lock": look_field_lock,
+              "back_circle": look_back_circle, "button_pill": look_button_pill,
+              "avatar_placeholder": look_avatar_placeholder})
+
+
 # --- The audio player's pictures: round play/pause/stop buttons, slider thumbs and tracks. ---
 
 def look_player_button(w, h, look):

@@ -4,6 +4,7 @@
 
 #include "base/Json.h"
 #include "base/RunLoop.h"
+#include "base/Sandbox.h"
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
 #include "net/ImageCache.h"
@@ -318,7 +319,10 @@ void UserAvatarManager::uploadAvatar(const gfx::ImagePtr& source) {
     uploadImageData_ = image->jpegData(kJpegQuality);
 
     const double now = base::RunLoop::main().now();
-    const auto folder = PathTools::getUserStorageInfoPath();
+    auto folder = PathTools::getUserStorageInfoPath();
+    // The registration's avatar is chosen before there is any account, so before there is a user
+    // folder: its file waits in the temporary folder instead.
+    if (!folder && type_ == 1) folder = base::Sandbox::tmpPath();
     const std::optional<std::string> filePath =
         folder ? std::optional<std::string>(*folder + "/" + localFileNameForType(type_))
                : std::nullopt;

@@ -26,6 +26,7 @@
 #include "base/Value.h"
 #include "gfx/Geometry.h"
 #include "gfx/Image.h"
+#include "src/account/UserAvatarManagerDelegate.h"
 #include "src/account/Velmora.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 #include "ui/ImagePickerController.h"
@@ -39,15 +40,6 @@ class TextView;
 class View;
 class ViewController;
 }  // namespace ui
-
-class UserAvatarManagerDelegate {
-  public:
-    virtual ~UserAvatarManagerDelegate() = default;
-    // Kind 1: {"destinationPath"}; kind 2: {"destinationPath", "school"}; kind 3: {"preview",
-    // "imageData"}.
-    virtual void imageDidUploadToAliYun(const base::Value& info) = 0;
-    virtual void imageDidUploadToAliYunFailed() {}
-};
 
 class UserAvatarManager : public ServerCommunicatorDelegate,
                           public ui::ImagePickerControllerDelegate,

@@ -206,7 +206,7 @@ TEST_F(UserAvatarManagerTest, DeadEndsReportThroughTheFailureRoad) {
              writePolicy(R"({"oss": {"bucket": "pelinor-local", "policy": ")" + signedPolicy +
                          R"("}})");
          }},
-        {"no user folder", 1,
+        {"no user folder", 2,
          [] { CommonGlobal::sharedInstance().setCurrentUsername(std::string()); }},
         {"storage refuses", 0,
          [this] {
