@@ -239,6 +239,10 @@ void TextField::layoutSubviews() {
 
 // ---- Editing ----
 
+bool TextField::preemptsGestureRecognizer(const GestureRecognizer& recognizer) const {
+    return isSingleTap(recognizer);
+}
+
 bool TextField::canBecomeFirstResponder() const {
     return isEnabled();
 }

@@ -151,6 +151,8 @@ class TextField : public Control, public TextInput {
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     void setEnabled(bool enabled) override;
+    // A tap on the field focuses it even under a view's keyboard-closing tap recogniser.
+    bool preemptsGestureRecognizer(const GestureRecognizer& recognizer) const override;
 
     bool insertText(std::string_view text) override;
     bool deleteBackward() override;

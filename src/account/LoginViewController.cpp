@@ -7,6 +7,7 @@
 #include "src/Common/AutoRemoveMessageView.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
+#include "src/Common/PelinorAnimator.h"
 #include "src/Common/StringTools.h"
 #include "src/Common/UIAlertView_Blocks.h"
 #include "src/account/EditionCommunicator.h"
@@ -36,26 +37,6 @@ std::pair<std::string, std::string> loginScreenEntryTexts(const base::Value& ent
     if (!entry.isDictionary() || entry.empty()) return {};
     const std::string name = entry.keys().front();
     return {name, entry.get(name).stringValue()};
-}
-
-// Sideways swings of shrinking width around the resting place, one after the other, then back to
-// rest and the completion.
-constexpr double kLoginScreenSwings[] = {12, -12, 8, -8, 4, 0};
-constexpr double kLoginScreenSwingDuration = 0.05;
-
-void loginScreenSwing(const std::shared_ptr<ui::View>& button, gfx::Point rest, std::size_t i,
-                      std::function<void()> completion) {
-    if (i >= std::size(kLoginScreenSwings)) {
-        button->setCenter(rest);
-        if (completion) completion();
-        return;
-    }
-    ui::View::animate(
-        kLoginScreenSwingDuration,
-        [&] { button->setCenter(gfx::Point(rest.x + kLoginScreenSwings[i], rest.y)); },
-        [button, rest, i, completion = std::move(completion)](bool) {
-            loginScreenSwing(button, rest, i + 1, completion);
-        });
 }
 
 }  // namespace
@@ -410,7 +391,7 @@ void LoginViewController::animateIncorrectInputWithCompletion(std::function<void
         if (completion) completion();
         return;
     }
-    loginScreenSwing(loginButton_, loginButton_->center(), 0, std::move(completion));
+    PelinorAnimator::shakeHorizontal_completion(loginButton_, std::move(completion));
 }
 
 // --- Forgotten password --------------------------------------------------------------------------

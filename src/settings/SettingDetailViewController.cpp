@@ -177,8 +177,8 @@ std::optional<double> SettingDetailViewController::tableView_heightForRowAtIndex
 }
 
 std::shared_ptr<ui::TableViewCell> SettingDetailViewController::tableView_cellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    if (tableType_ == kMyAccount) return accountCell(tableView, indexPath);
+    ui::TableView&, const ui::IndexPath& indexPath) {
+    if (tableType_ == kMyAccount) return accountCell(indexPath);
     auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "SettingDetailCell");
     cell->textLabel()->setFont(gfx::Font::systemFont(SettingTableViewController::cellFontSize()));
     if (tableType_ == kCommonSetting) {
@@ -191,7 +191,7 @@ std::shared_ptr<ui::TableViewCell> SettingDetailViewController::tableView_cellFo
 }
 
 std::shared_ptr<ui::TableViewCell> SettingDetailViewController::accountCell(
-    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    const ui::IndexPath& indexPath) {
     auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Value1, "AccountCell");
     const gfx::Font font = gfx::Font::systemFont(SettingTableViewController::cellFontSize());
     cell->textLabel()->setFont(font);

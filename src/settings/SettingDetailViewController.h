@@ -81,8 +81,7 @@ class SettingDetailViewController : public ui::ViewController,
     void setPageTitle(const std::string& title);
     void makeTable(std::int64_t tableType);
     void pushEditor(const std::shared_ptr<ui::ViewController>& editor);
-    std::shared_ptr<ui::TableViewCell> accountCell(ui::TableView& tableView,
-                                                   const ui::IndexPath& indexPath);
+    std::shared_ptr<ui::TableViewCell> accountCell(const ui::IndexPath& indexPath);
 
     std::optional<std::string> contentType_;
     std::int64_t tableType_ = -1;

@@ -234,6 +234,7 @@ void TeacherHomeViewController::hanedleFindNewRelationShipDone(const base::Notif
 
 void TeacherHomeViewController::getAccountInfo() {
     if (auto collector = PLEDataCollector::sharedInstance()) collector->startLoginCollection();
+    FirstTimeGuideManager::hasSuccessLogin();
     if (!accountInfoGetter_) accountInfoGetter_ = AccountInfoGetter::createWithHudContainer(view());
     accountInfoGetter_->setDelegate(
         std::static_pointer_cast<AccountInfoGetterDelegate>(sharedAs<TeacherHomeViewController>()));

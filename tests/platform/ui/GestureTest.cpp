@@ -11,6 +11,7 @@
 #include "ui/PinchGestureRecognizer.h"
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/TextField.h"
 #include "ui/Touch.h"
 
 using namespace ui;
@@ -440,16 +441,22 @@ TEST_F(GestureTest, ExclusiveAndMultipleTouch) {
     EXPECT_EQ(a->calls.size(), 4u);
 }
 
-TEST_F(GestureTest, ButtonTapWinsOverSuperviewTapRecognizer) {
+// A button's press and a text field's focusing tap win over a superview's tap recogniser (the
+// usual keyboard-closing tap on a form's background), which still sees taps elsewhere.
+TEST_F(GestureTest, ControlTapWinsOverSuperviewTapRecognizer) {
     auto parent = addView({0, 0, 400, 300});
     auto button = Button::create({10, 10, 100, 40});
     parent->addSubview(button);
     int pressed = 0;
     button->addAction([&](Control&) { ++pressed; }, ControlEvent::TouchUpInside);
+    auto field = TextField::create({10, 100, 200, 40});
+    parent->addSubview(field);
     std::vector<State> log;
     attach<TapGestureRecognizer>(parent, &log);
     tap({50, 30});
     EXPECT_EQ(pressed, 1);
+    tap({50, 120});
+    EXPECT_TRUE(field->isEditing());
     EXPECT_TRUE(log.empty());
     tap({300, 200});
     EXPECT_EQ(log.size(), 1u);

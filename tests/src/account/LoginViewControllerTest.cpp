@@ -229,13 +229,13 @@ TEST_F(LoginScreenTest, EachKindOfLoginAnswerShowsItsMessageAfterTheShake) {
         if (c.override) server_.setOverride("/login", *c.override);
         screen_->usernameTextField()->setText("teacher");
         screen_->passwordTextField()->setText(c.password);
-        const gfx::Point rest = screen_->loginButton()->center();
+        const gfx::AffineTransform rest;
         screen_->login();
-        // The button swings sideways before the message comes.
-        ASSERT_TRUE(settle([&] { return screen_->loginButton()->center() != rest; }));
+        // The button shakes sideways before the message comes.
+        ASSERT_TRUE(settle([&] { return screen_->loginButton()->transform() != rest; }));
         EXPECT_FALSE(alerts_.frontAlert());
         ASSERT_TRUE(alertSays(c.message));
-        EXPECT_EQ(screen_->loginButton()->center(), rest);
+        EXPECT_EQ(screen_->loginButton()->transform(), rest);
         EXPECT_EQ(analyticsSent("UmLoginFailed", "teacher"), c.loginFailedEvent);
         ASSERT_TRUE(alerts_.pressButton("OK"));
         // Nothing was saved and the form keeps what the user typed.
