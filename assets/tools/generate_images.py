@@ -814,47 +814,6 @@ def look_scene(w, h, look):
     return shade
 
 
-def look_person(w, h, look):
-    """A person's outline: a head and the shoulders, for a user-name field."""
-    color = rgba(look["color"])
-    half = look.get("width", 2) / 2.0 * w / 30.0
-
-    def shade(x, y):
-        if abs(math.hypot(x - w * 0.5, y - h * 0.34) - w * 0.2) <= half:
-            return color
-        # Shoulders: the upper half of an ellipse, open at the bottom.
-        if y <= h * 0.92:
-            dx, dy = (x - w * 0.5) / (w * 0.38), (y - h * 0.92) / (h * 0.34)
-            if abs(math.hypot(dx, dy) - 1.0) * w * 0.36 <= half:
-                return color
-        return None
-
-    return shade
-
-
-def look_lock(w, h, look):
-    """A padlock's outline: a rounded body and an arched shackle, for a password field."""
-    color = rgba(look["color"])
-    half = look.get("width", 2) / 2.0 * w / 30.0
-    left, right, top, bottom = w * 0.2, w * 0.8, h * 0.45, h * 0.92
-
-    def shade(x, y):
-        inside = left - half <= x <= right + half and top - half <= y <= bottom + half
-        if inside and min(abs(x - left), abs(x - right), abs(y - top), abs(y - bottom)) <= half:
-            return color
-        if math.hypot(x - w * 0.5, y - h * 0.68) <= w * 0.05:
-            return color
-        # The shackle: a half ring on top and its two legs down to the body.
-        r = w * 0.19
-        if y <= h * 0.3 and abs(math.hypot(x - w * 0.5, y - h * 0.3) - r) <= half:
-            return color
-        if h * 0.3 <= y <= top and min(abs(x - (w * 0.5 - r)), abs(x - (w * 0.5 + r))) <= half:
-            return color
-        return None
-
-    return shade
-
-
 def look_caret(w, h, look):
     """A small open arrow head pointing down or up (a drop-down list's button)."""
     color = rgba(look["color"])
@@ -941,7 +900,7 @@ def look_guide(w, h, look):
     return shade
 
 
-LOOKS.update({"scene": look_scene, "person": look_person, "lock": look_lock, "caret": look_caret,
+LOOKS.update({"scene": look_scene, "caret": look_caret,
               "pill": look_pill, "new_badge": look_new_badge, "guide": look_guide})
 
 

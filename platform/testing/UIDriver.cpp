@@ -3,6 +3,7 @@
 #include "ui/TouchRouter.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "base/RunLoop.h"
 #include "gfx/Layer.h"
@@ -117,6 +118,16 @@ std::vector<std::string> UIDriver::visibleTexts() const {
 void UIDriver::runFor(double seconds) const {
     base::RunLoop::main().runFor(seconds);
 }
+bool UIDriver::settle(const std::function<bool()>& condition, double realSeconds) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        base::RunLoop::main().runUntil(condition, 0.05);
+        runFor(0.1);
+    }
+    return condition();
+}
+
 void UIDriver::runUntilIdle() const {
     base::RunLoop::main().runUntilIdle();
 }

@@ -50,6 +50,10 @@ class UIDriver {
 
     // ---- Time ----
     void runFor(double seconds) const;
+    // For runs against a real service: lets the loop take its answers and the clock run the
+    // animations, in turns, until `condition` holds; false when it still fails after
+    // `realSeconds` of wall time.
+    bool settle(const std::function<bool()>& condition, double realSeconds = 10) const;
     void runUntilIdle() const;
     // Lays out every visible window.
     void layout() const;

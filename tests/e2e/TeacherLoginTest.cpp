@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "LocalServiceLaunchTest.h"
 #include "base/FileManager.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
@@ -74,16 +72,8 @@ class TeacherLoginTest : public shelltest::LocalServiceLaunchTest {
         ASSERT_TRUE(driver_.tapText("登 录"));
     }
 
-    // Runs the loop (the service's answers) and the clock (animations) until the condition holds.
     bool settle(const std::function<bool()>& condition, double realSeconds = 15) {
-        const auto end =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (condition()) return true;
-            base::RunLoop::main().runUntil(condition, 0.05);
-            driver_.runFor(0.1);
-        }
-        return condition();
+        return driver_.settle(condition, realSeconds);
     }
     // The tab titles once the home screen has built its tab bar (empty until then).
     std::vector<std::string> tabTitles() {

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -100,17 +99,8 @@ class LoginScreenTest : public nettest::NetUIWorld {
         ASSERT_TRUE(driver_.tap(screen_->loginButton()));
     }
 
-    // Runs the loop (answers from the service) and the clock (animations) until the condition
-    // holds; false after `realSeconds`.
     bool settle(const std::function<bool()>& condition, double realSeconds = 10) {
-        const auto end =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (condition()) return true;
-            base::RunLoop::main().runUntil(condition, 0.05);
-            driver_.runFor(0.1);
-        }
-        return condition();
+        return driver_.settle(condition, realSeconds);
     }
     bool alertSays(const std::string& message) {
         const bool said = settle([&] {

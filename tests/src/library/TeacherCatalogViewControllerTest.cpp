@@ -122,7 +122,9 @@ TEST_F(TeacherCatalogTest, FailedCatalogRequestSpeaksOnlyWhenTheUserWaitedForIt)
         const bool spoke = runUntil([&] { return driver_.hasText("未能连接到服务器"); }, 3);
         EXPECT_EQ(spoke, c.message);
         EXPECT_EQ(catalog->catalogTileViewArray().size(), c.tiles);
-        if (c.archived) EXPECT_TRUE(driver_.hasText("高中英语"));
+        if (c.archived) {
+            EXPECT_TRUE(driver_.hasText("高中英语"));
+        }
         server_.resetOverrides();
         driver_.runFor(3);
     }
