@@ -11,6 +11,7 @@
 #include "src/account/User.h"
 #include "src/chat/UserChatManager.h"
 #include "src/net/ServerCommunicator.h"
+#include "src/settings/PLEActivityManager.h"
 #include "src/shell/AppSwitcher.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Application.h"
@@ -225,4 +226,8 @@ void HomeViewController::didLoginWithInfo_error(const base::Value&,
                                                 const std::optional<services::ChatError>& error) {
     setChatLoginState(kChatLoggedIn);
     if (error) setChatLoginState(kChatLoginFailed);
+}
+
+void HomeViewController::checkActivities() {
+    PLEActivityManager::showActivitiesWithController(sharedAs<ui::ViewController>());
 }

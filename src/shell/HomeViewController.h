@@ -43,8 +43,8 @@ class HomeViewController : public ui::ViewController,
     virtual void clear() {}
     // The teacher edition switches to the student edition, any other to the teacher edition.
     void switchApp();
-    // The current activities; the activity pages come with the settings subsystem.
-    void checkActivities() {}
+    // Shows the current activities over this screen.
+    void checkActivities();
 
     // The edition's current user (a StudentUser in the student edition); nullptr when none.
     std::shared_ptr<User> getcurrentUser() const;

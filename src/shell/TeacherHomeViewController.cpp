@@ -18,8 +18,10 @@
 #include "src/chat/PushManager.h"
 #include "src/chat/TeacherConversationViewController.h"
 #include "src/chat/UserChatManager.h"
+#include "src/chat/UserFriendShipManager.h"
 #include "src/classes/ClassAdministrationViewController.h"
 #include "src/classes/ManageClassViewController.h"
+#include "src/library/HistoryManager.h"
 #include "src/library/TeacherCatalogViewController.h"
 #include "src/net/ResourceUpdateManager.h"
 #include "src/net/ServerCommunicator.h"
@@ -271,6 +273,7 @@ void TeacherHomeViewController::initContainer() {
     catalogTagStale_ = false;
     if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
     TeacherGlobal::sharedInstance().setMainViewController(sharedAs<ui::ViewController>());
+    UserFriendShipManager::buildCurrentLoginUserClassFriendsShip();
     checkUpdate();
 }
 
@@ -576,6 +579,7 @@ void TeacherHomeViewController::didLogout() {
     chat.setIsAutoLoginEnabled(false);
     if (maskImageView_) maskImageView_->removeFromSuperview();
     removeTabbar();
+    HistoryManager::sharedInstance().setHistoryList(std::nullopt);
     CommonGlobal::sharedInstance().handleLogout();
     observers_.clear();
     showLogInView(true);

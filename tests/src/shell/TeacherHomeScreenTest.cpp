@@ -20,6 +20,7 @@
 #include "src/chat/TeacherConversationViewController.h"
 #include "src/classes/ClassAdministrationViewController.h"
 #include "src/classes/ManageClassViewController.h"
+#include "src/library/HistoryManager.h"
 #include "src/library/TeacherCatalogViewController.h"
 #include "src/shell/NoRotateTabBarController.h"
 #include "src/shell/TeacherHomeViewController.h"
@@ -117,6 +118,15 @@ void TeacherHomeScreenTest::checkStartUpChain(const char* failingPath) {
     const long bind = shelltest::indexOf(calls, "PushManager.bindUserAndDevice");
     EXPECT_GE(chatLogin, 0);
     EXPECT_LT(chatLogin, bind);
+    // After the chat login: the activities, then the per-user containers with the class
+    // friendships, then (after the resource check) the update check.
+    const long activities =
+        shelltest::indexOf(calls, "PLEActivityManager.showActivitiesWithController");
+    const long friendships =
+        shelltest::indexOf(calls, "UserFriendShipManager.buildCurrentLoginUserClassFriendsShip");
+    EXPECT_LT(chatLogin, activities);
+    EXPECT_LT(activities, friendships);
+    EXPECT_LT(friendships, shelltest::indexOf(calls, "AppUpdateChecker.checkUpdate"));
     // The launch asks for the notifications too; the home screen asks again after the bind.
     EXPECT_NE(std::find(calls.begin() + std::max(bind, 0L), calls.end(),
                         "PushManager.getNotificationList"),
@@ -272,9 +282,12 @@ TEST_F(TeacherHomeScreenTest, LoggingOutAndInAgainBuildsANewTabBar) {
     ASSERT_TRUE(h && h->tabBarController());
     const auto oldTabs = h->tabBarController();
     const auto oldCatalog = h->catalogChooseVC();
+    HistoryManager::sharedInstance().setHistoryList(
+        base::Value::array({base::Value::dictionary({{"courseId", "c1"}})}));
     base::NotificationCenter::defaultCenter().post("MsgLogout");
     base::RunLoop::main().runFor(1);
     EXPECT_FALSE(oldTabs->view()->superview());
+    EXPECT_TRUE(HistoryManager::sharedInstance().historyList().empty()) << "the history goes";
     ASSERT_TRUE(std::dynamic_pointer_cast<LoginViewController>(h->presentedViewController()));
     EXPECT_TRUE(h->maskImageView() && h->maskImageView()->superview());
     EXPECT_FALSE(services::ChatClient::sharedInstance().isAutoLoginEnabled());
