@@ -46,6 +46,9 @@ class StudentGlobal {
     // The study mode the page engine chose: "朗读模式" (reading aloud) or "背诵模式" (reciting).
     const std::optional<std::string>& studyMode() const { return studyMode_; }
     void setStudyMode(std::optional<std::string> v) { studyMode_ = std::move(v); }
+    // The chat login: 0 not tried, 1 logged in, 2 failed (the contact screens retry on 2).
+    std::int64_t chatLoginState() const { return chatLoginState_; }
+    void setChatLoginState(std::int64_t v) { chatLoginState_ = v; }
 
   private:
     StudentGlobal() = default;
@@ -54,4 +57,5 @@ class StudentGlobal {
     bool needShowRecommendCoursesTips_ = true;
     std::shared_ptr<StudentUser> currentUser_;
     std::optional<std::string> studyMode_;
+    std::int64_t chatLoginState_ = 0;
 };

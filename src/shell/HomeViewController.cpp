@@ -160,9 +160,10 @@ void HomeViewController::handleRequestCompletion(net::HttpRequest&) {
 void HomeViewController::handleRequestFail(net::HttpRequest&) {}
 
 void HomeViewController::setChatLoginState(std::int64_t state) {
-    // The student edition keeps no chat state of its own yet; its contact screens read none.
     if (PLECommonTools::isTeacherVersion())
         TeacherGlobal::sharedInstance().setChatLoginState(state);
+    else
+        StudentGlobal::sharedInstance().setChatLoginState(state);
 }
 
 bool HomeViewController::needShowNotification(const std::string& chatterId) {

@@ -11,6 +11,7 @@
 #include "services/ChatDeviceUtil.h"
 #include "services/LoopbackChatTransport.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/account/User.h"
 #include "src/shell/HomeViewController.h"
@@ -105,6 +106,15 @@ TEST_F(HomeChatLoginTest, LoginCycleEndsByTheServiceAnswer) {
         }
         EXPECT_EQ(chat.isAutoLoginEnabled(), c.state == 1 || c.autoLogin);
     }
+}
+
+// The contact screens of each edition read the chat login from their own edition's state.
+TEST_F(HomeChatLoginTest, EachEditionKeepsTheChatLoginStateInItsOwnState) {
+    home->setChatLoginState(1);
+    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    home->setChatLoginState(2);
+    EXPECT_EQ(TeacherGlobal::sharedInstance().chatLoginState(), 1);
+    EXPECT_EQ(StudentGlobal::sharedInstance().chatLoginState(), 2);
 }
 
 TEST_F(HomeChatLoginTest, AnotherAccountStillLoggedInIsLoggedOffFirst) {
