@@ -107,8 +107,12 @@ std::int64_t SettingInfoManager::wordRepeatLimit() {
     const std::string key = getSettingKey(kWordRepeatLimitKey);
     if (key.empty()) return kDefaultWordRepeatLimit;
     auto& defaults = base::UserDefaults::standard();
-    if (defaults.objectForKey(key).isNil()) storeInteger(kWordRepeatLimitKey, kDefaultWordRepeatLimit);
-    return defaults.integerForKey(key);
+    if (defaults.objectForKey(key).isNil())
+        storeInteger(kWordRepeatLimitKey, kDefaultWordRepeatLimit);
+    // Below 1 every word page counts as learned, and dropping a page also deletes the class's
+    // record of it: a damaged or zero limit falls back to the default instead.
+    const std::int64_t limit = defaults.integerForKey(key);
+    return limit >= 1 ? limit : kDefaultWordRepeatLimit;
 }
 
 void SettingInfoManager::setWordRepeatLimit(std::int64_t value) {

@@ -36,7 +36,8 @@ class SettingInfoManager {
     // Always NO for the test user (nothing read or written); else YES written on first read.
     bool autoDeleteWords();
     void setAutoDeleteWords(bool value);
-    std::int64_t wordRepeatLimit();  // 3 written on first read
+    // 3 written on first read; a stored value below 1 (or not a number) reads as 3.
+    std::int64_t wordRepeatLimit();
     void setWordRepeatLimit(std::int64_t value);
 
   private:

@@ -13,7 +13,13 @@ constexpr std::int64_t kWordPageSubtypeOfCourse = 100;
 
 bool isCoursePracticeType(std::int64_t type) {
     switch (type) {
-        case 1: case 2: case 3: case 5: case 6: case 7: case 8:
+        case 1:
+        case 2:
+        case 3:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
             return true;
         default:
             return false;

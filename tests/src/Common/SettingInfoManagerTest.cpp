@@ -92,6 +92,18 @@ TEST_F(SettingInfoManagerTest, EachUserKeepsTheirOwnValues) {
     EXPECT_FALSE(settings.isFoldCompare());
 }
 
+TEST_F(SettingInfoManagerTest, AnUnusableRepeatLimitReadsAsTheDefault) {
+    // A limit below 1 would drop every word page of a lesson and delete its learned records.
+    const base::Value stored[] = {base::Value(0), base::Value(-2), base::Value("many"),
+                                  base::Value::array()};
+    for (const auto& value : stored) {
+        base::UserDefaults::standard().setObject_forKey(value, "alice-WordRepeatLimitKey");
+        EXPECT_EQ(settings.wordRepeatLimit(), 3) << value.debugDescription();
+    }
+    settings.setWordRepeatLimit(1);
+    EXPECT_EQ(settings.wordRepeatLimit(), 1);
+}
+
 TEST_F(SettingInfoManagerTest, TheTestUserNeverDropsLearnedWordPages) {
     login("test");
     settings.setAutoDeleteWords(true);
@@ -100,8 +112,8 @@ TEST_F(SettingInfoManagerTest, TheTestUserNeverDropsLearnedWordPages) {
 }
 
 TEST_F(SettingInfoManagerTest, NobodyLoggedInReadsDefaultsAndWritesNothing) {
-    for (const std::optional<std::string>& nobody : {std::optional<std::string>(),
-                                                     std::optional<std::string>("")}) {
+    for (const std::optional<std::string>& nobody :
+         {std::optional<std::string>(), std::optional<std::string>("")}) {
         CommonGlobal::sharedInstance().setCurrentUsername(nobody);
         EXPECT_EQ(settings.getSettingKey("IsFoldCompareKey"), "");
         settings.setWordRepeatLimit(6);
