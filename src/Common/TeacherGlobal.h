@@ -43,8 +43,10 @@ class TeacherGlobal {
     // A page's id: its "checksum", except that a word page (type 0, subtype 100) is known by its
     // word and picture, and a folded word page ("complex") by the word page it holds.
     std::optional<std::string> getPageId(const base::Value& page) const;
-    // "<word>-<image>" of the only entry of the record's "list"; nullopt unless it has exactly one.
+    // "<word>-<image>" of the only entry of the record's "list"; nullopt unless it has exactly one
+    // and that one is a dictionary.
     std::optional<std::string> getSingleWordPageId(const base::Value& page) const;
+    // The "word" of the only entry of the record's "list"; nullopt for another count or no word.
     std::optional<std::string> getKeyword(const base::Value& page) const;
     // Where the picture of a page removed for the current class is kept:
     // <removed pages>/<lesson>-<page>-<class id>. "" without a user folder or for an id that is

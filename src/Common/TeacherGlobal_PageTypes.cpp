@@ -40,14 +40,19 @@ std::string TeacherGlobal::getPageTypeTitle(std::int64_t type) const {
 std::optional<std::string> TeacherGlobal::getSingleWordPageId(const Value& page) const {
     const Value list = page.get("list");
     if (!list.isArray() || list.count() != 1) return std::nullopt;
+    // An entry that is not a word would give every such page the same id "-".
     const Value entry = list.at(0);
+    if (!entry.isDictionary()) return std::nullopt;
     return entry.get("word").stringValue() + "-" + entry.get("image").stringValue();
 }
 
 std::optional<std::string> TeacherGlobal::getKeyword(const Value& page) const {
     const Value list = page.get("list");
     if (!list.isArray() || list.count() != 1) return std::nullopt;
-    return list.at(0).get("word").stringValue();
+    // No word is no keyword: an empty one would stand for a word page in the keyword list.
+    const Value word = list.at(0).get("word");
+    if (word.isNilOrNull()) return std::nullopt;
+    return word.stringValue();
 }
 
 std::optional<std::string> TeacherGlobal::getPageId(const Value& page) const {
