@@ -19,6 +19,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableViewCell.h"
@@ -61,9 +62,19 @@ class HistoryViewControllerTest : public nettest::NetUIWorld {
         HistoryManager::sharedInstance().setHistoryList(std::nullopt);
     }
 
-    std::shared_ptr<HistoryViewController> show() {
+    // On tablets the list is the root of its popover's navigation; on phones it is pushed onto
+    // the catalog screen's dark navigation bar.
+    std::shared_ptr<HistoryViewController> show(bool pushed = false) {
         auto list = HistoryViewController::create();
-        window_->setRootViewController(ui::NavigationController::create(list));
+        if (pushed) {
+            nav_ = ui::NavigationController::create(ui::ViewController::create());
+            nav_->navigationBar()->setTranslucent(false);
+            nav_->navigationBar()->setBarTintColor(gfx::Color::fromRGB255(50, 50, 50));
+            window_->setRootViewController(nav_);
+            nav_->pushViewController(list, false);
+        } else {
+            window_->setRootViewController(ui::NavigationController::create(list));
+        }
         driver_.runFor(0.5);
         return list;
     }
@@ -78,6 +89,7 @@ class HistoryViewControllerTest : public nettest::NetUIWorld {
 
     ui::testing::UIDriver driver_;
     ui::testing::AlertDriver alerts_;
+    std::shared_ptr<ui::NavigationController> nav_;
 };
 
 TEST_F(HistoryViewControllerTest, ListsTheCoursesNewestFirstWithTheirPageNumbers) {
@@ -94,7 +106,8 @@ TEST_F(HistoryViewControllerTest, ListsTheCoursesNewestFirstWithTheirPageNumbers
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
-        auto list = show();
+        const bool phone = std::string(c.device) != "tablet";
+        auto list = show(phone);
         EXPECT_EQ(list->title(), "历史记录");
         EXPECT_EQ(rowTexts(*list),
                   (std::vector<std::string>{"Lesson 5 At the zoo-5", "Unit 2 My family-12",
@@ -107,13 +120,17 @@ TEST_F(HistoryViewControllerTest, ListsTheCoursesNewestFirstWithTheirPageNumbers
         ASSERT_TRUE(clear && clear->customView());
         EXPECT_EQ(clear->customView()->frame().size, c.clearButton);
         EXPECT_TRUE(driver_.hasText("清空"));
-        const bool phone = std::string(c.device) != "tablet";
         EXPECT_EQ(list->navigationItem()->leftBarButtonItem() != nullptr, phone);
         if (!phone) {
             EXPECT_EQ(list->preferredContentSize(), (gfx::Size{300, 440}));
         }
         EXPECT_EQ(list->supportedInterfaceOrientations(), ui::OrientationMask::Landscape);
         driver_.screenshot(historyShotPath(c.shot));
+        if (phone) {
+            ASSERT_TRUE(driver_.tap(driver_.findViewByText("返回", true)));
+            driver_.runFor(1);
+            EXPECT_EQ(nav_->viewControllers().size(), 1u) << "back pops the list";
+        }
     }
 }
 
