@@ -160,6 +160,7 @@ TEST_F(HistoryViewControllerTest, ChoosingARowSetsTheCourseUpAndReEntersIt) {
     EXPECT_EQ(HistoryManager::sharedInstance().selectedHistoryPageIndex(), 11);
     EXPECT_EQ(TeacherCourseInfoCacheManager::sharedInstance()->currentCatalogId(), 101);
     EXPECT_EQ(TeacherGlobal::sharedInstance().currentCategoryId(), "c2");
+    EXPECT_EQ(TeacherGlobal::sharedInstance().currentBookId(), "b1");
     EXPECT_EQ(TeacherGlobal::sharedInstance().currentCategoryName(), "Unit 2 My family");
     EXPECT_EQ(TeacherGlobal::sharedInstance().courseSource(), 1);
     EXPECT_EQ(userInfo.get("CategoryIdKey").stringValue(), "c2");
