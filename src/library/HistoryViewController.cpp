@@ -111,7 +111,9 @@ void HistoryViewController::tableView_didSelectRowAtIndexPath(ui::TableView&,
                                                               const ui::IndexPath& indexPath) {
     const auto& list = currentHistoryList();
     if (indexPath.row >= list.size()) return;
-    // Held here: the callback may close this screen or change the list.
+    // Held here: the owner's callback usually closes this screen (its last owner may let go of it)
+    // and the list may change under it.
+    const auto keepAlive = sharedAs<HistoryViewController>();
     const std::shared_ptr<HistoryInfo> info = list[indexPath.row];
     if (didSelectOneHistory_) didSelectOneHistory_();
     HistoryManager& history = HistoryManager::sharedInstance();

@@ -167,6 +167,27 @@ TEST_F(HistoryViewControllerTest, ChoosingARowSetsTheCourseUpAndReEntersIt) {
     EXPECT_EQ(userInfo.get("CategorySubPathKey").stringValue(), "select/b1");
 }
 
+TEST_F(HistoryViewControllerTest, AnOwnerThatLetsGoOfTheListOnSelectionStillGetsTheCourse) {
+    std::weak_ptr<HistoryViewController> weakList;
+    int posted = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        "CategoryIsSelected", [&](const base::Notification&) { ++posted; });
+    {
+        auto list = show();
+        weakList = list;
+        // As the catalog screen closes its popover: nothing holds the list afterwards.
+        list->setDidSelectOneHistory([this] { window_->setRootViewController(nullptr); });
+        auto table = list->tableView();
+        list.reset();
+        ui::testing::ListDriver rows(driver_);
+        ASSERT_TRUE(rows.tapRow(*table, {0, 0}));
+    }
+    driver_.runFor(0.5);
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(HistoryManager::sharedInstance().currentSelectedHistoryInfo()->categoryId, "c3");
+    EXPECT_TRUE(weakList.expired());
+}
+
 TEST_F(HistoryViewControllerTest, ClearingAsksFirstThenEmptiesTheListAndTheFile) {
     auto list = show();
     int cleared = 0;
