@@ -110,6 +110,9 @@ void TeacherGlobal::getExamResult() {
 }
 
 void TeacherGlobal::initByHistoryInfo(const HistoryInfo& info) {
+    // The course screen records the current book with the reading position it saves on leaving;
+    // a stale book would file the course under another book, out of reach of that book's removal.
+    if (!info.bookId.empty()) currentBookId_ = info.bookId;
     currentBookName_ = info.bookName;
     setCurrentCategoryId(info.categoryId);
     currentCategoryName_ = info.categoryName;

@@ -14,6 +14,7 @@
 #include "services/LoopbackChatTransport.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/FirstTimeGuideManager.h"
+#include "src/Common/HistoryInfo.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/account/LoginViewController.h"
 #include "src/account/ModifyPasswordViewController.h"
@@ -283,11 +284,11 @@ TEST_F(TeacherHomeScreenTest, LoggingOutAndInAgainBuildsANewTabBar) {
     const auto oldTabs = h->tabBarController();
     const auto oldCatalog = h->catalogChooseVC();
     HistoryManager::sharedInstance().setHistoryList(
-        base::Value::array({base::Value::dictionary({{"courseId", "c1"}})}));
+        HistoryManager::HistoryList{std::make_shared<HistoryInfo>()});
     base::NotificationCenter::defaultCenter().post("MsgLogout");
     base::RunLoop::main().runFor(1);
     EXPECT_FALSE(oldTabs->view()->superview());
-    EXPECT_TRUE(HistoryManager::sharedInstance().historyList().empty()) << "the history goes";
+    EXPECT_FALSE(HistoryManager::sharedInstance().historyList()) << "the history goes";
     ASSERT_TRUE(std::dynamic_pointer_cast<LoginViewController>(h->presentedViewController()));
     EXPECT_TRUE(h->maskImageView() && h->maskImageView()->superview());
     EXPECT_FALSE(services::ChatClient::sharedInstance().isAutoLoginEnabled());

@@ -160,6 +160,7 @@ TEST_F(TeacherGlobalTest, HistoryEntrySetsTheCurrentLesson) {
     t.setIsAuditMode(true);
     t.setCurrentBookId(std::string("b7"));
     HistoryInfo info;
+    info.bookId = "b9";
     info.bookName = "Book";
     info.categoryId = "c9";
     info.categoryName = "Lesson";
@@ -174,7 +175,12 @@ TEST_F(TeacherGlobalTest, HistoryEntrySetsTheCurrentLesson) {
     EXPECT_EQ(t.currentCategoryDifficulty(), 2.5);
     EXPECT_EQ(t.courseSource(), 1);
     EXPECT_FALSE(t.isAuditMode());
-    EXPECT_EQ(t.currentBookId(), "b7");
+    EXPECT_EQ(t.currentBookId(), "b9") << "the entry's book becomes current";
+
+    // An entry without a book keeps the current one.
+    info.bookId.clear();
+    t.initByHistoryInfo(info);
+    EXPECT_EQ(t.currentBookId(), "b9");
 }
 
 TEST_F(TeacherGlobalTest, CustomizeBooksInCatalog101OrWithAQuiz) {
