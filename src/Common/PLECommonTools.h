@@ -199,6 +199,9 @@ class PLECommonTools {
     static void setTransparentNavigationBar(
         const std::shared_ptr<ui::NavigationController>& navigationController);
     static void showNavigationBar(const std::shared_ptr<ui::ViewController>& viewController);
+    // The opaque dark grey bar of the teacher's tab screens, on the controller's navigation
+    // controller (nothing without one).
+    static void setDarkNavigationBar(const std::shared_ptr<ui::ViewController>& viewController);
     static void makeFullScreenShow(const std::shared_ptr<ui::ViewController>& viewController);
     // A white 17-point label of the title (the controller's own title when none) as title view.
     static void addWhiteTitle_inViewController(

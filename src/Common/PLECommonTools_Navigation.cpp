@@ -34,6 +34,15 @@ void PLECommonTools::showNavigationBar(const std::shared_ptr<ui::ViewController>
         nav->setNavigationBarHidden_animated(false, true);
 }
 
+void PLECommonTools::setDarkNavigationBar(
+    const std::shared_ptr<ui::ViewController>& viewController) {
+    if (!viewController) return;
+    if (auto nav = viewController->navigationController()) {
+        nav->navigationBar()->setTranslucent(false);
+        nav->navigationBar()->setBarTintColor(gfx::Color(50 / 255.0, 50 / 255.0, 50 / 255.0));
+    }
+}
+
 void PLECommonTools::makeFullScreenShow(const std::shared_ptr<ui::ViewController>& viewController) {
     if (!viewController) return;
     if (auto nav = viewController->navigationController())

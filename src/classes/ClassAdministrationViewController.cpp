@@ -12,10 +12,6 @@
 #include "ui/NavigationController.h"
 #include "ui/TableViewCell.h"
 
-namespace {
-constexpr gfx::Color kClassAdministrationGrey(50 / 255.0, 50 / 255.0, 50 / 255.0);
-}
-
 ClassAdministrationViewController::~ClassAdministrationViewController() {
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
 }
@@ -26,10 +22,7 @@ void ClassAdministrationViewController::viewDidLoad() {
     setEdgesForExtendedLayout(ui::RectEdges::None);
     setTitle("班级管理");
     PLECommonTools::addWhiteTitle_inViewController("班级管理", self);
-    if (auto nav = navigationController()) {
-        nav->navigationBar()->setBarTintColor(kClassAdministrationGrey);
-        nav->navigationBar()->setTranslucent(false);
-    }
+    PLECommonTools::setDarkNavigationBar(self);
     tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                     ui::Autoresizing::FlexibleHeight);

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr gfx::Color kManageClassBarGrey(50 / 255.0, 50 / 255.0, 50 / 255.0);
-
 std::shared_ptr<ui::Button> manageClassBarButton(const std::string& title, double width,
                                                  double height) {
     auto button = ui::Button::create(gfx::Rect{0, 0, width, height});
@@ -71,10 +69,7 @@ void ManageClassViewController::viewDidLoad() {
     setEdgesForExtendedLayout(ui::RectEdges::None);
     setTitle("班级管理");
     PLECommonTools::addWhiteTitle_inViewController("班级管理", self);
-    if (auto nav = navigationController()) {
-        nav->navigationBar()->setBarTintColor(kManageClassBarGrey);
-        nav->navigationBar()->setTranslucent(false);
-    }
+    PLECommonTools::setDarkNavigationBar(self);
     auto help = manageClassBarButton("帮助", 40, 25);
     help->addTarget_action_forControlEvents(self, &ManageClassViewController::showManageClassHelp,
                                             ui::ControlEvent::TouchUpInside);

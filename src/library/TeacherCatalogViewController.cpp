@@ -52,10 +52,7 @@ void TeacherCatalogViewController::viewDidLoad() {
     view()->setBackgroundColor(kCatalogGrey);
     setEdgesForExtendedLayout(ui::RectEdges::None);
     setAutomaticallyAdjustsScrollViewInsets(false);
-    if (auto nav = navigationController()) {
-        nav->navigationBar()->setTranslucent(false);
-        nav->navigationBar()->setBarTintColor(kCatalogGrey);
-    }
+    PLECommonTools::setDarkNavigationBar(sharedAs<ui::ViewController>());
     setTitle("课程");
     PLECommonTools::addWhiteTitle_inViewController("课程", sharedAs<ui::ViewController>());
     TeacherCourseInfoCacheManager::sharedInstance()->createRootCacheFolder();

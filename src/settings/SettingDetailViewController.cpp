@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr gfx::Color kSettingDetailBarGrey(50 / 255.0, 50 / 255.0, 50 / 255.0);
 constexpr double kSettingDetailAvatarSide = 65;
 
 struct SettingDetailPage {
@@ -77,10 +76,7 @@ void SettingDetailViewController::setUp() {
 
 void SettingDetailViewController::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::white());
-    if (auto nav = navigationController()) {
-        nav->navigationBar()->setTranslucent(false);
-        nav->navigationBar()->setBarTintColor(kSettingDetailBarGrey);
-    }
+    PLECommonTools::setDarkNavigationBar(sharedAs<ui::ViewController>());
     ui::Application::sharedApplication().setStatusBarStyle(ui::StatusBarStyle::LightContent);
     setEdgesForExtendedLayout(ui::RectEdges::None);
     if (!contentType_) return;

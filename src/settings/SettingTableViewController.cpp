@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr gfx::Color kSettingMenuBarGrey(50 / 255.0, 50 / 255.0, 50 / 255.0);
-
 // Section 0 holds the four settings pages, section 1 the contact page.
 const SettingTableViewController::Entry kSettingMenuEntries[2][4] = {
     {{"我的账户", "setting_my_account", "MsgShowMyAccountSetting"},
@@ -54,10 +52,7 @@ void SettingTableViewController::loadView() {
 void SettingTableViewController::viewDidLoad() {
     const auto self = sharedAs<SettingTableViewController>();
     PLECommonTools::addWhiteTitle_inViewController(DeviceTools::isPad() ? "设置" : "我", self);
-    if (auto nav = navigationController()) {
-        nav->navigationBar()->setTranslucent(false);
-        nav->navigationBar()->setBarTintColor(kSettingMenuBarGrey);
-    }
+    PLECommonTools::setDarkNavigationBar(sharedAs<ui::ViewController>());
     ui::Application::sharedApplication().setStatusBarStyle(ui::StatusBarStyle::LightContent);
     setEdgesForExtendedLayout(ui::RectEdges::None);
     PLECommonTools::setExtraCellLineHidden(tableView_);
