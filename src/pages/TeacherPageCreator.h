@@ -1,0 +1,60 @@
+#pragma once
+// TeacherPageCreator: turns one record of the teacher page list into the page view that shows it,
+// and makes the extra pages around the content (course title, course cover, keyword page, course
+// count page). Template classes live above the page engine, so they register a maker under their
+// class name (registerTemplate); a class that is not registered yet gives the fallback page.
+// Each teacher page engine owns one creator and keeps its list and index in step.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Value.h"
+#include "gfx/Geometry.h"
+
+namespace ui {
+class View;
+}
+
+class TeacherPageCreator {
+  public:
+    using TemplateMaker =
+        std::function<std::shared_ptr<ui::View>(const gfx::Rect& frame, const base::Value& record)>;
+    // Registers the maker of a page template class (replacing an earlier one).
+    static void registerTemplate(const std::string& className, TemplateMaker maker);
+    static bool isTemplateRegistered(const std::string& className);
+
+    explicit TeacherPageCreator(base::Value testViewInfoArray);
+    ~TeacherPageCreator();
+
+    // The view of list position `index`; nullptr outside the list.
+    std::shared_ptr<ui::View> createTestView(std::int32_t index);
+    // The class name the record-to-template table gives for a record (for tests and logs).
+    static std::string templateClassNameForRecord(const base::Value& record);
+
+    std::shared_ptr<ui::View> createTitleView();
+    std::shared_ptr<ui::View> createCourseCoverView();
+    std::shared_ptr<ui::View> createKeywordCandidateView(const std::vector<std::string>& keywords);
+    std::shared_ptr<ui::View> createCourseCountView(bool needShowStatistics);
+    // One of the three oral-learning templates (the curl transition).
+    static bool isOralTemplate(const std::shared_ptr<ui::View>& view);
+    // Stores "CompareGroupKey" in the record being built.
+    void setCompareGroupKey(const std::string& key);
+
+    const base::Value& testViewInfoArray() const { return testViewInfoArray_; }
+    void setTestViewInfoArray(const base::Value& list);
+    std::int32_t currentTestIndex() const { return currentTestIndex_; }
+    void setCurrentTestIndex(std::int32_t v) { currentTestIndex_ = v; }
+    std::int64_t testViewManagerType() const { return testViewManagerType_; }
+    void setTestViewManagerType(std::int64_t v) { testViewManagerType_ = v; }
+    std::int64_t pageType() const { return pageType_; }
+
+  private:
+    std::int64_t pageType_ = 0;
+    base::Value testViewInfoArray_;
+    base::Value singleViewInfoDictionary_;
+    std::int32_t currentTestIndex_ = 0;
+    std::int64_t testViewManagerType_ = 0;
+};

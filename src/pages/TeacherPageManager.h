@@ -1,0 +1,131 @@
+#pragma once
+// TeacherPageManager: the teacher's page engine, one per course screen and page type. It builds
+// the page list from the cached course (type filter, folding of compare pages, removed pages,
+// learned words, keyword filter, error-rate sort), addresses pages by one index over the extra
+// pages (title, cover, keyword page), the content pages and the course count page, and shows one
+// page at a time in its parent view, turning with a slide, a curl or a shared-image transition.
+// List mode (testViewManagerType 1) shows a given list without filtering (the exam maker).
+// Main thread only; a recursive lock covers a turn from its decision to the start of its
+// animation, and a transition flag refuses turns until that animation completes.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/NotificationCenter.h"
+#include "base/Value.h"
+#include "gfx/Geometry.h"
+
+namespace ui {
+class View;
+}
+class PageContainerGestureManager;
+class PageProgressView;
+class TeacherPageCreator;
+class WordSlider;
+
+class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManager> {
+  public:
+    // Lesson pages of one page type of a course; builds the list and registers the observers.
+    static std::shared_ptr<TeacherPageManager> create(const std::string& categoryId,
+                                                      std::int64_t pageType,
+                                                      const std::shared_ptr<ui::View>& parentView);
+    // List mode over given records (no filtering, folding or sorting; offset 0).
+    static std::shared_ptr<TeacherPageManager> createWithViewInfo(
+        const base::Value& viewInfoArray, const std::shared_ptr<ui::View>& parentView);
+    TeacherPageManager();
+    ~TeacherPageManager();
+
+    // ---- Turning ----
+    void showNextPage_completion(std::int64_t direction, std::function<void()> completion);
+    void showNextPage(std::int64_t direction);
+    void setCurrentTestIndex(std::int32_t index);
+    std::int32_t currentTestIndex() const { return currentTestIndex_; }
+    void gotoPageByPageIndex(std::int32_t index);
+    void gotoPageByPageIndex_checkIsSamePage(std::int32_t index, bool checkIsSamePage);
+    void doubleTappedAction();
+    void removeCurrentView();
+    void hidePageProgressView();
+    void clear();
+    void clear_completion(bool animated, std::function<void()> completion);
+    void clearVerticallyWithCompletion(std::function<void()> completion);
+    void genieDisappearWithCompletion(std::function<void()> completion);
+    void stopPlayers();
+    bool isCourseBackcoverStatisticPage() const;
+    bool canShowHelp() const;
+    void setViewInteraction(bool enabled);
+
+    // ---- Word slide show ----
+    void playSlider(const base::Value& courseDocument);
+    void removeSlider();
+    void hideCurrentView();
+    void showCurrentView();
+    bool isSliderMode() const { return isSliderMode_; }
+    void setIsSliderMode(bool v) { isSliderMode_ = v; }
+    const std::shared_ptr<WordSlider>& wordSlider() const { return wordSlider_; }
+
+    // ---- Page list ----
+    const base::Value& testViewInfoArray() const { return testViewInfoArray_; }
+    void setTestViewInfoArray(const base::Value& list);
+    std::int32_t totalTestCountInModule() const { return totalTestCountInModule_; }
+    void setTotalTestCountInModule(std::int32_t v) { totalTestCountInModule_ = v; }
+    std::int32_t pageIndexOffset() const { return pageIndexOffset_; }
+    std::int64_t pageType() const { return pageType_; }
+    std::int64_t testViewManagerType() const { return testViewManagerType_; }
+    bool hasContent() const { return hasContent_; }
+    bool isConsoleMode() const { return isConsoleMode_; }
+    bool isPageTransitioning() const { return isPageTransitioning_; }
+    const std::string& categoryId() const { return categoryId_; }
+    std::vector<std::string> getKeywordList();
+    bool hasKeywordList();
+    static std::optional<std::string> getKeyword(const base::Value& record);
+    bool needShowTitleView() const;
+    bool needShowCourseCover() const;
+
+    // ---- Hooks for the course screen and the exam maker ----
+    void setActionAfterTransition(std::function<void(std::int32_t index)> cb) {
+        actionAfterTransition_ = std::move(cb);
+    }
+    void setDidOverLastPage(std::function<void()> cb) { didOverLastPage_ = std::move(cb); }
+    void setContainerGestureManager(const std::shared_ptr<PageContainerGestureManager>& m) {
+        containerGestureManager_ = m;
+    }
+    const std::shared_ptr<ui::View>& currentView() const { return currentView_; }
+    const std::shared_ptr<ui::View>& nextView() const { return nextView_; }
+    const std::shared_ptr<PageProgressView>& pageProgressView() const { return pageProgressView_; }
+    std::shared_ptr<ui::View> parentView() const { return parentView_.lock(); }
+
+  protected:
+    float transitionSpeedCoff_ = 1.0f;
+    std::int32_t pageIndexOffset_ = 0;
+    bool isSliderMode_ = false;
+    bool isConsoleMode_ = false;
+    bool hasContent_ = false;
+    bool isPageTransitioning_ = false;
+    std::weak_ptr<ui::View> parentView_;
+    std::string categoryId_;
+    std::shared_ptr<ui::View> currentView_;
+    std::shared_ptr<ui::View> nextView_;
+    gfx::Point showCenter_;
+    gfx::Point leftHideCenter_;
+    gfx::Point rightHideCenter_;
+    base::Value transitionInfo_;
+    base::Value testViewInfoArray_;
+    std::vector<std::string> keywordList_;
+    std::int64_t pageType_ = 0;
+    std::shared_ptr<WordSlider> wordSlider_;
+    std::shared_ptr<PageProgressView> pageProgressView_;
+    std::shared_ptr<TeacherPageCreator> testViewCreator_;
+    std::int32_t totalTestCountInModule_ = 0;
+    std::int32_t currentTestIndex_ = 0;
+    std::int64_t testViewManagerType_ = 0;
+    std::function<void(std::int32_t)> actionAfterTransition_;
+    std::function<void()> didOverLastPage_;
+    std::weak_ptr<PageContainerGestureManager> containerGestureManager_;
+    std::recursive_mutex lock_;
+    std::vector<base::ObserverToken> observers_;
+};
