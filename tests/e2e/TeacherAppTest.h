@@ -1,0 +1,112 @@
+#pragma once
+// The fixture of the teacher's end-to-end tests: the app launched against the local learning
+// service, driven through its screens (touches, the keyboard, alerts), with screenshots written
+// into the build folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LocalServiceLaunchTest.h"
+#include "src/account/TeacherLoginViewController.h"
+#include "src/shell/AppDelegate.h"
+#include "src/shell/NoRotateTabBarController.h"
+#include "src/shell/TeacherHomeViewController.h"
+#include "testing/AlertDriver.h"
+#include "testing/KeyboardDriver.h"
+#include "testing/UIDriver.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarItem.h"
+#include "ui/TextField.h"
+
+namespace e2etest {
+
+class TeacherAppTest : public shelltest::LocalServiceLaunchTest {
+  protected:
+    void launch() {
+        delegate_ = std::make_shared<AppDelegate>();
+        auto& app = ui::Application::sharedApplication();
+        app.setDelegate(delegate_);
+        app.simulateLaunch();
+        ASSERT_TRUE(settle([&] { return loginScreen() != nullptr; }));
+        // A fresh installation shows the guide over the form first.
+        ASSERT_TRUE(settle([&] { return driver_.hasText("开始"); }));
+        ASSERT_TRUE(driver_.tapText("开始"));
+    }
+
+    std::shared_ptr<TeacherHomeViewController> home() const {
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
+            delegate_->window()->rootViewController());
+        if (!nav) return nullptr;
+        return std::dynamic_pointer_cast<TeacherHomeViewController>(nav->viewControllers().front());
+    }
+    // The login screen while it is presented, else nullptr.
+    std::shared_ptr<TeacherLoginViewController> loginScreen() const {
+        auto h = home();
+        if (!h) return nullptr;
+        auto nav = h->navigationController();
+        auto presented = nav ? nav->presentedViewController() : h->presentedViewController();
+        return std::dynamic_pointer_cast<TeacherLoginViewController>(presented);
+    }
+
+    // Types into a field found by its placeholder, as a user taps it and types.
+    void typeInto(const std::string& placeholder, const std::string& text) {
+        driver_.runFor(0.6);
+        driver_.layout();
+        auto field = std::dynamic_pointer_cast<ui::TextField>(driver_.findViewByText(placeholder));
+        ASSERT_TRUE(field) << placeholder;
+        ASSERT_TRUE(driver_.tap(field));
+        ASSERT_TRUE(ui::testing::KeyboardDriver::typeText(text));
+    }
+    void logIn(const std::string& name, const std::string& password) {
+        typeInto("邮箱/用户名", name);
+        typeInto("密   码", password);
+        // The form has finished moving out of the keyboard's way, as a user waits for it.
+        driver_.runFor(0.6);
+        driver_.layout();
+        ASSERT_TRUE(driver_.tapText("登 录"));
+    }
+
+    bool settle(const std::function<bool()>& condition, double realSeconds = 15) {
+        return driver_.settle(condition, realSeconds);
+    }
+    // The tab titles once the home screen has built its tab bar (empty until then).
+    std::vector<std::string> tabTitles() {
+        std::vector<std::string> titles;
+        if (!settle([&] { return home() && home()->tabBarController(); })) return titles;
+        for (const auto& vc : home()->tabBarController()->viewControllers())
+            titles.push_back(vc->tabBarItem()->title());
+        return titles;
+    }
+    // The identity-verification result the sample service lists greets every teacher.
+    void closeVerificationResult() {
+        ASSERT_TRUE(settle([&] {
+            auto front = alerts_.frontAlert();
+            return front && front->title == "身份认证结果";
+        }));
+        ASSERT_TRUE(alerts_.pressButton("确定"));
+    }
+    void screenshot(const std::string& name) {
+        const char* dir = std::getenv("PELINOR_BINARY_DIR");
+        driver_.layout();
+        EXPECT_TRUE(driver_.screenshot(std::string(dir ? dir : ".") + "/" + name));
+    }
+
+    bool alertSays(const std::string& message) {
+        return settle([&] {
+            auto front = alerts_.frontAlert();
+            return front && front->message == message;
+        });
+    }
+
+    std::shared_ptr<AppDelegate> delegate_;
+    ui::testing::UIDriver driver_;
+    ui::testing::AlertDriver alerts_;
+};
+
+}  // namespace e2etest
