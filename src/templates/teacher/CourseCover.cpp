@@ -55,7 +55,8 @@ void CourseCover::setUp() {
         const std::int64_t id = entry.get("id").longLongValue();
         std::string title = entry.get("name").stringValue();
         if (title.empty()) title = "班级 " + std::to_string(id);
-        if (entry.has("count")) title += "\n" + std::to_string(entry.get("count").intValue()) + " 名学生";
+        if (entry.has("count"))
+            title += "\n" + std::to_string(entry.get("count").intValue()) + " 名学生";
         auto button = ui::Button::create({0, 0, 220, 96});
         button->setTitle_forState(title, ui::ControlState::Normal);
         button->titleLabel()->setFont(gfx::Font::systemFont(22));
@@ -86,8 +87,8 @@ void CourseCover::setUp() {
         frame.origin.x += 60;
         card->setFrame(frame);
     }
-    addCenteredLabel(self, "选好班级后，向左滑动开始", gfx::Font::systemFont(20), kAccent,
-                     centerX, bounds().size.height - 110, width - 200);
+    addCenteredLabel(self, "选好班级后，向左滑动开始", gfx::Font::systemFont(20), kAccent, centerX,
+                     bounds().size.height - 110, width - 200);
 }
 
 void CourseCover::selectClassAtIndex(std::size_t index) {
@@ -97,7 +98,8 @@ void CourseCover::selectClassAtIndex(std::size_t index) {
     }
     TeacherGlobal::sharedInstance().setCurrentClassId(static_cast<std::int32_t>(classIds_[index]));
     base::NotificationCenter::defaultCenter().post(
-        "MsgDidSelectedClass", base::Value(std::static_pointer_cast<base::Object>(sharedAs<CourseCover>())),
+        "MsgDidSelectedClass",
+        base::Value(std::static_pointer_cast<base::Object>(sharedAs<CourseCover>())),
         base::Value::dictionary(
             {{"examType", std::int64_t{type_ ? 1 : 0}}, {"AutoSelectClassFromCover", true}}));
 }

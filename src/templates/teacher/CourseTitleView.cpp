@@ -41,8 +41,8 @@ void CourseTitleView::setUp() {
     y += 28;
 
     if (const auto& book = global.currentBookName(); book && !book->empty()) {
-        addCenteredLabel(self, "《" + *book + "》", gfx::Font::systemFont(24),
-                                          kMuted, centerX, y, width - 200);
+        addCenteredLabel(self, "《" + *book + "》", gfx::Font::systemFont(24), kMuted, centerX, y,
+                         width - 200);
     }
     addCenteredLabel(self, "向左滑动，开始上课", gfx::Font::systemFont(20), kAccent, centerX,
                      bounds().size.height - 110, width - 200);
@@ -52,5 +52,6 @@ void CourseTitleView::didMoveToSuperview() {
     if (announced_ || !superview()) return;
     announced_ = true;
     base::NotificationCenter::defaultCenter().post(
-        "MsgDidEnterNewCourse", base::Value(std::static_pointer_cast<base::Object>(sharedAs<CourseTitleView>())));
+        "MsgDidEnterNewCourse",
+        base::Value(std::static_pointer_cast<base::Object>(sharedAs<CourseTitleView>())));
 }

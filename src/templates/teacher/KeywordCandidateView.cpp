@@ -21,8 +21,8 @@ constexpr double kSideMargin = 80;
 
 }  // namespace keyword_candidate_view
 
-std::shared_ptr<KeywordCandidateView> KeywordCandidateView::create(
-    const gfx::Rect& frame, std::vector<std::string> info) {
+std::shared_ptr<KeywordCandidateView> KeywordCandidateView::create(const gfx::Rect& frame,
+                                                                   std::vector<std::string> info) {
     auto view = ui::View::make<KeywordCandidateView>(frame, std::move(info));
     GestureManager::addSwipeGesture(view);
     return view;
@@ -76,12 +76,11 @@ void KeywordCandidateView::setUp() {
         buttons_.push_back(chip);
         chips.push_back(chip);
     }
-    const double used =
-        flowCentered(chips, chipArea_->bounds().size.width, k::kChipSpacing, 0);
+    const double used = flowCentered(chips, chipArea_->bounds().size.width, k::kChipSpacing, 0);
     chipArea_->setContentSize({chipArea_->bounds().size.width, used});
 
-    countLabel_ = addCenteredLabel(self, countText(), gfx::Font::systemFont(22), kAccent,
-                                   centerX, bounds().size.height - 100, width - 160);
+    countLabel_ = addCenteredLabel(self, countText(), gfx::Font::systemFont(22), kAccent, centerX,
+                                   bounds().size.height - 100, width - 160);
 }
 
 bool KeywordCandidateView::isKeywordSelected(std::size_t index) const {
@@ -107,13 +106,14 @@ void KeywordCandidateView::updateCount() {
 void KeywordCandidateView::toggleKeywordAtIndex(std::size_t index) {
     if (index >= keywords_.size()) return;
     const bool chosen = !selected_[index];
-    if (const auto& course = TeacherGlobal::sharedInstance().currentCategoryId()) {
-        auto store = TeacherStorageWrapper::sharedInstance();
-        // The page list is rebuilt from the store, so a write that failed changes nothing.
-        const bool stored = chosen ? store->reselectKeyword_categoryId(keywords_[index], *course)
-                                   : store->unselectKeyword_categoryId(keywords_[index], *course);
-        if (!stored) return;
-    }
+    // The page list is rebuilt from the store, so a choice that cannot be kept (no lesson, a
+    // write that failed) changes nothing, on the page either.
+    const auto& course = TeacherGlobal::sharedInstance().currentCategoryId();
+    if (!course) return;
+    auto store = TeacherStorageWrapper::sharedInstance();
+    const bool stored = chosen ? store->reselectKeyword_categoryId(keywords_[index], *course)
+                               : store->unselectKeyword_categoryId(keywords_[index], *course);
+    if (!stored) return;
     selected_[index] = chosen;
     teacher_extra_page::styleChip(*buttons_[index], chosen);
     updateCount();

@@ -19,8 +19,8 @@ void TeacherBaseTemplateView::setUp() {
     } swipes[] = {{ui::SwipeDirection::Left, 0}, {ui::SwipeDirection::Right, 1}};
     for (const auto& s : swipes) {
         const std::int64_t turn = s.turn;
-        auto recognizer = std::make_shared<ui::SwipeGestureRecognizer>(
-            [weakSelf, turn](ui::GestureRecognizer&) {
+        auto recognizer =
+            std::make_shared<ui::SwipeGestureRecognizer>([weakSelf, turn](ui::GestureRecognizer&) {
                 if (auto self = weakSelf.lock()) self->postSwipe(turn);
             });
         recognizer->setDirection(s.direction);

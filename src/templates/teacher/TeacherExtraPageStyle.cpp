@@ -15,8 +15,8 @@ std::shared_ptr<ui::Label> addCenteredLabel(const std::shared_ptr<ui::View>& par
                                             const std::string& text, const gfx::Font& font,
                                             const gfx::Color& color, double centerX, double top,
                                             double width) {
-    auto label = PLEUICreator::createLabel_constrainedSize_color_font(text, {width, 2000}, color,
-                                                                      font);
+    auto label =
+        PLEUICreator::createLabel_constrainedSize_color_font(text, {width, 2000}, color, font);
     gfx::Rect frame = label->frame();
     frame.origin = {centerX - frame.size.width / 2, top};
     label->setFrame(frame);
@@ -50,8 +50,7 @@ double flowCentered(const std::vector<std::shared_ptr<ui::View>>& views, double 
         double rowWidth = views[start]->frame().size.width;
         double rowHeight = views[start]->frame().size.height;
         std::size_t end = start + 1;
-        while (end < views.size() &&
-               rowWidth + spacing + views[end]->frame().size.width <= width) {
+        while (end < views.size() && rowWidth + spacing + views[end]->frame().size.width <= width) {
             rowWidth += spacing + views[end]->frame().size.width;
             rowHeight = std::max(rowHeight, views[end]->frame().size.height);
             ++end;

@@ -102,9 +102,8 @@ TEST_F(GestureManagerTest, PinchingInFitsTheScreenAndPinchingOutRestores) {
         gfx::Size size;
         double factor;
     };
-    const Case cases[] = {{{2048, 1536}, 0.5},        {{1024, 1536}, 0.5},
-                          {{2048, 700}, 0.5},         {{1200, 768}, 1024.0 / 1200},
-                          {{800, 600}, 1},            {{1024, 768}, 1}};
+    const Case cases[] = {{{2048, 1536}, 0.5},          {{1024, 1536}, 0.5}, {{2048, 700}, 0.5},
+                          {{1200, 768}, 1024.0 / 1200}, {{800, 600}, 1},     {{1024, 768}, 1}};
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(GestureManager::fitFactorForSize(c.size), c.factor)
             << c.size.width << "x" << c.size.height;

@@ -106,19 +106,19 @@ TEST_F(SuggestionsListTest, EachEditMatchesTheTextTheFieldWillHold) {
         Strings rows;
     };
     const Case cases[] = {
-        {"", {0, 0}, "b", {"banana"}},                    // an empty field: the replacement
+        {"", {0, 0}, "b", {"banana"}},  // an empty field: the replacement
         {"apr", {2, 1}, "", {"apple", "Apple", "apricot", "apple"}},  // deleting a character
-        {"pr", {0, 0}, "a", {"apricot"}},                 // inserting in front
-        {"bnana", {1, 0}, "a", {"banana"}},               // inserting inside
-        {"Éc", {0, 2}, "pe", {"pear"}},                   // replacing (UTF-16 range)
-        {"a", {0, 1}, "", {}},                            // deleting everything
+        {"pr", {0, 0}, "a", {"apricot"}},                             // inserting in front
+        {"bnana", {1, 0}, "a", {"banana"}},                           // inserting inside
+        {"Éc", {0, 2}, "pe", {"pear"}},                               // replacing (UTF-16 range)
+        {"a", {0, 1}, "", {}},                                        // deleting everything
     };
     auto list = SuggestionsList::create();
     for (const Case& c : cases) {
         auto field = ui::TextField::create({0, 0, 200, 30});
         field->setText(c.before);
-        list->showSuggestionsFor_shouldChangeCharactersInRange_replacementString(
-            *field, c.range, c.replacement);
+        list->showSuggestionsFor_shouldChangeCharactersInRange_replacementString(*field, c.range,
+                                                                                 c.replacement);
         EXPECT_EQ(list->matchedStrings(), c.rows) << c.before << " + " << c.replacement;
     }
 }

@@ -159,6 +159,13 @@ TEST_F(TeacherExtraPagesTest, PickingAClassOnTheCoverMakesItCurrentAndSaysWhichR
         }
         cover->removeFromSuperview();
     }
+
+    // A damaged class file offers no class and says what to do.
+    ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveClassList(parseJson(R"({"id":1})")));
+    auto cover = show<CourseCover>("CourseCover");
+    ASSERT_TRUE(cover);
+    EXPECT_TRUE(cover->classButtons().empty());
+    EXPECT_TRUE(driver_.hasText("还没有班级"));
 }
 
 TEST_F(TeacherExtraPagesTest, TheKeywordPageTurnsKeywordsOffAndOnForTheLesson) {
@@ -221,8 +228,8 @@ TEST_F(TeacherExtraPagesTest, TheClosingPageCountsWhatTheLessonCovered) {
     TeacherCourseInfoCacheManager::sharedInstance()->createCatalogCacheFolders();
     TeacherGlobal::sharedInstance().setSubPathOfCacheCourse(std::string("select/12"));
     const char* root = std::getenv("PELINOR_SOURCE_DIR");
-    auto sample = base::Json::readFile(std::string(root ? root : ".") +
-                                       "/devserver/content/courses/c1.json");
+    auto sample =
+        base::Json::readFile(std::string(root ? root : ".") + "/devserver/content/courses/c1.json");
     ASSERT_TRUE(sample.ok()) << sample.error;
     ASSERT_TRUE(TeacherCourseInfoCacheManager::sharedInstance()->cacheCourseInfo_subPath_courseId(
         sample.value, "select/12", "c1"));
