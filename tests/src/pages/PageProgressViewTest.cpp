@@ -3,11 +3,13 @@
 
 #include "src/pages/PageProgressView.h"
 
+#include <cmath>
 #include <optional>
 
 #include "PageViewsTestSupport.h"
 #include "base/UserDefaults.h"
 #include "src/pages/DefaultTemplateView.h"
+#include "testing/GestureInput.h"
 #include "ui/Slider.h"
 
 namespace page_progress_view_test {
@@ -46,6 +48,32 @@ TEST_F(PageProgressViewTest, ReleasingTheThumbGoesToTheNearestPage) {
         slider->slider()->sendActionsForControlEvents(ui::ControlEvent::TouchUpOutside);
         EXPECT_EQ(jumps, (std::vector<std::int32_t>{c.index}));
     }
+}
+
+TEST_F(PageProgressViewTest, DraggingTheThumbMovesTheBubbleAndLettingGoJumps) {
+    auto page = parent();
+    auto slider = PageProgressView::create(page);
+    std::vector<std::int32_t> jumps;
+    slider->setGotoPage([&](std::int32_t index) { jumps.push_back(index); });
+    slider->setMinValue_maxValue_currentValue(1, 20, 1);
+    slider->show();
+    driver_.runFor(PageProgressView::kSlideSeconds + 0.3);
+
+    auto& bar = *slider->slider();
+    const gfx::Rect track = bar.trackRectForBounds(bar.bounds());
+    const gfx::Rect thumb = bar.thumbRectForBounds_trackRect_value(bar.bounds(), track, 1);
+    const gfx::Point start = bar.convertPoint_toView(gfx::Point{thumb.midX(), thumb.midY()},
+                                                     static_cast<const ui::View*>(nullptr));
+    ui::testing::GestureInput input;
+    ASSERT_TRUE(input.down(1, start));
+    ASSERT_TRUE(input.move(1, {start.x + 200, start.y}));
+    driver_.runFor(0.1);
+    EXPECT_GT(bar.value(), 1);
+    EXPECT_EQ(slider->popoverText(), std::to_string(std::lround(bar.value())) + "/20");
+    EXPECT_TRUE(jumps.empty()) << "no jump while the finger is down";
+    ASSERT_TRUE(input.up(1));
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_EQ(jumps[0], std::lround(bar.value()) - 1);
 }
 
 TEST_F(PageProgressViewTest, ASinglePageReadsOneOfOne) {
