@@ -92,6 +92,11 @@ TEST_F(SuggestionsListTest, KeywordsThatBeginWithTheTextIgnoringCaseAndAccents) 
     setSummary({"banana"});
     list->matchString("ap");
     EXPECT_EQ(list->matchedStrings(), (Strings{"未找到匹配的关键词"}));
+    // Entries of a damaged summary that are not text are left out.
+    TeacherGlobal::sharedInstance().setPageSummaryArray(
+        base::Value::array({7, base::Value::null(), "banana", base::Value::array({"bat"})}));
+    list->matchString("ba");
+    EXPECT_EQ(list->matchedStrings(), (Strings{"banana"}));
     // A list made over given keywords keeps them.
     auto fixed = SuggestionsList::createWithArray({"apple", "avocado"});
     fixed->matchString("a");
@@ -112,6 +117,7 @@ TEST_F(SuggestionsListTest, EachEditMatchesTheTextTheFieldWillHold) {
         {"bnana", {1, 0}, "a", {"banana"}},                           // inserting inside
         {"Éc", {0, 2}, "pe", {"pear"}},                               // replacing (UTF-16 range)
         {"a", {0, 1}, "", {}},                                        // deleting everything
+        {"b", {7, 4}, "an", {"banana"}},  // a range past the end appends
     };
     auto list = SuggestionsList::create();
     for (const Case& c : cases) {
