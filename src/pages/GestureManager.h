@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "gfx/Geometry.h"
+
 namespace ui {
 class View;
 }
@@ -18,4 +20,9 @@ class GestureManager {
     static void addSwipeGesture(const std::shared_ptr<ui::View>& view);
     static void addPinchGesture(const std::shared_ptr<ui::View>& view);
     static void addFreePanGesture(const std::shared_ptr<ui::View>& view);
+
+    // The uniform scale a pinch-in gives a view of this (untransformed) size so that it fits the
+    // 1024 x 768 landscape tablet screen: by height when taller than 768, else by width when
+    // wider than 1024, else 1.
+    static double fitFactorForSize(gfx::Size size);
 };

@@ -36,6 +36,7 @@
 #include "src/shell/UINavigationController_Rotation_IOS6.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/StorageEnvironment.h"
+#include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "src/tracking/DataCollection.h"
 #include "src/tracking/DataCollectionQueueInfoGetter.h"
 #include "src/tracking/EventReporter.h"
@@ -86,6 +87,7 @@ void AppDelegate::registerSubsystems() {
     SettingStoryboard::registerScenes();
     PLEAudioManager::registerCommonEnvironment();
     UINavigationController_Rotation_IOS6::registerRotationRule();
+    TeacherTemplateRegistry::registerTemplates();
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,

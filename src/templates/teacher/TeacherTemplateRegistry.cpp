@@ -1,0 +1,57 @@
+#include "src/templates/teacher/TeacherTemplateRegistry.h"
+
+#include <utility>
+#include <vector>
+
+#include "src/templates/teacher/CourseCountTemplate.h"
+#include "src/templates/teacher/CourseCover.h"
+#include "src/templates/teacher/CourseTitleView.h"
+#include "src/templates/teacher/KeywordCandidateView.h"
+
+namespace teacher_template_registry {
+
+using Maker = TeacherPageCreator::TemplateMaker;
+
+const std::vector<std::pair<std::string, Maker>>& makers() {
+    static const std::vector<std::pair<std::string, Maker>> table = {
+        {"CourseTitleView",
+         [](const gfx::Rect& frame, const base::Value&) -> std::shared_ptr<ui::View> {
+             return CourseTitleView::create(frame);
+         }},
+        {"CourseCover",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             const bool type = record.has("type") ? record.get("type").boolValue() : true;
+             return CourseCover::create(frame, type);
+         }},
+        {"KeywordCandidateView",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             std::vector<std::string> keywords;
+             const base::Value info = record.get("info");
+             for (const base::Value& entry : info.items()) {
+                 if (auto word = entry.asString()) keywords.emplace_back(*word);
+             }
+             return KeywordCandidateView::create(frame, std::move(keywords));
+         }},
+        {"CourseCountTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return CourseCountTemplate::create(frame, record.get("needShowStatistics").boolValue(),
+                                                record);
+         }},
+    };
+    return table;
+}
+
+}  // namespace teacher_template_registry
+
+void TeacherTemplateRegistry::registerTemplates() {
+    for (const auto& [name, maker] : teacher_template_registry::makers()) {
+        TeacherPageCreator::registerTemplate(name, maker);
+    }
+}
+
+TeacherPageCreator::TemplateMaker TeacherTemplateRegistry::makerFor(const std::string& className) {
+    for (const auto& [name, maker] : teacher_template_registry::makers()) {
+        if (name == className) return maker;
+    }
+    return {};
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A teacher-edition world on the tablet with one visible window, for the tests of the page views
+// (gestures, fallback page, page slider, keyword suggestions), and where their pictures go.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "StorageTestSupport.h"
+#include "base/NotificationCenter.h"
+#include "base/TestReset.h"
+#include "testing/UIDriver.h"
+#include "ui/DeviceProfile.h"
+#include "ui/Window.h"
+
+namespace pageviewstest {
+
+inline std::string shotPath(const std::string& name) {
+    const char* dir = std::getenv("PELINOR_BINARY_DIR");
+    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
+    std::filesystem::create_directories(shots);
+    return shots + "/" + name;
+}
+
+// Every post of one notification name, in order.
+class Recorder {
+  public:
+    explicit Recorder(const std::string& name)
+        : token_(base::NotificationCenter::defaultCenter().addObserver(
+              name, [this](const base::Notification& n) { posts.push_back(n); })) {}
+    std::vector<base::Notification> posts;
+
+  private:
+    base::ObserverToken token_;
+};
+
+class World : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        storagetest::resetWorld();
+        ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
+        window_ = ui::Window::create();
+        window_->setBackgroundColor(gfx::Color::white());
+        window_->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        window_.reset();
+        base::resetAllForTesting();
+    }
+    std::shared_ptr<ui::Window> window_;
+    ui::testing::UIDriver driver_;
+};
+
+}  // namespace pageviewstest

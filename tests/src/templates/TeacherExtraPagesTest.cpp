@@ -1,0 +1,259 @@
+// The teacher's page templates so far: the base template's hooks and swipes, and the pages around
+// a lesson's content (title, class choice, keywords, closing page) as the page creator makes
+// them from their records, what they post, and how they look on the tablet.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "PageViewsTestSupport.h"
+#include "base/Json.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/TeacherGlobal.h"
+#include "src/pages/CourseDataDocument.h"
+#include "src/pages/TeacherPageCreator.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "src/storage/TeacherStorageWrapper.h"
+#include "src/templates/teacher/CourseCountTemplate.h"
+#include "src/templates/teacher/CourseCover.h"
+#include "src/templates/teacher/CourseTitleView.h"
+#include "src/templates/teacher/KeywordCandidateView.h"
+#include "src/templates/teacher/TeacherBaseTemplateView.h"
+#include "src/templates/teacher/TeacherTemplateRegistry.h"
+#include "testing/GestureInput.h"
+#include "ui/Button.h"
+
+namespace teacher_extra_pages_test {
+
+using base::Value;
+using pageviewstest::Recorder;
+using Strings = std::vector<std::string>;
+
+Value parseJson(const char* json) {
+    auto result = base::Json::parse(json);
+    EXPECT_TRUE(result.ok()) << json;
+    return result.value;
+}
+
+class TeacherExtraPagesTest : public pageviewstest::World {
+  protected:
+    void SetUp() override {
+        World::SetUp();
+        TeacherTemplateRegistry::registerTemplates();
+        ASSERT_TRUE(PathTools::createUserStorageInfoPath());
+        TeacherStorageWrapper::sharedInstance()->initStorage();
+        auto& global = TeacherGlobal::sharedInstance();
+        global.setCurrentCategoryId(std::string("c1"));
+        global.setCurrentCategoryName(std::string("Unit 3 At the Zoo"));
+        global.setCurrentBookName(std::string("Super English Book 2"));
+    }
+    // Makes the page from its record the way the page creator does, and shows it.
+    template <class T>
+    std::shared_ptr<T> show(const std::string& className, const Value& record = {}) {
+        EXPECT_TRUE(TeacherPageCreator::isTemplateRegistered(className)) << className;
+        auto maker = TeacherTemplateRegistry::makerFor(className);
+        EXPECT_TRUE(maker) << className;
+        if (!maker) return nullptr;
+        auto page = std::dynamic_pointer_cast<T>(maker({0, 0, 1024, 768}, record));
+        EXPECT_TRUE(page) << className << " made another class";
+        if (page) window_->addSubview(page);
+        driver_.runFor(0.1);
+        return page;
+    }
+};
+
+TEST_F(TeacherExtraPagesTest, TheBaseTemplateAnswersTheEngineAndSwipesWithItsEngineType) {
+    auto page = TeacherBaseTemplateView::create(
+        {0, 0, 1024, 768}, parseJson(R"({"checksum":"p7","type":5,"PageIndex":3})"));
+    window_->addSubview(page);
+    TeacherPageHooks& hooks = *page;
+    EXPECT_EQ(hooks.canPageTransition(), true);
+    EXPECT_EQ(hooks.getPageId(), "p7");
+    EXPECT_EQ(page->info().get("PageIndex").asInt(), 3);
+    EXPECT_EQ(TeacherBaseTemplateView::create({}, Value())->getPageId(), std::nullopt);
+
+    struct Case {
+        const char* name;
+        int engineType;
+        bool canSwipe;
+        unsigned direction;  // right 1, left 2
+        std::optional<std::int64_t> turn;
+    };
+    const Case cases[] = {{"left, lesson engine", 0, true, 2, 0},
+                          {"right, list engine", 1, true, 1, 1},
+                          {"swiping off", 1, false, 2, std::nullopt}};
+    ui::testing::GestureInput input;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hooks.setTestViewManagerType(c.engineType);
+        TeacherGlobal::sharedInstance().setCanSwipe(c.canSwipe);
+        Recorder swiped("DidPageSwiped");
+        ASSERT_TRUE(input.swipe(page, c.direction, 200));
+        driver_.runFor(0.5);
+        if (!c.turn) {
+            EXPECT_TRUE(swiped.posts.empty());
+            continue;
+        }
+        ASSERT_EQ(swiped.posts.size(), 1u);
+        EXPECT_EQ(swiped.posts[0].userInfo.get("SwipeDirectionKey").asInt(), *c.turn);
+        EXPECT_EQ(swiped.posts[0].userInfo.get("TestViewManagerTypeKey").asInt(), c.engineType);
+        EXPECT_EQ(swiped.posts[0].object.object().get(), static_cast<base::Object*>(page.get()));
+    }
+}
+
+TEST_F(TeacherExtraPagesTest, TheTitlePageAnnouncesANewLessonOnceWhenPlaced) {
+    Recorder entered("MsgDidEnterNewCourse");
+    auto title = std::dynamic_pointer_cast<CourseTitleView>(
+        TeacherTemplateRegistry::makerFor("CourseTitleView")({0, 0, 1024, 768}, Value()));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(entered.posts.empty()) << "made is not yet shown";
+    window_->addSubview(title);
+    driver_.runFor(0.1);
+    EXPECT_EQ(entered.posts.size(), 1u);
+    title->removeFromSuperview();
+    window_->addSubview(title);
+    EXPECT_EQ(entered.posts.size(), 1u) << "the same page shown again is the same lesson";
+    EXPECT_TRUE(driver_.hasText("Unit 3 At the Zoo"));
+    EXPECT_TRUE(driver_.hasText("《Super English Book 2》"));
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-title-page.png")));
+}
+
+TEST_F(TeacherExtraPagesTest, PickingAClassOnTheCoverMakesItCurrentAndSaysWhichResults) {
+    ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveClassList(parseJson(R"([
+        {"id":301,"name":"三年级一班","count":32},
+        {"id":302,"name":"三年级二班","count":29},
+        {"name":"no id"},
+        "not a class",
+        {"id":"303","name":"四年级一班","count":35}])")));
+    struct Case {
+        const char* name;
+        Value record;
+        std::size_t pick;
+        std::int32_t classId;
+        std::int64_t examType;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {"lesson", parseJson(R"({"type":true})"), 1, 302, 1, "teacher-cover-classes.png"},
+        {"after-class exam", parseJson(R"({"type":false})"), 2, 303, 0, nullptr},
+        {"no record is a lesson", Value(), 0, 301, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeacherGlobal::sharedInstance().setCurrentClassId(-1);
+        auto cover = show<CourseCover>("CourseCover", c.record);
+        ASSERT_TRUE(cover);
+        ASSERT_EQ(cover->classButtons().size(), 3u) << "entries without an id are not offered";
+        Recorder selected("MsgDidSelectedClass");
+        ASSERT_TRUE(driver_.tap(cover->classButtons()[c.pick]));
+        EXPECT_EQ(TeacherGlobal::sharedInstance().currentClassId(), c.classId);
+        ASSERT_EQ(selected.posts.size(), 1u);
+        EXPECT_EQ(selected.posts[0].userInfo.get("examType").asInt(), c.examType);
+        EXPECT_EQ(selected.posts[0].userInfo.get("AutoSelectClassFromCover").asBool(), true);
+        for (std::size_t i = 0; i < cover->classButtons().size(); ++i) {
+            EXPECT_EQ(cover->classButtons()[i]->isSelected(), i == c.pick) << i;
+        }
+        if (c.shot) {
+            EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(c.shot)));
+        }
+        cover->removeFromSuperview();
+    }
+
+    // A damaged class file offers no class and says what to do.
+    ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveClassList(parseJson(R"({"id":1})")));
+    auto cover = show<CourseCover>("CourseCover");
+    ASSERT_TRUE(cover);
+    EXPECT_TRUE(cover->classButtons().empty());
+    EXPECT_TRUE(driver_.hasText("还没有班级"));
+}
+
+TEST_F(TeacherExtraPagesTest, TheKeywordPageTurnsKeywordsOffAndOnForTheLesson) {
+    auto store = TeacherStorageWrapper::sharedInstance();
+    ASSERT_TRUE(store->unselectKeyword_categoryId("pear", "c1"));
+    ASSERT_TRUE(store->unselectKeyword_categoryId("apple", "another lesson"));
+    auto page = show<KeywordCandidateView>(
+        "KeywordCandidateView",
+        parseJson(R"({"info":["apple","pear","monkey",7,"apple","elephant","giraffe","panda",
+                               "tiger","lion","zebra","kangaroo"]})"));
+    ASSERT_TRUE(page);
+    const Strings shown = {"apple", "pear",  "monkey", "elephant", "giraffe",
+                           "panda", "tiger", "lion",   "zebra",    "kangaroo"};
+    EXPECT_EQ(page->keywords(), shown) << "repeats once, text only";
+    EXPECT_TRUE(page->isKeywordSelected(0)) << "turned off in another lesson only";
+    EXPECT_FALSE(page->isKeywordSelected(1));
+    EXPECT_EQ(page->countText(), "已选 9 / 10");
+    EXPECT_TRUE(driver_.hasText("已选 9 / 10"));
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-keyword-page.png")));
+
+    Recorder filtered("MsgDidManuallyFilteredKeyword");
+    ASSERT_TRUE(driver_.tap(page->keywordButtons()[2]));  // monkey off
+    ASSERT_TRUE(driver_.tap(page->keywordButtons()[1]));  // pear on
+    EXPECT_EQ(filtered.posts.size(), 2u);
+    EXPECT_EQ(store->getUnselectedKeywordList("c1"), (Strings{"monkey"}));
+    EXPECT_FALSE(page->isKeywordSelected(2));
+    EXPECT_TRUE(page->isKeywordSelected(1));
+    EXPECT_TRUE(driver_.hasText("已选 9 / 10"));
+
+    // A store that cannot be written changes nothing, so the page never shows what is not kept.
+    TeacherStorageWrapper::resetForTesting();
+    ASSERT_TRUE(driver_.tap(page->keywordButtons()[0]));
+    EXPECT_TRUE(page->isKeywordSelected(0));
+    EXPECT_EQ(filtered.posts.size(), 2u);
+}
+
+TEST_F(TeacherExtraPagesTest, TheClosingPageCountsWhatTheLessonCovered) {
+    struct Case {
+        const char* name;
+        const char* course;
+        CourseCountTemplate::Statistics want;
+    };
+    const Case cases[] = {
+        {"mixed",
+         R"({"exercises":[{"type":0},{"type":0,"subtype":100,"word":"a"},{"type":0,"subtype":100},
+            {"type":1},{"type":8},{"type":9},{"type":10},{"type":14},"junk"],
+            "listening":[{"type":9}]})",
+         {8, 2, 1, 2, 3}},
+        {"no exercises", R"({"types":[0]})", {0, 0, 0, 0, 0}},
+        {"not a course", R"([1,2])", {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CourseCountTemplate::statisticsOf(CourseDataDocument(parseJson(c.course))),
+                  c.want)
+            << c.name;
+    }
+
+    // The sample course from the cache, the words of its pages from the page summary.
+    ASSERT_TRUE(TeacherCourseInfoCacheManager::sharedInstance()->createRootCacheFolder());
+    TeacherCourseInfoCacheManager::sharedInstance()->createCatalogCacheFolders();
+    TeacherGlobal::sharedInstance().setSubPathOfCacheCourse(std::string("select/12"));
+    const char* root = std::getenv("PELINOR_SOURCE_DIR");
+    auto sample =
+        base::Json::readFile(std::string(root ? root : ".") + "/devserver/content/courses/c1.json");
+    ASSERT_TRUE(sample.ok()) << sample.error;
+    ASSERT_TRUE(TeacherCourseInfoCacheManager::sharedInstance()->cacheCourseInfo_subPath_courseId(
+        sample.value, "select/12", "c1"));
+    TeacherGlobal::sharedInstance().setPageSummaryArray(
+        Value::array({"elephant", "monkey", "giraffe", "panda"}));
+    const auto expected =
+        CourseCountTemplate::statisticsOf(CourseDataDocument(sample.value.copy()));
+    ASSERT_GT(expected.pageCount, 0);
+
+    auto page = show<CourseCountTemplate>("CourseCountTemplate",
+                                          parseJson(R"({"needShowStatistics":true})"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->statistics(), expected);
+    EXPECT_TRUE(driver_.hasText("本课单词：elephant  monkey  giraffe  panda"));
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-count-page.png")));
+    page->removeFromSuperview();
+
+    // Listening tests and exams: the count the engine gives, no statistics.
+    page = show<CourseCountTemplate>("CourseCountTemplate",
+                                     parseJson(R"({"needShowStatistics":false,"pageCount":12})"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->statistics().pageCount, 12);
+    EXPECT_TRUE(driver_.hasText("12"));
+    EXPECT_FALSE(driver_.hasText("本课单词"));
+}
+
+}  // namespace teacher_extra_pages_test
