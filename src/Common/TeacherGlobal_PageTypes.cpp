@@ -139,7 +139,7 @@ std::shared_ptr<CategoryInfo> TeacherGlobal::getCategoryInfo(const Value& entry)
         info->lastModified = entry.get("lastModified").doubleValue();
         info->coverPath = entry.get("cover").stringValue();
         info->courseType = entry.get("course_type").stringValue();
-        info->difficulty = entry.get("difficulty").floatValue();
+        info->difficulty = entry.get("difficulty").doubleValue();
         info->needUpdate =
             CommonEnvironment::teacherStores().lastModified(info->categoryId) != info->lastModified;
     }
