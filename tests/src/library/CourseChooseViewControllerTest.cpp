@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -450,6 +451,38 @@ TEST_F(CourseChooseTest, AnInvisibleChoiceOpensOnceAndLeaves) {
     choose("c4", false);
     quiet();
     EXPECT_EQ(openings(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The course screen switches to another lesson of the book ("UpdateCourseParameter"): nothing is
+// fetched then, and an exam update afterwards joins that lesson's cached course, never the
+// document fetched for the lesson before.
+TEST_F(CourseChooseTest, AnExamUpdateJoinsTheLessonNowChosen) {
+    cacheCourse("c1");
+    choose("c4", true);
+    ASSERT_TRUE(settle([&] { return openings() == 1; }));
+    server_.clearRequests();
+    base::NotificationCenter::defaultCenter().post(
+        Choose::kUpdateCourseParameter, {},
+        Value::dictionary({{Choose::kSubPathKey, "select/8"}, {Choose::kIdKey, "c1"}}));
+    quiet();
+    EXPECT_EQ(server_.requests().size(), 0u);
+    EXPECT_EQ(openings(), 1);
+    EXPECT_EQ(choose_->courseId(), "c1");
+
+    base::NotificationCenter::defaultCenter().post("MsgUpdateExam");
+    ASSERT_TRUE(settle([&] { return openings() == 2; }));
+    EXPECT_EQ(requests("/pebase/lesson/c1/challenge"), 1u);
+    const auto pages = pageNames("c1");
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), "c4-red"), 0);
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), "c1-p0"), 1);
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), "old-exam-item"), 0) << "old exam replaced";
+    ASSERT_GE(pages.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(pages.end() - 8, pages.end()),
+              (std::vector<std::string>{"cover", "q1", "q2", "cover", "q3", "cover", "q4", "q5"}));
 }
 
 }  // namespace
