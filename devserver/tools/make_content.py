@@ -285,6 +285,23 @@ def main():
          "questions": [{"sequence": 21, "right": ["am"]}, {"sequence": 22, "right": ["now"]}]},
         {"type": 0, "subtype": 3, "checksum": "c1-as-type-3", "text": "I have an ___.",
          "right": ["apple"], "wrong": ["dog"]},
+        # A type-0 record of subtype n is shown as a page of type n: one of each exercise type the
+        # teacher's page tabs (0, 9, 10) would otherwise never show.
+        {"type": 0, "subtype": 1, "checksum": "c1-as-type-1", "word": "apple", "voice": voice["apple"],
+         "right": [image["apple"]], "wrong": [image["pear"]]},
+        {"type": 0, "subtype": 2, "checksum": "c1-as-type-2", "audio": voice["dog"],
+         "right": [image["dog"]], "wrong": [image["cat"]]},
+        {"type": 0, "subtype": 4, "checksum": "c1-as-type-4", "image": scene_picture,
+         "text": "What can you see?"},
+        {"type": 0, "subtype": 5, "checksum": "c1-as-type-5", "text": "What colour is an apple?",
+         "right": ["red"], "wrong": ["blue"]},
+        {"type": 0, "subtype": 6, "checksum": "c1-as-type-6", "audio": voice["banana"], "right": ["banana"]},
+        {"type": 0, "subtype": 7, "checksum": "c1-as-type-7", "list": ["I", "like", "pears"],
+         "right": ["I like pears"]},
+        {"type": 0, "subtype": 8, "checksum": "c1-as-type-8",
+         "list": [{"group": "fruit", "items": ["apple", "pear"]},
+                  {"group": "animal", "items": ["cat", "dog"]}]},
+        {"type": 0, "subtype": 14, "checksum": "c1-as-type-14", "text": "What fruit do you like?"},
         {"type": 0, "subtype": 50, "checksum": "c1-unknown-subtype"},
         {"type": 10, "examtype": "multiple_choice", "id": "old-exam-item", "checksum": "c1-old-exam"},
     ]
@@ -376,6 +393,13 @@ def main():
     ])
     write_json(os.path.join(out, "exams", "c2.json"), [])
     write_json(os.path.join(out, "exams", "c3.json"), [])
+    # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
+    write_json(os.path.join(out, "exams", "c5.json"), [
+        {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
+        {"type": "multiple_choice", "id": "q52", "title": "Which is blue?", "right": ["sky"], "wrong": ["apple"]},
+        {"type": "reading_comprehension", "id": "q53", "text": "The sky is blue.",
+         "questions": [{"title": "What colour is the sky?", "right": ["blue"], "wrong": ["red"]}]},
+    ])
     write_json(os.path.join(out, "exams", "c4.json"), [
         {"type": "multiple_choice", "id": "q41", "title": "The sky is ...", "right": ["blue"], "wrong": ["red"]},
     ])
@@ -407,7 +431,8 @@ def main():
         {"id": "g1", "name": "Listening", "lastModified": stamp, "list": [lesson("c3", "Listening 1", 2)]},
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
-        lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False)]})
+        lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),
+        lesson("c5", "Colour Quiz", 1, cover="cover/book_8.png", student=False)]})
 
     write_json(os.path.join(out, "preference.json"),
                {"fit_grade": "3", "relation_material": "pep", "difficulties": ["1", "2"]})

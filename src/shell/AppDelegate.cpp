@@ -18,6 +18,7 @@
 #include "src/account/StudentUser.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
+#include "src/exam/TeacherExamManager.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceUpdateManager.h"
@@ -88,6 +89,7 @@ void AppDelegate::registerSubsystems() {
     PLEAudioManager::registerCommonEnvironment();
     UINavigationController_Rotation_IOS6::registerRotationRule();
     TeacherTemplateRegistry::registerTemplates();
+    TeacherExamManager::registerLibraryEnvironment();
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,

@@ -225,7 +225,15 @@ TEST_F(DevServerTest, CatalogBooksAndLessonsHaveTheShapesTheLibraryReads) {
             for (const char* key : {"name", "lastModified", "cover", "course_type", "difficulty"}) {
                 EXPECT_TRUE(entry.contains(key)) << key;
             }
-            const json course = parse(getWithToken("/teacher/exercise/" + id));
+            // An exam-only lesson has no course data: its exam items are the whole course.
+            auto data = getWithToken("/teacher/exercise/" + id);
+            ASSERT_TRUE(data);
+            if (data->status == 404) {
+                const json exams = parse(getWithToken("/pebase/lesson/" + id + "/challenge"));
+                EXPECT_TRUE(exams.is_array() && !exams.empty()) << "a lesson without any content";
+                continue;
+            }
+            const json course = parse(data);
             ASSERT_TRUE(course.is_object());
             EXPECT_EQ(course["id"], id);
             EXPECT_TRUE(course["exercises"].is_array());
@@ -274,6 +282,9 @@ TEST_F(DevServerTest, SampleCoursesCoverEveryPageKind) {
         EXPECT_TRUE(subtypes.count(s)) << "subtype " << s;
     }
     EXPECT_TRUE(subtypes.count(50)) << "an unknown subtype for the fallback page";
+    // A type-0 record of subtype n shows as type n: one of each that the tabs 0, 9, 10 reach.
+    for (long long s : {1, 2, 3, 4, 5, 6, 7, 8, 14})
+        EXPECT_TRUE(subtypes.count(s)) << "subtype " << s;
     for (const char* s : {"complex", "content_scene_video", "listening_group_cover",
                           "group_test_item_picture", "content_scene", "content_scene_audio"}) {
         EXPECT_TRUE(typeStrings.count(s)) << s;

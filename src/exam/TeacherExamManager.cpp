@@ -1,0 +1,114 @@
+#include "src/exam/TeacherExamManager.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "base/TestReset.h"
+#include "base/Value.h"
+#include "src/Common/TeacherGlobal.h"
+#include "src/library/LibraryEnvironment.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
+
+namespace {
+
+constexpr std::int64_t kTeacherExamPageType = 10;
+
+std::unique_ptr<TeacherExamManager>& teacherExamManagerSlot() {
+    static std::unique_ptr<TeacherExamManager> slot;
+    return slot;
+}
+
+}  // namespace
+
+TeacherExamManager& TeacherExamManager::sharedInstance() {
+    static const base::TestResetRegistration registration(
+        "TeacherExamManager", base::ResetLayer::App, [] { resetForTesting(); });
+    auto& slot = teacherExamManagerSlot();
+    if (!slot) slot.reset(new TeacherExamManager());
+    return *slot;
+}
+
+void TeacherExamManager::resetForTesting() {
+    teacherExamManagerSlot().reset();
+}
+
+void TeacherExamManager::registerLibraryEnvironment() {
+    LibraryEnvironment::setRefactorExamData(
+        [](const base::Value& items, const base::Value& cachedInfo, const std::string& categoryId) {
+            sharedInstance().refactorExamData_cachedInfo_categoryId(items, cachedInfo, categoryId);
+        });
+}
+
+base::Value TeacherExamManager::getGroupCoverInfo(const base::Value& examType) {
+    const auto kind = examType.asString();
+    if (!kind) return {};
+    std::string title;
+    if (*kind == "multiple_choice") {
+        title = "选择题";
+    } else if (*kind == "reading_comprehension") {
+        title = "阅读理解";
+    } else if (*kind == "jumbled_sentence") {
+        title = "完形填空";
+    } else {
+        return {};
+    }
+    return base::Value::dictionary({{"title", title},
+                                    {"type", kTeacherExamPageType},
+                                    {"examtype", "exam_group_cover"},
+                                    {"forexamtype", examType}});
+}
+
+base::Value TeacherExamManager::mergedCourseDocument(const base::Value& examItems,
+                                                     const base::Value& cachedInfo) {
+    // Items that are not records of some kind carry nothing a page could show.
+    std::vector<base::Value> items;
+    for (const auto& item : examItems.items())
+        if (item.isDictionary() && !item.get("type").isNilOrNull()) items.push_back(item);
+
+    base::Value pages = base::Value::array();
+    for (std::size_t i = 0; i < items.size();) {
+        const base::Value kind = items[i].get("type");
+        std::size_t end = i;
+        while (end < items.size() && items[end].get("type") == kind) ++end;
+        base::Value cover = getGroupCoverInfo(kind);
+        if (!cover.isNil()) {
+            cover.set("itemCount", static_cast<std::int64_t>(end - i));
+            pages.append(cover);
+        }
+        for (; i < end; ++i) {
+            base::Value page = items[i].copy();
+            page.set("examtype", kind);
+            page.set("type", kTeacherExamPageType);
+            pages.append(page);
+        }
+    }
+
+    base::Value document =
+        cachedInfo.isDictionary() ? cachedInfo.copy() : base::Value::dictionary();
+    base::Value types = document.get("types");
+    if (!types.isArray()) types = base::Value::array();
+    bool hasExamTab = false;
+    for (const auto& type : types.items())
+        if (type.isNumber() && type.longLongValue() == kTeacherExamPageType) hasExamTab = true;
+    if (!hasExamTab) types.append(kTeacherExamPageType);
+    document.set("types", types);
+
+    // Exam pages of an earlier merge go: the new list replaces them, never adds to them.
+    base::Value exercises = base::Value::array();
+    for (const auto& page : document.get("exercises").items())
+        if (!page.has("examtype")) exercises.append(page);
+    for (const auto& page : pages.items()) exercises.append(page);
+    document.set("exercises", exercises);
+    return document;
+}
+
+void TeacherExamManager::refactorExamData_cachedInfo_categoryId(const base::Value& examItems,
+                                                                const base::Value& cachedInfo,
+                                                                const std::string& categoryId) {
+    if (!examItems.isArray() || examItems.empty()) return;
+    const auto& subPath = TeacherGlobal::sharedInstance().subPathOfCacheCourse();
+    if (!subPath) return;
+    // The cache checks the id and the sub-path before either becomes part of a path.
+    TeacherCourseInfoCacheManager::sharedInstance()->cacheCourseInfo_subPath_courseId(
+        mergedCourseDocument(examItems, cachedInfo), *subPath, categoryId);
+}
