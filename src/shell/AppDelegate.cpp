@@ -24,6 +24,7 @@
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TrackingRequestCommunicator.h"
+#include "src/pages/TeacherPageContainerViewController.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/settings/PreferenceManager.h"
 #include "src/settings/SettingStoryboard.h"
@@ -86,6 +87,8 @@ void AppDelegate::registerSubsystems() {
     SettingStoryboard::registerScenes();
     PLEAudioManager::registerCommonEnvironment();
     UINavigationController_Rotation_IOS6::registerRotationRule();
+    TeacherPageContainerViewController::registerCourseScreen();
+    WordsLearningRecorder::registerPagesHooks();
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,
