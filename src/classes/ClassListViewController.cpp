@@ -9,7 +9,8 @@
 #include "ui/TableViewCell.h"
 
 void ClassListViewController::loadView() {
-    tableView_ = ui::TableView::create(ui::Screen::mainScreen().bounds(), ui::TableViewStyle::Plain);
+    tableView_ =
+        ui::TableView::create(ui::Screen::mainScreen().bounds(), ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                     ui::Autoresizing::FlexibleHeight);
     setView(tableView_);
@@ -66,7 +67,7 @@ std::shared_ptr<ui::TableViewCell> ClassListViewController::tableView_cellForRow
 }
 
 void ClassListViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
-                                                               const ui::IndexPath& indexPath) {
+                                                                const ui::IndexPath& indexPath) {
     auto& global = TeacherGlobal::sharedInstance();
     checkedRow_ = SIZE_MAX;
     const std::string name =

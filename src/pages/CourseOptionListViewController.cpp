@@ -31,7 +31,7 @@ void CourseOptionListViewController::viewDidLoad() {
 }
 
 std::size_t CourseOptionListViewController::tableView_numberOfRowsInSection(ui::TableView&,
-                                                                           std::size_t) {
+                                                                            std::size_t) {
     return rowTitles().size();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // CourseOptionListViewController: the course screen's "操作" menu. The normal menu offers the
-// word slide show ("观看幻灯片"), bringing back deleted pages ("恢复被删除的页面") and, when remarks
-// are allowed, "备注" and "删除本页"; the after-class test's menu offers "更新考试题目信息".
-// After a row of the normal menu the screen's optionSelected closes the menu.
+// word slide show ("观看幻灯片"), bringing back deleted pages ("恢复被删除的页面") and, when
+// remarks are allowed, "备注" and "删除本页"; the after-class test's menu offers
+// "更新考试题目信息". After a row of the normal menu the screen's optionSelected closes the menu.
 
 #include <functional>
 #include <memory>

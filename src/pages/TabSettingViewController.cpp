@@ -17,7 +17,8 @@ void TabSettingViewController::viewDidLoad() {
     root->addSubview(tab);
 
     std::weak_ptr<TabSettingViewController> weak = sharedAs<TabSettingViewController>();
-    auto addButton = [&](const char* title, gfx::Rect frame, void (TabSettingViewController::*fn)()) {
+    auto addButton = [&](const char* title, gfx::Rect frame,
+                         void (TabSettingViewController::*fn)()) {
         auto button = ui::Button::create(frame);
         button->setTitle_forState(std::string(title), ui::ControlState::Normal);
         button->setTitleColor_forState(gfx::Color::black(), ui::ControlState::Normal);

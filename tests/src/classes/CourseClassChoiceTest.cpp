@@ -42,7 +42,8 @@ class CourseClassChoiceTest : public nettest::NetUIWorld {
     static void cacheMembers(std::int64_t classId, int count) {
         Value list = Value::array();
         for (int i = 0; i < count; ++i)
-            list.append(Value::dictionary({{"id", 1000 + i}, {"realname", "s" + std::to_string(i)}}));
+            list.append(
+                Value::dictionary({{"id", 1000 + i}, {"realname", "s" + std::to_string(i)}}));
         ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveStudentList_classId(list, classId));
     }
     ui::testing::UIDriver driver_;
@@ -119,7 +120,11 @@ TEST_F(CourseClassChoiceTest, ClassPickerPostsTheChoiceWithTheExamType) {
     const Value first = Value::dictionary({{"ClassName", "三年级一班"}, {"examType", 1}});
     const Case cases[] = {
         {"course pages", 0, 302, {"三年级一班"}, 301, {first}},
-        {"after-class test", 10, -1, {"三年级二班"}, 302,
+        {"after-class test",
+         10,
+         -1,
+         {"三年级二班"},
+         302,
          {Value::dictionary({{"ClassName", "三年级二班"}, {"examType", 0}})}},
         {"opening and closing without a choice", 0, 301, {}, -1, {}},
         {"the current class again clears it", 9, -1, {"三年级一班", "三年级一班"}, -1, {first}},
@@ -156,8 +161,8 @@ TEST_F(CourseClassChoiceTest, RollCallNeverRepeatsWithinTheSpanAndCallsSmallClas
         std::size_t span;  // draws that name different members
         bool sliding;      // every run of `span` draws, or the passes 0.., span.., 2*span..
     };
-    for (const Case c : {Case{20, RollCaller::kNoRepeatSpan, true}, Case{3, 3, false},
-                         Case{1, 1, false}}) {
+    for (const Case c :
+         {Case{20, RollCaller::kNoRepeatSpan, true}, Case{3, 3, false}, Case{1, 1, false}}) {
         cacheMembers(301, c.members);
         TeacherGlobal::sharedInstance().setCurrentClassId(301);
         auto caller = RollCaller::create();

@@ -134,8 +134,10 @@ TEST_F(PageContainerGestureManagerTest, TouchRulesKeepThePagesOwnControlsWorking
         {"single tap on a slider", Single, ui::Slider::create(), false},
         {"single tap on a text mark view", Single, named("TeacherTextMarkView"), false},
         {"single tap on a table row", Single, cell->contentView(), false},
-        {"single tap on a picture helper", Single, ui::View::make<HelperImageView>(gfx::Rect{0, 0, 100, 100}), true},
-        {"double tap on a picture helper", Double, ui::View::make<HelperImageView>(gfx::Rect{0, 0, 100, 100}), false},
+        {"single tap on a picture helper", Single,
+         ui::View::make<HelperImageView>(gfx::Rect{0, 0, 100, 100}), true},
+        {"double tap on a picture helper", Double,
+         ui::View::make<HelperImageView>(gfx::Rect{0, 0, 100, 100}), false},
         {"pan on a table row", Pan, cell->contentView(), false},
         {"double tap in a text view", Double, ui::TextView::create(), false},
         {"double tap on a table", Double, ui::TableView::create(), false},
@@ -171,10 +173,18 @@ TEST_F(PageContainerGestureManagerTest, TouchRulesKeepThePagesOwnControlsWorking
     for (const auto& c : cases) {
         std::shared_ptr<ui::GestureRecognizer> recognizer;
         switch (c.which) {
-            case Single: recognizer = manager_->singleTapGesture(); break;
-            case TwoFinger: recognizer = manager_->doubleFingerTap(); break;
-            case Double: recognizer = manager_->getDoubleTap(); break;
-            case Pan: recognizer = manager_->pan(); break;
+            case Single:
+                recognizer = manager_->singleTapGesture();
+                break;
+            case TwoFinger:
+                recognizer = manager_->doubleFingerTap();
+                break;
+            case Double:
+                recognizer = manager_->getDoubleTap();
+                break;
+            case Pan:
+                recognizer = manager_->pan();
+                break;
         }
         EXPECT_EQ(manager_->shouldReceiveTouchOnView(*recognizer, c.view), c.taken) << c.name;
     }

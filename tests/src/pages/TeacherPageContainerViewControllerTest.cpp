@@ -13,13 +13,13 @@
 #include "../storage/StorageTestSupport.h"
 #include "../tracking/AppEventsTestSupport.h"
 #include "base/NotificationCenter.h"
+#include "src/Common/CategoryInfo.h"
 #include "src/Common/ESSegmentedControl.h"
 #include "src/Common/HistoryInfo.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/classes/ClassListViewController.h"
 #include "src/classes/RollCaller.h"
-#include "src/Common/CategoryInfo.h"
 #include "src/library/HistoryManager.h"
 #include "src/net/NetworkTools.h"
 #include "src/pages/CourseOptionListViewController.h"
@@ -109,8 +109,9 @@ class TeacherPageContainerViewControllerTest : public TestWorld {
             {{"id", id},
              {"types", types},
              {"exercises", Value::array({Value::dictionary({{"type", 0}, {"checksum", "p0"}})})}});
-        ASSERT_TRUE(TeacherCourseInfoCacheManager::sharedInstance()->cacheCourseInfo_subPath_courseId(
-            doc, "select/12", id));
+        ASSERT_TRUE(
+            TeacherCourseInfoCacheManager::sharedInstance()->cacheCourseInfo_subPath_courseId(
+                doc, "select/12", id));
     }
     void cacheClasses(int count) {
         Value list = Value::array();
@@ -122,8 +123,8 @@ class TeacherPageContainerViewControllerTest : public TestWorld {
 
     // Presented as the course choice does: inside a navigation controller over a presenter.
     std::shared_ptr<TeacherPageContainerViewController> open(const std::string& courseId,
-                                                              bool owner = false,
-                                                              const char* device = "tablet") {
+                                                             bool owner = false,
+                                                             const char* device = "tablet") {
         EXPECT_TRUE(ui::DeviceProfile::select(device));
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
@@ -284,8 +285,8 @@ TEST_F(TeacherPageContainerViewControllerTest, OnePopoverAtATime) {
     auto menu = std::dynamic_pointer_cast<CourseOptionListViewController>(popoverContent());
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->isExam());
-    EXPECT_EQ(menu->rowTitles(), (std::vector<std::string>{"观看幻灯片", "恢复被删除的页面", "备注",
-                                                           "删除本页"}));
+    EXPECT_EQ(menu->rowTitles(),
+              (std::vector<std::string>{"观看幻灯片", "恢复被删除的页面", "备注", "删除本页"}));
     driver_.screenshot(screenShotPath("course_screen_operate_menu.png"));
 
     // A second press closes the menu instead of opening another.
@@ -389,6 +390,73 @@ TEST_F(TeacherPageContainerViewControllerTest, ClassPickerIsModalInItsPopoverAnd
     EXPECT_TRUE(TeacherGlobal::sharedInstance().canSwipe());
 }
 
+TEST_F(TeacherPageContainerViewControllerTest, OnAPhoneTheMenuIsPushedAndThePickerPresented) {
+    cacheCourse("c1", Value::array({0}));
+    cacheClasses(2);
+    open("c1", false, "phone-4.7");
+    showNavigationBar();
+    ASSERT_TRUE(driver_.tapText("操作"));
+    driver_.runFor(1);
+    auto nav = screen_->navigationController();
+    ASSERT_NE(
+        std::dynamic_pointer_cast<CourseOptionListViewController>(nav->viewControllers().back()),
+        nullptr);
+    EXPECT_EQ(screen_->myPopoverController(), nullptr);
+    ASSERT_TRUE(driver_.tapText("备注"));
+    driver_.runFor(1);
+    EXPECT_EQ(nav->viewControllers().back(), screen_) << "a chosen row closes the menu";
+
+    // The picker comes up over the screen; a choice by the cover leaves it up, the teacher's own
+    // choice closes it.
+    screen_->showClasslistInPage();
+    driver_.runFor(1);
+    auto presentedPicker = [&] {
+        auto presented =
+            std::dynamic_pointer_cast<ui::NavigationController>(screen_->presentedViewController());
+        return presented && std::dynamic_pointer_cast<ClassListViewController>(
+                                presented->viewControllers().front()) != nullptr;
+    };
+    ASSERT_TRUE(presentedPicker());
+    base::NotificationCenter::defaultCenter().post(
+        "MsgDidSelectedClass", {},
+        Value::dictionary({{"examType", 1}, {"AutoSelectClassFromCover", true}}));
+    driver_.runFor(1);
+    EXPECT_TRUE(presentedPicker());
+    ASSERT_TRUE(driver_.tapText("三年级二班"));
+    driver_.runFor(1);
+    EXPECT_FALSE(presentedPicker());
+    EXPECT_EQ(TeacherGlobal::sharedInstance().currentClassId(), 302);
+}
+
+TEST_F(TeacherPageContainerViewControllerTest, AnotherLessonAndRestoredPagesReopenFromTheCache) {
+    cacheCourse("c1", Value::array({0, 9}));
+    cacheCourse("c2", Value::array({9}));
+    open("c1");
+    Value parameter;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        "UpdateCourseParameter", [&](const base::Notification& n) { parameter = n.userInfo; });
+    const Value lesson =
+        Value::dictionary({{"CategoryIdKey", "c2"}, {"CategorySubPathKey", "select/12"}});
+    screen_->updateCachedCourseData(lesson);
+    EXPECT_EQ(parameter, lesson);
+    EXPECT_EQ(TeacherGlobal::sharedInstance().currentCategoryId(),
+              std::optional<std::string>("c2"));
+    EXPECT_EQ(made_, (std::vector<std::int64_t>{0, 9}));
+    EXPECT_EQ(screen_->titleControl(), nullptr) << "the new lesson has one page type";
+
+    // Bringing back deleted pages rebuilds the pages of the lesson shown.
+    showNavigationBar();
+    ASSERT_TRUE(driver_.tapText("操作"));
+    driver_.runFor(0.5);
+    ASSERT_TRUE(driver_.tapText("恢复被删除的页面"));
+    driver_.runFor(1);
+    EXPECT_TRUE(driver_.hasText("删除页设置"));
+    ASSERT_TRUE(driver_.tapText("恢复"));
+    driver_.runFor(1);
+    EXPECT_EQ(made_, (std::vector<std::int64_t>{0, 9, 9}));
+    EXPECT_FALSE(driver_.hasText("删除页设置"));
+}
+
 TEST_F(TeacherPageContainerViewControllerTest, ChoosingAClassForgetsTheWordsRecordOnlyOfSeveral) {
     struct Case {
         int classes;
@@ -406,7 +474,8 @@ TEST_F(TeacherPageContainerViewControllerTest, ChoosingAClassForgetsTheWordsReco
     }
 }
 
-TEST_F(TeacherPageContainerViewControllerTest, LeavingSendsFinishOnTheClosingPageAndAbortElsewhere) {
+TEST_F(TeacherPageContainerViewControllerTest,
+       LeavingSendsFinishOnTheClosingPageAndAbortElsewhere) {
     for (bool closingPage : {true, false}) {
         onClosingPage_ = closingPage;
         wordRecordDeletions_ = 0;
@@ -538,8 +607,9 @@ TEST_F(TeacherPageContainerViewControllerTest, TheCourseChoiceOpensItThroughTheM
     TeacherPageContainerViewController::registerCourseScreen();
     auto screen = CourseScreen::makeCourseScreen();
     ASSERT_NE(screen, nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<TeacherPageContainerViewController>(screen->viewController()),
-              nullptr);
+    EXPECT_NE(
+        std::dynamic_pointer_cast<TeacherPageContainerViewController>(screen->viewController()),
+        nullptr);
     CourseScreen::setMaker(nullptr);
 }
 
