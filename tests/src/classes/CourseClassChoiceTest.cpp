@@ -15,6 +15,7 @@
 #include "src/classes/ClassListViewController.h"
 #include "src/classes/RollCaller.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
@@ -89,7 +90,11 @@ TEST_F(CourseClassChoiceTest, ClassInfoManagerArchivesClassesThenEachClassesMemb
         } else {
             manager->backgroundGetInfoFromServer();
         }
+        // The overlay covers the screen while the class list loads in the foreground only.
+        EXPECT_EQ(ui::testing::AlertDriver().huds().size(), c.foreground ? 1u : 0u) << c.name;
         ASSERT_TRUE(runUntil([&] { return !manager->isBusy(); })) << c.name;
+        driver_.runFor(1);
+        EXPECT_TRUE(ui::testing::AlertDriver().huds().empty()) << c.name;
         EXPECT_EQ(called, c.callback) << c.name;
         EXPECT_EQ(TeacherCourseInfoPersistenceManager::getCachedClassList().count(), c.classes)
             << c.name;
