@@ -940,6 +940,49 @@ def look_picture_book(w, h, look):
 LOOKS.update({"picture_book": look_picture_book})
 
 
+# --- The course screen's navigation bar: home and the lesson list. ---
+
+
+def look_course_home(w, h, look):
+    """A house outline: a roof over a body with a door."""
+    color = rgba(look["color"])
+    half = look.get("width", 4) / 2.0
+    left, right = w * 0.22, w * 0.78
+    eaves, floor = h * 0.48, h * 0.84
+    peak = (w * 0.5, h * 0.14)
+    edges = [((w * 0.1, h * 0.56), peak), (peak, (w * 0.9, h * 0.56)),
+             ((left, eaves), (left, floor)), ((right, eaves), (right, floor)),
+             ((left, floor), (right, floor)),
+             ((w * 0.42, floor), (w * 0.42, h * 0.62)), ((w * 0.42, h * 0.62), (w * 0.58, h * 0.62)),
+             ((w * 0.58, h * 0.62), (w * 0.58, floor))]
+
+    def shade(x, y):
+        d = min(seg_dist(x, y, *a, *b) for a, b in edges)
+        return color if d <= half else None
+
+    return shade
+
+
+def look_course_lesson_list(w, h, look):
+    """Three list rows, each a dot and a bar."""
+    color = rgba(look["color"])
+    half = look.get("width", 4) / 2.0
+    rows = [h * 0.28, h * 0.5, h * 0.72]
+
+    def shade(x, y):
+        for ry in rows:
+            if math.hypot(x - w * 0.2, y - ry) <= half * 1.4:
+                return color
+            if seg_dist(x, y, w * 0.36, ry, w * 0.84, ry) <= half:
+                return color
+        return None
+
+    return shade
+
+
+LOOKS.update({"course_home": look_course_home, "course_lesson_list": look_course_lesson_list})
+
+
 def write_jpeg(path, width, height, pixels):
     """JPEG through ffmpeg (installed by scripts/setup), from a PNG written beside it."""
     import subprocess

@@ -25,6 +25,7 @@
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TrackingRequestCommunicator.h"
+#include "src/pages/TeacherPageContainerViewController.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/settings/PreferenceManager.h"
 #include "src/settings/SettingStoryboard.h"
@@ -90,6 +91,8 @@ void AppDelegate::registerSubsystems() {
     UINavigationController_Rotation_IOS6::registerRotationRule();
     TeacherTemplateRegistry::registerTemplates();
     TeacherExamManager::registerLibraryEnvironment();
+    TeacherPageContainerViewController::registerCourseScreen();
+    WordsLearningRecorder::registerPagesHooks();
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,

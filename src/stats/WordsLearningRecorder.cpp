@@ -4,6 +4,7 @@
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
 #include "services/CallRecord.h"
+#include "src/pages/PagesEnvironment.h"
 #include "src/rewards/UserStarsManager.h"
 
 namespace {
@@ -44,5 +45,12 @@ void WordsLearningRecorder::didAllCachedDataUploaded() {
         base::NotificationCenter::defaultCenter().post(
             "MsgCacheUploadSuccessed",
             base::Value(std::shared_ptr<base::Object>(sharedInstance())));
+    });
+}
+
+void WordsLearningRecorder::registerPagesHooks() {
+    PagesEnvironment::setDeleteWordsRecorder([] {
+        auto recorder = sharedInstance();
+        if (recorder->hasWordRecoder()) recorder->deleteSavedWordInfo();
     });
 }

@@ -22,4 +22,16 @@ class WordsLearningRecorder : public base::Object {
     static void endBackgroundUpdateTask();
     // The queue's report when it has worked off its records.
     void didAllCachedDataUploaded();
+
+    // The record of the current class's lesson: the words taught so far.
+    bool hasWordRecoder() const { return savedWordInfo_.count() > 0; }
+    void deleteSavedWordInfo() { savedWordInfo_ = base::Value::array(); }
+    const base::Value& savedWordInfo() const { return savedWordInfo_; }
+    void setSavedWordInfo(const base::Value& words) { savedWordInfo_ = words.copy(); }
+
+    // Lets the course screen forget the record when the class in front of the teacher changes.
+    static void registerPagesHooks();
+
+  private:
+    base::Value savedWordInfo_ = base::Value::array();
 };
