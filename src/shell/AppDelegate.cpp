@@ -18,6 +18,7 @@
 #include "src/account/StudentUser.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
+#include "src/exam/ExamResultInfoGetter.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceUpdateManager.h"
@@ -86,6 +87,7 @@ void AppDelegate::registerSubsystems() {
     SettingStoryboard::registerScenes();
     PLEAudioManager::registerCommonEnvironment();
     UINavigationController_Rotation_IOS6::registerRotationRule();
+    ExamResultInfoGetter::registerPagesEnvironment();
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,
