@@ -2,11 +2,12 @@
 // (the list built from the cache, the extra pages counted, the title page made and slid in)
 // against a 100 ms goal, and building the next page of a turn (the creator's view, the transition
 // started) against the 16 ms of one frame. Times are CPU time on the virtual clock; the clock is
-// moved (untimed) to let each turn finish. The counters "goal_ms" and "ratio" (time / goal,
-// below 1 meets it) print beside each result.
+// moved (untimed) to let each turn finish. The counters "cpu_ms" (mean CPU time of the timed
+// part), "goal_ms" and "ratio" (cpu_ms / goal_ms, below 1 meets it) print beside each result.
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 
 #include "base/Clock.h"
@@ -47,21 +48,23 @@ base::Value benchCourse() {
                 {{"type", 0},
                  {"subtype", 100},
                  {"checksum", "w" + n},
-                 {"list", base::Value::array({base::Value::dictionary(
-                              {{"word", "word" + n}, {"image", "img" + n}, {"english", "w" + n}})})}}));
+                 {"list",
+                  base::Value::array({base::Value::dictionary(
+                      {{"word", "word" + n}, {"image", "img" + n}, {"english", "w" + n}})})}}));
         } else if (i % 3 == 1) {
-            exercises.append(base::Value::dictionary({{"type", 0},
-                                                      {"subtype", 100},
-                                                      {"checksum", "k" + n},
-                                                      {"word", "word" + std::to_string(i - 1)},
-                                                      {"contrastInfo", base::Value::dictionary()}}));
+            exercises.append(
+                base::Value::dictionary({{"type", 0},
+                                         {"subtype", 100},
+                                         {"checksum", "k" + n},
+                                         {"word", "word" + std::to_string(i - 1)},
+                                         {"contrastInfo", base::Value::dictionary()}}));
         } else {
             exercises.append(base::Value::dictionary(
                 {{"type", 0}, {"subtype", 105}, {"checksum", "p" + n}, {"text", "Page " + n}}));
         }
     }
-    return base::Value::dictionary({{"id", "c1"}, {"types", base::Value::array({0})},
-                                    {"exercises", exercises}});
+    return base::Value::dictionary(
+        {{"id", "c1"}, {"types", base::Value::array({0})}, {"exercises", exercises}});
 }
 
 struct PagesWorld {
@@ -98,9 +101,9 @@ struct PagesWorld {
             page->addSubview(label);
             return page;
         };
-        for (const char* name : {"WordComplexView", "CompareContainerView",
-                                 "SimpleCourseContentTemplate", "CourseTitleView", "CourseCover",
-                                 "KeywordCandidateView", "CourseCountTemplate"})
+        for (const char* name :
+             {"WordComplexView", "CompareContainerView", "SimpleCourseContentTemplate",
+              "CourseTitleView", "CourseCover", "KeywordCandidateView", "CourseCountTemplate"})
             TeacherPageCreator::registerTemplate(name, maker);
         window = ui::Window::create();
         window->makeKeyAndVisible();
@@ -115,20 +118,29 @@ struct PagesWorld {
     }
 };
 
-void report(benchmark::State& state, double goalMs) {
+// CPU seconds of the process, the clock the goals are stated in.
+double cpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+void report(benchmark::State& state, double goalMs, double cpuTotal) {
+    const double meanMs = state.iterations() ? cpuTotal * 1e3 / state.iterations() : 0;
     state.counters["goal_ms"] = goalMs;
-    state.counters["ratio"] = benchmark::Counter(
-        goalMs * 1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cpu_ms"] = meanMs;
+    state.counters["ratio"] = meanMs / goalMs;
 }
 
 void BM_OpenCourseOf300PagesToFirstPage(benchmark::State& state) {
     PagesWorld world;
+    double cpu = 0;
     for (auto _ : state) {
+        const double begin = cpuSeconds();
         auto engine = TeacherPageManager::create("c1", 0, world.parent);
         engine->removeCurrentView();
         engine->setCurrentTestIndex(0);
         engine->showNextPage(0);
         benchmark::DoNotOptimize(engine->nextView());
+        cpu += cpuSeconds() - begin;
         state.PauseTiming();
         base::RunLoop::main().runFor(1);
         engine->clear();
@@ -136,9 +148,11 @@ void BM_OpenCourseOf300PagesToFirstPage(benchmark::State& state) {
         base::RunLoop::main().runUntilIdle();
         state.ResumeTiming();
     }
-    report(state, kOpenGoalMs);
+    report(state, kOpenGoalMs, cpu);
 }
-BENCHMARK(BM_OpenCourseOf300PagesToFirstPage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_OpenCourseOf300PagesToFirstPage)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 void BM_BuildNextPage(benchmark::State& state) {
     PagesWorld world;
@@ -147,15 +161,18 @@ void BM_BuildNextPage(benchmark::State& state) {
     engine->setCurrentTestIndex(3);
     engine->showNextPage(0);
     base::RunLoop::main().runFor(1);
+    double cpu = 0;
     for (auto _ : state) {
+        const double begin = cpuSeconds();
         engine->showNextPage(0);
         benchmark::DoNotOptimize(engine->nextView());
+        cpu += cpuSeconds() - begin;
         state.PauseTiming();
         base::RunLoop::main().runFor(1);
         if (engine->currentTestIndex() > kPages - 5) engine->setCurrentTestIndex(3);
         state.ResumeTiming();
     }
-    report(state, kNextPageGoalMs);
+    report(state, kNextPageGoalMs, cpu);
 }
 BENCHMARK(BM_BuildNextPage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

@@ -35,8 +35,10 @@ ChartCounts countAnswers(const std::string& questionId) {
         const Value options = answer.get("options");
         if (!options.isArray() || options.empty()) continue;
         const std::int64_t score = answer.get("score").longLongValue();
-        if (score >= 1) ++counts.right;
-        else if (score < 0) ++counts.wrong;
+        if (score >= 1)
+            ++counts.right;
+        else if (score < 0)
+            ++counts.wrong;
     }
     return counts;
 }
@@ -98,8 +100,8 @@ void ExamItemResultChartView::showRightWrongChart() {
         line->setTag(1000);
         addSubview(line);
         if (bar.count > 0) {
-            auto label = ui::Label::create({bar.x - 10, kChartHeight - height - 24,
-                                            kChartBarWidth + 20, 22});
+            auto label = ui::Label::create(
+                {bar.x - 10, kChartHeight - height - 24, kChartBarWidth + 20, 22});
             label->setText(std::to_string(bar.count));
             label->setFont(gfx::Font::systemFont(20));
             label->setTextColor(titleColor_);

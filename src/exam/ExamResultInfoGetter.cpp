@@ -33,8 +33,9 @@ void ExamResultInfoGetter::registerPagesEnvironment() {
     PagesEnvironment::setExamErrorRate([](const base::Value& examRecord) {
         return ExamItemResultChartView::errorRateOfQuestion(examRecord.get("id").stringValue());
     });
-    PagesEnvironment::setUpdateExamResultInfo(
-        [](int type) { ExamResultInfoGetter::sharedInstance().updateExamResultInfoWithType(type); });
+    PagesEnvironment::setUpdateExamResultInfo([](int type) {
+        ExamResultInfoGetter::sharedInstance().updateExamResultInfoWithType(type);
+    });
 }
 
 void ExamResultInfoGetter::updateExamResultInfoWithType(std::int64_t type) {

@@ -99,10 +99,9 @@ gfx::Color examIndicatorColor(const Value& entry) {
 void TeacherPageManager::registerObservers(bool listMode) {
     std::weak_ptr<TeacherPageManager> weak = weak_from_this();
     auto observe = [&](const char* name, std::function<void(TeacherPageManager&, const Value&)> f) {
-        observers_.push_back(
-            turnCenter().addObserver(name, [weak, f](const base::Notification& n) {
-                if (auto self = weak.lock()) f(*self, n.userInfo);
-            }));
+        observers_.push_back(turnCenter().addObserver(name, [weak, f](const base::Notification& n) {
+            if (auto self = weak.lock()) f(*self, n.userInfo);
+        }));
     };
     observe("DidPageSwiped", [](TeacherPageManager& m, const Value& info) {
         if (info.get("TestViewManagerTypeKey").longLongValue() != m.testViewManagerType_) return;
@@ -148,7 +147,8 @@ bool TeacherPageManager::checkIsNeedToCreateExam() const {
 // ---- The view of an index ----
 
 std::shared_ptr<ui::View> TeacherPageManager::createCoursePage() {
-    if (!testViewCreator_) testViewCreator_ = std::make_shared<TeacherPageCreator>(testViewInfoArray_);
+    if (!testViewCreator_)
+        testViewCreator_ = std::make_shared<TeacherPageCreator>(testViewInfoArray_);
     const bool title = needShowTitleView();
     const bool cover = needShowCourseCover();
     const std::int32_t index = currentTestIndex_;
@@ -158,10 +158,14 @@ std::shared_ptr<ui::View> TeacherPageManager::createCoursePage() {
     };
     std::shared_ptr<ui::View> view;
     if (index == 0) {
-        if (title) view = testViewCreator_->createTitleView();
-        else if (cover) view = testViewCreator_->createCourseCoverView();
-        else if (pageIndexOffset_ > 0) view = keywordPage();
-        else view = testViewCreator_->createTestView(0);
+        if (title)
+            view = testViewCreator_->createTitleView();
+        else if (cover)
+            view = testViewCreator_->createCourseCoverView();
+        else if (pageIndexOffset_ > 0)
+            view = keywordPage();
+        else
+            view = testViewCreator_->createTestView(0);
     } else if (cover && index == lastPageIndex()) {
         view = testViewCreator_->createCourseCountView(pageType_ != 9 && pageType_ != 10);
         courseCountView_ = view;
@@ -211,8 +215,8 @@ void TeacherPageManager::prepareForShowPage(std::int64_t direction) {
     auto parent = parentView();
     if (parent) {
         if (auto window = parent->window()) {
-            if (auto root = std::dynamic_pointer_cast<ui::ViewController>(
-                    window->rootViewController()))
+            if (auto root =
+                    std::dynamic_pointer_cast<ui::ViewController>(window->rootViewController()))
                 root->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
         }
     }
@@ -279,16 +283,15 @@ void TeacherPageManager::curlTransition(std::int64_t direction, std::function<vo
     nextView_->setCenter(showCenter_);
     PLEAudioManager::sharedInstance()->playSound_mutedBySystem("pageturn.wav", false);
     std::weak_ptr<TeacherPageManager> weak = weak_from_this();
-    ui::View::transitionFromView(
-        currentView_, nextView_, kTurnCurlSeconds * transitionSpeedCoff_,
-        direction == 0 ? ui::AnimationOption::TransitionCurlUp
-                       : ui::AnimationOption::TransitionCurlDown,
-        [weak, completion](bool) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->actionAfterPageTransition();
-            if (completion) completion();
-        });
+    ui::View::transitionFromView(currentView_, nextView_, kTurnCurlSeconds * transitionSpeedCoff_,
+                                 direction == 0 ? ui::AnimationOption::TransitionCurlUp
+                                                : ui::AnimationOption::TransitionCurlDown,
+                                 [weak, completion](bool) {
+                                     auto self = weak.lock();
+                                     if (!self) return;
+                                     self->actionAfterPageTransition();
+                                     if (completion) completion();
+                                 });
 }
 
 void TeacherPageManager::sharedImageTransition(std::function<void()> completion) {
@@ -596,8 +599,10 @@ void TeacherPageManager::handlePageDeleted(const base::Value& userInfo) {
             if (!bigWord.isNilOrNull() && now.has("word") &&
                 now.get("word").stringValue() == bigWord.stringValue()) {
                 auto* hooks = hooksOf(self->currentView_);
-                if (captured && hooks && hooks->respondsToDeletePage()) hooks->deletePage();
-                else self->handlePageDeleted(Value());
+                if (captured && hooks && hooks->respondsToDeletePage())
+                    hooks->deletePage();
+                else
+                    self->handlePageDeleted(Value());
             }
             self->resetPageProgressViewValue();
         });

@@ -103,8 +103,7 @@ TEST_F(ExamResultTest, ChartDrawsRightAndWrongBars) {
     card->setBackgroundColor(gfx::Color::fromRGB255(60, 70, 90));
     window->addSubview(card);
     auto chart = ExamItemResultChartView::create_questionId_answerArray_rightAnswerArray_titleColor(
-        {0, 0, 200, 100}, "q1", Value::array({"A", "B"}), Value::array({"A"}),
-        gfx::Color::white());
+        {0, 0, 200, 100}, "q1", Value::array({"A", "B"}), Value::array({"A"}), gfx::Color::white());
     chart->setCenter({150, 120});
     card->addSubview(chart);
     EXPECT_EQ(chart->rightNumber(), 3);

@@ -42,18 +42,36 @@ inline base::Value json(const char* text) {
 
 // Every class name the record-to-template table and the extra pages use.
 inline const std::vector<std::string>& allTemplateNames() {
-    static const std::vector<std::string> names = {
-        "CourseBaseTemplateView", "TeacherVideoDialogueTemplate", "TeacherDialogueTemplate",
-        "WordComplexView", "CompareContainerView", "SimpleCourseContentTemplate",
-        "OralLearningSurfaceTemplate", "OralLearningDetailTemplate", "OralLearningSummaryTemplate",
-        "SimpleDialogueTemplate", "TeacherClozeTestTemplate", "TeacherSelectImageTemplate",
-        "FillBlanksBySelectWordsTemplate", "TeacherLookAndSayTemplate", "SelectTextAnswerTemplate",
-        "SortPracticeTemplate", "ClassifyPracticeTemplate", "ComprehensiveCoverTemplate",
-        "TeacherSelectImageByListenArticleTemplate", "AudioComprehensiveTemplate",
-        "VideoComprehensiveTemplate", "ComprehensiveExplanationTemplate",
-        "TeacherSimpleSelectTextAnswerTemplate", "ReadingComprehensiveExamTemplate",
-        "TeacherExamQuestionGroupCoverTemplate", "TeacherOpenQuestionTemplate", "CourseTitleView",
-        "CourseCover", "KeywordCandidateView", "CourseCountTemplate"};
+    static const std::vector<std::string> names = {"CourseBaseTemplateView",
+                                                   "TeacherVideoDialogueTemplate",
+                                                   "TeacherDialogueTemplate",
+                                                   "WordComplexView",
+                                                   "CompareContainerView",
+                                                   "SimpleCourseContentTemplate",
+                                                   "OralLearningSurfaceTemplate",
+                                                   "OralLearningDetailTemplate",
+                                                   "OralLearningSummaryTemplate",
+                                                   "SimpleDialogueTemplate",
+                                                   "TeacherClozeTestTemplate",
+                                                   "TeacherSelectImageTemplate",
+                                                   "FillBlanksBySelectWordsTemplate",
+                                                   "TeacherLookAndSayTemplate",
+                                                   "SelectTextAnswerTemplate",
+                                                   "SortPracticeTemplate",
+                                                   "ClassifyPracticeTemplate",
+                                                   "ComprehensiveCoverTemplate",
+                                                   "TeacherSelectImageByListenArticleTemplate",
+                                                   "AudioComprehensiveTemplate",
+                                                   "VideoComprehensiveTemplate",
+                                                   "ComprehensiveExplanationTemplate",
+                                                   "TeacherSimpleSelectTextAnswerTemplate",
+                                                   "ReadingComprehensiveExamTemplate",
+                                                   "TeacherExamQuestionGroupCoverTemplate",
+                                                   "TeacherOpenQuestionTemplate",
+                                                   "CourseTitleView",
+                                                   "CourseCover",
+                                                   "KeywordCandidateView",
+                                                   "CourseCountTemplate"};
     return names;
 }
 
@@ -161,8 +179,9 @@ class EngineWorld : public ::testing::Test {
     }
 
     void cacheCourse(const base::Value& document) {
-        ASSERT_TRUE(TeacherCourseInfoCacheManager::sharedInstance()
-                        ->cacheCourseInfo_subPath_courseId(document, "select/b1", "c1"));
+        ASSERT_TRUE(
+            TeacherCourseInfoCacheManager::sharedInstance()->cacheCourseInfo_subPath_courseId(
+                document, "select/b1", "c1"));
     }
     void setHasClasses(bool yes) {
         ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveClassList(

@@ -44,7 +44,9 @@ TEST_F(TeacherPageListTest, ATypeFiltersFoldsAndKeepsCourseOrder) {
     const Case cases[] = {
         {"folded: a word page and the compare page of its word become one; another word's "
          "compare page and the last word page stay",
-         0, true, {"p0", "fold:apple", "w2", "k2", "o1", "w3"}},
+         0,
+         true,
+         {"p0", "fold:apple", "w2", "k2", "o1", "w3"}},
         {"unfolded", 0, false, {"p0", "w1", "k1", "w2", "k2", "o1", "w3"}},
         {"listening test takes \"listening\" after the course's records", 9, true, {"l1", "l2"}},
         {"a type of its own", 4, true, {"t4"}},
@@ -74,8 +76,9 @@ TEST_F(TeacherPageListTest, FoldedPageHoldsBothHalvesMarkedComplex) {
     EXPECT_TRUE(folded.get("SingleWordInfo").get("complex").boolValue());
     EXPECT_TRUE(folded.get("CompareInfo").get("complex").boolValue());
     // The cached records were copied, not marked.
-    const Value cached = TeacherCourseInfoCacheManager::sharedInstance()
-                             ->getCachedCourseInfoBySubPath_courseId("select/b1", "c1");
+    const Value cached =
+        TeacherCourseInfoCacheManager::sharedInstance()->getCachedCourseInfoBySubPath_courseId(
+            "select/b1", "c1");
     EXPECT_FALSE(cached.get("exercises").at(1).has("complex"));
     // Keywords and the page summary are the words of the word pages, in page order, once each.
     EXPECT_EQ(engine->getKeywordList(), (std::vector<std::string>{"apple", "pear", "fig"}));
@@ -96,10 +99,12 @@ TEST_F(TeacherPageListTest, RemovedPagesOfTheCurrentClassLeave) {
     cacheCourse(json(kListCourse));
     auto store = TeacherStorageWrapper::sharedInstance();
     // Word pages are known by word and picture, other pages by their checksum.
-    ASSERT_TRUE(store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "p0", -1));
+    ASSERT_TRUE(
+        store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "p0", -1));
     ASSERT_TRUE(
         store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "pear-I2", -1));
-    ASSERT_TRUE(store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "o1", 7));
+    ASSERT_TRUE(
+        store->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "o1", 7));
     ASSERT_TRUE(store->addRemovedPageWithUsername_categoryId_pageId_classId("bob", "c1", "w3", -1));
     makeEngine(0);
     EXPECT_EQ(listLabels(), (std::vector<std::string>{"w1", "k1", "k2", "o1", "w3"}));
@@ -111,7 +116,8 @@ TEST_F(TeacherPageListTest, WordsTheClassLearnedOftenEnoughLeaveWithTheirCompare
     auto store = TeacherStorageWrapper::sharedInstance();
     auto learnIn = [&](const std::string& pageId, int courses) {
         for (int i = 0; i < courses; ++i)
-            store->countPageLearnedByClass_withCategoryId_pageId(7, "x" + std::to_string(i), pageId);
+            store->countPageLearnedByClass_withCategoryId_pageId(7, "x" + std::to_string(i),
+                                                                 pageId);
     };
     learnIn("apple-I1", 3);  // at the limit: goes, and its compare page "apple" with it
     learnIn("pear-I2", 3);   // goes; the next page is about "plum" and stays
@@ -164,7 +170,8 @@ TEST_F(TeacherPageListTest, UnselectedKeywordsLeaveWithTheirComparePage) {
     auto store = TeacherStorageWrapper::sharedInstance();
     for (const auto& c : cases) {
         SettingInfoManager::sharedInstance().setIsFoldCompare(c.fold);
-        for (const char* word : {"apple", "pear", "fig"}) store->reselectKeyword_categoryId(word, "c1");
+        for (const char* word : {"apple", "pear", "fig"})
+            store->reselectKeyword_categoryId(word, "c1");
         for (const auto& word : c.unselected) store->unselectKeyword_categoryId(word, "c1");
         makeEngine(0);
         base::NotificationCenter::defaultCenter().post("MsgDidManuallyFilteredKeyword");
@@ -174,8 +181,8 @@ TEST_F(TeacherPageListTest, UnselectedKeywordsLeaveWithTheirComparePage) {
 }
 
 TEST_F(TeacherPageListTest, SorterOrdersByErrorRateDescendingAndKeepsTies) {
-    const std::map<std::string, float> rates = {
-        {"a", 0.2f}, {"b", 0.5f}, {"c", 0.2f}, {"d", 0.0f}, {"e", 0.5f}, {"f", 0.0f}};
+    const std::map<std::string, float> rates = {{"a", 0.2f}, {"b", 0.5f}, {"c", 0.2f},
+                                                {"d", 0.0f}, {"e", 0.5f}, {"f", 0.0f}};
     PagesEnvironment::setExamErrorRate(
         [&](const Value& record) { return rates.at(record.get("id").stringValue()); });
     struct Case {
@@ -199,8 +206,8 @@ TEST_F(TeacherPageListTest, SorterOrdersByErrorRateDescendingAndKeepsTies) {
 }
 
 TEST_F(TeacherPageListTest, SortMethodOrdersOnlyTheFirstMultipleChoiceRun) {
-    const std::map<std::string, float> rates = {{"m1", 0.2f}, {"m2", 0.9f}, {"m3", 0.5f},
-                                                {"m4", 0.1f}, {"m5", 0.8f}};
+    const std::map<std::string, float> rates = {
+        {"m1", 0.2f}, {"m2", 0.9f}, {"m3", 0.5f}, {"m4", 0.1f}, {"m5", 0.8f}};
     PagesEnvironment::setExamErrorRate([&](const Value& record) {
         auto it = rates.find(record.get("id").stringValue());
         return it == rates.end() ? 0.0f : it->second;
@@ -219,11 +226,9 @@ TEST_F(TeacherPageListTest, SortMethodOrdersOnlyTheFirstMultipleChoiceRun) {
             "MsgSortMethod", Value(), Value::dictionary({{"SortMethodKey", method}}));
         return listLabels();
     };
-    EXPECT_EQ(sortBy(1),
-              (std::vector<std::string>{"g1", "m2", "m3", "m1", "r1", "m4", "m5"}));
+    EXPECT_EQ(sortBy(1), (std::vector<std::string>{"g1", "m2", "m3", "m1", "r1", "m4", "m5"}));
     EXPECT_TRUE(TeacherGlobal::sharedInstance().needSortByErrorRate());
-    EXPECT_EQ(sortBy(0),
-              (std::vector<std::string>{"g1", "m1", "m2", "m3", "r1", "m4", "m5"}));
+    EXPECT_EQ(sortBy(0), (std::vector<std::string>{"g1", "m1", "m2", "m3", "r1", "m4", "m5"}));
 }
 
 TEST_F(TeacherPageListTest, ExtraPagesSurroundTheContentAsTheConditionsSay) {
@@ -237,14 +242,34 @@ TEST_F(TeacherPageListTest, ExtraPagesSurroundTheContentAsTheConditionsSay) {
         std::vector<std::string> pages;
     };
     const Case cases[] = {
-        {"classes: title, cover, keywords, content, count page", true, false, true, 3, 3,
+        {"classes: title, cover, keywords, content, count page",
+         true,
+         false,
+         true,
+         3,
+         3,
          {"CourseTitleView", "CourseCover", "KeywordCandidateView", "p0", "w1",
           "CourseCountTemplate"}},
-        {"no classes: no cover, no count page", false, false, true, 2, 2,
+        {"no classes: no cover, no count page",
+         false,
+         false,
+         true,
+         2,
+         2,
          {"CourseTitleView", "KeywordCandidateView", "p0", "w1"}},
-        {"selecting exam items: neither title nor cover", true, true, true, 1, 2,
+        {"selecting exam items: neither title nor cover",
+         true,
+         true,
+         true,
+         1,
+         2,
          {"KeywordCandidateView", "p0", "w1"}},
-        {"no word pages: no keyword page", true, false, false, 2, 3,
+        {"no word pages: no keyword page",
+         true,
+         false,
+         false,
+         2,
+         3,
          {"CourseTitleView", "CourseCover", "p0", "p1", "CourseCountTemplate"}},
         {"nothing around the content", false, true, false, 0, 2, {"p0", "p1"}},
     };
@@ -282,7 +307,10 @@ TEST_F(TeacherPageListTest, ExtraPagesGetTheirRecordsAndClearTheClass) {
         std::vector<std::string> pages;
     };
     const Case cases[] = {
-        {0, true, 5, true,
+        {0,
+         true,
+         5,
+         true,
          {"CourseTitleView", "CourseCover", "KeywordCandidateView", "w", "CourseCountTemplate"}},
         {9, true, 1, false, {"CourseTitleView", "CourseCover", "l", "CourseCountTemplate"}},
         {10, false, 0, false, {"CourseTitleView", "CourseCover", "m", "CourseCountTemplate"}},

@@ -12,6 +12,8 @@
 #include "gfx/Transition.h"
 #include "src/Common/SettingInfoManager.h"
 #include "src/pages/PageProgressView.h"
+#include "src/pages/WordSlider.h"
+#include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
 
 using base::Value;
@@ -182,13 +184,12 @@ TEST_F(TeacherPageTurningTest, SharedImagesMoveWhenBothPagesAnswer) {
     runFor(0.3);
     EXPECT_EQ(shown(), "b");
     EXPECT_EQ(engine->currentView()->alpha(), 1);
-    EXPECT_EQ(hookLog, (std::vector<std::string>{"begin:o2", "prepare:o2", "transition:o2",
-                                                 "finished:b"}));
+    EXPECT_EQ(hookLog,
+              (std::vector<std::string>{"begin:o2", "prepare:o2", "transition:o2", "finished:b"}));
     // "b" to "w": "w" gives no placement, so it slides and its media start.
     hookLog.clear();
     turn(0);
-    EXPECT_EQ(hookLog,
-              (std::vector<std::string>{"begin:b", "media:w", "finished:w", "help:w"}));
+    EXPECT_EQ(hookLog, (std::vector<std::string>{"begin:b", "media:w", "finished:w", "help:w"}));
 }
 
 TEST_F(TeacherPageTurningTest, ConsoleSizeZoomsEveryPageAndKeepsTheSliderInFront) {
@@ -269,9 +270,10 @@ TEST_F(TeacherPageTurningTest, DeletingAMiddlePageShowsTheNextInItsPlace) {
     EXPECT_EQ(shown(), "w");
     EXPECT_EQ(engine->currentTestIndex(), 5);
     EXPECT_EQ(listLabels(), (std::vector<std::string>{"a", "o1", "o2", "w", "x", "y"}));
-    EXPECT_EQ(TeacherStorageWrapper::sharedInstance()
-                  ->getRemovedPageIdsWithUsername_categoryId_classId("alice", "c1", -1),
-              (std::vector<std::string>{"b"}));
+    EXPECT_EQ(
+        TeacherStorageWrapper::sharedInstance()->getRemovedPageIdsWithUsername_categoryId_classId(
+            "alice", "c1", -1),
+        (std::vector<std::string>{"b"}));
 }
 
 TEST_F(TeacherPageTurningTest, DeletingAWordPageTakesTheFollowingPageOfTheSameWord) {
@@ -393,8 +395,8 @@ TEST_F(TeacherPageTurningTest, SwipesTurnOnlyTheEngineOfTheirType) {
     swipe(1, 0);
     runFor(1);
     EXPECT_EQ(shown(), "m2");
-    base::NotificationCenter::defaultCenter().post(
-        "MsgGotoPage", Value(), Value::dictionary({{"PageKeyWordKey", "x"}}));
+    base::NotificationCenter::defaultCenter().post("MsgGotoPage", Value(),
+                                                   Value::dictionary({{"PageKeyWordKey", "x"}}));
     runFor(1);
     EXPECT_EQ(count("MakeFullScreen"), 0) << "list mode observes swipes and deletions only";
 }
@@ -441,8 +443,8 @@ TEST_F(TeacherPageTurningTest, LeavingClearsEverythingAndStopsListening) {
     EXPECT_TRUE(parent_->subviews().empty()) << "pages and the slider are gone";
     EXPECT_EQ(engine->pageProgressView(), nullptr);
     EXPECT_EQ(count("MsgEndManagePageView"), 1);
-    base::NotificationCenter::defaultCenter().post(
-        "DidPageSwiped", Value(), Value::dictionary({{"SwipeDirectionKey", 0}}));
+    base::NotificationCenter::defaultCenter().post("DidPageSwiped", Value(),
+                                                   Value::dictionary({{"SwipeDirectionKey", 0}}));
     runFor(1);
     EXPECT_TRUE(parent_->subviews().empty());
 
@@ -454,6 +456,73 @@ TEST_F(TeacherPageTurningTest, LeavingClearsEverythingAndStopsListening) {
     runFor(0.6);
     EXPECT_TRUE(done);
     EXPECT_TRUE(parent_->subviews().empty());
+}
+
+TEST_F(TeacherPageTurningTest, SlideShowHidesThePageAndReturnsToConsoleSize) {
+    open();
+    engine->doubleTappedAction();
+    engine->setIsSliderMode(true);
+    hookLog.clear();
+    engine->hideCurrentView();
+    EXPECT_TRUE(engine->currentView()->isHidden());
+    EXPECT_FALSE(engine->isConsoleMode());
+    EXPECT_EQ(hookLog, (std::vector<std::string>{"pause:a"}));
+
+    // In the show, going to a page moves the show instead of turning.
+    engine->playSlider(json(R"({"exercises":[]})"));
+    ASSERT_NE(engine->wordSlider(), nullptr);
+    engine->gotoPageByPageIndex(4);
+    EXPECT_EQ(engine->wordSlider()->currentIndex(), 4);
+    EXPECT_EQ(engine->currentView()->superview(), nullptr);
+    EXPECT_EQ(engine->currentTestIndex(), 2);
+
+    engine->showCurrentView();
+    EXPECT_EQ(engine->wordSlider(), nullptr);
+    EXPECT_FALSE(engine->isSliderMode());
+    EXPECT_FALSE(engine->currentView()->isHidden());
+    EXPECT_TRUE(engine->isConsoleMode()) << "back with the page slider";
+}
+
+TEST_F(TeacherPageTurningTest, ACourseWithoutSlidesSaysSoAndEndsTheShow) {
+    open();
+    engine->setIsSliderMode(true);
+    engine->playSlider(json(R"({"exercises":[{"type":0,"checksum":"a"}]})"));
+    ui::testing::AlertDriver alerts;
+    ASSERT_TRUE(alerts.waitForAlert());
+    const auto alert = alerts.frontAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "提示");
+    EXPECT_EQ(alert->message, "本课无幻灯片内容");
+    EXPECT_EQ(alert->buttons, (std::vector<std::string>{"确认"}));
+    EXPECT_FALSE(engine->currentView()->isHidden()) << "the page stays while nothing plays";
+    ASSERT_TRUE(alerts.pressButton("确认"));
+    runFor(1);
+    EXPECT_EQ(engine->wordSlider(), nullptr);
+    EXPECT_FALSE(engine->isSliderMode());
+}
+
+TEST_F(TeacherPageTurningTest, RemarksMoviesAndRollCallBringThePageBackToNormalSize) {
+    struct Case {
+        const char* notification;
+        bool console;
+        int doubleTaps;
+    };
+    const Case cases[] = {
+        {"MsgAddRemark", false, 1},
+        {"MsgAddRemark", true, 1},
+        {"DidRollCall", false, 0},
+        {"DidRollCall", true, 1},
+        {"MoviePlayerDidEnterFullscreenNotification", false, 0},
+        {"MoviePlayerDidEnterFullscreenNotification", true, 1},
+    };
+    open();
+    for (const auto& c : cases) {
+        if (engine->isConsoleMode() != c.console) engine->doubleTappedAction();
+        posts.clear();
+        base::NotificationCenter::defaultCenter().post(c.notification);
+        EXPECT_EQ(count("MsgNeedDoubleTappedPageView"), c.doubleTaps)
+            << c.notification << (c.console ? " in console size" : "");
+    }
 }
 
 }  // namespace
