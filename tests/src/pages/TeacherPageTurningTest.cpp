@@ -11,6 +11,7 @@
 #include "gfx/Layer.h"
 #include "gfx/Transition.h"
 #include "src/Common/SettingInfoManager.h"
+#include "src/media/PLEAudioManager.h"
 #include "src/pages/PageProgressView.h"
 #include "src/pages/WordSlider.h"
 #include "testing/AlertDriver.h"
@@ -149,6 +150,8 @@ TEST_F(TeacherPageTurningTest, TwoOralPagesCurlAnyOtherPairSlides) {
     hookLog.clear();
     engine->showNextPage(0);
     EXPECT_EQ(parentTransition(), gfx::TransitionType::CurlUp);
+    EXPECT_NEAR(PLEAudioManager::sharedInstance()->getPlaySourceTotalDuration(), 0.45, 0.05)
+        << "the page-turn sound plays";
     EXPECT_TRUE(engine->isPageTransitioning());
     runFor(0.9);
     EXPECT_TRUE(engine->isPageTransitioning()) << "the curl takes a second";
