@@ -229,6 +229,18 @@ TEST_F(TeacherPageListTest, SortMethodOrdersOnlyTheFirstMultipleChoiceRun) {
     EXPECT_EQ(sortBy(1), (std::vector<std::string>{"g1", "m2", "m3", "m1", "r1", "m4", "m5"}));
     EXPECT_TRUE(TeacherGlobal::sharedInstance().needSortByErrorRate());
     EXPECT_EQ(sortBy(0), (std::vector<std::string>{"g1", "m1", "m2", "m3", "r1", "m4", "m5"}));
+
+    // A run at the very start is ordered the same way; a list without one does not change.
+    cacheCourse(json(R"({"exercises":[
+      {"type":10,"examtype":"multiple_choice","id":"m4","checksum":"m4"},
+      {"type":10,"examtype":"multiple_choice","id":"m5","checksum":"m5"},
+      {"type":10,"examtype":"jumbled_sentence","checksum":"j1"}]})"));
+    makeEngine(10);
+    EXPECT_EQ(sortBy(1), (std::vector<std::string>{"m5", "m4", "j1"}));
+    cacheCourse(json(R"({"exercises":[{"type":10,"examtype":"jumbled_sentence","checksum":"j1"},
+      {"type":10,"examtype":"reading_comprehension","checksum":"r1"}]})"));
+    makeEngine(10);
+    EXPECT_EQ(sortBy(1), (std::vector<std::string>{"j1", "r1"}));
 }
 
 TEST_F(TeacherPageListTest, ExtraPagesSurroundTheContentAsTheConditionsSay) {
