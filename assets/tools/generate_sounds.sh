@@ -68,3 +68,9 @@ echo "wrote popup.aif"
 # The keyboard click.
 sox -n -r 22050 -c 1 -b 16 "$OUT/Tock.aiff" synth 0.03 sine 1800 fade 0 0.03 0.028 vol 0.6
 echo "wrote Tock.aiff"
+
+# The page engine's turns: a paper rustle for the page curl, a falling swish for leaving a course.
+sox -n -r 22050 -c 1 -b 16 "$OUT/pageturn.wav" synth 0.45 sine 300-120 synth 0.45 brownnoise mix fade 0.02 0.45 0.3 vol 0.5
+echo "wrote pageturn.wav"
+sox -n -r 22050 -c 1 -b 16 "$OUT/whoosh.wav" synth 0.6 pinknoise band 1000 600 fade 0.05 0.6 0.35 vol 0.6
+echo "wrote whoosh.wav"

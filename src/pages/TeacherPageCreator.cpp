@@ -3,52 +3,224 @@
 #include <map>
 #include <utility>
 
+#include "src/Common/DeviceTools.h"
+#include "src/Common/TeacherGlobal.h"
+#include "src/pages/CourseDataDocument.h"
+#include "src/pages/DefaultTemplateView.h"
+#include "src/pages/TeacherPageHooks.h"
 #include "ui/View.h"
 
-// Placeholder bodies so the engine links; the creator's own work replaces them.
+using base::Value;
+
 namespace {
-std::map<std::string, TeacherPageCreator::TemplateMaker>& templateRegistry() {
+
+std::map<std::string, TeacherPageCreator::TemplateMaker>& creatorTemplateRegistry() {
     static std::map<std::string, TeacherPageCreator::TemplateMaker> registry;
     return registry;
 }
+
+constexpr const char* kCreatorFallbackClass = "DefaultTemplateView";
+constexpr std::int64_t kCreatorExamPageType = 10;
+constexpr std::int64_t kCreatorListeningPageType = 9;
+
+// A new array holding the same records: the caller's later edits of its own array do not reach
+// ours, and the records themselves are never written to.
+Value creatorShallowCopy(const Value& list) {
+    if (!list.isArray()) return Value::array();
+    return Value::array(std::vector<Value>(list.items()));
+}
+
+std::string comprehensiveTemplateName(const Value& record) {
+    const std::string typeString = record.get("type_string").stringValue();
+    if (typeString == "listening_group_cover") return "ComprehensiveCoverTemplate";
+    if (typeString == "group_test_item_picture") return "TeacherSelectImageByListenArticleTemplate";
+    if (CourseDataDocument::hasMedia(record, "audio")) return "AudioComprehensiveTemplate";
+    if (CourseDataDocument::hasMedia(record, "video")) return "VideoComprehensiveTemplate";
+    return "ComprehensiveExplanationTemplate";
+}
+
+std::string templateNameForType(const Value& record, std::int64_t type) {
+    switch (type) {
+        case 0: {
+            const std::int64_t subtype = CourseDataDocument::subtype(record);
+            switch (subtype) {
+                case 0:
+                    return "CourseBaseTemplateView";
+                case 11:
+                    return record.get("type_string").stringValue() == "content_scene_video"
+                               ? "TeacherVideoDialogueTemplate"
+                               : "TeacherDialogueTemplate";
+                case 100:
+                    return record.get("type_string").stringValue() == "complex"
+                               ? "WordComplexView"
+                               : "CompareContainerView";
+                case 103:
+                case 104:
+                    return "CompareContainerView";
+                case 101:
+                case 102:
+                    return comprehensiveTemplateName(record);
+                case 105:
+                case 200:
+                case 201:
+                    return "SimpleCourseContentTemplate";
+                case 106:
+                case 109:
+                    return "OralLearningSurfaceTemplate";
+                case 107:
+                case 110:
+                    return "OralLearningDetailTemplate";
+                case 108:
+                case 111:
+                    return "OralLearningSummaryTemplate";
+                case 112:
+                    return "SimpleDialogueTemplate";
+                case 114:
+                    return "TeacherClozeTestTemplate";
+                default:
+                    // Any other subtype shows like a page of that type (113 like a listening
+                    // page); it never leads back here, since subtype 0 is handled above.
+                    return templateNameForType(record, subtype);
+            }
+        }
+        case 1:
+        case 2:
+            return "TeacherSelectImageTemplate";
+        case 3:
+            return "FillBlanksBySelectWordsTemplate";
+        case 4:
+            return "TeacherLookAndSayTemplate";
+        case 5:
+            return "SelectTextAnswerTemplate";
+        case 7:
+            return "SortPracticeTemplate";
+        case 8:
+            return "ClassifyPracticeTemplate";
+        case 9:
+        case 113:
+            return comprehensiveTemplateName(record);
+        case 10: {
+            const std::string examType = record.get("examtype").stringValue();
+            if (examType == "multiple_choice") return "TeacherSimpleSelectTextAnswerTemplate";
+            if (examType == "jumbled_sentence") return "TeacherClozeTestTemplate";
+            if (examType == "reading_comprehension") return "ReadingComprehensiveExamTemplate";
+            if (examType == "exam_group_cover") return "TeacherExamQuestionGroupCoverTemplate";
+            // An exam kind this version does not know still needs a page to turn on from.
+            return kCreatorFallbackClass;
+        }
+        case 14:
+            return "TeacherOpenQuestionTemplate";
+        default:
+            return kCreatorFallbackClass;
+    }
+}
+
+// The registered maker's view, or the plain view an extra page falls back to.
+std::shared_ptr<ui::View> makeExtraPage(const std::string& className, const Value& record) {
+    const gfx::Rect frame = DeviceTools::getDeviceViewHorizontalFrame();
+    const auto& registry = creatorTemplateRegistry();
+    if (auto it = registry.find(className); it != registry.end() && it->second) {
+        if (auto view = it->second(frame, record)) return view;
+    }
+    return ui::View::create(frame);
+}
+
 }  // namespace
 
 void TeacherPageCreator::registerTemplate(const std::string& className, TemplateMaker maker) {
-    templateRegistry()[className] = std::move(maker);
+    creatorTemplateRegistry()[className] = std::move(maker);
 }
 
 bool TeacherPageCreator::isTemplateRegistered(const std::string& className) {
-    return templateRegistry().count(className) > 0;
+    return creatorTemplateRegistry().count(className) > 0;
+}
+
+void TeacherPageCreator::unregisterAllTemplatesForTesting() {
+    creatorTemplateRegistry().clear();
 }
 
 TeacherPageCreator::TeacherPageCreator(base::Value testViewInfoArray)
-    : testViewInfoArray_(std::move(testViewInfoArray)) {}
+    : testViewInfoArray_(creatorShallowCopy(testViewInfoArray)) {
+    if (!testViewInfoArray_.empty())
+        pageType_ = CourseDataDocument::pageType(testViewInfoArray_.at(0));
+}
 
 TeacherPageCreator::~TeacherPageCreator() = default;
 
-std::shared_ptr<ui::View> TeacherPageCreator::createTestView(std::int32_t) {
-    return nullptr;
+std::string TeacherPageCreator::templateClassNameForRecord(const base::Value& record) {
+    return templateNameForType(record, CourseDataDocument::pageType(record));
 }
-std::string TeacherPageCreator::templateClassNameForRecord(const base::Value&) {
-    return {};
+
+std::shared_ptr<ui::View> TeacherPageCreator::createTestView(std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= testViewInfoArray_.count()) return nullptr;
+    const Value record = testViewInfoArray_.at(static_cast<std::size_t>(index));
+    pageType_ = CourseDataDocument::pageType(record);
+    // The template gets its own copy with its place in the list; the list never sees it.
+    singleViewInfoDictionary_ = record.isDictionary() ? record.copy() : Value::dictionary();
+    singleViewInfoDictionary_.set("PageIndex", index);
+    return getTestTemplate(pageType_);
 }
+
+std::shared_ptr<ui::View> TeacherPageCreator::getTestTemplate(std::int64_t pageType) {
+    (void)pageType;  // the record being built carries its own type
+    const std::string className = templateClassNameForRecord(singleViewInfoDictionary_);
+    const bool listModeExam =
+        testViewManagerType_ == 1 &&
+        CourseDataDocument::pageType(singleViewInfoDictionary_) == kCreatorExamPageType;
+    const gfx::Rect frame = listModeExam
+                                ? DeviceTools::getDeviceViewWithNaviationBarHorizontalFrame()
+                                : DeviceTools::getDeviceViewHorizontalFrame();
+    std::shared_ptr<ui::View> view;
+    const auto& registry = creatorTemplateRegistry();
+    if (auto it = registry.find(className); it != registry.end() && it->second)
+        view = it->second(frame, singleViewInfoDictionary_);
+    // A class not built yet (or a maker that failed) still gives a page to turn on from.
+    if (!view) view = DefaultTemplateView::create(frame);
+    if (auto* hooks = dynamic_cast<TeacherPageHooks*>(view.get()))
+        hooks->setTestViewManagerType(static_cast<int>(testViewManagerType_));
+    return view;
+}
+
 std::shared_ptr<ui::View> TeacherPageCreator::createTitleView() {
-    return ui::View::create();
+    auto view = makeExtraPage("CourseTitleView", Value::null());
+    TeacherGlobal::sharedInstance().setCurrentClassId(-1);
+    return view;
 }
+
 std::shared_ptr<ui::View> TeacherPageCreator::createCourseCoverView() {
-    return ui::View::create();
+    auto view = makeExtraPage("CourseCover",
+                              Value::dictionary({{"type", pageType_ != kCreatorExamPageType}}));
+    auto& global = TeacherGlobal::sharedInstance();
+    if (pageType_ == kCreatorListeningPageType) global.setExamCoverType(1);
+    if (pageType_ == kCreatorExamPageType) global.setExamCoverType(0);
+    global.setCurrentClassId(-1);
+    return view;
 }
+
 std::shared_ptr<ui::View> TeacherPageCreator::createKeywordCandidateView(
-    const std::vector<std::string>&) {
-    return ui::View::create();
+    const std::vector<std::string>& keywords) {
+    Value info = Value::array();
+    for (const auto& keyword : keywords) info.append(keyword);
+    return makeExtraPage("KeywordCandidateView", Value::dictionary({{"info", info}}));
 }
-std::shared_ptr<ui::View> TeacherPageCreator::createCourseCountView(bool) {
-    return ui::View::create();
+
+std::shared_ptr<ui::View> TeacherPageCreator::createCourseCountView(bool needShowStatistics) {
+    return makeExtraPage("CourseCountTemplate",
+                         Value::dictionary({{"needShowStatistics", needShowStatistics}}));
 }
-bool TeacherPageCreator::isOralTemplate(const std::shared_ptr<ui::View>&) {
-    return false;
+
+bool TeacherPageCreator::isOralTemplate(const std::shared_ptr<ui::View>& view) {
+    if (!view) return false;
+    const std::string name = view->className();
+    return name == "OralLearningSurfaceTemplate" || name == "OralLearningDetailTemplate" ||
+           name == "OralLearningSummaryTemplate";
 }
-void TeacherPageCreator::setCompareGroupKey(const std::string&) {}
+
+void TeacherPageCreator::setCompareGroupKey(const std::string& key) {
+    if (!singleViewInfoDictionary_.isDictionary()) singleViewInfoDictionary_ = Value::dictionary();
+    singleViewInfoDictionary_.set("CompareGroupKey", key);
+}
+
 void TeacherPageCreator::setTestViewInfoArray(const base::Value& list) {
-    testViewInfoArray_ = list;
+    testViewInfoArray_ = creatorShallowCopy(list);
 }

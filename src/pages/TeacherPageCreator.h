@@ -25,14 +25,19 @@ class TeacherPageCreator {
     // Registers the maker of a page template class (replacing an earlier one).
     static void registerTemplate(const std::string& className, TemplateMaker maker);
     static bool isTemplateRegistered(const std::string& className);
+    // Forgets every maker (tests register their own fakes).
+    static void unregisterAllTemplatesForTesting();
 
     explicit TeacherPageCreator(base::Value testViewInfoArray);
     ~TeacherPageCreator();
 
     // The view of list position `index`; nullptr outside the list.
     std::shared_ptr<ui::View> createTestView(std::int32_t index);
-    // The class name the record-to-template table gives for a record (for tests and logs).
+    // The class name the record-to-template table gives for a record (for tests and logs). An
+    // exam record of a kind this version does not know gives "DefaultTemplateView".
     static std::string templateClassNameForRecord(const base::Value& record);
+    // The view of the record being built (set by createTestView).
+    std::shared_ptr<ui::View> getTestTemplate(std::int64_t pageType);
 
     std::shared_ptr<ui::View> createTitleView();
     std::shared_ptr<ui::View> createCourseCoverView();

@@ -1,81 +1,386 @@
+// TeacherPageManager's page list: creation, the type filter, folding, removed and learned pages,
+// the keyword filter, the error-rate order and the offsets of the extra pages. Turning, the hooks
+// and the notifications are in TeacherPageManager_Turning.cpp.
+
 #include "src/pages/TeacherPageManager.h"
 
-#include "src/pages/PageContainerGestureManager.h"
+#include <algorithm>
+#include <unordered_set>
+
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/ProgressWrapper.h"
+#include "src/Common/SettingInfoManager.h"
+#include "src/Common/TeacherGlobal.h"
+#include "src/pages/CourseDataDocument.h"
 #include "src/pages/PageProgressView.h"
+#include "src/pages/PageSorter.h"
+#include "src/pages/PagesEnvironment.h"
 #include "src/pages/TeacherPageCreator.h"
 #include "src/pages/WordSlider.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "src/storage/TeacherStorageWrapper.h"
 #include "ui/View.h"
 
-// Placeholder bodies so the course screen links; the engine's own work replaces them.
+using base::Value;
+
+namespace {
+
+constexpr std::int64_t kListCoursePageType = 0;
+constexpr std::int64_t kListPracticePageType = 12;
+
+std::string listCurrentCategoryId() {
+    return TeacherGlobal::sharedInstance().currentCategoryId().value_or(std::string());
+}
+
+// The word a page of the list is about, for the check that drops a word page's compare page
+// with it.
+std::string listRecordWord(const Value& record) {
+    return record.get("word").stringValue();
+}
+
+}  // namespace
+
 std::shared_ptr<TeacherPageManager> TeacherPageManager::create(
     const std::string& categoryId, std::int64_t pageType, const std::shared_ptr<ui::View>& parent) {
     auto m = std::make_shared<TeacherPageManager>();
     m->categoryId_ = categoryId;
     m->pageType_ = pageType;
     m->parentView_ = parent;
+    m->testViewManagerType_ = 0;
+    auto& global = TeacherGlobal::sharedInstance();
+    global.setNeedSortByErrorRate(false);
+    global.setPageSummaryArray(Value::array());
+    m->setTestViewInfo(true);
+    m->hasContent_ = !m->testViewInfoArray_.empty();
+    m->initPageIndexOffset();
+    m->checkFilterKeyword();
+    m->registerObservers(false);
     return m;
 }
+
 std::shared_ptr<TeacherPageManager> TeacherPageManager::createWithViewInfo(
     const base::Value& list, const std::shared_ptr<ui::View>& parent) {
     auto m = std::make_shared<TeacherPageManager>();
-    m->testViewInfoArray_ = list;
     m->testViewManagerType_ = 1;
     m->parentView_ = parent;
+    m->testViewInfoArray_ = list.isArray() ? list : Value::array();
+    m->hasContent_ = !m->testViewInfoArray_.empty();
+    m->totalTestCountInModule_ = static_cast<std::int32_t>(m->testViewInfoArray_.count());
+    m->pageIndexOffset_ = 0;
+    if (!m->testViewInfoArray_.empty())
+        m->pageType_ = CourseDataDocument::pageType(m->testViewInfoArray_.at(0));
+    m->testViewCreator_ = std::make_shared<TeacherPageCreator>(m->testViewInfoArray_);
+    m->testViewCreator_->setTestViewManagerType(1);
+    m->registerObservers(true);
     return m;
 }
+
 TeacherPageManager::TeacherPageManager() = default;
-TeacherPageManager::~TeacherPageManager() = default;
-void TeacherPageManager::showNextPage_completion(std::int64_t, std::function<void()>) {}
-void TeacherPageManager::showNextPage(std::int64_t d) {
-    showNextPage_completion(d, nullptr);
+
+TeacherPageManager::~TeacherPageManager() {
+    if (!cleared_) clear();
 }
-void TeacherPageManager::setCurrentTestIndex(std::int32_t index) {
-    currentTestIndex_ = index;
-}
-void TeacherPageManager::gotoPageByPageIndex(std::int32_t index) {
-    gotoPageByPageIndex_checkIsSamePage(index, true);
-}
-void TeacherPageManager::gotoPageByPageIndex_checkIsSamePage(std::int32_t, bool) {}
-void TeacherPageManager::doubleTappedAction() {}
-void TeacherPageManager::removeCurrentView() {}
-void TeacherPageManager::hidePageProgressView() {}
-void TeacherPageManager::clear() {}
-void TeacherPageManager::clear_completion(bool, std::function<void()> completion) {
-    if (completion) completion();
-}
-void TeacherPageManager::clearVerticallyWithCompletion(std::function<void()> completion) {
-    if (completion) completion();
-}
-void TeacherPageManager::genieDisappearWithCompletion(std::function<void()> completion) {
-    if (completion) completion();
-}
-void TeacherPageManager::stopPlayers() {}
-bool TeacherPageManager::isCourseBackcoverStatisticPage() const {
-    return false;
-}
-bool TeacherPageManager::canShowHelp() const {
-    return false;
-}
-void TeacherPageManager::setViewInteraction(bool) {}
-void TeacherPageManager::playSlider(const base::Value&) {}
-void TeacherPageManager::removeSlider() {}
-void TeacherPageManager::hideCurrentView() {}
-void TeacherPageManager::showCurrentView() {}
+
 void TeacherPageManager::setTestViewInfoArray(const base::Value& list) {
-    testViewInfoArray_ = list;
+    testViewInfoArray_ = list.isArray() ? list : Value::array();
+    if (testViewCreator_) testViewCreator_->setTestViewInfoArray(testViewInfoArray_);
 }
-std::vector<std::string> TeacherPageManager::getKeywordList() {
-    return keywordList_;
+
+// ---- Conditions and offsets ----
+
+bool TeacherPageManager::needShowTitleView() const {
+    // A given list (the exam maker) has no extra pages.
+    if (testViewManagerType_ == 1) return false;
+    return !TeacherGlobal::sharedInstance().isSelectingExamItem();
 }
-bool TeacherPageManager::hasKeywordList() {
-    return !keywordList_.empty();
+
+bool TeacherPageManager::needShowCourseCover() const {
+    if (!needShowTitleView()) return false;
+    return !TeacherCourseInfoPersistenceManager::getCachedClassList().empty();
 }
-std::optional<std::string> TeacherPageManager::getKeyword(const base::Value&) {
+
+void TeacherPageManager::initPageIndexOffset() {
+    pageIndexOffset_ = (needShowCourseCover() ? 1 : 0) + (needShowTitleView() ? 1 : 0);
+}
+
+void TeacherPageManager::checkFilterKeyword() {
+    keywordList_ = getKeywordList();
+    if (!keywordList_.empty()) {
+        initPageIndexOffset();
+        pageIndexOffset_ += 1;
+    }
+}
+
+void TeacherPageManager::resetTotalTestCountInModule() {
+    totalTestCountInModule_ =
+        static_cast<std::int32_t>(testViewInfoArray_.count()) + (needShowCourseCover() ? 1 : 0);
+}
+
+base::Value TeacherPageManager::recordAtIndex(std::int32_t index) const {
+    const std::int64_t position = static_cast<std::int64_t>(index) - pageIndexOffset_;
+    if (position < 0 || position >= static_cast<std::int64_t>(testViewInfoArray_.count()))
+        return Value();
+    return testViewInfoArray_.at(static_cast<std::size_t>(position));
+}
+
+// ---- Keywords ----
+
+std::optional<std::string> TeacherPageManager::getKeyword(const base::Value& record) {
+    // A folded word page carries its word itself; a compare page's "word" is not a keyword.
+    if (record.has("word") && !record.has("contrastInfo")) return record.get("word").stringValue();
+    const Value list = record.get("list");
+    if (list.isArray() && list.count() == 1)
+        return TeacherGlobal::sharedInstance().getKeyword(record);
     return std::nullopt;
 }
-bool TeacherPageManager::needShowTitleView() const {
-    return false;
+
+std::vector<std::string> TeacherPageManager::getKeywordList() {
+    std::vector<std::string> keywords;
+    std::unordered_set<std::string> seen;
+    for (const Value& record : testViewInfoArray_.items()) {
+        if (!CourseDataDocument::isWordPage(record)) continue;
+        const auto keyword = getKeyword(record);
+        if (keyword && seen.insert(*keyword).second) keywords.push_back(*keyword);
+    }
+    return keywords;
 }
-bool TeacherPageManager::needShowCourseCover() const {
-    return false;
+
+bool TeacherPageManager::hasKeywordList() {
+    if (keywordList_.empty()) keywordList_ = getKeywordList();
+    return !keywordList_.empty();
+}
+
+// ---- Building ----
+
+base::Value TeacherPageManager::getTestArray_withPageType(const std::string& categoryId,
+                                                          std::int64_t pageType) {
+    return CourseDataDocument::getCachedCourse(categoryId).recordsOfPageType(pageType);
+}
+
+base::Value TeacherPageManager::getAllTestViewInfo() {
+    testViewInfoArray_ = getTestArray_withPageType(categoryId_, pageType_);
+    if (SettingInfoManager::sharedInstance().isFoldCompare()) foldCompareInfo();
+    if (pageType_ == kListPracticePageType)
+        testViewInfoArray_ = PLECommonTools::shuffle(testViewInfoArray_);
+    return testViewInfoArray_;
+}
+
+void TeacherPageManager::foldCompareInfo() {
+    Value folded = Value::array();
+    const auto& records = testViewInfoArray_.items();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Value& record = records[i];
+        const Value entries = CourseDataDocument::wordEntries(record);
+        if (CourseDataDocument::isWordPage(record) && !entries.empty() && i + 1 < records.size()) {
+            const std::string word = entries.at(0).get("word").stringValue();
+            const Value& next = records[i + 1];
+            if (CourseDataDocument::isWordPage(next) && next.get("contrastInfo").isDictionary() &&
+                next.has("word") && next.get("word").stringValue() == word) {
+                Value single = record.copy();
+                single.set("complex", true);
+                Value compare = next.copy();
+                compare.set("complex", true);
+                folded.append(Value::dictionary({{"type", 0},
+                                                 {"subtype", 100},
+                                                 {"type_string", "complex"},
+                                                 {"word", word},
+                                                 {"SingleWordInfo", single},
+                                                 {"CompareInfo", compare}}));
+                ++i;
+                continue;
+            }
+        }
+        folded.append(record);
+    }
+    testViewInfoArray_ = folded;
+}
+
+base::Value TeacherPageManager::filtDeletedPages(const base::Value& list) {
+    const auto& global = TeacherGlobal::sharedInstance();
+    const auto username = CommonGlobal::sharedInstance().currentUsername();
+    std::vector<std::string> removed;
+    if (username) {
+        removed = TeacherStorageWrapper::sharedInstance()
+                      ->getRemovedPageIdsWithUsername_categoryId_classId(
+                          *username, listCurrentCategoryId(), global.currentClassId());
+    }
+    if (removed.empty()) return list.isArray() ? list : Value::array();
+    const std::unordered_set<std::string> gone(removed.begin(), removed.end());
+    Value kept = Value::array();
+    for (const Value& record : list.items()) {
+        const auto pageId = global.getPageId(record);
+        if (!pageId || !gone.count(*pageId)) kept.append(record);
+    }
+    return kept;
+}
+
+void TeacherPageManager::setTestViewInfo(bool reread) {
+    if (reread) {
+        getAllTestViewInfo();
+        testViewInfoArray_ = filtDeletedPages(testViewInfoArray_);
+    }
+    resetTotalTestCountInModule();
+    auto& global = TeacherGlobal::sharedInstance();
+    if (global.needSortByErrorRate()) {
+        // Only the first unbroken run of multiple-choice pages is ordered; the rest stay put.
+        const auto& records = testViewInfoArray_.items();
+        std::size_t begin = 0;
+        while (begin < records.size() &&
+               records[begin].get("examtype").stringValue() != "multiple_choice")
+            ++begin;
+        std::size_t end = begin;
+        while (end < records.size() &&
+               records[end].get("examtype").stringValue() == "multiple_choice")
+            ++end;
+        if (begin < end) {
+            Value run =
+                Value::array(std::vector<Value>(records.begin() + begin, records.begin() + end));
+            const Value sorted = PageSorter::sortByErrorRate(run);
+            Value ordered =
+                Value::array(std::vector<Value>(records.begin(), records.begin() + begin));
+            for (const Value& record : sorted.items()) ordered.append(record);
+            for (std::size_t i = end; i < records.size(); ++i) ordered.append(records[i]);
+            testViewInfoArray_ = ordered;
+        }
+        if (auto progress = ProgressWrapper::sharedProgressWrapper()) progress->hide();
+    }
+    if (!testViewCreator_) {
+        testViewCreator_ = std::make_shared<TeacherPageCreator>(testViewInfoArray_);
+        testViewCreator_->setCurrentTestIndex(0);
+        testViewCreator_->setTestViewManagerType(testViewManagerType_);
+    } else {
+        testViewCreator_->setTestViewInfoArray(testViewInfoArray_);
+    }
+    setPageSummaryArray();
+    Value grammar = Value::array();
+    for (std::size_t i = 0; i < testViewInfoArray_.count(); ++i) grammar.append(false);
+    global.setGrammarViewStatusArray(grammar);
+}
+
+void TeacherPageManager::setPageSummaryArray() {
+    Value summary = Value::array();
+    if (pageType_ == kListCoursePageType) {
+        for (const Value& record : testViewInfoArray_.items()) {
+            if (CourseDataDocument::subtype(record) != 100) continue;
+            if (record.get("type_string").stringValue() == "complex") {
+                summary.append(record.get("word").stringValue());
+                continue;
+            }
+            const Value list = record.get("list");
+            if (list.isArray() && list.count() == 1 && list.at(0).has("word"))
+                summary.append(list.at(0).get("word").stringValue());
+        }
+    }
+    TeacherGlobal::sharedInstance().setPageSummaryArray(summary);
+}
+
+// ---- Class selection, learned words and keywords ----
+
+void TeacherPageManager::actionAfterSelectedClass() {
+    getAllTestViewInfo();
+    testViewInfoArray_ = filtDeletedPages(testViewInfoArray_);
+    removeRepeatedPages();
+    setTestViewInfo(false);
+}
+
+void TeacherPageManager::removeRepeatedPages() {
+    auto& global = TeacherGlobal::sharedInstance();
+    auto& settings = SettingInfoManager::sharedInstance();
+    if (!settings.autoDeleteWords() || global.currentClassId() == -1) return;
+    const std::int64_t limit = settings.wordRepeatLimit();
+    auto store = TeacherStorageWrapper::sharedInstance();
+    Value kept = Value::array();
+    const auto& records = testViewInfoArray_.items();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Value& record = records[i];
+        if (!CourseDataDocument::isWordPage(record)) {
+            kept.append(record);
+            continue;
+        }
+        const auto pageId = global.getPageId(record);
+        if (!pageId) continue;
+        const int learned = store->getPageLearnedCountByClass_withCategoryId_pageId(
+            global.currentClassId(), listCurrentCategoryId(), *pageId);
+        if (learned < limit) {
+            kept.append(record);
+            continue;
+        }
+        removeRepeatedPageByPageId(*pageId);
+        // Its compare page goes with it, whatever its own count.
+        const auto keyword = global.getKeyword(record);
+        if (keyword && i + 1 < records.size() && listRecordWord(records[i + 1]) == *keyword) {
+            if (const auto nextId = global.getPageId(records[i + 1]))
+                removeRepeatedPageByPageId(*nextId);
+            ++i;
+        }
+    }
+    testViewInfoArray_ = kept;
+    if (testViewCreator_) testViewCreator_->setTestViewInfoArray(testViewInfoArray_);
+    setPageSummaryArray();
+}
+
+void TeacherPageManager::manuallyFilterKeyword() {
+    actionAfterSelectedClass();
+    const auto unselectedList =
+        TeacherStorageWrapper::sharedInstance()->getUnselectedKeywordList(categoryId_);
+    if (!unselectedList.empty()) {
+        const std::unordered_set<std::string> unselected(unselectedList.begin(),
+                                                         unselectedList.end());
+        const auto& global = TeacherGlobal::sharedInstance();
+        Value kept = Value::array();
+        const auto& records = testViewInfoArray_.items();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const Value& record = records[i];
+            const auto keyword = getKeyword(record);
+            if (!CourseDataDocument::isWordPage(record) || !keyword ||
+                !unselected.count(*keyword)) {
+                kept.append(record);
+                continue;
+            }
+            const auto listKeyword = global.getKeyword(record);
+            if (listKeyword && i + 1 < records.size() &&
+                listRecordWord(records[i + 1]) == *listKeyword)
+                ++i;
+        }
+        testViewInfoArray_ = kept;
+    }
+    if (testViewCreator_) testViewCreator_->setTestViewInfoArray(testViewInfoArray_);
+    resetTotalTestCountInModule();
+    setPageSummaryArray();
+}
+
+void TeacherPageManager::deletePageByPageId(const std::string& pageId) {
+    const auto username = CommonGlobal::sharedInstance().currentUsername();
+    if (username) {
+        TeacherStorageWrapper::sharedInstance()
+            ->addRemovedPageWithUsername_categoryId_pageId_classId(
+                *username, listCurrentCategoryId(), pageId,
+                TeacherGlobal::sharedInstance().currentClassId());
+    }
+    removeRepeatedPageByPageId(pageId);
+}
+
+void TeacherPageManager::removeRepeatedPageByPageId(const std::string& pageId) {
+    TeacherStorageWrapper::sharedInstance()->deletePageLearnedByClass_withCategoryId_pageId(
+        TeacherGlobal::sharedInstance().currentClassId(), listCurrentCategoryId(), pageId);
+}
+
+// ---- Notifications that rebuild the list ----
+
+void TeacherPageManager::handleSelectedClass(const base::Value& userInfo) {
+    if (!keywordList_.empty()) {
+        if (currentTestIndex_ >= pageIndexOffset_) manuallyFilterKeyword();
+    } else {
+        actionAfterSelectedClass();
+    }
+    const Value examType = userInfo.get("examType");
+    PagesEnvironment::updateExamResultInfoWithType(examType.isNil() ? 1 : examType.intValue());
+}
+
+void TeacherPageManager::handleSortMethod(const base::Value& userInfo) {
+    auto& global = TeacherGlobal::sharedInstance();
+    global.setNeedSortByErrorRate(userInfo.get("SortMethodKey").intValue() == 1);
+    global.getExamResult();
+    setTestViewInfo(true);
 }

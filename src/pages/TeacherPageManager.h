@@ -86,6 +86,31 @@ class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManage
     bool needShowTitleView() const;
     bool needShowCourseCover() const;
 
+    // ---- Building the list (TeacherPageManager.cpp) ----
+    // The type filter over the cached course: records of the page type in course order (course
+    // practice gathers types 1-3 and 5-8; the listening test adds "listening").
+    base::Value getTestArray_withPageType(const std::string& categoryId, std::int64_t pageType);
+    // Type filter, compare folding (when the setting is on) and, for course practice, a shuffle.
+    base::Value getAllTestViewInfo();
+    // The full build; with `reread` the list is read again from the cache and removed pages go.
+    void setTestViewInfo(bool reread);
+    void setTestViewInfo() { setTestViewInfo(true); }
+    void actionAfterSelectedClass();
+    void removeRepeatedPages();
+    void manuallyFilterKeyword();
+    base::Value filtDeletedPages(const base::Value& list);
+    void foldCompareInfo();
+    void setPageSummaryArray();
+    void resetTotalTestCountInModule();
+    void initPageIndexOffset();
+    void checkFilterKeyword();
+    // Records the page as removed for the current user, course and class and forgets that the
+    // class was shown it in this course.
+    void deletePageByPageId(const std::string& pageId);
+    void removeRepeatedPageByPageId(const std::string& pageId);
+    // The record at list position index - offset; nil for an extra page or the count page.
+    base::Value recordAtIndex(std::int32_t index) const;
+
     // ---- Hooks for the course screen and the exam maker ----
     void setActionAfterTransition(std::function<void(std::int32_t index)> cb) {
         actionAfterTransition_ = std::move(cb);
@@ -98,6 +123,40 @@ class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManage
     const std::shared_ptr<ui::View>& nextView() const { return nextView_; }
     const std::shared_ptr<PageProgressView>& pageProgressView() const { return pageProgressView_; }
     std::shared_ptr<ui::View> parentView() const { return parentView_.lock(); }
+
+  private:
+    // ---- Turning (TeacherPageManager_Turning.cpp) ----
+    // The turn itself; false when it was refused (the completion is then never called).
+    bool turnPage(std::int64_t direction, std::function<void()> completion);
+    bool canTranslateToNextPage(std::int64_t direction);
+    void prepareForShowPage(std::int64_t direction);
+    std::shared_ptr<ui::View> createCoursePage();
+    void exeuteTransitionAnimationWithSwipeDirection(std::int64_t direction,
+                                                     std::function<void()> completion);
+    void curlTransition(std::int64_t direction, std::function<void()> completion);
+    void sharedImageTransition(std::function<void()> completion);
+    void slideTransition(std::int64_t direction, std::function<void()> completion);
+    void showFromHistory(std::function<void()> completion);
+    bool actionAfterPageTransition();
+    void handleFirstPageDisplay();
+    bool checkIsNeedToCreateExam() const;
+    void checkAddMedia(const std::shared_ptr<ui::View>& view);
+    void zoomoutView(const std::shared_ptr<ui::View>& view);
+    void restoreCurrentView();
+    void makePageProgressView();
+    void bringPageControlToFront();
+    void resetPageProgressViewValue();
+    void removePageProgressView();
+    void registerObservers(bool listMode);
+    void handlePageDeleted(const base::Value& userInfo);
+    void handleGotoKeyword(const base::Value& userInfo);
+    void handleSelectedClass(const base::Value& userInfo);
+    void handleSortMethod(const base::Value& userInfo);
+    void setIndexEverywhere(std::int32_t index);
+    std::int32_t lastPageIndex() const { return totalTestCountInModule_ + pageIndexOffset_ - 1; }
+
+    std::weak_ptr<ui::View> courseCountView_;
+    bool cleared_ = false;
 
   protected:
     float transitionSpeedCoff_ = 1.0f;

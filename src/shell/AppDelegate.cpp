@@ -19,6 +19,7 @@
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
 #include "src/exam/TeacherExamManager.h"
+#include "src/exam/ExamResultInfoGetter.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceUpdateManager.h"
@@ -93,6 +94,7 @@ void AppDelegate::registerSubsystems() {
     TeacherExamManager::registerLibraryEnvironment();
     TeacherPageContainerViewController::registerCourseScreen();
     WordsLearningRecorder::registerPagesHooks();
+    ExamResultInfoGetter::registerPagesEnvironment();
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,
