@@ -165,6 +165,12 @@ class CourseChooseTest : public nettest::NetUIWorld {
         return n;
     }
     std::size_t requests(const std::string& path) const { return server_.requestsTo(path).size(); }
+    // What the choice asked of the service, without the class list the screen loads for itself.
+    std::size_t courseRequests() const {
+        std::size_t n = 0;
+        for (const auto& r : server_.requests()) n += r.path.rfind("/group", 0) == 0 ? 0 : 1;
+        return n;
+    }
     std::string alertMessage() const {
         const auto front = alerts_.frontAlert();
         return front ? front->message : "";
@@ -247,10 +253,10 @@ TEST_F(CourseChooseTest, TheChoiceFetchesOrOpensFromTheCache) {
         } else if (c.online && c.opens) {
             // Only the check of the exam part asks the service.
             EXPECT_TRUE(settle([&] { return requests("/pebase/lesson/c4/challenge") == 1; }));
-            EXPECT_EQ(server_.requests().size(), 1u);
+            EXPECT_EQ(courseRequests(), 1u);
             EXPECT_EQ(storedStamp("c4"), 0);
         } else {
-            EXPECT_EQ(server_.requests().size(), 0u);
+            EXPECT_EQ(courseRequests(), 0u);
             EXPECT_EQ(storedStamp("c4"), 0);
         }
     }
@@ -403,7 +409,7 @@ TEST_F(CourseChooseTest, UnsafeIdsReachNoFile) {
         SCOPED_TRACE(c.name);
         choose(c.lesson, true, c.subPath);
         quiet();
-        EXPECT_EQ(server_.requests().size(), 0u);
+        EXPECT_EQ(courseRequests(), 0u);
         EXPECT_EQ(openings(), 0);
         EXPECT_EQ(alertMessage(), "");
     }
@@ -469,7 +475,7 @@ TEST_F(CourseChooseTest, AnExamUpdateJoinsTheLessonNowChosen) {
         Choose::kUpdateCourseParameter, {},
         Value::dictionary({{Choose::kSubPathKey, "select/8"}, {Choose::kIdKey, "c1"}}));
     quiet();
-    EXPECT_EQ(server_.requests().size(), 0u);
+    EXPECT_EQ(courseRequests(), 0u);
     EXPECT_EQ(openings(), 1);
     EXPECT_EQ(choose_->courseId(), "c1");
 

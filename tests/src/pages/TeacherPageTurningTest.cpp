@@ -472,7 +472,9 @@ TEST_F(TeacherPageTurningTest, SlideShowHidesThePageAndReturnsToConsoleSize) {
     EXPECT_EQ(hookLog, (std::vector<std::string>{"pause:a"}));
 
     // In the show, going to a page moves the show instead of turning.
-    engine->playSlider(json(R"({"exercises":[]})"));
+    engine->playSlider(json(R"({"exercises":[{"type":0,"subtype":100,"list":[
+        {"english":"one"},{"english":"two"},{"english":"three"},{"english":"four"},
+        {"english":"five"},{"english":"six"}]}]})"));
     ASSERT_NE(engine->wordSlider(), nullptr);
     engine->gotoPageByPageIndex(4);
     EXPECT_EQ(engine->wordSlider()->currentIndex(), 4);
