@@ -152,6 +152,8 @@ class GestureRecognizer : public base::Object,
     // True while the recogniser waits for a further touch sequence (a tap between its taps);
     // the router keeps it in the running gesture meanwhile.
     virtual bool isAwaitingMoreTouches() const { return false; }
+    // The recogniser's own say before it begins (after its delegate's): false makes it fail.
+    virtual bool shouldBegin() { return true; }
     // Whether it is waiting on a recogniser it requires to fail before it can recognise.
     bool isWaitingForFailure() const { return pending_ != GestureRecognizerState::Possible; }
 

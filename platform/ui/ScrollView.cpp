@@ -35,6 +35,14 @@ class ScrollViewPan : public PanGestureRecognizer {
         PanGestureRecognizer::touchesCancelled(touches, event);
         if (last && owner_) owner_->touchUp();
     }
+    // A drag mostly along an axis the content cannot move on is not this scroll view's: it fails,
+    // so a swipe of a view behind it (a page turn) or an outer scroll view gets the gesture.
+    bool shouldBegin() override {
+        if (!owner_) return true;
+        const gfx::Point t = translationInView(static_cast<const View*>(nullptr));
+        if (std::abs(t.x) > std::abs(t.y)) return owner_->canScrollHorizontally();
+        return owner_->canScrollVertically();
+    }
     void detach() { owner_ = nullptr; }
 
   private:

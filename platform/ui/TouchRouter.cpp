@@ -398,6 +398,7 @@ void TouchRouter::attemptToRecognize(GestureRecognizer& r, GestureRecognizerStat
         r.applyState(State::Failed);
     };
     if (auto d = r.delegate(); d && !d->gestureRecognizerShouldBegin(r)) return fail();
+    if (!r.shouldBegin()) return fail();
     // A control's own tap (or drag) wins over a recogniser of a view above it.
     if (!r.touches().empty()) {
         auto hit = r.touches().front()->view();

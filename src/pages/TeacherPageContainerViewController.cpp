@@ -21,6 +21,7 @@
 #include "src/pages/CourseOptionListViewController.h"
 #include "src/pages/PageContainerGestureManager.h"
 #include "src/pages/PagesEnvironment.h"
+#include "src/pages/SuggestionsList.h"
 #include "src/pages/TabSettingViewController.h"
 #include "src/pages/TeacherPageManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
@@ -393,7 +394,13 @@ void TeacherPageContainerViewController::createRightNavigationItems() {
         auto button = coursescreen::titleButton("操作", gfx::Rect{0, 0, 40, 25}, [weak] {
             if (auto self = weak.lock()) self->showOperateMenu();
         });
-        navigationItem()->setRightBarButtonItems({ui::BarButtonItem::createWithCustomView(button)});
+        std::vector<std::shared_ptr<ui::BarButtonItem>> items{
+            ui::BarButtonItem::createWithCustomView(button)};
+        if (isPad()) {
+            createSearchBar();
+            items.push_back(ui::BarButtonItem::createWithCustomView(searchBar_));
+        }
+        navigationItem()->setRightBarButtonItems(items);
         return;
     }
     if (!isCurrentBookOwner_) {
@@ -638,6 +645,33 @@ void TeacherPageContainerViewController::playSlider() {
 
 void TeacherPageContainerViewController::startSlidePlay() {
     reportStudyEvent();
+}
+
+void TeacherPageContainerViewController::createSearchBar() {
+    // The field sits right-aligned and vertically centred in its rounded picture; the suggestion
+    // list is made with it and reads the page keywords of the engine shown at each edit.
+    auto picture = gfx::Image::imageNamed("searchbar.png");
+    const gfx::Size size = picture ? picture->size() : gfx::Size{120, 26};
+    searchBar_ = ui::ImageView::create(gfx::Rect{0, 0, size.width, size.height});
+    searchBar_->setImage(picture);
+    searchBar_->setUserInteractionEnabled(true);
+    keywordTextField_ =
+        ui::TextField::create(gfx::Rect{size.width - 100 - 8, (size.height - 18) / 2, 100, 18});
+    keywordTextField_->setFont(gfx::Font::systemFont(14));
+    keywordTextField_->setTextColor(gfx::Color::black());
+    keywordTextField_->setBorderStyle(ui::TextBorderStyle::None);
+    keywordTextField_->setPlaceholder("请输入单词");
+    keywordTextField_->setDelegate(sharedAs<TeacherPageContainerViewController>());
+    searchBar_->addSubview(keywordTextField_);
+    suggList_ = SuggestionsList::create();
+}
+
+bool TeacherPageContainerViewController::textField_shouldChangeCharactersInRange_replacementString(
+    ui::TextField& textField, base::Range range, const std::string& string) {
+    if (suggList_)
+        suggList_->showSuggestionsFor_shouldChangeCharactersInRange_replacementString(
+            textField, range, string);
+    return true;
 }
 
 void TeacherPageContainerViewController::handleSingleTap() {

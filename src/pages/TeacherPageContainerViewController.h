@@ -24,6 +24,7 @@
 #include "base/NotificationCenter.h"
 #include "src/library/CourseScreen.h"
 #include "ui/PopoverController.h"
+#include "ui/TextField.h"
 #include "ui/ViewController.h"
 
 namespace ui {
@@ -39,10 +40,12 @@ class PageContainerGestureManager;
 class RollCaller;
 class StudyEvent;
 class TeacherPageManager;
+class SuggestionsList;
 
 class TeacherPageContainerViewController : public ui::ViewController,
                                            public CourseScreen,
-                                           public ui::PopoverControllerDelegate {
+                                           public ui::PopoverControllerDelegate,
+                                           public ui::TextFieldDelegate {
   public:
     // What the screen asks of its page engine at the points where it hands over: making it,
     // showing its first page, and whether it stands on the closing statistics page. Tests
@@ -76,6 +79,7 @@ class TeacherPageContainerViewController : public ui::ViewController,
 
     // ---- CourseScreen ----
     void setCourseId(const std::string& courseId) override { courseId_ = courseId; }
+    const std::string& courseId() const { return courseId_; }
     void setFromHistory(bool fromHistory) override { fromHistory_ = fromHistory; }
     void setIsCurrentBookOwner(bool owner) override { isCurrentBookOwner_ = owner; }
     void setBookCategoryArray(const TeacherCategoryViewController::CategoryList& list) override {
@@ -99,6 +103,13 @@ class TeacherPageContainerViewController : public ui::ViewController,
     void alterNavigationbarShow();
     void makeFullScreenShow();
     void createRightNavigationItems();
+    // The keyword field (tablets): its edits go to the suggestion list, which offers the page
+    // keywords of the course and jumps to the chosen one.
+    void createSearchBar();
+    bool textField_shouldChangeCharactersInRange_replacementString(
+        ui::TextField& textField, base::Range range, const std::string& string) override;
+    const std::shared_ptr<ui::TextField>& keywordTextField() const { return keywordTextField_; }
+    const std::shared_ptr<SuggestionsList>& suggList() const { return suggList_; }
     void hideRightNavigationItems();
     const std::shared_ptr<ui::BarButtonItem>& categoryBarButtonItem() const {
         return categoryBarButtonItem_;
@@ -183,6 +194,9 @@ class TeacherPageContainerViewController : public ui::ViewController,
     std::shared_ptr<ESSegmentedControl> titleControl_;
     std::shared_ptr<ui::Button> createExamButton_;
     std::shared_ptr<ui::ImageView> bkImageView_;
+    std::shared_ptr<ui::ImageView> searchBar_;
+    std::shared_ptr<ui::TextField> keywordTextField_;
+    std::shared_ptr<SuggestionsList> suggList_;
     std::shared_ptr<ui::BarButtonItem> categoryBarButtonItem_;
     std::vector<base::ObserverToken> observers_;
 };

@@ -1,175 +1,311 @@
-// Opening a course, end to end: the sample teacher logs in, picks a book of a catalog and chooses
-// a lesson as the lesson list does ("CategoryIsSelected"); the course data, resource list,
-// resources (under the download screen) and exam items come from the local learning service and
-// the course opens; chosen again, it opens from the cache with only the exam check sent.
-// The course screen is a stand-in that records what it is told until the real one is merged.
+// The teacher's course road, end to end against the local learning service: the sample teacher
+// logs in, opens a catalog's course choice, picks lessons from a book's lesson list; each course
+// is downloaded once (course data, resource list, resources under the download screen, exam
+// items) and opens on the course screen, whose pages are turned by swipes through every tab to
+// the border and back; chosen again, a lesson opens from the cache. The console size, the keyword
+// search, the slide show and the re-entry from the course history are used as a teacher uses
+// them. Every page is written as course-<id>-<type>-<index>.png.
+//
+// The catalog screen's own part (pushing the course choice for a tile, adding the invisible course
+// choice before a history entry is re-entered) is done here the way that screen does it.
 
 #include <gtest/gtest.h>
 
-#include "LocalServiceLaunchTest.h"
+#include <fstream>
+
+#include "TeacherAppTest.h"
+#include "base/Json.h"
+#include "src/Common/CategoryInfo.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/library/CourseChooseViewController.h"
-#include "src/library/CourseInfoNetOperationHelper.h"
-#include "src/library/CourseScreen.h"
-#include "src/shell/TeacherHomeViewController.h"
+#include "src/library/HistoryManager.h"
+#include "src/library/HistoryViewController.h"
+#include "src/library/TeacherCategoryViewController.h"
+#include "src/pages/PageProgressView.h"
+#include "src/pages/SuggestionsList.h"
+#include "src/pages/TeacherPageContainerViewController.h"
+#include "src/pages/TeacherPageManager.h"
+#include "src/pages/WordSlider.h"
 #include "src/storage/Book.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
-#include "testing/AlertDriver.h"
-#include "testing/KeyboardDriver.h"
-#include "testing/UIDriver.h"
-#include "ui/NavigationController.h"
-#include "ui/TextField.h"
+#include "ui/PopoverController.h"
+#include "ui/Window.h"
 
 namespace {
 
 using Choose = CourseChooseViewController;
+using Screen = TeacherPageContainerViewController;
 
-class StandInCourseScreen : public CourseScreen {
-  public:
-    int builds = 0;
-    std::string courseId;
-    std::shared_ptr<ui::ViewController> controller = ui::ViewController::create();
-    void setCourseId(const std::string& id) override { courseId = id; }
-    void setFromHistory(bool) override {}
-    void setIsCurrentBookOwner(bool) override {}
-    void setBookCategoryArray(const TeacherCategoryViewController::CategoryList&) override {}
-    void initTestViewByCachedData() override { ++builds; }
-    void initPageTypes(const base::Value&) override {}
-    void stopPlayers() override {}
-    std::shared_ptr<ui::ViewController> viewController() override { return controller; }
-};
-
-class CourseOpeningTest : public shelltest::LocalServiceLaunchTest {
+class CourseOpeningTest : public e2etest::TeacherAppTest {
   protected:
-    void SetUp() override {
-        LocalServiceLaunchTest::SetUp();
-        CourseScreen::setMaker([this] {
-            auto screen = std::make_shared<StandInCourseScreen>();
-            screens_.push_back(screen);
-            return screen;
-        });
-    }
     void TearDown() override {
-        CourseScreen::setMaker(nullptr);
         choose_.reset();
-        screens_.clear();
-        LocalServiceLaunchTest::TearDown();
+        TeacherAppTest::TearDown();
     }
 
-    std::shared_ptr<TeacherHomeViewController> home() const {
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
-            delegate_->window()->rootViewController());
-        if (!nav) return nullptr;
-        return std::dynamic_pointer_cast<TeacherHomeViewController>(nav->viewControllers().front());
-    }
-    bool settle(const std::function<bool()>& condition, double realSeconds = 30) {
-        return driver_.settle(condition, realSeconds);
-    }
-    void typeInto(const std::string& placeholder, const std::string& text) {
-        driver_.runFor(0.6);
-        driver_.layout();
-        auto field = std::dynamic_pointer_cast<ui::TextField>(driver_.findViewByText(placeholder));
-        ASSERT_TRUE(field) << placeholder;
-        ASSERT_TRUE(driver_.tap(field));
-        ASSERT_TRUE(ui::testing::KeyboardDriver::typeText(text));
-    }
-    // Launch, the guide, the login form and the greeting of the sample teacher.
     void logInAsTheSampleTeacher() {
-        delegate_ = std::make_shared<AppDelegate>();
-        auto& app = ui::Application::sharedApplication();
-        app.setDelegate(delegate_);
-        app.simulateLaunch();
-        ASSERT_TRUE(settle([&] { return driver_.hasText("开始"); }));
-        ASSERT_TRUE(driver_.tapText("开始"));
-        typeInto("邮箱/用户名", "teacher");
-        typeInto("密   码", "teach123");
-        driver_.runFor(0.6);
-        driver_.layout();
-        ASSERT_TRUE(driver_.tapText("登 录"));
-        ASSERT_TRUE(settle([&] { return home() && home()->tabBarController(); }));
-        ASSERT_TRUE(settle([&] {
-            auto front = alerts_.frontAlert();
-            return front && front->title == "身份认证结果";
-        }));
-        ASSERT_TRUE(alerts_.pressButton("确定"));
+        launch();
+        logIn("teacher", "teach123");
+        ASSERT_TRUE(settle([&] { return loginScreen() == nullptr && home()->tabBarController(); }));
+        closeVerificationResult();
     }
-    // The catalog screen's part: the catalog's cache folder, then the course choice on top.
-    void openCatalog() {
+    std::shared_ptr<ui::NavigationController> catalogNavigation() const {
+        auto tabs = home()->tabBarController();
+        return std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers().front());
+    }
+    // The catalog screen's part for a tile: the catalog's cache folder, then the course choice.
+    void openCatalog(std::int64_t catalogId, const std::string& name) {
         auto cache = TeacherCourseInfoCacheManager::sharedInstance();
-        cache->setCurrentCatalogId(201);
-        cache->createSubRootPathByCatalogId(201);
+        cache->setCurrentCatalogId(catalogId);
+        cache->createSubRootPathByCatalogId(catalogId);
         choose_ = Choose::create();
-        choose_->setCatalogId(std::string("201"));
-        choose_->setCatalogName(std::string("初中英语"));
-        home()->navigationController()->pushViewController(choose_, false);
+        choose_->setCatalogId(std::to_string(catalogId));
+        choose_->setCatalogName(name);
+        catalogNavigation()->pushViewController(choose_, false);
         driver_.runFor(0.5);
     }
-    // The lesson list's part: the book becomes current and the lesson is posted.
-    void chooseLesson(const std::string& lesson, bool needUpdate) {
-        book_ = std::make_shared<Book>();
-        book_->bookId = "8";
-        book_->title = "Colourful English";
-        book_->owner = "pelinor";
+    // The book's lesson list as the service lists it, shown as the bookshelf shows it.
+    void showLessonList(const std::string& bookId, const std::string& bookName) {
+        auto book = std::make_shared<Book>();
+        book->bookId = bookId;
+        book->title = bookName;
+        book->owner = "pelinor";
         auto& global = TeacherGlobal::sharedInstance();
-        global.setCurrentBook(book_);
-        global.setCurrentBookId(std::string("8"));
-        base::NotificationCenter::defaultCenter().post(
-            Choose::kCategoryIsSelected, {},
-            base::Value::dictionary({{Choose::kSubPathKey, "select/8"},
-                                     {Choose::kIdKey, lesson},
-                                     {Choose::kNeedUpdateKey, needUpdate},
-                                     {Choose::kLastModifiedKey, 1700000000.0},
-                                     {Choose::kCanRecommendKey, true}}));
-    }
-    int builds() const {
-        int n = 0;
-        for (const auto& s : screens_) n += s->builds;
-        return n;
-    }
-    void screenshot(const std::string& name) {
-        const char* dir = std::getenv("PELINOR_BINARY_DIR");
+        global.setCurrentBook(book);
+        global.setCurrentBookId(bookId);
+        global.setCurrentBookName(bookName);
+        const char* root = std::getenv("PELINOR_SOURCE_DIR");
+        const auto lessons = base::Json::readFile(std::string(root ? root : ".") +
+                                                  "/devserver/content/books/" + bookId + ".json");
+        ASSERT_TRUE(lessons.ok());
+        TeacherCategoryViewController::CategoryList list;
+        for (const auto& entry : lessons.value.get("list").items())
+            list.push_back(global.getCategoryInfo(entry));
+        // On a tablet the list sits in a popover over the course choice, inside a navigation
+        // controller for its sub-lists.
+        lessonList_ = TeacherCategoryViewController::create(list);
+        auto nav = ui::NavigationController::create(lessonList_);
+        lessonPopover_ = ui::PopoverController::create(nav);
+        driver_.runFor(0.1);
+        lessonPopover_->setPopoverContentSize(lessonList_->preferredContentSize());
+        lessonPopover_->presentPopoverFromRect_inView_permittedArrowDirections_animated(
+            gfx::Rect{400, 300, 1, 1}, choose_->view(), ui::PopoverArrow::Any, false);
+        driver_.runFor(0.5);
         driver_.layout();
-        EXPECT_TRUE(driver_.screenshot(std::string(dir ? dir : ".") + "/" + name));
     }
+    std::shared_ptr<Screen> courseScreen() const {
+        auto main = TeacherGlobal::sharedInstance().mainViewController();
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
+            main ? main->presentedViewController() : nullptr);
+        return nav ? std::dynamic_pointer_cast<Screen>(nav->viewControllers().front()) : nullptr;
+    }
+    // Waits for the course screen of `courseId` with its first page shown.
+    std::shared_ptr<Screen> waitForCourse(const std::string& courseId) {
+        std::shared_ptr<Screen> screen;
+        const bool shown = settle([&] {
+            screen = courseScreen();
+            return screen && screen->courseId() == courseId && screen->pageManager() &&
+                   screen->pageManager()->currentView() &&
+                   !screen->pageManager()->isPageTransitioning();
+        });
+        EXPECT_TRUE(shown) << courseId;
+        driver_.runFor(1.0);
+        return shown ? screen : nullptr;
+    }
+    void swipe(bool forward) {
+        const gfx::Point left{200, 420}, right{820, 420};
+        EXPECT_TRUE(forward ? driver_.swipe(right, left) : driver_.swipe(left, right));
+        driver_.runFor(1.2);
+    }
+    // Turns forward to the border, writing every page, then back to the first page.
+    void walkTab(const std::string& courseId, TeacherPageManager& engine, std::int64_t type) {
+        ASSERT_EQ(engine.currentTestIndex(), 0);
+        const std::int32_t last = engine.totalTestCountInModule() + engine.pageIndexOffset() - 1;
+        for (std::int32_t index = 0;; ++index) {
+            ASSERT_EQ(engine.currentTestIndex(), index);
+            screenshot("course-" + courseId + "-" + std::to_string(type) + "-" +
+                       std::to_string(index) + ".png");
+            swipe(true);
+            if (index == last) break;
+        }
+        EXPECT_EQ(engine.currentTestIndex(), last) << "the border keeps the last page";
+        EXPECT_TRUE(driver_.hasText("Mission completed."));
+        driver_.runFor(3);
+        for (std::int32_t index = last; index > 0; --index) swipe(false);
+        EXPECT_EQ(engine.currentTestIndex(), 0);
+    }
+    void walkEveryTab(const std::string& courseId) {
+        auto screen = waitForCourse(courseId);
+        ASSERT_TRUE(screen);
+        const auto types = screen->pageTypes();
+        ASSERT_FALSE(types.empty()) << courseId;
+        for (std::size_t tab = 0; tab < types.size(); ++tab) {
+            SCOPED_TRACE(courseId + " tab " + std::to_string(types[tab]));
+            if (tab > 0) {
+                screen->selectTestModule(static_cast<int>(tab));
+                settle(
+                    [&] { return screen->pageManager() && screen->pageManager()->currentView(); });
+                driver_.runFor(1.0);
+            }
+            ASSERT_EQ(screen->currentPageType(), types[tab]);
+            walkTab(courseId, *screen->pageManager(), types[tab]);
+        }
+    }
+    void leaveCourse() {
+        auto screen = courseScreen();
+        ASSERT_TRUE(screen);
+        screen->showBookShelf();
+        ASSERT_TRUE(settle([&] { return courseScreen() == nullptr; }));
+    }
+    void chooseLesson(const std::string& title) {
+        driver_.layout();
+        ASSERT_TRUE(driver_.tapText(title)) << title;
+    }
+    std::size_t requests(const std::string& path) const { return server_.requestsTo(path).size(); }
 
-    std::shared_ptr<AppDelegate> delegate_;
     std::shared_ptr<Choose> choose_;
-    std::shared_ptr<Book> book_;
-    std::vector<std::shared_ptr<StandInCourseScreen>> screens_;
-    ui::testing::UIDriver driver_;
-    ui::testing::AlertDriver alerts_;
+    std::shared_ptr<TeacherCategoryViewController> lessonList_;
+    std::shared_ptr<ui::PopoverController> lessonPopover_;
 };
 
 TEST_F(CourseOpeningTest, ALessonIsDownloadedOnceAndThenOpensFromTheCache) {
     logInAsTheSampleTeacher();
-    openCatalog();
-    chooseLesson("c4", true);
+    openCatalog(201, "初中英语");
+    showLessonList("8", "Colourful English");
+    chooseLesson("Colours");
 
     // The download screen covers the course choice while the resources come.
     ASSERT_TRUE(settle(
         [&] { return driver_.findViewByAccessibilityIdentifier("DownloadIndicator") != nullptr; }));
     screenshot("download.png");
-    ASSERT_TRUE(settle([&] { return builds() == 1; }));
-    EXPECT_EQ(screens_.back()->courseId, "c4");
+    ASSERT_TRUE(waitForCourse("c4"));
     for (const char* path :
          {"/teacher/exercise/c4", "/course/c4/data", "/pebase/lesson/c4/challenge"})
-        EXPECT_EQ(server_.requestsTo(path).size(), 1u) << path;
+        EXPECT_EQ(requests(path), 1u) << path;
     EXPECT_EQ(TeacherStorageWrapper::sharedInstance()->getLastModified("c4"), 1700000000.0);
     const base::Value cached =
         TeacherCourseInfoCacheManager::sharedInstance()->getCachedCourseInfoBySubPath_courseId(
             "select/8", "c4");
     EXPECT_EQ(cached.get("exercises").count(), 5u) << "three course pages, a cover, one item";
+    leaveCourse();
 
-    // The stamp now matches: the lesson list says no update is needed.
+    // The stamp now matches: the list shows no "new" badge, and the lesson opens from the cache.
     server_.clearRequests();
-    chooseLesson("c4", false);
-    ASSERT_TRUE(settle([&] { return builds() == 2; }));
-    EXPECT_TRUE(server_.requestsTo("/teacher/exercise/c4").empty());
-    EXPECT_TRUE(server_.requestsTo("/course/c4/data").empty());
-    // Only the check of the exam part asks the service.
-    EXPECT_TRUE(
-        settle([&] { return server_.requestsTo("/pebase/lesson/c4/challenge").size() == 1; }));
+    chooseLesson("Colours");
+    ASSERT_TRUE(waitForCourse("c4"));
+    EXPECT_EQ(requests("/teacher/exercise/c4"), 0u);
+    EXPECT_EQ(requests("/course/c4/data"), 0u);
+    EXPECT_TRUE(settle([&] { return requests("/pebase/lesson/c4/challenge") == 1; }))
+        << "only the check of the exam part asks the service";
+}
+
+TEST_F(CourseOpeningTest, EveryPageOfEverySampleCourseTurnsToTheBorderAndBack) {
+    logInAsTheSampleTeacher();
+    openCatalog(101, "小学英语");
+    showLessonList("7", "Fun English 1");
+    for (const auto& [title, id] : std::vector<std::pair<std::string, std::string>>{
+             {"Unit 1 Fruit", "c1"}, {"Unit 2 Animals", "c2"}}) {
+        chooseLesson(title);
+        walkEveryTab(id);
+        leaveCourse();
+    }
+    // A group of lessons opens its own list; its lesson opens like any other.
+    chooseLesson("Listening");
+    driver_.runFor(1.0);
+    chooseLesson("Listening 1");
+    walkEveryTab("c3");
+    leaveCourse();
+
+    lessonPopover_->dismissPopoverAnimated(false);
+    catalogNavigation()->popToRootViewControllerAnimated(false);
+    openCatalog(201, "初中英语");
+    showLessonList("8", "Colourful English");
+    for (const auto& [title, id] : std::vector<std::pair<std::string, std::string>>{
+             {"Colours", "c4"}, {"Colour Quiz", "c5"}}) {
+        chooseLesson(title);
+        walkEveryTab(id);
+        leaveCourse();
+    }
+}
+
+TEST_F(CourseOpeningTest, TheTeacherUsesTheConsoleKeywordsSlideShowAndHistory) {
+    logInAsTheSampleTeacher();
+    openCatalog(101, "小学英语");
+    showLessonList("7", "Fun English 1");
+    chooseLesson("Unit 1 Fruit");
+    auto screen = waitForCourse("c1");
+    ASSERT_TRUE(screen);
+    auto engine = screen->pageManager();
+    for (int i = 0; i < 4; ++i) swipe(true);
+
+    // A double tap shows the page smaller with the page slider, and the navigation bar.
+    ASSERT_TRUE(driver_.tapAt({512, 420}, 2));
+    driver_.runFor(1.0);
+    EXPECT_TRUE(engine->isConsoleMode());
+    ASSERT_TRUE(engine->pageProgressView());
+    screenshot("console.png");
+
+    // The keyword field offers the page words of the course; choosing one goes to its page.
+    auto field = screen->keywordTextField();
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(driver_.tap(field));
+    ASSERT_TRUE(ui::testing::KeyboardDriver::typeText("a"));
+    driver_.runFor(0.6);
+    ASSERT_FALSE(screen->suggList()->matchedStrings().empty());
+    screenshot("keywords.png");
+    const std::string word = screen->suggList()->matchedStrings().front();
+    const auto before = engine->currentTestIndex();
+    driver_.layout();
+    auto rows = driver_.findViewsByText(word);
+    ASSERT_FALSE(rows.empty());
+    ASSERT_TRUE(driver_.tap(rows.back()));
+    driver_.runFor(2.0);
+    EXPECT_NE(engine->currentTestIndex(), before) << "went to the page of " << word;
+
+    // The operation menu starts the slide show of the course's words; a double tap brings the
+    // navigation bar back when it is hidden.
+    driver_.layout();
+    if (!driver_.hasText("操作")) {
+        ASSERT_TRUE(driver_.tapAt({512, 420}, 2));
+        driver_.runFor(1.0);
+        driver_.layout();
+    }
+    ASSERT_TRUE(driver_.tapText("操作"));
+    driver_.runFor(0.6);
+    ASSERT_TRUE(driver_.tapText("观看幻灯片"));
+    driver_.runFor(1.5);
+    ASSERT_TRUE(engine->wordSlider());
+    EXPECT_TRUE(engine->wordSlider()->isPlay());
+    screenshot("slideshow.png");
+    ASSERT_TRUE(driver_.tapAt({512, 420}));
+    ASSERT_TRUE(settle([&] { return driver_.hasText("回到课程"); }));
+    ASSERT_TRUE(alerts_.pressButton("回到课程"));
+    driver_.runFor(1.0);
+    EXPECT_FALSE(engine->wordSlider());
+
+    // Leaving keeps the reading position; the history list re-enters the course at that page.
+    const auto leftAt = engine->currentTestIndex();
+    ASSERT_GT(leftAt, 0);
+    leaveCourse();
+    lessonPopover_->dismissPopoverAnimated(false);
+    auto history = HistoryViewController::create();
+    std::shared_ptr<Choose> invisible;
+    history->setDidSelectOneHistory([&] {
+        invisible = Choose::initWithInvisibleMode();
+        catalogNavigation()->topViewController()->addChildViewController(invisible);
+        catalogNavigation()->topViewController()->view()->addSubview(invisible->view());
+    });
+    catalogNavigation()->pushViewController(history, false);
+    driver_.runFor(0.6);
+    screenshot("history.png");
+    server_.clearRequests();
+    ASSERT_TRUE(driver_.tapText(HistoryViewController::rowText("Unit 1 Fruit", leftAt)));
+    screen = waitForCourse("c1");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->pageManager()->currentTestIndex(), leftAt);
+    EXPECT_EQ(requests("/teacher/exercise/c1"), 0u) << "re-entered from the cache";
+    screenshot("history-reentered.png");
 }
 
 }  // namespace
