@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string>
 
+#include "BenchWorld.h"
+
 #include "base/Clock.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
@@ -73,16 +75,7 @@ struct PagesWorld {
 
     PagesWorld() {
         base::resetAllForTesting();
-        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
-        base::Settings::reloadForTesting(base::Value::dictionary(
-            {{"servers", base::Value::array({base::Value::dictionary({{"host", "a.test"}}),
-                                             base::Value::dictionary({{"host", "main.test"}})})}}));
-        ServerManager::registerCommonEnvironment();
-        StoreRequestCommunicator::registerStoreRequests();
-        StorageEnvironment::registerCommonEnvironment();
-        TestInfoManager::registerCommonEnvironment();
-        CommonInfoPersistenceManager::setServerId(1);
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("bench"));
+        bench::registerTeacherWorld();
         TeacherStorageWrapper::sharedInstance()->initStorage();
         PathTools::createUserStorageInfoPath();
         TeacherCourseInfoPersistenceManager::saveClassList(

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "BenchWorld.h"
+
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
@@ -21,17 +23,8 @@ namespace {
 void setUpWorld() {
     base::Sandbox::resetForTesting();
     base::UserDefaults::resetForTesting();
-    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
-    base::Settings::reloadForTesting(base::Value::dictionary(
-        {{"servers", base::Value::array({base::Value::dictionary({{"host", "a.test"}}),
-                                         base::Value::dictionary({{"host", "main.test"}})})}}));
     ServerManager::resetForTesting();
-    ServerManager::registerCommonEnvironment();
-    StoreRequestCommunicator::registerStoreRequests();
-    StorageEnvironment::registerCommonEnvironment();
-    TestInfoManager::registerCommonEnvironment();
-    CommonInfoPersistenceManager::setServerId(1);
-    CommonGlobal::sharedInstance().setCurrentUsername(std::string("bench"));
+    bench::registerTeacherWorld();
     TeacherStorageWrapper::resetForTesting();
 }
 

@@ -38,10 +38,7 @@ class ScrollViewPan : public PanGestureRecognizer {
     // A drag mostly along an axis the content cannot move on is not this scroll view's: it fails,
     // so a swipe of a view behind it (a page turn) or an outer scroll view gets the gesture.
     bool shouldBegin() override {
-        if (!owner_) return true;
-        const gfx::Point t = translationInView(static_cast<const View*>(nullptr));
-        if (std::abs(t.x) > std::abs(t.y)) return owner_->canScrollHorizontally();
-        return owner_->canScrollVertically();
+        return !owner_ || owner_->panMayBegin(translationInView(static_cast<const View*>(nullptr)));
     }
     void detach() { owner_ = nullptr; }
 
@@ -227,6 +224,11 @@ bool ScrollView::canScrollVertically() const {
 }
 
 // ---- Touches and dragging ----
+
+bool ScrollView::panMayBegin(gfx::Point t) const {
+    if (std::abs(t.x) > std::abs(t.y)) return canScrollHorizontally();
+    return canScrollVertically();
+}
 
 void ScrollView::touchDown() {
     tracking_ = true;

@@ -188,6 +188,9 @@ class ScrollView : public View {
     // The pan recogniser's handler. Subclasses may take a gesture over (a swipe on a row)
     // and call the base for ordinary scrolling.
     virtual void handlePan(PanGestureRecognizer& pan);
+    // Whether a drag that has moved by `translation` is this scroll view's: by default only along
+    // an axis the content can move on, so a swipe of a view behind it still works.
+    virtual bool panMayBegin(gfx::Point translation) const;
     // A finger came down / the last finger lifted (also for taps that never drag).
     virtual void trackingDidBegin();
     virtual void trackingDidEnd() {}

@@ -962,6 +962,11 @@ void TableView::commitDelete(const IndexPath& path) {
                                                            path);
 }
 
+bool TableView::panMayBegin(gfx::Point translation) const {
+    return std::abs(translation.x) > std::abs(translation.y) ||
+           ScrollView::panMayBegin(translation);
+}
+
 void TableView::handlePan(PanGestureRecognizer& pan) {
     auto super = superview();
     gfx::Point t = pan.translationInView(super.get());

@@ -356,6 +356,8 @@ class TableView : public ScrollView {
     void setUp() override;
     void contentOffsetDidChange() override;
     void handlePan(PanGestureRecognizer& pan) override;
+    // A sideways drag may open a row's delete button even though the table never scrolls sideways.
+    bool panMayBegin(gfx::Point translation) const override;
 
   private:
     void updateSectionIndex();

@@ -9,6 +9,7 @@
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/PanGestureRecognizer.h"
 #include "ui/PinchGestureRecognizer.h"
+#include "ui/ScrollView.h"
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextField.h"
@@ -156,6 +157,27 @@ TEST_F(GestureTest, PanAgainstSwipe) {
     EXPECT_EQ(pans.back(), State::Ended);
     EXPECT_NEAR(lastTranslation.x, 100, 1e-9);
     EXPECT_NEAR(lastTranslation.y, 20, 1e-9);
+}
+
+// A scroll view inside a swipeable page: a sideways stroke over a scroll view that only scrolls
+// up and down is the page's swipe; a stroke along the axis it scrolls on stays its own.
+TEST_F(GestureTest, AScrollViewLeavesAStrokeAlongAnAxisItCannotScrollToTheViewBehind) {
+    auto page = addView({0, 0, 400, 300});
+    std::vector<State> swipes;
+    auto swipe = attach<SwipeGestureRecognizer>(page, &swipes);
+    swipe->setDirection(SwipeDirection::Left | SwipeDirection::Right);
+    auto list = ScrollView::create({50, 50, 300, 200});
+    page->addSubview(list);
+
+    list->setContentSize({300, 600});
+    drag({300, 150}, {100, 150}, 0.15);
+    EXPECT_EQ(swipes, (std::vector<State>{State::Ended})) << "sideways: the page turns";
+    EXPECT_EQ(list->contentOffset(), gfx::Point(0, 0));
+
+    swipes.clear();
+    drag({200, 220}, {200, 80}, 0.3);
+    EXPECT_TRUE(swipes.empty());
+    EXPECT_GT(list->contentOffset().y, 0) << "up and down: the list scrolls";
 }
 
 TEST_F(GestureTest, SwipeDirectionsAndWrongDirection) {

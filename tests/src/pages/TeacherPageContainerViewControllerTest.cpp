@@ -40,6 +40,7 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopoverController.h"
+#include "ui/TextField.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -153,8 +154,14 @@ class TeacherPageContainerViewControllerTest : public TestWorld {
         std::vector<std::string> titles;
         for (const auto& item : screen_->navigationItem()->rightBarButtonItems()) {
             auto button = std::dynamic_pointer_cast<ui::Button>(item->customView());
-            titles.push_back(button ? button->titleForState(ui::ControlState::Normal).value_or("")
-                                    : "?");
+            // The keyword field is listed by its placeholder.
+            auto field = item->customView() && !item->customView()->subviews().empty()
+                             ? std::dynamic_pointer_cast<ui::TextField>(
+                                   item->customView()->subviews().front())
+                             : nullptr;
+            titles.push_back(button  ? button->titleForState(ui::ControlState::Normal).value_or("")
+                             : field ? field->placeholder()
+                                     : "?");
         }
         return titles;
     }
@@ -240,8 +247,8 @@ TEST_F(TeacherPageContainerViewControllerTest, RightButtonsFollowThePageTypeAndT
         std::vector<std::string> buttons;
     };
     const Case cases[] = {
-        {"course pages", 0, false, false, {"操作"}},
-        {"listening test", 9, true, false, {"操作"}},
+        {"course pages", 0, false, false, {"操作", "请输入单词"}},
+        {"listening test", 9, true, false, {"操作", "请输入单词"}},
         {"after-class test of the teacher's own book", 10, true, false, {"出题"}},
         {"after-class test of another teacher's book", 10, false, false, {}},
         {"during the word slide show", 0, true, true, {}},
@@ -352,7 +359,7 @@ TEST_F(TeacherPageContainerViewControllerTest, ReEntryFromHistoryOpensTheEntrysT
         EXPECT_EQ(screen_->titleControl()->selectedSegmentIndex(), tab) << c.name;
         const auto buttons = rightButtonTitles();
         EXPECT_EQ(buttons, c.historyType == 10 ? std::vector<std::string>{}
-                                               : std::vector<std::string>{"操作"})
+                                               : std::vector<std::string>({"操作", "请输入单词"}))
             << c.name;
         const bool picker =
             std::dynamic_pointer_cast<ClassListViewController>(popoverContent()) != nullptr;
