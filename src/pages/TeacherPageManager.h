@@ -159,6 +159,7 @@ class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManage
     bool cleared_ = false;
 
   protected:
+    void toggleContainerNavigationBar();
     float transitionSpeedCoff_ = 1.0f;
     std::int32_t pageIndexOffset_ = 0;
     bool isSliderMode_ = false;

@@ -17,6 +17,7 @@
 #include "src/pages/CourseDataDocument.h"
 #include "src/pages/PageContainerGestureManager.h"
 #include "src/pages/PageProgressView.h"
+#include "src/pages/TeacherPageContainerViewController.h"
 #include "src/pages/TeacherPageCreator.h"
 #include "src/pages/TeacherPageHooks.h"
 #include "src/pages/TeacherPageManager.h"
@@ -525,6 +526,7 @@ void TeacherPageManager::gotoPageByPageIndex_checkIsSamePage(std::int32_t index,
     if (isSliderMode_) {
         if (currentView_) currentView_->removeFromSuperview();
         if (wordSlider_) wordSlider_->setCurrentIndex(index);
+        toggleContainerNavigationBar();
         return;
     }
     if (checkIsSamePage && index == currentTestIndex_) return;
@@ -689,8 +691,17 @@ void TeacherPageManager::hideCurrentView() {
     isConsoleMode_ = false;
 }
 
+// The course screen owns the navigation bar; it is the parent view's controller.
+void TeacherPageManager::toggleContainerNavigationBar() {
+    auto parent = parentView_.lock();
+    auto screen = std::dynamic_pointer_cast<TeacherPageContainerViewController>(
+        parent ? parent->nextResponder() : nullptr);
+    if (screen) screen->alterNavigationbarShow();
+}
+
 void TeacherPageManager::showCurrentView() {
     removeSlider();
+    toggleContainerNavigationBar();
     if (currentView_) currentView_->setHidden(false);
     if (pageProgressView_) pageProgressView_->show();
     isConsoleMode_ = true;

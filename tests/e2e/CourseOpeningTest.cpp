@@ -283,6 +283,9 @@ TEST_F(CourseOpeningTest, TheTeacherUsesTheConsoleKeywordsSlideShowAndHistory) {
     ASSERT_TRUE(alerts_.pressButton("回到课程"));
     driver_.runFor(1.0);
     EXPECT_FALSE(engine->wordSlider());
+    driver_.layout();
+    EXPECT_TRUE(driver_.hasText("操作")) << "back in the course with the navigation bar";
+    EXPECT_TRUE(engine->isConsoleMode()) << "and the page slider";
 
     // Leaving keeps the reading position; the history list re-enters the course at that page.
     const auto leftAt = engine->currentTestIndex();
