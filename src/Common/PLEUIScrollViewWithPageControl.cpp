@@ -1,0 +1,130 @@
+#include "src/Common/PLEUIScrollViewWithPageControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "base/NotificationCenter.h"
+#include "gfx/Color.h"
+#include "ui/PageControl.h"
+
+std::shared_ptr<PLEUIScrollViewWithPageControl> PLEUIScrollViewWithPageControl::create(
+    const gfx::Rect& frame, const base::Value& info, int scrollType, double pageControlHeight) {
+    int count = info.isArray() ? static_cast<int>(info.count()) : 0;
+    return make<PLEUIScrollViewWithPageControl>(frame, count, scrollType,
+                                                std::max(0.0, pageControlHeight));
+}
+
+PLEUIScrollViewWithPageControl::PLEUIScrollViewWithPageControl(const gfx::Rect& frame,
+                                                               int pageCount, int scrollType,
+                                                               double pageControlHeight)
+    : ui::View(frame),
+      pageCount_(pageCount),
+      scrollType_(scrollType == 1 ? 1 : 0),
+      pageControlHeight_(pageControlHeight) {}
+
+void PLEUIScrollViewWithPageControl::setUp() {
+    ui::View::setUp();
+    gfx::Size size = bounds().size;
+    std::weak_ptr<ui::ScrollViewDelegate> self =
+        std::static_pointer_cast<ui::ScrollViewDelegate>(sharedAs<PLEUIScrollViewWithPageControl>());
+    if (scrollType_ == 1) {
+        scrollView_ = ui::ScrollView::create({{0, 0}, size});
+        scrollView_->setContentSize({size.width, 0});
+        scrollView_->setDelegate(self);
+        addSubview(scrollView_);
+        return;
+    }
+    // The pages take the height the control leaves; the control sits right under them, so the
+    // pair fills the container exactly.
+    double pageHeight = std::max(0.0, size.height - pageControlHeight_);
+    scrollView_ = ui::ScrollView::create({{0, 0}, {size.width, pageHeight}});
+    scrollView_->setPagingEnabled(true);
+    scrollView_->setShowsHorizontalScrollIndicator(false);
+    scrollView_->setContentSize({size.width * pageCount_, pageHeight});
+    scrollView_->setDelegate(self);
+    addSubview(scrollView_);
+
+    pageControl_ = ui::PageControl::create({{0, pageHeight}, {size.width, pageControlHeight_}});
+    pageControl_->setNumberOfPages(pageCount_);
+    pageControl_->setCurrentPage(0);
+    pageControl_->setPageIndicatorTintColor(gfx::Color::lightGray());
+    pageControl_->setCurrentPageIndicatorTintColor(gfx::Color::darkGray());
+    addSubview(pageControl_);
+}
+
+void PLEUIScrollViewWithPageControl::setControlInnerSpanY(double gap) {
+    if (!pageControl_) return;
+    gfx::Rect pages = scrollView_->frame();
+    gfx::Rect control = pageControl_->frame();
+    control.origin.y = pages.maxY() + gap;
+    pageControl_->setFrame(control);
+    gfx::Point keptCenter = center();
+    gfx::Rect b = bounds();
+    b.size.height = pages.size.height + gap + control.size.height;
+    setBounds(b);
+    setCenter(keptCenter);
+}
+
+bool PLEUIScrollViewWithPageControl::addSubview_withIndex_offsetY(
+    const std::shared_ptr<ui::View>& view, int index, double offsetY) {
+    if (!view) return false;
+    gfx::Rect f = view->frame();
+    if (scrollType_ == 1) {
+        f.origin.y = listHeight_ + offsetY;
+        view->setFrame(f);
+        scrollView_->addSubview(view);
+        listHeight_ = f.maxY();
+        gfx::Size content = scrollView_->contentSize();
+        scrollView_->setContentSize({content.width, std::max(content.height, listHeight_)});
+        return true;
+    }
+    if (index < 0 || index >= pageCount_) return false;
+    double pageWidth = scrollView_->bounds().size.width;
+    f.origin = {pageWidth * index + (pageWidth - f.size.width) / 2, offsetY};
+    view->setFrame(f);
+    scrollView_->addSubview(view);
+    return true;
+}
+
+int PLEUIScrollViewWithPageControl::pageAt(double offsetX) const {
+    double pageWidth = scrollView_->bounds().size.width;
+    if (pageWidth <= 0 || pageCount_ <= 0) return 0;
+    int page = static_cast<int>(std::lround(offsetX / pageWidth));
+    return std::clamp(page, 0, pageCount_ - 1);
+}
+
+void PLEUIScrollViewWithPageControl::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+    dragStartX_ = scrollView.contentOffset().x;
+    dragStartPage_ = pageAt(dragStartX_);
+    releaseVelocityX_ = 0;
+}
+
+void PLEUIScrollViewWithPageControl::scrollViewWillEndDragging_withVelocity_targetContentOffset(
+    ui::ScrollView&, gfx::Point velocity, gfx::Point&) {
+    releaseVelocityX_ = velocity.x;
+}
+
+void PLEUIScrollViewWithPageControl::scrollViewDidEndDragging_willDecelerate(
+    ui::ScrollView& scrollView, bool) {
+    if (scrollType_ != 0 || pageCount_ <= 0) return;
+    // The direction is where the content went during the drag; a drag that could not move it
+    // (no bounce at an edge) falls back on the release velocity.
+    double moved = scrollView.contentOffset().x - dragStartX_;
+    int direction = moved > 0 ? 1 : moved < 0 ? -1 : (releaseVelocityX_ > 0 ? 1 : releaseVelocityX_ < 0 ? -1 : 0);
+    std::optional<int> scrollDirection;
+    if (direction > 0 && dragStartPage_ == pageCount_ - 1)
+        scrollDirection = 0;
+    else if (direction < 0 && dragStartPage_ == 0 && pageCount_ > 1)
+        scrollDirection = 1;
+    if (!scrollDirection) return;
+    base::NotificationCenter::defaultCenter().post(
+        kMsgScrollPageDidEnded, {},
+        base::Value::dictionary({{kScrollDirectionKey, *scrollDirection}}));
+}
+
+void PLEUIScrollViewWithPageControl::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
+    int page = scrollType_ == 0 ? pageAt(scrollView.contentOffset().x) : 0;
+    if (pageControl_) pageControl_->setCurrentPage(page);
+    if (auto d = delegate()) d->didEndDecelerating(page);
+}
