@@ -275,6 +275,18 @@ Font Font::withSize(double size) const {
     return f;
 }
 
+Font Font::withWeight(FontWeight weight) const {
+    Font f = *this;
+    f.weight_ = weight;
+    return f;
+}
+
+Font Font::withItalic(bool italic) const {
+    Font f = *this;
+    f.italic_ = italic;
+    return f;
+}
+
 std::string Font::pangoDescription() const {
     std::ostringstream os;
     os << face_ << (cjk_ ? ",DejaVu Sans" : ",WenQuanYi Micro Hei");

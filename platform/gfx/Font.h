@@ -43,6 +43,9 @@ class Font {
     static bool isKnownName(std::string_view name);
 
     Font withSize(double size) const;
+    // The same family at another weight or slant (bold and italic spans of styled text).
+    Font withWeight(FontWeight weight) const;
+    Font withItalic(bool italic) const;
 
     const std::string& fontName() const { return name_; }      // as asked, e.g. "PingFangSC-Light"
     const std::string& familyName() const { return family_; }  // e.g. "PingFang SC"
