@@ -26,6 +26,9 @@ void LongSentencesShowContainer::setUp() {
     // A face made earlier leaves its tool behind; this face's units must not use it.
     TeacherGlobal::sharedInstance().setAnnotationTools(nullptr);
     const double w = frame().width(), h = frame().height();
+    // The white and gold units need a dark ground; this colour shows wherever the background
+    // picture does not (a bundle without it, a picture smaller than the face).
+    setBackgroundColor(gfx::Color::fromRGB255(38, 50, 66));
     auto background = TeacherGlobal::sharedInstance().createDefaultBackground();
     if (background) {
         background->setFrame({0, 0, w, h});
@@ -36,6 +39,7 @@ void LongSentencesShowContainer::setUp() {
     const double pagerHeight = h - 80;
     pager_ = ui::ScrollView::create({0, 0, w, pagerHeight});
     pager_->setPagingEnabled(true);
+    pager_->setShowsHorizontalScrollIndicator(false);
     pager_->setContentSize({w * static_cast<double>(sentences.size()), pagerHeight});
     pager_->setCenter({w / 2, (DeviceTools::isPad() ? 0 : 30) + pagerHeight / 2});
     pager_->setDelegate(
