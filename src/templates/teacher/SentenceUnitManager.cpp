@@ -125,7 +125,7 @@ bool SentenceUnitManager::showOneUnit() {
         if (auto u = weakUnit.lock()) u->show();
     };
     if (needShowDownArrow(c)) {
-        auto image = gfx::Image::imageNamed("downArrow.png");
+        auto image = gfx::Image::imageNamed("downArrow");
         auto arrow = ui::ImageView::create(image);
         gfx::Size size = image ? image->size() : gfx::Size{20, 40};
         if (DeviceTools::isPhone()) size = {size.width / 2, size.height / 2};

@@ -21,6 +21,7 @@ double phoneFactor() {
     return 1;
 }
 
+// By base name, so the bundle's @2x picture is found and shown at its point size.
 std::shared_ptr<ui::ImageView> makeArrowView(std::string_view name) {
     auto image = gfx::Image::imageNamed(name);
     auto arrow = ui::ImageView::create(image);
@@ -107,7 +108,7 @@ void SentenceUnitView::resize(const std::shared_ptr<ui::TextView>& textView) {
 
 void SentenceUnitView::addArrow(const std::shared_ptr<ui::View>& view) {
     if (!view) return;
-    auto arrow = makeArrowView("slimRightArrow.png");
+    auto arrow = makeArrowView("slimRightArrow");
     const double w = arrow->frame().width();
     arrow->setCenter({-w / 2, view->frame().height() / 2});
     arrow->setTag(kArrowTag);

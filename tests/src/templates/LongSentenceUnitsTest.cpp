@@ -73,6 +73,11 @@ TEST_F(LongSentenceUnitsTest, TapsRevealUnitsInOrderWithOnlyTheNewestEnlarged) {
         EXPECT_NEAR(units[i]->frame().y(), units[i - 1]->getBottomY() + 20, 0.5) << i;
     EXPECT_DOUBLE_EQ(units[0]->frame().x(), 0);
     EXPECT_DOUBLE_EQ(units[3]->frame().x(), 0);
+    for (int i : {1, 2}) {
+        auto arrow = std::dynamic_pointer_cast<ui::ImageView>(units[i]->viewWithTag(1000));
+        ASSERT_TRUE(arrow && arrow->image()) << "a branch shows its arrow picture";
+        EXPECT_LT(arrow->frame().maxX(), 0.5) << "just left of the text";
+    }
     EXPECT_GT(units[1]->offsetX(), 0);
     EXPECT_DOUBLE_EQ(units[1]->frame().x(), 240 + units[1]->offsetX());
     EXPECT_DOUBLE_EQ(units[2]->frame().x(), 240 + 80 + units[2]->offsetX());
@@ -113,6 +118,7 @@ TEST_F(LongSentenceUnitsTest, DownArrowOnlyWhereTheTrunkGoesOnAfterItsBranches) 
             const auto& last = manager.sentenceUnitViewArray().back();
             EXPECT_LT(arrow->center().y, last->frame().y()) << c.sentence;
             EXPECT_DOUBLE_EQ(arrow->alpha(), 1) << c.sentence;
+            EXPECT_TRUE(arrow->image()) << "the bundle picture is found";
         }
         container->removeFromSuperview();
     }
