@@ -983,6 +983,31 @@ def look_course_lesson_list(w, h, look):
 LOOKS.update({"course_home": look_course_home, "course_lesson_list": look_course_lesson_list})
 
 
+def look_line_arrow(w, h, look):
+    """A thin arrow, a shaft and an open head, pointing right or down (the logic-tree face)."""
+    color = rgba(look["color"])
+    half = look.get("width", 3) / 2.0
+    if look.get("direction", "right") == "right":
+        shaft = (w * 0.08, h * 0.5, w * 0.92, h * 0.5)
+        head = [(w * 0.62, h * 0.2), (w * 0.62, h * 0.8)]
+        tip = (w * 0.92, h * 0.5)
+    else:
+        shaft = (w * 0.5, h * 0.08, w * 0.5, h * 0.92)
+        head = [(w * 0.2, h * 0.62), (w * 0.8, h * 0.62)]
+        tip = (w * 0.5, h * 0.92)
+
+    def shade(x, y):
+        d = seg_dist(x, y, *shaft)
+        for end in head:
+            d = min(d, seg_dist(x, y, *end, *tip))
+        return color if d <= half else None
+
+    return shade
+
+
+LOOKS.update({"line_arrow": look_line_arrow})
+
+
 def write_jpeg(path, width, height, pixels):
     """JPEG through ffmpeg (installed by scripts/setup), from a PNG written beside it."""
     import subprocess
