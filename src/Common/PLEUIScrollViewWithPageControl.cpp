@@ -26,8 +26,8 @@ PLEUIScrollViewWithPageControl::PLEUIScrollViewWithPageControl(const gfx::Rect& 
 void PLEUIScrollViewWithPageControl::setUp() {
     ui::View::setUp();
     gfx::Size size = bounds().size;
-    std::weak_ptr<ui::ScrollViewDelegate> self =
-        std::static_pointer_cast<ui::ScrollViewDelegate>(sharedAs<PLEUIScrollViewWithPageControl>());
+    std::weak_ptr<ui::ScrollViewDelegate> self = std::static_pointer_cast<ui::ScrollViewDelegate>(
+        sharedAs<PLEUIScrollViewWithPageControl>());
     if (scrollType_ == 1) {
         scrollView_ = ui::ScrollView::create({{0, 0}, size});
         scrollView_->setContentSize({size.width, 0});
@@ -111,7 +111,11 @@ void PLEUIScrollViewWithPageControl::scrollViewDidEndDragging_willDecelerate(
     // The direction is where the content went during the drag; a drag that could not move it
     // (no bounce at an edge) falls back on the release velocity.
     double moved = scrollView.contentOffset().x - dragStartX_;
-    int direction = moved > 0 ? 1 : moved < 0 ? -1 : (releaseVelocityX_ > 0 ? 1 : releaseVelocityX_ < 0 ? -1 : 0);
+    int direction = moved > 0   ? 1
+                    : moved < 0 ? -1
+                                : (releaseVelocityX_ > 0   ? 1
+                                   : releaseVelocityX_ < 0 ? -1
+                                                           : 0);
     std::optional<int> scrollDirection;
     if (direction > 0 && dragStartPage_ == pageCount_ - 1)
         scrollDirection = 0;

@@ -83,8 +83,8 @@ class PLEUIScrollViewWithPageControl : public ui::View, public ui::ScrollViewDel
     int pageCount_ = 0;
     int scrollType_ = 0;
     double pageControlHeight_ = kDefaultPageControlHeight;
-    double listHeight_ = 0;      // type 1: the bottom of the last view added
-    double dragStartX_ = 0;      // content offset when the current drag began
-    int dragStartPage_ = 0;      // the page the current drag began on
+    double listHeight_ = 0;  // type 1: the bottom of the last view added
+    double dragStartX_ = 0;  // content offset when the current drag began
+    int dragStartPage_ = 0;  // the page the current drag began on
     double releaseVelocityX_ = 0;
 };

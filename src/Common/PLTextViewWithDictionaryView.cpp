@@ -34,9 +34,10 @@ std::optional<base::Range> PLTextViewWithDictionaryView::wordRangeAtPoint(gfx::P
     gfx::EdgeInsets inset = textContainerInset();
     gfx::Point inContainer{point.x - inset.left, point.y - inset.top};
     double fraction = 0;
-    size_t index = layoutManager()
-                       .characterIndexForPoint_inTextContainer_fractionOfDistanceBetweenInsertionPoints(
-                           inContainer, &fraction);
+    size_t index =
+        layoutManager()
+            .characterIndexForPoint_inTextContainer_fractionOfDistanceBetweenInsertionPoints(
+                inContainer, &fraction);
     for (const base::Range& word : base::wordRanges(content)) {
         if (index >= word.location && index < word.location + word.length) {
             // The index is the nearest character; a point well beyond the end of a line must

@@ -169,7 +169,7 @@ TEST_F(PageWidgetsTest, DragPastEitherEndAsksForTheNextCoursePage) {
         const char* name;
         int pages;
         int startPage;
-        bool forward;            // finger moves left: the content moves on
+        bool forward;                  // finger moves left: the content moves on
         std::optional<int> direction;  // "ScrollDirection" posted, none: no post
     };
     const Case cases[] = {
@@ -187,7 +187,8 @@ TEST_F(PageWidgetsTest, DragPastEitherEndAsksForTheNextCoursePage) {
         paged->scrollView()->setContentOffset({600.0 * c.startPage, 0});
         std::vector<base::Value> posts;
         auto token = base::NotificationCenter::defaultCenter().addObserver(
-            "MsgScrollPageDidEnded", [&](const base::Notification& n) { posts.push_back(n.userInfo); });
+            "MsgScrollPageDidEnded",
+            [&](const base::Notification& n) { posts.push_back(n.userInfo); });
 
         gfx::Point mid = inWindow(paged, {300, 200});
         double dx = c.forward ? -200 : 200;
@@ -236,7 +237,8 @@ TEST_F(PageWidgetsTest, PagedContainerPicture) {
     paged->scrollViewDidEndDecelerating(*paged->scrollView());
     run(0.1);
     EXPECT_EQ(paged->pageControl()->currentPage(), 1);
-    EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(*window, shotPath("paged_container.png"), 1));
+    EXPECT_TRUE(
+        UIView_Export::writeToFileAtPath_scale(*window, shotPath("paged_container.png"), 1));
 }
 
 // ---- Zooming text ----
@@ -246,14 +248,13 @@ TEST_F(PageWidgetsTest, ZoomStepsATwentiethAndKeepsStrictlyInsideTheBounds) {
         double size, scale, expected;  // expected font size afterwards
     };
     const Case cases[] = {
-        {40, 2, 42},        // spread: + (2 - 1) / 20
-        {40, 0.5, 39},      // pinch: − (1 − 0.5) / 20
-        {40, 1, 40},
-        {21, 0.5, 20.475},  // just above the minimum: taken
-        {16, 6, 16},        // 20 exactly: refused
-        {80, 6, 80},        // 100 exactly: refused
-        {99, 1.5, 99},      // 101.475: refused
-        {20.5, 0, 20.5},    // 19.475: refused
+        {40, 2, 42},                         // spread: + (2 - 1) / 20
+        {40, 0.5, 39},                       // pinch: − (1 − 0.5) / 20
+        {40, 1, 40},     {21, 0.5, 20.475},  // just above the minimum: taken
+        {16, 6, 16},                         // 20 exactly: refused
+        {80, 6, 80},                         // 100 exactly: refused
+        {99, 1.5, 99},                       // 101.475: refused
+        {20.5, 0, 20.5},                     // 19.475: refused
     };
     for (const auto& c : cases) {
         auto text = PLEZoomableUITextView::create(gfx::Rect(0, 0, 400, 300));
