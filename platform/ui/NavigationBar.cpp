@@ -165,6 +165,9 @@ void NavigationBar::reloadContent() {
 
     if (auto tv = top->titleView()) {
         titleView_ = tv;
+        // The width the view asked for: layout may narrow it on a short bar, and a wider bar
+        // (after a turn to landscape) gives that width back.
+        titleViewWidth_ = tv->frame().width();
     } else {
         titleView_ = BarButtonView::createTitle(top->title(), titleAttributes_);
     }
@@ -211,7 +214,7 @@ void NavigationBar::layoutSubviews() {
     }
     if (titleView_) {
         double avail = std::max(0.0, right - left - 2 * kEdgeMargin);
-        double w = titleView_->frame().width();
+        double w = titleViewWidth_;
         double th = titleView_->frame().height();
         if (auto bv = std::dynamic_pointer_cast<BarButtonView>(titleView_)) {
             gfx::Size s = bv->sizeThatFits(b.size);

@@ -104,6 +104,7 @@ class NavigationBar : public View {
     std::function<void()> backAction_;
     std::shared_ptr<BarButtonView> backButton_;
     std::shared_ptr<View> titleView_;
+    double titleViewWidth_ = 0;
     std::vector<std::shared_ptr<View>> leftViews_;
     std::vector<std::shared_ptr<View>> rightViews_;
     std::vector<double> leftWidths_;  // fixed widths (0: natural) of the left views

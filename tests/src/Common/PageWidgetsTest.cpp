@@ -331,6 +331,8 @@ TEST_F(PageWidgetsTest, DoubleTappedWordShowsInAPopoverBesideThePicture) {
     for (const auto& v : shown->subviews())
         if (v->accessibilityText() == "grow") labelled = true;
     EXPECT_TRUE(labelled);
+    EXPECT_TRUE(
+        UIView_Export::writeToFileAtPath_scale(*window, shotPath("dictionary_popover.png"), 1));
 
     // Between words, or past the text, there is nothing to look up.
     gfx::Rect space = text->anchorRectForWordRange({6, 1});

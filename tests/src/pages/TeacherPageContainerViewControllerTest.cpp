@@ -620,4 +620,23 @@ TEST_F(TeacherPageContainerViewControllerTest, TheCourseChoiceOpensItThroughTheM
     CourseScreen::setMaker(nullptr);
 }
 
+// The same screen as a phone shows it, and the restore-pages screen it presents from "操作".
+TEST_F(TeacherPageContainerViewControllerTest, CourseScreenOnAPhoneAndItsRestoreScreen) {
+    cacheCourse("c1", Value::array({0, 9, 10}));
+    open("c1", false, "phone-4.7");
+    // The course screen turns to landscape as the teacher holds the phone.
+    ui::DeviceProfile::current().setOrientation(ui::DeviceOrientation::LandscapeLeft);
+    ui::ViewController::attemptRotationToDeviceOrientation();
+    driver_.runFor(1);
+    showNavigationBar();
+    EXPECT_TRUE(driver_.hasText("操作"));
+    driver_.screenshot(screenShotPath("course_screen_phone.png"));
+
+    open("c1");
+    screen_->showCourseSetting();
+    driver_.runFor(1);
+    ASSERT_NE(screen_->presentedViewController(), nullptr);
+    driver_.screenshot(screenShotPath("course_screen_restore_pages.png"));
+}
+
 }  // namespace coursescreentest
