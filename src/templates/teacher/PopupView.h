@@ -1,0 +1,47 @@
+#pragma once
+// PopupView: the modal notes window of a teacher page. It dims the page, pops a draggable dialog
+// box up in the middle with the notes as horizontally paged cards (AdditionalWordInfoView) and
+// closes with a shrinking animation on a tap outside the notes. A note is a plain string (shown
+// under "备注") or a dictionary with "poptype" (1 text, 2 test point, 3 picture), "title", "text"
+// and "image".
+
+#include <memory>
+#include <string>
+
+#include "base/Value.h"
+#include "ui/View.h"
+
+namespace ui {
+class ImageView;
+}
+
+// Told when the window opens and after it has closed.
+class PopupViewDelegate {
+  public:
+    virtual ~PopupViewDelegate() = default;
+    virtual void didPopupViewShow() {}
+    virtual void didPopupViewDismiss() {}
+};
+
+class PopupView : public ui::View {
+  public:
+    // The caller adds the window to its page; `frame` is the page's frame.
+    static std::shared_ptr<PopupView> create(const base::Value& notes, const gfx::Rect& frame,
+                                             std::weak_ptr<PopupViewDelegate> delegate);
+    PopupView(const gfx::Rect& frame, base::Value notes, std::weak_ptr<PopupViewDelegate> delegate)
+        : ui::View(frame), notes_(std::move(notes)), delegate_(std::move(delegate)) {}
+    std::string className() const override { return "PopupView"; }
+
+    // Closes the window (0.5 s), removes it, then tells the delegate.
+    void handleTap();
+    const std::shared_ptr<ui::ImageView>& dialogBoxBk() const { return dialogBoxBk_; }
+
+  protected:
+    void setUp() override;
+
+  private:
+    base::Value notes_;
+    std::weak_ptr<PopupViewDelegate> delegate_;
+    std::shared_ptr<ui::ImageView> bkImageView_;
+    std::shared_ptr<ui::ImageView> dialogBoxBk_;
+};
