@@ -54,3 +54,5 @@ void WordsLearningRecorder::registerPagesHooks() {
         if (recorder->hasWordRecoder()) recorder->deleteSavedWordInfo();
     });
 }
+
+void WordsLearningRecorder::saveWordInfo(const base::Value&) {}

@@ -29,6 +29,9 @@ class WordsLearningRecorder : public base::Object {
     const base::Value& savedWordInfo() const { return savedWordInfo_; }
     void setSavedWordInfo(const base::Value& words) { savedWordInfo_ = words.copy(); }
 
+    // Records a taught word ({"word", "sentence"}) for the selected class's lesson.
+    void saveWordInfo(const base::Value& wordInfo);
+
     // Lets the course screen forget the record when the class in front of the teacher changes.
     static void registerPagesHooks();
 
