@@ -11,6 +11,7 @@
 #include "src/Common/TransitionTextView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/TextView.h"
 
 namespace single_word_explanation_view_test {
@@ -198,6 +199,21 @@ TEST_F(SingleWordExplanationViewTest, ATapOnTheBlankPagePlaysButTheCardsOwnContr
     EXPECT_EQ(playing(audio), kWordSoundId);
     EXPECT_EQ(card->transitionTextView()->center(), textHome);
     EXPECT_TRUE(card->isUserInteractionEnabled());
+}
+
+TEST_F(SingleWordExplanationViewTest, TheBigFontSettingSetsTheWordFaceAtSixTenthsOfTheFont) {
+    struct Case {
+        bool bigFont;
+        double wordFontSize;
+    };
+    for (const auto& c : std::vector<Case>{{true, 40 * 0.6}, {false, 40}}) {
+        SCOPED_TRACE(c.bigFont);
+        SettingInfoManager::sharedInstance().setDisplayByBigFont(c.bigFont);
+        auto card = show(cardInfo("apple", "I ate an apple."));
+        EXPECT_DOUBLE_EQ(card->wordFontSize(), c.wordFontSize);
+        EXPECT_DOUBLE_EQ(card->wordLabel()->font().pointSize(), c.wordFontSize);
+        card->removeFromSuperview();
+    }
 }
 
 }  // namespace single_word_explanation_view_test
