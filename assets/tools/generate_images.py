@@ -1008,6 +1008,328 @@ def look_line_arrow(w, h, look):
 LOOKS.update({"line_arrow": look_line_arrow})
 
 
+# --- Teacher page templates: function buttons, page-turn arrows, popups, help tips ---------
+
+# A 5 x 7 dot font for the short English captions of the help pictures (capitals, digits and a
+# few marks), so that captions need no font files and draw the same everywhere.
+FONT5X7 = {
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
+    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "G": ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "J": ["00111", "00010", "00010", "00010", "00010", "10010", "01100"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "N": ["10001", "10001", "11001", "10101", "10011", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "Q": ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
+    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
+    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    "?": ["01110", "10001", "00001", "00010", "00100", "00000", "00100"],
+    "!": ["00100", "00100", "00100", "00100", "00100", "00000", "00100"],
+    "*": ["00000", "00100", "10101", "01110", "10101", "00100", "00000"],
+    "[": ["01110", "01000", "01000", "01000", "01000", "01000", "01110"],
+    "]": ["01110", "00010", "00010", "00010", "00010", "00010", "01110"],
+    "-": ["00000", "00000", "00000", "11111", "00000", "00000", "00000"],
+    ".": ["00000", "00000", "00000", "00000", "00000", "01100", "01100"],
+    " ": ["00000"] * 7,
+}
+
+
+def text_ink(lines, box, align="center"):
+    """inside(x, y) for captions set in FONT5X7 within box (x0, y0, x1, y1): as large as fits,
+    one dot a square cell, lines centred (or left aligned) and the block centred vertically."""
+    x0, y0, x1, y1 = box
+    cols = max(len(line) for line in lines) * 6 - 1
+    rows = len(lines) * 9 - 2
+    cell = min((x1 - x0) / cols, (y1 - y0) / rows)
+    top = y0 + ((y1 - y0) - rows * cell) / 2
+
+    def inside(x, y):
+        row = int((y - top) // cell)
+        if row < 0 or row >= rows:
+            return False
+        line_index, glyph_row = divmod(row, 9)
+        if glyph_row >= 7:
+            return False
+        line = lines[line_index]
+        width = (len(line) * 6 - 1) * cell
+        left = x0 if align == "left" else x0 + ((x1 - x0) - width) / 2
+        col = int((x - left) // cell)
+        if col < 0 or col >= len(line) * 6:
+            return False
+        char_index, glyph_col = divmod(col, 6)
+        if glyph_col >= 5:
+            return False
+        glyph = FONT5X7.get(line[char_index].upper(), FONT5X7[" "])
+        if glyph[glyph_row][glyph_col] != "1":
+            return False
+        return True
+    return inside
+
+
+def in_round_rect(x, y, x0, y0, x1, y1, r):
+    cx = min(max(x, x0 + r), x1 - r)
+    cy = min(max(y, y0 + r), y1 - r)
+    return x0 <= x <= x1 and y0 <= y <= y1 and math.hypot(x - cx, y - cy) <= r
+
+
+def look_round_button(w, h, look):
+    """A round function button: a disc with a lighter top, a rim, and a white symbol: "info" (an
+    "i"), "lines" (a sentence: three text lines), "compare" (two opposed arrows), "plus",
+    "minus", "note" ("[1]", footnotes), "question" ("?"), "listen" (a speaker), "article" (a
+    page) or "play" (a triangle)."""
+    disc, rim, glyph = rgba(look["disc"]), rgba(look["rim"]), rgba(look.get("glyph", "#FFFFFF"))
+    light = rgba(look.get("light", look["disc"]))
+    symbol = look["symbol"]
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) / 2.0 - 1
+    s = r * 2
+    line = s * 0.075
+
+    def seg(x, y, ax, ay, bx, by):
+        return seg_dist(x, y, cx + ax * s, cy + ay * s, cx + bx * s, cy + by * s) <= line / 2
+
+    text = None
+    if symbol in ("note", "question"):
+        caption = ["[1]"] if symbol == "note" else ["?"]
+        span = 0.3 if symbol == "note" else 0.18
+        text = text_ink(caption, (cx - span * s, cy - 0.22 * s, cx + span * s, cy + 0.22 * s))
+
+    def in_symbol(x, y):
+        u, v = (x - cx) / s, (y - cy) / s
+        if symbol == "info":
+            return math.hypot(u, v + 0.2) <= 0.065 or (abs(u) <= 0.05 and -0.08 <= v <= 0.27)
+        if symbol == "lines":
+            return any(seg(x, y, -0.24, k, 0.24 if k < 0.1 else 0.08, k) for k in (-0.15, 0.0, 0.15))
+        if symbol == "compare":
+            return (seg(x, y, -0.24, -0.1, 0.24, -0.1) or seg(x, y, 0.24, -0.1, 0.12, -0.2) or
+                    seg(x, y, 0.24, 0.1, -0.24, 0.1) or seg(x, y, -0.24, 0.1, -0.12, 0.2))
+        if symbol == "plus":
+            return seg(x, y, -0.22, 0, 0.22, 0) or seg(x, y, 0, -0.22, 0, 0.22)
+        if symbol == "minus":
+            return seg(x, y, -0.22, 0, 0.22, 0)
+        if symbol == "listen":
+            body = -0.22 <= u <= -0.08 and abs(v) <= 0.09
+            cone = -0.08 <= u <= 0.06 and abs(v) <= 0.09 + (u + 0.08) * 1.2
+            waves = u > 0.1 and any(abs(math.hypot(u, v) - k) <= 0.03 and abs(v) < u * 1.1
+                                    for k in (0.16, 0.26))
+            return body or cone or waves
+        if symbol == "article":
+            frame = (abs(u) <= 0.2 and abs(v) <= 0.26) and not (abs(u) <= 0.2 - 0.06 and abs(v) <= 0.26 - 0.06)
+            return frame or any(seg(x, y, -0.08, k, 0.08, k) for k in (-0.12, 0.0, 0.12))
+        if symbol == "play":
+            return -0.12 <= u <= 0.2 and abs(v) <= (0.2 - u) * 0.62
+        if text:
+            return text(x, y)
+        return False
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d > r:
+            return None
+        if in_symbol(x, y):
+            return glyph
+        if d > r * 0.9:
+            return rim
+        t = max(0.0, min(1.0, (y - (cy - r)) / (2 * r)))
+        return tuple(int(round(light[i] + (disc[i] - light[i]) * t)) for i in range(4))
+
+    return shade
+
+
+def look_page_arrow(w, h, look):
+    """A page-turn arrow at a screen edge: a translucent half-rounded tab with a white chevron
+    pointing left or right."""
+    back, color = rgba(look["back"]), rgba(look["color"])
+    left = look.get("direction", "left") == "left"
+    half = look.get("width", 6) / 2.0
+    r = w * 0.9
+    # The tab is flat on the screen edge and round on the inner side.
+    tip_x, tail_x = (w * 0.3, w * 0.62) if left else (w * 0.7, w * 0.38)
+
+    def shade(x, y):
+        ex = x if left else w - x  # distance from the screen edge
+        inside = ex <= w and in_round_rect(ex, y, -r, h * 0.08, w, h * 0.92, r * 0.6)
+        if not inside:
+            return None
+        d = min(seg_dist(x, y, tail_x, h * 0.36, tip_x, h * 0.5),
+                seg_dist(x, y, tip_x, h * 0.5, tail_x, h * 0.64))
+        return color if d <= half else back
+
+    return shade
+
+
+def look_check_box(w, h, look):
+    """A square tick box: `edge` outline, `fill` inside, and a tick when `tick` is given."""
+    edge, fill = rgba(look["edge"]), rgba(look["fill"])
+    tick = rgba(look["tick"]) if "tick" in look else None
+    s = min(w, h)
+    line = s * 0.08
+    x0, y0, x1, y1 = w * 0.1, h * 0.1, w * 0.9, h * 0.9
+
+    def shade(x, y):
+        if not in_round_rect(x, y, x0, y0, x1, y1, s * 0.14):
+            return None
+        if tick and min(seg_dist(x, y, w * 0.28, h * 0.52, w * 0.44, h * 0.68),
+                        seg_dist(x, y, w * 0.44, h * 0.68, w * 0.74, h * 0.34)) <= line * 0.75:
+            return tick
+        if not in_round_rect(x, y, x0 + line, y0 + line, x1 - line, y1 - line, s * 0.14 - line):
+            return edge
+        return fill
+
+    return shade
+
+
+def look_framed_box(w, h, look):
+    """A dialog box or sheet: a soft shadow, a coloured frame with rounded corners, a thin inner
+    line and a paper face; `header` draws a coloured band across the top inside the frame."""
+    frame, paper = rgba(look["frame"]), rgba(look["paper"])
+    inner = rgba(look.get("line", look["frame"]))
+    shadow = rgba(look.get("shadow", "#00000040"))
+    header = rgba(look["header"]) if "header" in look else None
+    m = look.get("margin", 8)
+    fw = look.get("frameWidth", 12)
+    rr = look.get("round", 24)
+    x0, y0, x1, y1 = m, m, w - m, h - m
+
+    def shade(x, y):
+        if in_round_rect(x, y, x0, y0, x1, y1, rr):
+            if not in_round_rect(x, y, x0 + fw, y0 + fw, x1 - fw, y1 - fw, max(1, rr - fw)):
+                return frame
+            if not in_round_rect(x, y, x0 + fw + 6, y0 + fw + 6, x1 - fw - 6, y1 - fw - 6,
+                                 max(1, rr - fw - 6)):
+                return paper
+            if not in_round_rect(x, y, x0 + fw + 9, y0 + fw + 9, x1 - fw - 9, y1 - fw - 9,
+                                 max(1, rr - fw - 9)):
+                return inner
+            if header and y <= y0 + fw + look.get("headerHeight", 60):
+                return header
+            return paper
+        # The shadow, a little below and to the right.
+        if in_round_rect(x - m * 0.4, y - m * 0.7, x0, y0, x1, y1, rr):
+            return shadow
+        return None
+
+    return shade
+
+
+def look_title_mark(w, h, look):
+    """The small mark before a note's title: a bookmark ribbon with a notch."""
+    color, light = rgba(look["color"]), rgba(look.get("light", look["color"]))
+
+    def shade(x, y):
+        u, v = x / w, y / h
+        if not (0.22 <= u <= 0.78 and 0.08 <= v <= 0.92):
+            return None
+        # The notch at the bottom.
+        if v > 0.92 - (0.28 - abs(u - 0.5)) * 0.9 and v > 0.66:
+            return None
+        return light if u < 0.42 else color
+
+    return shade
+
+
+def hand_ink(x0, y0, size, up=True):
+    """inside(x, y) -> "fill", "edge" or None for a hand with the index finger out, fitted in a
+    square of `size` at (x0, y0), the finger pointing up (or down)."""
+    edge = size * 0.035
+
+    def parts(u, v):
+        # u, v in 0..1 over the square, finger up.
+        finger = seg_dist(u, v, 0.42, 0.12, 0.42, 0.55) <= 0.085
+        palm = in_round_rect(u, v, 0.3, 0.45, 0.8, 0.92, 0.12)
+        knuckles = any(seg_dist(u, v, cx, 0.5, cx, 0.62) <= 0.07 for cx in (0.57, 0.68, 0.78))
+        thumb = seg_dist(u, v, 0.32, 0.62, 0.18, 0.5) <= 0.075
+        return finger or palm or knuckles or thumb
+
+    def inside(x, y):
+        u, v = (x - x0) / size, (y - y0) / size
+        if not up:
+            v = 1 - v
+        if not (-0.1 <= u <= 1.1 and -0.1 <= v <= 1.1):
+            return None
+        if parts(u, v):
+            d = edge / size
+            if all(parts(u + du, v + dv) for du, dv in ((d, 0), (-d, 0), (0, d), (0, -d))):
+                return "fill"
+            return "edge"
+        return None
+
+    return inside
+
+
+def look_help_tip(w, h, look):
+    """A first-time help picture: a dark translucent bubble with a pointing hand, tap rings at
+    the finger (two for a double tap, a side arrow for a swipe) and a short English caption;
+    `pointer` ("up" or "down") adds a small triangle on that edge near the right end, towards the
+    button the tip is about."""
+    back, ink = rgba(look["back"]), rgba(look["ink"])
+    skin, outline = rgba(look.get("hand", "#FFFFFF")), rgba(look.get("outline", "#4A4A4A"))
+    ring = rgba(look.get("ring", "#FFC928"))
+    pointer = look.get("pointer")
+    gesture = look.get("gesture", "tap")
+    tri = h * 0.14
+    by0 = tri if pointer == "up" else 0
+    by1 = h - tri if pointer == "down" else h
+    px = w - h * 0.45
+    hand_size = (by1 - by0) * 0.62
+    hx, hy = w * 0.05, by0 + (by1 - by0) * 0.3
+    hand = hand_ink(hx, hy, hand_size, up=True)
+    tip = (hx + hand_size * 0.42, hy + hand_size * 0.12)
+    caption = text_ink(look["caption"], (hx + hand_size * 1.15, by0 + (by1 - by0) * 0.14,
+                                         w - w * 0.05, by1 - (by1 - by0) * 0.14))
+    rings = [hand_size * 0.2] + ([hand_size * 0.32] if gesture == "double" else [])
+
+    def shade(x, y):
+        part = hand(x, y)
+        if part == "fill":
+            return skin
+        if part == "edge":
+            return outline
+        for rr in rings:
+            if abs(math.hypot(x - tip[0], y - tip[1]) - rr) <= hand_size * 0.025 and y < tip[1] + rr * 0.2:
+                return ring
+        if gesture == "swipe":
+            ay = hy - hand_size * 0.05
+            if (seg_dist(x, y, tip[0] - hand_size * 0.35, ay, tip[0] + hand_size * 0.35, ay) <= hand_size * 0.025 or
+                    seg_dist(x, y, tip[0] - hand_size * 0.35, ay, tip[0] - hand_size * 0.22, ay - hand_size * 0.1) <= hand_size * 0.025 or
+                    seg_dist(x, y, tip[0] - hand_size * 0.35, ay, tip[0] - hand_size * 0.22, ay + hand_size * 0.1) <= hand_size * 0.025):
+                return ring
+        if caption(x, y):
+            return ink
+        if in_round_rect(x, y, 0, by0, w, by1, (by1 - by0) * 0.2):
+            return back
+        if pointer == "up" and y < by0 and abs(x - px) <= (y / tri) * tri * 0.9:
+            return back
+        if pointer == "down" and y > by1 and abs(x - px) <= ((h - y) / tri) * tri * 0.9:
+            return back
+        return None
+
+    return shade
+
+
+LOOKS.update({"round_button": look_round_button, "page_arrow": look_page_arrow,
+              "check_box": look_check_box, "framed_box": look_framed_box,
+              "title_mark": look_title_mark, "help_tip": look_help_tip})
+
+
 def write_jpeg(path, width, height, pixels):
     """JPEG through ffmpeg (installed by scripts/setup), from a PNG written beside it."""
     import subprocess

@@ -9,7 +9,8 @@ building and testing never run this script; run it again after changing the samp
 What it writes:
   users.json, catalogs.json, catalog_counts.json, books.json, books/<id>.json, preference.json,
   recommend.json, info.json, config.json, classes.json, students.json, statistics.json
-  courses/<id>.json            course data documents (pages of every type and subtype)
+  courses/<id>.json            course data documents (pages of every type and subtype; c6 the
+                               word-card, compare, grammar and content pages of the teacher)
   courses/<id>.resources.json  the resource identifiers a course needs
   exams/<id>.json              the exam items of a course
   res/<md5>[.<ext>]            pictures (PNG), word and sentence voices (MP3, stored without a suffix
@@ -172,7 +173,8 @@ def collect_resources(course):
     def walk(node):
         if isinstance(node, dict):
             for key, value in node.items():
-                if key in ("image", "sentenceVoice", "voice", "audio", "video", "right", "wrong"):
+                if key in ("image", "sentenceVoice", "voice", "wordVoice", "audio", "video", "right",
+                           "wrong", "background"):
                     if isinstance(value, list):
                         for v in value:
                             note(v)
@@ -185,6 +187,102 @@ def collect_resources(course):
 
     walk(course)
     return ids
+
+
+# --------------------------------------------------------------------------------------------
+# Course c6: the teacher's word-card, compare, grammar and content pages with every key their
+# templates read.
+
+# word: (phonetic, definition, the sentence in Chinese, the example sentence)
+CARDS = {
+    "apple": ("/ˈæp.əl/", "n. 苹果", "我每天吃一个苹果。", "I eat an apple every day."),
+    "pear": ("/peər/", "n. 梨", "这个梨很甜。", "The pear is sweet."),
+    "banana": ("/bəˈnɑː.nə/", "n. 香蕉", "猴子喜欢香蕉。", "Monkeys like bananas."),
+    "cat": ("/kæt/", "n. 猫", "猫在睡觉。", "The cat is sleeping."),
+    "dog": ("/dɒɡ/", "n. 狗", "我的狗跑得很快。", "My dog can run fast."),
+    "bird": ("/bɜːd/", "n. 鸟", "这只鸟会唱歌。", "The bird can sing."),
+    "red": ("/red/", "adj. 红色的", "这个苹果是红色的。", "The apple is red."),
+    "blue": ("/bluː/", "adj. 蓝色的", "天空是蓝色的。", "The sky is blue."),
+}
+EXTRA_SENTENCES = ["An apple a day keeps the doctor away.", "This apple is big and red."]
+GRAMMAR_SENTENCES = ["These are apples.", "Those are birds.", "This is a cat.", "That is a dog."]
+
+
+def word_card_course(image, voice, card_voice, extra_voice, scene_picture):
+    def card(word):
+        phonetic, definition, chinese, english = CARDS[word]
+        return {"word": word, "phonetic": phonetic, "definition": definition, "english": english,
+                "chinese": chinese, "image": image[word], "wordVoice": voice[word],
+                "sentenceVoice": card_voice[word]}
+
+    def grammar_card(word, english, chinese):
+        return {"word": word, "english": english, "chinese": chinese, "image": image[word],
+                "voice": extra_voice[english]}
+
+    def note(kind, title, body):
+        return {"poptype": kind, "title": title, ("image" if kind == 3 else "text"): body}
+
+    pages = [
+        # A content page: notes of the three kinds, footnotes and a logic tree of two sentences.
+        {"type": 0, "checksum": "c6-notes", "audit": "9001",
+         "new_text": "Birds[^1] sing in the morning. Ripe apples[^2] are red.\n"
+                     "[^1]: Most birds sing at dawn.\n[^2]: Some apples stay green.",
+         "new_tree": "*I saw a bird\n>that could sing\n>>in the old tree\n*this morning."
+                     "//*Apples are red\n>when they are ripe.",
+         "popup": [note(1, "Background", "Birds sing to call their friends."),
+                   note(2, "Test point", "bird /bɜːd/: a plural adds -s: birds."),
+                   note(3, "Picture", scene_picture)]},
+        # Word pages of one to four cards; the one-card page has two more sentences.
+        {"type": 0, "subtype": 100, "checksum": "c6-word-1", "audit": "9002",
+         "list": [card("apple")],
+         "sentences": [{"sentence": t, "sentenceVoice": extra_voice[t]} for t in EXTRA_SENTENCES],
+         "popup": [note(1, "Say it", "Say the word, then the sentence.")]},
+        {"type": 0, "subtype": 100, "checksum": "c6-word-2", "audit": "9003",
+         "list": [card("cat"), card("dog")]},
+        {"type": 0, "subtype": 100, "checksum": "c6-word-3",
+         "list": [card("bird"), card("banana"), card("pear")]},
+        # Shares the pear with the page before: its picture flies over on the turn.
+        {"type": 0, "subtype": 100, "checksum": "c6-word-4", "audit": "9004",
+         "list": [card("pear"), card("apple"), card("red"), card("blue")]},
+        # A compare page: its first group shares red and blue with the page before; the key list
+        # names a group that does not exist.
+        {"type": 0, "subtype": 100, "checksum": "c6-compare",
+         "contrastInfo": {
+             "colours": {"list": [card("red"), card("blue")], "title": "Colours", "audit": "9005",
+                         "popup": [note(1, "Colours", "Red and blue are colours.")]},
+             "fruit": {"list": [card("apple"), card("pear"), card("banana")], "title": "Fruit",
+                       "audit": "9001", "popup": [note(2, "Fruit", "apple, pear, banana")]}},
+         "contrastInfoKey": ["colours", "fruit", "shapes"]},
+        # A folded pair: a one-card page and the compare page of the same word right after it.
+        {"type": 0, "subtype": 100, "checksum": "c6-fold-word", "list": [card("dog")]},
+        {"type": 0, "subtype": 100, "checksum": "c6-fold-compare", "word": "dog",
+         "contrastInfo": {
+             "pets": {"list": [card("dog"), card("cat")], "title": "Dog or cat?"},
+             "animals": {"list": [card("dog"), card("bird"), card("cat")], "title": "Animals"}},
+         "contrastInfoKey": ["pets", "animals"]},
+        # Grammar covers with and without a background, and two grammar points.
+        {"type": 0, "subtype": 103, "checksum": "c6-grammar-cover-bg", "title": "This and That",
+         "background": scene_picture,
+         "list": [grammar_card("cat", "This is a cat.", "这是一只猫。"),
+                  grammar_card("dog", "That is a dog.", "那是一只狗。")]},
+        {"type": 0, "subtype": 103, "checksum": "c6-grammar-cover", "title": "Plural Nouns",
+         "list": [grammar_card("apple", "These are apples.", "这些是苹果。"),
+                  grammar_card("bird", "Those are birds.", "那些是鸟。"),
+                  grammar_card("cat", "This is a cat.", "这是一只猫。")]},
+        {"type": 0, "subtype": 104, "checksum": "c6-grammar-point", "audit": "9003",
+         "title": "Plural Nouns",
+         "introduction": "Add -s to most nouns: one apple, two apples; one bird, three birds.",
+         "explanation": "Nouns that end in -s, -x, -ch or -sh add -es: box, boxes; watch, watches.",
+         "list": [grammar_card("apple", "These are apples.", "这些是苹果。"),
+                  grammar_card("bird", "Those are birds.", "那些是鸟。")]},
+        {"type": 0, "subtype": 104, "checksum": "c6-grammar-point-plain", "title": "This or That",
+         "explanation": "This is for a thing near you; that is for a thing far away.",
+         "list": [grammar_card("cat", "This is a cat.", "这是一只猫。"),
+                  grammar_card("dog", "That is a dog.", "那是一只狗。"),
+                  grammar_card("apple", "These are apples.", "这些是苹果。"),
+                  grammar_card("bird", "Those are birds.", "那些是鸟。")]},
+    ]
+    return {"id": "c6", "name": "Unit 3 Word Cards", "size": 0, "types": [0], "exercises": pages}
 
 
 def main():
@@ -213,13 +311,17 @@ def main():
         "cat": "This is a cat.",
         "bird": "The bird can fly.",
     }
-    image, voice, sentence = {}, {}, {}
+    image, voice, sentence, card_voice, extra_voice = {}, {}, {}, {}, {}
     with tempfile.TemporaryDirectory() as work:
         for word, (shape, colour) in words.items():
             image[word] = res.add(shape_picture(shape, colour), "png")
             voice[word] = res.add(speak(word, work), "")
         for word, text in sentences.items():
             sentence[word] = res.add(speak(text, work), "")
+        for word, (_, _, _, text) in CARDS.items():
+            card_voice[word] = res.add(speak(text, work), "")
+        for text in EXTRA_SENTENCES + GRAMMAR_SENTENCES:
+            extra_voice[text] = res.add(speak(text, work), "")
         dialogue_audio = res.add(speak("Hello. How are you? I am fine, thank you.", work), "")
         listening_audio = res.add(speak("Listen and choose. Which one is red?", work), "")
         video_bytes = make_video(work)
@@ -371,7 +473,9 @@ def main():
                "wrong": [image["red"]]},
           ]}
 
-    courses = [c1, c2, c3, c4]
+    c6 = word_card_course(image, voice, card_voice, extra_voice, scene_picture)
+
+    courses = [c1, c2, c3, c4, c6]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -393,6 +497,7 @@ def main():
     ])
     write_json(os.path.join(out, "exams", "c2.json"), [])
     write_json(os.path.join(out, "exams", "c3.json"), [])
+    write_json(os.path.join(out, "exams", "c6.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -429,6 +534,7 @@ def main():
         lesson("c1", "Unit 1 Fruit", 1),
         lesson("c2", "Unit 2 Animals", 2),
         {"id": "g1", "name": "Listening", "lastModified": stamp, "list": [lesson("c3", "Listening 1", 2)]},
+        lesson("c6", "Unit 3 Word Cards", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),
@@ -464,6 +570,11 @@ def main():
              requirePasswordChange=True),
         user(1003, "kicked", "kicked123", "dev-token-kicked", "teacher", "赵老师",
              client_tasks=[{"key": "NEED_RE_LOGIN", "msg": "您的账号在其他设备登录，请重新登录"}]),
+        # Its account answer has no nickname, a cut queue and a second task after the re-login.
+        user(1002, "relogin", "teach123", "dev-token-relogin", "teacher", "", realname="李老师",
+             queue={"event_queue_name": "queues/event"},
+             client_tasks=[{"key": "NEED_RE_LOGIN", "msg": "您的账号已在服务端更新，请重新登录"},
+                           {"key": "OTHER", "msg": ""}]),
     ])
     write_json(os.path.join(out, "info.json"), {"queue": queue, "switch": {"analytics": "on"}})
     write_json(os.path.join(out, "config.json"), {"interface_version": 1})

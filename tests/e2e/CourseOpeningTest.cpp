@@ -13,7 +13,7 @@
 
 #include <fstream>
 
-#include "TeacherAppTest.h"
+#include "CourseRoadTest.h"
 #include "base/Json.h"
 #include "src/Common/CategoryInfo.h"
 #include "src/Common/TeacherGlobal.h"
@@ -34,85 +34,8 @@
 
 namespace {
 
-using Choose = CourseChooseViewController;
-using Screen = TeacherPageContainerViewController;
-
-class CourseOpeningTest : public e2etest::TeacherAppTest {
+class CourseOpeningTest : public e2etest::CourseRoadTest {
   protected:
-    void TearDown() override {
-        choose_.reset();
-        TeacherAppTest::TearDown();
-    }
-
-    void logInAsTheSampleTeacher() {
-        launch();
-        logIn("teacher", "teach123");
-        ASSERT_TRUE(settle([&] { return loginScreen() == nullptr && home()->tabBarController(); }));
-        closeVerificationResult();
-    }
-    std::shared_ptr<ui::NavigationController> catalogNavigation() const {
-        auto tabs = home()->tabBarController();
-        return std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers().front());
-    }
-    // The catalog screen's part for a tile: the catalog's cache folder, then the course choice.
-    void openCatalog(std::int64_t catalogId, const std::string& name) {
-        auto cache = TeacherCourseInfoCacheManager::sharedInstance();
-        cache->setCurrentCatalogId(catalogId);
-        cache->createSubRootPathByCatalogId(catalogId);
-        choose_ = Choose::create();
-        choose_->setCatalogId(std::to_string(catalogId));
-        choose_->setCatalogName(name);
-        catalogNavigation()->pushViewController(choose_, false);
-        driver_.runFor(0.5);
-    }
-    // The book's lesson list as the service lists it, shown as the bookshelf shows it.
-    void showLessonList(const std::string& bookId, const std::string& bookName) {
-        auto book = std::make_shared<Book>();
-        book->bookId = bookId;
-        book->title = bookName;
-        book->owner = "pelinor";
-        auto& global = TeacherGlobal::sharedInstance();
-        global.setCurrentBook(book);
-        global.setCurrentBookId(bookId);
-        global.setCurrentBookName(bookName);
-        const char* root = std::getenv("PELINOR_SOURCE_DIR");
-        const auto lessons = base::Json::readFile(std::string(root ? root : ".") +
-                                                  "/devserver/content/books/" + bookId + ".json");
-        ASSERT_TRUE(lessons.ok());
-        TeacherCategoryViewController::CategoryList list;
-        for (const auto& entry : lessons.value.get("list").items())
-            list.push_back(global.getCategoryInfo(entry));
-        // On a tablet the list sits in a popover over the course choice, inside a navigation
-        // controller for its sub-lists.
-        lessonList_ = TeacherCategoryViewController::create(list);
-        auto nav = ui::NavigationController::create(lessonList_);
-        lessonPopover_ = ui::PopoverController::create(nav);
-        driver_.runFor(0.1);
-        lessonPopover_->setPopoverContentSize(lessonList_->preferredContentSize());
-        lessonPopover_->presentPopoverFromRect_inView_permittedArrowDirections_animated(
-            gfx::Rect{400, 300, 1, 1}, choose_->view(), ui::PopoverArrow::Any, false);
-        driver_.runFor(0.5);
-        driver_.layout();
-    }
-    std::shared_ptr<Screen> courseScreen() const {
-        auto main = TeacherGlobal::sharedInstance().mainViewController();
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
-            main ? main->presentedViewController() : nullptr);
-        return nav ? std::dynamic_pointer_cast<Screen>(nav->viewControllers().front()) : nullptr;
-    }
-    // Waits for the course screen of `courseId` with its first page shown.
-    std::shared_ptr<Screen> waitForCourse(const std::string& courseId) {
-        std::shared_ptr<Screen> screen;
-        const bool shown = settle([&] {
-            screen = courseScreen();
-            return screen && screen->courseId() == courseId && screen->pageManager() &&
-                   screen->pageManager()->currentView() &&
-                   !screen->pageManager()->isPageTransitioning();
-        });
-        EXPECT_TRUE(shown) << courseId;
-        driver_.runFor(1.0);
-        return shown ? screen : nullptr;
-    }
     void swipe(bool forward) {
         const gfx::Point left{200, 420}, right{820, 420};
         EXPECT_TRUE(forward ? driver_.swipe(right, left) : driver_.swipe(left, right));
@@ -152,21 +75,6 @@ class CourseOpeningTest : public e2etest::TeacherAppTest {
             walkTab(courseId, *screen->pageManager(), types[tab]);
         }
     }
-    void leaveCourse() {
-        auto screen = courseScreen();
-        ASSERT_TRUE(screen);
-        screen->showBookShelf();
-        ASSERT_TRUE(settle([&] { return courseScreen() == nullptr; }));
-    }
-    void chooseLesson(const std::string& title) {
-        driver_.layout();
-        ASSERT_TRUE(driver_.tapText(title)) << title;
-    }
-    std::size_t requests(const std::string& path) const { return server_.requestsTo(path).size(); }
-
-    std::shared_ptr<Choose> choose_;
-    std::shared_ptr<TeacherCategoryViewController> lessonList_;
-    std::shared_ptr<ui::PopoverController> lessonPopover_;
 };
 
 TEST_F(CourseOpeningTest, ALessonIsDownloadedOnceAndThenOpensFromTheCache) {

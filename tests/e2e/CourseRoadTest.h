@@ -1,0 +1,126 @@
+#pragma once
+// The teacher's road to a course screen, shared by the end-to-end walks: the sample teacher logs
+// in, opens a catalog's course choice, shows a book's lesson list as the bookshelf shows it and
+// picks a lesson, which is downloaded (or taken from the cache) and opens on the course screen.
+//
+// The catalog screen's own part (pushing the course choice for a tile) is done here the way that
+// screen does it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "TeacherAppTest.h"
+#include "base/Json.h"
+#include "src/Common/CategoryInfo.h"
+#include "src/Common/TeacherGlobal.h"
+#include "src/library/CourseChooseViewController.h"
+#include "src/library/TeacherCategoryViewController.h"
+#include "src/pages/TeacherPageContainerViewController.h"
+#include "src/pages/TeacherPageManager.h"
+#include "src/storage/Book.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "ui/PopoverController.h"
+#include "ui/Window.h"
+
+namespace e2etest {
+
+class CourseRoadTest : public TeacherAppTest {
+  protected:
+    using Choose = CourseChooseViewController;
+    using Screen = TeacherPageContainerViewController;
+
+    void TearDown() override {
+        choose_.reset();
+        TeacherAppTest::TearDown();
+    }
+
+    void logInAsTheSampleTeacher() {
+        launch();
+        logIn("teacher", "teach123");
+        ASSERT_TRUE(settle([&] { return loginScreen() == nullptr && home()->tabBarController(); }));
+        closeVerificationResult();
+    }
+    std::shared_ptr<ui::NavigationController> catalogNavigation() const {
+        auto tabs = home()->tabBarController();
+        return std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers().front());
+    }
+    // The catalog screen's part for a tile: the catalog's cache folder, then the course choice.
+    void openCatalog(std::int64_t catalogId, const std::string& name) {
+        auto cache = TeacherCourseInfoCacheManager::sharedInstance();
+        cache->setCurrentCatalogId(catalogId);
+        cache->createSubRootPathByCatalogId(catalogId);
+        choose_ = Choose::create();
+        choose_->setCatalogId(std::to_string(catalogId));
+        choose_->setCatalogName(name);
+        catalogNavigation()->pushViewController(choose_, false);
+        driver_.runFor(0.5);
+    }
+    // The book's lesson list as the service lists it, shown as the bookshelf shows it.
+    void showLessonList(const std::string& bookId, const std::string& bookName) {
+        auto book = std::make_shared<Book>();
+        book->bookId = bookId;
+        book->title = bookName;
+        book->owner = "pelinor";
+        auto& global = TeacherGlobal::sharedInstance();
+        global.setCurrentBook(book);
+        global.setCurrentBookId(bookId);
+        global.setCurrentBookName(bookName);
+        const char* root = std::getenv("PELINOR_SOURCE_DIR");
+        const auto lessons = base::Json::readFile(std::string(root ? root : ".") +
+                                                  "/devserver/content/books/" + bookId + ".json");
+        ASSERT_TRUE(lessons.ok());
+        TeacherCategoryViewController::CategoryList list;
+        for (const auto& entry : lessons.value.get("list").items())
+            list.push_back(global.getCategoryInfo(entry));
+        // On a tablet the list sits in a popover over the course choice, inside a navigation
+        // controller for its sub-lists.
+        lessonList_ = TeacherCategoryViewController::create(list);
+        auto nav = ui::NavigationController::create(lessonList_);
+        lessonPopover_ = ui::PopoverController::create(nav);
+        driver_.runFor(0.1);
+        lessonPopover_->setPopoverContentSize(lessonList_->preferredContentSize());
+        lessonPopover_->presentPopoverFromRect_inView_permittedArrowDirections_animated(
+            gfx::Rect{400, 300, 1, 1}, choose_->view(), ui::PopoverArrow::Any, false);
+        driver_.runFor(0.5);
+        driver_.layout();
+    }
+    std::shared_ptr<Screen> courseScreen() const {
+        auto main = TeacherGlobal::sharedInstance().mainViewController();
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
+            main ? main->presentedViewController() : nullptr);
+        return nav ? std::dynamic_pointer_cast<Screen>(nav->viewControllers().front()) : nullptr;
+    }
+    // Waits for the course screen of `courseId` with its first page shown.
+    std::shared_ptr<Screen> waitForCourse(const std::string& courseId) {
+        std::shared_ptr<Screen> screen;
+        const bool shown = settle([&] {
+            screen = courseScreen();
+            return screen && screen->courseId() == courseId && screen->pageManager() &&
+                   screen->pageManager()->currentView() &&
+                   !screen->pageManager()->isPageTransitioning();
+        });
+        EXPECT_TRUE(shown) << courseId;
+        driver_.runFor(1.0);
+        return shown ? screen : nullptr;
+    }
+    void leaveCourse() {
+        auto screen = courseScreen();
+        ASSERT_TRUE(screen);
+        screen->showBookShelf();
+        ASSERT_TRUE(settle([&] { return courseScreen() == nullptr; }));
+    }
+    void chooseLesson(const std::string& title) {
+        driver_.layout();
+        ASSERT_TRUE(driver_.tapText(title)) << title;
+    }
+    std::size_t requests(const std::string& path) const { return server_.requestsTo(path).size(); }
+
+    std::shared_ptr<Choose> choose_;
+    std::shared_ptr<TeacherCategoryViewController> lessonList_;
+    std::shared_ptr<ui::PopoverController> lessonPopover_;
+};
+
+}  // namespace e2etest
