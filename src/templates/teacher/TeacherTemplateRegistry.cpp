@@ -3,11 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "src/templates/teacher/CompareContainerView.h"
 #include "src/templates/teacher/CourseBaseTemplateView.h"
 #include "src/templates/teacher/CourseCountTemplate.h"
 #include "src/templates/teacher/CourseCover.h"
 #include "src/templates/teacher/CourseTitleView.h"
 #include "src/templates/teacher/KeywordCandidateView.h"
+#include "src/templates/teacher/WordComplexView.h"
 
 namespace teacher_template_registry {
 
@@ -41,6 +43,14 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return CourseCountTemplate::create(frame, record.get("needShowStatistics").boolValue(),
                                                 record);
+         }},
+        {"CompareContainerView",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return CompareContainerView::create(frame, record);
+         }},
+        {"WordComplexView",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return WordComplexView::create(frame, record);
          }},
     };
     return table;

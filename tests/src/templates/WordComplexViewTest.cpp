@@ -1,0 +1,155 @@
+// The word complex page: a folded word's two faces (single word, compare groups), the turn between
+// them, the "Back" button that lives on the compare face, and the page's identity.
+
+#include <gtest/gtest.h>
+
+#include "PageViewsTestSupport.h"
+#include "base/Json.h"
+#include "src/Common/TeacherGlobal.h"
+#include "src/templates/teacher/CompareContainerView.h"
+#include "src/templates/teacher/CourseContentTemplate.h"
+#include "src/templates/teacher/TeacherTemplateRegistry.h"
+#include "src/templates/teacher/WordComplexView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/SegmentedControl.h"
+
+namespace word_complex_view_test {
+
+using base::Value;
+using pageviewstest::Recorder;
+
+constexpr const char* kCatPicture = "0123456789abcdef0123456789abcdef";
+
+Value complexRecord(bool withCompare = true) {
+    const std::string single = std::string(R"({"type":0,"subtype":100,"complex":true,"list":[
+        {"word":"cat","image":")") + kCatPicture + R"("}]})";
+    const std::string compare = std::string(R"({"type":0,"subtype":100,"complex":true,
+        "word":"cat","contrastInfo":{"cat":{"list":[{"word":"cat","image":")") +
+                                kCatPicture + R"("}]},"cap":{"list":[{"word":"cap"}]}},
+        "contrastInfoKey":["cat","cap"]})";
+    std::string json = R"({"type":0,"subtype":100,"type_string":"complex","word":"cat",
+        "checksum":"folded","PageIndex":4,"SingleWordInfo":)" +
+                       single;
+    if (withCompare) json += R"(,"CompareInfo":)" + compare;
+    json += "}";
+    auto result = base::Json::parse(json);
+    EXPECT_TRUE(result.ok()) << json;
+    return result.value;
+}
+
+// Taps segment `index` of a group switch where it shows on screen.
+bool tapSegment(const ui::testing::UIDriver& driver,
+                const std::shared_ptr<ui::SegmentedControl>& control, std::size_t index) {
+    if (!control) return false;
+    const gfx::Rect r = control->rectForSegmentAtIndex(index);
+    return driver.tapAt(
+        control->convertPoint_toView({r.x() + r.width() / 2, r.y() + r.height() / 2}, nullptr));
+}
+
+std::ptrdiff_t indexIn(const std::shared_ptr<ui::View>& parent,
+                       const std::shared_ptr<ui::View>& child) {
+    const auto& subviews = parent->subviews();
+    auto it = std::find(subviews.begin(), subviews.end(), child);
+    return it == subviews.end() ? -1 : it - subviews.begin();
+}
+
+class WordComplexViewTest : public pageviewstest::World {
+  protected:
+    void SetUp() override {
+        World::SetUp();
+        TeacherTemplateRegistry::registerTemplates();
+    }
+    std::shared_ptr<WordComplexView> show(const Value& record) {
+        auto maker = TeacherTemplateRegistry::makerFor("WordComplexView");
+        EXPECT_TRUE(maker);
+        if (!maker) return nullptr;
+        auto page = std::dynamic_pointer_cast<WordComplexView>(maker({0, 0, 1024, 768}, record));
+        EXPECT_TRUE(page);
+        if (page) window_->addSubview(page);
+        driver_.runFor(0.3);
+        return page;
+    }
+    // Long enough for either turn (fade, or fly then fade in).
+    void finishTurn() { driver_.runFor(0.8); }
+};
+
+TEST_F(WordComplexViewTest, TheCompareButtonTurnsToTheCompareFaceAndBackReturns) {
+    auto page = show(complexRecord());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->currentView());
+    EXPECT_TRUE(page->isShowingSingleWord());
+    EXPECT_TRUE(page->currentView()->info().has("list"));
+    EXPECT_FALSE(page->backButton());
+    EXPECT_FALSE(page->additionalInfoButton()) << "the outer page shows no button of its own";
+
+    base::NotificationCenter::defaultCenter().post("MsgGotoCompareView");
+    ASSERT_TRUE(page->nextView());
+    EXPECT_EQ(page->nextView()->info().get("CompareGroupKey").stringValue(), "cat");
+    finishTurn();
+    EXPECT_FALSE(page->isShowingSingleWord());
+    auto compareFace = page->currentView();
+    EXPECT_TRUE(compareFace->info().has("contrastInfo"));
+    EXPECT_EQ(compareFace->superview(), page);
+    EXPECT_EQ(indexIn(page, compareFace), static_cast<std::ptrdiff_t>(page->subviews().size()) - 1)
+        << "the single-word face is gone";
+
+    auto back = page->backButton();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->superview(), compareFace) << "the button leaves with its face";
+    EXPECT_EQ(back->frame(), (gfx::Rect{30, 768 - 60, 80, 60}));
+    ASSERT_TRUE(back->titleLabel());
+    EXPECT_EQ(back->titleLabel()->text(), "Back");
+    EXPECT_EQ(back->titleLabel()->textColor(), gfx::Color::fromRGB255(240, 184, 0));
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("word-complex-compare-face.png")));
+
+    ASSERT_TRUE(driver_.tapText("Back"));
+    finishTurn();
+    EXPECT_TRUE(page->isShowingSingleWord());
+    EXPECT_TRUE(page->currentView()->info().has("list"));
+    EXPECT_EQ(compareFace->superview(), nullptr);
+    EXPECT_FALSE(driver_.hasText("Back"));
+
+    // Faces are built anew: the compare face starts at its first group again.
+    base::NotificationCenter::defaultCenter().post("MsgGotoCompareView");
+    finishTurn();
+    EXPECT_EQ(page->currentView()->info().get("CompareGroupKey").stringValue(), "cat");
+}
+
+TEST_F(WordComplexViewTest, TheBackButtonStaysOnTopWhenTheFaceSwitchesGroups) {
+    auto page = show(complexRecord());
+    ASSERT_TRUE(page);
+    base::NotificationCenter::defaultCenter().post("MsgGotoCompareView");
+    finishTurn();
+    auto face = page->currentView();
+    auto back = page->backButton();
+    ASSERT_TRUE(face && back && face->optSegmentedControl());
+
+    Recorder created("DidAContentTemplateCreated");
+    ASSERT_TRUE(tapSegment(driver_, face->optSegmentedControl(), 1));
+    ASSERT_EQ(created.posts.size(), 1u);
+    ASSERT_TRUE(face->nextView());
+    EXPECT_GT(indexIn(face, back), indexIn(face, face->nextView()))
+        << "the new group's page is built under the button";
+    finishTurn();
+    EXPECT_EQ(face->info().get("CompareGroupKey").stringValue(), "cap");
+    EXPECT_GT(indexIn(face, back), indexIn(face, face->currentView()));
+    EXPECT_TRUE(driver_.hasText("Back"));
+}
+
+TEST_F(WordComplexViewTest, ThePageIsKnownByItsSingleWordAndAMissingCompareFaceStillTurnsBack) {
+    auto page = show(complexRecord(false));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->getPageId(), std::string("cat-") + kCatPicture);
+    page->deletePage();  // forgets the taught mark of that id; no class chosen here, so nothing
+
+    base::NotificationCenter::defaultCenter().post("MsgGotoCompareView");
+    finishTurn();
+    EXPECT_FALSE(page->isShowingSingleWord());
+    EXPECT_EQ(page->currentView()->currentView(), nullptr) << "an empty compare face";
+    ASSERT_TRUE(driver_.tapText("Back"));
+    finishTurn();
+    EXPECT_TRUE(page->isShowingSingleWord());
+}
+
+}  // namespace word_complex_view_test
