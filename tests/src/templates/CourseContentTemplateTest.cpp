@@ -38,8 +38,7 @@ using pageviewstest::Recorder;
 
 const char* kWords[] = {"apple", "banana", "cherry", "grape", "lemon"};
 const char* kSentences[] = {"I eat an apple every day.", "Monkeys like bananas.",
-                            "The cherry is red.", "Grapes grow on vines.",
-                            "The lemon is sour."};
+                            "The cherry is red.", "Grapes grow on vines.", "The lemon is sour."};
 
 // A resource id (32 hex digits) for picture i.
 std::string pictureId(int i) {
@@ -125,7 +124,8 @@ class CourseContentTemplateTest : public pageviewstest::World {
         window_->makeKeyAndVisible();
     }
     std::shared_ptr<CourseContentTemplate> show(const Value& record) {
-        auto page = CourseContentTemplate::create(DeviceTools::getDeviceViewHorizontalFrame(), record);
+        auto page =
+            CourseContentTemplate::create(DeviceTools::getDeviceViewHorizontalFrame(), record);
         window_->addSubview(page);
         driver_.runFor(0.1);
         return page;
@@ -157,9 +157,27 @@ TEST_F(CourseContentTemplateTest, CardModelsFollowTheCardCountAndTheDevice) {
         {"tablet", 3, 4, 0, {262, 262}, 29.4, 200, 90, 262, 768, true},
         {"tablet", 4, 4, 0, {336, 224}, 27.3, 0, 90, 336, 340, true},
         {"phone-4.7", 1, 1, 750, {}, 38 * k / 2, 0, 300, 667, 375, false},
-        {"phone-4.7", 2, 3, 0, {360 * k, 288 * k}, 33.6 * k / 2, -120 * k, 45, 360 * k / 2, 375,
+        {"phone-4.7",
+         2,
+         3,
+         0,
+         {360 * k, 288 * k},
+         33.6 * k / 2,
+         -120 * k,
+         45,
+         360 * k / 2,
+         375,
          true},
-        {"phone-4.7", 3, 4, 0, {262 * k, 262 * k}, 29.4 * k / 2, 60 * k, 30, 262 * k / 2, 375,
+        {"phone-4.7",
+         3,
+         4,
+         0,
+         {262 * k, 262 * k},
+         29.4 * k / 2,
+         60 * k,
+         30,
+         262 * k / 2,
+         375,
          true},
         {"phone-4.7", 4, 4, 0, {250 * k, 160 * k}, 20 * k / 2, 0, 35, 250 * k / 2, 120 * k, true},
         {"phone-3.5", 2, 3, 0, {360, 288}, 33.6 / 2, -130, 45, 180, 320, true},
@@ -478,14 +496,14 @@ TEST_F(CourseContentTemplateTest, TaughtPagesAreCountedOnlyWithAClassSelected) {
     EXPECT_EQ(countedElsewhere(301), 0);
 }
 
-// The next four need the word cards' own pictures, zoom and learning record, and the base's
+// The next three need the word cards' own pictures, zoom and learning record, and the base's
 // page-information button; they are switched on with those.
 TEST_F(CourseContentTemplateTest, DISABLED_TheSentenceButtonRecordsTheWordTaught) {
     TeacherGlobal::sharedInstance().setCurrentClassId(301);
     auto page = show(wordPage(entries(1)));
     ASSERT_TRUE(page->alterInfoButton());
-    auto single = std::dynamic_pointer_cast<SingleWordExplanationView>(
-        page->wordExplanationViewArray()[0]);
+    auto single =
+        std::dynamic_pointer_cast<SingleWordExplanationView>(page->wordExplanationViewArray()[0]);
     ASSERT_TRUE(single);
     const bool before = single->showExplanation();
     page->alterWordInfo();
@@ -496,26 +514,71 @@ TEST_F(CourseContentTemplateTest, DISABLED_TheSentenceButtonRecordsTheWordTaught
     EXPECT_NE(saved.debugDescription().find("apple"), std::string::npos);
 }
 
-TEST_F(CourseContentTemplateTest, DISABLED_TheTitleZoomsWithAnEnlargedCardExceptOnFourCardPages) {
+// A card whose zoom the test sets, on a page that makes such cards: the page's title follows
+// whatever size the card that posts says it has.
+class ZoomedCard : public WordExplanationWithMenuView {
+  public:
+    using WordExplanationWithMenuView::WordExplanationWithMenuView;
+    void setSizeMode(int mode) { sizeMode_ = mode; }
+    void postDoubleTapped() {
+        const Value self(std::static_pointer_cast<base::Object>(shared_from_this()));
+        base::NotificationCenter::defaultCenter().post(
+            "WordExplanationImageIsDoubleTapped", self,
+            Value::dictionary({{"WordExplanationObjectKey", self}}));
+    }
+};
+class PageOfZoomedCards : public CourseContentTemplate {
+  public:
+    using CourseContentTemplate::CourseContentTemplate;
+
+  protected:
+    void createWordExplanationView(const std::shared_ptr<WordExplanationInfo>& info, int) override {
+        auto card = ui::View::make<ZoomedCard>(frame(), info);
+        card->setIndex(static_cast<int>(wordExplanationViewArray_.size()));
+        wordExplanationViewArray_.push_back(card);
+    }
+};
+
+TEST_F(CourseContentTemplateTest, TheTitleZoomsWithAnEnlargedCardExceptOnFourCardPages) {
     for (int count : {2, 4}) {
         SCOPED_TRACE(count);
-        auto page = show(comparePage(entries(count)));
+        auto page = ui::View::make<PageOfZoomedCards>(gfx::Rect(0, 0, 1024, 768),
+                                                      comparePage(entries(count)));
+        window_->addSubview(page);
+        auto other = ui::View::make<PageOfZoomedCards>(gfx::Rect(0, 0, 1024, 768),
+                                                       comparePage(entries(count)));
         auto title = page->titleLabel();
         ASSERT_TRUE(title);
         const double before = title->transform().a;
-        auto card = page->wordExplanationViewArray()[0];
-        card->handleImageIsDoubleTaped();
-        driver_.runFor(1);
-        ASSERT_EQ(card->sizeMode(), 1) << "the card enlarged";
-        EXPECT_NEAR(title->transform().a, count == 4 ? before : 0.4, 1e-9);
-        card->handleImageIsDoubleTaped();
-        driver_.runFor(1);
+        const gfx::Point home = title->center();
+        auto card = std::static_pointer_cast<ZoomedCard>(page->wordExplanationViewArray()[0]);
+        auto strange = std::static_pointer_cast<ZoomedCard>(other->wordExplanationViewArray()[0]);
+
+        card->setSizeMode(1);
+        card->postDoubleTapped();
+        driver_.runFor(0.6);
+        if (count == 4) {
+            EXPECT_NEAR(title->transform().a, before, 1e-9) << "a four-card title stays small";
+        } else {
+            EXPECT_NEAR(title->transform().a, 0.4, 1e-9);
+            EXPECT_NEAR(title->frame().x(), 40, 1e-6);
+            EXPECT_NEAR(title->frame().y(), 6, 1e-6);
+        }
+        card->setSizeMode(0);
+        card->postDoubleTapped();
+        driver_.runFor(0.6);
         EXPECT_NEAR(title->transform().a, before, 1e-9);
+        if (count != 4) EXPECT_EQ(title->center(), home);
+
+        strange->setSizeMode(1);
+        strange->postDoubleTapped();
+        EXPECT_NEAR(title->transform().a, before, 1e-9) << "another page's card";
         page->removeFromSuperview();
     }
 }
 
-bool isOn(const std::shared_ptr<ui::View>& view, const std::shared_ptr<CourseContentTemplate>& page) {
+bool isOn(const std::shared_ptr<ui::View>& view,
+          const std::shared_ptr<CourseContentTemplate>& page) {
     return view && view->superview().get() == static_cast<ui::View*>(page.get());
 }
 
@@ -532,7 +595,8 @@ Value turn(const std::shared_ptr<CourseContentTemplate>& from,
     return table;
 }
 
-TEST_F(CourseContentTemplateTest, DISABLED_OneCardToFourCardsShrinksTheSharedPictureToCoverItsCell) {
+TEST_F(CourseContentTemplateTest,
+       DISABLED_OneCardToFourCardsShrinksTheSharedPictureToCoverItsCell) {
     // A square picture, so that covering the 3:2 cell and fitting inside it differ.
     for (int i = 0; i < 5; ++i) writePicture(i, i == 2 ? 400 : 600);
     auto oldPage = show(wordPage(entries(1, 2)));
@@ -562,7 +626,8 @@ TEST_F(CourseContentTemplateTest, DISABLED_OneCardToFourCardsShrinksTheSharedPic
     EXPECT_NEAR(picture->center().y, target->targetCenter.y, 1e-6);
 }
 
-TEST_F(CourseContentTemplateTest, DISABLED_TwoCardPagesSharingOnePictureFlyOnlyItAndFadeTheButtons) {
+TEST_F(CourseContentTemplateTest,
+       DISABLED_TwoCardPagesSharingOnePictureFlyOnlyItAndFadeTheButtons) {
     for (int i = 0; i < 4; ++i) writePicture(i);
     Value oldRecord = wordPage(entries(2));  // pictures 0 and 1
     oldRecord.set("popup", "notes");
@@ -649,8 +714,8 @@ TEST_F(CourseContentTemplateTest, PagesOfOneToFourCardsOnTabletAndPhone) {
             page->hideHelpers();
             gfx::Renderer::Options options;
             options.scale = 1;
-            const std::string name = std::string("word-card-page-") + std::to_string(count) +
-                                     "-" + device + ".png";
+            const std::string name =
+                std::string("word-card-page-") + std::to_string(count) + "-" + device + ".png";
             EXPECT_TRUE(gfx::Renderer::renderToPng(*board->layer(), pageviewstest::shotPath(name),
                                                    options));
             board->removeFromSuperview();
