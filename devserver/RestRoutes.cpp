@@ -1,8 +1,14 @@
 #include "devserver/RestRoutes.h"
 
+#include "devserver/AuditRecords.h"
 #include "devserver/ObjectStorage.h"
 
 #include "base/Strings.h"
+
+#include <charconv>
+#include <chrono>
+#include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +44,15 @@ bool hasField(const RecordedRequest& rec, std::string_view name) {
     for (const auto& [key, value] : rec.form)
         if (key == name) return true;
     return false;
+}
+
+// A whole decimal number (an optional leading '-'), nothing else.
+std::optional<std::int64_t> parseInteger(const std::string& text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
 }
 
 RestHandler success() {
@@ -174,20 +189,27 @@ std::vector<RestRoute> restRoutes() {
     });
 
     // --- in-house audit and tags ---
+    // Review items per review id (AuditRecords.h has the sample ids); a new status is kept for
+    // the rest of the server's run. An item the table does not know is answered without being
+    // kept, so a client can still be exercised with any item id.
+    auto audits = std::make_shared<AuditRecords>();
     add("GET", "/manager/audit/" + kIdPattern, false,
-        [](const RecordedRequest&, const std::vector<std::string>& c) {
-            return reply({{"audit",
-                           {{"id", c.at(1)},
-                            {"key", "course"},
-                            {"status", 0},
-                            {"operator", ""},
-                            {"lastModified", 0}}}});
+        [audits](const RecordedRequest&, const std::vector<std::string>& c) {
+            return reply(audits->itemsOf(c.at(1)));
         });
     add("POST", "/manager/audit", false,
-        [](const RecordedRequest& rec, const std::vector<std::string>&) {
-            return reply({{"status", rec.formValue("status")},
-                          {"operator", rec.formValue("username")},
-                          {"lastModified", 1700000000000LL}});
+        [audits](const RecordedRequest& rec, const std::vector<std::string>&) {
+            const auto itemId = parseInteger(rec.formValue("id"));
+            const auto status = parseInteger(rec.formValue("status"));
+            if (!itemId || !status || *status < -1 || *status > 2)
+                return reply({{"error", "bad id or status"}}, 400);
+            const std::string reviewer = rec.formValue("username");
+            const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                         .count();
+            if (auto kept = audits->update(*itemId, static_cast<int>(*status), reviewer, now))
+                return reply(*kept);
+            return reply({{"status", *status}, {"operator", reviewer}, {"lastModified", now}});
         });
     add("GET", "/manager/l/" + kIdPattern + "/" + kIdPattern + "/tags", false,
         fixed(json::array({"grammar", "animals"})));

@@ -87,6 +87,11 @@ class CommonGlobal {
     // ---- components (declared here so callers can be written against them).
     // Offers to clear the cache when a stored resource could not be shown ("ShowSetting" on OK).
     void JudgeResourceIsShowFailed(const std::string& resourceId);
+    // A course picture whose stored file exists could not be made into a picture: offers to clear
+    // the cache (the same single alert). Nothing when the file was never stored.
+    void reportUnreadablePicture(const std::string& resourceId) {
+        JudgeResourceIsShowFailed(resourceId);
+    }
     void showAlert(const std::string& message);
     void hideAlert();
     // The reachability answer; shows "目前连接不到服务器，请检查您的网络设置。" when it is NO.

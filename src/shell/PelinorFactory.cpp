@@ -10,6 +10,7 @@
 #include "src/net/DownloadManager.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/StoreRequestCommunicator.h"
+#include "src/pages/AuditViewController.h"
 #include "src/shell/HomeViewController.h"
 #include "src/shell/TeacherFactory.h"
 #include "src/storage/MigrateManager.h"
@@ -99,6 +100,10 @@ void PelinorFactory::registerEditionProducts() {
     };
     NewInfoChecker::setEditionProducts(std::move(products));
     AccountInfoGetter::setServerCommunicatorMaker([]() -> std::shared_ptr<ServerCommunicator> {
+        auto factory = getFactory();
+        return factory ? factory->createServerCommunicator() : nullptr;
+    });
+    AuditViewController::setServerCommunicatorMaker([]() -> std::shared_ptr<ServerCommunicator> {
         auto factory = getFactory();
         return factory ? factory->createServerCommunicator() : nullptr;
     });

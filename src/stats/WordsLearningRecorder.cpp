@@ -1,16 +1,49 @@
 #include "src/stats/WordsLearningRecorder.h"
 
+#include "base/Date.h"
+#include "base/KeyedArchive.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
 #include "services/CallRecord.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/pages/PagesEnvironment.h"
 #include "src/rewards/UserStarsManager.h"
 
 namespace {
+constexpr const char* kRecordFileKey = "wordsRecoder";
+
 std::shared_ptr<WordsLearningRecorder>& slot() {
     static auto instance = std::make_shared<WordsLearningRecorder>();
     return instance;
+}
+
+// The records of the record file, in the order they were made; an empty array for a missing or
+// damaged file, so a bad file costs its records, never a crash.
+base::Value readRecords(const std::string& path) {
+    base::Value records = base::KeyedArchive::unarchiveObjectWithFile(path);
+    return records.isArray() ? records : base::Value::array();
+}
+
+// The first record whose "status" is the text "current"; npos when there is none.
+std::size_t currentRecordIndex(const base::Value& records) {
+    for (std::size_t i = 0; i < records.count(); ++i) {
+        const auto status = records.at(i).get("status").asString();
+        if (status && *status == "current") return i;
+    }
+    return base::Value::npos;
+}
+
+// Items are the same when both texts are present and equal; a missing text never equals.
+bool sameItem(const base::Value& a, const base::Value& b) {
+    for (const char* key : {"word", "sentence"}) {
+        const auto x = a.get(key).asString();
+        const auto y = b.get(key).asString();
+        if (!x || !y || *x != *y) return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -55,4 +88,67 @@ void WordsLearningRecorder::registerPagesHooks() {
     });
 }
 
-void WordsLearningRecorder::saveWordInfo(const base::Value&) {}
+std::optional<std::string> WordsLearningRecorder::getWordsRecorderPathByKey(
+    const std::string& key) {
+    const auto folder = PathTools::getUserStorageInfoPath();
+    if (!folder) return std::nullopt;
+    return *folder + "/" + key + ".plist";
+}
+
+base::Value WordsLearningRecorder::getSavedWordInfo() const {
+    const auto path = getWordsRecorderPathByKey(kRecordFileKey);
+    if (!path) return {};
+    const base::Value records = readRecords(*path);
+    const std::size_t index = currentRecordIndex(records);
+    return index == base::Value::npos ? base::Value() : records.at(index);
+}
+
+bool WordsLearningRecorder::hasWordRecoder() const {
+    const base::Value current = getSavedWordInfo();
+    return current.isDictionary() && current.count() > 0;
+}
+
+void WordsLearningRecorder::deleteSavedWordInfo() {
+    savedWordInfo_ = base::Value::array();
+    const auto path = getWordsRecorderPathByKey(kRecordFileKey);
+    if (!path) return;
+    base::Value records = readRecords(*path);
+    const std::size_t index = currentRecordIndex(records);
+    if (index == base::Value::npos) return;
+    records.removeAt(index);
+    base::KeyedArchive::archiveRootObject_toFile(records, *path);
+}
+
+void WordsLearningRecorder::saveWordInfo(const base::Value& wordInfo) {
+    auto& teacher = TeacherGlobal::sharedInstance();
+    const std::int32_t classId = teacher.currentClassId();
+    const auto& lesson = teacher.currentCategoryId();
+    if (classId < 0 || !lesson || lesson->empty() || !wordInfo.isDictionary()) return;
+    const auto path = getWordsRecorderPathByKey(kRecordFileKey);
+    if (!path) return;
+
+    base::Value records = readRecords(*path);
+    const std::size_t index = currentRecordIndex(records);
+    base::Value record =
+        index == base::Value::npos ? base::Value::dictionary() : records.at(index).copy();
+    // The item moves to the end: the list is in the order of each item's last showing.
+    base::Value learning = base::Value::array();
+    for (const auto& item : record.get("learning").items())
+        if (!sameItem(item, wordInfo)) learning.append(item);
+    learning.append(wordInfo.copy());
+
+    const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
+    if (!userId.isNilOrNull()) record.set("userId", userId);
+    record.set("createTime", base::Value(base::Date::nowMilliseconds()));
+    record.set("groupId", base::Value(std::to_string(classId)));
+    record.set("groupName", base::Value(teacher.getSelectedClassName()));
+    record.set("lesson", base::Value(*lesson));
+    record.set("learning", learning);
+    record.set("status", base::Value("current"));
+    if (index == base::Value::npos)
+        records.append(record);
+    else
+        records.setAt(index, record);
+    base::KeyedArchive::archiveRootObject_toFile(records, *path);
+    savedWordInfo_ = learning.copy();
+}

@@ -6,6 +6,8 @@
 // queue is empty, so a run reports at once.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "base/Value.h"
 
@@ -23,13 +25,24 @@ class WordsLearningRecorder : public base::Object {
     // The queue's report when it has worked off its records.
     void didAllCachedDataUploaded();
 
-    // The record of the current class's lesson: the words taught so far.
-    bool hasWordRecoder() const { return savedWordInfo_.count() > 0; }
-    void deleteSavedWordInfo() { savedWordInfo_ = base::Value::array(); }
+    // The record of the current class's lesson: the words taught so far. The records live in the
+    // user's record file ("wordsRecoder.plist", a keyed archive of the array of records); the one
+    // being filled has "status" "current". savedWordInfo() mirrors its "learning" list.
+    bool hasWordRecoder() const;
+    // Removes the current record from the record file (the course screen throws it away when the
+    // course or the class in front of the teacher changes).
+    void deleteSavedWordInfo();
     const base::Value& savedWordInfo() const { return savedWordInfo_; }
     void setSavedWordInfo(const base::Value& words) { savedWordInfo_ = words.copy(); }
+    // The current record of the record file, or nil.
+    base::Value getSavedWordInfo() const;
+    // Where the record file is; nullopt while there is no user folder.
+    static std::optional<std::string> getWordsRecorderPathByKey(const std::string& key);
 
-    // Records a taught word ({"word", "sentence"}) for the selected class's lesson.
+    // Records a taught word ({"word", "sentence"}) for the selected class's lesson: the item goes
+    // last in the current record's "learning" list, replacing an item with the same word and
+    // sentence, and the record takes the teacher, the time, the class and the lesson. Nothing
+    // without a selected class or lesson.
     void saveWordInfo(const base::Value& wordInfo);
 
     // Lets the course screen forget the record when the class in front of the teacher changes.

@@ -659,6 +659,55 @@ TEST_F(DevServerTest, PasswordAndProfileChangesAreJudgedAgainstTheCallersAccount
     EXPECT_EQ(anonymous->status, 401);
 }
 
+TEST_F(DevServerTest, ReviewItemsPerSampleIdAndStatusChangesAreKept) {
+    struct Case {
+        const char* auditId;
+        std::vector<int> statuses;
+    };
+    const std::vector<Case> cases = {{"9001", {0, 0, 0}},    {"9002", {1, 1, 1}},
+                                     {"9003", {2, 2, 2}},    {"9004", {1, -1, 0, 2}},
+                                     {"9005", {1, 2, 1, 2}}, {"4242", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.auditId);
+        auto r = get(std::string("/manager/audit/") + c.auditId);
+        ASSERT_TRUE(r);
+        const json items = parse(r);
+        ASSERT_TRUE(items.is_array());
+        std::vector<int> statuses;
+        for (const auto& item : items) {
+            statuses.push_back(item.value("status", 99));
+            EXPECT_EQ(item.value("audit", 0LL), std::stoll(c.auditId));
+            EXPECT_EQ(item.value("id", 0LL) / 100, std::stoll(c.auditId));
+            EXPECT_FALSE(item.value("key", "").empty());
+            // Reviewer and time only once somebody has reviewed the item.
+            EXPECT_EQ(item.contains("operator"), item.value("status", 0) != 0);
+        }
+        EXPECT_EQ(statuses, c.statuses);
+    }
+
+    const auto post = [&](const std::string& form) {
+        return client->Post("/manager/audit", form, "application/x-www-form-urlencoded");
+    };
+    auto changed = post("id=900102&status=-1&username=lead");
+    ASSERT_TRUE(changed);
+    const json answer = parse(changed);
+    EXPECT_EQ(answer.value("status", 99), -1);
+    EXPECT_EQ(answer.value("operator", ""), "lead");
+    EXPECT_GT(answer.value("lastModified", 0LL), 1700000000000LL);
+    const json after = parse(get("/manager/audit/9001"));
+    EXPECT_EQ(after[1].value("status", 99), -1);
+    EXPECT_EQ(after[1].value("operator", ""), "lead");
+    EXPECT_EQ(after[0].value("status", 99), 0);
+
+    for (const char* bad : {"id=900101&status=3&username=x", "id=abc&status=1&username=x",
+                            "id=900101&status=&username=x"}) {
+        auto refused = post(bad);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 400) << bad;
+    }
+    EXPECT_EQ(parse(get("/manager/audit/9001"))[0].value("status", 99), 0);
+}
+
 TEST_F(DevServerTest, DroppedConnectionGivesTheClientNoAnswer) {
     server.setOverride("/course/c1/data", RouteOverride::droppingConnection());
     auto r = getWithToken("/course/c1/data");

@@ -29,6 +29,7 @@ struct Notification;
 }
 namespace ui {
 class Button;
+class GestureRecognizerDelegate;
 class ImageView;
 class Label;
 class ScrollView;
@@ -58,6 +59,7 @@ class TeacherBaseTemplateView : public ui::View, public TeacherPageHooks, public
     ~TeacherBaseTemplateView() override;
 
     const base::Value& info() const { return info_; }
+    bool canBecomeFirstResponder() const override { return true; }
 
     // --- Page engine hooks ---
     std::optional<bool> canPageTransition() override { return true; }
@@ -81,6 +83,8 @@ class TeacherBaseTemplateView : public ui::View, public TeacherPageHooks, public
     void createAdditionalInfoButton();
     void removeAdditionalInfoButton();
     void showAdditionalInfo();
+    // The notes the notes window lists: the remark first, then the record's "popup" entries.
+    base::Value additionalInfoNotes() const;
     std::optional<std::string> getPageRemark();
     void addRemark();
     // Saves (or with empty text deletes) the remark being edited and closes the editor.
@@ -90,6 +94,8 @@ class TeacherBaseTemplateView : public ui::View, public TeacherPageHooks, public
         return additionalInfoButton_;
     }
     const std::shared_ptr<ui::TextView>& remarkTextView() const { return remarkTextView_; }
+    const std::shared_ptr<ui::View>& remarkMask() const { return remarkMask_; }
+    const std::shared_ptr<ui::ImageView>& remarkBk() const { return remarkBk_; }
     void setDelegate(std::weak_ptr<CourseTemplateViewDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
@@ -119,13 +125,21 @@ class TeacherBaseTemplateView : public ui::View, public TeacherPageHooks, public
     // The sign text for a review state, a record count and whether a record is untreated.
     static std::string signText(int state, int auditCount, bool hasUntreated);
     const std::shared_ptr<ui::Label>& signLabel() const { return signLabel_; }
+    const std::shared_ptr<AuditViewController>& auditViewController() const {
+        return auditViewController_;
+    }
 
     // --- Exam-item selection box ---
     bool canShowNewExamDataAlertView() const;
-    bool isItemSelected();
+    virtual bool isItemSelected();
+    // Whether the item is already chosen for another course of the same catalog.
+    virtual bool isItemRepeated();
     std::string getQuestionButtonImageByChecked(bool checked) const;
     void questionSelectStateChanged();
     bool checked() const { return checked_; }
+    const std::string& examItemId() const { return examItemId_; }
+    const std::shared_ptr<ui::Button>& selectButton() const { return selectButton_; }
+    const std::shared_ptr<ui::Label>& repeatedNoticeLabel() const { return repeatedNoticeLabel_; }
 
     // PopupViewDelegate: swipes are off while a popup window shows.
     void didPopupViewShow() override { canSlide_ = false; }
@@ -137,6 +151,17 @@ class TeacherBaseTemplateView : public ui::View, public TeacherPageHooks, public
     const std::shared_ptr<PLArticleTextViewAnnotation>& annotationTools() const {
         return annotationTools_;
     }
+    const std::shared_ptr<ui::ImageView>& backgroundView() const { return backgroundView_; }
+    const std::shared_ptr<ui::ScrollView>& backScrollView() const { return backScrollView_; }
+    const std::shared_ptr<CourseFunctionButton>& alterButton() const { return alterButton_; }
+    const std::shared_ptr<CourseFunctionButton>& annotationButton() const {
+        return annotationButton_;
+    }
+    const std::shared_ptr<PLETeacherArticleAnnotationTextView>& annotationTextView() const {
+        return annotationTextView_;
+    }
+    const std::shared_ptr<ui::View>& helpBackview() const { return helpBackview_; }
+    double uiScale() const { return uiScale_; }
 
     // Public for make_shared only; use create().
     TeacherBaseTemplateView(const gfx::Rect& frame, base::Value record)
@@ -207,4 +232,7 @@ class TeacherBaseTemplateView : public ui::View, public TeacherPageHooks, public
     bool keyboardChanged_ = false;
     // How far the page-information button column is moved up by a sliding sentence panel.
     double additionalInfoButtonAdjustCoffY_ = 0;
+    std::shared_ptr<ui::Label> repeatedNoticeLabel_;
+    // Keeps taps inside the remark box for editing; only a tap on the dimmed mask saves.
+    std::shared_ptr<ui::GestureRecognizerDelegate> remarkTapFilter_;
 };
