@@ -33,7 +33,7 @@ AuditRecords::AuditRecords() {
         std::vector<int> statuses;
     };
     const Sample samples[] = {
-        {"9001", {0, 0, 0}},     {"9002", {1, 1, 1}}, {"9003", {2, 2, 2}},
+        {"9001", {0, 0, 0}},     {"9002", {1, 1, 1}},    {"9003", {2, 2, 2}},
         {"9004", {1, -1, 0, 2}}, {"9005", {1, 2, 1, 2}},
     };
     for (const auto& sample : samples) {

@@ -42,7 +42,8 @@ AuditItemCell::~AuditItemCell() {
 void AuditItemCell::setUp() {
     ui::TableViewCell::setUp();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    statusControl_ = ui::SegmentedControl::createWithItems({"有问题", "初步OK", "初步审核", "确认OK"});
+    statusControl_ =
+        ui::SegmentedControl::createWithItems({"有问题", "初步OK", "初步审核", "确认OK"});
     const std::weak_ptr<AuditItemCell> weakSelf = sharedAs<AuditItemCell>();
     statusControl_->addAction(
         [weakSelf](ui::Control&) {
@@ -74,7 +75,8 @@ void AuditItemCell::setInfo(std::shared_ptr<AuditInfo> info) {
 void AuditItemCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const double height = bounds().height();
-    statusControl_->setFrame({audit_item_cell::kControlCenterX - audit_item_cell::kControlWidth / 2, 0, audit_item_cell::kControlWidth, height});
+    statusControl_->setFrame({audit_item_cell::kControlCenterX - audit_item_cell::kControlWidth / 2,
+                              0, audit_item_cell::kControlWidth, height});
     const gfx::Rect control = statusControl_->frame();
     const gfx::Size label = operatorInfoLabel_->frame().size;
     operatorInfoLabel_->setFrame({control.maxX() + audit_item_cell::kOperatorGap,

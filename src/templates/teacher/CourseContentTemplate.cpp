@@ -720,13 +720,18 @@ void CourseContentTemplate::transition(const base::Value& transitionInfo) {
     for (const std::shared_ptr<CourseFunctionButton>& b :
          {alterInfoButton_, additionalInfoButton_, gotoCompareButton_})
         if (b) buttons.push_back(b);
+    // The completion is kept by the buttons' own animations: it holds them weakly.
+    std::vector<std::weak_ptr<ui::View>> weakButtons(buttons.begin(), buttons.end());
+    // The engine calls this inside its own page-turn animation; the buttons keep their own half
+    // second instead of taking the turn's duration.
     ui::View::animate(
-        0.5,
-        [buttons] {
+        0.5, 0, ui::AnimationOption::OverrideInheritedDuration,
+        [&buttons] {
             for (const auto& b : buttons) b->setAlpha(0);
         },
-        [buttons](bool) {
-            for (const auto& b : buttons) b->removeFromSuperview();
+        [weakButtons](bool) {
+            for (const auto& weak : weakButtons)
+                if (auto b = weak.lock()) b->removeFromSuperview();
         });
     for (const std::string& imageId : transitionInfo.keys()) {
         auto target = TransitionInfo::from(transitionInfo, imageId);

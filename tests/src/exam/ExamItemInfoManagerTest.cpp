@@ -138,9 +138,9 @@ TEST_F(ExamItemInfoManagerTest, RepeatedMeansUsedByAnotherCourseOfTheCurrentCata
         bool repeated;
     };
     const std::vector<Case> cases = {
-        {"own", "c1", false},       // only in the asked course, under two rules
-        {"shared", "c1", true},     // in another course of catalog 101
-        {"shared", "c2", false},    // the course that holds it
+        {"own", "c1", false},        // only in the asked course, under two rules
+        {"shared", "c1", true},      // in another course of catalog 101
+        {"shared", "c2", false},     // the course that holds it
         {"elsewhere", "c1", false},  // only in a course of another catalog
         {"nowhere", "c1", false},
     };
@@ -179,7 +179,8 @@ TEST_F(ExamItemInfoManagerTest, SelectionHandedOutByTypeAndRule) {
     EXPECT_TRUE(manager().getExamInfoBySelectRule_categoryId_type("时态", "c1", kCloze).empty());
 
     // Shuffling mixes items only within their type.
-    const auto shuffled = ids(manager().getExamInfoOrderedByTypeWithCategoryId_isShuffle("c1", true));
+    const auto shuffled =
+        ids(manager().getExamInfoOrderedByTypeWithCategoryId_isShuffle("c1", true));
     ASSERT_EQ(shuffled.size(), 6u);
     EXPECT_EQ(std::set<std::string>(shuffled.begin(), shuffled.begin() + 3),
               (std::set<std::string>{"q1", "q2", "q3"}));

@@ -150,19 +150,27 @@ TEST_F(AuditViewControllerTest, SummaryOfThePageItems) {
     const std::vector<Case> cases = {
         {"no items", {}, 0, false},
         {"all unreviewed", {item(0), item(0), item(0)}, 0, true},
-        {"all preliminary (count)", {item(1, kEditor), item(1, kEditor), item(1, kEditor)}, 3,
+        {"all preliminary (count)",
+         {item(1, kEditor), item(1, kEditor), item(1, kEditor)},
+         3,
          false},
-        {"all confirmed (twice the count)", {item(2, kLeader), item(2, kLeader), item(2, kLeader)},
-         6, false},
+        {"all confirmed (twice the count)",
+         {item(2, kLeader), item(2, kLeader), item(2, kLeader)},
+         6,
+         false},
         {"a problem wins", {item(2, kLeader), item(-1, kEditor), item(1, kEditor)}, -1, false},
-        {"a problem first stays negative", {item(-1, kEditor), item(2, kLeader), item(2, kLeader)},
-         -1, false},
+        {"a problem first stays negative",
+         {item(-1, kEditor), item(2, kLeader), item(2, kLeader)},
+         -1,
+         false},
         {"unreviewed beside a problem", {item(-1, kEditor), item(0)}, -1, true},
         {"sub-leader only", {item(1, kSubLeader), item(1, kSubLeader)}, 1001, false},
         {"sub-leader and a leader", {item(2, kLeader), item(1, kSubLeader)}, 1002, false},
         {"sub-leader and the chief editor", {item(2, kChief), item(1, kSubLeader)}, 1002, false},
-        {"sub-leader and an unreviewed item", {item(2, kLeader), item(1, kSubLeader), item(0)},
-         1000, true},
+        {"sub-leader and an unreviewed item",
+         {item(2, kLeader), item(1, kSubLeader), item(0)},
+         1000,
+         true},
         {"sub-leader and an editor", {item(1, kSubLeader), item(1, kEditor)}, 1000, false},
         {"sub-leader beside a problem", {item(1, kSubLeader), item(-1, kEditor)}, -1, false},
         {"sub-leader marked a problem", {item(-1, kSubLeader), item(2, kLeader)}, -1, false},
@@ -218,8 +226,8 @@ TEST_F(AuditViewControllerTest, StatusChangesEachRoleMayMake) {
         {Leader, 7, 0, D::OrderRefused},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "role " << c.role << " from " << c.stored
-                                          << " segment " << c.segment);
+        SCOPED_TRACE(::testing::Message()
+                     << "role " << c.role << " from " << c.stored << " segment " << c.segment);
         EXPECT_EQ(AuditItemCell::decide(c.role == Leader, c.role == SubLeader, c.stored, c.segment),
                   c.decision);
     }
@@ -227,7 +235,8 @@ TEST_F(AuditViewControllerTest, StatusChangesEachRoleMayMake) {
         Role role;
         std::vector<int> allowed;
     };
-    for (const auto& c : std::vector<BatchCase>{{Leader, {0, 2}}, {SubLeader, {1}}, {Editor, {0}}}) {
+    for (const auto& c :
+         std::vector<BatchCase>{{Leader, {0, 2}}, {SubLeader, {1}}, {Editor, {0}}}) {
         std::vector<int> allowed;
         for (int i = 0; i < 3; ++i) {
             if (AuditViewController::isBatchAllowed(c.role == Leader, c.role == SubLeader, i))
@@ -343,7 +352,8 @@ TEST_F(AuditViewControllerTest, RefusedChoicesShowWhyAndSendNothing) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {kSubLeader, "9001", AuditItemCell::kSegmentPreliminary, AuditItemCell::kRoleRefusedMessage},
+        {kSubLeader, "9001", AuditItemCell::kSegmentPreliminary,
+         AuditItemCell::kRoleRefusedMessage},
         {kEditor, "9002", AuditItemCell::kSegmentConfirmed, AuditItemCell::kRoleRefusedMessage},
         {kLeader, "9001", AuditItemCell::kSegmentConfirmed, AuditItemCell::kOrderRefusedMessage},
         {kLeader, "9003", AuditItemCell::kSegmentPreliminary, AuditItemCell::kOrderRefusedMessage},

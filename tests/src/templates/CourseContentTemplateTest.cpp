@@ -190,8 +190,10 @@ TEST_F(CourseContentTemplateTest, CardModelsFollowTheCardCountAndTheDevice) {
         for (const auto& m : page->wordExplanationInfoArray()) {
             EXPECT_EQ(m->imageAutoFitType, c.fit);
             EXPECT_NEAR(m->imageFixHeight, c.fixHeight, 1e-6);
-            EXPECT_NEAR(m->imageAutoFitSize.width, c.size.width, 1e-6);
-            EXPECT_NEAR(m->imageAutoFitSize.height, c.size.height, 1e-6);
+            if (c.count > 1) {  // the full-page card sizes its picture by height alone
+                EXPECT_NEAR(m->imageAutoFitSize.width, c.size.width, 1e-6);
+                EXPECT_NEAR(m->imageAutoFitSize.height, c.size.height, 1e-6);
+            }
             EXPECT_NEAR(m->fontSize, c.font, 1e-6);
             EXPECT_NEAR(m->imageOffsetY, c.offset, 1e-6);
             EXPECT_NEAR(m->textHeight, c.textHeight, 1e-6);
@@ -496,9 +498,7 @@ TEST_F(CourseContentTemplateTest, TaughtPagesAreCountedOnlyWithAClassSelected) {
     EXPECT_EQ(countedElsewhere(301), 0);
 }
 
-// The next three need the word cards' own pictures, zoom and learning record, and the base's
-// page-information button; they are switched on with those.
-TEST_F(CourseContentTemplateTest, DISABLED_TheSentenceButtonRecordsTheWordTaught) {
+TEST_F(CourseContentTemplateTest, TheSentenceButtonRecordsTheWordTaught) {
     TeacherGlobal::sharedInstance().setCurrentClassId(301);
     auto page = show(wordPage(entries(1)));
     ASSERT_TRUE(page->alterInfoButton());
@@ -568,7 +568,9 @@ TEST_F(CourseContentTemplateTest, TheTitleZoomsWithAnEnlargedCardExceptOnFourCar
         card->postDoubleTapped();
         driver_.runFor(0.6);
         EXPECT_NEAR(title->transform().a, before, 1e-9);
-        if (count != 4) EXPECT_EQ(title->center(), home);
+        if (count != 4) {
+            EXPECT_EQ(title->center(), home);
+        }
 
         strange->setSizeMode(1);
         strange->postDoubleTapped();
@@ -595,8 +597,7 @@ Value turn(const std::shared_ptr<CourseContentTemplate>& from,
     return table;
 }
 
-TEST_F(CourseContentTemplateTest,
-       DISABLED_OneCardToFourCardsShrinksTheSharedPictureToCoverItsCell) {
+TEST_F(CourseContentTemplateTest, OneCardToFourCardsShrinksTheSharedPictureToCoverItsCell) {
     // A square picture, so that covering the 3:2 cell and fitting inside it differ.
     for (int i = 0; i < 5; ++i) writePicture(i, i == 2 ? 400 : 600);
     auto oldPage = show(wordPage(entries(1, 2)));
@@ -624,13 +625,13 @@ TEST_F(CourseContentTemplateTest,
                 std::abs(f.height() - cellSize.height) < 1e-6);
     EXPECT_NEAR(picture->center().x, target->targetCenter.x, 1e-6);
     EXPECT_NEAR(picture->center().y, target->targetCenter.y, 1e-6);
+    driver_.runFor(1.2);
 }
 
-TEST_F(CourseContentTemplateTest,
-       DISABLED_TwoCardPagesSharingOnePictureFlyOnlyItAndFadeTheButtons) {
+TEST_F(CourseContentTemplateTest, TwoCardPagesSharingOnePictureFlyOnlyItAndFadeTheButtons) {
     for (int i = 0; i < 4; ++i) writePicture(i);
     Value oldRecord = wordPage(entries(2));  // pictures 0 and 1
-    oldRecord.set("popup", "notes");
+    oldRecord.set("popup", Value::array({"Apples and bananas are fruit."}));
     auto oldPage = show(oldRecord);
     auto newPage = show(wordPage(Value::array({entry(3), entry(1)})));
     auto shared = oldPage->wordExplanationViewArray()[1]->explanationImageView();
@@ -698,9 +699,10 @@ TEST_F(CourseContentTemplateTest, FlyInComesFromAboveOrBelowByCountAndRow) {
 
 TEST_F(CourseContentTemplateTest, PagesOfOneToFourCardsOnTabletAndPhone) {
     for (int i = 0; i < 4; ++i) writePicture(i);
-    TeacherGlobal::sharedInstance().setIsAuditMode(true);
     for (const char* device : {"tablet", "phone-4.7"}) {
         useDevice(device);
+        // The tablet's pictures show the review numbers, the phone's the pages as taught.
+        TeacherGlobal::sharedInstance().setIsAuditMode(DeviceTools::isPad());
         for (int count = 1; count <= 4; ++count) {
             SCOPED_TRACE(std::string(device) + " " + std::to_string(count));
             const gfx::Rect frame = DeviceTools::getDeviceViewHorizontalFrame();

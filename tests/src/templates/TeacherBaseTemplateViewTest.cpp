@@ -129,7 +129,7 @@ class TeacherBaseTemplateViewTest : public pageviewstest::World {
     }
     static std::optional<std::string> storedRemark(const std::string& pageId) {
         return TeacherStorageWrapper::sharedInstance()->getPageRemarkWithUsername_pageId("alice",
-                                                                                        pageId);
+                                                                                         pageId);
     }
     // A single tap and the wait for the double tap that does not come.
     void tapAt(gfx::Point p) {
@@ -198,9 +198,9 @@ TEST_F(TeacherBaseTemplateViewTest, SwipesAndArrowsTurnTheWayTheyPointUnlessTurn
         flips.push_back(std::dynamic_pointer_cast<ui::Button>(views[i]));
         ASSERT_TRUE(flips.back()) << i;
     }
-    EXPECT_EQ((std::vector<int>{flips[0]->tag(), flips[1]->tag(), flips[2]->tag(),
-                                flips[3]->tag()}),
-              (std::vector<int>{1, 1, 0, 0}));
+    EXPECT_EQ(
+        (std::vector<int>{flips[0]->tag(), flips[1]->tag(), flips[2]->tag(), flips[3]->tag()}),
+        (std::vector<int>{1, 1, 0, 0}));
     // Each strip is as wide as its arrow, 0.8 of the page high, along the page's side.
     for (std::size_t strip : {0u, 2u}) {
         const gfx::Rect frame = flips[strip]->frame();
@@ -295,8 +295,8 @@ TEST_F(TeacherBaseTemplateViewTest, AFirstRemarkAddsTheInformationButtonAndAnEmp
     EXPECT_EQ(delegate->showed, 1);
 
     // Another page with the same id finds the stored remark.
-    auto again = ui::View::make<TeacherBaseTemplateView>(kTablet,
-                                                         parseJson(R"({"checksum":"p1"})"));
+    auto again =
+        ui::View::make<TeacherBaseTemplateView>(kTablet, parseJson(R"({"checksum":"p1"})"));
     EXPECT_TRUE(again->additionalInfoButton());
     EXPECT_EQ(again->pageRemark(), "Ask who has been to a zoo");
     again.reset();
@@ -409,12 +409,12 @@ TEST_F(TeacherBaseTemplateViewTest, DeletingAPageSavesItsPictureAndSaysWhetherIt
         std::optional<std::string> word;
     };
     const Case cases[] = {
-        {"a word page", R"({"checksum":"p3","list":[{"word":"apple","image":"i1"}]})", false,
-         true, "apple"},
-        {"two words", R"({"checksum":"p4","list":[{"word":"apple"},{"word":"pear"}]})", false,
-         true, std::nullopt},
-        {"an id that cannot name a file", R"({"checksum":"../p5","list":[{"word":"kiwi"}]})",
-         false, false, "kiwi"},
+        {"a word page", R"({"checksum":"p3","list":[{"word":"apple","image":"i1"}]})", false, true,
+         "apple"},
+        {"two words", R"({"checksum":"p4","list":[{"word":"apple"},{"word":"pear"}]})", false, true,
+         std::nullopt},
+        {"an id that cannot name a file", R"({"checksum":"../p5","list":[{"word":"kiwi"}]})", false,
+         false, "kiwi"},
         {"no id", R"({"list":[]})", false, false, std::nullopt},
         {"the folder cannot be made", R"({"checksum":"p6"})", true, false, std::nullopt},
     };
@@ -461,9 +461,9 @@ TEST_F(TeacherBaseTemplateViewTest, TheReviewSignFollowsTheStateAndCount) {
         const char* sign;
     };
     const Case cases[] = {
-        {0, 0, true, "□"},         {0, 0, false, "□"},     {2, 2, true, "○"},
-        {3, 2, true, "□ → √"},     {3, 2, false, "○ → √"}, {4, 2, false, "√"},
-        {-1, 3, false, "×"},       {1001, 5, true, "☆"},   {5, 2, false, "□"},
+        {0, 0, true, "□"},         {0, 0, false, "□"},       {2, 2, true, "○"},
+        {3, 2, true, "□ → √"},     {3, 2, false, "○ → √"},   {4, 2, false, "√"},
+        {-1, 3, false, "×"},       {1001, 5, true, "☆"},     {5, 2, false, "□"},
         {1002, 5, false, "☆ → √"}, {1000, 5, true, "○ → ☆"}, {1, 3, true, "□ → ○"},
         {0, 3, false, "□"},
     };
@@ -475,9 +475,8 @@ TEST_F(TeacherBaseTemplateViewTest, TheReviewSignFollowsTheStateAndCount) {
     auto page = show(R"({"checksum":"p1","audit":"a1"})");
     page->showSign(3, 2, true);
     page->showSign(4, 2, false);
-    auto signs = driver_.findViews([&](const ui::View& v) {
-        return v.className() == "Label" && v.superview() == page;
-    });
+    auto signs = driver_.findViews(
+        [&](const ui::View& v) { return v.className() == "Label" && v.superview() == page; });
     ASSERT_EQ(signs.size(), 1u) << "a new sign replaces the old one";
     auto sign = std::dynamic_pointer_cast<ui::Label>(signs[0]);
     EXPECT_EQ(sign->text(), "√");
@@ -526,8 +525,8 @@ TEST_F(TeacherBaseTemplateViewTest, TheSelectionBoxShowsTheStateAndTheRepeatedNo
         const char* pictureAfterTap;
     };
     const Case cases[] = {
-        {"reading, unselected", "reading_comprehension", false, false,
-         "question_select_white.png", "question_selected.png"},
+        {"reading, unselected", "reading_comprehension", false, false, "question_select_white.png",
+         "question_selected.png"},
         {"jumbled, unselected", "jumbled_sentence", false, false, "question_select_white.png",
          "question_selected.png"},
         {"choice, unselected, repeated", "multiple_choice", false, true,
@@ -538,8 +537,8 @@ TEST_F(TeacherBaseTemplateViewTest, TheSelectionBoxShowsTheStateAndTheRepeatedNo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         examStore = {c.selected, c.repeated};
-        const std::string record = std::string(R"({"checksum":"q1","id":"item7","examtype":")") +
-                                   c.examType + "\"}";
+        const std::string record =
+            std::string(R"({"checksum":"q1","id":"item7","examtype":")") + c.examType + "\"}";
         auto page = show<ExamItemPage>(record.c_str());
         EXPECT_EQ(page->examItemId(), "item7");
         ASSERT_TRUE(page->selectButton());
@@ -590,8 +589,8 @@ TEST_F(TeacherBaseTemplateViewTest, TheFootnotePanelGrowsInAndShrinksAway) {
     ASSERT_TRUE(background);
     EXPECT_DOUBLE_EQ(background->alpha(), 0.45);
 
-    std::dynamic_pointer_cast<ui::Button>(background)->sendActionsForControlEvents(
-        ui::ControlEvent::TouchUpInside);
+    std::dynamic_pointer_cast<ui::Button>(background)
+        ->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     driver_.runFor(0.1);
     EXPECT_EQ(panel->superview(), page) << "still shrinking";
     driver_.runFor(0.2);
