@@ -44,7 +44,8 @@ AuditRecords::AuditRecords() {
             item.key = kKeys[i % std::size(kKeys)];
             item.status = sample.statuses[i];
             if (item.status != 0) {
-                item.reviewer = item.status == 2 ? "zhang" : "li";
+                // Short names: the popover leaves the reviewer text 280 points beside the control.
+                item.reviewer = item.status == 2 ? "wu" : "li";
                 item.lastModifiedMs = kReviewedAtMs + static_cast<std::int64_t>(i) * 60000;
             }
             items.push_back(item);

@@ -206,7 +206,9 @@ void AuditItemCell::audit(int segment) {
 }
 
 void AuditItemCell::handleBatchAudit(const base::Notification& notification) {
-    if (!info_) return;
+    // Only rows on screen take part: a row waiting in the table's reuse pool still holds the item
+    // it showed last, which may no longer be one of the page's items.
+    if (!info_ || !window()) return;
     const int segment = notification.userInfo.get(AuditViewController::kBatchAuditKey).intValue();
     statusControl_->setSelectedSegmentIndex(segment);
     const std::int32_t stored = info_->status;

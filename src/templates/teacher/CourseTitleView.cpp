@@ -2,56 +2,139 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
-#include "gfx/Layer.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "src/Common/PLEUICreator.h"
 #include "src/Common/TeacherGlobal.h"
-#include "src/pages/GestureManager.h"
+#include "src/classes/ReleaseCourseViewController.h"
 #include "src/templates/teacher/TeacherExtraPageStyle.h"
-#include "ui/ImageView.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/PopoverController.h"
 
-std::shared_ptr<CourseTitleView> CourseTitleView::create(const gfx::Rect& frame) {
-    auto view = ui::View::make<CourseTitleView>(frame);
-    GestureManager::addSwipeGesture(view);
-    return view;
+namespace {
+
+double titleTabletOrPhone(double tablet, double phone) {
+    if (DeviceTools::isPad()) return tablet;
+    if (DeviceTools::is5p5InchPhone()) return phone * 1.294;
+    if (DeviceTools::is4p7InchPhone()) return phone * 1.173;
+    return phone;
 }
 
-void CourseTitleView::setUp() {
-    ui::View::setUp();
-    using namespace teacher_extra_page;
-    setBackgroundColor(kBackground);
-    const auto self = sharedAs<CourseTitleView>();
+double titleScaled(double tablet) {
+    if (DeviceTools::isPad()) return tablet;
+    if (DeviceTools::is5p5InchPhone()) return tablet * 0.647;
+    if (DeviceTools::is4p7InchPhone()) return tablet * 0.5865;
+    return tablet * 0.5;
+}
+
+// By device class: tablet, 5.5-inch, 4.7-inch, smaller phones.
+double titleByDevice(double tablet, double phone55, double phone47, double small) {
+    if (DeviceTools::isPad()) return tablet;
+    if (DeviceTools::is5p5InchPhone()) return phone55;
+    if (DeviceTools::is4p7InchPhone()) return phone47;
+    return small;
+}
+
+}  // namespace
+
+std::shared_ptr<CourseTitleView> CourseTitleView::create(const gfx::Rect& frame) {
+    return ui::View::make<CourseTitleView>(frame);
+}
+
+CourseTitleView::~CourseTitleView() {
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+    if (popoverController_) popoverController_->dismissPopoverAnimated(false);
+}
+
+bool CourseTitleView::canRecommend() const {
+    return TeacherGlobal::sharedInstance().canRecommend();
+}
+
+void CourseTitleView::createBackground() {
+    setBackgroundColor(gfx::Color::white());
+}
+
+void CourseTitleView::createCustomView() {
+    const double w = bounds().width(), h = bounds().height();
     const TeacherGlobal& global = TeacherGlobal::sharedInstance();
-    const double width = bounds().size.width;
-    const double centerX = width / 2;
+    titleLabel_ = PLEUICreator::createLabel_constrainedSize_color_font(
+        global.currentCategoryName().value_or(""), {w - titleScaled(100), titleScaled(600)},
+        gfx::Color::black(), gfx::Font("Gill Sans", titleScaled(80)));
+    titleLabel_->setNumberOfLines(0);
+    titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
+    titleLabel_->setCenter({w / 2, h / 2});
+    PLECommonTools::resetViewFrame_frameOption_value(
+        titleLabel_, 1, titleLabel_->frame().y() - titleByDevice(55, 16.175, 14.076, 12));
+    addSubview(titleLabel_);
 
-    if (auto mascot = PLEUICreator::createImageViewFromImagename_use2X("pelinor1", true)) {
-        mascot->setCenter({centerX, 150});
-        addSubview(mascot);
-    }
-    const std::string name = global.currentCategoryName().value_or("");
-    auto title = addCenteredLabel(self, name.empty() ? "新的一课" : name,
-                                  gfx::Font::boldSystemFont(46), kInk, centerX, 250, width - 160);
-    double y = title->frame().maxY() + 24;
-
-    auto rule = ui::View::create({centerX - 60, y, 120, 4});
-    rule->setBackgroundColor(kAccent);
-    rule->layerRef().setCornerRadius(2);
-    addSubview(rule);
-    y += 28;
-
+    // The book the lesson belongs to, small under its name, so the teacher sees which series
+    // the lesson came from.
     if (const auto& book = global.currentBookName(); book && !book->empty()) {
-        addCenteredLabel(self, "《" + *book + "》", gfx::Font::systemFont(24), kMuted, centerX, y,
-                         width - 200);
+        teacher_extra_page::addCenteredLabel(
+            sharedAs<ui::View>(), "《" + *book + "》", gfx::Font::systemFont(titleScaled(24)),
+            teacher_extra_page::kMuted, w / 2, titleLabel_->frame().maxY() + titleScaled(24),
+            w - titleScaled(200));
     }
-    addCenteredLabel(self, "向左滑动，开始上课", gfx::Font::systemFont(20), kAccent, centerX,
-                     bounds().size.height - 110, width - 200);
+
+    if (canRecommend()) {
+        const double bw = titleTabletOrPhone(150, 150), bh = titleTabletOrPhone(25, 25);
+        releaseBtn_ = ui::Button::create({0, 0, bw, bh});
+        releaseBtn_->setTitle_forState(kReleaseTitle, ui::ControlState::Normal);
+        releaseBtn_->setTitleColor_forState(gfx::Color::fromRGB255(240, 184, 0),
+                                            ui::ControlState::Normal);
+        releaseBtn_->titleLabel()->setFont(gfx::Font::systemFont(titleTabletOrPhone(17, 14)));
+        releaseBtn_->setBackgroundColor(gfx::Color::clear());
+        releaseBtn_->addTarget_action_forControlEvents(sharedAs<CourseTitleView>(),
+                                                       &CourseTitleView::releaseBtnClicked,
+                                                       ui::ControlEvent::TouchUpInside);
+        releaseBtn_->setCenter({w / 2, h - titleByDevice(45, 29.115, 25.806, 22) - bh / 2});
+        addSubview(releaseBtn_);
+    }
+
+    base::NotificationCenter::defaultCenter().addObserver(
+        sharedAs<CourseTitleView>(), "MsgReleaseCourseSuccessed",
+        &CourseTitleView::handleReleaseCourseSuccessed);
 }
 
 void CourseTitleView::didMoveToSuperview() {
+    TeacherBaseTemplateView::didMoveToSuperview();
     if (announced_ || !superview()) return;
     announced_ = true;
     base::NotificationCenter::defaultCenter().post(
         "MsgDidEnterNewCourse",
         base::Value(std::static_pointer_cast<base::Object>(sharedAs<CourseTitleView>())));
+}
+
+void CourseTitleView::releaseBtnClicked() {
+    const TeacherGlobal& global = TeacherGlobal::sharedInstance();
+    auto release = ReleaseCourseViewController::create();
+    release->setIsRecommendBook(false);
+    std::vector<std::string> ids;
+    if (const auto& id = global.currentCategoryId(); id && !id->empty()) ids.push_back(*id);
+    release->setCategoryIds(std::move(ids));
+    release->setTitleText(kReleaseScreenTitle);
+    auto navigation = ui::NavigationController::create(release);
+
+    if (DeviceTools::isPad()) {
+        release->setPopContentSize({400, 570});
+        if (popoverController_) {
+            popoverController_->dismissPopoverAnimated(false);
+            popoverController_.reset();
+        }
+        popoverController_ = ui::PopoverController::create(navigation);
+        popoverController_->presentPopoverFromRect_inView_permittedArrowDirections_animated(
+            releaseBtn_ ? releaseBtn_->frame() : gfx::Rect{bounds().center(), {1, 1}},
+            sharedAs<ui::View>(), ui::PopoverArrow::Left, true);
+        return;
+    }
+    if (auto container = global.pageContainerViewController())
+        container->presentViewController(navigation, true);
+}
+
+void CourseTitleView::handleReleaseCourseSuccessed(const base::Notification&) {
+    if (!popoverController_) return;
+    popoverController_->dismissPopoverAnimated(true);
+    popoverController_.reset();
 }

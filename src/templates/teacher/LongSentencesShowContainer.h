@@ -5,15 +5,16 @@
 // the end plays the drum. While the drawing panel is open the pager holds still, so strokes
 // over the face do not turn its pages.
 //
-// The face owns the shared footnote slot of TeacherGlobal while it lives and empties it when it
-// goes; there is no footnote tool in this tree yet, so references show as written.
+// The face puts a new footnote tool in TeacherGlobal's annotationTools before it makes its units
+// (they take it from there), fed with the tree's text so notes written on footnote lines reach the
+// buttons of the references. When the face goes it empties the slot, unless a newer face has put
+// its own tool there meanwhile.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "src/templates/teacher/SingleLongSentenceView.h"
-#include "ui/ScrollView.h"
 #include "ui/View.h"
 
 namespace base {
@@ -21,11 +22,12 @@ struct Notification;
 }
 namespace ui {
 class PageControl;
-}
+class ScrollView;
+}  // namespace ui
+class PLEUIScrollViewWithPageControl;
+class PLArticleTextViewAnnotation;
 
-class LongSentencesShowContainer : public ui::View,
-                                   public SingleLongSentenceViewDelegate,
-                                   public ui::ScrollViewDelegate {
+class LongSentencesShowContainer : public ui::View, public SingleLongSentenceViewDelegate {
   public:
     // `refX` is accepted for the callers' sake and not used.
     static std::shared_ptr<LongSentencesShowContainer> create(const gfx::Rect& frame,
@@ -35,12 +37,16 @@ class LongSentencesShowContainer : public ui::View,
 
     void back();
     void didShowAllUnits() override;
-    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
-    const std::shared_ptr<ui::ScrollView>& scrollViewWithPage() const { return pager_; }
-    const std::shared_ptr<ui::PageControl>& pageControl() const { return pageControl_; }
+    const std::shared_ptr<PLEUIScrollViewWithPageControl>& scrollViewWithPage() const {
+        return pager_;
+    }
+    const std::shared_ptr<ui::PageControl>& pageControl() const;
     const std::vector<std::shared_ptr<SingleLongSentenceView>>& sentenceViews() const {
         return pages_;
+    }
+    const std::shared_ptr<PLArticleTextViewAnnotation>& annotationTools() const {
+        return annotationTools_;
     }
 
     LongSentencesShowContainer(const gfx::Rect& frame, std::string info);
@@ -53,7 +59,7 @@ class LongSentencesShowContainer : public ui::View,
     void drawingPanelClosed(const base::Notification&);
 
     std::string info_;
-    std::shared_ptr<ui::ScrollView> pager_;
-    std::shared_ptr<ui::PageControl> pageControl_;
+    std::shared_ptr<PLEUIScrollViewWithPageControl> pager_;
     std::vector<std::shared_ptr<SingleLongSentenceView>> pages_;
+    std::shared_ptr<PLArticleTextViewAnnotation> annotationTools_;
 };

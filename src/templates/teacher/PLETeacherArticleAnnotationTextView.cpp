@@ -1,12 +1,113 @@
 #include "src/templates/teacher/PLETeacherArticleAnnotationTextView.h"
 
+#include <algorithm>
+
+#include "gfx/Font.h"
+#include "gfx/Layer.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PLEUICreator.h"
+#include "src/pages/PLArticleTextViewAnnotation.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TextView.h"
+
+namespace {
+
+// T on tablets; on phones P grown by the phone's size class.
+double panelTabletOrPhone(double tablet, double phone) {
+    if (DeviceTools::isPad()) return tablet;
+    if (DeviceTools::is5p5InchPhone()) return phone * 1.294;
+    if (DeviceTools::is4p7InchPhone()) return phone * 1.173;
+    return phone;
+}
+
+// A tablet size shrunk by the phone's size class.
+double panelScaled(double tablet) {
+    if (DeviceTools::isPad()) return tablet;
+    if (DeviceTools::is5p5InchPhone()) return tablet * 0.647;
+    if (DeviceTools::is4p7InchPhone()) return tablet * 0.5865;
+    return tablet * 0.5;
+}
+
+const std::vector<std::string>& panelPageTextKeys() {
+    static const std::vector<std::string> keys = {
+        "new_text", "text", "new_tree", "tree", "new_example_text", "example_text"};
+    return keys;
+}
+
+}  // namespace
+
 std::shared_ptr<PLETeacherArticleAnnotationTextView> PLETeacherArticleAnnotationTextView::create() {
     return ui::View::make<PLETeacherArticleAnnotationTextView>(gfx::Rect{});
 }
 
+std::string PLETeacherArticleAnnotationTextView::annotationListOfTool(
+    const PLArticleTextViewAnnotation& tool) {
+    auto notes =
+        PLArticleTextViewAnnotation::getAnnotationInfoByOriginArticleText(tool.originArticleText());
+    if (notes.empty() && tool.infoDict().isDictionary()) {
+        notes = PLArticleTextViewAnnotation::getAnnotationInfoByOriginArticleText(
+            PLECommonTools::getValueFromDictionary_byPriorityKeyList(tool.infoDict(),
+                                                                     panelPageTextKeys()));
+    }
+    // The map is ordered by number, so 2 comes before 10.
+    std::string list;
+    for (const auto& [number, note] : notes) {
+        list += std::to_string(number) + ". " + note + "\n\n";
+    }
+    return list;
+}
+
 void PLETeacherArticleAnnotationTextView::showArticleAnnotationTextWithTool(
-    const std::shared_ptr<PLArticleTextViewAnnotation>&) {}
+    const std::shared_ptr<PLArticleTextViewAnnotation>& tool) {
+    const double width = panelTabletOrPhone(880, 400), height = panelTabletOrPhone(700, 300);
+    setFrame({0, 0, width, height});
+
+    background_ = PLEUICreator::createImageViewFromImagename("teacher_annotaion_bg");
+    if (!background_ || !background_->image()) {
+        // The sheet drawn plainly when the bundle lacks its picture.
+        background_ = ui::ImageView::create();
+        background_->setBackgroundColor(gfx::Color::fromRGB255(255, 252, 242));
+        background_->layerRef().setCornerRadius(panelScaled(24));
+        background_->layerRef().setBorderWidth(panelScaled(4));
+        background_->layerRef().setBorderColor(gfx::Color::fromRGB255(240, 184, 0));
+    }
+    background_->setFrame({0, 0, width, height});
+    background_->setUserInteractionEnabled(true);
+    addSubview(background_);
+
+    titleLabel_ = PLEUICreator::createLabel_color_font(
+        kTitle, gfx::Color::black(),
+        gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"),
+                  panelTabletOrPhone(28, 18)));
+    background_->addSubview(titleLabel_);
+
+    const double textWidth = width - panelTabletOrPhone(140, 70);
+    const double textHeight = height - panelScaled(230);
+    textView_ = ui::TextView::create({0, 0, textWidth, std::max(0.0, textHeight)});
+    textView_->setEditable(false);
+    textView_->setBackgroundColor(gfx::Color::clear());
+    textView_->setFont(gfx::Font::systemFont(panelTabletOrPhone(24, 16)));
+    background_->addSubview(textView_);
+
+    const std::string list = tool ? annotationListOfTool(*tool) : std::string();
+    if (list.empty()) {
+        textView_->setTextColor(gfx::Color::red());
+        textView_->setText(kNoAnnotationNotice);
+    } else {
+        textView_->setTextColor(gfx::Color::black());
+        textView_->setText(list);
+    }
+
+    const gfx::Size title = titleLabel_->frame().size;
+    titleLabel_->setFrame(
+        {panelTabletOrPhone(60, 40), panelTabletOrPhone(100, 40), title.width, title.height});
+    textView_->setFrame({(width - textWidth) / 2, panelTabletOrPhone(150, 75), textWidth,
+                         textView_->frame().height()});
+    background_->setCenter({width / 2, height / 2});
+}
 
 std::string PLETeacherArticleAnnotationTextView::listedText() const {
-    return {};
+    return textView_ ? textView_->text() : std::string();
 }

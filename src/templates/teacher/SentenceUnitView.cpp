@@ -5,8 +5,10 @@
 #include "gfx/Image.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/pages/LongSentenceInfo.h"
 #include "src/pages/LongSentenceParser.h"
+#include "src/pages/PLArticleTextViewAnnotation.h"
 #include "ui/ImageView.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -45,6 +47,7 @@ SentenceUnitView::SentenceUnitView(std::string info) : source_(std::move(info)) 
 
 void SentenceUnitView::setUp() {
     TextView::setUp();
+    annotationTools_ = TeacherGlobal::sharedInstance().annotationTools();
     parseUnitType();
     setFrame({0, 0, widthLimit_, 1000});
     setBackgroundColor(gfx::Color::clear());
@@ -145,12 +148,26 @@ void SentenceUnitView::makeBig() {
     base::NotificationCenter::defaultCenter().post(
         "MsgMakeSentenceUnitBig", base::Value(std::shared_ptr<base::Object>(self)));
     std::weak_ptr<SentenceUnitView> weak = self;
-    ui::View::animate(kUnitFade, [weak] {
-        if (auto unit = weak.lock()) {
-            unit->setAlpha(0);
-            unit->bigView_->setAlpha(1);
-        }
-    });
+    ui::View::animate(
+        kUnitFade,
+        [weak] {
+            if (auto unit = weak.lock()) {
+                unit->setAlpha(0);
+                unit->bigView_->setAlpha(1);
+            }
+        },
+        [weak](bool) {
+            if (auto unit = weak.lock()) unit->addAnnotations(unit->bigView_);
+        });
+}
+
+void SentenceUnitView::addAnnotations(const std::shared_ptr<ui::TextView>& textView) {
+    const auto tools = annotationTools_.lock();
+    if (!tools || !textView) return;
+    const std::string text = textView->text();
+    if (!PLArticleTextViewAnnotation::isMatchedAnnotationFromString(text, std::nullopt)) return;
+    tools->addArticleAnnotaionsWithTextView(textView, text, gfx::Color::white().withAlpha(0.8),
+                                            gfx::Color::black());
 }
 
 void SentenceUnitView::makeNormal() {
@@ -173,6 +190,7 @@ void SentenceUnitView::makeNormal() {
             unit->resize(unit->sharedAs<SentenceUnitView>());
             if (auto arrow = unit->bigView_->viewWithTag(kArrowTag)) arrow->removeFromSuperview();
             unit->bigView_->removeFromSuperview();
+            unit->addAnnotations(unit->sharedAs<SentenceUnitView>());
         });
 }
 

@@ -5,7 +5,9 @@
 // shrink back when they hear it, so only the newest stays enlarged. A branch unit carries a
 // small right arrow just left of its text.
 //
-// Footnote references ("[^n]") are shown as written: there is no footnote tool in this tree yet.
+// Footnote references ("[^n]") get the round buttons of the face's footnote tool (TeacherGlobal's
+// annotationTools, taken when the unit is made) on whichever view shows the unit once a resize
+// has settled: the buttons sit where the text of that size put the references.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,7 @@ struct Notification;
 namespace ui {
 class GestureRecognizer;
 }
+class PLArticleTextViewAnnotation;
 
 class SentenceUnitView : public ui::TextView, public ui::TextViewDelegate {
   public:
@@ -63,6 +66,9 @@ class SentenceUnitView : public ui::TextView, public ui::TextViewDelegate {
     void removeTapGesture();
     void handleDoubleTap(ui::GestureRecognizer& recognizer);
     bool textViewShouldBeginEditing(ui::TextView& textView) override;
+    std::shared_ptr<PLArticleTextViewAnnotation> annotationTools() const {
+        return annotationTools_.lock();
+    }
 
     explicit SentenceUnitView(std::string info);
 
@@ -71,6 +77,8 @@ class SentenceUnitView : public ui::TextView, public ui::TextViewDelegate {
 
   private:
     void parseUnitType();
+    // Footnote buttons on the view when the tool finds references in its text.
+    void addAnnotations(const std::shared_ptr<ui::TextView>& textView);
 
     std::string source_;
     std::string info_;
@@ -84,4 +92,6 @@ class SentenceUnitView : public ui::TextView, public ui::TextViewDelegate {
     std::int32_t index_ = 0;
     std::int32_t pageIndex_ = 0;
     gfx::Point originalCenter_;
+    // The face owns the tool; a unit or page kept past its face lays no buttons.
+    std::weak_ptr<PLArticleTextViewAnnotation> annotationTools_;
 };

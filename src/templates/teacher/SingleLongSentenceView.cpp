@@ -1,6 +1,8 @@
 #include "src/templates/teacher/SingleLongSentenceView.h"
 
 #include "src/Common/DeviceTools.h"
+#include "src/Common/TeacherGlobal.h"
+#include "src/pages/PLArticleTextViewAnnotation.h"
 #include "ui/ScrollView.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextView.h"
@@ -30,6 +32,7 @@ void SingleLongSentenceView::setUp() {
     tap_ = std::make_shared<ui::TapGestureRecognizer>();
     tap_->addTarget_action(self, &SingleLongSentenceView::showLogicTree);
     addGestureRecognizer(tap_);
+    annotationTools_ = TeacherGlobal::sharedInstance().annotationTools();
 }
 
 void SingleLongSentenceView::setPageIndex(std::int32_t index) {
@@ -50,7 +53,15 @@ void SingleLongSentenceView::showLogicTree() {
     }
 }
 
-void SingleLongSentenceView::addAnnotationToTextView(const std::shared_ptr<ui::TextView>&) {}
+void SingleLongSentenceView::addAnnotationToTextView(
+    const std::shared_ptr<ui::TextView>& textView) {
+    const auto tools = annotationTools_.lock();
+    if (!tools || !textView) return;
+    const std::string text = textView->text();
+    if (!PLArticleTextViewAnnotation::isMatchedAnnotationFromString(text, std::nullopt)) return;
+    tools->addArticleAnnotaionsWithTextView(textView, text, gfx::Color::white().withAlpha(0.8),
+                                            gfx::Color::black());
+}
 
 void SingleLongSentenceView::didShowOneUnit(float bottom) {
     const auto f = scrollView_->frame();

@@ -17,6 +17,8 @@ class TapGestureRecognizer;
 class TextView;
 }  // namespace ui
 
+class PLArticleTextViewAnnotation;
+
 class SingleLongSentenceViewDelegate {
   public:
     virtual ~SingleLongSentenceViewDelegate() = default;
@@ -35,13 +37,16 @@ class SingleLongSentenceView : public ui::View, public SentenceUnitManagerDelega
     // The tap: the next unit, or the delegate's didShowAllUnits when every unit is shown.
     void showLogicTree();
     void didShowOneUnit(float bottom) override;
-    // Footnote buttons belong here once the footnote tool exists; until then references stay
-    // in the text as written.
+    // Footnote buttons (white, black numbers) over the references of the view's text, when the
+    // face's footnote tool finds any.
     void addAnnotationToTextView(const std::shared_ptr<ui::TextView>& textView);
 
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
     const std::shared_ptr<SentenceUnitManager>& sentenceUnityManager() const { return manager_; }
     void setDelegate(std::weak_ptr<SingleLongSentenceViewDelegate> d) { delegate_ = std::move(d); }
+    std::shared_ptr<PLArticleTextViewAnnotation> annotationTools() const {
+        return annotationTools_.lock();
+    }
 
     SingleLongSentenceView(const gfx::Rect& frame, std::string info);
 
@@ -55,4 +60,6 @@ class SingleLongSentenceView : public ui::View, public SentenceUnitManagerDelega
     std::shared_ptr<ui::TapGestureRecognizer> tap_;
     std::int32_t pageIndex_ = 0;
     std::weak_ptr<SingleLongSentenceViewDelegate> delegate_;
+    // The face owns the tool; a unit or page kept past its face lays no buttons.
+    std::weak_ptr<PLArticleTextViewAnnotation> annotationTools_;
 };

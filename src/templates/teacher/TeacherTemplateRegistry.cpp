@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/templates/teacher/CourseBaseTemplateView.h"
 #include "src/templates/teacher/CourseCountTemplate.h"
 #include "src/templates/teacher/CourseCover.h"
 #include "src/templates/teacher/CourseTitleView.h"
@@ -14,6 +15,10 @@ using Maker = TeacherPageCreator::TemplateMaker;
 
 const std::vector<std::pair<std::string, Maker>>& makers() {
     static const std::vector<std::pair<std::string, Maker>> table = {
+        {"CourseBaseTemplateView",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return CourseBaseTemplateView::create(frame, record);
+         }},
         {"CourseTitleView",
          [](const gfx::Rect& frame, const base::Value&) -> std::shared_ptr<ui::View> {
              return CourseTitleView::create(frame);

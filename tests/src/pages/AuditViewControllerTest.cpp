@@ -409,6 +409,19 @@ TEST_F(AuditViewControllerTest, BatchRowAppliesEachRowsChecks) {
     EXPECT_EQ(segments(*audit), (std::vector<int>{3, 0, -1, 3}));
 }
 
+TEST_F(AuditViewControllerTest, RowsLeftInTheReusePoolTakeNoPartInABatch) {
+    loginAs(kLeader);
+    auto audit = present("9002");
+    // The page's items shrink to one (a later fetch): two rows go back to the reuse pool.
+    audit->setAuditItemArray({audit->auditItemArray().front()});
+    audit->auditTable()->reloadData();
+    driver_.layout();
+    server_.clearRequests();
+    tapSegment(*audit->batchControl(), 2);
+    settle(*audit);
+    EXPECT_EQ(auditPosts(), (std::vector<std::string>{"900201:2:lead"}));
+}
+
 TEST_F(AuditViewControllerTest, AFailedChangeShowsTheStoredStatusAgain) {
     loginAs(kLeader);
     auto audit = present("9002");

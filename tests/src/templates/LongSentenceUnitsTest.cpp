@@ -6,6 +6,7 @@
 
 #include "PageViewsTestSupport.h"
 #include "gfx/AttributedString.h"
+#include "src/Common/PLEUIScrollViewWithPageControl.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/templates/teacher/LongSentencesShowContainer.h"
@@ -198,11 +199,11 @@ TEST_F(LongSentenceUnitsTest, TheTapAfterTheLastUnitPlaysTheDrumAndFreezesTheUni
 TEST_F(LongSentenceUnitsTest, FaceOwnsThePagerWhileTheDrawingPanelIsClosed) {
     auto face = showFace();
     EXPECT_EQ(face->pageControl()->numberOfPages(), 2);
-    EXPECT_EQ(face->scrollViewWithPage()->contentSize().width, 2048);
+    EXPECT_EQ(face->scrollViewWithPage()->scrollView()->contentSize().width, 2048);
     base::NotificationCenter::defaultCenter().post("DidOpenedDrawingPanel");
-    EXPECT_FALSE(face->scrollViewWithPage()->isScrollEnabled());
+    EXPECT_FALSE(face->scrollViewWithPage()->scrollView()->isScrollEnabled());
     base::NotificationCenter::defaultCenter().post("DidClosedDrawingPanel");
-    EXPECT_TRUE(face->scrollViewWithPage()->isScrollEnabled());
+    EXPECT_TRUE(face->scrollViewWithPage()->scrollView()->isScrollEnabled());
 
     // A double tap on a unit stands for one on the page (the page keeps its single taps).
     Recorder doubleTaps("MsgLongSentenceUnitViewDoubleTapped");

@@ -10,6 +10,7 @@
 #include "base/Json.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/classes/ReleaseCourseViewController.h"
 #include "src/pages/CourseDataDocument.h"
 #include "src/pages/TeacherPageCreator.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
@@ -23,6 +24,9 @@
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "testing/GestureInput.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/PopoverController.h"
 
 namespace teacher_extra_pages_test {
 
@@ -117,6 +121,79 @@ TEST_F(TeacherExtraPagesTest, TheTitlePageAnnouncesANewLessonOnceWhenPlaced) {
     EXPECT_TRUE(driver_.hasText("Unit 3 At the Zoo"));
     EXPECT_TRUE(driver_.hasText("《Super English Book 2》"));
     EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-title-page.png")));
+}
+
+TEST_F(TeacherExtraPagesTest, TheTitlePageRecommendsTheLessonInOnePopoverAtATime) {
+    // A lesson that may not be recommended shows its name only.
+    TeacherGlobal::sharedInstance().setCanRecommend(false);
+    auto plain = show<CourseTitleView>("CourseTitleView");
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->releaseBtn());
+    EXPECT_FALSE(driver_.hasText(CourseTitleView::kReleaseTitle));
+    EXPECT_EQ(plain->titleLabel()->font().pointSize(), 80);
+    EXPECT_NEAR(plain->titleLabel()->center().y, 768 / 2.0 - 55, 1e-6);
+    EXPECT_EQ(plain->getPageId(), std::nullopt);
+    plain->removeFromSuperview();
+
+    TeacherGlobal::sharedInstance().setCanRecommend(true);
+    auto title = show<CourseTitleView>("CourseTitleView");
+    ASSERT_TRUE(title && title->releaseBtn());
+    EXPECT_EQ(title->releaseBtn()->titleLabel()->text(), "将本课推荐给学生");
+    EXPECT_EQ(title->releaseBtn()->frame(), gfx::Rect(512 - 75, 768 - 45 - 25, 150, 25));
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-title-recommend.png")));
+
+    // "MsgReleaseCourseSuccessed" with no popover open changes nothing.
+    base::NotificationCenter::defaultCenter().post("MsgReleaseCourseSuccessed");
+    EXPECT_FALSE(title->popoverController());
+
+    ASSERT_TRUE(driver_.tap(title->releaseBtn()));
+    driver_.runFor(0.5);
+    auto first = title->popoverController();
+    ASSERT_TRUE(first && first->isPopoverVisible());
+    EXPECT_EQ(first->popoverArrowDirection(), ui::PopoverArrow::Left);
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(first->contentViewController());
+    ASSERT_TRUE(nav);
+    auto release = std::dynamic_pointer_cast<ReleaseCourseViewController>(nav->topViewController());
+    ASSERT_TRUE(release);
+    EXPECT_FALSE(release->isRecommendBook());
+    EXPECT_EQ(release->categoryIds(), Strings{"c1"});
+    EXPECT_EQ(release->titleText(), "将本课推荐给");
+    EXPECT_EQ(release->popContentSize(), gfx::Size(400, 570));
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-title-popover.png")));
+
+    // A second press while the first popover shows: the first goes, one popover stays.
+    title->releaseBtnClicked();
+    driver_.runFor(0.5);
+    EXPECT_FALSE(first->isPopoverVisible());
+    ASSERT_TRUE(title->popoverController() && title->popoverController()->isPopoverVisible());
+    EXPECT_EQ(driver_.findViewsByClass("PopoverView").size(), 1u);
+
+    base::NotificationCenter::defaultCenter().post("MsgReleaseCourseSuccessed");
+    driver_.runFor(0.5);
+    EXPECT_FALSE(title->popoverController());
+    EXPECT_TRUE(driver_.findViewsByClass("PopoverView").empty());
+}
+
+TEST_F(TeacherExtraPagesTest, OnPhonesTheCourseScreenPresentsTheReleaseScreen) {
+    ASSERT_TRUE(ui::DeviceProfile::select("phone-4"));
+    window_ = ui::Window::create();
+    window_->makeKeyAndVisible();
+    auto screen = ui::ViewController::create();
+    window_->setRootViewController(screen);
+    TeacherGlobal::sharedInstance().setPageContainerViewController(screen);
+    TeacherGlobal::sharedInstance().setCanRecommend(true);
+    auto title = CourseTitleView::create(screen->view()->bounds());
+    screen->view()->addSubview(title);
+    driver_.runFor(0.1);
+    ASSERT_TRUE(title->releaseBtn());
+    EXPECT_NEAR(title->releaseBtn()->frame().maxY(), screen->view()->bounds().height() - 22, 1e-6);
+    ASSERT_TRUE(driver_.tap(title->releaseBtn()));
+    driver_.runFor(1);
+    EXPECT_FALSE(title->popoverController());
+    auto nav =
+        std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController());
+    ASSERT_TRUE(nav);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ReleaseCourseViewController>(nav->topViewController()));
 }
 
 TEST_F(TeacherExtraPagesTest, PickingAClassOnTheCoverMakesItCurrentAndSaysWhichResults) {
