@@ -5,11 +5,16 @@
 // help, review numbers, and the page's side of the shared-picture transition between word pages.
 // The grammar page derives from it and replaces the build steps marked virtual; the order in which
 // this page calls them stays.
+//
+// The layout has four places (gaps and positions for one to four cards). A record with more than
+// four entries shows its first four cards; the other entries stay in the record (and in
+// wordExplanationInfoList), they are only not shown.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/NotificationCenter.h"
 #include "src/templates/teacher/CourseBaseTemplateView.h"
 #include "src/templates/teacher/SingleWordExplanationView.h"
 
@@ -46,7 +51,10 @@ class CourseContentTemplate : public CourseBaseTemplateView,
     void showWordViewAnimation(const std::string& imageId);
     void alterWordInfo();
     void showCompareButton();
+    // After the compare button's first appearance: the fold-compare help, once per user.
+    void promptFoldFunction(const std::shared_ptr<CourseFunctionButton>& button);
     void gotoCompareView();
+    void hideHelpers();
 
     // SingleWordExplanationViewDelegate
     void didShowSentence(const gfx::Rect& panelRect) override;
@@ -69,6 +77,16 @@ class CourseContentTemplate : public CourseBaseTemplateView,
     const std::shared_ptr<CourseFunctionButton>& gotoCompareButton() const {
         return gotoCompareButton_;
     }
+    const std::shared_ptr<ui::View>& clickImageHelpView() const { return clickImageHelpView_; }
+    const std::shared_ptr<ui::View>& compareImageHelpView() const { return compareImageHelpView_; }
+    const std::shared_ptr<ui::ImageView>& detailWordsHelpImageView() const {
+        return detailWordsHelpImageView_;
+    }
+    double spanXBetweenUnits() const { return spanXBetweenUnits_; }
+    gfx::Size autofitSize() const { return autofitSize_; }
+    double fontAdjustCoff() const { return fontAdjustCoff_; }
+    bool needResetTitle() const { return needResetTitle_; }
+    int needAnimationImageCount() const { return needAnimationImageCount_; }
 
   protected:
     void initVariables() override;
@@ -91,6 +109,14 @@ class CourseContentTemplate : public CourseBaseTemplateView,
     void makeTitleSmall(double scale);
     bool canShowWordsOnTop() const;
     bool canShowRotateWordsHelp() const;
+    void createClickImageHelpView();
+    void createcompareImageHelpView();
+    void setDetailWordsHelpPosition();
+    // The card that posted "WordExplanationImageIsDoubleTapped" zooms; the title follows.
+    void handleImageDoubleTapped(const base::Notification& notification);
+    // The one card of a one-card page, or null.
+    std::shared_ptr<SingleWordExplanationView> singleWordView() const;
+    bool isComplex() const;
 
     // The group chosen in "contrastInfo", or nil.
     base::Value compareGroup() const;
@@ -116,4 +142,5 @@ class CourseContentTemplate : public CourseBaseTemplateView,
     std::shared_ptr<ui::View> clickImageHelpView_;
     std::shared_ptr<ui::View> compareImageHelpView_;
     std::shared_ptr<ui::ImageView> detailWordsHelpImageView_;
+    base::ObserverToken doubleTapObserver_;
 };
