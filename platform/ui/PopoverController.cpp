@@ -52,6 +52,12 @@ class PopoverBubbleView : public View {
         canvas.beginPath();
         canvas.addRoundedRect(p, kCornerRadius);
         canvas.fillPath();
+        // A hairline keeps the white panel apart from a white screen behind it.
+        canvas.setStrokeColor(gfx::Color::fromRGB255(200, 200, 200));
+        canvas.setLineWidth(1);
+        canvas.beginPath();
+        canvas.addRoundedRect(p, kCornerRadius);
+        canvas.strokePath();
         canvas.beginPath();
         switch (direction_) {
             case PopoverArrow::Up:

@@ -105,7 +105,8 @@ class TeacherTemplatesTest : public e2etest::CourseRoadTest {
     std::vector<std::shared_ptr<T>> pageViews() const {
         std::vector<std::shared_ptr<T>> found;
         for (const auto& view : driver_.findViews([](const ui::View& v) {
-                 return dynamic_cast<const T*>(&v) != nullptr && ui::testing::UIDriver::isVisible(v);
+                 return dynamic_cast<const T*>(&v) != nullptr &&
+                        ui::testing::UIDriver::isVisible(v);
              }))
             found.push_back(std::dynamic_pointer_cast<T>(view));
         return found;
@@ -254,8 +255,7 @@ TEST_F(TeacherTemplatesTest, WordCardsPanelZoomAndCompareFaces) {
     const double before = pair.front()->frame().width();
     ASSERT_TRUE(driver_.tap(pair.front()->explanationImageView(), 2));
     driver_.runFor(1.5);
-    const gfx::Rect zoomed =
-        pair.front()->convertRect_toView(pair.front()->bounds(), kWindow);
+    const gfx::Rect zoomed = pair.front()->convertRect_toView(pair.front()->bounds(), kWindow);
     EXPECT_GT(zoomed.width(), before) << "the card grew";
     screenshot("templates-word-card-zoomed.png");
 

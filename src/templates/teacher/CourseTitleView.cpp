@@ -124,6 +124,9 @@ void CourseTitleView::releaseBtnClicked() {
             popoverController_.reset();
         }
         popoverController_ = ui::PopoverController::create(navigation);
+        // The release screen's size reaches the popover through its navigation controller only
+        // once its view has loaded; the popover is sized before that.
+        popoverController_->setPopoverContentSize(release->popContentSize());
         popoverController_->presentPopoverFromRect_inView_permittedArrowDirections_animated(
             releaseBtn_ ? releaseBtn_->frame() : gfx::Rect{bounds().center(), {1, 1}},
             sharedAs<ui::View>(), ui::PopoverArrow::Left, true);

@@ -32,7 +32,8 @@ void PopupView::setUp() {
     addSubview(bkImageView_);
     bkImageView_->setCenter(middle);
 
-    dialogBoxBk_ = PLEUICreator::createImageViewFromImagename_use2X("popupDialogBoxBk1.png", true);
+    dialogBoxBk_ = PLEUICreator::createImageViewFromImagename_use2X("popupDialogBoxBk1.png",
+                                                                    DeviceTools::isPhone());
     if (!dialogBoxBk_ || !dialogBoxBk_->image()) {
         const double scale = DeviceTools::isPad() ? 1.0 : 0.5;
         dialogBoxBk_ = ui::ImageView::create({0, 0, 820 * scale, 560 * scale});

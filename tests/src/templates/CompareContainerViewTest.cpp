@@ -64,8 +64,8 @@ class StandInPage : public CourseContentTemplate {
         transitionAnimated = ui::View::isInAnimationBlock();
         const Value f = t.get(look().pictureId);
         if (f.isArray()) {
-            picture->setFrame({f.at(0).doubleValue(), f.at(1).doubleValue(),
-                               f.at(2).doubleValue(), f.at(3).doubleValue()});
+            picture->setFrame({f.at(0).doubleValue(), f.at(1).doubleValue(), f.at(2).doubleValue(),
+                               f.at(3).doubleValue()});
         }
     }
     std::optional<std::string> getPageId() override {
@@ -99,7 +99,9 @@ class StandInContainer : public CompareContainerView {
 // A card that reports itself enlarged or not.
 class SizedCard : public WordExplanationView {
   public:
-    explicit SizedCard(int mode) : WordExplanationView({0, 0, 10, 10}, nullptr) { sizeMode_ = mode; }
+    explicit SizedCard(int mode) : WordExplanationView({0, 0, 10, 10}, nullptr) {
+        sizeMode_ = mode;
+    }
 
   protected:
     void setUp() override {}
@@ -205,8 +207,8 @@ TEST_F(CompareContainerViewTest, TheSwitchStandsBesideThePageInformationButtonAn
         auto card = std::make_shared<SizedCard>(mode);
         base::NotificationCenter::defaultCenter().post(
             "WordExplanationImageIsDoubleTapped", {},
-            Value::dictionary(
-                {{"WordExplanationObjectKey", Value(std::static_pointer_cast<base::Object>(card))}}));
+            Value::dictionary({{"WordExplanationObjectKey",
+                                Value(std::static_pointer_cast<base::Object>(card))}}));
     };
     post(1);
     driver_.runFor(0.3);
@@ -321,8 +323,8 @@ TEST_F(CompareContainerViewTest, HooksGoToTheInnerPageAndThePageChoosesItsClassB
         record.set("subtype", c.subtype);
         auto maker = TeacherTemplateRegistry::makerFor("CompareContainerView");
         ASSERT_TRUE(maker);
-        auto real = std::dynamic_pointer_cast<CompareContainerView>(
-            maker({0, 0, 1024, 768}, record));
+        auto real =
+            std::dynamic_pointer_cast<CompareContainerView>(maker({0, 0, 1024, 768}, record));
         ASSERT_TRUE(real);
         if (!c.className) {
             EXPECT_EQ(real->currentView(), nullptr);

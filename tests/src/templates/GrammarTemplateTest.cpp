@@ -36,8 +36,8 @@ std::string listOf(int n) {
 // Opens the card-model step to the tests.
 class ModelProbe : public GrammarTemplate {
   public:
-    using GrammarTemplate::GrammarTemplate;
     using GrammarTemplate::getWordExplanationInfo;
+    using GrammarTemplate::GrammarTemplate;
     gfx::Size autofit() const { return autofitSize_; }
 };
 
@@ -70,21 +70,20 @@ TEST_F(GrammarTemplateTest, TitlesTakeTheirFontAndColourFromTheKindOfPage) {
     };
     const gfx::Color white = gfx::Color::white();
     const Case cases[] = {
-        {"cover with its background", R"({"subtype":103,"title":"Tenses","background":"b"})",
-         true, "", 60, white},
+        {"cover with its background", R"({"subtype":103,"title":"Tenses","background":"b"})", true,
+         "", 60, white},
         {"cover on white", R"({"subtype":103,"title":"Tenses"})", true, "", 60,
          gfx::Color::fromRGB255(77, 77, 77)},
         {"point with an introduction",
-         R"({"subtype":104,"title":"Passive","introduction":"be + done"})", false, "palatino",
-         81, white},
+         R"({"subtype":104,"title":"Passive","introduction":"be + done"})", false, "palatino", 81,
+         white},
         {"point without an introduction", R"({"subtype":104,"title":"Passive"})", false,
          "Gill Sans", 72, gfx::Color::fromRGB255(253, 154, 0)},
         {"four entries still have a title",
          R"({"subtype":104,"title":"Passive","list":)" + listOf(4) + "}", false, "Gill Sans", 72,
          gfx::Color::fromRGB255(253, 154, 0)},
         {"five entries leave no room for a title",
-         R"({"subtype":104,"title":"Passive","list":)" + listOf(5) + "}", false, nullptr, 0,
-         white},
+         R"({"subtype":104,"title":"Passive","list":)" + listOf(5) + "}", false, nullptr, 0, white},
         {"no title", R"({"subtype":104,"introduction":"be + done"})", false, nullptr, 0, white},
     };
     for (const Case& c : cases) {
@@ -208,9 +207,8 @@ TEST_F(GrammarTemplateTest, TheIntroductionButtonMovesTheTitleUpAndRevealsTheInt
 TEST_F(GrammarTemplateTest, TheExplanationOpensInANotesWindow) {
     for (const bool withExplanation : {true, false}) {
         SCOPED_TRACE(withExplanation);
-        auto page = show(withExplanation
-                             ? R"({"subtype":104,"explanation":"用于被动语态。"})"
-                             : R"({"subtype":104})");
+        auto page = show(withExplanation ? R"({"subtype":104,"explanation":"用于被动语态。"})"
+                                         : R"({"subtype":104})");
         page->alter();
         auto popup = driver_.findViewByClass("PopupView");
         EXPECT_EQ(popup != nullptr, withExplanation);
@@ -234,12 +232,9 @@ TEST_F(GrammarTemplateTest, CardModelsFollowTheNumberOfCards) {
         double height;
     };
     const Case cases[] = {
-        {1, false, 4, {567, 378}, 32, 180, 0, 768},
-        {1, true, 4, {567, 378}, 32, 180, 0, 768},
-        {2, false, 4, {390, 310}, 36, 200, 390, 768},
-        {3, false, 4, {262, 262}, 24, 200, 262, 768},
-        {3, true, 4, {262, 262}, 24, 220, 262, 768},
-        {4, false, 4, {336, 224}, 24, 0, 336, 328},
+        {1, false, 4, {567, 378}, 32, 180, 0, 768},   {1, true, 4, {567, 378}, 32, 180, 0, 768},
+        {2, false, 4, {390, 310}, 36, 200, 390, 768}, {3, false, 4, {262, 262}, 24, 200, 262, 768},
+        {3, true, 4, {262, 262}, 24, 220, 262, 768},  {4, false, 4, {336, 224}, 24, 0, 336, 328},
         {5, false, 0, {0, 0}, 42, 0, 0, 768},
     };
     for (const Case& c : cases) {

@@ -23,7 +23,8 @@ constexpr const char* kCatPicture = "0123456789abcdef0123456789abcdef";
 
 Value complexRecord(bool withCompare = true) {
     const std::string single = std::string(R"({"type":0,"subtype":100,"complex":true,"list":[
-        {"word":"cat","image":")") + kCatPicture + R"("}]})";
+        {"word":"cat","image":")") +
+                               kCatPicture + R"("}]})";
     const std::string compare = std::string(R"({"type":0,"subtype":100,"complex":true,
         "word":"cat","contrastInfo":{"cat":{"list":[{"word":"cat","image":")") +
                                 kCatPicture + R"("}]},"cap":{"list":[{"word":"cap"}]}},
