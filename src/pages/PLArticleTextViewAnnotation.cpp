@@ -202,6 +202,14 @@ std::shared_ptr<ui::View> PLArticleTextViewAnnotation::popTip() const {
     return tip_->tip.lock();
 }
 
+void PLArticleTextViewAnnotation::addArticleAnnotaionsWhenReferenced(
+    const std::shared_ptr<ui::TextView>& textView, gfx::Color btnColor, gfx::Color btnNumColor) {
+    if (!textView) return;
+    const std::string text = textView->text();
+    if (!isMatchedAnnotationFromString(text, std::nullopt)) return;
+    addArticleAnnotaionsWithTextView(textView, text, btnColor, btnNumColor);
+}
+
 void PLArticleTextViewAnnotation::addArticleAnnotaionsWithTextView(
     const std::shared_ptr<ui::TextView>& textView, const std::optional<std::string>& finalText,
     gfx::Color btnColor, gfx::Color btnNumColor) {

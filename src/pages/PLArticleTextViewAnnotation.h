@@ -52,6 +52,9 @@ class PLArticleTextViewAnnotation {
     void addArticleAnnotaionsWithTextView(const std::shared_ptr<ui::TextView>& textView,
                                           const std::optional<std::string>& finalText,
                                           gfx::Color btnColor, gfx::Color btnNumColor);
+    // The same over the view's own text, and only when that text holds a footnote reference.
+    void addArticleAnnotaionsWhenReferenced(const std::shared_ptr<ui::TextView>& textView,
+                                            gfx::Color btnColor, gfx::Color btnNumColor);
     void removeAllButtons();
     const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
     // The pop tip showing a note, while one shows.

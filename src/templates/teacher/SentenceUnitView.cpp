@@ -162,12 +162,9 @@ void SentenceUnitView::makeBig() {
 }
 
 void SentenceUnitView::addAnnotations(const std::shared_ptr<ui::TextView>& textView) {
-    const auto tools = annotationTools_.lock();
-    if (!tools || !textView) return;
-    const std::string text = textView->text();
-    if (!PLArticleTextViewAnnotation::isMatchedAnnotationFromString(text, std::nullopt)) return;
-    tools->addArticleAnnotaionsWithTextView(textView, text, gfx::Color::white().withAlpha(0.8),
-                                            gfx::Color::black());
+    if (const auto tools = annotationTools_.lock())
+        tools->addArticleAnnotaionsWhenReferenced(textView, gfx::Color::white().withAlpha(0.8),
+                                                  gfx::Color::black());
 }
 
 void SentenceUnitView::makeNormal() {
