@@ -24,11 +24,13 @@
 #include "CourseRoadTest.h"
 #include "base/NotificationCenter.h"
 #include "src/templates/teacher/CourseBaseTemplateView.h"
+#include "src/templates/teacher/CourseContentTemplate.h"
 #include "src/templates/teacher/CourseFunctionButton.h"
 #include "src/templates/teacher/LongSentencesShowContainer.h"
 #include "src/templates/teacher/SingleWordExplanationView.h"
 #include "src/templates/teacher/TeacherBaseTemplateView.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
+#include "src/templates/teacher/WordComplexView.h"
 #include "src/templates/teacher/WordExplanationView.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
@@ -130,6 +132,17 @@ class TeacherTemplatesTest : public e2etest::CourseRoadTest {
         driver_.runFor(1.0);
         return tapped;
     }
+    // A first-time help over a word page takes the next tap, as it does for the teacher: the
+    // tap closes it.
+    void closeFirstTimeHelp() {
+        for (const auto& page : pageViews<CourseContentTemplate>()) {
+            for (const auto& help : {page->clickImageHelpView(), page->compareImageHelpView()}) {
+                if (!help || !help->superview()) continue;
+                EXPECT_TRUE(driver_.tap(help));
+                driver_.runFor(0.5);
+            }
+        }
+    }
     // Taps the centre of segment `index` of the page's group switch.
     bool tapSegment(std::size_t index) {
         auto switches = pageViews<ui::SegmentedControl>();
@@ -192,7 +205,10 @@ TEST_F(TeacherTemplatesTest, TitleAndContentPageWithNotesFootnotesAndLogicTree) 
     EXPECT_EQ(visibleCount("PopupView"), 0u);
     EXPECT_TRUE(page->canSlide());
 
-    // The footnote button lists the text's footnotes, numbered, in the panel.
+    // The footnote button lists the text's footnotes, numbered, in the panel. A plain content
+    // page builds only the base's parts, so the button is added the way a subclass adds it.
+    page->createAnnotationButton();
+    driver_.layout();
     ASSERT_TRUE(tapFunctionButton(2)) << "the page's text has footnotes";
     ASSERT_EQ(visibleCount("PLETeacherArticleAnnotationTextView"), 1u);
     EXPECT_TRUE(driver_.hasText("注释"));
@@ -242,6 +258,7 @@ TEST_F(TeacherTemplatesTest, WordCardsPanelZoomAndCompareFaces) {
     EXPECT_TRUE(driver_.hasText("I eat an apple every day."));
     screenshot("templates-word-card-panel.png");
     if (auto plus = cards.front()->plusButton()) {
+        closeFirstTimeHelp();
         ASSERT_TRUE(driver_.tap(plus));
         driver_.runFor(1.0);
         EXPECT_TRUE(driver_.hasText("An apple a day keeps the doctor away."));
@@ -273,12 +290,14 @@ TEST_F(TeacherTemplatesTest, WordCardsPanelZoomAndCompareFaces) {
     if (!landed("WordComplexView", "the folded word's compare face")) return;
     // A folded word: its card first; after the sentence was shown the compare button turns
     // the page to the compare face of the same word.
-    ASSERT_TRUE(goToPage("c6-fold-word"));
-    EXPECT_EQ(visibleCount("WordComplexView"), 1u);
+    auto complex = std::dynamic_pointer_cast<WordComplexView>(goToPage("c6-fold-word"));
+    ASSERT_TRUE(complex);
     ASSERT_TRUE(tapFunctionButton(6));
     driver_.runFor(1.5);
+    closeFirstTimeHelp();
     ASSERT_TRUE(tapFunctionButton(5)) << "the compare button shows after the sentence";
     driver_.runFor(1.5);
+    EXPECT_FALSE(complex->isShowingSingleWord());
     EXPECT_TRUE(driver_.hasText("Dog or cat?"));
     EXPECT_TRUE(driver_.hasText("Back"));
     screenshot("templates-complex-compare-face.png");
