@@ -127,8 +127,8 @@ std::shared_ptr<CourseContentTemplate> CompareContainerView::createTemplateView(
 void CompareContainerView::createOptButtons() {
     if (groupKeyArray_.size() < 2) return;
     auto control = ui::SegmentedControl::createWithItems(groupKeyArray_);
-    control->setFrame({0, 0, static_cast<double>(groupKeyArray_.size()) * byDevice(80, 60),
-                       byDevice(30, 20)});
+    control->setFrame(
+        {0, 0, static_cast<double>(groupKeyArray_.size()) * byDevice(80, 60), byDevice(30, 20)});
     control->setTintColor(gfx::Color::white());
     const gfx::Font font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"),
                          byDevice(15, 11));
@@ -177,8 +177,8 @@ void CompareContainerView::chooseCatalog(ui::SegmentedControl& sender) {
         actionAfterViewTransition();
         return;
     }
-    const std::vector<std::string> ids = currentView_->getImageIdArray().value_or(
-        std::vector<std::string>{});
+    const std::vector<std::string> ids =
+        currentView_->getImageIdArray().value_or(std::vector<std::string>{});
     const Value shared = nextView_->getTransitionInfo(ids).value_or(Value::dictionary());
     if (shared.isDictionary() && !shared.empty()) {
         switchWithSharedPictures(shared);

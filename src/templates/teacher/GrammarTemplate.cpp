@@ -234,8 +234,8 @@ void GrammarTemplate::showNormalImages() {
                 label->sizeToFit();
                 self->resetTitleLabel();
                 if (longList) {
-                    label->setCenter({self->frame().width() / 2,
-                                      label->frame().height() / 2 + 20 * k()});
+                    label->setCenter(
+                        {self->frame().width() / 2, label->frame().height() / 2 + 20 * k()});
                 }
             }
             for (const auto& card : self->wordExplanationViewArray_) card->setImageEffect();
@@ -295,8 +295,8 @@ void GrammarTemplate::createGrammarTitle() {
     if (entry.isArray() && entry.count() > 4) return;
     const bool hasIntroduction = info_.has("introduction");
     const gfx::Color color = hasIntroduction ? gfx::Color::white() : kPointTitleOrange;
-    const gfx::Font font = hasIntroduction ? gfx::Font("palatino", tk(81, 30))
-                                           : gfx::Font("Gill Sans", tk(72, 30));
+    const gfx::Font font =
+        hasIntroduction ? gfx::Font("palatino", tk(81, 30)) : gfx::Font("Gill Sans", tk(72, 30));
     grammarTitleLabel_ = PLEUICreator::createLabel_constrainedSize_color_font(
         info_.get("title").stringValue(), {bounds().width() - 100, 2000}, color, font);
     grammarTitleLabel_->setTextAlignment(gfx::TextAlignment::Center);
@@ -361,10 +361,9 @@ void GrammarTemplate::showIntroduction(const std::shared_ptr<ui::View>& sender) 
             auto title = self->grammarTitleLabel_;
             ui::View::animate(0.2 * coff, [intro, title] {
                 const double w = intro->frame().width();
-                const double y =
-                    title ? PLECommonTools::getCenterYOfView_refUpperView_span(
-                                intro, title, static_cast<float>(tk(40, 10)))
-                          : intro->center().y;
+                const double y = title ? PLECommonTools::getCenterYOfView_refUpperView_span(
+                                             intro, title, static_cast<float>(tk(40, 10)))
+                                       : intro->center().y;
                 intro->setCenter({tk(100, 80) + w / 2, y});
                 intro->setAlpha(1);
             });

@@ -75,9 +75,9 @@ void WordComplexView::gotoCompareView() {
     if (nextView_) nextView_->removeFromSuperview();
     nextView_ = makeFace(complexInfo_.get(isShowingSingleWord_ ? "CompareInfo" : "SingleWordInfo"));
     nextView_->setAlpha(0);
-    const Value shared = nextView_->getTransitionInfo(getImageIdArray().value_or(
-                                                          std::vector<std::string>{}))
-                             .value_or(Value::dictionary());
+    const Value shared =
+        nextView_->getTransitionInfo(getImageIdArray().value_or(std::vector<std::string>{}))
+            .value_or(Value::dictionary());
     auto current = currentView_;
     auto next = nextView_;
     std::weak_ptr<WordComplexView> weakSelf = sharedAs<WordComplexView>();
@@ -119,11 +119,12 @@ void WordComplexView::actionAfterViewTransition() {
 void WordComplexView::addBackButton(const std::shared_ptr<ui::View>& view) {
     if (backButton_) backButton_->removeFromSuperview();
     std::weak_ptr<WordComplexView> weakSelf = sharedAs<WordComplexView>();
-    backButton_ = PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
-        "Back", kBackTitleColor, gfx::Font::systemFont(tk(17, 14.518)),
-        {0, 0, tk(80, 50), tk(60, 40)}, ui::ButtonType::Custom, [weakSelf](ui::Control&) {
-            if (auto self = weakSelf.lock()) self->gotoCompareView();
-        });
+    backButton_ =
+        PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
+            "Back", kBackTitleColor, gfx::Font::systemFont(tk(17, 14.518)),
+            {0, 0, tk(80, 50), tk(60, 40)}, ui::ButtonType::Custom, [weakSelf](ui::Control&) {
+                if (auto self = weakSelf.lock()) self->gotoCompareView();
+            });
     // On the face itself, so the button leaves with the face.
     PositionTools::placeView_atTheLeftBottomOfTheView_offset(
         backButton_, view, gfx::Size{tk(30, 15.372), tk(0, 10.248)});
