@@ -371,8 +371,13 @@ TEST_F(GrammarCardsTest, SmallPicturesInTheCornerOpenIntoTheFullLayout) {
                     DeviceTools::isPad() ? 60 : 40 * 25 / title->frame().height(), 1e-6);
         EXPECT_EQ(page->alterButton()->alpha(), 1);
         EXPECT_TRUE(TeacherGlobal::sharedInstance().grammarViewStatusArray().at(0).boolValue());
-        EXPECT_TRUE(driver_.screenshot(
-            pageviewstest::shotPath(std::string("grammar-point-opened-") + device + ".png")));
+        // The page alone: on phones the test window stands upright and would cut it.
+        gfx::Renderer::Options options;
+        options.scale = 1;
+        EXPECT_TRUE(gfx::Renderer::renderToPng(
+            *page->layer(),
+            pageviewstest::shotPath(std::string("grammar-point-opened-") + device + ".png"),
+            options));
         page->removeFromSuperview();
     }
 }
