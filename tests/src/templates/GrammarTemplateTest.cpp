@@ -370,6 +370,10 @@ TEST_F(GrammarCardsTest, SmallPicturesInTheCornerOpenIntoTheFullLayout) {
         EXPECT_NEAR(title->frame().y(),
                     DeviceTools::isPad() ? 60 : 40 * 25 / title->frame().height(), 1e-6);
         EXPECT_EQ(page->alterButton()->alpha(), 1);
+        // The explanation button stands whole on the page, in from the bottom-right corner.
+        const gfx::Rect button = page->alterButton()->frame();
+        EXPECT_NEAR(button.maxX(), bounds.width() - (DeviceTools::isPad() ? 0 : 20 * k), 1e-6);
+        EXPECT_NEAR(button.maxY(), bounds.height() - (DeviceTools::isPad() ? 0 : 20 * k), 1e-6);
         EXPECT_TRUE(TeacherGlobal::sharedInstance().grammarViewStatusArray().at(0).boolValue());
         // The page alone: on phones the test window stands upright and would cut it.
         gfx::Renderer::Options options;
