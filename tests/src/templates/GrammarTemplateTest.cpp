@@ -400,4 +400,33 @@ TEST_F(GrammarCardsTest, CoversWithAndWithoutTheirBackground) {
     }
 }
 
+TEST_F(GrammarCardsTest, TheRevealedIntroductionStaysOnThePageBelowTheTitle) {
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        SCOPED_TRACE(device);
+        useDevice(device);
+        TeacherGlobal::sharedInstance().setGrammarViewStatusArray(Value::array({false}));
+        auto page = show(R"({"subtype":104,"title":"The Passive Voice","PageIndex":0,
+            "introduction":"We use the passive when the action matters more than who does it: the object of the active sentence becomes the subject, and the verb takes be + past participle."})");
+        ASSERT_TRUE(page->infoButton() && page->infoButton()->button());
+        page->infoButton()->button()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+        driver_.runFor(0.6);
+        auto intro = page->introductionLabel();
+        auto title = page->grammarTitleLabel();
+        ASSERT_TRUE(intro && title);
+        EXPECT_EQ(intro->alpha(), 1);
+        const gfx::Rect f = intro->frame();
+        EXPECT_GE(f.y(), title->frame().maxY());
+        EXPECT_GE(f.x(), 0);
+        EXPECT_LE(f.maxX(), page->bounds().width());
+        EXPECT_LE(f.maxY(), page->bounds().height());
+        gfx::Renderer::Options options;
+        options.scale = 1;
+        EXPECT_TRUE(gfx::Renderer::renderToPng(
+            *page->layer(),
+            pageviewstest::shotPath(std::string("grammar-point-introduction-") + device + ".png"),
+            options));
+        page->removeFromSuperview();
+    }
+}
+
 }  // namespace grammar_template_test
