@@ -373,8 +373,11 @@ void GrammarTemplate::showIntroduction(const std::shared_ptr<ui::View>& sender) 
 
 void GrammarTemplate::createAlterButton(bool visible) {
     if (!info_.has("explanation")) return;
+    // On phones the button stands 20 (× k) in from the bottom-right corner. The base moves the
+    // button inwards by the offset it is given, so the inward distance is passed as positive:
+    // a negative one put the small phone button more than half off the page.
     const gfx::Point offset =
-        DeviceTools::isPad() ? gfx::Point{0, 0} : gfx::Point{-20 * k(), -20 * k()};
+        DeviceTools::isPad() ? gfx::Point{0, 0} : gfx::Point{20 * k(), 20 * k()};
     TeacherBaseTemplateView::createAlterButton(kButtonImage, offset);
     const double alpha = visible ? 1 : 0;
     if (alterButton_) alterButton_->setAlpha(alpha);

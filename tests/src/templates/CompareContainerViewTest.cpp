@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "PageViewsTestSupport.h"
+#include "WordExplanationViewTestSupport.h"
 #include "base/Json.h"
+#include "gfx/Layer.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/pages/TeacherPageCreator.h"
 #include "src/templates/teacher/CompareContainerView.h"
@@ -339,6 +341,73 @@ TEST_F(CompareContainerViewTest, HooksGoToTheInnerPageAndThePageChoosesItsClassB
         EXPECT_EQ(real->currentView()->superview(), real);
     }
     EXPECT_TRUE(TeacherPageCreator::isTemplateRegistered("WordComplexView"));
+}
+
+// Real word-card pages: group A shows pictures 1 and 3, group B pictures 1 and 2.
+class RealGroupsTest : public wordcardtest::World {
+  protected:
+    static constexpr const char* kThirdPictureId = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa3";
+    void SetUp() override {
+        wordcardtest::World::SetUp();
+        storePicture(kThirdPictureId, "a cute doggy");
+    }
+    static std::string card(const char* word, const char* picture) {
+        return std::string(R"({"word":")") + word + R"(","english":"I saw the )" + word +
+               R"(.","chinese":"我看见了。","image":")" + picture + "\"}";
+    }
+    Value record() const {
+        const std::string a =
+            card("cat", wordcardtest::kPictureId) + "," + card("cap", kThirdPictureId);
+        const std::string b = card("cat", wordcardtest::kPictureId) + "," +
+                              card("cot", wordcardtest::kOtherPictureId);
+        return parseJson(R"({"type":0,"subtype":100,"checksum":"c2","contrastInfo":{
+            "A":{"title":"cat or cap","list":[)" +
+                         a + R"(]},
+            "B":{"title":"cat or cot","list":[)" +
+                         b + R"(]}},
+            "contrastInfoKey":["A","B"]})");
+    }
+};
+
+TEST_F(RealGroupsTest, TheSharedPictureFliesAndTheOtherCardFliesIn) {
+    auto container = CompareContainerView::create({0, 0, 1024, 768}, record());
+    auto board = ui::View::create({0, 0, 1024, 768});
+    board->setBackgroundColor(gfx::Color::fromRGB255(38, 70, 58));
+    board->addSubview(container);
+    window_->addSubview(board);
+    driver_.runFor(1);
+    auto old = container->currentView();
+    ASSERT_TRUE(old);
+    ASSERT_EQ(old->wordExplanationViewArray().size(), 2u);
+    auto sharedPicture = old->wordExplanationViewArray()[0]->explanationImageView();
+    ASSERT_TRUE(sharedPicture);
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("compare-real-before.png")));
+
+    ASSERT_TRUE(tapSegment(driver_, container->optSegmentedControl(), 1));
+    auto next = container->nextView();
+    ASSERT_TRUE(next);
+    const auto& nextCards = next->wordExplanationViewArray();
+    ASSERT_EQ(nextCards.size(), 2u);
+    EXPECT_EQ(sharedPicture->superview(), old) << "lifted off its card onto the page";
+    EXPECT_EQ(nextCards[0]->alpha(), 1) << "the shared card is there when the page fades in";
+    EXPECT_EQ(nextCards[1]->alpha(), 0) << "the other card waits to fly in";
+    const gfx::Point home = nextCards[1]->center();
+
+    // The card comes in from an edge of the page to its home.
+    auto shown = [&] { return nextCards[1]->layer()->presentationLayer()->position(); };
+    driver_.runFor(0.3);
+    EXPECT_EQ(next->alpha(), 1);
+    EXPECT_EQ(nextCards[1]->alpha(), 1);
+    const gfx::Point early = shown();
+    EXPECT_EQ(early.x, home.x);
+    EXPECT_GT(std::abs(early.y - home.y), 100) << "still far from home";
+    driver_.runFor(0.6);
+    EXPECT_EQ(shown(), home);
+    EXPECT_EQ(container->currentView(), next);
+    EXPECT_EQ(old->superview(), nullptr);
+    EXPECT_TRUE(container->isUserInteractionEnabled());
+    EXPECT_EQ(container->subviews().back(), container->optSegmentedControl());
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("compare-real-after.png")));
 }
 
 }  // namespace compare_container_view_test

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "PageViewsTestSupport.h"
+#include "WordExplanationViewTestSupport.h"
 #include "base/Json.h"
+#include "gfx/Renderer.h"
+#include "src/Common/DeviceTools.h"
 #include "src/Common/PLEZoomableUITextView.h"
+#include "src/Common/SettingInfoManager.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/Common/TransitionTextView.h"
 #include "src/templates/teacher/CourseFunctionButton.h"
 #include "src/templates/teacher/GrammarTemplate.h"
 #include "src/templates/teacher/PopupView.h"
 #include "src/templates/teacher/WordExplanationInfo.h"
+#include "src/templates/teacher/WordExplanationView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 
@@ -232,11 +238,18 @@ TEST_F(GrammarTemplateTest, CardModelsFollowTheNumberOfCards) {
         double height;
     };
     const Case cases[] = {
-        {1, false, 4, {567, 378}, 32, 180, 0, 768},   {1, true, 4, {567, 378}, 32, 180, 0, 768},
-        {2, false, 4, {390, 310}, 36, 200, 390, 768}, {3, false, 4, {262, 262}, 24, 200, 262, 768},
-        {3, true, 4, {262, 262}, 24, 220, 262, 768},  {4, false, 4, {336, 224}, 24, 0, 336, 328},
+        {1, false, 4, {567, 378}, 32, 180, 0, 768},
+        {1, true, 4, {567, 378}, 32, 180, 0, 768},
+        {2, false, 4, {390, 310}, 36, 200, 390, 768},
+        {3, false, 4, {262, 262}, 24, 200, 262, 768},
+        {3, true, 4, {262, 262}, 24, 220, 262, 768},
+        {4, false, 4, {336, 224}, 24, 0, 336, 328},
+        // Five or more keep the base size, which the teacher's big-font setting scales.
         {5, false, 0, {0, 0}, 42, 0, 0, 768},
     };
+    // Big font is on until the teacher turns it off: the fixed sizes of one to four cards must
+    // not grow with it, the base size of five does.
+    ASSERT_TRUE(SettingInfoManager::sharedInstance().displayByBigFont());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + (c.title ? " with title" : ""));
         auto probe = ui::View::make<ModelProbe>(
@@ -251,7 +264,8 @@ TEST_F(GrammarTemplateTest, CardModelsFollowTheNumberOfCards) {
         if (c.fit == 4) {
             EXPECT_EQ(model->imageAutoFitSize, c.fitSize);
         }
-        EXPECT_EQ(model->fontSize, c.fontSize);
+        const double bigFont = c.fit == 0 ? probe->fontAdjustCoff() : 1.0;
+        EXPECT_DOUBLE_EQ(model->fontSize, c.fontSize * bigFont);
         EXPECT_EQ(model->imageOffsetY, c.offsetY);
         EXPECT_EQ(model->viewWidth, c.width);
         EXPECT_EQ(model->viewHeight, c.height);
@@ -267,6 +281,151 @@ TEST_F(GrammarTemplateTest, CardModelsFollowTheNumberOfCards) {
             EXPECT_EQ(model->textHeight, 80);
             EXPECT_EQ(probe->autofit(), (gfx::Size{336, 224}));
         }
+    }
+}
+
+// Real cards with stored pictures, on the tablet and on a 4.7-inch phone held sideways.
+class GrammarCardsTest : public wordcardtest::World {
+  protected:
+    void SetUp() override {
+        wordcardtest::World::SetUp();
+        TeacherGlobal::sharedInstance().setGrammarViewStatusArray(Value::array({false, false}));
+    }
+    void useDevice(const char* device) {
+        ASSERT_TRUE(ui::DeviceProfile::select(device));
+        window_ = ui::Window::create();
+        window_->setBackgroundColor(gfx::Color::white());
+        window_->makeKeyAndVisible();
+    }
+    std::shared_ptr<GrammarTemplate> show(const std::string& json) {
+        auto page =
+            GrammarTemplate::create(DeviceTools::getDeviceViewHorizontalFrame(), parseJson(json));
+        window_->addSubview(page);
+        driver_.runFor(0.1);
+        return page;
+    }
+    static std::string entries(int n) {
+        std::string list = "[";
+        for (int i = 0; i < n; ++i) {
+            list += std::string(i ? "," : "") + R"({"english":"The bridge was built in )" +
+                    std::to_string(1990 + i) + R"(.","chinese":"这座桥建于那一年。","image":")" +
+                    (i % 2 ? wordcardtest::kOtherPictureId : wordcardtest::kPictureId) + "\"}";
+        }
+        return list + "]";
+    }
+};
+
+TEST_F(GrammarCardsTest, SmallPicturesInTheCornerOpenIntoTheFullLayout) {
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        SCOPED_TRACE(device);
+        useDevice(device);
+        TeacherGlobal::sharedInstance().setGrammarViewStatusArray(Value::array({false}));
+        auto page = show(R"({"subtype":104,"title":"The Passive Voice","explanation":"be + done",
+                             "PageIndex":0,"list":)" +
+                         entries(3) + "}");
+        const auto& cards = page->wordExplanationViewArray();
+        ASSERT_EQ(cards.size(), 3u);
+        const gfx::Rect bounds = page->bounds();
+        const double k = DeviceTools::isPad() ? 1.0 : 1.173;
+        // Small in a row at the bottom right corner, 40 (÷ k) from the edges, 20 (× k) apart.
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(cards[i]->transform().a, 0.2, 1e-9);
+            EXPECT_EQ(cards[i]->layoutMode(), 3);
+            EXPECT_EQ(cards[i]->transitionTextView()->alpha(), 0) << "only the picture shows";
+            EXPECT_NEAR(cards[i]->frame().maxY(), bounds.height() - 40 / k, 1e-6);
+            if (i + 1 < cards.size())
+                EXPECT_NEAR(cards[i + 1]->frame().x() - cards[i]->frame().maxX(), 20 * k, 1e-6);
+        }
+        EXPECT_NEAR(cards.back()->frame().maxX(), bounds.width() - 40 / k, 1e-6);
+        ASSERT_TRUE(page->grammarTitleLabel());
+        EXPECT_EQ(page->grammarTitleLabel()->center(), bounds.center()) << "large in the middle";
+        ASSERT_TRUE(page->alterButton());
+        EXPECT_EQ(page->alterButton()->alpha(), 0) << "the explanation waits for the opening";
+
+        // A tap on a small picture opens the page: the cards grow to their homes.
+        auto picture = cards[1]->explanationImageView();
+        ASSERT_TRUE(picture);
+        const gfx::Rect r = picture->bounds();
+        if (DeviceTools::isPad()) {
+            ASSERT_TRUE(driver_.tapAt(picture->convertPoint_toView(r.center(), nullptr)));
+        } else {
+            // The test window stands upright on phones, so the sideways page's corner lies
+            // outside it: the card's own notice of the tap stands in for the finger there.
+            base::NotificationCenter::defaultCenter().post("WordExplanationImageIsTapped");
+        }
+        driver_.runFor(1.0);
+        auto title = page->grammarTitleLabel();
+        for (const auto& card : cards) {
+            EXPECT_TRUE(card->transform().isIdentity());
+            EXPECT_EQ(card->center(), card->originalCenter());
+            EXPECT_EQ(card->transitionTextView()->alpha(), 1);
+            EXPECT_FALSE(card->info()->isInitAsThumbnail);
+            const gfx::Rect shown = card->explanationImageView()->convertRect_toView(
+                card->explanationImageView()->bounds(), page);
+            EXPECT_GE(shown.y(), title->frame().maxY()) << "the pictures stay below the title";
+            EXPECT_LE(shown.maxY(), bounds.height()) << "and on the page";
+        }
+        EXPECT_EQ(title->font().fontName(), "Gill Sans");
+        EXPECT_NEAR(title->frame().y(),
+                    DeviceTools::isPad() ? 60 : 40 * 25 / title->frame().height(), 1e-6);
+        EXPECT_EQ(page->alterButton()->alpha(), 1);
+        // The explanation button stands whole on the page, in from the bottom-right corner.
+        const gfx::Rect button = page->alterButton()->frame();
+        EXPECT_NEAR(button.maxX(), bounds.width() - (DeviceTools::isPad() ? 0 : 20 * k), 1e-6);
+        EXPECT_NEAR(button.maxY(), bounds.height() - (DeviceTools::isPad() ? 0 : 20 * k), 1e-6);
+        EXPECT_TRUE(TeacherGlobal::sharedInstance().grammarViewStatusArray().at(0).boolValue());
+        // The page alone: on phones the test window stands upright and would cut it.
+        gfx::Renderer::Options options;
+        options.scale = 1;
+        EXPECT_TRUE(gfx::Renderer::renderToPng(
+            *page->layer(),
+            pageviewstest::shotPath(std::string("grammar-point-opened-") + device + ".png"),
+            options));
+        page->removeFromSuperview();
+    }
+}
+
+TEST_F(GrammarCardsTest, CoversWithAndWithoutTheirBackground) {
+    for (const bool background : {true, false}) {
+        SCOPED_TRACE(background);
+        auto page =
+            show(std::string(R"({"subtype":103,"title":"Tenses of the Past")") +
+                 (background ? R"(,"background":"b")" : "") + R"(,"list":)" + entries(2) + "}");
+        ASSERT_TRUE(page->coverTitleLabel());
+        EXPECT_EQ(page->subviews().back(), page->coverTitleLabel()) << "the title is on top";
+        EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(
+            std::string("grammar-cover-") + (background ? "background" : "white") + ".png")));
+        page->removeFromSuperview();
+    }
+}
+
+TEST_F(GrammarCardsTest, TheRevealedIntroductionStaysOnThePageBelowTheTitle) {
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        SCOPED_TRACE(device);
+        useDevice(device);
+        TeacherGlobal::sharedInstance().setGrammarViewStatusArray(Value::array({false}));
+        auto page = show(R"({"subtype":104,"title":"The Passive Voice","PageIndex":0,
+            "introduction":"We use the passive when the action matters more than who does it: the object of the active sentence becomes the subject, and the verb takes be + past participle."})");
+        ASSERT_TRUE(page->infoButton() && page->infoButton()->button());
+        page->infoButton()->button()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+        driver_.runFor(0.6);
+        auto intro = page->introductionLabel();
+        auto title = page->grammarTitleLabel();
+        ASSERT_TRUE(intro && title);
+        EXPECT_EQ(intro->alpha(), 1);
+        const gfx::Rect f = intro->frame();
+        EXPECT_GE(f.y(), title->frame().maxY());
+        EXPECT_GE(f.x(), 0);
+        EXPECT_LE(f.maxX(), page->bounds().width());
+        EXPECT_LE(f.maxY(), page->bounds().height());
+        gfx::Renderer::Options options;
+        options.scale = 1;
+        EXPECT_TRUE(gfx::Renderer::renderToPng(
+            *page->layer(),
+            pageviewstest::shotPath(std::string("grammar-point-introduction-") + device + ".png"),
+            options));
+        page->removeFromSuperview();
     }
 }
 

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "PageViewsTestSupport.h"
+#include "WordExplanationViewTestSupport.h"
 #include "base/Json.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/templates/teacher/CompareContainerView.h"
 #include "src/templates/teacher/CourseContentTemplate.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "src/templates/teacher/WordComplexView.h"
+#include "src/templates/teacher/WordExplanationView.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/SegmentedControl.h"
 
@@ -151,6 +154,67 @@ TEST_F(WordComplexViewTest, ThePageIsKnownByItsSingleWordAndAMissingCompareFaceS
     ASSERT_TRUE(driver_.tapText("Back"));
     finishTurn();
     EXPECT_TRUE(page->isShowingSingleWord());
+}
+
+// The folded word with its picture stored: the turn flies the word's picture to its place on
+// the compare face.
+class WordComplexRealCardsTest : public wordcardtest::World {};
+
+TEST_F(WordComplexRealCardsTest, TheWordsPictureFliesToTheCompareFace) {
+    TeacherTemplateRegistry::registerTemplates();
+    const std::string cat = std::string(R"({"word":"cat","english":"The cat sleeps.",
+        "chinese":"猫在睡觉。","image":")") +
+                            wordcardtest::kPictureId + "\"}";
+    const std::string cap = std::string(R"({"word":"cap","english":"Put on your cap.",
+        "chinese":"戴上帽子。","image":")") +
+                            wordcardtest::kOtherPictureId + "\"}";
+    auto parsed = base::Json::parse(
+        R"({"type":0,"subtype":100,"type_string":"complex","word":"cat","checksum":"f2",
+            "SingleWordInfo":{"type":0,"subtype":100,"complex":true,"list":[)" +
+        cat + R"(]},
+            "CompareInfo":{"type":0,"subtype":100,"complex":true,"word":"cat",
+              "contrastInfo":{"cat":{"list":[)" +
+        cat + "," + cap + R"(]},
+                              "cap":{"list":[)" +
+        cap + R"(]}},
+              "contrastInfoKey":["cat","cap"]}})");
+    ASSERT_TRUE(parsed.ok());
+    auto maker = TeacherTemplateRegistry::makerFor("WordComplexView");
+    ASSERT_TRUE(maker);
+    auto page = std::dynamic_pointer_cast<WordComplexView>(maker({0, 0, 1024, 768}, parsed.value));
+    ASSERT_TRUE(page);
+    auto board = ui::View::create({0, 0, 1024, 768});
+    board->setBackgroundColor(gfx::Color::fromRGB255(38, 70, 58));
+    board->addSubview(page);
+    window_->addSubview(board);
+    driver_.runFor(1);
+    auto singleFace = page->currentView();
+    ASSERT_TRUE(singleFace && singleFace->currentView());
+    ASSERT_EQ(singleFace->currentView()->wordExplanationViewArray().size(), 1u);
+    auto picture = singleFace->currentView()->wordExplanationViewArray()[0]->explanationImageView();
+    ASSERT_TRUE(picture);
+
+    base::NotificationCenter::defaultCenter().post("MsgGotoCompareView");
+    auto compareFace = page->nextView();
+    ASSERT_TRUE(compareFace && compareFace->currentView());
+    const auto& cards = compareFace->currentView()->wordExplanationViewArray();
+    ASSERT_EQ(cards.size(), 2u);
+    auto target = cards[0]->explanationImageView();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(picture->superview(), singleFace->currentView()) << "lifted off its card";
+    driver_.runFor(0.5);
+    // Where the picture landed is where the compare card shows it, on screen.
+    const gfx::Rect landed = picture->convertRect_toView(picture->bounds(), nullptr);
+    const gfx::Rect home = target->convertRect_toView(target->bounds(), nullptr);
+    EXPECT_NEAR(landed.center().x, home.center().x, 1);
+    EXPECT_NEAR(landed.center().y, home.center().y, 1);
+    EXPECT_NEAR(landed.width(), home.width(), 1);
+    driver_.runFor(0.5);
+    EXPECT_FALSE(page->isShowingSingleWord());
+    EXPECT_EQ(page->currentView(), compareFace);
+    EXPECT_EQ(singleFace->superview(), nullptr);
+    EXPECT_TRUE(driver_.hasText("Back"));
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("word-complex-compare-real.png")));
 }
 
 }  // namespace word_complex_view_test
