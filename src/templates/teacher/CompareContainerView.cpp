@@ -112,8 +112,11 @@ std::shared_ptr<CourseContentTemplate> CompareContainerView::makeInnerPage(std::
 
 std::shared_ptr<CourseContentTemplate> CompareContainerView::createTemplateView() {
     // Each page gets its own copy: records are shared values, and the group key written for the
-    // next page must not change what the page on screen reads about itself.
-    auto page = makeInnerPage(info_.get("subtype").intValue(), frame(), info_.copy());
+    // next page must not change what the page on screen reads about itself. The page takes the
+    // container's own size, not its frame: a container scaled down on the course screen's
+    // console would otherwise build a smaller page inside itself.
+    auto page = makeInnerPage(info_.get("subtype").intValue(),
+                              gfx::Rect(0, 0, bounds().width(), bounds().height()), info_.copy());
     if (!page) return nullptr;
     addSubview(page);
     const gfx::Rect b = bounds();

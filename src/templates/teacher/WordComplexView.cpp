@@ -66,7 +66,9 @@ void WordComplexView::createCustomView() {
 }
 
 std::shared_ptr<CompareContainerView> WordComplexView::makeFace(const Value& record) {
-    auto face = CompareContainerView::create(frame(), record);
+    // The face takes the page's own size: the page may be scaled on the course screen's console.
+    auto face =
+        CompareContainerView::create(gfx::Rect(0, 0, bounds().width(), bounds().height()), record);
     PositionTools::placeView_atTheCenterOfTheView(face, sharedAs<ui::View>());
     return face;
 }

@@ -239,6 +239,24 @@ TEST_F(CompareContainerViewTest, TappingTheGroupShownDoesNothing) {
     EXPECT_TRUE(container->isUserInteractionEnabled());
 }
 
+TEST_F(CompareContainerViewTest, AScaledDownContainerStillBuildsFullSizePages) {
+    // The course screen's console shows the page scaled down; a page built during a switch must
+    // still be as large as the container's own space, or its title and buttons crowd inwards.
+    looks()["A"] = {"p1", {100, 100, 200, 150}, false};
+    looks()["B"] = {"p2", {600, 300, 200, 150}, false};
+    auto container = showStandIn(parseJson(kTwoGroups));
+    container->setTransform(gfx::AffineTransform::makeScale(0.7, 0.7));
+    auto control = container->optSegmentedControl();
+    ASSERT_TRUE(control);
+    control->setSelectedSegmentIndex(1);
+    container->chooseCatalog(*control);
+    driver_.runFor(1);
+    ASSERT_TRUE(container->currentView());
+    EXPECT_EQ(container->currentView()->bounds().size, container->bounds().size);
+    EXPECT_EQ(container->currentView()->center(),
+              (gfx::Point{container->bounds().width() / 2, container->bounds().height() / 2}));
+}
+
 TEST_F(CompareContainerViewTest, ASharedPictureFliesToItsPlaceOnTheNextGroupsPage) {
     looks()["A"] = {"p1", {100, 100, 200, 150}, false};
     looks()["B"] = {"p1", {600, 300, 200, 150}, false};
