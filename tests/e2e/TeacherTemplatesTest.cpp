@@ -10,14 +10,11 @@
 // Pages are reached by their index in the course screen's page list, found by the record's
 // checksum; the templates are driven by taps on their own buttons.
 //
-// A page whose template class is not registered with the page creator yet shows the creator's
-// "please upgrade" page: its pictures are not written and its checks do not run; the test says
-// so on its output ("not drawn yet: ...") and in its XML properties. Once the class is
-// registered, every check of its pages runs.
+// Every template class these pages need must be registered with the page creator: a page the
+// creator cannot make would show the "please upgrade" page, which fails the walk.
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -57,13 +54,10 @@ class TeacherTemplatesTest : public e2etest::CourseRoadTest {
     }
     TeacherPageManager& engine() const { return *screen_->pageManager(); }
 
-    // Whether the page creator can make `className`; when it cannot, notes that the pictures of
-    // `what` are not drawn.
+    // Whether the page creator can make `className`; a missing class fails the walk.
     bool landed(const std::string& className, const std::string& what) {
         if (TeacherTemplateRegistry::makerFor(className)) return true;
-        const std::string note = what + " (" + className + " is not registered yet)";
-        std::cout << "not drawn yet: " << note << std::endl;
-        RecordProperty("notDrawnYet", note);
+        ADD_FAILURE() << what << ": " << className << " is not registered with the page creator";
         return false;
     }
 
