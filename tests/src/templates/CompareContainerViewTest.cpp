@@ -109,14 +109,7 @@ class SizedCard : public WordExplanationView {
     void setUp() override {}
 };
 
-// Taps segment `index` of a group switch where it shows on screen.
-bool tapSegment(const ui::testing::UIDriver& driver,
-                const std::shared_ptr<ui::SegmentedControl>& control, std::size_t index) {
-    if (!control) return false;
-    const gfx::Rect r = control->rectForSegmentAtIndex(index);
-    return driver.tapAt(
-        control->convertPoint_toView({r.x() + r.width() / 2, r.y() + r.height() / 2}, nullptr));
-}
+using wordcardtest::tapSegment;
 
 const char* kTwoGroups =
     R"({"type":0,"subtype":100,"checksum":"c1","contrastInfo":{"B":{"list":[]},"A":{"list":[]}},

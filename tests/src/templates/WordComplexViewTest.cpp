@@ -42,14 +42,7 @@ Value complexRecord(bool withCompare = true) {
     return result.value;
 }
 
-// Taps segment `index` of a group switch where it shows on screen.
-bool tapSegment(const ui::testing::UIDriver& driver,
-                const std::shared_ptr<ui::SegmentedControl>& control, std::size_t index) {
-    if (!control) return false;
-    const gfx::Rect r = control->rectForSegmentAtIndex(index);
-    return driver.tapAt(
-        control->convertPoint_toView({r.x() + r.width() / 2, r.y() + r.height() / 2}, nullptr));
-}
+using wordcardtest::tapSegment;
 
 std::ptrdiff_t indexIn(const std::shared_ptr<ui::View>& parent,
                        const std::shared_ptr<ui::View>& child) {

@@ -18,6 +18,8 @@
 #include "src/Common/TeacherGlobal.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/templates/teacher/WordExplanationInfo.h"
+#include "testing/UIDriver.h"
+#include "ui/SegmentedControl.h"
 
 namespace wordcardtest {
 
@@ -92,5 +94,14 @@ class World : public pageviewstest::World {
         return info;
     }
 };
+
+// Taps segment `index` of a group switch where it shows on screen.
+inline bool tapSegment(const ui::testing::UIDriver& driver,
+                       const std::shared_ptr<ui::SegmentedControl>& control, std::size_t index) {
+    if (!control) return false;
+    const gfx::Rect r = control->rectForSegmentAtIndex(index);
+    return driver.tapAt(
+        control->convertPoint_toView({r.x() + r.width() / 2, r.y() + r.height() / 2}, nullptr));
+}
 
 }  // namespace wordcardtest
