@@ -140,3 +140,21 @@ std::optional<std::string> DeviceTools::getMacAddress() {
 std::string DeviceTools::getAPPIDFA() {
     return "00000000-0000-0000-0000-000000000000";
 }
+
+double DeviceTools::phoneSizeFactor() {
+    if (isPad()) return 1.0;
+    if (is5p5InchPhone()) return 1.294;
+    if (is4p7InchPhone()) return 1.173;
+    return 1.0;
+}
+
+double DeviceTools::scaledValue(double tablet) {
+    if (isPad()) return tablet;
+    if (is5p5InchPhone()) return tablet * 0.647;
+    if (is4p7InchPhone()) return tablet * 0.5865;
+    return tablet * 0.5;
+}
+
+double DeviceTools::scaledValue(double tablet, double smallPhone) {
+    return isPad() ? tablet : smallPhone * phoneSizeFactor();
+}

@@ -32,6 +32,13 @@ class DeviceTools {
     static bool is5p5InchPhone();
     static bool isSimulator();
     static float getUIScale();  // 0.5 on phones, 1.0 otherwise
+    // Page layouts are drawn for the tablet and scaled per phone class:
+    // 1.294 on 5.5-inch phones, 1.173 on 4.7-inch phones, 1 on tablets and smaller phones.
+    static double phoneSizeFactor();
+    // A tablet size N: x0.647 on 5.5-inch phones, x0.5865 on 4.7-inch, x0.5 on smaller phones.
+    static double scaledValue(double tablet);
+    // T on tablets; on phones the small-phone size P times phoneSizeFactor().
+    static double scaledValue(double tablet, double smallPhone);
 
     static gfx::Rect getDeviceViewHorizontalFrame();
     static gfx::Rect getDeviceViewVeticalFrame();

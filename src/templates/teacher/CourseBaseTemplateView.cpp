@@ -13,20 +13,6 @@ namespace {
 
 const gfx::Color kStructureColor = gfx::Color::fromRGB255(240, 184, 0);
 
-double courseBaseTabletOrPhone(double tablet, double phone) {
-    if (DeviceTools::isPad()) return tablet;
-    if (DeviceTools::is5p5InchPhone()) return phone * 1.294;
-    if (DeviceTools::is4p7InchPhone()) return phone * 1.173;
-    return phone;
-}
-
-double courseBaseScaled(double tablet) {
-    if (DeviceTools::isPad()) return tablet;
-    if (DeviceTools::is5p5InchPhone()) return tablet * 0.647;
-    if (DeviceTools::is4p7InchPhone()) return tablet * 0.5865;
-    return tablet * 0.5;
-}
-
 bool isBlankTreeText(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
@@ -76,12 +62,12 @@ void CourseBaseTemplateView::createTransitionView() {
     addSubview(transitionView_);
 
     const auto self = sharedAs<CourseBaseTemplateView>();
-    const double buttonWidth = courseBaseScaled(180),
-                 buttonHeight = courseBaseTabletOrPhone(30, 30);
+    const double buttonWidth = DeviceTools::scaledValue(180),
+                 buttonHeight = DeviceTools::scaledValue(30, 30);
     alterLogicTreeButton_ = ui::Button::create({0, 0, buttonWidth, buttonHeight});
     alterLogicTreeButton_->setBackgroundColor(gfx::Color::clear());
     alterLogicTreeButton_->titleLabel()->setFont(
-        gfx::Font::systemFont(courseBaseTabletOrPhone(17, 13.664)));
+        gfx::Font::systemFont(DeviceTools::scaledValue(17, 13.664)));
     alterLogicTreeButton_->addTarget_action_forControlEvents(
         self, &CourseBaseTemplateView::alterLogicTree, ui::ControlEvent::TouchUpInside);
     updateAlterButton();
@@ -89,10 +75,10 @@ void CourseBaseTemplateView::createTransitionView() {
 
     if (additionalInfoButton_) {
         alterLogicTreeButton_->setCenter(
-            {additionalInfoButton_->frame().x() - courseBaseScaled(20) - buttonWidth / 2,
-             h - courseBaseScaled(40) - buttonHeight / 2});
+            {additionalInfoButton_->frame().x() - DeviceTools::scaledValue(20) - buttonWidth / 2,
+             h - DeviceTools::scaledValue(40) - buttonHeight / 2});
     } else {
-        const double m = courseBaseTabletOrPhone(40, 17);
+        const double m = DeviceTools::scaledValue(40, 17);
         alterLogicTreeButton_->setCenter({w - m - buttonWidth / 2, h - m - buttonHeight / 2});
     }
 

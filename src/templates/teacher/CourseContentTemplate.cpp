@@ -36,41 +36,14 @@ bool isPad() {
     return DeviceTools::isPad();
 }
 
-// "N (scaled)": N on tablets, shrunk by the phone's size class.
-double scaled(double n) {
-    switch (DeviceTools::currentSizeClass()) {
-        case DeviceTools::SizeClass::Tablet:
-            return n;
-        case DeviceTools::SizeClass::Phone5p5:
-            return n * 0.647;
-        case DeviceTools::SizeClass::Phone4p7:
-            return n * 0.5865;
-        default:
-            return n * 0.5;
-    }
-}
-
-// "T / P (scaled)": T on tablets; P grown for the larger phones.
-double tp(double t, double p) {
-    switch (DeviceTools::currentSizeClass()) {
-        case DeviceTools::SizeClass::Tablet:
-            return t;
-        case DeviceTools::SizeClass::Phone5p5:
-            return p * 1.294;
-        case DeviceTools::SizeClass::Phone4p7:
-            return p * 1.173;
-        default:
-            return p;
-    }
-}
-
 // "T / P": fixed values by idiom.
 double byIdiom(double t, double p) {
     return isPad() ? t : p;
 }
 
 gfx::Size tpSize(gfx::Size t, gfx::Size p) {
-    return {tp(t.width, p.width), tp(t.height, p.height)};
+    return {DeviceTools::scaledValue(t.width, p.width),
+            DeviceTools::scaledValue(t.height, p.height)};
 }
 
 }  // namespace
@@ -163,7 +136,7 @@ std::shared_ptr<WordExplanationInfo> CourseContentTemplate::getWordExplanationIn
         case 1:
             model->imageAutoFitType = 1;
             model->imageFixHeight = isPad() ? frame().height() : 2 * frame().height();
-            model->fontSize = tp(46, 38) * fontAdjustCoff_;
+            model->fontSize = DeviceTools::scaledValue(46, 38) * fontAdjustCoff_;
             model->textHeight = 300;
             model->viewWidth = DeviceTools::getDeviceViewHorizontalWidth();
             model->hasAnimation = false;
@@ -173,31 +146,32 @@ std::shared_ptr<WordExplanationInfo> CourseContentTemplate::getWordExplanationIn
         case 2:
             model->imageAutoFitType = 3;
             model->imageAutoFitSize = tpSize({390, 312}, {360, 288});
-            model->fontSize = tp(37.8, 33.6);
-            model->imageOffsetY = DeviceTools::is3p5InchPhone() ? -130 : tp(-280, -120);
+            model->fontSize = DeviceTools::scaledValue(37.8, 33.6);
+            model->imageOffsetY =
+                DeviceTools::is3p5InchPhone() ? -130 : DeviceTools::scaledValue(-280, -120);
             model->textHeight = byIdiom(90, 45);
             model->viewWidth = model->imageAutoFitSize.width;
             break;
         case 3:
             model->imageAutoFitType = 4;
             model->imageAutoFitSize = tpSize({262, 262}, {262, 262});
-            model->fontSize = tp(29.4, 29.4);
-            model->imageOffsetY = tp(200, 60);
+            model->fontSize = DeviceTools::scaledValue(29.4, 29.4);
+            model->imageOffsetY = DeviceTools::scaledValue(200, 60);
             model->textHeight = byIdiom(90, 30);
             model->viewWidth = model->imageAutoFitSize.width;
             break;
         case 4:
             model->imageAutoFitType = 4;
             model->imageAutoFitSize = tpSize({336, 224}, {250, 160});
-            model->fontSize = tp(27.3, 20);
+            model->fontSize = DeviceTools::scaledValue(27.3, 20);
             model->textHeight = byIdiom(90, 35);
             model->viewWidth = model->imageAutoFitSize.width;
-            model->viewHeight = tp(340, 120);
+            model->viewHeight = DeviceTools::scaledValue(340, 120);
             autofitSize_ = model->imageAutoFitSize;
             break;
         default:
             model->imageAutoFitType = 0;
-            model->fontSize = tp(46, 38) * fontAdjustCoff_;
+            model->fontSize = DeviceTools::scaledValue(46, 38) * fontAdjustCoff_;
             model->textHeight = 300;
             model->viewWidth = 0;
             break;
@@ -234,13 +208,14 @@ std::shared_ptr<SingleWordExplanationView> CourseContentTemplate::singleWordView
 void CourseContentTemplate::createCustomView() {
     if (!wordExplanationViewArray_.empty()) {
         for (const auto& card : wordExplanationViewArray_) addSubview(card);
-        titleLableMarginX_ = tp(40, 15.372);
+        titleLableMarginX_ = DeviceTools::scaledValue(40, 15.372);
         if (!title_.empty()) {
             titleLabel_ = PLEUICreator::createLabel_color_font(
-                "· " + title_, gfx::Color::white(), gfx::Font::systemFont(tp(40, 14.518)));
+                "· " + title_, gfx::Color::white(),
+                gfx::Font::systemFont(DeviceTools::scaledValue(40, 14.518)));
             const gfx::Rect f = titleLabel_->frame();
-            titleLabel_->setCenter(
-                {titleLableMarginX_ + f.width() / 2, f.height() / 2 + tp(60, 20)});
+            titleLabel_->setCenter({titleLableMarginX_ + f.width() / 2,
+                                    f.height() / 2 + DeviceTools::scaledValue(60, 20)});
             titleLabelOriginalPosition_ = titleLabel_->center();
             addSubview(titleLabel_);
         }
@@ -250,7 +225,8 @@ void CourseContentTemplate::createCustomView() {
         if (wordExplanationViewArray_.size() == 1) {
             createAlterButtonForSingleWordView();
         } else if (courseFunctionButtonManager_) {
-            courseFunctionButtonManager_->setOffsetFromRight({20, tp(20, 10)});
+            courseFunctionButtonManager_->setOffsetFromRight(
+                {20, DeviceTools::scaledValue(20, 10)});
         }
     }
     std::weak_ptr<CourseContentTemplate> weakSelf = sharedAs<CourseContentTemplate>();
@@ -267,7 +243,7 @@ void CourseContentTemplate::createCustomView() {
 
 void CourseContentTemplate::setUnitViewSpanValue() {
     spanBetweenUnitsArray_ = {0, 82, 40, 80};
-    spanYFromTopEdgeForFourUnits_ = tp(54, 25);
+    spanYFromTopEdgeForFourUnits_ = DeviceTools::scaledValue(54, 25);
 }
 
 void CourseContentTemplate::setViewPostionForUnits() {
@@ -276,7 +252,7 @@ void CourseContentTemplate::setViewPostionForUnits() {
     const double W = bounds().width(), H = bounds().height();
     const double span =
         count - 1 < spanBetweenUnitsArray_.size() ? spanBetweenUnitsArray_[count - 1] : 0;
-    const double g = isPad() ? span : scaled(span / 2);
+    const double g = isPad() ? span : DeviceTools::scaledValue(span / 2);
     spanXBetweenUnits_ = g;
     const auto& cards = wordExplanationViewArray_;
     auto w = [&](std::size_t i) { return cards[i]->bounds().width(); };
@@ -310,7 +286,7 @@ void CourseContentTemplate::setViewPostionForUnits() {
         case 4: {
             needResetTitle_ = false;
             makeTitleSmall(byIdiom(0.6, 0.8));
-            const double rowStep = tp(108, -25);
+            const double rowStep = DeviceTools::scaledValue(108, -25);
             for (std::size_t i = 0; i < 4; ++i) {
                 const std::size_t row = i / 2, column = i % 2;
                 const double dx = w(i) / 2 + g / 2;
@@ -373,7 +349,8 @@ void CourseContentTemplate::makeTitleSmall(double scale) {
     if (!titleLabel_) return;
     titleLabel_->setTransform(gfx::AffineTransform::makeScale(scale, scale));
     const gfx::Rect f = titleLabel_->frame();
-    titleLabel_->setCenter({titleLableMarginX_ + f.width() / 2, tp(6, 15) + f.height() / 2});
+    titleLabel_->setCenter(
+        {titleLableMarginX_ + f.width() / 2, DeviceTools::scaledValue(6, 15) + f.height() / 2});
 }
 
 void CourseContentTemplate::resetTitleLabel() {
@@ -415,7 +392,7 @@ void CourseContentTemplate::createAlterButtonForSingleWordView() {
     alterInfoButton_ = CourseFunctionButton::create(sentenceButton);
     alterInfoButton_->setType(6);
     manager->setPositionType(canShowWordsOnTop() ? 1 : 0);
-    manager->setOffsetFromRight({20, tp(26, 13)});
+    manager->setOffsetFromRight({20, DeviceTools::scaledValue(26, 13)});
     manager->addButton(alterInfoButton_);
     originalFuctionButtonOffset_ = manager->offsetFromRight();
 
@@ -443,7 +420,8 @@ void CourseContentTemplate::createAlterButtonForSingleWordView() {
             PLEUICreator::createImageViewFromImagename_use2X("teacher_help_click_image", true);
         PositionTools::placeView_atTheLeftTopOfTheView_offset(
             picture, clickImageHelpView_,
-            isPad() ? gfx::Size(110, 191) : gfx::Size(scaled(110), scaled(191)));
+            isPad() ? gfx::Size(110, 191)
+                    : gfx::Size(DeviceTools::scaledValue(110), DeviceTools::scaledValue(191)));
         if (!detailWordsHelpImageView_)
             detailWordsHelpImageView_ = PLEUICreator::createImageViewFromImagename_use2X(
                 position == 1 ? "teacher_help_detail_words_up" : "teacher_help_detail_words", true);
@@ -506,11 +484,11 @@ void CourseContentTemplate::setDetailWordsHelpPosition() {
     if (SettingInfoManager::sharedInstance().wordDisplayPosition() != 0) {
         PositionTools::placeView_atTheRightTopOfTheView_offset(
             detailWordsHelpImageView_, clickImageHelpView_,
-            {W - B.maxX() - 15, B.maxY() + tp(5, 3)});
+            {W - B.maxX() - 15, B.maxY() + DeviceTools::scaledValue(5, 3)});
     } else {
         PositionTools::placeView_atTheRightBottomOfTheView_offset(
             detailWordsHelpImageView_, clickImageHelpView_,
-            {W - B.maxX() - 15, (H - B.minY()) + tp(5, -3)});
+            {W - B.maxX() - 15, (H - B.minY()) + DeviceTools::scaledValue(5, -3)});
     }
 }
 
@@ -534,7 +512,8 @@ void CourseContentTemplate::alterWordInfo() {
         createcompareImageHelpView();
         auto picture = PLEUICreator::createImageViewFromImagename_use2X(
             position == 1 ? "teacher_help_click_words_up" : "teacher_help_click_words", true);
-        const gfx::Size offset = isPad() ? gfx::Size(438, 135) : gfx::Size(scaled(200), 80);
+        const gfx::Size offset =
+            isPad() ? gfx::Size(438, 135) : gfx::Size(DeviceTools::scaledValue(200), 80);
         if (position != 0)
             PositionTools::placeView_atTheRightTopOfTheView_offset(picture, compareImageHelpView_,
                                                                    offset);
@@ -583,7 +562,7 @@ void CourseContentTemplate::gotoCompareView() {
 void CourseContentTemplate::didShowSentence(const gfx::Rect& panelRect) {
     double y = canShowWordsOnTop() ? panelRect.y() + panelRect.height()
                                    : bounds().height() - panelRect.y();
-    y += tp(20, 10);
+    y += DeviceTools::scaledValue(20, 10);
     additionalInfoButtonAdjustCoffY_ = y;
     if (!courseFunctionButtonManager_) return;
     courseFunctionButtonManager_->setOffsetFromRight({20, y});

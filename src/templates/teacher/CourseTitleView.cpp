@@ -15,20 +15,6 @@
 
 namespace {
 
-double titleTabletOrPhone(double tablet, double phone) {
-    if (DeviceTools::isPad()) return tablet;
-    if (DeviceTools::is5p5InchPhone()) return phone * 1.294;
-    if (DeviceTools::is4p7InchPhone()) return phone * 1.173;
-    return phone;
-}
-
-double titleScaled(double tablet) {
-    if (DeviceTools::isPad()) return tablet;
-    if (DeviceTools::is5p5InchPhone()) return tablet * 0.647;
-    if (DeviceTools::is4p7InchPhone()) return tablet * 0.5865;
-    return tablet * 0.5;
-}
-
 // By device class: tablet, 5.5-inch, 4.7-inch, smaller phones.
 double titleByDevice(double tablet, double phone55, double phone47, double small) {
     if (DeviceTools::isPad()) return tablet;
@@ -60,8 +46,9 @@ void CourseTitleView::createCustomView() {
     const double w = bounds().width(), h = bounds().height();
     const TeacherGlobal& global = TeacherGlobal::sharedInstance();
     titleLabel_ = PLEUICreator::createLabel_constrainedSize_color_font(
-        global.currentCategoryName().value_or(""), {w - titleScaled(100), titleScaled(600)},
-        gfx::Color::black(), gfx::Font("Gill Sans", titleScaled(80)));
+        global.currentCategoryName().value_or(""),
+        {w - DeviceTools::scaledValue(100), DeviceTools::scaledValue(600)}, gfx::Color::black(),
+        gfx::Font("Gill Sans", DeviceTools::scaledValue(80)));
     titleLabel_->setNumberOfLines(0);
     titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
     titleLabel_->setCenter({w / 2, h / 2});
@@ -73,18 +60,19 @@ void CourseTitleView::createCustomView() {
     // the lesson came from.
     if (const auto& book = global.currentBookName(); book && !book->empty()) {
         teacher_extra_page::addCenteredLabel(
-            sharedAs<ui::View>(), "《" + *book + "》", gfx::Font::systemFont(titleScaled(24)),
-            teacher_extra_page::kMuted, w / 2, titleLabel_->frame().maxY() + titleScaled(24),
-            w - titleScaled(200));
+            sharedAs<ui::View>(), "《" + *book + "》",
+            gfx::Font::systemFont(DeviceTools::scaledValue(24)), teacher_extra_page::kMuted, w / 2,
+            titleLabel_->frame().maxY() + DeviceTools::scaledValue(24),
+            w - DeviceTools::scaledValue(200));
     }
 
     if (canRecommend()) {
-        const double bw = titleTabletOrPhone(150, 150), bh = titleTabletOrPhone(25, 25);
+        const double bw = DeviceTools::scaledValue(150, 150), bh = DeviceTools::scaledValue(25, 25);
         releaseBtn_ = ui::Button::create({0, 0, bw, bh});
         releaseBtn_->setTitle_forState(kReleaseTitle, ui::ControlState::Normal);
         releaseBtn_->setTitleColor_forState(gfx::Color::fromRGB255(240, 184, 0),
                                             ui::ControlState::Normal);
-        releaseBtn_->titleLabel()->setFont(gfx::Font::systemFont(titleTabletOrPhone(17, 14)));
+        releaseBtn_->titleLabel()->setFont(gfx::Font::systemFont(DeviceTools::scaledValue(17, 14)));
         releaseBtn_->setBackgroundColor(gfx::Color::clear());
         releaseBtn_->addTarget_action_forControlEvents(sharedAs<CourseTitleView>(),
                                                        &CourseTitleView::releaseBtnClicked,

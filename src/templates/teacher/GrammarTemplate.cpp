@@ -27,19 +27,6 @@ constexpr gfx::Color kCoverInk = gfx::Color::fromRGB255(77, 77, 77);
 constexpr gfx::Color kPointTitleOrange = gfx::Color::fromRGB255(253, 154, 0);
 constexpr const char* kButtonImage = "sentenceButton.png";
 
-// The phone size factor: 1.294 on 5.5-inch phones, 1.173 on 4.7-inch phones, else 1.
-double k() {
-    if (DeviceTools::isPad()) return 1.0;
-    if (DeviceTools::is5p5InchPhone()) return 1.294;
-    if (DeviceTools::is4p7InchPhone()) return 1.173;
-    return 1.0;
-}
-
-// a on tablets, b × k on phones.
-double tk(double a, double b) {
-    return DeviceTools::isPad() ? a : b * k();
-}
-
 std::string textOf(const Value& v) {
     if (auto s = v.asString()) return std::string(*s);
     return v.isNilOrNull() ? std::string() : v.stringValue();
@@ -89,33 +76,46 @@ std::shared_ptr<WordExplanationInfo> GrammarTemplate::getWordExplanationInfo(con
     switch (wordCount) {
         case 1:
             model->imageAutoFitType = 4;
-            model->imageAutoFitSize = pad ? gfx::Size{567, 378} : gfx::Size{500 * k(), 300 * k()};
-            model->fontSize = tk(32, 20);
-            model->imageOffsetY = pad ? getImageOffsetY(100, 180) : 90 * k();
+            model->imageAutoFitSize = pad ? gfx::Size{567, 378}
+                                          : gfx::Size{500 * DeviceTools::phoneSizeFactor(),
+                                                      300 * DeviceTools::phoneSizeFactor()};
+            model->fontSize = DeviceTools::scaledValue(32, 20);
+            model->imageOffsetY =
+                pad ? getImageOffsetY(100, 180) : 90 * DeviceTools::phoneSizeFactor();
             break;
         case 2:
             model->imageAutoFitType = 4;
-            model->imageAutoFitSize = pad ? gfx::Size{390, 310} : gfx::Size{360 * k(), 288 * k()};
-            model->fontSize = tk(36, 20);
-            model->imageOffsetY = pad ? getImageOffsetY(120, 200) : 100 * k();
-            model->viewWidth = tk(390, 200);
+            model->imageAutoFitSize = pad ? gfx::Size{390, 310}
+                                          : gfx::Size{360 * DeviceTools::phoneSizeFactor(),
+                                                      288 * DeviceTools::phoneSizeFactor()};
+            model->fontSize = DeviceTools::scaledValue(36, 20);
+            model->imageOffsetY =
+                pad ? getImageOffsetY(120, 200) : 100 * DeviceTools::phoneSizeFactor();
+            model->viewWidth = DeviceTools::scaledValue(390, 200);
             break;
         case 3:
             model->imageAutoFitType = 4;
-            model->imageAutoFitSize = pad ? gfx::Size{262, 262} : gfx::Size{230 * k(), 230 * k()};
-            model->fontSize = tk(24, 20);
-            model->imageOffsetY = pad ? getImageOffsetY(140, 200) : 110 * k();
-            model->viewWidth = tk(262, 150);
+            model->imageAutoFitSize = pad ? gfx::Size{262, 262}
+                                          : gfx::Size{230 * DeviceTools::phoneSizeFactor(),
+                                                      230 * DeviceTools::phoneSizeFactor()};
+            model->fontSize = DeviceTools::scaledValue(24, 20);
+            model->imageOffsetY =
+                pad ? getImageOffsetY(140, 200) : 110 * DeviceTools::phoneSizeFactor();
+            model->viewWidth = DeviceTools::scaledValue(262, 150);
             break;
         case 4:
             model->imageAutoFitType = 4;
-            model->imageAutoFitSize = pad ? gfx::Size{336, 224} : gfx::Size{270 * k(), 200 * k()};
-            model->fontSize = tk(24, 12);
-            model->viewWidth = tk(336, 200);
-            model->viewHeight = tk(328, 130);
-            model->textHeight = tk(80, 40);
+            model->imageAutoFitSize = pad ? gfx::Size{336, 224}
+                                          : gfx::Size{270 * DeviceTools::phoneSizeFactor(),
+                                                      200 * DeviceTools::phoneSizeFactor()};
+            model->fontSize = DeviceTools::scaledValue(24, 12);
+            model->viewWidth = DeviceTools::scaledValue(336, 200);
+            model->viewHeight = DeviceTools::scaledValue(328, 130);
+            model->textHeight = DeviceTools::scaledValue(80, 40);
             model->transitionViewAdjustSpan = 0;
-            autofitSize_ = pad ? gfx::Size{336, 224} : gfx::Size{240 * k(), 160 * k()};
+            autofitSize_ = pad ? gfx::Size{336, 224}
+                               : gfx::Size{240 * DeviceTools::phoneSizeFactor(),
+                                           160 * DeviceTools::phoneSizeFactor()};
             break;
         default:
             model->imageAutoFitType = 0;
@@ -160,8 +160,9 @@ void GrammarTemplate::setViewPostionForUnits() {
         const gfx::Size size = card->frame().size;
         const double w = size.width;
         const double h = size.height;
-        card->setCenter({page.width() - 40 / k() - (n - 1 - i) * (w + 20 * k()) - w / 2,
-                         page.height() - 40 / k() - h / 2});
+        card->setCenter({page.width() - 40 / DeviceTools::phoneSizeFactor() -
+                             (n - 1 - i) * (w + 20 * DeviceTools::phoneSizeFactor()) - w / 2,
+                         page.height() - 40 / DeviceTools::phoneSizeFactor() - h / 2});
         card->setLayoutMode(static_cast<int>(n));
         i += 1;
     }
@@ -230,12 +231,14 @@ void GrammarTemplate::showNormalImages() {
             if (!self) return;
             const bool longList = self->listCount() > 3;
             if (auto label = self->grammarTitleLabel_) {
-                label->setFont(gfx::Font("Gill Sans", longList ? tk(20, 12) : tk(40, 24)));
+                label->setFont(gfx::Font("Gill Sans", longList ? DeviceTools::scaledValue(20, 12)
+                                                               : DeviceTools::scaledValue(40, 24)));
                 label->sizeToFit();
                 self->resetTitleLabel();
                 if (longList) {
                     label->setCenter(
-                        {self->frame().width() / 2, label->frame().height() / 2 + 20 * k()});
+                        {self->frame().width() / 2,
+                         label->frame().height() / 2 + 20 * DeviceTools::phoneSizeFactor()});
                 }
             }
             for (const auto& card : self->wordExplanationViewArray_) card->setImageEffect();
@@ -281,7 +284,7 @@ void GrammarTemplate::createGrammarCoverTitle() {
     }
     coverTitleLabel_ = PLEUICreator::createLabel_frame_color_font(
         info_.get("title").stringValue(), {0, 0, bounds().width() - 100, 90}, color,
-        gfx::Font::systemFont(tk(60, 35.868)));
+        gfx::Font::systemFont(DeviceTools::scaledValue(60, 35.868)));
     coverTitleLabel_->setTextAlignment(gfx::TextAlignment::Center);
     PositionTools::placeView_atTheCenterOfTheView(coverTitleLabel_, sharedAs<ui::View>());
 }
@@ -295,8 +298,9 @@ void GrammarTemplate::createGrammarTitle() {
     if (entry.isArray() && entry.count() > 4) return;
     const bool hasIntroduction = info_.has("introduction");
     const gfx::Color color = hasIntroduction ? gfx::Color::white() : kPointTitleOrange;
-    const gfx::Font font =
-        hasIntroduction ? gfx::Font("palatino", tk(81, 30)) : gfx::Font("Gill Sans", tk(72, 30));
+    const gfx::Font font = hasIntroduction
+                               ? gfx::Font("palatino", DeviceTools::scaledValue(81, 30))
+                               : gfx::Font("Gill Sans", DeviceTools::scaledValue(72, 30));
     grammarTitleLabel_ = PLEUICreator::createLabel_constrainedSize_color_font(
         info_.get("title").stringValue(), {bounds().width() - 100, 2000}, color, font);
     grammarTitleLabel_->setTextAlignment(gfx::TextAlignment::Center);
@@ -305,9 +309,11 @@ void GrammarTemplate::createGrammarTitle() {
 
 void GrammarTemplate::createIntroduction() {
     if (!info_.has("introduction")) return;
-    introductionLabel_ =
-        PLEZoomableUITextView::create({0, 0, bounds().width() - 160 * k(), tk(500, 210)}, true);
-    introductionLabel_->setFont(gfx::Font(fontName_, tk(42, 17)));
+    introductionLabel_ = PLEZoomableUITextView::create(
+        {0, 0, bounds().width() - 160 * DeviceTools::phoneSizeFactor(),
+         DeviceTools::scaledValue(500, 210)},
+        true);
+    introductionLabel_->setFont(gfx::Font(fontName_, DeviceTools::scaledValue(42, 17)));
     introductionLabel_->setTextColor(fontColor_);
     introductionLabel_->setBackgroundColor(gfx::Color::clear());
     introductionLabel_->setText(info_.get("introduction").stringValue());
@@ -318,7 +324,8 @@ void GrammarTemplate::createIntroduction() {
 
     introductionLabel_->setTextAlignment(gfx::TextAlignment::Left);
     const gfx::Size size = introductionLabel_->frame().size;
-    introductionLabel_->setCenter({120 * k() + size.width / 2, 240 * k() + size.height / 2});
+    introductionLabel_->setCenter({120 * DeviceTools::phoneSizeFactor() + size.width / 2,
+                                   240 * DeviceTools::phoneSizeFactor() + size.height / 2});
     if (isAnimationOperated()) {
         showIntroduction(nullptr);
         return;
@@ -334,7 +341,8 @@ void GrammarTemplate::createIntroduction() {
     infoButton_ = CourseFunctionButton::create(button);
     infoButton_->setType(6);
     if (courseFunctionButtonManager_) {
-        courseFunctionButtonManager_->setOffsetFromRight({20 * k(), tk(26, 13)});
+        courseFunctionButtonManager_->setOffsetFromRight(
+            {20 * DeviceTools::phoneSizeFactor(), DeviceTools::scaledValue(26, 13)});
         courseFunctionButtonManager_->addButton(infoButton_);
     }
     if (infoButton_->superview().get() != this) addSubview(infoButton_);
@@ -350,7 +358,8 @@ void GrammarTemplate::showIntroduction(const std::shared_ptr<ui::View>& sender) 
         [this, sender] {
             if (grammarTitleLabel_) {
                 grammarTitleLabel_->setCenter(
-                    {frame().width() / 2, grammarTitleLabel_->frame().height() / 2 + tk(60, 30)});
+                    {frame().width() / 2,
+                     grammarTitleLabel_->frame().height() / 2 + DeviceTools::scaledValue(60, 30)});
             }
             if (sender) sender->setAlpha(0);
         },
@@ -361,10 +370,11 @@ void GrammarTemplate::showIntroduction(const std::shared_ptr<ui::View>& sender) 
             auto title = self->grammarTitleLabel_;
             ui::View::animate(0.2 * coff, [intro, title] {
                 const double w = intro->frame().width();
-                const double y = title ? PLECommonTools::getCenterYOfView_refUpperView_span(
-                                             intro, title, static_cast<float>(tk(40, 10)))
-                                       : intro->center().y;
-                intro->setCenter({tk(100, 80) + w / 2, y});
+                const double y =
+                    title ? PLECommonTools::getCenterYOfView_refUpperView_span(
+                                intro, title, static_cast<float>(DeviceTools::scaledValue(40, 10)))
+                          : intro->center().y;
+                intro->setCenter({DeviceTools::scaledValue(100, 80) + w / 2, y});
                 intro->setAlpha(1);
             });
             self->markPageAnimationOperated();
@@ -377,7 +387,9 @@ void GrammarTemplate::createAlterButton(bool visible) {
     // button inwards by the offset it is given, so the inward distance is passed as positive:
     // a negative one put the small phone button more than half off the page.
     const gfx::Point offset =
-        DeviceTools::isPad() ? gfx::Point{0, 0} : gfx::Point{20 * k(), 20 * k()};
+        DeviceTools::isPad()
+            ? gfx::Point{0, 0}
+            : gfx::Point{20 * DeviceTools::phoneSizeFactor(), 20 * DeviceTools::phoneSizeFactor()};
     TeacherBaseTemplateView::createAlterButton(kButtonImage, offset);
     const double alpha = visible ? 1 : 0;
     if (alterButton_) alterButton_->setAlpha(alpha);
@@ -394,13 +406,15 @@ void GrammarTemplate::alter() {
 gfx::Point GrammarTemplate::introductionButtonCornerCenter() const {
     const gfx::Size size = infoButton_->frame().size;
     const gfx::Rect page = frame();
-    return {page.width() - size.width / 2 - 20 * k(), page.height() - size.height / 2 - 20 * k()};
+    return {page.width() - size.width / 2 - 20 * DeviceTools::phoneSizeFactor(),
+            page.height() - size.height / 2 - 20 * DeviceTools::phoneSizeFactor()};
 }
 
 gfx::Point GrammarTemplate::introductionButtonCenterBesideInfoButton() const {
     const gfx::Size size = infoButton_->frame().size;
     const gfx::Rect info = additionalInfoButton_->frame();
-    return {info.x() - 20 * k() - size.width / 2, additionalInfoButton_->center().y};
+    return {info.x() - 20 * DeviceTools::phoneSizeFactor() - size.width / 2,
+            additionalInfoButton_->center().y};
 }
 
 void GrammarTemplate::didAdditionalInfoButtonShowed() {

@@ -14,22 +14,6 @@
 
 namespace {
 
-// T on tablets; on phones P grown by the phone's size class.
-double panelTabletOrPhone(double tablet, double phone) {
-    if (DeviceTools::isPad()) return tablet;
-    if (DeviceTools::is5p5InchPhone()) return phone * 1.294;
-    if (DeviceTools::is4p7InchPhone()) return phone * 1.173;
-    return phone;
-}
-
-// A tablet size shrunk by the phone's size class.
-double panelScaled(double tablet) {
-    if (DeviceTools::isPad()) return tablet;
-    if (DeviceTools::is5p5InchPhone()) return tablet * 0.647;
-    if (DeviceTools::is4p7InchPhone()) return tablet * 0.5865;
-    return tablet * 0.5;
-}
-
 const std::vector<std::string>& panelPageTextKeys() {
     static const std::vector<std::string> keys = {
         "new_text", "text", "new_tree", "tree", "new_example_text", "example_text"};
@@ -61,7 +45,8 @@ std::string PLETeacherArticleAnnotationTextView::annotationListOfTool(
 
 void PLETeacherArticleAnnotationTextView::showArticleAnnotationTextWithTool(
     const std::shared_ptr<PLArticleTextViewAnnotation>& tool) {
-    const double width = panelTabletOrPhone(880, 400), height = panelTabletOrPhone(700, 300);
+    const double width = DeviceTools::scaledValue(880, 400),
+                 height = DeviceTools::scaledValue(700, 300);
     setFrame({0, 0, width, height});
 
     background_ = PLEUICreator::createImageViewFromImagename("teacher_annotaion_bg");
@@ -69,8 +54,8 @@ void PLETeacherArticleAnnotationTextView::showArticleAnnotationTextWithTool(
         // The sheet drawn plainly when the bundle lacks its picture.
         background_ = ui::ImageView::create();
         background_->setBackgroundColor(gfx::Color::fromRGB255(255, 252, 242));
-        background_->layerRef().setCornerRadius(panelScaled(24));
-        background_->layerRef().setBorderWidth(panelScaled(4));
+        background_->layerRef().setCornerRadius(DeviceTools::scaledValue(24));
+        background_->layerRef().setBorderWidth(DeviceTools::scaledValue(4));
         background_->layerRef().setBorderColor(gfx::Color::fromRGB255(240, 184, 0));
     }
     background_->setFrame({0, 0, width, height});
@@ -80,15 +65,15 @@ void PLETeacherArticleAnnotationTextView::showArticleAnnotationTextWithTool(
     titleLabel_ = PLEUICreator::createLabel_color_font(
         kTitle, gfx::Color::black(),
         gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"),
-                  panelTabletOrPhone(28, 18)));
+                  DeviceTools::scaledValue(28, 18)));
     background_->addSubview(titleLabel_);
 
-    const double textWidth = width - panelTabletOrPhone(140, 70);
-    const double textHeight = height - panelScaled(230);
+    const double textWidth = width - DeviceTools::scaledValue(140, 70);
+    const double textHeight = height - DeviceTools::scaledValue(230);
     textView_ = ui::TextView::create({0, 0, textWidth, std::max(0.0, textHeight)});
     textView_->setEditable(false);
     textView_->setBackgroundColor(gfx::Color::clear());
-    textView_->setFont(gfx::Font::systemFont(panelTabletOrPhone(24, 16)));
+    textView_->setFont(gfx::Font::systemFont(DeviceTools::scaledValue(24, 16)));
     background_->addSubview(textView_);
 
     const std::string list = tool ? annotationListOfTool(*tool) : std::string();
@@ -101,9 +86,9 @@ void PLETeacherArticleAnnotationTextView::showArticleAnnotationTextWithTool(
     }
 
     const gfx::Size title = titleLabel_->frame().size;
-    titleLabel_->setFrame(
-        {panelTabletOrPhone(60, 40), panelTabletOrPhone(100, 40), title.width, title.height});
-    textView_->setFrame({(width - textWidth) / 2, panelTabletOrPhone(150, 75), textWidth,
+    titleLabel_->setFrame({DeviceTools::scaledValue(60, 40), DeviceTools::scaledValue(100, 40),
+                           title.width, title.height});
+    textView_->setFrame({(width - textWidth) / 2, DeviceTools::scaledValue(150, 75), textWidth,
                          textView_->frame().height()});
     background_->setCenter({width / 2, height / 2});
 }

@@ -17,12 +17,6 @@ namespace {
 constexpr int kArrowTag = 1000;
 constexpr double kUnitFade = 0.5;
 
-double phoneFactor() {
-    if (DeviceTools::is4p7InchPhone()) return 1.173;
-    if (DeviceTools::is5p5InchPhone()) return 1.294;
-    return 1;
-}
-
 // By base name, so the bundle's @2x picture is found and shown at its point size.
 std::shared_ptr<ui::ImageView> makeArrowView(std::string_view name) {
     auto image = gfx::Image::imageNamed(name);
@@ -36,7 +30,7 @@ std::shared_ptr<ui::ImageView> makeArrowView(std::string_view name) {
 }  // namespace
 
 double SentenceUnitView::deviceValue(double tablet, double phone) {
-    return DeviceTools::isPad() ? tablet : phone * phoneFactor();
+    return DeviceTools::isPad() ? tablet : phone * DeviceTools::phoneSizeFactor();
 }
 
 std::shared_ptr<SentenceUnitView> SentenceUnitView::create(std::string info) {
@@ -86,9 +80,11 @@ void SentenceUnitView::parseUnitType() {
         const double d = branchCount_;
         widthLimit_ = DeviceTools::isPad() ? 700 - 80 * d
                       : small              ? 400 - 80 * d
-                                           : 460 * phoneFactor() - 60 * d;
+                                           : 460 * DeviceTools::phoneSizeFactor() - 60 * d;
     } else {
-        widthLimit_ = DeviceTools::isPad() ? 900 : small ? 420 : 520 * phoneFactor();
+        widthLimit_ = DeviceTools::isPad() ? 900
+                      : small              ? 420
+                                           : 520 * DeviceTools::phoneSizeFactor();
     }
     // Deep branches would reach a width of nothing; keep the text readable instead.
     if (widthLimit_ < 120) widthLimit_ = 120;

@@ -40,23 +40,6 @@ namespace {
 constexpr int kAnnotationButtonType = 2;
 constexpr int kAdditionalInfoButtonType = 9;
 
-// A tablet size N on the running device: x0.647 on 5.5-inch phones, x0.5865 on 4.7-inch, x0.5 on
-// smaller ones.
-double scaled(double n) {
-    if (DeviceTools::isPad()) return n;
-    if (DeviceTools::is5p5InchPhone()) return n * 0.647;
-    if (DeviceTools::is4p7InchPhone()) return n * 0.5865;
-    return n * 0.5;
-}
-
-// T on a tablet; on phones the small-phone size P grown for the larger phones.
-double scaled(double tablet, double phone) {
-    if (DeviceTools::isPad()) return tablet;
-    if (DeviceTools::is5p5InchPhone()) return phone * 1.294;
-    if (DeviceTools::is4p7InchPhone()) return phone * 1.173;
-    return phone;
-}
-
 std::optional<std::string> currentUsername() {
     const auto& name = CommonGlobal::sharedInstance().currentUsername();
     if (!name || name->empty()) return std::nullopt;
@@ -233,8 +216,9 @@ void TeacherBaseTemplateView::createSelectBox() {
             if (auto self = weak.lock()) self->questionSelectStateChanged();
         },
         true);
-    PositionTools::placeView_atTheRightBottomOfTheView_offset(selectButton_, sharedAs<ui::View>(),
-                                                              {scaled(20, 6), scaled(20, 20)});
+    PositionTools::placeView_atTheRightBottomOfTheView_offset(
+        selectButton_, sharedAs<ui::View>(),
+        {DeviceTools::scaledValue(20, 6), DeviceTools::scaledValue(20, 20)});
     checkExamItemRepeat();
 }
 
@@ -367,18 +351,20 @@ void TeacherBaseTemplateView::addRemark() {
     if (!remarkBk_->image()) {
         // Without the box picture the editor would have no size; a plain white box keeps the
         // remark editable.
-        remarkBk_->setFrame(gfx::Rect(0, 0, scaled(640), scaled(320)));
+        remarkBk_->setFrame(
+            gfx::Rect(0, 0, DeviceTools::scaledValue(640), DeviceTools::scaledValue(320)));
         remarkBk_->setBackgroundColor(gfx::Color::white());
-        remarkBk_->layer()->setCornerRadius(scaled(12));
+        remarkBk_->layer()->setCornerRadius(DeviceTools::scaledValue(12));
     }
     PositionTools::placeView_atTheCenterOfTheView(remarkBk_, remarkMask_);
 
     const gfx::Size box = remarkBk_->bounds().size;
-    remarkTextView_ = ui::TextView::create(gfx::Rect(scaled(50), scaled(10),
-                                                     std::max(0.0, box.width - scaled(60)),
-                                                     std::max(0.0, box.height - scaled(20))));
+    remarkTextView_ =
+        ui::TextView::create(gfx::Rect(DeviceTools::scaledValue(50), DeviceTools::scaledValue(10),
+                                       std::max(0.0, box.width - DeviceTools::scaledValue(60)),
+                                       std::max(0.0, box.height - DeviceTools::scaledValue(20))));
     remarkTextView_->setBackgroundColor(gfx::Color::clear());
-    remarkTextView_->setFont(gfx::Font::systemFont(scaled(36)));
+    remarkTextView_->setFont(gfx::Font::systemFont(DeviceTools::scaledValue(36)));
     remarkTextView_->setTextColor(gfx::Color::black());
     remarkTextView_->setText(pageRemark_.value_or(std::string()));
     remarkBk_->addSubview(remarkTextView_);
@@ -691,9 +677,11 @@ void TeacherBaseTemplateView::checkExamItemRepeat() {
     if (!isItemRepeated()) return;
     if (repeatedNoticeLabel_) return;  // already shown; it stays until the page is rebuilt
     repeatedNoticeLabel_ = PLEUICreator::createLabel_color_font(
-        "本题在同版其他测验中已出过", notifyLabelColor_, gfx::Font::systemFont(scaled(16, 16)));
+        "本题在同版其他测验中已出过", notifyLabelColor_,
+        gfx::Font::systemFont(DeviceTools::scaledValue(16, 16)));
     PositionTools::placeView_atTheRightTopOfTheView_offset(
-        repeatedNoticeLabel_, sharedAs<ui::View>(), {scaled(20, 20), scaled(20, 20)});
+        repeatedNoticeLabel_, sharedAs<ui::View>(),
+        {DeviceTools::scaledValue(20, 20), DeviceTools::scaledValue(20, 20)});
 }
 
 void TeacherBaseTemplateView::handleSelectBoxCheckAction(bool checked) {

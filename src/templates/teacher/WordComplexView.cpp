@@ -18,14 +18,6 @@ constexpr gfx::Color kBackTitleColor = gfx::Color::fromRGB255(240, 184, 0);
 constexpr double kSwitchDuration = 0.5;
 constexpr double kFadeInDuration = 0.1;
 
-// a on tablets; on phones b times the phone size factor (1.294 on 5.5-inch, 1.173 on 4.7-inch).
-double tk(double a, double b) {
-    if (DeviceTools::isPad()) return a;
-    if (DeviceTools::is5p5InchPhone()) return b * 1.294;
-    if (DeviceTools::is4p7InchPhone()) return b * 1.173;
-    return b;
-}
-
 }  // namespace
 
 std::shared_ptr<WordComplexView> WordComplexView::create(const gfx::Rect& frame,
@@ -123,13 +115,15 @@ void WordComplexView::addBackButton(const std::shared_ptr<ui::View>& view) {
     std::weak_ptr<WordComplexView> weakSelf = sharedAs<WordComplexView>();
     backButton_ =
         PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
-            "Back", kBackTitleColor, gfx::Font::systemFont(tk(17, 14.518)),
-            {0, 0, tk(80, 50), tk(60, 40)}, ui::ButtonType::Custom, [weakSelf](ui::Control&) {
+            "Back", kBackTitleColor, gfx::Font::systemFont(DeviceTools::scaledValue(17, 14.518)),
+            {0, 0, DeviceTools::scaledValue(80, 50), DeviceTools::scaledValue(60, 40)},
+            ui::ButtonType::Custom, [weakSelf](ui::Control&) {
                 if (auto self = weakSelf.lock()) self->gotoCompareView();
             });
     // On the face itself, so the button leaves with the face.
     PositionTools::placeView_atTheLeftBottomOfTheView_offset(
-        backButton_, view, gfx::Size{tk(30, 15.372), tk(0, 10.248)});
+        backButton_, view,
+        gfx::Size{DeviceTools::scaledValue(30, 15.372), DeviceTools::scaledValue(0, 10.248)});
 }
 
 void WordComplexView::bringBackButtonToFront() {

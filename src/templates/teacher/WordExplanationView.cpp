@@ -44,16 +44,10 @@ std::weak_ptr<ui::GestureRecognizerDelegate> simultaneousTaps() {
     return delegate;
 }
 
-double phoneFactor() {
-    if (DeviceTools::is5p5InchPhone()) return 1.294;
-    if (DeviceTools::is4p7InchPhone()) return 1.173;
-    return 1;
-}
-
 }  // namespace
 
 double WordExplanationView::scaledValue(double tablet, double phone) {
-    return DeviceTools::isPad() ? tablet : phone * phoneFactor();
+    return DeviceTools::isPad() ? tablet : phone * DeviceTools::phoneSizeFactor();
 }
 
 double WordExplanationView::deviceValue(double tablet, double phone) {
