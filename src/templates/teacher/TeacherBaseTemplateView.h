@@ -103,7 +103,6 @@ class TeacherBaseTemplateView : public ui::View, public TeacherPageHooks, public
     // --- Swipes and arrows ---
     // Posts "DidPageSwiped" (0 next page, 1 previous page) when swiping is on.
     void doSwipeAction(std::int64_t direction);
-    void postSwipe(std::int64_t direction) { doSwipeAction(direction); }
     void notifyPageDeleted(bool captured);
     bool canSlide() const { return canSlide_; }
 
