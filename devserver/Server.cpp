@@ -4,6 +4,8 @@
 #include "devserver/MessageQueue.h"
 #include "devserver/ObjectStorage.h"
 #include "devserver/RestRoutes.h"
+#include "devserver/StudentRoutes.h"
+#include "devserver/TeacherRoutes.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -743,7 +745,10 @@ void Server::Impl::installRoutes() {
         });
 
     // Sample answers of the remaining account, device, chat, audit and teacher routes.
-    for (const RestRoute& route : restRoutes()) {
+    std::vector<RestRoute> routes = restRoutes();
+    for (auto family : {teacherRoutes(content), studentRoutes(content)})
+        routes.insert(routes.end(), family.begin(), family.end());
+    for (const RestRoute& route : routes) {
         Handler handler = [this, route](const Call& call, httplib::Response& res) {
             std::optional<json> account;
             if (route.needsToken || route.accountHandler) {

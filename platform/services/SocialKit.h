@@ -5,6 +5,7 @@
 // apps exists on Linux: nothing is installed, no URL is handled, no movie frame is taken.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace gfx {
@@ -12,6 +13,21 @@ class Image;
 }
 
 namespace services {
+
+// The kit's record of a user logged in at a social platform.
+struct SocialAccount {
+    std::string platformName;  // "qzone" (QQ) or "wxsession" (WeChat)
+    std::optional<std::string> userName;
+    std::optional<std::string> usid;  // the user id at the platform
+    std::optional<std::string> iconURL;
+    std::optional<std::string> accessToken;
+    std::optional<std::string> profileURL;
+    bool isFirstOauth = false;
+    std::optional<std::string> openId;
+    std::optional<double> expirationDate;  // seconds since 1970
+    std::optional<std::string> refreshToken;
+    std::optional<std::string> unionId;
+};
 
 class SocialKit {
   public:

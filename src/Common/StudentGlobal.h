@@ -7,9 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+namespace services {
+struct SocialAccount;
+}
 namespace ui {
 class View;
-}
+class ViewController;
+}  // namespace ui
 
 class StudentUser;
 
@@ -50,6 +54,31 @@ class StudentGlobal {
     std::int64_t chatLoginState() const { return chatLoginState_; }
     void setChatLoginState(std::int64_t v) { chatLoginState_ = v; }
 
+    // The student home screen, held weakly; none until a screen registers itself.
+    std::shared_ptr<ui::ViewController> homeViewController() const {
+        return homeViewController_.lock();
+    }
+    void setHomeViewController(const std::shared_ptr<ui::ViewController>& screen) {
+        homeViewController_ = screen;
+    }
+    // The social-login account of the login under way (none outside a social login).
+    const std::shared_ptr<services::SocialAccount>& snsAccount() const { return snsAccount_; }
+    void setSnsAccount(std::shared_ptr<services::SocialAccount> account) {
+        snsAccount_ = std::move(account);
+    }
+    // Set when the account information's gift was accepted by the score converter; the word
+    // synchroniser reads it when it finishes.
+    bool profileCheckedAndNeedToConvertScore() const {
+        return profileCheckedAndNeedToConvertScore_;
+    }
+    void setProfileCheckedAndNeedToConvertScore(bool v) {
+        profileCheckedAndNeedToConvertScore_ = v;
+    }
+    // Whether the server's word data differs from what was last synchronised
+    // (checkIsNeedSynchronizeWord, StudentGlobal_Account.cpp).
+    bool isNeedSynchronizeWord() const { return isNeedSynchronizeWord_; }
+    void checkIsNeedSynchronizeWord(std::int64_t serverTime);
+
   private:
     StudentGlobal() = default;
     std::int64_t studyType_ = 0;
@@ -58,4 +87,8 @@ class StudentGlobal {
     std::shared_ptr<StudentUser> currentUser_;
     std::optional<std::string> studyMode_;
     std::int64_t chatLoginState_ = 0;
+    std::weak_ptr<ui::ViewController> homeViewController_;
+    std::shared_ptr<services::SocialAccount> snsAccount_;
+    bool profileCheckedAndNeedToConvertScore_ = false;
+    bool isNeedSynchronizeWord_ = true;
 };

@@ -1,0 +1,3 @@
+#include "src/Common/StudentGlobal.h"
+
+void StudentGlobal::checkIsNeedSynchronizeWord(std::int64_t) {}
