@@ -78,6 +78,14 @@ class StudentGlobal {
     // (checkIsNeedSynchronizeWord, StudentGlobal_Account.cpp).
     bool isNeedSynchronizeWord() const { return isNeedSynchronizeWord_; }
     void checkIsNeedSynchronizeWord(std::int64_t serverTime);
+    // The server time of the last word and phrase synchronisation of the saved user on the
+    // current server, in the user defaults under "IsLastUpdateDataTime-<host>-<user id>"; the
+    // older key without the host is read when the new one holds nothing, and removed when the new
+    // one is written. 0 when neither holds a time.
+    std::string getLastUpdateDateTimeKey() const;
+    std::string getOldLastUpdateDateTimeKey() const;
+    void saveWordPhraseSynchronizeTime(std::int64_t serverTime);
+    std::int64_t getWordPhraseSynchronizeTime() const;
 
   private:
     StudentGlobal() = default;

@@ -1,3 +1,40 @@
 #include "src/Common/StudentGlobal.h"
 
-void StudentGlobal::checkIsNeedSynchronizeWord(std::int64_t) {}
+#include "base/UserDefaults.h"
+#include "base/Value.h"
+#include "src/Common/CommonEnvironment.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+
+namespace {
+std::string savedUserIdText() {
+    return CommonInfoPersistenceManager::getSavedUserId().stringValue();
+}
+}  // namespace
+
+std::string StudentGlobal::getLastUpdateDateTimeKey() const {
+    // Each server keeps its own word data, so the time is kept per host as well as per user.
+    return "IsLastUpdateDataTime-" + CommonEnvironment::currentServerHost().value_or("") + "-" +
+           savedUserIdText();
+}
+
+std::string StudentGlobal::getOldLastUpdateDateTimeKey() const {
+    return "IsLastUpdateDataTime-" + savedUserIdText();
+}
+
+void StudentGlobal::saveWordPhraseSynchronizeTime(std::int64_t serverTime) {
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setObject_forKey(base::Value(serverTime), getLastUpdateDateTimeKey());
+    defaults.synchronize();
+    defaults.removeObjectForKey(getOldLastUpdateDateTimeKey());
+}
+
+std::int64_t StudentGlobal::getWordPhraseSynchronizeTime() const {
+    const auto& defaults = base::UserDefaults::standard();
+    base::Value time = defaults.objectForKey(getLastUpdateDateTimeKey());
+    if (time.isNilOrNull()) time = defaults.objectForKey(getOldLastUpdateDateTimeKey());
+    return time.longLongValue();
+}
+
+void StudentGlobal::checkIsNeedSynchronizeWord(std::int64_t serverTime) {
+    isNeedSynchronizeWord_ = serverTime != getWordPhraseSynchronizeTime();
+}

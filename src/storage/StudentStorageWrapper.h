@@ -4,14 +4,16 @@
 // teacher edition nothing opens it, so every operation gives its starting answer and stores
 // nothing.
 //
-// So far it is the shared store base on "courseInfo.db" in the user's folder (the shared tables
-// only, layout version 0, from which the student tables' upgrades start) with its single
-// instance, and the two learned totals the achievement record shows; the student's own tables
-// and the word-statistics file join it with the rest of the student store. Until then the
+// So far it is the shared store base on "courseInfo.db" in the user's folder (layout version 0,
+// from which the student tables' upgrades start) with its single instance, the student's courses
+// ("MyCourse": owned courses with their finished marks) and the list versions the server announced
+// ("RequestVersion"), and the two learned totals the achievement record shows; the student's other
+// tables and the word-statistics file join it with the rest of the student store. Until then the
 // totals are 0.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Value.h"
@@ -33,6 +35,24 @@ class StudentStorageWrapper : public StorageWrapperBase {
     // until then there are none, and the list is empty.
     base::Value getTestWrongedItemsInfoForSlide();
 
+    // --- My courses ------------------------------------------------------------------------------
+    // Adds an unfinished course; true when a row was added (an owned course is left as it is).
+    bool saveMyCourseRecord(const std::string& categoryId);
+    // Sets the finished mark, adding the course (as learned) when it has no row yet.
+    bool saveMyCourseRecord_isFinished(const std::string& categoryId, std::int64_t finished);
+    bool isCourseBought(const std::string& categoryId);
+    bool isCourseFinished(const std::string& categoryId);
+
+    // --- Versions of the server's lists ("MyBoughtCourse", "MyFinishedCourse") -------------------
+    std::optional<std::string> getRequestVersionByType(const std::string& requestType);
+    // Replaces the type's version.
+    bool saveRequest_version(const std::string& requestType, const std::string& version);
+    bool removeRequestVersion(const std::string& requestType);
+
+    static constexpr const char* kMyCourse = "MyCourse";
+    static constexpr const char* kRequestVersion = "RequestVersion";
+
   protected:
     std::string getUserDbpath() override;
+    void createTables() override;
 };

@@ -1,0 +1,182 @@
+// A student's account after a real login against the local learning service: the account
+// information sequence (the course lists fetched the first time and skipped while their versions
+// stay), the account page showing what it brought, and the page's log-out ending in
+// "Unauthorized" with the device unbound at the service.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "LocalServiceLaunchTest.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/StudentGlobal.h"
+#include "src/account/LoginDelegate.h"
+#include "src/account/LoginReturnInfoManager.h"
+#include "src/account/MyAccountViewController.h"
+#include "src/account/StudentAccountInfoGetter.h"
+#include "src/chat/PushManager.h"
+#include "src/net/ServerCommunicator.h"
+#include "src/net/StudentServerCommunicator.h"
+#include "src/rewards/ScoreConverter.h"
+#include "src/storage/StudentStorageWrapper.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
+#include "testing/AlertDriver.h"
+#include "testing/UIDriver.h"
+#include "ui/DeviceProfile.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+namespace student_account_e2e {
+
+// The login screen's part: sends the login and hands the answer to the after-login steps.
+class LoginOwner : public ServerCommunicatorDelegate, public LoginDelegate {
+  public:
+    bool loggedIn = false;
+    bool failed = false;
+    std::shared_ptr<LoginReturnInfoManager> manager = LoginReturnInfoManager::create();
+    std::shared_ptr<LoginOwner> self;
+    void handleRequestCompletion(net::HttpRequest& request) override {
+        manager->afterLogin_snsLogin_username_password_containerVC_isLoginAfterRegister(
+            ServerCommunicator::parseObjectFromRequest(request), false, std::string("student"),
+            std::string("learn123"), nullptr, false);
+    }
+    void handleRequestFail(net::HttpRequest&) override { failed = true; }
+    bool respondsToRequestFail() const override { return true; }
+    void didLoginSucceed() override { loggedIn = true; }
+};
+
+class Home : public AccountInfoGetterDelegate {
+  public:
+    std::vector<std::string> log;
+    void didAccountInfoRequestGetReturn() override { log.push_back("return"); }
+    void didAccountInfoRequestFailed() override { log.push_back("failed"); }
+    void didAllAccountInfoRequestFinished() override { log.push_back("finished"); }
+};
+
+class StudentAccountTest : public shelltest::LocalServiceLaunchTest {
+  protected:
+    void SetUp() override {
+        LocalServiceLaunchTest::SetUp();
+        ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
+        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        window_ = ui::Window::create();
+        window_->makeKeyAndVisible();
+        StudentAccountInfoGetter::setGiftChecker(&ScoreConverter::checkGiftInfo);
+        MyAccountViewController::setUnbindUserAndDeviceHook(
+            [] { PushManager::unBindUserAndDevice(); });
+    }
+    bool settle(const std::function<bool()>& condition, double seconds = 15) {
+        return driver_.settle(condition, seconds);
+    }
+    void logIn() {
+        auto owner = std::make_shared<LoginOwner>();
+        owner->manager->setDelegate(owner);
+        auto client = std::make_shared<StudentServerCommunicator>();
+        client->prepare_loadingInView(owner, nullptr);
+        client->loginWithUsername_password("student", "learn123");
+        ASSERT_TRUE(settle([&] { return owner->loggedIn || owner->failed; }));
+        ASSERT_TRUE(owner->loggedIn);
+        // The student home opens the student's store once the identity is saved.
+        ASSERT_TRUE(PathTools::createUserStorageInfoPath());
+        StudentStorageWrapper::sharedInstance()->initStorage();
+    }
+    std::vector<std::string> listRequests() const {
+        std::vector<std::string> paths;
+        for (const auto& r : server_.requests())
+            if (r.path == "/buy" || r.path == "/user/lesson/finished") paths.push_back(r.path);
+        return paths;
+    }
+    void fetchAccount(std::shared_ptr<Home> home) {
+        auto getter = StudentAccountInfoGetter::initWithHudContainer(window_);
+        getter->setDelegate(home);
+        server_.clearRequests();
+        home->log.clear();
+        getter->getAccountInfo();
+        ASSERT_TRUE(settle([&] {
+            return !home->log.empty() &&
+                   (home->log.back() == "finished" || home->log.back() == "failed");
+        }));
+        EXPECT_EQ(home->log, (std::vector<std::string>{"return", "finished"}));
+        settle([&] { return !getter->studentServerCommunicator()->isRunning(); });
+    }
+    std::string shot(const std::string& name) const {
+        const char* dir = std::getenv("PELINOR_BINARY_DIR");
+        const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
+        std::filesystem::create_directories(shots);
+        return shots + "/" + name;
+    }
+
+    std::shared_ptr<ui::Window> window_;
+    ui::testing::UIDriver driver_;
+    ui::testing::AlertDriver alerts_;
+};
+
+TEST_F(StudentAccountTest, TheCourseListsAreFetchedOnlyWhenTheirVersionsMove) {
+    logIn();
+    auto home = std::make_shared<Home>();
+
+    // First run: nothing stored, so both lists are asked for and their versions kept.
+    fetchAccount(home);
+    EXPECT_EQ(listRequests(), (std::vector<std::string>{"/buy", "/user/lesson/finished"}));
+    const auto store = StudentStorageWrapper::sharedInstance();
+    const auto bought = store->getRequestVersionByType("MyBoughtCourse");
+    ASSERT_TRUE(bought);
+    EXPECT_TRUE(store->getRequestVersionByType("MyFinishedCourse"));
+
+    // Second run with the same announced versions: no list request.
+    fetchAccount(home);
+    EXPECT_TRUE(listRequests().empty());
+
+    // A purchase moves the bought-course version on: that list alone is asked for again, from
+    // the stored version.
+    struct Buyer : ServerCommunicatorDelegate {
+        bool done = false;
+        void handleRequestCompletion(net::HttpRequest&) override { done = true; }
+    };
+    auto buyer = std::make_shared<Buyer>();
+    auto client = std::make_shared<StudentServerCommunicator>();
+    client->prepare_loadingInView(buyer, nullptr);
+    client->buyBookCourse(std::string("1"));
+    ASSERT_TRUE(settle([&] { return buyer->done; }));
+    fetchAccount(home);
+    EXPECT_EQ(listRequests(), std::vector<std::string>{"/buy"});
+    EXPECT_EQ(server_.requestsTo("/buy").back().queryValue("version"), *bought);
+    EXPECT_NE(store->getRequestVersionByType("MyBoughtCourse"), bought);
+}
+
+TEST_F(StudentAccountTest, TheAccountPageShowsTheAccountAndLogsOut) {
+    logIn();
+    fetchAccount(std::make_shared<Home>());
+
+    // The account page shows the saved identity; its log-out unbinds, resets and posts.
+    auto me = ui::ViewController::create();
+    me->setTitle("我");
+    auto navigation = ui::NavigationController::create(me);
+    window_->setRootViewController(navigation);
+    auto page = MyAccountViewController::initWithStyle(ui::TableViewStyle::Grouped);
+    page->setTitle("我的账户");
+    navigation->pushViewController(page, false);
+    driver_.runFor(0.6);
+    EXPECT_TRUE(driver_.hasText("student"));
+    EXPECT_TRUE(driver_.hasText(CommonInfoPersistenceManager::getNickname().value_or("?")));
+    EXPECT_TRUE(driver_.screenshot(shot("my-account-student-after-login-phone.png")));
+
+    int unauthorized = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        "Unauthorized", [&](const base::Notification&) { ++unauthorized; });
+    server_.clearRequests();
+    ASSERT_TRUE(driver_.tapText("退出登录"));
+    ASSERT_TRUE(alerts_.waitForAlert());
+    ASSERT_TRUE(alerts_.pressButton("确定"));
+    EXPECT_EQ(unauthorized, 1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(PLEDataCollectorGlobal::sharedInstance().logoutType(), "logout");
+    ASSERT_TRUE(settle([&] { return !server_.requestsTo("/relationship/unbind").empty(); }));
+    EXPECT_EQ(server_.requestsTo("/relationship/unbind").front().formValue("userId"), "2001");
+}
+
+}  // namespace student_account_e2e
