@@ -9,6 +9,7 @@
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/account/AccountInfoGetter.h"
+#include "src/account/MyAccountViewController.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 
@@ -123,6 +124,7 @@ void PushManager::unBindUserAndDevice() {
 
 void PushManager::registerAccountHooks() {
     AccountInfoGetter::setUnbindUserAndDevice([] { unBindUserAndDevice(); });
+    MyAccountViewController::setUnbindUserAndDeviceHook([] { unBindUserAndDevice(); });
 }
 const std::optional<std::string>& PushManager::keptJPushToken() {
     return state().jpush;

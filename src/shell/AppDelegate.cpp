@@ -15,6 +15,7 @@
 #include "src/Common/ServiceKeys.h"
 #include "src/Common/StringTools.h"
 #include "src/Common/StudentGlobal.h"
+#include "src/account/StudentAccountInfoGetter.h"
 #include "src/account/StudentUser.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
@@ -27,6 +28,7 @@
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TrackingRequestCommunicator.h"
 #include "src/pages/TeacherPageContainerViewController.h"
+#include "src/rewards/ScoreConverter.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/settings/PreferenceManager.h"
 #include "src/settings/SettingStoryboard.h"
@@ -84,6 +86,7 @@ void AppDelegate::registerSubsystems() {
     StoreRequestCommunicator::registerStoreRequests();
     TrackingRequestCommunicator::registerTrackingRequests();
     PushManager::registerAccountHooks();
+    StudentAccountInfoGetter::setGiftChecker(&ScoreConverter::checkGiftInfo);
     TestInfoManager::registerCollectorSources();
     StudentUser::registerCollectorSources();
     PreferenceManager::registerCollectorSources();
