@@ -1,6 +1,7 @@
 #include "devserver/StudentRoutes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -584,15 +585,16 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
     mine("GET", "/course_history/date",
          [](const RecordedRequest&, const json&, const json&, Student& s) {
              json dates = json::array();
-             for (const auto& [day, entries] : s.history.items()) dates.push_back(day);
+             for (auto it = s.history.begin(); it != s.history.end(); ++it)
+                 dates.push_back(it.key());
              std::reverse(dates.begin(), dates.end());  // newest first
              return studentReply({{"course_date", dates}});
          });
     mine("GET", "/course_history/date/lesson",
          [](const RecordedRequest&, const json&, const json&, Student& s) {
              json dates = json::array();
-             for (const auto& [day, entries] : s.history.items())
-                 dates.insert(dates.begin(), {{"date", day}, {"lessons", entries}});
+             for (auto it = s.history.begin(); it != s.history.end(); ++it)
+                 dates.insert(dates.begin(), json{{"date", it.key()}, {"lessons", it.value()}});
              return studentReply({{"course_date", dates}});
          });
     mine("GET", "/course_history/get_history",
