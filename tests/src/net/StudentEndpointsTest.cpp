@@ -194,8 +194,8 @@ std::vector<StudentEndpointCase> studentEndpointCases(const std::string& qqAppId
         {"score conversion", [](auto& c) { c.convertScore(); }, "POST",
          "/event/statistic/convert", {{"access_token", t}}, {{"wordCount", "0"}}},
         {"behaviour upload",
-         [](auto& c) { EXPECT_TRUE(c.postUserBehavior_infoId(R"({"intervals":[]})", "b-1")); },
-         "POST", "/event/behavior/push", {{"access_token", t}}, {{"intervals", "[]"}},
+         [](auto& c) { EXPECT_TRUE(c.postUserBehavior_infoId(R"({"day":"d1"})", "b-1")); },
+         "POST", "/event/behavior/push", {{"access_token", t}}, {{"day", "d1"}},
          {{"Request-ID", "b-1"}, {"Content-Type", "application/json; encoding=utf-8"}}},
 
         // --- teachers and friends ---
@@ -594,10 +594,10 @@ TEST_F(StudentEndpointsTest, SocialBindToAnOldUserAndPlatformRefusals) {
     EXPECT_EQ(answer.get("access_token").stringValue(), kStudentToken);
 
     // The QQ stub checks the application id; WeChat wants a token.
-    base::Settings::reloadForTesting(base::Value::dictionary(
-        {{"serviceKeys", base::Value::dictionary({{"qqAppId", "wrong"},
-                                                  {"qqOpenApiBase", server_.baseURL() + "/qq"}})}}));
-    answer = send([&](auto& c) { c.getQQAcountInfo(account); });
+    answer = send([&](auto& c) {
+        c.getDataFromUrl(server_.baseURL() +
+                         "/qq/user/get_user_info?access_token=t&oauth_consumer_key=wrong&openid=x");
+    });
     EXPECT_NE(answer.get("ret").intValue(), 0);
     auto wechat = studentQQAccount("wx-1", "");
     wechat.platformName = "wxsession";
