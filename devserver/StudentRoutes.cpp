@@ -131,7 +131,8 @@ struct StudentState::Impl {
         auto it = students.find(username);
         if (it != students.end()) return it->second;
         Student s;
-        const json seed = progress.value("students", json::object()).value(username, json::object());
+        const json seed =
+            progress.value("students", json::object()).value(username, json::object());
         s.gold = seed.value("gold", std::int64_t{20});
         for (const auto& id : seed.value("bought", json::array()))
             if (id.is_string()) s.bought.emplace_back(1, id.get<std::string>());
@@ -157,8 +158,7 @@ struct StudentState::Impl {
     std::map<std::string, Student> students;
 };
 
-StudentState::StudentState(const ContentStore& content)
-    : impl_(std::make_unique<Impl>(content)) {}
+StudentState::StudentState(const ContentStore& content) : impl_(std::make_unique<Impl>(content)) {}
 StudentState::~StudentState() = default;
 
 void StudentState::addProfileFields(json& profile) {
@@ -197,24 +197,28 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
     auto keep = shared;
     using Student = StudentState::Impl::Student;
     auto add = [&](std::string method, std::string pattern, bool token, RestHandler handler) {
-        routes.push_back(RestRoute{std::move(method), std::move(pattern), token,
-                                   [keep, handler = std::move(handler)](
-                                       const RecordedRequest& rec,
-                                       const std::vector<std::string>& c) {
-                                       return handler(rec, c);
-                                   }});
+        routes.push_back(
+            RestRoute{std::move(method), std::move(pattern), token,
+                      [keep, handler = std::move(handler)](const RecordedRequest& rec,
+                                                           const std::vector<std::string>& c) {
+                          return handler(rec, c);
+                      }});
     };
     // A route that works on the caller's own student record (under the state's lock).
     using StudentHandler = std::function<RestReply(const RecordedRequest&, const json& account,
                                                    const json& accounts, Student&)>;
     auto mine = [&](std::string method, std::string pattern, StudentHandler handler) {
-        routes.push_back(RestRoute{
-            std::move(method), std::move(pattern), true, {},
-            [keep, state, handler = std::move(handler)](
-                const RecordedRequest& rec, const json& account, const json& accounts) {
-                std::lock_guard lock(state->mutex);
-                return handler(rec, account, accounts, state->student(account.value("username", "")));
-            }});
+        routes.push_back(
+            RestRoute{std::move(method),
+                      std::move(pattern),
+                      true,
+                      {},
+                      [keep, state, handler = std::move(handler)](
+                          const RecordedRequest& rec, const json& account, const json& accounts) {
+                          std::lock_guard lock(state->mutex);
+                          return handler(rec, account, accounts,
+                                         state->student(account.value("username", "")));
+                      }});
     };
     const std::string id = R"([A-Za-z0-9_\-]{1,64})";
     const std::string number = R"([0-9]{1,18})";
@@ -287,7 +291,8 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                 if (t > *since) phrases.push_back(p);
                 latest = std::max(latest, t);
             }
-            return studentReply({{"wordList", words}, {"phraseList", phrases}, {"updateTime", latest}});
+            return studentReply(
+                {{"wordList", words}, {"phraseList", phrases}, {"updateTime", latest}});
         });
     add("POST", "/pebase/timeline", true,
         [](const RecordedRequest& rec, const std::vector<std::string>&) {
@@ -316,7 +321,8 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
             std::int64_t rank = 0;
             for (std::size_t i = 0; i < list.size(); ++i) {
                 list[i]["rank"] = i + 1;
-                if (list[i]["userId"] == account.value("id", 0)) rank = static_cast<std::int64_t>(i) + 1;
+                if (list[i]["userId"] == account.value("id", 0))
+                    rank = static_cast<std::int64_t>(i) + 1;
             }
             return studentReply({{"list", list}, {"myRank", rank}});
         };
@@ -370,7 +376,10 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
          });
     // The student's applications; for a teacher, the students who applied to them.
     routes.push_back(RestRoute{
-        "GET", "/user/relationship/invite", true, {},
+        "GET",
+        "/user/relationship/invite",
+        true,
+        {},
         [keep, state](const RecordedRequest&, const json& account, const json& accounts) {
             std::lock_guard lock(state->mutex);
             if (account.value("user_role", "") == "student")
@@ -398,23 +407,25 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                      list.push_back(studentPublicUser(*a));
              return studentReply(list);
          });
-    mine("POST", "/user/relationship/" + id,
-         [](const RecordedRequest& rec, const json&, const json& accounts, Student& s) {
-             const auto teacherId = studentInteger(studentSegments(rec.path).back());
-             const json* teacher = teacherId ? studentAccountById(accounts, *teacherId) : nullptr;
-             if (!teacher || teacher->value("user_role", "") != "teacher")
-                 return studentReply({{"code", "NOT_FOUND"}, {"message", "没有找到这位老师"}}, 404);
-             if (s.teachers.count(*teacherId))
-                 return studentReply({{"code", "success"}, {"message", "你已经是这位老师的学生了"}});
-             for (const auto& app : s.applications)
-                 if (app.value("teacher_id", std::int64_t{0}) == *teacherId)
-                     return studentReply({{"code", "success"}, {"message", "申请已发送，请等待老师同意"}});
-             s.applications.push_back({{"teacher_id", *teacherId},
-                                       {"teacher", studentPublicUser(*teacher)},
-                                       {"message", rec.formValue("message")},
-                                       {"status", "pending"}});
-             return studentReply({{"code", "success"}, {"message", "申请已发送，请等待老师同意"}});
-         });
+    mine(
+        "POST", "/user/relationship/" + id,
+        [](const RecordedRequest& rec, const json&, const json& accounts, Student& s) {
+            const auto teacherId = studentInteger(studentSegments(rec.path).back());
+            const json* teacher = teacherId ? studentAccountById(accounts, *teacherId) : nullptr;
+            if (!teacher || teacher->value("user_role", "") != "teacher")
+                return studentReply({{"code", "NOT_FOUND"}, {"message", "没有找到这位老师"}}, 404);
+            if (s.teachers.count(*teacherId))
+                return studentReply({{"code", "success"}, {"message", "你已经是这位老师的学生了"}});
+            for (const auto& app : s.applications)
+                if (app.value("teacher_id", std::int64_t{0}) == *teacherId)
+                    return studentReply(
+                        {{"code", "success"}, {"message", "申请已发送，请等待老师同意"}});
+            s.applications.push_back({{"teacher_id", *teacherId},
+                                      {"teacher", studentPublicUser(*teacher)},
+                                      {"message", rec.formValue("message")},
+                                      {"status", "pending"}});
+            return studentReply({{"code", "success"}, {"message", "申请已发送，请等待老师同意"}});
+        });
 
     // --- friends ---------------------------------------------------------------------------
     mine("GET", "/search/friend",
@@ -444,24 +455,24 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
              s.friendRequests.insert(*other);
              return studentReply({{"success", true}, {"message", "好友申请已发送"}});
          });
-    mine("POST", "/friends_recommend/" + number + "/(accept|reject)",
-         [state](const RecordedRequest& rec, const json& account, const json& accounts,
-                 Student& s) {
-             const auto parts = studentSegments(rec.path);
-             const auto other = studentInteger(parts.at(1));
-             const json* asker = other ? studentAccountById(accounts, *other) : nullptr;
-             if (!asker) return studentRefusal("NOT_FOUND", "没有这个用户");
-             Student& them = state->student(asker->value("username", ""));
-             const auto me = account.value("id", std::int64_t{0});
-             if (!them.friendRequests.erase(me))
-                 return studentRefusal("NOT_FOUND", "没有这条好友申请");
-             if (parts.at(2) == "accept") {
-                 s.friends.insert(*other);
-                 them.friends.insert(me);
-                 return studentReply({{"success", true}, {"message", "已添加好友"}});
-             }
-             return studentReply({{"success", true}, {"message", rec.formValue("message")}});
-         });
+    mine(
+        "POST", "/friends_recommend/" + number + "/(accept|reject)",
+        [state](const RecordedRequest& rec, const json& account, const json& accounts, Student& s) {
+            const auto parts = studentSegments(rec.path);
+            const auto other = studentInteger(parts.at(1));
+            const json* asker = other ? studentAccountById(accounts, *other) : nullptr;
+            if (!asker) return studentRefusal("NOT_FOUND", "没有这个用户");
+            Student& them = state->student(asker->value("username", ""));
+            const auto me = account.value("id", std::int64_t{0});
+            if (!them.friendRequests.erase(me))
+                return studentRefusal("NOT_FOUND", "没有这条好友申请");
+            if (parts.at(2) == "accept") {
+                s.friends.insert(*other);
+                them.friends.insert(me);
+                return studentReply({{"success", true}, {"message", "已添加好友"}});
+            }
+            return studentReply({{"success", true}, {"message", rec.formValue("message")}});
+        });
     mine("POST", "/friends_recommend/alias",
          [](const RecordedRequest& rec, const json&, const json&, Student& s) {
              const auto other = studentInteger(rec.formValue("user_id"));
@@ -470,16 +481,16 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
              s.aliases[*other] = rec.formValue("alias");
              return studentReply({{"success", true}, {"message", ""}});
          });
-    mine("DELETE", "/friends_recommend/delete",
-         [state](const RecordedRequest& rec, const json& account, const json& accounts,
-                 Student& s) {
-             const auto other = studentInteger(rec.queryValue("user_id"));
-             if (!other || !s.friends.erase(*other))
-                 return studentReply({{"success", false}, {"message", "不是你的好友"}});
-             if (const json* a = studentAccountById(accounts, *other))
-                 state->student(a->value("username", "")).friends.erase(account.value("id", 0));
-             return studentReply({{"success", true}, {"message", ""}});
-         });
+    mine(
+        "DELETE", "/friends_recommend/delete",
+        [state](const RecordedRequest& rec, const json& account, const json& accounts, Student& s) {
+            const auto other = studentInteger(rec.queryValue("user_id"));
+            if (!other || !s.friends.erase(*other))
+                return studentReply({{"success", false}, {"message", "不是你的好友"}});
+            if (const json* a = studentAccountById(accounts, *other))
+                state->student(a->value("username", "")).friends.erase(account.value("id", 0));
+            return studentReply({{"success", true}, {"message", ""}});
+        });
 
     // --- purchases, coins, finished lessons ------------------------------------------------
     // Lists that change answer their current version in the "version" header; a "version" query
@@ -493,22 +504,22 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
         r.headers.emplace_back("version", std::to_string(version));
         return r;
     };
-    mine("POST", "/buy",
-         [state, withVersion](const RecordedRequest& rec, const json&, const json&, Student& s) {
-             const std::string course = rec.formValue("id");
-             if (course.empty()) return studentRefusal("PARAM_ERROR", "缺少课程");
-             for (const auto& [v, bought] : s.bought)
-                 if (bought == course)
-                     return withVersion(studentReply({{"code", "success"}, {"gold", s.gold}}),
-                                        s.buyVersion);
-             const std::int64_t cost = state->price(course);
-             if (s.gold < cost)
-                 return withVersion(studentRefusal("GOLD_NOT_ENOUGH", "金币不足"), s.buyVersion);
-             s.gold -= cost;
-             s.bought.emplace_back(++s.buyVersion, course);
-             return withVersion(studentReply({{"code", "success"}, {"gold", s.gold}}),
-                                s.buyVersion);
-         });
+    mine(
+        "POST", "/buy",
+        [state, withVersion](const RecordedRequest& rec, const json&, const json&, Student& s) {
+            const std::string course = rec.formValue("id");
+            if (course.empty()) return studentRefusal("PARAM_ERROR", "缺少课程");
+            for (const auto& [v, bought] : s.bought)
+                if (bought == course)
+                    return withVersion(studentReply({{"code", "success"}, {"gold", s.gold}}),
+                                       s.buyVersion);
+            const std::int64_t cost = state->price(course);
+            if (s.gold < cost)
+                return withVersion(studentRefusal("GOLD_NOT_ENOUGH", "金币不足"), s.buyVersion);
+            s.gold -= cost;
+            s.bought.emplace_back(++s.buyVersion, course);
+            return withVersion(studentReply({{"code", "success"}, {"gold", s.gold}}), s.buyVersion);
+        });
     mine("GET", "/buy",
          [versionSince, withVersion](const RecordedRequest& rec, const json&, const json&,
                                      Student& s) {
@@ -563,12 +574,12 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
              const std::int64_t step =
                  current.is_object() ? current.value("current_step", std::int64_t{0}) : 0;
              const std::int64_t goal = s.preference.value("goal", std::int64_t{0});
-             return studentReply({{"goal", goal},
-                                  {"goal_complete_msg", step >= goal && goal > 0
-                                                            ? "今天的目标已经完成啦"
-                                                            : "加油，完成今天的目标"},
-                                  {"current_step", step},
-                                  {"goal_step", goal}});
+             return studentReply(
+                 {{"goal", goal},
+                  {"goal_complete_msg",
+                   step >= goal && goal > 0 ? "今天的目标已经完成啦" : "加油，完成今天的目标"},
+                  {"current_step", step},
+                  {"goal_step", goal}});
          });
     mine("POST", "/course_history/save_history",
          [](const RecordedRequest& rec, const json&, const json&, Student& s) {
@@ -657,9 +668,9 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
             items.push_back(all[static_cast<std::size_t>(i)]);
         RestReply r = studentReply(items);
         if (*page * *size < static_cast<std::int64_t>(all.size()))
-            r.headers.emplace_back("Link", "<" + studentBase(rec) + rec.path +
-                                               "?size=" + std::to_string(*size) + "&page=" +
-                                               std::to_string(*page + 1) + ">; rel=\"next\"");
+            r.headers.emplace_back(
+                "Link", "<" + studentBase(rec) + rec.path + "?size=" + std::to_string(*size) +
+                            "&page=" + std::to_string(*page + 1) + ">; rel=\"next\"");
         return r;
     };
     mine("GET", "/course/recommend/teacher/" + id + "/date",
@@ -751,7 +762,8 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
             const std::string openId = rec.queryValue("openid");
             if (rec.queryValue("access_token").empty())
                 return studentReply({{"errcode", 40001}, {"errmsg", "invalid credential"}});
-            if (openId.empty()) return studentReply({{"errcode", 40003}, {"errmsg", "invalid openid"}});
+            if (openId.empty())
+                return studentReply({{"errcode", 40003}, {"errmsg", "invalid openid"}});
             json profile = state->social.value("wxsession", json::object()).value(openId, json());
             if (!profile.is_object())
                 profile = {{"nickname", "微信用户" + openId.substr(0, 8)},
@@ -764,16 +776,16 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
         });
     // The avatars the stubs name: one sample picture for every open id.
     for (const char* platform : {"qq", "wechat"}) {
-        routes.push_back(RestRoute{
-            "GET", std::string("/") + platform + "/figure/" + id + "\\.png", false,
-            [&content](const RecordedRequest&, const std::vector<std::string>&) {
-                RestReply r;
-                const auto bytes = content.asset("cover/book_7.png");
-                if (!bytes) return studentRefusal("NOT_FOUND", "no picture");
-                r.body = *bytes;
-                r.contentType = "image/png";
-                return r;
-            }});
+        routes.push_back(
+            RestRoute{"GET", std::string("/") + platform + "/figure/" + id + "\\.png", false,
+                      [&content](const RecordedRequest&, const std::vector<std::string>&) {
+                          RestReply r;
+                          const auto bytes = content.asset("cover/book_7.png");
+                          if (!bytes) return studentRefusal("NOT_FOUND", "no picture");
+                          r.body = *bytes;
+                          r.contentType = "image/png";
+                          return r;
+                      }});
     }
     return routes;
 }

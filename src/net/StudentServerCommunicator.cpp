@@ -29,8 +29,8 @@ void StudentServerCommunicator::getAccountInfo() {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
     const std::int64_t words = StudentStorageWrapper::sharedInstance()->getTotalLearnedWordCount();
-    requestAsynchronous_needAccessToken(student_net::api() + "/user/me?wordCount=" + student_net::number(words) + "&" + *q,
-                                        false);
+    requestAsynchronous_needAccessToken(
+        student_net::api() + "/user/me?wordCount=" + student_net::number(words) + "&" + *q, false);
 }
 
 // The social platform's own token goes in the form to our service, which checks it with the
@@ -38,9 +38,9 @@ void StudentServerCommunicator::getAccountInfo() {
 void StudentServerCommunicator::loginWithQQAcount_payload(
     const services::SocialAccount& account, const std::optional<std::string>& payload) {
     sendForm(student_net::login() + "/openid/after_bind", {{"open_id", account.usid},
-                                              {"platform_name", account.platformName},
-                                              {"access_token", account.accessToken},
-                                              {"payload", payload}});
+                                                           {"platform_name", account.platformName},
+                                                           {"access_token", account.accessToken},
+                                                           {"payload", payload}});
 }
 
 void StudentServerCommunicator::bindQQAccout(const services::SocialAccount& account) {
@@ -49,17 +49,17 @@ void StudentServerCommunicator::bindQQAccout(const services::SocialAccount& acco
 
 // With an old user id the account joins that user; without one a new user is made from the
 // platform's nickname and avatar.
-void StudentServerCommunicator::bindQQAccout_oldUserId(const services::SocialAccount& account,
-                                                       const std::optional<std::string>& oldUserId) {
+void StudentServerCommunicator::bindQQAccout_oldUserId(
+    const services::SocialAccount& account, const std::optional<std::string>& oldUserId) {
     if (oldUserId) {
         sendForm(student_net::login() + "/openid/bind", {{"open_id", account.usid},
-                                            {"platform_name", account.platformName},
-                                            {"id", oldUserId}});
+                                                         {"platform_name", account.platformName},
+                                                         {"id", oldUserId}});
     } else {
         sendForm(student_net::login() + "/openid/bind", {{"open_id", account.usid},
-                                            {"platform_name", account.platformName},
-                                            {"nickname", account.userName},
-                                            {"figure_url", account.iconURL}});
+                                                         {"platform_name", account.platformName},
+                                                         {"nickname", account.userName},
+                                                         {"figure_url", account.iconURL}});
     }
 }
 

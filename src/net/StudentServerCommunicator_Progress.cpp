@@ -13,7 +13,8 @@ std::string studentProgressVersionQuery(const std::optional<std::string>& versio
 }
 // Teacher recommendation pages fill a grid: 12 entries on a tablet, 9 on a phone.
 std::string studentProgressPageQuery(std::int64_t page) {
-    return "&size=" + student_net::number(DeviceTools::isPad() ? 12 : 9) + "&page=" + student_net::number(page);
+    return "&size=" + student_net::number(DeviceTools::isPad() ? 12 : 9) +
+           "&page=" + student_net::number(page);
 }
 }  // namespace
 
@@ -24,7 +25,9 @@ void StudentServerCommunicator::buyBookCourse(const std::optional<std::string>& 
 
 void StudentServerCommunicator::getBoughtCategoryInfo(const std::optional<std::string>& version) {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) requestAsynchronous_needAccessToken(student_net::api() + "/buy" + studentProgressVersionQuery(version) + *q, false);
+    if (q)
+        requestAsynchronous_needAccessToken(
+            student_net::api() + "/buy" + studentProgressVersionQuery(version) + *q, false);
 }
 
 void StudentServerCommunicator::setBookCoursePrice_bookCourseId(std::int64_t price,
@@ -39,8 +42,9 @@ void StudentServerCommunicator::updateCoinByOriginalValue_increment(std::int64_t
                                                                     std::int64_t increment) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::login() + "/user/profile?" + *q,
-                 {{"gold", student_net::number(gold)}, {"increment", student_net::number(increment)}});
+        sendForm(
+            student_net::login() + "/user/profile?" + *q,
+            {{"gold", student_net::number(gold)}, {"increment", student_net::number(increment)}});
 }
 
 void StudentServerCommunicator::setCategory_allPartFinished(
@@ -55,8 +59,9 @@ void StudentServerCommunicator::getAllpartFinishedCategories(
     const std::optional<std::string>& version) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(
-            student_net::api() + "/user/lesson/finished" + studentProgressVersionQuery(version) + *q, false);
+        requestAsynchronous_needAccessToken(student_net::api() + "/user/lesson/finished" +
+                                                studentProgressVersionQuery(version) + *q,
+                                            false);
 }
 
 void StudentServerCommunicator::
@@ -72,7 +77,8 @@ void StudentServerCommunicator::
               {"publication", publication},
               {"difficulty", difficulty},
               {"publication_value", publicationValue},
-              {"goal", goal >= 0 ? std::optional<std::string>(student_net::number(goal)) : std::nullopt}});
+              {"goal",
+               goal >= 0 ? std::optional<std::string>(student_net::number(goal)) : std::nullopt}});
 }
 
 void StudentServerCommunicator::postCourseHistoryById_finished_skipped(
@@ -80,25 +86,32 @@ void StudentServerCommunicator::postCourseHistoryById_finished_skipped(
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         sendForm(student_net::api() + "/course_history/save_history?" + *q,
-                 {{"course_id", courseId}, {"finished", student_net::flag(finished)},
+                 {{"course_id", courseId},
+                  {"finished", student_net::flag(finished)},
                   {"is_skipped", student_net::flag(skipped)}});
 }
 
 void StudentServerCommunicator::getCourseHistoryDateLine() {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) requestAsynchronous_needAccessToken(student_net::api() + "/course_history/date?" + *q, false);
+    if (q)
+        requestAsynchronous_needAccessToken(student_net::api() + "/course_history/date?" + *q,
+                                            false);
 }
 
 void StudentServerCommunicator::getDetailCourseHistoryDateLine() {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) requestAsynchronous_needAccessToken(student_net::api() + "/course_history/date/lesson?" + *q, false);
+    if (q)
+        requestAsynchronous_needAccessToken(
+            student_net::api() + "/course_history/date/lesson?" + *q, false);
 }
 
 void StudentServerCommunicator::getCourseHistoryByDate(const std::string& date) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(
-            student_net::api() + "/course_history/get_history?date=" + student_net::encode(date) + "&" + *q, false);
+            student_net::api() + "/course_history/get_history?date=" + student_net::encode(date) +
+                "&" + *q,
+            false);
 }
 
 void StudentServerCommunicator::getCourseByRecommenType_lessonId_isSkipped(
@@ -116,7 +129,8 @@ void StudentServerCommunicator::deleteCategory_upstreamId(const std::string& les
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken_requestMethod(
-            student_net::api() + "/course/recommend/manual?lesson_id=" + student_net::encode(lessonId) +
+            student_net::api() +
+                "/course/recommend/manual?lesson_id=" + student_net::encode(lessonId) +
                 "&upstream_id=" + student_net::encode(upstreamId) + "&" + *q,
             false, "DELETE");
 }
@@ -130,7 +144,8 @@ void StudentServerCommunicator::getTeacherRecommendDateListByTeacherId_page(
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(student_net::api() + "/course/recommend/teacher/" +
-                                                student_net::encode(teacherId) + "/date?" + *q + studentProgressPageQuery(page),
+                                                student_net::encode(teacherId) + "/date?" + *q +
+                                                studentProgressPageQuery(page),
                                             false);
 }
 
@@ -138,8 +153,8 @@ void StudentServerCommunicator::getTeacherRecommendDailyCourseWithTeacherId_date
     const std::string& teacherId, const std::string& date, std::int64_t page) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(student_net::api() + "/course/recommend/teacher/" +
-                                                student_net::encode(teacherId) + "/date/" + student_net::encode(date) + "?" +
-                                                *q + studentProgressPageQuery(page),
-                                            false);
+        requestAsynchronous_needAccessToken(
+            student_net::api() + "/course/recommend/teacher/" + student_net::encode(teacherId) +
+                "/date/" + student_net::encode(date) + "?" + *q + studentProgressPageQuery(page),
+            false);
 }

@@ -8,9 +8,9 @@
 void StudentServerCommunicator::searchTeachersByKeyword(const std::string& keyword) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(student_net::login() + "/search/users?q=" + student_net::encode(keyword) + "&" +
-                                                *q,
-                                            false);
+        requestAsynchronous_needAccessToken(
+            student_net::login() + "/search/users?q=" + student_net::encode(keyword) + "&" + *q,
+            false);
 }
 
 void StudentServerCommunicator::getApplyStatus() {
@@ -20,15 +20,16 @@ void StudentServerCommunicator::getApplyStatus() {
 void StudentServerCommunicator::getAgreedRelationships() {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(student_net::login() + "/user/relationship?type=teacher&" + *q,
-                                            false);
+        requestAsynchronous_needAccessToken(
+            student_net::login() + "/user/relationship?type=teacher&" + *q, false);
 }
 
 void StudentServerCommunicator::sendApplyTo_messsage(const std::string& teacherId,
                                                      const std::optional<std::string>& message) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::login() + "/user/relationship/" + student_net::encode(teacherId) + "?" + *q,
+        sendForm(student_net::login() + "/user/relationship/" + student_net::encode(teacherId) +
+                     "?" + *q,
                  {{"message", message}});
 }
 
@@ -37,8 +38,9 @@ void StudentServerCommunicator::getFriendListBySearchkeyWords_currentPage(
     const std::string& keyword, std::int64_t page) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(student_net::api() + "/search/friend?" + *q + "&key_word=" +
-                                                student_net::encode(keyword) + "&current_page=" + student_net::number(page),
+        requestAsynchronous_needAccessToken(student_net::api() + "/search/friend?" + *q +
+                                                "&key_word=" + student_net::encode(keyword) +
+                                                "&current_page=" + student_net::number(page),
                                             false);
 }
 
@@ -71,6 +73,7 @@ void StudentServerCommunicator::deleteFriendByUserId(std::int64_t userId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken_requestMethod(
-            student_net::api() + "/friends_recommend/delete?" + *q + "&user_id=" + student_net::number(userId), false,
-            "DELETE");
+            student_net::api() + "/friends_recommend/delete?" + *q +
+                "&user_id=" + student_net::number(userId),
+            false, "DELETE");
 }

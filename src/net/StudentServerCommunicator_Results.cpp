@@ -14,24 +14,27 @@ void StudentServerCommunicator::submitTestResult(const std::optional<std::string
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
     // The service keeps result times in milliseconds; the result carries seconds.
-    sendForm(getServerAddress() + "/collect?" + *q, {{"courseId", courseId},
-                                                     {"score", student_net::number(score)},
-                                                     {"timestamp", student_net::number(timestamp * 1000)},
-                                                     {"type", type}});
+    sendForm(getServerAddress() + "/collect?" + *q,
+             {{"courseId", courseId},
+              {"score", student_net::number(score)},
+              {"timestamp", student_net::number(timestamp * 1000)},
+              {"type", type}});
 }
 
 void StudentServerCommunicator::submitExamResult_categoryId(const std::optional<base::Bytes>& data,
                                                             const std::string& lessonId) {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) postJsonData_toUrl(data, student_net::exam() + "/lesson/" + student_net::encode(lessonId) + "/challenge?" + *q);
+    if (q)
+        postJsonData_toUrl(data, student_net::exam() + "/lesson/" + student_net::encode(lessonId) +
+                                     "/challenge?" + *q);
 }
 
 void StudentServerCommunicator::submitListeningResult_categoryId(
     const std::optional<base::Bytes>& data, const std::string& lessonId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        postJsonData_toUrl(data,
-                           student_net::exam() + "/lesson/" + student_net::encode(lessonId) + "/listening_report?" + *q);
+        postJsonData_toUrl(data, student_net::exam() + "/lesson/" + student_net::encode(lessonId) +
+                                     "/listening_report?" + *q);
 }
 
 namespace {
@@ -48,7 +51,8 @@ void StudentServerCommunicator::submitExamStatistic_infoId(const base::Value& st
     if (!q) return;
     timeOutSeconds_ = 30;
     postJsonData_toUrl_infoId(PLECommonTools::toJSONData(statistics),
-                              student_net::event() + "/statistic/exam?" + *q, studentResultsRequestId(infoId));
+                              student_net::event() + "/statistic/exam?" + *q,
+                              studentResultsRequestId(infoId));
 }
 
 void StudentServerCommunicator::submitArticleStatistic_infoId(const base::Value& statistics,
@@ -57,7 +61,8 @@ void StudentServerCommunicator::submitArticleStatistic_infoId(const base::Value&
     if (!q) return;
     timeOutSeconds_ = 30;
     postJsonData_toUrl_infoId(PLECommonTools::toJSONData(statistics),
-                              student_net::event() + "/statistic/article?" + *q, studentResultsRequestId(infoId));
+                              student_net::event() + "/statistic/article?" + *q,
+                              studentResultsRequestId(infoId));
 }
 
 // The last synchronisation time goes as a whole number, cut (never rounded up): the service
@@ -68,10 +73,11 @@ void StudentServerCommunicator::syncronizeWordInfo_localCachedInfo(
     if (!q) return;
     const double cut = std::isfinite(lastUpdateTime) ? std::trunc(lastUpdateTime) : 0.0;
     const auto time = static_cast<std::int64_t>(cut);
-    postJsonData_toUrl(data, student_net::event() + "/statistic/synchronize/word?last_update_time=" +
-                                 student_net::number(time) + "&identifier=" +
-                                 student_net::encode(DeviceTools::getIdentifier().value_or(std::string())) +
-                                 "&" + *q);
+    postJsonData_toUrl(
+        data, student_net::event() + "/statistic/synchronize/word?last_update_time=" +
+                  student_net::number(time) + "&identifier=" +
+                  student_net::encode(DeviceTools::getIdentifier().value_or(std::string())) + "&" +
+                  *q);
 }
 
 void StudentServerCommunicator::submitWordStatistic(const std::optional<base::Bytes>& data) {
@@ -107,7 +113,8 @@ void StudentServerCommunicator::convertScore() {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
     const std::int64_t words = StudentStorageWrapper::sharedInstance()->getTotalLearnedWordCount();
-    sendForm(student_net::event() + "/statistic/convert?" + *q, {{"wordCount", student_net::number(words)}});
+    sendForm(student_net::event() + "/statistic/convert?" + *q,
+             {{"wordCount", student_net::number(words)}});
 }
 
 // Without a token nothing is sent and no callback follows; the false answer lets the upload

@@ -10,8 +10,8 @@ void StudentServerCommunicator::postShareDataWithLessonId_title_desc_imageName_i
     bool isDaily) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + (isDaily ? "/share/achievement/daily?" : "/share/achievement/current?") +
-                     *q,
+        sendForm(student_net::api() +
+                     (isDaily ? "/share/achievement/daily?" : "/share/achievement/current?") + *q,
                  {{"image_name", imageName},
                   {"title", title},
                   {"description", desc},
@@ -25,8 +25,9 @@ void StudentServerCommunicator::getShareUrlWithRecourseId_title_desc_imageName(
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(
-            student_net::api() + "/share/get_video_url?file_name=" + student_net::encode(resourceId) +
-                "&title=" + student_net::encode(title) + "&description=" + student_net::encode(desc) +
+            student_net::api() + "/share/get_video_url?file_name=" +
+                student_net::encode(resourceId) + "&title=" + student_net::encode(title) +
+                "&description=" + student_net::encode(desc) +
                 "&image_name=" + student_net::encode(imageName) + "&" + *q,
             false);
 }
@@ -39,14 +40,15 @@ void StudentServerCommunicator::
         std::int64_t defeatedNumbers) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + "/share/rank?" + *q, {{"course_id", lessonId},
-                                               {"type", isDaily ? "today" : "total"},
-                                               {"image_name", imageName},
-                                               {"score", student_net::number(score)},
-                                               {"rank", student_net::number(rank)},
-                                               {"exceed", student_net::number(defeatedNumbers)},
-                                               {"course_cover", courseCover},
-                                               {"course_title", title}});
+        sendForm(student_net::api() + "/share/rank?" + *q,
+                 {{"course_id", lessonId},
+                  {"type", isDaily ? "today" : "total"},
+                  {"image_name", imageName},
+                  {"score", student_net::number(score)},
+                  {"rank", student_net::number(rank)},
+                  {"exceed", student_net::number(defeatedNumbers)},
+                  {"course_cover", courseCover},
+                  {"course_title", title}});
 }
 
 // Without a value and a key there is nothing to report: the share itself already happened, and
@@ -66,7 +68,8 @@ void StudentServerCommunicator::postAchievementShareSuccessedWithUrl_type_lesson
     const std::optional<std::string>& lessonId, const std::optional<std::string>& platform) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + "/share/achievement/" + student_net::encode(type) + "/success?" + *q,
+        sendForm(student_net::api() + "/share/achievement/" + student_net::encode(type) +
+                     "/success?" + *q,
                  {{"url", url}, {"resource", lessonId}, {"platform", platform}});
 }
 
@@ -74,5 +77,6 @@ void StudentServerCommunicator::postRankingShareSuccessedWithResource_platform(
     const std::optional<std::string>& resource, const std::optional<std::string>& platform) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + "/share/success?" + *q, {{"resource", resource}, {"platform", platform}});
+        sendForm(student_net::api() + "/share/success?" + *q,
+                 {{"resource", resource}, {"platform", platform}});
 }

@@ -41,10 +41,10 @@ class StudentEndpointsTest : public NetWorld {
 
     base::Value extraSettings() override {
         return base::Value::dictionary(
-            {{"serviceKeys", base::Value::dictionary(
-                                 {{"qqAppId", "1100000000"},
-                                  {"qqOpenApiBase", server_.baseURL() + "/qq"},
-                                  {"wechatOpenApiBase", server_.baseURL() + "/wechat"}})}});
+            {{"serviceKeys",
+              base::Value::dictionary({{"qqAppId", "1100000000"},
+                                       {"qqOpenApiBase", server_.baseURL() + "/qq"},
+                                       {"wechatOpenApiBase", server_.baseURL() + "/wechat"}})}});
     }
 
     void SetUp() override {
@@ -90,179 +90,343 @@ std::vector<StudentEndpointCase> studentEndpointCases(const std::string& qqAppId
     const Pairs json = {{"Content-Type", "application/json"}};
     return {
         // --- course data, account information, social login ---
-        {"course", [](auto& c) { c.getCourseInfo("c1"); }, "GET", "/student/publication/c1",
-         {{"access_token", t}}, {}},
-        {"account with the word count", [](auto& c) { c.getAccountInfo(); }, "GET", "/user/me",
-         {{"wordCount", "0"}, {"access_token", t}}, {}},
+        {"course",
+         [](auto& c) { c.getCourseInfo("c1"); },
+         "GET",
+         "/student/publication/c1",
+         {{"access_token", t}},
+         {}},
+        {"account with the word count",
+         [](auto& c) { c.getAccountInfo(); },
+         "GET",
+         "/user/me",
+         {{"wordCount", "0"}, {"access_token", t}},
+         {}},
         {"social login",
          [](auto& c) {
              c.loginWithQQAcount_payload(studentQQAccount("qq-openid-bound-2003", "qq-token"),
                                          std::string("eyJhIjoxfQ=="));
          },
-         "POST", "/openid/after_bind", {},
+         "POST",
+         "/openid/after_bind",
+         {},
          {{"open_id", "qq-openid-bound-2003"},
           {"platform_name", "qzone"},
           {"access_token", "qq-token"},
           {"payload", "eyJhIjoxfQ=="}},
-         {}, {}, false},
+         {},
+         {},
+         false},
         {"bind as a new user",
          [](auto& c) { c.bindQQAccout(studentQQAccount("qq-openid-table-1", "qq-token")); },
-         "POST", "/openid/bind", {},
+         "POST",
+         "/openid/bind",
+         {},
          {{"open_id", "qq-openid-table-1"},
           {"platform_name", "qzone"},
           {"nickname", "QQ昵称"},
           {"figure_url", "http://q.example/a.png"}},
-         {}, {}, false},
+         {},
+         {},
+         false},
         {"bind to an old user",
          [](auto& c) {
              c.bindQQAccout_oldUserId(studentQQAccount("qq-openid-table-2", "qq-token"),
                                       std::string("2001"));
          },
-         "POST", "/openid/bind", {},
-         {{"open_id", "qq-openid-table-2"}, {"platform_name", "qzone"}, {"id", "2001"}}, {}, {},
+         "POST",
+         "/openid/bind",
+         {},
+         {{"open_id", "qq-openid-table-2"}, {"platform_name", "qzone"}, {"id", "2001"}},
+         {},
+         {},
          false},
         {"QQ profile",
          [](auto& c) { c.getQQAcountInfo(studentQQAccount("qq-openid-new-0001", "qq&tok#1")); },
-         "GET", "/qq/user/get_user_info",
+         "GET",
+         "/qq/user/get_user_info",
          {{"access_token", "qq&tok#1"},
           {"oauth_consumer_key", qqAppId},
           {"openid", "qq-openid-new-0001"}},
-         {}, {}, {}, false},
+         {},
+         {},
+         {},
+         false},
         {"WeChat profile",
          [](auto& c) {
              auto account = studentQQAccount("wx-openid-new-0001", "wx-token");
              account.platformName = "wxsession";
              c.getWeixinAcountInfo(account);
          },
-         "GET", "/wechat/sns/userinfo", {{"access_token", "wx-token"}, {"openid", "wx-openid-new-0001"}},
-         {}, {}, {}, false},
-        {"first login", [](auto& c) { c.postFirstLogin(); }, "POST", "/user/first_login",
-         {{"access_token", t}}, {}},
+         "GET",
+         "/wechat/sns/userinfo",
+         {{"access_token", "wx-token"}, {"openid", "wx-openid-new-0001"}},
+         {},
+         {},
+         {},
+         false},
+        {"first login",
+         [](auto& c) { c.postFirstLogin(); },
+         "POST",
+         "/user/first_login",
+         {{"access_token", t}},
+         {}},
 
         // --- results, statistics, rankings ---
         {"test result, score and milliseconds",
          [](auto& c) { c.submitTestResult(std::string("c1"), 85, 1500, std::string("test")); },
-         "POST", "/student/collect", {{"access_token", t}},
+         "POST",
+         "/student/collect",
+         {{"access_token", t}},
          {{"courseId", "c1"}, {"score", "85"}, {"timestamp", "1500000"}, {"type", "test"}}},
         {"test result without lesson and type",
-         [](auto& c) { c.submitTestResult(std::nullopt, 0, 7, std::nullopt); }, "POST",
-         "/student/collect", {{"access_token", t}}, {{"score", "0"}, {"timestamp", "7000"}}},
+         [](auto& c) { c.submitTestResult(std::nullopt, 0, 7, std::nullopt); },
+         "POST",
+         "/student/collect",
+         {{"access_token", t}},
+         {{"score", "0"}, {"timestamp", "7000"}}},
         {"exam answers",
-         [](auto& c) {
-             c.submitExamResult_categoryId(studentBytes(R"({"right":3})"), "c1");
-         },
-         "POST", "/pebase/lesson/c1/challenge", {{"access_token", t}}, {{"right", "3"}}, json,
+         [](auto& c) { c.submitExamResult_categoryId(studentBytes(R"({"right":3})"), "c1"); },
+         "POST",
+         "/pebase/lesson/c1/challenge",
+         {{"access_token", t}},
+         {{"right", "3"}},
+         json,
          {"Request-ID"}},
         {"listening answers",
-         [](auto& c) {
-             c.submitListeningResult_categoryId(studentBytes(R"({"heard":2})"), "c1");
-         },
-         "POST", "/pebase/lesson/c1/listening_report", {{"access_token", t}}, {{"heard", "2"}},
+         [](auto& c) { c.submitListeningResult_categoryId(studentBytes(R"({"heard":2})"), "c1"); },
+         "POST",
+         "/pebase/lesson/c1/listening_report",
+         {{"access_token", t}},
+         {{"heard", "2"}},
          json},
         {"exam statistics with a record id",
          [](auto& c) {
              c.submitExamStatistic_infoId(base::Value::dictionary({{"score", 20}}),
                                           base::Value("rec-1"));
          },
-         "POST", "/event/statistic/exam", {{"access_token", t}}, {{"score", "20"}},
-         {{"Request-ID", "rec-1"}, {"Content-Type", "application/json"}}, {}, true, 30},
+         "POST",
+         "/event/statistic/exam",
+         {{"access_token", t}},
+         {{"score", "20"}},
+         {{"Request-ID", "rec-1"}, {"Content-Type", "application/json"}},
+         {},
+         true,
+         30},
         {"article statistics with a record id that is no text",
          [](auto& c) {
-             c.submitArticleStatistic_infoId(base::Value::array({base::Value(1)}),
-                                             base::Value(5));
+             c.submitArticleStatistic_infoId(base::Value::array({base::Value(1)}), base::Value(5));
          },
-         "POST", "/event/statistic/article", {{"access_token", t}}, {}, json, {"Request-ID"},
-         true, 30},
+         "POST",
+         "/event/statistic/article",
+         {{"access_token", t}},
+         {},
+         json,
+         {"Request-ID"},
+         true,
+         30},
         {"word synchronisation cuts the time",
          [](auto& c) { c.syncronizeWordInfo_localCachedInfo(1500.9, studentBytes("{}")); },
-         "POST", "/event/statistic/synchronize/word",
-         {{"last_update_time", "1500"}, {"identifier", device}, {"access_token", t}}, {}, json},
-        {"word timeline", [](auto& c) { c.submitWordStatistic(studentBytes(R"({"w":1})")); },
-         "POST", "/pebase/timeline", {{"access_token", t}}, {{"w", "1"}}, json},
-        {"mastered words", [](auto& c) { c.getWordStatistic(); }, "GET",
-         "/event/statistic/word/master", {{"access_token", t}}, {}},
-        {"leader board", [](auto& c) { c.getLeaderBoardInfo(); }, "GET",
-         "/event/statistic/score/list", {{"access_token", t}}, {}},
-        {"total ranking, the same request", [](auto& c) { c.getTotalRankingInfo(); }, "GET",
-         "/event/statistic/score/list", {{"access_token", t}}, {}},
-        {"today's ranking", [](auto& c) { c.getTodayRankingInfo(); }, "GET",
-         "/event/statistic/score/rank", {{"access_token", t}}, {}},
-        {"learning", [](auto& c) { c.getLearningStatistic(); }, "GET",
-         "/event/statistic/learning", {{"access_token", t}}, {}},
-        {"achievement", [](auto& c) { c.getAchievementInfo(); }, "GET",
-         "/event/statistic/achievement", {{"access_token", t}}, {}},
-        {"score conversion", [](auto& c) { c.convertScore(); }, "POST",
-         "/event/statistic/convert", {{"access_token", t}}, {{"wordCount", "0"}}},
+         "POST",
+         "/event/statistic/synchronize/word",
+         {{"last_update_time", "1500"}, {"identifier", device}, {"access_token", t}},
+         {},
+         json},
+        {"word timeline",
+         [](auto& c) { c.submitWordStatistic(studentBytes(R"({"w":1})")); },
+         "POST",
+         "/pebase/timeline",
+         {{"access_token", t}},
+         {{"w", "1"}},
+         json},
+        {"mastered words",
+         [](auto& c) { c.getWordStatistic(); },
+         "GET",
+         "/event/statistic/word/master",
+         {{"access_token", t}},
+         {}},
+        {"leader board",
+         [](auto& c) { c.getLeaderBoardInfo(); },
+         "GET",
+         "/event/statistic/score/list",
+         {{"access_token", t}},
+         {}},
+        {"total ranking, the same request",
+         [](auto& c) { c.getTotalRankingInfo(); },
+         "GET",
+         "/event/statistic/score/list",
+         {{"access_token", t}},
+         {}},
+        {"today's ranking",
+         [](auto& c) { c.getTodayRankingInfo(); },
+         "GET",
+         "/event/statistic/score/rank",
+         {{"access_token", t}},
+         {}},
+        {"learning",
+         [](auto& c) { c.getLearningStatistic(); },
+         "GET",
+         "/event/statistic/learning",
+         {{"access_token", t}},
+         {}},
+        {"achievement",
+         [](auto& c) { c.getAchievementInfo(); },
+         "GET",
+         "/event/statistic/achievement",
+         {{"access_token", t}},
+         {}},
+        {"score conversion",
+         [](auto& c) { c.convertScore(); },
+         "POST",
+         "/event/statistic/convert",
+         {{"access_token", t}},
+         {{"wordCount", "0"}}},
         {"behaviour upload",
          [](auto& c) { EXPECT_TRUE(c.postUserBehavior_infoId(R"({"day":"d1"})", "b-1")); },
-         "POST", "/event/behavior/push", {{"access_token", t}}, {{"day", "d1"}},
+         "POST",
+         "/event/behavior/push",
+         {{"access_token", t}},
+         {{"day", "d1"}},
          {{"Request-ID", "b-1"}, {"Content-Type", "application/json; encoding=utf-8"}}},
 
         // --- teachers and friends ---
         {"teacher search takes plain text",
-         [](auto& c) { c.searchTeachersByKeyword("王 & co#1"); }, "GET", "/search/users",
-         {{"q", "王 & co#1"}, {"access_token", t}}, {}},
-        {"applications", [](auto& c) { c.getApplyStatus(); }, "GET",
-         "/user/relationship/invite", {{"access_token", t}}, {}},
-        {"accepted teachers", [](auto& c) { c.getAgreedRelationships(); }, "GET",
-         "/user/relationship", {{"type", "teacher"}, {"access_token", t}}, {}},
+         [](auto& c) { c.searchTeachersByKeyword("王 & co#1"); },
+         "GET",
+         "/search/users",
+         {{"q", "王 & co#1"}, {"access_token", t}},
+         {}},
+        {"applications",
+         [](auto& c) { c.getApplyStatus(); },
+         "GET",
+         "/user/relationship/invite",
+         {{"access_token", t}},
+         {}},
+        {"accepted teachers",
+         [](auto& c) { c.getAgreedRelationships(); },
+         "GET",
+         "/user/relationship",
+         {{"type", "teacher"}, {"access_token", t}},
+         {}},
         {"apply with a message",
-         [](auto& c) { c.sendApplyTo_messsage("1001", std::string("老师好&")); }, "POST",
-         "/user/relationship/1001", {{"access_token", t}}, {{"message", "老师好&"}}},
+         [](auto& c) { c.sendApplyTo_messsage("1001", std::string("老师好&")); },
+         "POST",
+         "/user/relationship/1001",
+         {{"access_token", t}},
+         {{"message", "老师好&"}}},
         {"apply without a message",
-         [](auto& c) { c.sendApplyTo_messsage("1001", std::nullopt); }, "POST",
-         "/user/relationship/1001", {{"access_token", t}}, {}},
+         [](auto& c) { c.sendApplyTo_messsage("1001", std::nullopt); },
+         "POST",
+         "/user/relationship/1001",
+         {{"access_token", t}},
+         {}},
         {"apply with an empty message",
-         [](auto& c) { c.sendApplyTo_messsage("1001", std::string()); }, "POST",
-         "/user/relationship/1001", {{"access_token", t}}, {{"message", ""}}},
+         [](auto& c) { c.sendApplyTo_messsage("1001", std::string()); },
+         "POST",
+         "/user/relationship/1001",
+         {{"access_token", t}},
+         {{"message", ""}}},
         {"friend search, token first, plain keyword",
-         [](auto& c) { c.getFriendListBySearchkeyWords_currentPage("小 新&", 3); }, "GET",
+         [](auto& c) { c.getFriendListBySearchkeyWords_currentPage("小 新&", 3); },
+         "GET",
          "/search/friend",
-         {{"access_token", t}, {"key_word", "小 新&"}, {"current_page", "3"}}, {}},
-        {"add a friend", [](auto& c) { c.addFriendByUserId_other(2002, std::nullopt); }, "POST",
-         "/friends_recommend/add", {{"access_token", t}}, {{"user_id", "2002"}}},
+         {{"access_token", t}, {"key_word", "小 新&"}, {"current_page", "3"}},
+         {}},
+        {"add a friend",
+         [](auto& c) { c.addFriendByUserId_other(2002, std::nullopt); },
+         "POST",
+         "/friends_recommend/add",
+         {{"access_token", t}},
+         {{"user_id", "2002"}}},
         {"reject without a message (no such request)",
          [](auto& c) {
              c.handelApplyResultWithUserId_accept_rejectReason(2003, false, std::nullopt);
          },
-         "POST", "/friends_recommend/2003/reject", {{"access_token", t}}, {}, {}, {}, true, 10,
+         "POST",
+         "/friends_recommend/2003/reject",
+         {{"access_token", t}},
+         {},
+         {},
+         {},
+         true,
+         10,
          400},
-        {"alias", [](auto& c) { c.updateAliaskByUserId_withAlias(2002, std::string("同桌")); },
-         "POST", "/friends_recommend/alias", {{"access_token", t}},
+        {"alias",
+         [](auto& c) { c.updateAliaskByUserId_withAlias(2002, std::string("同桌")); },
+         "POST",
+         "/friends_recommend/alias",
+         {{"access_token", t}},
          {{"user_id", "2002"}, {"alias", "同桌"}}},
-        {"delete a friend", [](auto& c) { c.deleteFriendByUserId(42); }, "DELETE",
-         "/friends_recommend/delete", {{"access_token", t}, {"user_id", "42"}}, {}},
+        {"delete a friend",
+         [](auto& c) { c.deleteFriendByUserId(42); },
+         "DELETE",
+         "/friends_recommend/delete",
+         {{"access_token", t}, {"user_id", "42"}},
+         {}},
 
         // --- purchases, coins, progress, preference, history, recommendations ---
-        {"buy", [](auto& c) { c.buyBookCourse(std::string("8")); }, "POST", "/buy",
-         {{"access_token", t}}, {{"id", "8"}}},
+        {"buy",
+         [](auto& c) { c.buyBookCourse(std::string("8")); },
+         "POST",
+         "/buy",
+         {{"access_token", t}},
+         {{"id", "8"}}},
         {"bought since a version",
-         [](auto& c) { c.getBoughtCategoryInfo(std::string("1")); }, "GET", "/buy",
-         {{"version", "1"}, {"access_token", t}}, {}},
-        {"bought, all", [](auto& c) { c.getBoughtCategoryInfo(std::nullopt); }, "GET", "/buy",
-         {{"access_token", t}}, {}},
-        {"price", [](auto& c) { c.setBookCoursePrice_bookCourseId(15, "7"); }, "POST",
-         "/book/7/price", {{"access_token", t}}, {{"price", "15"}}},
-        {"coins", [](auto& c) { c.updateCoinByOriginalValue_increment(100, -5); }, "POST",
-         "/user/profile", {{"access_token", t}}, {{"gold", "100"}, {"increment", "-5"}}},
-        {"finished", [](auto& c) { c.setCategory_allPartFinished(std::string("c2"), true); },
-         "POST", "/user/lesson/finished", {{"access_token", t}},
+         [](auto& c) { c.getBoughtCategoryInfo(std::string("1")); },
+         "GET",
+         "/buy",
+         {{"version", "1"}, {"access_token", t}},
+         {}},
+        {"bought, all",
+         [](auto& c) { c.getBoughtCategoryInfo(std::nullopt); },
+         "GET",
+         "/buy",
+         {{"access_token", t}},
+         {}},
+        {"price",
+         [](auto& c) { c.setBookCoursePrice_bookCourseId(15, "7"); },
+         "POST",
+         "/book/7/price",
+         {{"access_token", t}},
+         {{"price", "15"}}},
+        {"coins",
+         [](auto& c) { c.updateCoinByOriginalValue_increment(100, -5); },
+         "POST",
+         "/user/profile",
+         {{"access_token", t}},
+         {{"gold", "100"}, {"increment", "-5"}}},
+        {"finished",
+         [](auto& c) { c.setCategory_allPartFinished(std::string("c2"), true); },
+         "POST",
+         "/user/lesson/finished",
+         {{"access_token", t}},
          {{"id", "c2"}, {"finished", "1"}}},
         {"not finished",
-         [](auto& c) { c.setCategory_allPartFinished(std::string("c2"), false); }, "POST",
-         "/user/lesson/finished", {{"access_token", t}}, {{"id", "c2"}, {"finished", "0"}}},
+         [](auto& c) { c.setCategory_allPartFinished(std::string("c2"), false); },
+         "POST",
+         "/user/lesson/finished",
+         {{"access_token", t}},
+         {{"id", "c2"}, {"finished", "0"}}},
         {"finished since version 12",
-         [](auto& c) { c.getAllpartFinishedCategories(std::string("12")); }, "GET",
-         "/user/lesson/finished", {{"version", "12"}, {"access_token", t}}, {}},
-        {"finished, all", [](auto& c) { c.getAllpartFinishedCategories(std::nullopt); }, "GET",
-         "/user/lesson/finished", {{"access_token", t}}, {}},
+         [](auto& c) { c.getAllpartFinishedCategories(std::string("12")); },
+         "GET",
+         "/user/lesson/finished",
+         {{"version", "12"}, {"access_token", t}},
+         {}},
+        {"finished, all",
+         [](auto& c) { c.getAllpartFinishedCategories(std::nullopt); },
+         "GET",
+         "/user/lesson/finished",
+         {{"access_token", t}},
+         {}},
         {"preference with goal 0",
          [](auto& c) {
              c.postStudentPreferenceSettingWithGrade_publication_publicationValue_difficulty_goal(
-                 std::string("3"), std::string("PEP"), std::string("人教版"), std::string("2"),
-                 0);
+                 std::string("3"), std::string("PEP"), std::string("人教版"), std::string("2"), 0);
          },
-         "POST", "/preference/setting", {{"access_token", t}},
+         "POST",
+         "/preference/setting",
+         {{"access_token", t}},
          {{"grade", "3"},
           {"publication", "PEP"},
           {"difficulty", "2"},
@@ -273,51 +437,86 @@ std::vector<StudentEndpointCase> studentEndpointCases(const std::string& qqAppId
              c.postStudentPreferenceSettingWithGrade_publication_publicationValue_difficulty_goal(
                  std::nullopt, std::string("PEP"), std::nullopt, std::nullopt, -1);
          },
-         "POST", "/preference/setting", {{"access_token", t}}, {{"publication", "PEP"}}},
+         "POST",
+         "/preference/setting",
+         {{"access_token", t}},
+         {{"publication", "PEP"}}},
         {"history save",
          [](auto& c) { c.postCourseHistoryById_finished_skipped(std::string("c1"), true, false); },
-         "POST", "/course_history/save_history", {{"access_token", t}},
+         "POST",
+         "/course_history/save_history",
+         {{"access_token", t}},
          {{"course_id", "c1"}, {"finished", "1"}, {"is_skipped", "0"}}},
-        {"history dates", [](auto& c) { c.getCourseHistoryDateLine(); }, "GET",
-         "/course_history/date", {{"access_token", t}}, {}},
-        {"history dates with lessons", [](auto& c) { c.getDetailCourseHistoryDateLine(); },
-         "GET", "/course_history/date/lesson", {{"access_token", t}}, {}},
-        {"history of a date", [](auto& c) { c.getCourseHistoryByDate("2026-12-01"); }, "GET",
-         "/course_history/get_history", {{"date", "2026-12-01"}, {"access_token", t}}, {}},
+        {"history dates",
+         [](auto& c) { c.getCourseHistoryDateLine(); },
+         "GET",
+         "/course_history/date",
+         {{"access_token", t}},
+         {}},
+        {"history dates with lessons",
+         [](auto& c) { c.getDetailCourseHistoryDateLine(); },
+         "GET",
+         "/course_history/date/lesson",
+         {{"access_token", t}},
+         {}},
+        {"history of a date",
+         [](auto& c) { c.getCourseHistoryByDate("2026-12-01"); },
+         "GET",
+         "/course_history/get_history",
+         {{"date", "2026-12-01"}, {"access_token", t}},
+         {}},
         {"study line",
          [](auto& c) {
              c.getCourseByRecommenType_lessonId_isSkipped(std::string("smart"), std::string("c1"),
                                                           true);
          },
-         "POST", "/course/recommend", {{"access_token", t}},
-         {{"type", "smart"}, {"lesson_id", "c1"}, {"is_skipped", "1"}}, {}, {}, true, 30},
-        {"remove a released lesson", [](auto& c) { c.deleteCategory_upstreamId("c3", "1001"); },
-         "DELETE", "/course/recommend/manual",
-         {{"lesson_id", "c3"}, {"upstream_id", "1001"}, {"access_token", t}}, {}},
-        {"releasing teachers", [](auto& c) { c.getTeacherRecommendTeacherList(); }, "GET",
-         "/course/recommend/teacher", {{"access_token", t}}, {}},
+         "POST",
+         "/course/recommend",
+         {{"access_token", t}},
+         {{"type", "smart"}, {"lesson_id", "c1"}, {"is_skipped", "1"}},
+         {},
+         {},
+         true,
+         30},
+        {"remove a released lesson",
+         [](auto& c) { c.deleteCategory_upstreamId("c3", "1001"); },
+         "DELETE",
+         "/course/recommend/manual",
+         {{"lesson_id", "c3"}, {"upstream_id", "1001"}, {"access_token", t}},
+         {}},
+        {"releasing teachers",
+         [](auto& c) { c.getTeacherRecommendTeacherList(); },
+         "GET",
+         "/course/recommend/teacher",
+         {{"access_token", t}},
+         {}},
 
         // --- sharing ---
         {"register today's achievement",
          [](auto& c) {
              c.postShareDataWithLessonId_title_desc_imageName_isDaily(
-                 std::string("c1"), std::string("标题"), std::string("说明"),
-                 std::string("a.png"), true);
+                 std::string("c1"), std::string("标题"), std::string("说明"), std::string("a.png"),
+                 true);
          },
-         "POST", "/share/achievement/daily", {{"access_token", t}},
+         "POST",
+         "/share/achievement/daily",
+         {{"access_token", t}},
          {{"image_name", "a.png"}, {"title", "标题"}, {"description", "说明"}, {"resource", "c1"}}},
         {"register the current achievement",
          [](auto& c) {
              c.postShareDataWithLessonId_title_desc_imageName_isDaily(
                  std::nullopt, std::string("标题"), std::nullopt, std::nullopt, false);
          },
-         "POST", "/share/achievement/current", {{"access_token", t}}, {{"title", "标题"}}},
+         "POST",
+         "/share/achievement/current",
+         {{"access_token", t}},
+         {{"title", "标题"}}},
         {"video share page, each value encoded",
          [](auto& c) {
-             c.getShareUrlWithRecourseId_title_desc_imageName("res 1", "A&B #1", "d=e?",
-                                                              "img.png");
+             c.getShareUrlWithRecourseId_title_desc_imageName("res 1", "A&B #1", "d=e?", "img.png");
          },
-         "GET", "/share/get_video_url",
+         "GET",
+         "/share/get_video_url",
          {{"file_name", "res 1"},
           {"title", "A&B #1"},
           {"description", "d=e?"},
@@ -330,7 +529,9 @@ std::vector<StudentEndpointCase> studentEndpointCases(const std::string& qqAppId
                  std::string("c1"), true, std::string("r.png"), 90, 2, std::string("cov.png"),
                  std::string("Unit 1"), 17);
          },
-         "POST", "/share/rank", {{"access_token", t}},
+         "POST",
+         "/share/rank",
+         {{"access_token", t}},
          {{"course_id", "c1"},
           {"type", "today"},
           {"image_name", "r.png"},
@@ -344,7 +545,9 @@ std::vector<StudentEndpointCase> studentEndpointCases(const std::string& qqAppId
              c.getRankShareDataWithLessonId_isDaily_imageName_socre_rank_courseCover_title_defeatedNumbers(
                  std::nullopt, false, std::nullopt, 5, 9, std::nullopt, std::nullopt, 0);
          },
-         "POST", "/share/rank", {{"access_token", t}},
+         "POST",
+         "/share/rank",
+         {{"access_token", t}},
          {{"type", "total"}, {"score", "5"}, {"rank", "9"}, {"exceed", "0"}}},
         {"finished video share",
          [](auto& c) {
@@ -352,21 +555,28 @@ std::vector<StudentEndpointCase> studentEndpointCases(const std::string& qqAppId
                  std::string("res1"), std::string("file_name"), std::string("http://s/1"),
                  std::string("wxsession"));
          },
-         "POST", "/share/success", {{"access_token", t}},
+         "POST",
+         "/share/success",
+         {{"access_token", t}},
          {{"file_name", "res1"}, {"url", "http://s/1"}, {"platform", "wxsession"}}},
         {"finished achievement share",
          [](auto& c) {
              c.postAchievementShareSuccessedWithUrl_type_lessonId_platform(
                  std::string("http://s/2"), "daily", std::string("c1"), std::string("qzone"));
          },
-         "POST", "/share/achievement/daily/success", {{"access_token", t}},
+         "POST",
+         "/share/achievement/daily/success",
+         {{"access_token", t}},
          {{"url", "http://s/2"}, {"resource", "c1"}, {"platform", "qzone"}}},
         {"finished ranking share",
          [](auto& c) {
              c.postRankingShareSuccessedWithResource_platform(std::string("rank-today"),
                                                               std::nullopt);
          },
-         "POST", "/share/success", {{"access_token", t}}, {{"resource", "rank-today"}}},
+         "POST",
+         "/share/success",
+         {{"access_token", t}},
+         {{"resource", "rank-today"}}},
     };
 }
 
@@ -535,6 +745,65 @@ TEST_F(StudentEndpointsTest, ListVersionsRoundTrip) {
     const base::Value refused = send([](auto& c) { c.buyBookCourse(std::string("book-g")); });
     EXPECT_EQ(delegate_->events.back(), "fail");
     EXPECT_EQ(refused.get("msg").stringValue(), "金币不足");
+}
+
+// The sample service keeps what students do: friend requests, applications, statistics records,
+// share rewards and the preference show up in later answers.
+TEST_F(StudentEndpointsTest, TheServiceKeepsWhatStudentsDo) {
+    auto as = [](const char* token) {
+        CommonInfoPersistenceManager::saveTokenId(std::string(token));
+    };
+    as("dev-token-qqstudent");
+    send([](auto& c) { c.addFriendByUserId_other(2001, std::string("一起学")); });
+    as(kStudentToken);
+    EXPECT_FALSE(send([](auto& c) { c.updateAliaskByUserId_withAlias(2003, std::string("红")); })
+                     .get("success")
+                     .boolValue());
+    send([](auto& c) {
+        c.handelApplyResultWithUserId_accept_rejectReason(2003, true, std::nullopt);
+    });
+    EXPECT_EQ(delegate_->events.back(), "completion");
+    EXPECT_TRUE(send([](auto& c) { c.updateAliaskByUserId_withAlias(2003, std::string("红")); })
+                    .get("success")
+                    .boolValue());
+    EXPECT_TRUE(send([](auto& c) { c.deleteFriendByUserId(2003); }).get("success").boolValue());
+
+    send([](auto& c) { c.sendApplyTo_messsage("1002", std::string("老师好")); });
+    const base::Value applications = send([](auto& c) { c.getApplyStatus(); });
+    ASSERT_EQ(applications.count(), 1u);
+    EXPECT_EQ(applications[0].get("status").stringValue(), "pending");
+    as("dev-token-newteacher");
+    const base::Value pending = send([](auto& c) { c.getApplyStatus(); });
+    ASSERT_EQ(pending.count(), 1u);
+    EXPECT_EQ(pending[0].get("message").stringValue(), "老师好");
+    as(kStudentToken);
+
+    // The upload queue may send a statistics record twice: the second is a duplicate.
+    const base::Value stats = base::Value::dictionary({{"score", 40}});
+    EXPECT_EQ(send([&](auto& c) { c.submitExamStatistic_infoId(stats, base::Value("r-9")); })
+                  .get("score")
+                  .intValue(),
+              40);
+    EXPECT_TRUE(send([&](auto& c) { c.submitExamStatistic_infoId(stats, base::Value("r-9")); })
+                    .get("duplicate-error")
+                    .boolValue());
+
+    const auto share = [](auto& c) {
+        c.postRankingShareSuccessedWithResource_platform(std::string("rank"), std::string("qq"));
+    };
+    base::Value reward = send(share);
+    EXPECT_EQ(reward.get("addCount").intValue(), 5);
+    EXPECT_EQ(reward.get("count").intValue(), 105);
+    reward = send(share);
+    EXPECT_EQ(reward.get("addCount").intValue(), 0);
+
+    send([](auto& c) {
+        c.postStudentPreferenceSettingWithGrade_publication_publicationValue_difficulty_goal(
+            std::string("5"), std::nullopt, std::nullopt, std::nullopt, 8);
+    });
+    const base::Value profile = send([](auto& c) { c.getAccountInfo(); });
+    EXPECT_EQ(profile.get("grade").stringValue(), "5");
+    EXPECT_EQ(profile.get("goal").get("goal_step").intValue(), 8);
 }
 
 // An open id the service does not know: need_bind, the platform's profile, bind, then the new
