@@ -207,18 +207,26 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
     // A route that works on the caller's own student record (under the state's lock).
     using StudentHandler = std::function<RestReply(const RecordedRequest&, const json& account,
                                                    const json& accounts, Student&)>;
+    // A teacher may read a student's records by "user_id" in the query (the statistics screens
+    // of the teacher side), which then stands for the caller.
     auto mine = [&](std::string method, std::string pattern, StudentHandler handler) {
-        routes.push_back(
-            RestRoute{std::move(method),
-                      std::move(pattern),
-                      true,
-                      {},
-                      [keep, state, handler = std::move(handler)](
-                          const RecordedRequest& rec, const json& account, const json& accounts) {
-                          std::lock_guard lock(state->mutex);
-                          return handler(rec, account, accounts,
-                                         state->student(account.value("username", "")));
-                      }});
+        routes.push_back(RestRoute{
+            std::move(method),
+            std::move(pattern),
+            true,
+            {},
+            [keep, state, handler = std::move(handler)](const RecordedRequest& rec,
+                                                        const json& account, const json& accounts) {
+                const json* subject = &account;
+                if (account.value("user_role", "") == "teacher" && rec.hasQuery("user_id")) {
+                    const auto id = studentInteger(rec.queryValue("user_id"));
+                    subject = id ? studentAccountById(accounts, *id) : nullptr;
+                    if (!subject) return studentRefusal("NOT_FOUND", "没有这个学生");
+                }
+                std::lock_guard lock(state->mutex);
+                return handler(rec, *subject, accounts,
+                               state->student(subject->value("username", "")));
+            }});
     };
     const std::string id = R"([A-Za-z0-9_\-]{1,64})";
     const std::string number = R"([0-9]{1,18})";
@@ -300,10 +308,14 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                 return studentRefusal("PARAM_ERROR", "body is not JSON");
             return studentReply({{"code", "success"}});
         });
-    add("GET", "/event/statistic/word/master", true,
-        [](const RecordedRequest&, const std::vector<std::string>&) {
-            return studentReply({{"master", json::array({"apple", "banana"})}, {"count", 2}});
-        });
+    mine("GET", "/event/statistic/word/master",
+         [](const RecordedRequest&, const json&, const json&, Student& s) {
+             const std::int64_t learned = 40 + static_cast<std::int64_t>(s.finished.size()) * 10;
+             return studentReply(
+                 {{"total", learned + 20},
+                  {"catalogs", json::array({{{"catalog", "!!!A"}, {"learned", learned}},
+                                            {{"catalog", "!!!B"}, {"learned", 20}}})}});
+         });
     // Rankings: every student account by score (total) or today's score.
     auto ranking = [](const char* scoreKey) {
         return [scoreKey](const RecordedRequest&, const json& account, const json& accounts,
@@ -593,14 +605,14 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                                        {"is_skipped", rec.formValue("is_skipped") == "1"}});
              return studentReply({{"code", "success"}});
          });
-    mine("GET", "/course_history/date",
-         [](const RecordedRequest&, const json&, const json&, Student& s) {
-             json dates = json::array();
-             for (auto it = s.history.begin(); it != s.history.end(); ++it)
-                 dates.push_back(it.key());
-             std::reverse(dates.begin(), dates.end());  // newest first
-             return studentReply({{"course_date", dates}});
-         });
+    mine(
+        "GET", "/course_history/date",
+        [](const RecordedRequest&, const json&, const json&, Student& s) {
+            json dates = json::array();
+            for (auto it = s.history.begin(); it != s.history.end(); ++it)
+                dates.insert(dates.begin(), json{{"date", it.key()}, {"count", it.value().size()}});
+            return studentReply({{"course_date", dates}});
+        });
     mine("GET", "/course_history/date/lesson",
          [](const RecordedRequest&, const json&, const json&, Student& s) {
              json dates = json::array();

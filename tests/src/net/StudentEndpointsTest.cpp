@@ -776,6 +776,15 @@ TEST_F(StudentEndpointsTest, TheServiceKeepsWhatStudentsDo) {
     const base::Value pending = send([](auto& c) { c.getApplyStatus(); });
     ASSERT_EQ(pending.count(), 1u);
     EXPECT_EQ(pending[0].get("message").stringValue(), "老师好");
+    // A teacher reads a student's history by the student's id.
+    const base::Value dates = send([](auto& c) {
+        c.requestAsynchronous_needAccessToken(
+            ServerManager::sharedInstance().getBaseServerAddress() +
+                "/course_history/date?user_id=2001&access_token=dev-token-newteacher",
+            false);
+    });
+    ASSERT_EQ(dates.get("course_date").count(), 2u);
+    EXPECT_EQ(dates.get("course_date")[0].get("date").stringValue(), "2026-12-02");
     as(kStudentToken);
 
     // The upload queue may send a statistics record twice: the second is a duplicate.
