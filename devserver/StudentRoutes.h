@@ -7,8 +7,11 @@
 // marking a lesson finished raises the finished list's "version"; both lists answer only what
 // changed since a "version" query value the server gave out (everything without one, or for a
 // version it never gave). The current versions also stand in the student profile of "/user/me"
-// ("interface_version": "buy", "finished", "synchronize_word"). Refusals answer 400 with "code"
-// and "msg" (a purchase without coins enough: "GOLD_NOT_ENOUGH"). Sample state:
+// ("interface_version": "buy", "finished", "synchronize_word"). Bad input and refusals answer
+// 400 with "code" and "msg" (a purchase without coins enough: "GOLD_NOT_ENOUGH", "金币不足"); an
+// unknown teacher or released lesson 404; a friend alias or delete of a non-friend answers
+// "success" false. A teacher's token with "user_id" in the query reads that student's records
+// (history, achievements, mastered words). Sample state:
 // content/student/progress.json; student accounts: content/users.json ("student", "newstudent"
 // with first_login 1, "qqstudent").
 //
