@@ -100,6 +100,13 @@ std::vector<RestRoute> restRoutes() {
     addForAccount("/user/profile", [](const RecordedRequest& rec, const json& account,
                                       const json& accounts) {
         json answer = {{"code", "success"}, {"received", formEcho(rec)}};
+        // A student's coin change: the coins before and the increment give the new total.
+        if (hasField(rec, "increment")) {
+            const auto gold = parseInteger(rec.formValue("gold"));
+            const auto increment = parseInteger(rec.formValue("increment"));
+            if (!gold || !increment) return reply({{"error", "gold and increment"}}, 400);
+            answer["gold"] = *gold + *increment;
+        }
         if (hasField(rec, "realname")) {
             const std::string name = base::trimmed(rec.formValue("realname"));
             if (name.empty()) return reply({{"error", "真实姓名不能为空"}});

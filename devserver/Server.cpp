@@ -288,6 +288,9 @@ struct Server::Impl {
     std::map<std::string, std::string> issuedTokens;  // token -> user name
     // Accounts made through "/signup", kept for the server's life beside the sample accounts.
     json signedUpAccounts = json::array();
+    // Social accounts bound through "/openid/bind": "<platform_name> <open_id>" -> user name.
+    std::map<std::string, std::string> socialBindings;
+    std::shared_ptr<StudentState> students = std::make_shared<StudentState>(content);
     MessageQueue queue;
 
     // --- content helpers -----------------------------------------------------------------------
@@ -335,6 +338,41 @@ struct Server::Impl {
             answerError(res, 401,
                         token.empty() ? "access token required" : "access token not valid");
         return user;
+    }
+
+    // The answer of a successful login, as "/login" gives it; the token works from then on.
+    json loginAnswer(const json& user) {
+        const std::string token = user.value("access_token", "");
+        {
+            std::lock_guard lock(mutex);
+            issuedTokens[token] = user.value("username", "");
+        }
+        return {{"code", "success"},
+                {"msg", ""},
+                {"access_token", token},
+                {"id", user.value("id", 0)},
+                {"username", user.value("username", "")},
+                {"nickname", user.value("nickname", "")}};
+    }
+
+    // The user a social account is bound to: a binding made here, or a sample account's
+    // "social_accounts".
+    std::optional<json> boundUser(const std::string& platform, const std::string& openId) const {
+        std::string username;
+        {
+            std::lock_guard lock(mutex);
+            if (auto it = socialBindings.find(platform + " " + openId); it != socialBindings.end())
+                username = it->second;
+        }
+        for (const auto& user : accounts().value_or(json::array())) {
+            if (!username.empty() && user.value("username", "") == username) return user;
+            for (const auto& social : user.value("social_accounts", json::array())) {
+                if (social.value("platform_name", "") == platform &&
+                    social.value("open_id", "") == openId)
+                    return user;
+            }
+        }
+        return std::nullopt;
     }
 
     // Content files write "{BASE}" where the service's own address belongs (queue URLs, ...).
@@ -548,6 +586,74 @@ void Server::Impl::installRoutes() {
         answerJson(res, json{{"status", "success"}, {"id", id}, {"username", username}});
     });
 
+    // Social login (the contract is described in StudentRoutes.h).
+    post("/openid/after_bind", [this](const Call& call, httplib::Response& res) {
+        const std::string openId = call.rec.formValue("open_id");
+        const std::string platform = call.rec.formValue("platform_name");
+        if (openId.empty() || platform.empty() || call.rec.formValue("access_token").empty())
+            return answerJson(res, json{{"code", "PARAM_ERROR"}, {"msg", "缺少第三方帐号信息"}});
+        if (auto user = boundUser(platform, openId)) return answerJson(res, loginAnswer(*user));
+        answerJson(res, json{{"code", "need_bind"}, {"msg", ""}});
+    });
+    post("/openid/bind", [this](const Call& call, httplib::Response& res) {
+        const std::string openId = call.rec.formValue("open_id");
+        const std::string platform = call.rec.formValue("platform_name");
+        if (openId.empty() || platform.empty())
+            return answerJson(res, json{{"code", "PARAM_ERROR"}, {"msg", "缺少第三方帐号信息"}});
+        std::lock_guard bindLock(signupMutex);
+        if (auto user = boundUser(platform, openId)) return answerJson(res, loginAnswer(*user));
+        const std::string oldId = call.rec.formValue("id");
+        if (!oldId.empty()) {
+            for (const auto& user : accounts().value_or(json::array())) {
+                const json id = user.value("id", json());
+                const std::string idText = id.is_number_integer()
+                                               ? std::to_string(id.get<long long>())
+                                               : (id.is_string() ? id.get<std::string>() : "");
+                if (idText != oldId) continue;
+                {
+                    std::lock_guard lock(mutex);
+                    socialBindings[platform + " " + openId] = user.value("username", "");
+                }
+                return answerJson(res, loginAnswer(user));
+            }
+            return answerJson(res, json{{"code", "USER_NOT_FOUND"}, {"msg", "没有这个用户"}});
+        }
+        json user;
+        {
+            std::lock_guard lock(mutex);
+            const int id = 5001 + static_cast<int>(signedUpAccounts.size());
+            const std::string username = platform + "_" + openId;
+            user = {{"id", id},
+                    {"username", username},
+                    {"password", ""},
+                    {"access_token", "dev-token-social-" + std::to_string(id)},
+                    {"nickname", call.rec.formValue("nickname")},
+                    {"realname", ""},
+                    {"email", ""},
+                    {"figure_url", call.rec.formValue("figure_url")},
+                    {"user_role", "student"},
+                    {"is_star_teacher", false},
+                    {"is_certified_teacher", false},
+                    {"current_login_type", platform == "qzone" ? "qzone" : "weixin"},
+                    {"signup_time", static_cast<std::int64_t>(std::time(nullptr))},
+                    {"queue",
+                     {{"event_queue_name", "queues/event"},
+                      {"event_queue_url", "{BASE}/queue"},
+                      {"log_queue_name", "queues/log"},
+                      {"log_queue_url", "{BASE}/queue"}}},
+                    {"easemob_username", "u" + std::to_string(id)},
+                    {"easemob_password", "chat-" + std::to_string(id)},
+                    {"client_tasks", json::array()},
+                    {"requirePasswordChange", false},
+                    {"gift", json::array({"lesson_convert_score"})},
+                    {"score", 0},
+                    {"first_login", 1}};
+            signedUpAccounts.push_back(user);
+            socialBindings[platform + " " + openId] = username;
+        }
+        answerJson(res, loginAnswer(user));
+    });
+
     get("/user/me", [this](const Call& call, httplib::Response& res) {
         auto user = requireUser(call, res);
         if (!user) return;
@@ -555,6 +661,8 @@ void Server::Impl::installRoutes() {
         profile.erase("password");
         profile.erase("access_token");
         profile.erase("requirePasswordChange");
+        profile.erase("social_accounts");
+        if (profile.value("user_role", "") == "student") students->addProfileFields(profile);
         res.set_content(expandBase(profile.dump(-1, ' ', false, json::error_handler_t::replace)),
                         "application/json; charset=utf-8");
     });
@@ -746,7 +854,7 @@ void Server::Impl::installRoutes() {
 
     // Sample answers of the remaining account, device, chat, audit and teacher routes.
     std::vector<RestRoute> routes = restRoutes();
-    for (auto family : {teacherRoutes(content), studentRoutes(content)})
+    for (auto family : {teacherRoutes(content), studentRoutes(content, students)})
         routes.insert(routes.end(), family.begin(), family.end());
     for (const RestRoute& route : routes) {
         Handler handler = [this, route](const Call& call, httplib::Response& res) {

@@ -1,12 +1,805 @@
 #include "devserver/StudentRoutes.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "base/Settings.h"
 #include "devserver/ContentStore.h"
 
 namespace devserver {
 
-std::vector<RestRoute> studentRoutes(const ContentStore& content) {
-    (void)content;
-    return {};
+namespace {
+using json = nlohmann::json;
+
+RestReply studentReply(const json& doc, int status = 200) {
+    RestReply r;
+    r.status = status;
+    r.body = doc.dump(-1, ' ', false, json::error_handler_t::replace);
+    return r;
+}
+
+RestReply studentRefusal(const std::string& code, const std::string& msg) {
+    return studentReply({{"code", code}, {"msg", msg}}, 400);
+}
+
+std::optional<std::int64_t> studentInteger(const std::string& text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+bool studentHasField(const RecordedRequest& rec, std::string_view name) {
+    return std::any_of(rec.form.begin(), rec.form.end(),
+                       [&](const auto& p) { return p.first == name; });
+}
+
+// The decoded path's segments ("/a/b" -> {"a", "b"}).
+std::vector<std::string> studentSegments(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+std::string studentLower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool studentContains(const std::string& haystack, const std::string& needle) {
+    return studentLower(haystack).find(studentLower(needle)) != std::string::npos;
+}
+
+std::string studentBase(const RecordedRequest& rec) {
+    return "http://" + rec.header("Host");
+}
+
+std::int64_t studentNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+json studentPublicUser(const json& account) {
+    return {{"id", account.value("id", 0)},
+            {"username", account.value("username", "")},
+            {"nickname", account.value("nickname", "")},
+            {"realname", account.value("realname", "")},
+            {"figure_url", account.value("figure_url", "")}};
+}
+
+const json* studentAccountById(const json& accounts, std::int64_t id) {
+    for (const auto& a : accounts)
+        if (a.is_object() && a.value("id", std::int64_t{-1}) == id) return &a;
+    return nullptr;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct StudentState::Impl {
+    struct Student {
+        std::int64_t gold = 20;
+        std::int64_t buyVersion = 1;
+        std::vector<std::pair<std::int64_t, std::string>> bought;  // (version, book course id)
+        std::int64_t finishedVersion = 1;
+        std::map<std::string, std::pair<bool, std::int64_t>> finished;  // lesson -> (flag, version)
+        json preference = json::object();
+        bool firstLoginDone = false;
+        json history = json::object();  // date -> [entries]
+        json released = json::array();
+        std::set<std::int64_t> teachers;
+        json applications = json::array();  // {teacher_id, status, message}
+        std::set<std::int64_t> friends;
+        std::set<std::int64_t> friendRequests;  // users this student asked
+        std::map<std::int64_t, std::string> aliases;
+        std::int64_t statisticScore = 0;
+        std::set<std::string> statisticIds;  // Request-IDs already taken
+        std::set<std::string> shares;        // what already earned coins
+    };
+
+    explicit Impl(const ContentStore& content) {
+        if (auto bytes = content.read("student/progress.json")) {
+            progress = json::parse(*bytes, nullptr, false);
+            if (!progress.is_object()) progress = json::object();
+        }
+        if (auto bytes = content.read("student/social.json")) {
+            social = json::parse(*bytes, nullptr, false);
+            if (!social.is_object()) social = json::object();
+        }
+    }
+
+    // The student of a user name, started from the sample content on first use. Call locked.
+    Student& student(const std::string& username) {
+        auto it = students.find(username);
+        if (it != students.end()) return it->second;
+        Student s;
+        const json seed =
+            progress.value("students", json::object()).value(username, json::object());
+        s.gold = seed.value("gold", std::int64_t{20});
+        for (const auto& id : seed.value("bought", json::array()))
+            if (id.is_string()) s.bought.emplace_back(1, id.get<std::string>());
+        for (const auto& f : seed.value("finished", json::array()))
+            if (f.is_object() && f.contains("lesson"))
+                s.finished[f.value("lesson", "")] = {f.value("finished", false), 1};
+        s.history = seed.value("history", json::object());
+        s.released = seed.value("released", json::array());
+        for (const auto& t : seed.value("teachers", json::array()))
+            if (t.is_number_integer()) s.teachers.insert(t.get<std::int64_t>());
+        for (const auto& f : seed.value("friends", json::array()))
+            if (f.is_number_integer()) s.friends.insert(f.get<std::int64_t>());
+        return students.emplace(username, std::move(s)).first->second;
+    }
+
+    std::int64_t price(const std::string& bookCourseId) const {
+        return progress.value("prices", json::object()).value(bookCourseId, std::int64_t{10});
+    }
+
+    std::mutex mutex;
+    json progress = json::object();
+    json social = json::object();
+    std::map<std::string, Student> students;
+};
+
+StudentState::StudentState(const ContentStore& content) : impl_(std::make_unique<Impl>(content)) {}
+StudentState::~StudentState() = default;
+
+void StudentState::addProfileFields(json& profile) {
+    std::lock_guard lock(impl_->mutex);
+    auto& s = impl_->student(profile.value("username", ""));
+    std::int64_t lastWord = 0;
+    for (const auto& w : impl_->progress.value("words", json::array()))
+        lastWord = std::max(lastWord, w.value("updateTime", std::int64_t{0}));
+    profile["interface_version"] = {{"buy", std::to_string(s.buyVersion)},
+                                    {"finished", std::to_string(s.finishedVersion)},
+                                    {"synchronize_word", lastWord}};
+    profile["gold"] = s.gold;
+    if (s.firstLoginDone) profile["first_login"] = 0;
+    if (!profile.contains("first_login")) profile["first_login"] = 0;
+    if (!profile.contains("gift")) profile["gift"] = json::array();
+    if (!profile.contains("score")) profile["score"] = 0;
+    for (const char* key : {"grade", "publication", "difficulty"})
+        if (s.preference.contains(key)) profile[key] = s.preference[key];
+    if (s.preference.contains("goal")) {
+        json goal = profile.value("goal", json::object());
+        if (!goal.is_object()) goal = json::object();
+        goal["id"] = s.preference["goal"];
+        goal["goal_step"] = s.preference["goal"];
+        if (!goal.contains("current_step")) goal["current_step"] = 0;
+        profile["goal"] = goal;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::vector<RestRoute> studentRoutes(const ContentStore& content,
+                                     std::shared_ptr<StudentState> shared) {
+    std::vector<RestRoute> routes;
+    StudentState::Impl* state = shared->impl_.get();
+    // Routes hold the state alive however long the server keeps them.
+    auto keep = shared;
+    using Student = StudentState::Impl::Student;
+    auto add = [&](std::string method, std::string pattern, bool token, RestHandler handler) {
+        routes.push_back(
+            RestRoute{std::move(method), std::move(pattern), token,
+                      [keep, handler = std::move(handler)](const RecordedRequest& rec,
+                                                           const std::vector<std::string>& c) {
+                          return handler(rec, c);
+                      }});
+    };
+    // A route that works on the caller's own student record (under the state's lock).
+    using StudentHandler = std::function<RestReply(const RecordedRequest&, const json& account,
+                                                   const json& accounts, Student&)>;
+    // A teacher may read a student's records by "user_id" in the query (the statistics screens
+    // of the teacher side), which then stands for the caller.
+    auto mine = [&](std::string method, std::string pattern, StudentHandler handler) {
+        routes.push_back(RestRoute{
+            std::move(method),
+            std::move(pattern),
+            true,
+            {},
+            [keep, state, handler = std::move(handler)](const RecordedRequest& rec,
+                                                        const json& account, const json& accounts) {
+                const json* subject = &account;
+                if (account.value("user_role", "") == "teacher" && rec.hasQuery("user_id")) {
+                    const auto id = studentInteger(rec.queryValue("user_id"));
+                    subject = id ? studentAccountById(accounts, *id) : nullptr;
+                    if (!subject) return studentRefusal("NOT_FOUND", "没有这个学生");
+                }
+                std::lock_guard lock(state->mutex);
+                return handler(rec, *subject, accounts,
+                               state->student(subject->value("username", "")));
+            }});
+    };
+    const std::string id = R"([A-Za-z0-9_\-]{1,64})";
+    const std::string number = R"([0-9]{1,18})";
+    const std::string date = R"([0-9]{4}-[0-9]{2}-[0-9]{2})";
+
+    // --- course data, first login ----------------------------------------------------------
+    mine("POST", "/user/first_login",
+         [](const RecordedRequest&, const json& account, const json&, Student& s) {
+             json gift = account.value("gift", json::array());
+             if (!s.firstLoginDone && account.value("first_login", 0) == 1) s.gold += 20;
+             s.firstLoginDone = true;
+             return studentReply({{"gold", s.gold}, {"gift", gift}});
+         });
+
+    // --- results and statistics ------------------------------------------------------------
+    mine("POST", "/student/collect",
+         [](const RecordedRequest& rec, const json&, const json&, Student&) {
+             const auto score = studentInteger(rec.formValue("score"));
+             const auto time = studentInteger(rec.formValue("timestamp"));
+             if (!score || !time) return studentRefusal("PARAM_ERROR", "score and timestamp");
+             return studentReply({{"courseId", rec.formValue("courseId")},
+                                  {"timestamp", *time},
+                                  {"score", *score},
+                                  {"type", rec.formValue("type")}});
+         });
+    for (const char* kind : {"challenge", "listening_report"}) {
+        add("POST", "/pebase/lesson/(" + id + ")/" + kind, true,
+            [](const RecordedRequest& rec, const std::vector<std::string>& c) {
+                if (json::parse(rec.body, nullptr, false).is_discarded())
+                    return studentRefusal("PARAM_ERROR", "body is not JSON");
+                return studentReply({{"code", "success"}, {"lesson", c.at(1)}});
+            });
+    }
+    // Exam and article statistics: a record id seen before is a duplicate (the upload queue may
+    // send a record twice); otherwise the record's "score" (or 10) adds to the student's score.
+    for (const char* kind : {"exam", "article"}) {
+        mine("POST", std::string("/event/statistic/") + kind,
+             [](const RecordedRequest& rec, const json&, const json&, Student& s) {
+                 const json body = json::parse(rec.body, nullptr, false);
+                 if (body.is_discarded() || !(body.is_object() || body.is_array()))
+                     return studentRefusal("PARAM_ERROR", "body is not a JSON object or list");
+                 const std::string requestId = rec.header("Request-ID");
+                 if (!requestId.empty() && !s.statisticIds.insert(requestId).second)
+                     return studentReply({{"duplicate-error", true}});
+                 std::int64_t added = 10;
+                 if (body.is_object() && body.contains("score") && body["score"].is_number())
+                     added = body["score"].get<std::int64_t>();
+                 s.statisticScore += added;
+                 return studentReply({{"duplicate-error", false},
+                                      {"level", 1 + s.statisticScore / 100},
+                                      {"score", s.statisticScore}});
+             });
+    }
+    add("POST", "/event/statistic/synchronize/word", true,
+        [state](const RecordedRequest& rec, const std::vector<std::string>&) {
+            const auto since = studentInteger(rec.queryValue("last_update_time"));
+            if (!since || rec.queryValue("identifier").empty())
+                return studentRefusal("PARAM_ERROR", "last_update_time and identifier");
+            json words = json::array();
+            json phrases = json::array();
+            std::int64_t latest = *since;
+            std::lock_guard lock(state->mutex);
+            for (const auto& w : state->progress.value("words", json::array())) {
+                const auto t = w.value("updateTime", std::int64_t{0});
+                if (t > *since) words.push_back(w);
+                latest = std::max(latest, t);
+            }
+            for (const auto& p : state->progress.value("phrases", json::array())) {
+                const auto t = p.value("updateTime", std::int64_t{0});
+                if (t > *since) phrases.push_back(p);
+                latest = std::max(latest, t);
+            }
+            return studentReply(
+                {{"wordList", words}, {"phraseList", phrases}, {"updateTime", latest}});
+        });
+    add("POST", "/pebase/timeline", true,
+        [](const RecordedRequest& rec, const std::vector<std::string>&) {
+            if (json::parse(rec.body, nullptr, false).is_discarded())
+                return studentRefusal("PARAM_ERROR", "body is not JSON");
+            return studentReply({{"code", "success"}});
+        });
+    mine("GET", "/event/statistic/word/master",
+         [](const RecordedRequest&, const json&, const json&, Student& s) {
+             const std::int64_t learned = 40 + static_cast<std::int64_t>(s.finished.size()) * 10;
+             return studentReply(
+                 {{"total", learned + 20},
+                  {"catalogs", json::array({{{"catalog", "!!!A"}, {"learned", learned}},
+                                            {{"catalog", "!!!B"}, {"learned", 20}}})}});
+         });
+    // Rankings: every student account by score (total) or today's score.
+    auto ranking = [](const char* scoreKey) {
+        return [scoreKey](const RecordedRequest&, const json& account, const json& accounts,
+                          Student&) {
+            json list = json::array();
+            for (const auto& a : accounts)
+                if (a.value("user_role", "") == "student")
+                    list.push_back({{"userId", a.value("id", 0)},
+                                    {"nickname", a.value("nickname", "")},
+                                    {"figure_url", a.value("figure_url", "")},
+                                    {"score", a.value(scoreKey, 0)}});
+            std::stable_sort(list.begin(), list.end(), [](const json& x, const json& y) {
+                return x.value("score", 0) > y.value("score", 0);
+            });
+            std::int64_t rank = 0;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                list[i]["rank"] = i + 1;
+                if (list[i]["userId"] == account.value("id", 0))
+                    rank = static_cast<std::int64_t>(i) + 1;
+            }
+            return studentReply({{"list", list}, {"myRank", rank}});
+        };
+    };
+    mine("GET", "/event/statistic/score/list", ranking("score"));
+    mine("GET", "/event/statistic/score/rank", ranking("today_score"));
+    mine("GET", "/event/statistic/learning",
+         [](const RecordedRequest&, const json&, const json&, Student& s) {
+             std::int64_t completed = 0;
+             for (const auto& [lesson, entry] : s.finished) completed += entry.first ? 1 : 0;
+             return studentReply({{"readWordCount", 120},
+                                  {"listeningTime", 3600},
+                                  {"recordTime", 900},
+                                  {"useTime", 7200},
+                                  {"completed", completed}});
+         });
+    mine("GET", "/event/statistic/achievement",
+         [](const RecordedRequest&, const json& account, const json&, Student& s) {
+             json goal = account.value("goal", json::object());
+             if (!goal.is_object()) goal = json::object();
+             return studentReply({{"score", account.value("score", 0)},
+                                  {"gem", 12},
+                                  {"level_name", account.value("level_title", "")},
+                                  {"word_count", 120},
+                                  {"phrase_count", 15},
+                                  {"goal", {{"current_step", goal.value("current_step", 0)}}},
+                                  {"gold", s.gold},
+                                  {"analytics", {{"days", 9}, {"lessons", s.finished.size()}}}});
+         });
+    mine("POST", "/event/statistic/convert",
+         [](const RecordedRequest& rec, const json& account, const json&, Student&) {
+             const auto words = studentInteger(rec.formValue("wordCount"));
+             if (!words || *words < 0) return studentRefusal("PARAM_ERROR", "wordCount");
+             const std::int64_t score = account.value("score", std::int64_t{0}) + *words * 2;
+             return studentReply({{"level", 1 + score / 500}, {"score", score}});
+         });
+
+    // --- teachers --------------------------------------------------------------------------
+    mine("GET", "/search/users",
+         [](const RecordedRequest& rec, const json&, const json& accounts, Student&) {
+             const std::string q = rec.queryValue("q");
+             json list = json::array();
+             for (const auto& a : accounts) {
+                 if (a.value("user_role", "") != "teacher") continue;
+                 if (q.empty() || studentContains(a.value("username", ""), q) ||
+                     studentContains(a.value("nickname", ""), q) ||
+                     studentContains(a.value("realname", ""), q))
+                     list.push_back(studentPublicUser(a));
+             }
+             return studentReply(list);
+         });
+    // The student's applications; for a teacher, the students who applied to them.
+    routes.push_back(RestRoute{
+        "GET",
+        "/user/relationship/invite",
+        true,
+        {},
+        [keep, state](const RecordedRequest&, const json& account, const json& accounts) {
+            std::lock_guard lock(state->mutex);
+            if (account.value("user_role", "") == "student")
+                return studentReply(state->student(account.value("username", "")).applications);
+            json pending = json::array();
+            const auto teacherId = account.value("id", std::int64_t{0});
+            for (const auto& a : accounts) {
+                if (a.value("user_role", "") != "student") continue;
+                for (const auto& app : state->student(a.value("username", "")).applications)
+                    if (app.value("teacher_id", std::int64_t{0}) == teacherId &&
+                        app.value("status", "") == "pending")
+                        pending.push_back({{"user", studentPublicUser(a)},
+                                           {"message", app.value("message", "")},
+                                           {"status", "pending"}});
+            }
+            return studentReply(pending);
+        }});
+    mine("GET", "/user/relationship",
+         [](const RecordedRequest& rec, const json&, const json& accounts, Student& s) {
+             if (rec.queryValue("type") != "teacher")
+                 return studentRefusal("PARAM_ERROR", "type must be teacher");
+             json list = json::array();
+             for (const auto teacher : s.teachers)
+                 if (const json* a = studentAccountById(accounts, teacher))
+                     list.push_back(studentPublicUser(*a));
+             return studentReply(list);
+         });
+    mine(
+        "POST", "/user/relationship/" + id,
+        [](const RecordedRequest& rec, const json&, const json& accounts, Student& s) {
+            const auto teacherId = studentInteger(studentSegments(rec.path).back());
+            const json* teacher = teacherId ? studentAccountById(accounts, *teacherId) : nullptr;
+            if (!teacher || teacher->value("user_role", "") != "teacher")
+                return studentReply({{"code", "NOT_FOUND"}, {"message", "没有找到这位老师"}}, 404);
+            if (s.teachers.count(*teacherId))
+                return studentReply({{"code", "success"}, {"message", "你已经是这位老师的学生了"}});
+            for (const auto& app : s.applications)
+                if (app.value("teacher_id", std::int64_t{0}) == *teacherId)
+                    return studentReply(
+                        {{"code", "success"}, {"message", "申请已发送，请等待老师同意"}});
+            s.applications.push_back({{"teacher_id", *teacherId},
+                                      {"teacher", studentPublicUser(*teacher)},
+                                      {"message", rec.formValue("message")},
+                                      {"status", "pending"}});
+            return studentReply({{"code", "success"}, {"message", "申请已发送，请等待老师同意"}});
+        });
+
+    // --- friends ---------------------------------------------------------------------------
+    mine("GET", "/search/friend",
+         [](const RecordedRequest& rec, const json& account, const json& accounts, Student&) {
+             const auto page = studentInteger(rec.queryValue("current_page"));
+             if (!page || *page < 1) return studentRefusal("PARAM_ERROR", "current_page");
+             const std::string key = rec.queryValue("key_word");
+             json found = json::array();
+             for (const auto& a : accounts) {
+                 if (a.value("id", 0) == account.value("id", 0)) continue;
+                 if (studentContains(a.value("username", ""), key) ||
+                     studentContains(a.value("nickname", ""), key))
+                     found.push_back(studentPublicUser(a));
+             }
+             constexpr std::int64_t kPageSize = 10;
+             json users = json::array();
+             for (std::int64_t i = (*page - 1) * kPageSize;
+                  i < static_cast<std::int64_t>(found.size()) && i < *page * kPageSize; ++i)
+                 users.push_back(found[static_cast<std::size_t>(i)]);
+             return studentReply({{"totalCount", found.size()}, {"users", users}});
+         });
+    mine("POST", "/friends_recommend/add",
+         [](const RecordedRequest& rec, const json&, const json& accounts, Student& s) {
+             const auto other = studentInteger(rec.formValue("user_id"));
+             if (!other || !studentAccountById(accounts, *other))
+                 return studentRefusal("NOT_FOUND", "没有这个用户");
+             s.friendRequests.insert(*other);
+             return studentReply({{"success", true}, {"message", "好友申请已发送"}});
+         });
+    mine(
+        "POST", "/friends_recommend/" + number + "/(accept|reject)",
+        [state](const RecordedRequest& rec, const json& account, const json& accounts, Student& s) {
+            const auto parts = studentSegments(rec.path);
+            const auto other = studentInteger(parts.at(1));
+            const json* asker = other ? studentAccountById(accounts, *other) : nullptr;
+            if (!asker) return studentRefusal("NOT_FOUND", "没有这个用户");
+            Student& them = state->student(asker->value("username", ""));
+            const auto me = account.value("id", std::int64_t{0});
+            if (!them.friendRequests.erase(me))
+                return studentRefusal("NOT_FOUND", "没有这条好友申请");
+            if (parts.at(2) == "accept") {
+                s.friends.insert(*other);
+                them.friends.insert(me);
+                return studentReply({{"success", true}, {"message", "已添加好友"}});
+            }
+            return studentReply({{"success", true}, {"message", rec.formValue("message")}});
+        });
+    mine("POST", "/friends_recommend/alias",
+         [](const RecordedRequest& rec, const json&, const json&, Student& s) {
+             const auto other = studentInteger(rec.formValue("user_id"));
+             if (!other || !s.friends.count(*other))
+                 return studentReply({{"success", false}, {"message", "不是你的好友"}});
+             s.aliases[*other] = rec.formValue("alias");
+             return studentReply({{"success", true}, {"message", ""}});
+         });
+    mine(
+        "DELETE", "/friends_recommend/delete",
+        [state](const RecordedRequest& rec, const json& account, const json& accounts, Student& s) {
+            const auto other = studentInteger(rec.queryValue("user_id"));
+            if (!other || !s.friends.erase(*other))
+                return studentReply({{"success", false}, {"message", "不是你的好友"}});
+            if (const json* a = studentAccountById(accounts, *other))
+                state->student(a->value("username", "")).friends.erase(account.value("id", 0));
+            return studentReply({{"success", true}, {"message", ""}});
+        });
+
+    // --- purchases, coins, finished lessons ------------------------------------------------
+    // Lists that change answer their current version in the "version" header; a "version" query
+    // value the server gave out narrows the list to what changed after it.
+    auto versionSince = [](const RecordedRequest& rec, std::int64_t current) -> std::int64_t {
+        if (!rec.hasQuery("version")) return 0;
+        const auto v = studentInteger(rec.queryValue("version"));
+        return v && *v >= 0 && *v <= current ? *v : 0;
+    };
+    auto withVersion = [](RestReply r, std::int64_t version) {
+        r.headers.emplace_back("version", std::to_string(version));
+        return r;
+    };
+    mine(
+        "POST", "/buy",
+        [state, withVersion](const RecordedRequest& rec, const json&, const json&, Student& s) {
+            const std::string course = rec.formValue("id");
+            if (course.empty()) return studentRefusal("PARAM_ERROR", "缺少课程");
+            for (const auto& [v, bought] : s.bought)
+                if (bought == course)
+                    return withVersion(studentReply({{"code", "success"}, {"gold", s.gold}}),
+                                       s.buyVersion);
+            const std::int64_t cost = state->price(course);
+            if (s.gold < cost)
+                return withVersion(studentRefusal("GOLD_NOT_ENOUGH", "金币不足"), s.buyVersion);
+            s.gold -= cost;
+            s.bought.emplace_back(++s.buyVersion, course);
+            return withVersion(studentReply({{"code", "success"}, {"gold", s.gold}}), s.buyVersion);
+        });
+    mine("GET", "/buy",
+         [versionSince, withVersion](const RecordedRequest& rec, const json&, const json&,
+                                     Student& s) {
+             const std::int64_t since = versionSince(rec, s.buyVersion);
+             json list = json::array();
+             for (const auto& [v, course] : s.bought)
+                 if (v > since) list.push_back(course);
+             return withVersion(studentReply(list), s.buyVersion);
+         });
+    add("POST", "/book/(" + id + ")/price", true,
+        [](const RecordedRequest& rec, const std::vector<std::string>& c) {
+            const auto price = studentInteger(rec.formValue("price"));
+            if (!price || *price < 0) return studentRefusal("PARAM_ERROR", "price");
+            return studentReply({{"code", "success"}, {"id", c.at(1)}, {"price", *price}});
+        });
+    mine("POST", "/user/lesson/finished",
+         [withVersion](const RecordedRequest& rec, const json&, const json&, Student& s) {
+             const std::string lesson = rec.formValue("id");
+             const std::string flag = rec.formValue("finished");
+             if (lesson.empty() || (flag != "1" && flag != "0"))
+                 return studentRefusal("PARAM_ERROR", "id and finished");
+             const bool finished = flag == "1";
+             auto it = s.finished.find(lesson);
+             if (it == s.finished.end() || it->second.first != finished)
+                 s.finished[lesson] = {finished, ++s.finishedVersion};
+             return withVersion(
+                 studentReply({{"code", "success"}, {"lesson", lesson}, {"finished", finished}}),
+                 s.finishedVersion);
+         });
+    mine("GET", "/user/lesson/finished",
+         [versionSince, withVersion](const RecordedRequest& rec, const json&, const json&,
+                                     Student& s) {
+             const std::int64_t since = versionSince(rec, s.finishedVersion);
+             json list = json::array();
+             for (const auto& [lesson, entry] : s.finished)
+                 if (entry.second > since)
+                     list.push_back({{"lesson", lesson}, {"finished", entry.first}});
+             return withVersion(studentReply(list), s.finishedVersion);
+         });
+
+    // --- preference, history, study line, teachers' releases --------------------------------
+    mine("POST", "/preference/setting",
+         [](const RecordedRequest& rec, const json& account, const json&, Student& s) {
+             for (const char* key : {"grade", "publication", "difficulty", "publication_value"})
+                 if (studentHasField(rec, key)) s.preference[key] = rec.formValue(key);
+             if (studentHasField(rec, "goal")) {
+                 const auto goal = studentInteger(rec.formValue("goal"));
+                 if (!goal || *goal < 0) return studentRefusal("PARAM_ERROR", "goal");
+                 s.preference["goal"] = *goal;
+             }
+             json current = account.value("goal", json::object());
+             const std::int64_t step =
+                 current.is_object() ? current.value("current_step", std::int64_t{0}) : 0;
+             const std::int64_t goal = s.preference.value("goal", std::int64_t{0});
+             return studentReply(
+                 {{"goal", goal},
+                  {"goal_complete_msg",
+                   step >= goal && goal > 0 ? "今天的目标已经完成啦" : "加油，完成今天的目标"},
+                  {"current_step", step},
+                  {"goal_step", goal}});
+         });
+    mine("POST", "/course_history/save_history",
+         [](const RecordedRequest& rec, const json&, const json&, Student& s) {
+             const std::string course = rec.formValue("course_id");
+             if (course.empty()) return studentRefusal("PARAM_ERROR", "course_id");
+             const std::time_t now = std::time(nullptr);
+             char day[16];
+             std::strftime(day, sizeof day, "%Y-%m-%d", std::gmtime(&now));
+             s.history[day].push_back({{"course_id", course},
+                                       {"finished", rec.formValue("finished") == "1"},
+                                       {"is_skipped", rec.formValue("is_skipped") == "1"}});
+             return studentReply({{"code", "success"}});
+         });
+    mine(
+        "GET", "/course_history/date",
+        [](const RecordedRequest&, const json&, const json&, Student& s) {
+            json dates = json::array();
+            for (auto it = s.history.begin(); it != s.history.end(); ++it)
+                dates.insert(dates.begin(), json{{"date", it.key()}, {"count", it.value().size()}});
+            return studentReply({{"course_date", dates}});
+        });
+    mine("GET", "/course_history/date/lesson",
+         [](const RecordedRequest&, const json&, const json&, Student& s) {
+             json dates = json::array();
+             for (auto it = s.history.begin(); it != s.history.end(); ++it)
+                 dates.insert(dates.begin(), json{{"date", it.key()}, {"lessons", it.value()}});
+             return studentReply({{"course_date", dates}});
+         });
+    mine("GET", "/course_history/get_history",
+         [](const RecordedRequest& rec, const json&, const json&, Student& s) {
+             const std::string day = rec.queryValue("date");
+             if (day.empty()) return studentRefusal("PARAM_ERROR", "date");
+             return studentReply(
+                 {{"date", day}, {"course_history", s.history.value(day, json::array())}});
+         });
+    // The next lesson of the study line after the given one (the first one without).
+    add("POST", "/course/recommend", true,
+        [state](const RecordedRequest& rec, const std::vector<std::string>&) {
+            const json line = state->progress.value("studyLine", json::array());
+            if (line.empty()) return studentReply({{"code", "NO_LESSON"}, {"msg", "没有推荐课程"}});
+            std::size_t next = 0;
+            const std::string after = rec.formValue("lesson_id");
+            for (std::size_t i = 0; i < line.size(); ++i)
+                if (line[i] == after) next = (i + 1) % line.size();
+            return studentReply({{"code", "success"},
+                                 {"lesson_id", line[next]},
+                                 {"type", rec.formValue("type")},
+                                 {"is_skipped", rec.formValue("is_skipped") == "1"}});
+        });
+    mine("DELETE", "/course/recommend/manual",
+         [](const RecordedRequest& rec, const json&, const json&, Student& s) {
+             const std::string lesson = rec.queryValue("lesson_id");
+             const std::string upstream = rec.queryValue("upstream_id");
+             for (auto it = s.released.begin(); it != s.released.end(); ++it) {
+                 if (it->value("lesson_id", "") == lesson &&
+                     it->value("upstream_id", "") == upstream) {
+                     s.released.erase(it);
+                     return studentReply({{"code", "success"}});
+                 }
+             }
+             return studentReply({{"code", "NOT_FOUND"}, {"msg", "没有这节课"}}, 404);
+         });
+    mine("GET", "/course/recommend/teacher",
+         [](const RecordedRequest&, const json&, const json& accounts, Student& s) {
+             std::set<std::string> ids;
+             json list = json::array();
+             for (const auto& r : s.released) {
+                 const std::string teacher = r.value("teacher_id", "");
+                 if (!ids.insert(teacher).second) continue;
+                 if (const auto n = studentInteger(teacher))
+                     if (const json* a = studentAccountById(accounts, *n))
+                         list.push_back(studentPublicUser(*a));
+             }
+             return studentReply(list);
+         });
+    // Pages of a teacher's release dates (or one date's lessons): "size" entries from "page" (1
+    // based); a "Link" header names the next page while there is one.
+    auto paged = [](const RecordedRequest& rec, const json& all) {
+        const auto size = studentInteger(rec.queryValue("size"));
+        const auto page = studentInteger(rec.queryValue("page"));
+        if (!size || !page || *size < 1 || *page < 1)
+            return studentRefusal("PARAM_ERROR", "size and page");
+        json items = json::array();
+        for (std::int64_t i = (*page - 1) * *size;
+             i < static_cast<std::int64_t>(all.size()) && i < *page * *size; ++i)
+            items.push_back(all[static_cast<std::size_t>(i)]);
+        RestReply r = studentReply(items);
+        if (*page * *size < static_cast<std::int64_t>(all.size()))
+            r.headers.emplace_back(
+                "Link", "<" + studentBase(rec) + rec.path + "?size=" + std::to_string(*size) +
+                            "&page=" + std::to_string(*page + 1) + ">; rel=\"next\"");
+        return r;
+    };
+    mine("GET", "/course/recommend/teacher/" + id + "/date",
+         [paged](const RecordedRequest& rec, const json&, const json&, Student& s) {
+             const std::string teacher = studentSegments(rec.path).at(3);
+             std::set<std::string> days;
+             for (const auto& r : s.released)
+                 if (r.value("teacher_id", "") == teacher) days.insert(r.value("date", ""));
+             json all = json::array();
+             for (auto it = days.rbegin(); it != days.rend(); ++it) all.push_back(*it);
+             return paged(rec, all);
+         });
+    mine("GET", "/course/recommend/teacher/" + id + "/date/" + date,
+         [paged](const RecordedRequest& rec, const json&, const json&, Student& s) {
+             const auto parts = studentSegments(rec.path);
+             json all = json::array();
+             for (const auto& r : s.released)
+                 if (r.value("teacher_id", "") == parts.at(3) && r.value("date", "") == parts.at(5))
+                     all.push_back(r);
+             return paged(rec, all);
+         });
+
+    // --- sharing ---------------------------------------------------------------------------
+    auto shareUrl = [](const RecordedRequest& rec, const std::string& what) {
+        return studentBase(rec) + "/share/page/" + what;
+    };
+    for (const char* when : {"daily", "current"}) {
+        add("POST", std::string("/share/achievement/") + when, true,
+            [shareUrl, when](const RecordedRequest& rec, const std::vector<std::string>&) {
+                return studentReply({{"url", shareUrl(rec, std::string("achievement-") + when)},
+                                     {"title", rec.formValue("title")}});
+            });
+    }
+    add("GET", "/share/get_video_url", true,
+        [shareUrl](const RecordedRequest& rec, const std::vector<std::string>&) {
+            if (rec.queryValue("file_name").empty())
+                return studentRefusal("PARAM_ERROR", "file_name");
+            return studentReply({{"url", shareUrl(rec, "video")},
+                                 {"file_name", rec.queryValue("file_name")},
+                                 {"title", rec.queryValue("title")},
+                                 {"description", rec.queryValue("description")},
+                                 {"image_name", rec.queryValue("image_name")}});
+        });
+    add("POST", "/share/rank", true,
+        [shareUrl](const RecordedRequest& rec, const std::vector<std::string>&) {
+            const std::string type = rec.formValue("type");
+            if (type != "today" && type != "total") return studentRefusal("PARAM_ERROR", "type");
+            return studentReply({{"url", shareUrl(rec, "rank-" + type)}});
+        });
+    // A finished share earns 5 coins the first time something is shared; "count" is the total.
+    StudentHandler shareSuccess = [](const RecordedRequest& rec, const json&, const json&,
+                                     Student& s) {
+        std::string what = rec.path;
+        for (const auto& [key, value] : rec.form)
+            if (key != "platform" && key != "url") what += "|" + key + "=" + value;
+        std::int64_t added = 0;
+        if (s.shares.insert(what).second) {
+            added = 5;
+            s.gold += added;
+        }
+        return studentReply({{"count", s.gold}, {"addCount", added}});
+    };
+    mine("POST", "/share/success", shareSuccess);
+    mine("POST", "/share/achievement/(daily|current)/success", shareSuccess);
+
+    // --- the QQ and WeChat open-API stubs (outside services; no token of ours) ---------------
+    add("GET", "/qq/user/get_user_info", false,
+        [state](const RecordedRequest& rec, const std::vector<std::string>&) {
+            const std::string appId =
+                base::Settings::get("serviceKeys").get("qqAppId").stringValue();
+            if (appId.empty() || rec.queryValue("oauth_consumer_key") != appId)
+                return studentReply({{"ret", 100008}, {"msg", "client id is not exist"}});
+            const std::string openId = rec.queryValue("openid");
+            if (rec.queryValue("access_token").empty() || openId.empty())
+                return studentReply({{"ret", 100016}, {"msg", "access token check failed"}});
+            json profile = state->social.value("qzone", json::object()).value(openId, json());
+            if (!profile.is_object())
+                profile = {{"nickname", "QQ用户" + openId.substr(0, 8)},
+                           {"figureurl_qq_1", "{BASE}/qq/figure/" + openId + ".png"}};
+            std::string figure = profile.value("figureurl_qq_1", "");
+            if (figure.rfind("{BASE}", 0) == 0) figure = studentBase(rec) + figure.substr(6);
+            return studentReply({{"ret", 0},
+                                 {"msg", ""},
+                                 {"nickname", profile.value("nickname", "")},
+                                 {"figureurl_qq_1", figure}});
+        });
+    add("GET", "/wechat/sns/userinfo", false,
+        [state](const RecordedRequest& rec, const std::vector<std::string>&) {
+            const std::string openId = rec.queryValue("openid");
+            if (rec.queryValue("access_token").empty())
+                return studentReply({{"errcode", 40001}, {"errmsg", "invalid credential"}});
+            if (openId.empty())
+                return studentReply({{"errcode", 40003}, {"errmsg", "invalid openid"}});
+            json profile = state->social.value("wxsession", json::object()).value(openId, json());
+            if (!profile.is_object())
+                profile = {{"nickname", "微信用户" + openId.substr(0, 8)},
+                           {"headimgurl", "{BASE}/wechat/figure/" + openId + ".png"}};
+            std::string figure = profile.value("headimgurl", "");
+            if (figure.rfind("{BASE}", 0) == 0) figure = studentBase(rec) + figure.substr(6);
+            return studentReply({{"openid", openId},
+                                 {"nickname", profile.value("nickname", "")},
+                                 {"headimgurl", figure}});
+        });
+    // The avatars the stubs name: one sample picture for every open id.
+    for (const char* platform : {"qq", "wechat"}) {
+        routes.push_back(
+            RestRoute{"GET", std::string("/") + platform + "/figure/" + id + "\\.png", false,
+                      [&content](const RecordedRequest&, const std::vector<std::string>&) {
+                          RestReply r;
+                          const auto bytes = content.asset("cover/book_7.png");
+                          if (!bytes) return studentRefusal("NOT_FOUND", "no picture");
+                          r.body = *bytes;
+                          r.contentType = "image/png";
+                          return r;
+                      }});
+    }
+    return routes;
 }
 
 }  // namespace devserver

@@ -1,8 +1,47 @@
 #pragma once
 // The student endpoint families of the local learning service, registered by Server.cpp beside the
-// other routes (see RestRoutes.h for how a route is declared and recorded).
+// other routes (see RestRoutes.h for how a route is declared and recorded), and the student state
+// they share with the account routes of Server.cpp ("/user/me" of a student account).
+//
+// The routes behave: a purchase costs the book's coins and raises the purchase list's "version",
+// marking a lesson finished raises the finished list's "version"; both lists answer only what
+// changed since a "version" query value the server gave out (everything without one, or for a
+// version it never gave). The current versions also stand in the student profile of "/user/me"
+// ("interface_version": "buy", "finished", "synchronize_word"). Bad input and refusals answer
+// 400 with "code" and "msg" (a purchase without coins enough: "GOLD_NOT_ENOUGH", "金币不足"); an
+// unknown teacher or released lesson 404; a friend alias or delete of a non-friend answers
+// "success" false. A teacher's token with "user_id" in the query reads that student's records
+// (history, achievements, mastered words). Sample state:
+// content/student/progress.json; student accounts: content/users.json ("student", "newstudent"
+// with first_login 1, "qqstudent").
+//
+// Social login, the contract an entry screen relies on:
+//  1. POST /openid/after_bind (form open_id, platform_name, access_token, payload if given): an
+//     open id bound to no user answers {"code":"need_bind"}; a bound one answers a login answer as
+//     "/login" gives it: {"code":"success","access_token","id","username","nickname"}.
+//     The sample bound account: QQ ("qzone") open id "qq-openid-bound-2003" is user "qqstudent"
+//     (id 2003, token "dev-token-qqstudent"). Missing open_id, platform_name or access_token:
+//     {"code":"PARAM_ERROR","msg"}.
+//  2. The platforms' profile stubs (deployment settings "serviceKeys" qqOpenApiBase = <base>/qq,
+//     wechatOpenApiBase = <base>/wechat): GET /qq/user/get_user_info?access_token&
+//     oauth_consumer_key&openid answers {"ret":0,"nickname","figureurl_qq_1"} when the consumer
+//     key is the settings' qqAppId and a token is given, else {"ret":<non-zero>,"msg"};
+//     GET /wechat/sns/userinfo?access_token&openid answers {"openid","nickname","headimgurl"} or
+//     {"errcode","errmsg"}. Named profiles: content/student/social.json ("qq-openid-new-0001",
+//     "wx-openid-new-0001"); any other open id gets a made-up one.
+//  3. POST /openid/bind (form open_id, platform_name, then "id" of an existing user, or
+//     "nickname" and "figure_url"): binds the open id to that user, or makes a new student (user
+//     name "<platform_name>_<open_id>", first_login 1), and answers the login answer, whose token
+//     every route accepts from then on. An open id already bound answers its user's login answer.
+//     From then on after_bind answers the login answer too.
+//  4. GET /user/me of a new student says "first_login": 1 until POST /user/first_login, which
+//     answers {"gold","gift"}.
 
+#include <memory>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "devserver/RestRoutes.h"
 
@@ -10,6 +49,26 @@ namespace devserver {
 
 class ContentStore;
 
-std::vector<RestRoute> studentRoutes(const ContentStore& content);
+// Each student's coins, purchases, finished lessons, preference, history, teachers, friends and
+// shares for the server's life, started from the sample content. Thread-safe.
+class StudentState {
+  public:
+    explicit StudentState(const ContentStore& content);
+    ~StudentState();
+    StudentState(const StudentState&) = delete;
+    StudentState& operator=(const StudentState&) = delete;
+
+    // Adds the live student fields to a student account's "/user/me" profile.
+    void addProfileFields(nlohmann::json& profile);
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
+    friend std::vector<RestRoute> studentRoutes(const ContentStore&, std::shared_ptr<StudentState>);
+};
+
+std::vector<RestRoute> studentRoutes(const ContentStore& content,
+                                     std::shared_ptr<StudentState> state);
 
 }  // namespace devserver

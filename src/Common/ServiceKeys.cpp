@@ -29,6 +29,14 @@ std::string ServiceKeys::qqAppId() {
 std::string ServiceKeys::qqAppKey() {
     return key("qqAppKey");
 }
+std::string ServiceKeys::qqOpenApiBase() {
+    const std::string base = key("qqOpenApiBase");
+    return base.empty() ? "https://graph.qq.com" : base;
+}
+std::string ServiceKeys::wechatOpenApiBase() {
+    const std::string base = key("wechatOpenApiBase");
+    return base.empty() ? "https://api.weixin.qq.com" : base;
+}
 std::string ServiceKeys::speechAppId() {
     return key("speechAppId");
 }

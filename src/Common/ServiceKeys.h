@@ -15,6 +15,10 @@ class ServiceKeys {
     static std::string wechatAppSecret();
     static std::string qqAppId();
     static std::string qqAppKey();
+    // Scheme and host of the QQ and WeChat open APIs that answer a social user's profile
+    // ("qqOpenApiBase", "wechatOpenApiBase"); https with the platforms' own hosts when unset.
+    static std::string qqOpenApiBase();
+    static std::string wechatOpenApiBase();
     static std::string speechAppId();
     static std::string webSiteUrl();
     // The cloud message queue: access key id and secret (they sign every queued message) and the

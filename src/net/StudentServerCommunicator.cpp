@@ -1,167 +1,86 @@
+// The student client's edition hooks, course data, account information and social login. The
+// result, relationship, progress and sharing families live in StudentServerCommunicator_*.cpp.
+
 #include "src/net/StudentServerCommunicator.h"
 
-#include "net/URL.h"
-#include "src/net/ServerManager.h"
+#include "services/SocialKit.h"
+#include "src/Common/ServiceKeys.h"
+#include "src/net/StudentServerCommunicator_Addresses.h"
+#include "src/storage/StudentStorageWrapper.h"
 
 std::string StudentServerCommunicator::getBundleId() {
     return "com.pelinoredu.student";
 }
 
 std::string StudentServerCommunicator::getServerAddress() {
-    return ServerManager::sharedInstance().getBaseServerAddress() + "/student";
+    return student_net::api() + "/student";
 }
 
 std::string StudentServerCommunicator::getGetDataUrl(const std::optional<std::string>& courseId) {
-    return "publication/" + net::percentEncode(courseId.value_or(std::string())) + "/data";
+    return "publication/" + student_net::encode(courseId.value_or(std::string())) + "/data";
 }
 
 // Course data: no watchdog, no entity tag, and currentResourceId stays as the owner set it.
 void StudentServerCommunicator::getCourseInfo(const std::string& courseId) {
-    requestAsynchronous(getServerAddress() + "/publication/" + net::percentEncode(courseId));
+    requestAsynchronous(getServerAddress() + "/publication/" + student_net::encode(courseId));
 }
 
-bool StudentServerCommunicator::postUserBehavior_infoId(const std::string& jsonString,
-                                                        const std::string& infoId) {
-    return postJsonString_toPath_infoId(jsonString, "/event/behavior/push", infoId);
+void StudentServerCommunicator::getAccountInfo() {
+    const auto q = tokenQueryOrUnauthorized();
+    if (!q) return;
+    const std::int64_t words = StudentStorageWrapper::sharedInstance()->getTotalLearnedWordCount();
+    requestAsynchronous_needAccessToken(
+        student_net::api() + "/user/me?wordCount=" + student_net::number(words) + "&" + *q, false);
 }
 
-// Endpoints still to be written.
-void StudentServerCommunicator::getAccountInfo() {}
-
-void StudentServerCommunicator::loginWithQQAcount_payload(const services::SocialAccount&,
-                                                          const std::optional<std::string>&) {}
-
-void StudentServerCommunicator::bindQQAccout(const services::SocialAccount&) {}
-
-void StudentServerCommunicator::bindQQAccout_oldUserId(const services::SocialAccount&,
-                                                       const std::optional<std::string>&) {}
-
-void StudentServerCommunicator::getQQAcountInfo(const services::SocialAccount&) {}
-
-void StudentServerCommunicator::getWeixinAcountInfo(const services::SocialAccount&) {}
-
-void StudentServerCommunicator::postFirstLogin() {}
-
-void StudentServerCommunicator::submitTestResult(const std::optional<std::string>&, std::int64_t,
-                                                 std::int64_t, const std::optional<std::string>&) {}
-
-void StudentServerCommunicator::submitExamResult_categoryId(const std::optional<base::Bytes>&,
-                                                            const std::string&) {}
-
-void StudentServerCommunicator::submitListeningResult_categoryId(const std::optional<base::Bytes>&,
-                                                                 const std::string&) {}
-
-void StudentServerCommunicator::submitExamStatistic_infoId(const base::Value&, const base::Value&) {
+// The social platform's own token goes in the form to our service, which checks it with the
+// platform; our service's token is not sent (there is none yet).
+void StudentServerCommunicator::loginWithQQAcount_payload(
+    const services::SocialAccount& account, const std::optional<std::string>& payload) {
+    sendForm(student_net::login() + "/openid/after_bind", {{"open_id", account.usid},
+                                                           {"platform_name", account.platformName},
+                                                           {"access_token", account.accessToken},
+                                                           {"payload", payload}});
 }
 
-void StudentServerCommunicator::submitArticleStatistic_infoId(const base::Value&,
-                                                              const base::Value&) {}
-
-void StudentServerCommunicator::syncronizeWordInfo_localCachedInfo(
-    double, const std::optional<base::Bytes>&) {}
-
-void StudentServerCommunicator::submitWordStatistic(const std::optional<base::Bytes>&) {}
-
-void StudentServerCommunicator::getWordStatistic() {}
-
-void StudentServerCommunicator::getLeaderBoardInfo() {}
-
-void StudentServerCommunicator::getTotalRankingInfo() {}
-
-void StudentServerCommunicator::getTodayRankingInfo() {}
-
-void StudentServerCommunicator::getLearningStatistic() {}
-
-void StudentServerCommunicator::getAchievementInfo() {}
-
-void StudentServerCommunicator::convertScore() {}
-
-void StudentServerCommunicator::searchTeachersByKeyword(const std::string&) {}
-
-void StudentServerCommunicator::getApplyStatus() {}
-
-void StudentServerCommunicator::getAgreedRelationships() {}
-
-void StudentServerCommunicator::sendApplyTo_messsage(const std::string&,
-                                                     const std::optional<std::string>&) {}
-
-void StudentServerCommunicator::getFriendListBySearchkeyWords_currentPage(const std::string&,
-                                                                          std::int64_t) {}
-
-void StudentServerCommunicator::addFriendByUserId_other(std::int64_t,
-                                                        const std::optional<std::string>&) {}
-
-void StudentServerCommunicator::handelApplyResultWithUserId_accept_rejectReason(
-    std::int64_t, bool, const std::optional<std::string>&) {}
-
-void StudentServerCommunicator::updateAliaskByUserId_withAlias(std::int64_t,
-                                                               const std::optional<std::string>&) {}
-
-void StudentServerCommunicator::deleteFriendByUserId(std::int64_t) {}
-
-void StudentServerCommunicator::buyBookCourse(const std::optional<std::string>&) {}
-
-void StudentServerCommunicator::getBoughtCategoryInfo(const std::optional<std::string>&) {}
-
-void StudentServerCommunicator::setBookCoursePrice_bookCourseId(std::int64_t, const std::string&) {}
-
-void StudentServerCommunicator::updateCoinByOriginalValue_increment(std::int64_t, std::int64_t) {}
-
-void StudentServerCommunicator::setCategory_allPartFinished(const std::optional<std::string>&,
-                                                            bool) {}
-
-void StudentServerCommunicator::getAllpartFinishedCategories(const std::optional<std::string>&) {}
-
-void StudentServerCommunicator::
-    postStudentPreferenceSettingWithGrade_publication_publicationValue_difficulty_goal(
-        const std::optional<std::string>&, const std::optional<std::string>&,
-        const std::optional<std::string>&, const std::optional<std::string>&, std::int64_t) {}
-
-void StudentServerCommunicator::postCourseHistoryById_finished_skipped(
-    const std::optional<std::string>&, bool, bool) {}
-
-void StudentServerCommunicator::getCourseHistoryDateLine() {}
-
-void StudentServerCommunicator::getDetailCourseHistoryDateLine() {}
-
-void StudentServerCommunicator::getCourseHistoryByDate(const std::string&) {}
-
-void StudentServerCommunicator::getCourseByRecommenType_lessonId_isSkipped(
-    const std::optional<std::string>&, const std::optional<std::string>&, bool) {}
-
-void StudentServerCommunicator::deleteCategory_upstreamId(const std::string&, const std::string&) {}
-
-void StudentServerCommunicator::getTeacherRecommendTeacherList() {}
-
-void StudentServerCommunicator::getTeacherRecommendDateListByTeacherId_page(const std::string&,
-                                                                            std::int64_t) {}
-
-void StudentServerCommunicator::getTeacherRecommendDailyCourseWithTeacherId_date_page(
-    const std::string&, const std::string&, std::int64_t) {}
-
-void StudentServerCommunicator::postShareDataWithLessonId_title_desc_imageName_isDaily(
-    const std::optional<std::string>&, const std::optional<std::string>&,
-    const std::optional<std::string>&, const std::optional<std::string>&, bool) {}
-
-void StudentServerCommunicator::getShareUrlWithRecourseId_title_desc_imageName(const std::string&,
-                                                                               const std::string&,
-                                                                               const std::string&,
-                                                                               const std::string&) {
+void StudentServerCommunicator::bindQQAccout(const services::SocialAccount& account) {
+    bindQQAccout_oldUserId(account, std::nullopt);
 }
 
-void StudentServerCommunicator::
-    getRankShareDataWithLessonId_isDaily_imageName_socre_rank_courseCover_title_defeatedNumbers(
-        const std::optional<std::string>&, bool, const std::optional<std::string>&, std::int64_t,
-        std::int64_t, const std::optional<std::string>&, const std::optional<std::string>&,
-        std::int64_t) {}
+// With an old user id the account joins that user; without one a new user is made from the
+// platform's nickname and avatar.
+void StudentServerCommunicator::bindQQAccout_oldUserId(
+    const services::SocialAccount& account, const std::optional<std::string>& oldUserId) {
+    if (oldUserId) {
+        sendForm(student_net::login() + "/openid/bind", {{"open_id", account.usid},
+                                                         {"platform_name", account.platformName},
+                                                         {"id", oldUserId}});
+    } else {
+        sendForm(student_net::login() + "/openid/bind", {{"open_id", account.usid},
+                                                         {"platform_name", account.platformName},
+                                                         {"nickname", account.userName},
+                                                         {"figure_url", account.iconURL}});
+    }
+}
 
-void StudentServerCommunicator::postShareSuccessedWithValueId_key_url_platform(
-    const std::optional<std::string>&, const std::optional<std::string>&,
-    const std::optional<std::string>&, const std::optional<std::string>&) {}
+// The platforms' profile requests go to their open APIs (https, certificate checks on, hosts from
+// the deployment settings) with the platform's token only.
+void StudentServerCommunicator::getQQAcountInfo(const services::SocialAccount& account) {
+    const std::string url = ServiceKeys::qqOpenApiBase() + "/user/get_user_info?access_token=" +
+                            student_net::encode(account.accessToken.value_or(std::string())) +
+                            "&oauth_consumer_key=" + student_net::encode(ServiceKeys::qqAppId()) +
+                            "&openid=" + student_net::encode(account.usid.value_or(std::string()));
+    requestAsynchronous_needAccessToken(url, false);
+}
 
-void StudentServerCommunicator::postAchievementShareSuccessedWithUrl_type_lessonId_platform(
-    const std::optional<std::string>&, const std::string&, const std::optional<std::string>&,
-    const std::optional<std::string>&) {}
+void StudentServerCommunicator::getWeixinAcountInfo(const services::SocialAccount& account) {
+    const std::string url = ServiceKeys::wechatOpenApiBase() + "/sns/userinfo?access_token=" +
+                            student_net::encode(account.accessToken.value_or(std::string())) +
+                            "&openid=" + student_net::encode(account.usid.value_or(std::string()));
+    requestAsynchronous_needAccessToken(url, false);
+}
 
-void StudentServerCommunicator::postRankingShareSuccessedWithResource_platform(
-    const std::optional<std::string>&, const std::optional<std::string>&) {}
+void StudentServerCommunicator::postFirstLogin() {
+    const auto q = tokenQueryOrUnauthorized();
+    if (q) sendForm(student_net::login() + "/user/first_login?" + *q, {});
+}

@@ -33,7 +33,9 @@ class StudentServerCommunicator : public ServerCommunicator {
     void bindQQAccout(const services::SocialAccount& account);
     void bindQQAccout_oldUserId(const services::SocialAccount& account,
                                 const std::optional<std::string>& oldUserId);
-    // The platform's own profile of the account (QQ's and WeChat's open APIs).
+    // The platform's own profile of the account (QQ's and WeChat's open APIs, whose https bases
+    // and the QQ application id are deployment settings, see ServiceKeys). Only the platform's
+    // token goes there, never the service's.
     void getQQAcountInfo(const services::SocialAccount& account);
     void getWeixinAcountInfo(const services::SocialAccount& account);
     void postFirstLogin();
@@ -65,6 +67,7 @@ class StudentServerCommunicator : public ServerCommunicator {
     bool postUserBehavior_infoId(const std::string& jsonString, const std::string& infoId);
 
     // --- Teachers and friends --------------------------------------------------------------------
+    // Keywords are plain text (not percent-encoded by the caller): each is encoded once here.
     void searchTeachersByKeyword(const std::string& keyword);
     void getApplyStatus();
     void getAgreedRelationships();
@@ -80,6 +83,8 @@ class StudentServerCommunicator : public ServerCommunicator {
 
     // --- Purchases, coins, progress, preferences, history, recommendations
     // ------------------------
+    // A purchase and a finished mark answer the list's new "version" header; the list requests
+    // send a stored version back and get only what changed since (everything without one).
     void buyBookCourse(const std::optional<std::string>& bookCourseId);
     void getBoughtCategoryInfo(const std::optional<std::string>& version);
     void setBookCoursePrice_bookCourseId(std::int64_t price, const std::string& bookCourseId);
@@ -101,6 +106,7 @@ class StudentServerCommunicator : public ServerCommunicator {
                                                     bool skipped);
     void deleteCategory_upstreamId(const std::string& lessonId, const std::string& upstreamId);
     void getTeacherRecommendTeacherList();
+    // Pages of 12 entries on a tablet, 9 on a phone.
     void getTeacherRecommendDateListByTeacherId_page(const std::string& teacherId,
                                                      std::int64_t page);
     void getTeacherRecommendDailyCourseWithTeacherId_date_page(const std::string& teacherId,
