@@ -115,6 +115,13 @@ void ServerCommunicator::requestAsynchronous_needAccessToken_requestMethod_autoS
                                                                        autoStart, false);
 }
 
+void ServerCommunicator::requestOutside(const std::string& url) {
+    requestAsynchronous_needAccessToken(url, false);
+    // After the road: its new request starts out as one of the learning service's. Answers come
+    // on a later turn of the main loop, so the flag is in place before any of them.
+    unauthorizedEndsLogin_ = false;
+}
+
 void ServerCommunicator::replaceRequest(std::shared_ptr<net::HttpRequest> request) {
     // A replaced request's answer must never reach the owner as if it were the new one's: its
     // callbacks go. A prepared request replacing it does not cancel it (a POST may already be on

@@ -262,6 +262,9 @@ class ServerCommunicator : public std::enable_shared_from_this<ServerCommunicato
     // Sends a prepared form POST with the fields in order (missing values skipped).
     void sendForm(const std::string& url,
                   const std::vector<std::pair<std::string, std::optional<std::string>>>& fields);
+    // GET of an outside service's URL (a social platform's profile), without our token; a 401 from
+    // it says nothing about the user's login here, so it is an ordinary failure.
+    void requestOutside(const std::string& url);
     // GET with an entity tag in "If-None-Match" (only when given).
     void sendGetWithEtag(const std::string& url, bool needAccessToken,
                          const std::optional<std::string>& etag);

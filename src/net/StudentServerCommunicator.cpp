@@ -70,14 +70,14 @@ void StudentServerCommunicator::getQQAcountInfo(const services::SocialAccount& a
                             student_net::encode(account.accessToken.value_or(std::string())) +
                             "&oauth_consumer_key=" + student_net::encode(ServiceKeys::qqAppId()) +
                             "&openid=" + student_net::encode(account.usid.value_or(std::string()));
-    requestAsynchronous_needAccessToken(url, false);
+    requestOutside(url);
 }
 
 void StudentServerCommunicator::getWeixinAcountInfo(const services::SocialAccount& account) {
     const std::string url = ServiceKeys::wechatOpenApiBase() + "/sns/userinfo?access_token=" +
                             student_net::encode(account.accessToken.value_or(std::string())) +
                             "&openid=" + student_net::encode(account.usid.value_or(std::string()));
-    requestAsynchronous_needAccessToken(url, false);
+    requestOutside(url);
 }
 
 void StudentServerCommunicator::postFirstLogin() {

@@ -674,6 +674,16 @@ TEST_F(StudentEndpointsTest, ExpiredTokenFailuresAndBrokenBodies) {
          RouteOverride::brokenBody(devserver::BodyFault::NotJson), "completion", false},
         {"QQ profile dropped", [](auto& c) { c.getQQAcountInfo(studentQQAccount("x", "y")); },
          "/qq/user/get_user_info", RouteOverride::droppingConnection(), "fail", false},
+        // The platform refusing its own token is no reason to log the user out here.
+        {"QQ profile 401", [](auto& c) { c.getQQAcountInfo(studentQQAccount("x", "y")); },
+         "/qq/user/get_user_info", RouteOverride::answering(401), "fail", true},
+        {"WeChat profile 401",
+         [](auto& c) {
+             auto account = studentQQAccount("x", "y");
+             account.platformName = "wxsession";
+             c.getWeixinAcountInfo(account);
+         },
+         "/wechat/sns/userinfo", RouteOverride::answering(401), "fail", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
