@@ -191,7 +191,7 @@ void StudentRecordBehaviorManager::stopTimer() {
 
 void StudentRecordBehaviorManager::startRecordBehaviorType_uuid(int type, const std::string& uuid) {
     const auto behavior = getKeyWithType(type);
-    if (uuid.empty() || !behavior) return;  // no caller passes another type
+    if (uuid.empty() || !behavior) return;  // no id, or a type no caller passes
     const auto s = store();
     if (!s) return;
     {

@@ -193,25 +193,31 @@ TEST_F(MissingResourceTest, CourseDataFilesAreFetchedOneByOneAndStoredAsArchives
 TEST_F(MissingResourceTest, ABadCourseDataAnswerEndsTheFetchAndKeepsWhatWasStored) {
     struct Case {
         const char* name;
-        RouteOverride answer;
+        std::optional<RouteOverride> answer;
+        bool unwritablePath;  // c2's file would go below the stored c1 file
     };
     RouteOverride list;
     list.jsonBody = "[1, 2, 3]";
-    for (const Case& c : {Case{"a list instead of an object", list},
-                          Case{"a server error", RouteOverride::answering(500)}}) {
+    for (const Case& c : {Case{"a list instead of an object", list, false},
+                          Case{"a server error", RouteOverride::answering(500), false},
+                          Case{"a refused login", RouteOverride::answering(401), false},
+                          Case{"a file that cannot be written", std::nullopt, true}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(PathTools::getCachedInfoFolderPath().value());
         server_.resetOverrides();
         server_.clearRequests();
-        server_.setOverride("/student/publication/c2", c.answer);
-        auto manager = StudentMissingResourceManager::initWithContainer_missingCourseInfoList(
-            screen_, records({"c1", "c2", "c3"}));
+        if (c.answer) server_.setOverride("/student/publication/c2", *c.answer);
+        auto list = records({"c1", "c2", "c3"});
+        if (c.unwritablePath) list[1].fullpath = cachePath("c1") + "/c2.course";
+        auto manager =
+            StudentMissingResourceManager::initWithContainer_missingCourseInfoList(screen_, list);
         int succeeded = 0, failed = 0;
         manager->setDidGetResource([&] { ++succeeded; });
         manager->setGetResourceFailed([&] { ++failed; });
         manager->downloadMissingCourseInfos();
         ASSERT_TRUE(runUntil([&] { return succeeded + failed > 0; }));
         EXPECT_EQ(failed, 1);
+        EXPECT_EQ(succeeded, 0);
         EXPECT_EQ(manager->downloadedCount(), 1);
         EXPECT_EQ(base::KeyedArchive::unarchiveObjectWithFile(cachePath("c1")), courseData("c1"));
         EXPECT_FALSE(base::FileManager::exists(cachePath("c2")));
@@ -219,6 +225,8 @@ TEST_F(MissingResourceTest, ABadCourseDataAnswerEndsTheFetchAndKeepsWhatWasStore
         EXPECT_FALSE(driver_->hasText("下载失败"));  // the caller says what it wants to say
         driver_->runFor(1);
         EXPECT_FALSE(overlayUp());
+        EXPECT_FALSE(ui::Application::sharedApplication().isIdleTimerDisabled());
+        if (pendingOK_) std::exchange(pendingOK_, nullptr)();  // the refused login's alert
     }
 }
 
