@@ -121,6 +121,34 @@ class PLEDataCollector {
     void startAbortModuleCollection();
     void startFinishModuleCollectionWithIncreaseInfo(const base::Value& increase);
 
+    // ---- Student course pages ----
+    // Each page sends one learning event when it goes away: its own dictionary (the page
+    // measures), the page course properties and the recording lists the speech evaluation filled
+    // while it was shown. The video builders take the player's total length in seconds
+    // (MoviePlayerView::getVideoTotalDuration(); 0 without a player) and forget the video timing;
+    // the builders of the word, article-with-text, video quiz, dialogue and open-question pages
+    // empty the recording lists afterwards.
+    void startStudentTemplateLearningVocabWithDataInfo(const base::Value& dataInfo);
+    void startStudentLearningVideoPreviewWithPlayer_playInfo(double videoTotalDuration,
+                                                             const base::Value& playInfo);
+    void startStudentLearnVideoCollectionWithMoviePlayer_dataInfo(double videoTotalDuration,
+                                                                  const base::Value& dataInfo);
+    void startStudentLearningVideoQuizWithMoviePlayer_dataInfo(double videoTotalDuration,
+                                                               const base::Value& dataInfo);
+    void startStudentLearningVideDialogueCollectWithMoviePlayer_dataInfo(
+        double videoTotalDuration, const base::Value& dataInfo);
+    void startStudentLearningVideoOpenQuestionCollectWithMoviePlyer_dataInfo(
+        double videoTotalDuration, const base::Value& dataInfo);
+    void startStudentLearningVideoOpenAnswerCollcetWithMoviePlayer_dataInfo(
+        double videoTotalDuration, const base::Value& dataInfo);
+    void startStudentPracticeWordChoiceCollectWithDataInfo(const base::Value& dataInfo);
+    void startStudentSelectImageCollectWithDataInfo_hasAudio(const base::Value& dataInfo,
+                                                             bool hasAudio);
+    void startStudentDictationTemplateCollectWithDataInfo(const base::Value& dataInfo);
+    void startStudentReadingQuizCollectionWithDataInfo(const base::Value& dataInfo);
+    void startStudentSelectWordCollectWithDataInfo(const base::Value& dataInfo);
+    void startStudentColzeTestCollectWithDataInfo(const base::Value& dataInfo);
+
     // ---- Shared rules (used by the student page events too) ----
     void recordEvent_property(const std::string& key, const base::Value& properties);
     void recordUserProfileSetWithProfileInfo(const base::Value& properties);
@@ -154,6 +182,10 @@ class PLEDataCollector {
     PLEDataCollector() = default;
     base::Value getStudentCurrentCourseInfo() const;
     base::Value getTeacherCurrentCourseInfo() const;
+    // A page event: the page dictionary and the page course properties (pageKeysWin: the page's
+    // keys win), then `added` over both; recorded, then the lists emptied when `clears`.
+    void recordStudentPage(const std::string& key, const base::Value& page, bool pageKeysWin,
+                           const base::Value& added, bool clears);
     void record(const std::optional<std::string>& userId, const std::string& key,
                 const std::string& type, const base::Value& properties);
 
