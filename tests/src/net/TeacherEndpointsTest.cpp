@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "NetTestWorld.h"
@@ -84,7 +85,10 @@ class TeacherEndpointsTest : public NetWorld {
             EXPECT_EQ(r.query, row.query);
             EXPECT_EQ(r.form, row.form);
             for (const auto& [name, value] : row.headers) EXPECT_EQ(r.header(name), value) << name;
-            EXPECT_FALSE(r.hasHeader("If-None-Match") && !row.headers.size());
+            const bool tagged =
+                std::any_of(row.headers.begin(), row.headers.end(),
+                            [](const auto& h) { return h.first == "If-None-Match"; });
+            EXPECT_EQ(r.hasHeader("If-None-Match"), tagged);
             EXPECT_EQ(r.header("X-PE-Product").rfind("com.pelinoredu.teacher:", 0), 0u);
             EXPECT_EQ(client_->request()->timeOutSeconds(), row.timeOut);
         }
@@ -177,7 +181,7 @@ TEST_F(TeacherEndpointsTest, ClassMemberAndRelationshipRequests) {
          30},
         {"delete class", [](auto& c) { c.deleteClass(302); }, "DELETE", "/group/302", kT},
     });
-    // The empty accept form is still a POST, and the 30 s was for the release only.
+    // The 30 s was for the release only.
     server_.clearRequests();
     send([](auto& c) { c.getClassList(); });
     EXPECT_EQ(client_->request()->timeOutSeconds(), 10);
