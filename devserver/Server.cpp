@@ -745,36 +745,6 @@ void Server::Impl::installRoutes() {
         if (requireUser(call, res)) answerFile(res, "exams/" + call.capture(1) + ".json", true);
     });
 
-    // Classes and statistics (placeholders that later routes grow from).
-    get("/group", [this](const Call& call, httplib::Response& res) {
-        if (requireUser(call, res)) answerFile(res, "classes.json", true);
-    });
-    // One class's members as member records, from the class's "students" ids.
-    get("/group/" + kNumber, [this](const Call& call, httplib::Response& res) {
-        if (!requireUser(call, res)) return;
-        const auto classes = loadJson("classes.json");
-        const auto students = loadJson("students.json");
-        json members = json::array();
-        if (!classes || !classes->is_array() || !students || !students->is_array())
-            return answerJson(res, members);
-        for (const auto& group : *classes) {
-            if (!group.is_object() || !group.contains("id") || !group["id"].is_number() ||
-                std::to_string(group["id"].get<long long>()) != call.capture(1))
-                continue;
-            for (const auto& id : group.value("students", json::array())) {
-                for (const auto& student : *students) {
-                    if (!student.is_object() || student.value("id", json()) != id) continue;
-                    members.push_back({{"id", id},
-                                       {"username", student.value("username", "")},
-                                       {"nickname", student.value("nickname", "")},
-                                       {"realname", student.value("real_name", "")},
-                                       {"figure_url", student.value("figure_url", "")}});
-                }
-            }
-        }
-        answerJson(res, members);
-    });
-
     // --- asset server: http://<assetHost>/res/... ---------------------------------------------
     get("/assets/res/(.+)", [this](const Call& call, httplib::Response& res) {
         const std::string subPath = call.capture(1);

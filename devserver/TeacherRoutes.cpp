@@ -2,11 +2,613 @@
 
 #include "devserver/ContentStore.h"
 
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+// The teacher's side of the service: classes and their members (moves really move, for the
+// server's life), applications, exams with their reports and item pages, customised books,
+// summaries, and the statistics and histories of classes and students. Sample data comes from
+// classes.json, students.json and teacher/teacher.json; everything a request changes lives in
+// one shared state behind a mutex.
+
 namespace devserver {
 
+// A named namespace: the devserver sources are compiled as one unit, where helpers of the same
+// name in other files' anonymous namespaces would clash.
+namespace teacher_routes {
+using json = nlohmann::json;
+
+const std::string kId = R"(([A-Za-z0-9_\-]{1,64}))";
+const std::string kNumber = R"(([0-9]{1,18}))";
+// Dates as the service writes them ("2024.03.30").
+const std::string kDate = R"(([0-9]{4}[.\-][0-9]{2}[.\-][0-9]{2}))";
+constexpr std::size_t kDefaultPageSize = 20;
+constexpr std::size_t kPreviewPageSize = 3;
+
+RestReply reply(const json& doc, int status = 200) {
+    RestReply r;
+    r.status = status;
+    r.body = doc.dump(-1, ' ', false, json::error_handler_t::replace);
+    return r;
+}
+
+RestReply error(int status, const std::string& message) {
+    return reply({{"code", "error"}, {"msg", message}, {"error", message}}, status);
+}
+
+// The answer with an entity tag of its bytes: the request road answers 304 to a matching
+// "If-None-Match".
+RestReply withEtag(const json& doc) {
+    RestReply r = reply(doc);
+    r.headers.emplace_back("ETag", "\"" + ContentStore::md5Hex(r.body) + "\"");
+    return r;
+}
+
+std::optional<std::int64_t> integer(const std::string& text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+bool hasField(const RecordedRequest& rec, std::string_view name) {
+    return std::any_of(rec.form.begin(), rec.form.end(),
+                       [&](const auto& p) { return p.first == name; });
+}
+
+json loadJson(const ContentStore& content, std::string_view path, json fallback) {
+    const auto bytes = content.read(path);
+    if (!bytes) return fallback;
+    json doc = json::parse(*bytes, nullptr, false);
+    return doc.is_discarded() || doc.type() != fallback.type() ? fallback : doc;
+}
+
+// "<http://host/path?query&page=N>; rel=\"next\"": the next page of a paged answer. The client
+// appends the token with "&", so the URL always carries a query.
+std::string nextLink(const RecordedRequest& rec, const std::string& query) {
+    return "<http://" + rec.header("Host") + rec.path + "?" + query + ">; rel=\"next\"";
+}
+
+struct State {
+    std::mutex mutex;
+    json classes;   // [{id, name, count, image, background, students:[ids]}]
+    json students;  // every student record known to the teacher
+    json nogroup;   // ids of the teacher's students in no class
+    json invite;    // pending applications (records with "message")
+    json data;      // the rest of teacher.json (reports, items, books, ...)
+    std::int64_t nextClassId = 400;
+    int nextBookId = 1;
+    int nextListId = 1;
+    int nextChallengeId = 1;
+
+    json* classById(std::int64_t id) {
+        for (auto& group : classes)
+            if (group.value("id", std::int64_t{-1}) == id) return &group;
+        return nullptr;
+    }
+    json memberRecord(const json& id) const {
+        for (const auto& s : students) {
+            if (!s.is_object() || s.value("id", json()) != id) continue;
+            return {{"id", id},
+                    {"username", s.value("username", "")},
+                    {"nickname", s.value("nickname", "")},
+                    {"realname", s.value("real_name", "")},
+                    {"figure_url", s.value("figure_url", "")}};
+        }
+        return {
+            {"id", id}, {"username", ""}, {"nickname", ""}, {"realname", ""}, {"figure_url", ""}};
+    }
+    json members(const json& ids) const {
+        json list = json::array();
+        for (const auto& id : ids) list.push_back(memberRecord(id));
+        return list;
+    }
+    json classList() {
+        for (auto& group : classes) group["count"] = group.value("students", json::array()).size();
+        return classes;
+    }
+    bool inAnyClass(std::int64_t studentId) const {
+        for (const auto& group : classes) {
+            for (const auto& id : group.value("students", json::array()))
+                if (id == studentId) return true;
+        }
+        return false;
+    }
+    static bool eraseId(json& ids, std::int64_t id) {
+        const auto before = ids.size();
+        ids.erase(std::remove(ids.begin(), ids.end(), json(id)), ids.end());
+        return ids.size() != before;
+    }
+    // A student who leaves his last class stays the teacher's student, in no class.
+    void settle(std::int64_t studentId) {
+        if (inAnyClass(studentId)) {
+            eraseId(nogroup, studentId);
+        } else if (std::find(nogroup.begin(), nogroup.end(), json(studentId)) == nogroup.end()) {
+            nogroup.push_back(studentId);
+        }
+    }
+    json* bookById(const std::string& id) {
+        for (auto& book : data["books"])
+            if (book.value("id", "") == id) return &book;
+        return nullptr;
+    }
+};
+
+// A page of `list`: `size` entries from page `page` (1-based), with a "Link" to the next page
+// when more remain.
+RestReply pagedDates(const RecordedRequest& rec, const json& list, const std::string& baseQuery) {
+    const std::size_t size = [&] {
+        const auto n = integer(rec.queryValue("size"));
+        return n && *n > 0 ? static_cast<std::size_t>(*n) : kDefaultPageSize;
+    }();
+    const std::size_t page = [&] {
+        const auto n = integer(rec.queryValue("page"));
+        return n && *n > 0 ? static_cast<std::size_t>(*n) : std::size_t{1};
+    }();
+    json dates = json::array();
+    const std::size_t start = (page - 1) * size;
+    for (std::size_t i = start; i < list.size() && i < start + size; ++i) dates.push_back(list[i]);
+    RestReply r = reply({{"course_date", dates}});
+    if (start + size < list.size()) {
+        r.headers.emplace_back("Link", nextLink(rec, baseQuery + "size=" + std::to_string(size) +
+                                                         "&page=" + std::to_string(page + 1)));
+    }
+    return r;
+}
+
+std::vector<RestRoute> routes(const ContentStore& content) {
+    auto state = std::make_shared<State>();
+    state->classes = loadJson(content, "classes.json", json::array());
+    state->students = loadJson(content, "students.json", json::array());
+    state->data = loadJson(content, "teacher/teacher.json", json::object());
+    for (const auto& s : state->data.value("nogroup", json::array())) {
+        state->students.push_back(s);
+        state->nogroup.push_back(s.value("id", json()));
+    }
+    for (const auto& s : state->data.value("invite", json::array())) {
+        state->students.push_back(s);
+        state->invite.push_back(s);
+    }
+    if (!state->invite.is_array()) state->invite = json::array();
+    for (const char* key : {"books", "items", "knowledge", "summaries", "dates", "lessons"}) {
+        if (!state->data.contains(key) || !state->data[key].is_array())
+            state->data[key] = json::array();
+    }
+
+    std::vector<RestRoute> table;
+    // Each handler runs under the state's lock.
+    auto add = [&](std::string method, std::string pattern,
+                   std::function<RestReply(State&, const RecordedRequest&,
+                                           const std::vector<std::string>&)>
+                       handler) {
+        table.push_back(
+            RestRoute{std::move(method), std::move(pattern), true,
+                      [state, handler = std::move(handler)](
+                          const RecordedRequest& rec, const std::vector<std::string>& captures) {
+                          std::lock_guard lock(state->mutex);
+                          return handler(*state, rec, captures);
+                      }});
+    };
+    using Captures = std::vector<std::string>;
+    auto data = [](const char* key) {
+        return [key](State& s, const RecordedRequest&, const Captures&) {
+            return reply(s.data.value(key, json()));
+        };
+    };
+
+    // --- classes and members ---------------------------------------------------------------
+    add("GET", "/group",
+        [](State& s, const RecordedRequest&, const Captures&) { return withEtag(s.classList()); });
+    add("GET", "/group/" + kNumber, [](State& s, const RecordedRequest&, const Captures& c) {
+        const json* group = s.classById(*integer(c[1]));
+        return reply(group ? s.members(group->value("students", json::array())) : json::array());
+    });
+    add("GET", "/nogroup", [](State& s, const RecordedRequest&, const Captures&) {
+        return reply(s.members(s.nogroup));
+    });
+    add("GET", "/group/pending", [](State& s, const RecordedRequest&, const Captures&) {
+        return reply({{"invite", s.invite}, {"nogroup", s.members(s.nogroup)}});
+    });
+    add("POST", "/group/move", [](State& s, const RecordedRequest& rec, const Captures&) {
+        const auto id = integer(rec.formValue("id"));
+        if (!id) return error(400, "id required");
+        const bool known = std::any_of(s.students.begin(), s.students.end(), [&](const json& st) {
+            return st.value("id", std::int64_t{-1}) == *id;
+        });
+        if (!known) return error(404, "no such student");
+        json* source = nullptr;
+        json* target = nullptr;
+        if (hasField(rec, "source")) {
+            const auto sid = integer(rec.formValue("source"));
+            source = sid ? s.classById(*sid) : nullptr;
+            if (!source) return error(404, "no such source class");
+            auto ids = (*source)["students"];
+            if (std::find(ids.begin(), ids.end(), json(*id)) == ids.end())
+                return error(400, "student is not in the source class");
+        }
+        if (hasField(rec, "target")) {
+            const auto tid = integer(rec.formValue("target"));
+            target = tid ? s.classById(*tid) : nullptr;
+            if (!target) return error(404, "no such target class");
+        }
+        if (source) State::eraseId((*source)["students"], *id);
+        if (target) {
+            auto& ids = (*target)["students"];
+            if (std::find(ids.begin(), ids.end(), json(*id)) == ids.end()) ids.push_back(*id);
+        }
+        s.settle(*id);
+        return reply({{"code", "success"}, {"id", *id}});
+    });
+    // With "id": change that class (name, background); without: a new class.
+    add("POST", "/group", [](State& s, const RecordedRequest& rec, const Captures&) {
+        if (hasField(rec, "id")) {
+            const auto id = integer(rec.formValue("id"));
+            json* group = id ? s.classById(*id) : nullptr;
+            if (!group) return error(404, "no such class");
+            if (hasField(rec, "name")) {
+                if (rec.formValue("name").empty()) return error(400, "name must not be empty");
+                (*group)["name"] = rec.formValue("name");
+            }
+            if (hasField(rec, "background")) (*group)["background"] = rec.formValue("background");
+            return reply(*group);
+        }
+        if (rec.formValue("name").empty()) return error(400, "name required");
+        json group = {
+            {"id", s.nextClassId++}, {"name", rec.formValue("name")}, {"count", 0}, {"image", ""},
+            {"background", ""},      {"students", json::array()}};
+        s.classes.push_back(group);
+        return reply(group);
+    });
+    add("DELETE", "/group/" + kNumber, [](State& s, const RecordedRequest&, const Captures& c) {
+        const auto id = *integer(c[1]);
+        const auto it = std::find_if(s.classes.begin(), s.classes.end(), [&](const json& g) {
+            return g.value("id", std::int64_t{-1}) == id;
+        });
+        if (it == s.classes.end()) return error(404, "no such class");
+        const json members = it->value("students", json::array());
+        s.classes.erase(it);
+        for (const auto& m : members) s.settle(m.get<std::int64_t>());
+        return reply({{"code", "success"}});
+    });
+    add("GET", "/user/relationship/invite",
+        [](State& s, const RecordedRequest&, const Captures&) { return reply(s.invite); });
+    // Accepting makes the applicant the teacher's student, in no class yet; rejecting drops the
+    // application. Either way it is no longer pending.
+    for (const char* verb : {"accept", "reject"}) {
+        const bool accept = std::string(verb) == "accept";
+        add("POST", "/user/relationship/" + kNumber + "/" + verb,
+            [accept](State& s, const RecordedRequest& rec, const Captures& c) {
+                const auto id = *integer(c[1]);
+                const auto it = std::find_if(s.invite.begin(), s.invite.end(), [&](const json& a) {
+                    return a.value("id", std::int64_t{-1}) == id;
+                });
+                if (it == s.invite.end()) return error(404, "no such application");
+                s.invite.erase(it);
+                if (accept) s.settle(id);
+                json answer = {{"code", "success"}, {"id", id}};
+                if (!accept) answer["message"] = rec.formValue("message");
+                return reply(answer);
+            });
+    }
+    add("DELETE", "/user/relationship/" + kNumber,
+        [](State& s, const RecordedRequest&, const Captures& c) {
+            const auto id = *integer(c[1]);
+            bool found = State::eraseId(s.nogroup, id);
+            for (auto& group : s.classes) found = State::eraseId(group["students"], id) || found;
+            if (!found) return error(404, "not your student");
+            return reply({{"code", "success"}});
+        });
+    add("POST", "/friends_recommend/group",
+        [](State& s, const RecordedRequest& rec, const Captures&) {
+            const auto user = integer(rec.formValue("user_id"));
+            const auto group = integer(rec.formValue("group_id"));
+            if (!user || !group || !s.classById(*group)) return error(400, "user_id and group_id");
+            return reply({{"code", "success"}, {"user_id", *user}, {"group_id", *group}});
+        });
+    add("POST", "/course/recommend/manual",
+        [](State&, const RecordedRequest& rec, const Captures&) {
+            const auto lessons = rec.formValues("lesson_ids");
+            const auto users = rec.formValues("user_ids");
+            if (lessons.empty() || users.empty()) return error(400, "lesson_ids and user_ids");
+            return reply({{"code", "success"}, {"lesson_ids", lessons}, {"user_ids", users}});
+        });
+
+    // --- exams (exam base) -------------------------------------------------------------------
+    add("GET", "/pebase/lesson/" + kId + "/challenge_group",
+        [](State& s, const RecordedRequest&, const Captures&) {
+            json list = json::array();
+            for (const auto& g : s.classList())
+                list.push_back({{"id", g["id"]}, {"name", g["name"]}, {"count", g["count"]}});
+            return reply(list);
+        });
+    add("GET", "/pebase/lesson/" + kId + "/challenge_report",
+        [](State& s, const RecordedRequest&, const Captures&) {
+            return withEtag(s.data.value("challenge_report", json::array()));
+        });
+    add("GET", "/pebase/lesson/" + kId + "/listening_report",
+        [](State& s, const RecordedRequest&, const Captures&) {
+            return withEtag(s.data.value("listening_report", json::array()));
+        });
+    add("GET", "/pebase/knowledge", [](State& s, const RecordedRequest& rec, const Captures&) {
+        if (!rec.hasQuery("catalogs")) return error(400, "catalogs required");
+        json list = json::array();
+        for (const auto& k : s.data["knowledge"]) {
+            bool keep = true;
+            for (const char* key : {"name", "type", "difficulty"})
+                if (rec.hasQuery(key) && k.value(key, "") != rec.queryValue(key)) keep = false;
+            if (keep) list.push_back(k);
+        }
+        return withEtag(list);
+    });
+    add("POST", "/pebase/lesson/" + kId + "/build_challenge",
+        [](State& s, const RecordedRequest& rec, const Captures&) {
+            const json conditions = json::parse(rec.body, nullptr, false);
+            if (!conditions.is_object()) return error(400, "conditions must be a JSON object");
+            return reply(s.data["items"]);
+        });
+    // Items of one knowledge point not yet shown ("excludes"), "quantity" at a time (3 without
+    // one); a "Link" names the next page while items remain.
+    add("POST", "/pebase/lesson/" + kId + "/challenge_preview",
+        [](State& s, const RecordedRequest& rec, const Captures&) {
+            if (rec.formValue("name").empty() || !hasField(rec, "type"))
+                return error(400, "name and type required");
+            const auto excludes = rec.formValues("excludes");
+            const auto quantity = integer(rec.formValue("quantity"));
+            const std::size_t size =
+                quantity && *quantity > 0 ? static_cast<std::size_t>(*quantity) : kPreviewPageSize;
+            json page = json::array();
+            std::size_t remaining = 0;
+            for (const auto& item : s.data["items"]) {
+                if (item.value("knowledge", "") != rec.formValue("name")) continue;
+                if (!rec.formValue("type").empty() &&
+                    item.value("type", "") != rec.formValue("type"))
+                    continue;
+                if (hasField(rec, "difficulty") &&
+                    item.value("difficulty", "") != rec.formValue("difficulty"))
+                    continue;
+                if (std::find(excludes.begin(), excludes.end(), item.value("id", "")) !=
+                    excludes.end())
+                    continue;
+                if (page.size() < size) {
+                    page.push_back(item);
+                } else {
+                    ++remaining;
+                }
+            }
+            RestReply r = reply(page);
+            if (remaining > 0) {
+                const auto next = integer(rec.queryValue("page")).value_or(1) + 1;
+                r.headers.emplace_back("Link",
+                                       nextLink(rec, "catalogs=" + rec.queryValue("catalogs") +
+                                                         "&page=" + std::to_string(next)));
+            }
+            return r;
+        });
+    add("POST", "/pebase/challenge", [](State& s, const RecordedRequest& rec, const Captures&) {
+        json list = json::array();
+        for (const auto& id : rec.formValues("questionIds")) {
+            for (const auto& item : s.data["items"])
+                if (item.value("id", "") == id) list.push_back(item);
+        }
+        return reply(list);
+    });
+    add("POST", "/pebase/lesson/" + kId + "/challenge_build",
+        [](State& s, const RecordedRequest& rec, const Captures& c) {
+            const auto questions = rec.formValues("questions");
+            const auto groups = rec.formValues("groups");
+            if (questions.empty() || groups.empty()) return error(400, "questions and groups");
+            for (const auto& g : groups) {
+                const auto id = integer(g);
+                if (!id || !s.classById(*id)) return error(404, "no such class " + g);
+            }
+            return reply({{"code", "success"},
+                          {"challenge_id", "ch" + std::to_string(s.nextChallengeId++)},
+                          {"lesson", c[1]},
+                          {"questions", questions},
+                          {"groups", groups}});
+        });
+    add("POST", "/pebase/lesson/" + kId + "/challenge/send",
+        [](State&, const RecordedRequest& rec, const Captures&) {
+            const std::string to = rec.formValue("to");
+            if (to.find('@') == std::string::npos) return error(400, "not an e-mail address");
+            return reply({{"code", "success"}, {"to", to}});
+        });
+
+    // --- customised books (book base) and summaries ----------------------------------------
+    add("GET", "/pebase/book", [](State& s, const RecordedRequest& rec, const Captures&) {
+        json list = json::array();
+        for (const auto& book : s.data["books"]) {
+            const json catalogs = book.value("catalogs", json::array());
+            if (rec.hasQuery("catalog_id") &&
+                std::find(catalogs.begin(), catalogs.end(), json(rec.queryValue("catalog_id"))) ==
+                    catalogs.end())
+                continue;
+            list.push_back(book);
+        }
+        return withEtag(list);
+    });
+    add("POST", "/pebase/book", [](State& s, const RecordedRequest& rec, const Captures&) {
+        if (rec.formValue("name").empty()) return error(400, "name required");
+        json book = {{"id", "nb" + std::to_string(s.nextBookId++)},
+                     {"name", rec.formValue("name")},
+                     {"catalogs", rec.formValues("catalogs")},
+                     {"cover", rec.formValue("cover")},
+                     {"coverV2", rec.formValue("coverV2")},
+                     {"summary", rec.formValue("summary")},
+                     {"lists", json::array()}};
+        s.data["books"].push_back(book);
+        return reply(book);
+    });
+    add("POST", "/pebase/book/" + kId + "/list",
+        [](State& s, const RecordedRequest& rec, const Captures& c) {
+            json* book = s.bookById(c[1]);
+            if (!book) return error(404, "no such book");
+            if (rec.formValue("name").empty()) return error(400, "name required");
+            json list = {{"id", "nl" + std::to_string(s.nextListId++)},
+                         {"name", rec.formValue("name")},
+                         {"summary", rec.formValue("summary")},
+                         {"lessons", json::array()}};
+            (*book)["lists"].push_back(list);
+            return reply(list);
+        });
+    add("DELETE", "/pebase/book/" + kId + "/list",
+        [](State& s, const RecordedRequest& rec, const Captures& c) {
+            json* book = s.bookById(c[1]);
+            if (!book) return error(404, "no such book");
+            auto& lists = (*book)["lists"];
+            const auto it = std::find_if(lists.begin(), lists.end(), [&](const json& l) {
+                return l.value("id", "") == rec.queryValue("id");
+            });
+            if (it == lists.end()) return error(404, "no such category");
+            lists.erase(it);
+            return reply({{"code", "success"}});
+        });
+    add("DELETE", "/pebase/book/" + kId, [](State& s, const RecordedRequest&, const Captures& c) {
+        auto& books = s.data["books"];
+        const auto it = std::find_if(books.begin(), books.end(),
+                                     [&](const json& b) { return b.value("id", "") == c[1]; });
+        if (it == books.end()) return error(404, "no such book");
+        books.erase(it);
+        return reply({{"code", "success"}});
+    });
+    add("POST", "/pebase/book/" + kId + "/rename",
+        [](State& s, const RecordedRequest& rec, const Captures& c) {
+            json* book = s.bookById(c[1]);
+            if (!book) return error(404, "no such book");
+            if (rec.formValue("name").empty()) return error(400, "name required");
+            if (!hasField(rec, "id")) {
+                (*book)["name"] = rec.formValue("name");
+                return reply(*book);
+            }
+            for (auto& list : (*book)["lists"]) {
+                if (list.value("id", "") != rec.formValue("id")) continue;
+                list["name"] = rec.formValue("name");
+                return reply(list);
+            }
+            return error(404, "no such category");
+        });
+    add("GET", "/summary/all_url", [](State& s, const RecordedRequest&, const Captures&) {
+        return reply(s.data["summaries"]);
+    });
+    add("GET", "/summary/url", [](State& s, const RecordedRequest& rec, const Captures&) {
+        json* book = s.bookById(rec.queryValue("bookId"));
+        if (!book) return error(404, "no such book");
+        const std::string summaryId = book->value("summary", "");
+        for (const auto& summary : s.data["summaries"]) {
+            if (summary.value("id", "") == summaryId)
+                return reply(
+                    {{"bookId", (*book)["id"]}, {"summaryId", summaryId}, {"url", summary["url"]}});
+        }
+        return reply({{"bookId", (*book)["id"]}, {"summaryId", ""}, {"url", ""}});
+    });
+    add("POST", "/summary/link", [](State& s, const RecordedRequest& rec, const Captures&) {
+        json* book = s.bookById(rec.formValue("bookId"));
+        if (!book) return error(404, "no such book");
+        const auto& summaries = s.data["summaries"];
+        const bool known = std::any_of(summaries.begin(), summaries.end(), [&](const json& x) {
+            return x.value("id", "") == rec.formValue("summaryId");
+        });
+        if (!known) return error(404, "no such summary");
+        (*book)["summary"] = rec.formValue("summaryId");
+        return reply({{"code", "success"}});
+    });
+
+    // --- statistics, reports and histories ---------------------------------------------------
+    auto knownClass = [](State& s, const std::string& id) {
+        const auto n = integer(id);
+        return n && s.classById(*n);
+    };
+    add("GET", "/event/statistic/lesson",
+        [knownClass](State& s, const RecordedRequest& rec, const Captures&) {
+            if (!knownClass(s, rec.queryValue("groupId")) || rec.queryValue("lesson").empty())
+                return error(400, "groupId and lesson required");
+            return reply(s.data.value("learning", json::object()));
+        });
+    add("GET", "/rank/group/" + kNumber + "/score",
+        [](State& s, const RecordedRequest&, const Captures& c) {
+            const json* group = s.classById(*integer(c[1]));
+            if (!group) return error(404, "no such class");
+            json list = json::array();
+            std::int64_t score = 120;
+            for (const auto& m : s.members(group->value("students", json::array()))) {
+                list.push_back({{"userId", m["id"]},
+                                {"realName", m["realname"]},
+                                {"nickname", m["nickname"]},
+                                {"figureUrl", m["figure_url"]},
+                                {"score", score}});
+                score = score > 25 ? score - 25 : 0;
+            }
+            return reply({{"list", list}});
+        });
+    add("GET", "/event/statistic/achievement", data("achievement"));
+    add("GET", "/report/user/" + kNumber + "/lesson/" + kId + "/score", data("score"));
+    add("GET", "/course_history/date", [](State& s, const RecordedRequest& rec, const Captures&) {
+        return pagedDates(
+            rec, s.data["dates"],
+            rec.hasQuery("user_id") ? "user_id=" + rec.queryValue("user_id") + "&" : std::string());
+    });
+    add("GET", "/course_history/get_history",
+        [](State& s, const RecordedRequest& rec, const Captures&) {
+            if (rec.queryValue("date").empty()) return error(400, "date required");
+            return reply({{"date", rec.queryValue("date")},
+                          {"course_history", s.data.value("course_history", json::array())}});
+        });
+    add("GET", "/report/group/" + kNumber + "/lesson/date",
+        [knownClass](State& s, const RecordedRequest& rec, const Captures& c) {
+            if (!knownClass(s, c[1])) return error(404, "no such class");
+            return pagedDates(rec, s.data["dates"], "");
+        });
+    add("GET", "/report/group/" + kNumber + "/lesson/date/" + kDate,
+        [knownClass](State& s, const RecordedRequest&, const Captures& c) {
+            if (!knownClass(s, c[1])) return error(404, "no such class");
+            return reply(s.data["lessons"]);
+        });
+    // After the date routes: a lesson id pattern would also match "date".
+    add("GET", "/report/group/" + kNumber + "/lesson/" + kId,
+        [knownClass](State& s, const RecordedRequest&, const Captures& c) {
+            if (!knownClass(s, c[1])) return error(404, "no such class");
+            json report = s.data.value("report", json::object());
+            report["group_id"] = *integer(c[1]);
+            report["lesson"] = c[2];
+            return withEtag(report);
+        });
+    add("GET", "/course/recommend/teacher/date",
+        [knownClass](State& s, const RecordedRequest& rec, const Captures&) {
+            if (!knownClass(s, rec.queryValue("group_id"))) return error(400, "group_id required");
+            return pagedDates(rec, s.data["dates"], "group_id=" + rec.queryValue("group_id") + "&");
+        });
+    add("GET", "/course/recommend/teacher/date/" + kDate,
+        [knownClass](State& s, const RecordedRequest& rec, const Captures&) {
+            if (!knownClass(s, rec.queryValue("group_id"))) return error(400, "group_id required");
+            return reply(s.data["lessons"]);
+        });
+    add("GET", "/event/statistic/word/master", data("word_master"));
+    add("GET", "/report/group/" + kNumber + "/book/list",
+        [knownClass](State& s, const RecordedRequest&, const Captures& c) {
+            if (!knownClass(s, c[1])) return error(404, "no such class");
+            return reply(s.data.value("class_books", json::array()));
+        });
+    add("GET", "/report/group/" + kNumber + "/book/" + kId + "/lesson",
+        [knownClass](State& s, const RecordedRequest&, const Captures& c) {
+            if (!knownClass(s, c[1])) return error(404, "no such class");
+            json list = json::array();
+            for (const auto& lesson : s.data["lessons"])
+                if (lesson.value("book_id", "") == c[2]) list.push_back(lesson);
+            return reply(list);
+        });
+    return table;
+}
+
+}  // namespace teacher_routes
+
 std::vector<RestRoute> teacherRoutes(const ContentStore& content) {
-    (void)content;
-    return {};
+    return teacher_routes::routes(content);
 }
 
 }  // namespace devserver

@@ -62,14 +62,6 @@ void TeacherServerCommunicator::getRecommenDataWithCatalogId_andGroupId_andEtag(
     sendGetWithEtag(url, true, etag);
 }
 
-void TeacherServerCommunicator::getClassList() {
-    requestAsynchronous(api() + "/group");
-}
-
-void TeacherServerCommunicator::getStudentListByClassId(std::int64_t classId) {
-    requestAsynchronous(api() + "/group/" + std::to_string(classId));
-}
-
 void TeacherServerCommunicator::getAllTeacherGuideInfo() {
     requestAsynchronous(ServerManager::sharedInstance().getLoginServerAddress() +
                         "/article/get_all");
