@@ -1,5 +1,6 @@
 #include "services/SocialKit.h"
 
+#include "base/RunLoop.h"
 #include "base/TestReset.h"
 #include "services/CallRecord.h"
 
@@ -63,6 +64,37 @@ bool SocialKit::handleOpenURL(const std::string&) {
 
 void SocialKit::applicationDidBecomeActive() {
     CallRecord::add(kSocialKit, "applicationDidBecomeActive");
+}
+
+void SocialKit::loginWithPlatform_presentingController_completion(
+    const std::string& platformName, const std::shared_ptr<ui::ViewController>&,
+    LoginCompletion completion) {
+    loginRequests_.push_back(platformName);
+    CallRecord::add(kSocialKit, "login", base::Value(platformName));
+    LoginScript script;
+    if (auto found = scripts_.find(platformName); found != scripts_.end()) script = found->second;
+    // A success with no account to store would leave the caller reading nothing: refuse instead.
+    int code = script.responseCode;
+    if (code == kResponseSuccess && !script.account) code = kResponseCancel;
+    if (code == kResponseSuccess) {
+        SocialAccount account = *script.account;
+        account.platformName = platformName;
+        accounts_[platformName] = std::move(account);
+    }
+    // As the platform's authorisation screen would, the answer comes after this call returns.
+    base::RunLoop::main().post([completion = std::move(completion), code] {
+        if (completion) completion(code);
+    });
+}
+
+std::optional<SocialAccount> SocialKit::accountForPlatform(const std::string& platformName) const {
+    if (auto found = accounts_.find(platformName); found != accounts_.end()) return found->second;
+    return std::nullopt;
+}
+
+void SocialKit::setLoginScript(const std::string& platformName, int responseCode,
+                               std::optional<SocialAccount> account) {
+    scripts_[platformName] = LoginScript{responseCode, std::move(account)};
 }
 
 }  // namespace services
