@@ -3,9 +3,10 @@
 // share handlers with their app ids and secrets, URL callbacks from the other apps, the hook for
 // an activated application, the installed-app tests, a movie-frame picture and the social login.
 // None of those apps exists on Linux: no URL is handled, no movie frame is taken, and the login
-// and the installed-app test answer from a script that tests and headless or demo runs set
-// (setLoginScript, setWXAppInstalled). Without a script a login is refused, as a user who
-// cancels the platform's authorisation.
+// and the installed-app test answer from a script: tests set it (setLoginScript,
+// setWXAppInstalled), headless and demo runs write it into the settings ("socialKit":
+// {"wechatInstalled": true, "logins": {"qzone": {"code": 200, "account": {"usid": ...}}}}).
+// Without a script a login is refused, as a user who cancels the platform's authorisation.
 
 #include <functional>
 #include <map>
@@ -61,7 +62,7 @@ class SocialKit {
     void setSupportWebView(bool on);
     bool handleOpenURL(const std::string& url);
     void applicationDidBecomeActive();
-    bool isWXAppInstalled() const { return wxInstalled_; }
+    bool isWXAppInstalled() const;
     bool isQQInstalled() const { return false; }
 
     // --- Social login ----------------------------------------------------------------------------
@@ -93,7 +94,7 @@ class SocialKit {
         std::optional<SocialAccount> account;
     };
     unsigned orientations_ = 0;
-    bool wxInstalled_ = false;
+    std::optional<bool> wxInstalled_;  // unset: as the settings say
     std::weak_ptr<ui::ViewController> uiDelegate_;
     std::map<std::string, LoginScript> scripts_;
     std::map<std::string, SocialAccount> accounts_;

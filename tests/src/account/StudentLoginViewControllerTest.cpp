@@ -17,6 +17,7 @@
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
 
 namespace {
 
@@ -179,6 +180,53 @@ TEST_F(StudentLoginViewControllerTest, BackLeavesWithoutARequestAndKeepsTheSaved
     EXPECT_TRUE(server_.requestsTo("/login").empty());
     EXPECT_EQ(UserLoginInfoCacheManager::sharedUserLoginInfoCacheManager()->getUserInfosFromLocal(),
               base::Value::array({base::Value::dictionary({{"student", "learn123"}})}));
+}
+
+// The saved-names list opens under the user-name box, which grows to hold it; the password box,
+// the login button and the forgotten-password button make room; a chosen name fills the form.
+TEST_F(StudentLoginViewControllerTest, TheSavedNamesListOpensUnderTheNameBox) {
+    struct Case {
+        const char* device;
+        double listHeight;
+        double belowOffset;
+        double loginBottom;  // the login button's bottom edge above the view's bottom edge
+        double listWidth;
+    };
+    const Case cases[] = {
+        {"tablet", 150, 10, 250, 406},
+        {"phone-4", 92.232, 9.394, 98, 245},
+        {"phone-3.5", 92.232, 9.394, 10, 245},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        const auto names = UserLoginInfoCacheManager::sharedUserLoginInfoCacheManager();
+        names->saveUserNameToLocal_andPassWord("older", "older123");
+        names->saveUserNameToLocal_andPassWord("student", "learn123");
+        showScreen(c.device);
+        ASSERT_TRUE(screen_->listButton());
+        const gfx::Rect box = screen_->usernameView()->frame();
+        ASSERT_TRUE(driver_.tap(screen_->listButton()));
+        driver_.runFor(0.6);
+        ASSERT_TRUE(names->listView());
+        const gfx::Rect list = names->listView()->frame();
+        EXPECT_NEAR(list.minY(), box.maxY(), 1e-6);
+        EXPECT_NEAR(list.width(), c.listWidth, 1e-6);
+        EXPECT_NEAR(screen_->usernameView()->frame().height(), box.height() + c.listHeight, 1e-6);
+        EXPECT_NEAR(screen_->passwordView()->frame().minY(),
+                    screen_->usernameView()->frame().maxY() + c.belowOffset, 1e-6);
+        EXPECT_NEAR(screen_->view()->bounds().maxY() - screen_->loginButton()->frame().maxY(),
+                    c.loginBottom, 1e-6);
+        EXPECT_FALSE(screen_->lineView()->isHidden());
+
+        names->didSelectedUserName()(base::Value::dictionary({{"older", "older123"}}));
+        driver_.runFor(0.6);
+        EXPECT_EQ(screen_->usernameTextField()->text(), "older");
+        EXPECT_EQ(screen_->passwordTextField()->text(), "older123");
+        EXPECT_FALSE(screen_->loginButton()->isHidden());
+        EXPECT_FALSE(names->listView());
+        EXPECT_NEAR(screen_->usernameView()->frame().height(), box.height(), 1e-6);
+        screen_.reset();
+    }
 }
 
 TEST_F(StudentLoginViewControllerTest, TheClientIsTheStudentsUnlessMadeForTheTeacher) {

@@ -282,6 +282,41 @@ TEST_F(UserEntryViewControllerTest, AKitLoginThatIsNotCode200SendsNothing) {
     EXPECT_EQ(SocialKit::sharedInstance().uiDelegate(), screen_);
 }
 
+// Headless and demo runs script the kit in their settings: the WeChat app counts as installed
+// and its login answers with the written account.
+TEST_F(UserEntryViewControllerTest, ASettingsScriptStandsInForThePlatformsApps) {
+    const base::Value script = base::Value::dictionary(
+        {{"wechatInstalled", true},
+         {"logins",
+          base::Value::dictionary(
+              {{"wxsession",
+                base::Value::dictionary(
+                    {{"code", 200},
+                     {"account", base::Value::dictionary({{"usid", "oDemo1"},
+                                                          {"accessToken", "demo-token"},
+                                                          {"isFirstOauth", true},
+                                                          {"expirationDate", 1700000000}})}})}})}});
+    base::Settings::reloadForTesting(base::Settings::merged(
+        base::Settings::current(), base::Value::dictionary({{"socialKit", script}})));
+    showScreen("phone-4");
+    EXPECT_TRUE(screen_->wechatButton()->superview());
+    ASSERT_TRUE(driver_.tap(screen_->wechatButton()));
+    driver_.runFor(0.1);
+    const auto account = StudentGlobal::sharedInstance().snsAccount();
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->platformName, "wxsession");
+    EXPECT_EQ(account->usid, "oDemo1");
+    EXPECT_EQ(account->accessToken, "demo-token");
+    EXPECT_TRUE(account->isFirstOauth);
+    EXPECT_EQ(account->expirationDate, 1700000000);
+    screen_->serverCommunicator()->clearEnvironment();
+    // QQ has no script there: refused, nothing sent.
+    StudentGlobal::sharedInstance().setSnsAccount(nullptr);
+    screen_->loginByQQ();
+    driver_.runFor(0.1);
+    EXPECT_FALSE(StudentGlobal::sharedInstance().snsAccount());
+}
+
 TEST_F(UserEntryViewControllerTest, ThePayloadIsOneLineOfBase64JsonWithTheSetMembersOnly) {
     SocialAccount full;
     full.platformName = "qzone";
