@@ -455,14 +455,14 @@ def look_button_pill(w, h, look):
 
 def look_avatar_placeholder(w, h, look):
     """A round avatar waiting for a photo: a person on a disc, a ring, and a plus badge."""
-    disc, figure, ring, badge = (rgba(look["disc"]), rgba(look["figure"]), rgba(look["ring"]),
-                                 rgba(look["badge"]))
+    disc, figure, ring = rgba(look["disc"]), rgba(look["figure"]), rgba(look["ring"])
+    badge = rgba(look["badge"]) if "badge" in look else None  # no badge: nothing to add
     cx, cy, r = w / 2.0, h / 2.0, min(w, h) / 2.0 - 1
     bx, by, br = w * 0.8, h * 0.8, min(w, h) * 0.16
 
     def shade(x, y):
         db = math.hypot(x - bx, y - by)
-        if db <= br:
+        if badge and db <= br:
             if (abs(x - bx) <= br * 0.12 and abs(y - by) <= br * 0.6) or \
                     (abs(y - by) <= br * 0.12 and abs(x - bx) <= br * 0.6):
                 return figure
@@ -1328,6 +1328,126 @@ def look_help_tip(w, h, look):
 LOOKS.update({"round_button": look_round_button, "page_arrow": look_page_arrow,
               "check_box": look_check_box, "framed_box": look_framed_box,
               "title_mark": look_title_mark, "help_tip": look_help_tip})
+
+
+# --- The student entry screen: lake scenes behind it, the QQ and WeChat marks on its buttons ---
+
+
+def look_lake_scene(w, h, look):
+    """A calm lake at dawn or dusk, portrait: a smooth sky with a glowing sun and soft clouds, two
+    ranges of hills, their reflection in rippled water and a dark near shore."""
+    top, low = rgba(look["top"]), rgba(look["horizon"])
+    sun = rgba(look["sun"])
+    cloud = rgba(look["cloud"])
+    far, mid = rgba(look["far"]), rgba(look["mid"])
+    water, shore = rgba(look["water"]), rgba(look["shore"])
+    su, sv = look["sunAt"]
+    phase = look.get("phase", 0.0)
+    line = look.get("horizonAt", 0.6)
+    aspect = h / float(w)
+    # Clouds of three overlapping puffs each, strewn by a fixed pseudo-random walk.
+    clouds = []
+    for i in range(4):
+        cu = (0.13 + 0.61 * i + phase * 0.37) % 1.0
+        cv = 0.07 + 0.085 * i + 0.03 * math.sin(phase + i)
+        size = 0.16 - 0.02 * i
+        for du, dv, k in ((-0.45, 0.2, 0.6), (0.0, 0.0, 1.0), (0.5, 0.25, 0.55)):
+            clouds.append((cu + du * size, cv + dv * size * 0.25, size * k, size * k * 0.22))
+
+    def mix(a, b, k):
+        k = max(0.0, min(1.0, k))
+        return [a[i] + (b[i] - a[i]) * k for i in range(3)]
+
+    def land(u, v):
+        t = (v / line) ** 0.85
+        c = mix(top, low, t)
+        d = math.hypot(u - su, (v - sv) * aspect)
+        c = mix(c, sun, math.exp(-(d / 0.22) ** 2) * 0.55)
+        if d < 0.045:
+            c = mix(c, sun, min(1.0, (0.045 - d) / 0.006))
+        for cu, cv, rx, ry in clouds:
+            e = ((u - cu) / rx) ** 2 + ((v - cv) / ry) ** 2
+            if e < 1:
+                c = mix(c, cloud, (1 - e) ** 1.5 * cloud[3] / 255.0)
+        far_edge = line - 0.11 - 0.045 * math.sin(u * 4.2 + phase) - 0.02 * math.sin(u * 11 + 2 * phase)
+        if v > far_edge:
+            c = mix(far, low, 0.35 * (1 - (v - far_edge) / max(0.01, line - far_edge)))
+        mid_edge = line - 0.045 - 0.035 * math.sin(u * 6.5 + phase * 1.3 + 1) - 0.012 * math.sin(u * 17 + phase)
+        if v > mid_edge:
+            c = mix(mid, far, 0.25 * (1 - (v - mid_edge) / max(0.01, line - mid_edge)))
+        return c
+
+    def shade(x, y):
+        u, v = x / w, y / h
+        shore_edge = 0.9 + 0.025 * math.sin(u * 5 + phase) + 0.012 * math.sin(u * 13 + phase)
+        if v > shore_edge:
+            return shore
+        if v <= line:
+            c = land(u, v)
+        else:
+            depth = (v - line) / (1 - line)
+            ripple = 0.006 * math.sin(v * h * 0.09) * (0.3 + depth)
+            c = land(min(1.0, max(0.0, u + ripple)), 2 * line - v)
+            c = mix(c, water, 0.3 + 0.45 * depth)
+            # The sun's broken path on the water, fading towards the shore.
+            glint = math.exp(-((u - su + ripple * 3) / (0.05 + 0.08 * depth)) ** 2)
+            c = mix(c, sun, glint * (0.5 + 0.5 * math.sin(v * h * 0.35)) * 0.35 * (1 - depth))
+        return (int(c[0]), int(c[1]), int(c[2]), 255)
+
+    return shade
+
+
+def look_penguin(w, h, look):
+    """The QQ mark: a round penguin in one colour, its eyes left open."""
+    ink = rgba(look["color"])
+
+    def shade(x, y):
+        u, v = x / w, y / h
+        for ex in (0.42, 0.58):
+            if ((u - ex) / 0.045) ** 2 + ((v - 0.3) / 0.07) ** 2 <= 1:
+                return None
+        head = math.hypot(u - 0.5, v - 0.32) <= 0.21
+        body = ((u - 0.5) / 0.29) ** 2 + ((v - 0.62) / 0.3) ** 2 <= 1
+        wings = any(((u - cx) / 0.07) ** 2 + ((v - 0.6) / 0.17) ** 2 <= 1 for cx in (0.2, 0.8))
+        feet = any(((u - cx) / 0.12) ** 2 + ((v - 0.92) / 0.05) ** 2 <= 1 for cx in (0.36, 0.64))
+        return ink if head or body or wings or feet else None
+
+    return shade
+
+
+def look_chat_bubbles(w, h, look):
+    """The WeChat mark: two speech bubbles in one colour, the front one set off by a gap."""
+    ink = rgba(look["color"])
+
+    def back(u, v):
+        e = ((u - 0.4) / 0.36) ** 2 + ((v - 0.4) / 0.3) ** 2
+        tail = point_in_polygon(u, v, [(0.2, 0.6), (0.16, 0.78), (0.34, 0.66)])
+        return e <= 1 or tail
+
+    def front(u, v, grow=0.0):
+        e = ((u - 0.64) / (0.3 + grow)) ** 2 + ((v - 0.64) / (0.25 + grow)) ** 2
+        tail = point_in_polygon(u, v, [(0.78, 0.8), (0.84, 0.94), (0.68, 0.86)])
+        return e <= 1 or tail
+
+    def shade(x, y):
+        u, v = x / w, y / h
+        if front(u, v):
+            if any(math.hypot(u - ex, v - 0.6) < 0.035 for ex in (0.56, 0.72)):
+                return None
+            return ink
+        if front(u, v, 0.05):
+            return None
+        if back(u, v):
+            if any(math.hypot(u - ex, v - 0.33) < 0.04 for ex in (0.3, 0.5)):
+                return None
+            return ink
+        return None
+
+    return shade
+
+
+LOOKS.update({"lake_scene": look_lake_scene, "penguin": look_penguin,
+              "chat_bubbles": look_chat_bubbles})
 
 
 def write_jpeg(path, width, height, pixels):

@@ -1,5 +1,7 @@
 #include "services/SocialKit.h"
 
+#include "base/RunLoop.h"
+#include "base/Settings.h"
 #include "base/TestReset.h"
 #include "services/CallRecord.h"
 
@@ -11,6 +13,35 @@ std::unique_ptr<SocialKit>& socialKitSlot() {
     return instance;
 }
 constexpr const char* kSocialKit = "SocialKit";
+
+// The settings' script of the kit (headless and demo runs).
+base::Value settingsScript() {
+    return base::Settings::get("socialKit");
+}
+
+std::optional<std::string> scriptText(const base::Value& record, const char* key) {
+    const base::Value value = record.get(key);
+    if (!value.isString()) return std::nullopt;
+    return value.string();
+}
+
+// An account written in the settings, its keys named as the record's members.
+std::optional<SocialAccount> scriptAccount(const base::Value& record) {
+    if (!record.isDictionary()) return std::nullopt;
+    SocialAccount account;
+    account.userName = scriptText(record, "userName");
+    account.usid = scriptText(record, "usid");
+    account.iconURL = scriptText(record, "iconURL");
+    account.accessToken = scriptText(record, "accessToken");
+    account.profileURL = scriptText(record, "profileURL");
+    account.isFirstOauth = record.get("isFirstOauth").boolValue();
+    account.openId = scriptText(record, "openId");
+    if (record.get("expirationDate").isNumber())
+        account.expirationDate = record.get("expirationDate").doubleValue();
+    account.refreshToken = scriptText(record, "refreshToken");
+    account.unionId = scriptText(record, "unionId");
+    return account;
+}
 }  // namespace
 
 SocialKit& SocialKit::sharedInstance() {
@@ -63,6 +94,50 @@ bool SocialKit::handleOpenURL(const std::string&) {
 
 void SocialKit::applicationDidBecomeActive() {
     CallRecord::add(kSocialKit, "applicationDidBecomeActive");
+}
+
+void SocialKit::loginWithPlatform_presentingController_completion(
+    const std::string& platformName, const std::shared_ptr<ui::ViewController>&,
+    LoginCompletion completion) {
+    loginRequests_.push_back(platformName);
+    CallRecord::add(kSocialKit, "login", base::Value(platformName));
+    LoginScript script;
+    if (auto found = scripts_.find(platformName); found != scripts_.end()) {
+        script = found->second;
+    } else {
+        const base::Value written = settingsScript().get("logins").get(platformName);
+        if (written.isDictionary()) {
+            script.responseCode = static_cast<int>(written.get("code").longLongValue());
+            script.account = scriptAccount(written.get("account"));
+        }
+    }
+    // A success with no account to store would leave the caller reading nothing: refuse instead.
+    int code = script.responseCode;
+    if (code == kResponseSuccess && !script.account) code = kResponseCancel;
+    if (code == kResponseSuccess) {
+        SocialAccount account = *script.account;
+        account.platformName = platformName;
+        accounts_[platformName] = std::move(account);
+    }
+    // As the platform's authorisation screen would, the answer comes after this call returns.
+    base::RunLoop::main().post([completion = std::move(completion), code] {
+        if (completion) completion(code);
+    });
+}
+
+bool SocialKit::isWXAppInstalled() const {
+    if (wxInstalled_) return *wxInstalled_;
+    return settingsScript().get("wechatInstalled").boolValue();
+}
+
+std::optional<SocialAccount> SocialKit::accountForPlatform(const std::string& platformName) const {
+    if (auto found = accounts_.find(platformName); found != accounts_.end()) return found->second;
+    return std::nullopt;
+}
+
+void SocialKit::setLoginScript(const std::string& platformName, int responseCode,
+                               std::optional<SocialAccount> account) {
+    scripts_[platformName] = LoginScript{responseCode, std::move(account)};
 }
 
 }  // namespace services

@@ -1,15 +1,25 @@
 #pragma once
 // services::SocialKit: the social login and sharing kit (WeChat, QQ, Weibo): its app key, the
 // share handlers with their app ids and secrets, URL callbacks from the other apps, the hook for
-// an activated application, the installed-app tests and a movie-frame picture. None of those
-// apps exists on Linux: nothing is installed, no URL is handled, no movie frame is taken.
+// an activated application, the installed-app tests, a movie-frame picture and the social login.
+// None of those apps exists on Linux: no URL is handled, no movie frame is taken, and the login
+// and the installed-app test answer from a script: tests set it (setLoginScript,
+// setWXAppInstalled), headless and demo runs write it into the settings ("socialKit":
+// {"wechatInstalled": true, "logins": {"qzone": {"code": 200, "account": {"usid": ...}}}}).
+// Without a script a login is refused, as a user who cancels the platform's authorisation.
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gfx {
 class Image;
+}
+namespace ui {
+class ViewController;
 }
 
 namespace services {
@@ -31,6 +41,11 @@ struct SocialAccount {
 
 class SocialKit {
   public:
+    // The login's response codes: success, and the refusal a cancelled authorisation gives.
+    static constexpr int kResponseSuccess = 200;
+    static constexpr int kResponseCancel = 5010;
+    using LoginCompletion = std::function<void(int responseCode)>;
+
     static SocialKit& sharedInstance();
     static void resetForTesting();
 
@@ -47,13 +62,43 @@ class SocialKit {
     void setSupportWebView(bool on);
     bool handleOpenURL(const std::string& url);
     void applicationDidBecomeActive();
-    bool isWXAppInstalled() const { return false; }
+    bool isWXAppInstalled() const;
     bool isQQInstalled() const { return false; }
+
+    // --- Social login ----------------------------------------------------------------------------
+    // The screen the kit's own screens are shown over, held weakly.
+    void setUIDelegate(const std::shared_ptr<ui::ViewController>& screen) { uiDelegate_ = screen; }
+    std::shared_ptr<ui::ViewController> uiDelegate() const { return uiDelegate_.lock(); }
+    // Logs in at a platform ("qzone", "wxsession"). The completion runs later on the main run
+    // loop with the response code; on kResponseSuccess the platform's account is stored first.
+    void loginWithPlatform_presentingController_completion(
+        const std::string& platformName, const std::shared_ptr<ui::ViewController>& presenting,
+        LoginCompletion completion);
+    // The stored account of the platform's last successful login, if any.
+    std::optional<SocialAccount> accountForPlatform(const std::string& platformName) const;
+
+    // --- The script standing in for the platforms' apps ------------------------------------------
+    // The next logins at the platform answer `responseCode` and, on success, store `account`
+    // (its platformName is set to the platform's).
+    void setLoginScript(const std::string& platformName, int responseCode,
+                        std::optional<SocialAccount> account = std::nullopt);
+    void setWXAppInstalled(bool installed) { wxInstalled_ = installed; }
+    // The platforms logins were asked for, in order.
+    const std::vector<std::string>& loginRequests() const { return loginRequests_; }
     // The current frame of a playing movie; none here.
     std::shared_ptr<const gfx::Image> screenshotOfMoviePlayer() const { return nullptr; }
 
   private:
+    struct LoginScript {
+        int responseCode = kResponseCancel;
+        std::optional<SocialAccount> account;
+    };
     unsigned orientations_ = 0;
+    std::optional<bool> wxInstalled_;  // unset: as the settings say
+    std::weak_ptr<ui::ViewController> uiDelegate_;
+    std::map<std::string, LoginScript> scripts_;
+    std::map<std::string, SocialAccount> accounts_;
+    std::vector<std::string> loginRequests_;
     std::string appKey_;
     std::string wxSecret_;
     std::string qqKey_;
