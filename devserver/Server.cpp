@@ -824,8 +824,48 @@ void Server::Impl::installRoutes() {
 
     // Sample answers of the remaining account, device, chat, audit and teacher routes.
     std::vector<RestRoute> routes = restRoutes();
-    for (auto family : {teacherRoutes(content), studentRoutes(content, students)})
-        routes.insert(routes.end(), family.begin(), family.end());
+    std::vector<RestRoute> teacherFamily = teacherRoutes(content);
+    std::vector<RestRoute> studentOnly;
+    for (RestRoute& studentRoute : studentRoutes(content, students)) {
+        auto same = std::find_if(teacherFamily.begin(), teacherFamily.end(), [&](const auto& r) {
+            return r.method == studentRoute.method && r.pattern == studentRoute.pattern;
+        });
+        if (same == teacherFamily.end()) {
+            studentOnly.push_back(std::move(studentRoute));
+        } else {
+            // A path both families serve (histories, achievements, applications): what students
+            // did lives in the student family, the teacher's sample data in the teacher family.
+            *same = RestRoute{
+                same->method,
+                same->pattern,
+                true,
+                {},
+                [teacher = *same, student = studentRoute](
+                    const RecordedRequest& rec, const json& account, const json& accounts) {
+                    auto answer = [&](const RestRoute& side) {
+                        return side.accountHandler ? side.accountHandler(rec, account, accounts)
+                                                   : side.handler(rec, {rec.path});
+                    };
+                    // A teacher asking about one student ("user_id") reads that student's records.
+                    if (account.value("user_role", "") == "student" || rec.hasQuery("user_id"))
+                        return answer(student);
+                    // A teacher's list also holds what students did in this run (their
+                    // applications), after the sample entries.
+                    RestReply mine = answer(teacher);
+                    const RestReply theirs = answer(student);
+                    json list = json::parse(mine.body, nullptr, false);
+                    const json more = json::parse(theirs.body, nullptr, false);
+                    if (mine.status == 200 && theirs.status == 200 && list.is_array() &&
+                        more.is_array() && !more.empty()) {
+                        list.insert(list.end(), more.begin(), more.end());
+                        mine.body = list.dump();
+                    }
+                    return mine;
+                }};
+        }
+    }
+    routes.insert(routes.end(), teacherFamily.begin(), teacherFamily.end());
+    routes.insert(routes.end(), studentOnly.begin(), studentOnly.end());
     for (const RestRoute& route : routes) {
         Handler handler = [this, route](const Call& call, httplib::Response& res) {
             std::optional<json> account;

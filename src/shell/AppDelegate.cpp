@@ -17,6 +17,7 @@
 #include "src/Common/StudentGlobal.h"
 #include "src/account/StudentAccountInfoGetter.h"
 #include "src/account/StudentUser.h"
+#include "src/account/UserEntryViewController.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
 #include "src/exam/ExamResultInfoGetter.h"
@@ -87,6 +88,8 @@ void AppDelegate::registerSubsystems() {
     TrackingRequestCommunicator::registerTrackingRequests();
     PushManager::registerAccountHooks();
     StudentAccountInfoGetter::setGiftChecker(&ScoreConverter::checkGiftInfo);
+    UserEntryViewController::setSwitchToTeacherApp(
+        [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
     TestInfoManager::registerCollectorSources();
     StudentUser::registerCollectorSources();
     PreferenceManager::registerCollectorSources();

@@ -783,9 +783,10 @@ TEST_F(StudentEndpointsTest, TheServiceKeepsWhatStudentsDo) {
     ASSERT_EQ(applications.count(), 1u);
     EXPECT_EQ(applications[0].get("status").stringValue(), "pending");
     as("dev-token-newteacher");
+    // The teacher's list: the sample applications, then this student's.
     const base::Value pending = send([](auto& c) { c.getApplyStatus(); });
-    ASSERT_EQ(pending.count(), 1u);
-    EXPECT_EQ(pending[0].get("message").stringValue(), "老师好");
+    ASSERT_GE(pending.count(), 1u);
+    EXPECT_EQ(pending[pending.count() - 1].get("message").stringValue(), "老师好");
     // A teacher reads a student's history by the student's id.
     const base::Value dates = send([](auto& c) {
         c.requestAsynchronous_needAccessToken(
