@@ -158,3 +158,7 @@ double DeviceTools::scaledValue(double tablet) {
 double DeviceTools::scaledValue(double tablet, double smallPhone) {
     return isPad() ? tablet : smallPhone * phoneSizeFactor();
 }
+
+double DeviceTools::scaledValue(double tablet, double smallPhone, double phone3p5) {
+    return is3p5InchPhone() ? phone3p5 : scaledValue(tablet, smallPhone);
+}

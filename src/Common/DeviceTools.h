@@ -39,6 +39,8 @@ class DeviceTools {
     static double scaledValue(double tablet);
     // T on tablets; on phones the small-phone size P times phoneSizeFactor().
     static double scaledValue(double tablet, double smallPhone);
+    // The same, with the 3.5-inch phone's own value.
+    static double scaledValue(double tablet, double smallPhone, double phone3p5);
 
     static gfx::Rect getDeviceViewHorizontalFrame();
     static gfx::Rect getDeviceViewVeticalFrame();

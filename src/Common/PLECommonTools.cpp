@@ -88,6 +88,10 @@ std::string PLECommonTools::getPingFangFontNameByName(std::string_view name) {
     return std::string(name);
 }
 
+gfx::Font PLECommonTools::pingFangLightFont(double size) {
+    return gfx::Font(getPingFangFontNameByName("PingFangSC-Light"), size);
+}
+
 gfx::Font PLECommonTools::getSanfranciscoLightFontWithSize(double size) {
     return isAfterIOS9() ? gfx::Font::systemFont(size, gfx::FontWeight::Light)
                          : gfx::Font("HelveticaNeue-Light", size);

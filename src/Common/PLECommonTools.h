@@ -76,6 +76,12 @@ class PLECommonTools {
         std::string_view name, std::string_view imageType);
     static std::string getImageNameByImageTypeAndDeviceBasedOnPad_handleTeacherVersion_imageType(
         std::string_view name, bool handleTeacherVersion, std::string_view imageType);
+    // The bundle picture of that device-specific name at scale 2 (drawn at twice its size on
+    // screen); a picture asked for with a type ("x.jpg") is also looked for under its bare name.
+    static std::shared_ptr<const gfx::Image> getDeviceImageByName_imageType(
+        std::string_view name, std::string_view imageType);
+    // The light PingFang font (or its stand-in) in that size.
+    static gfx::Font pingFangLightFont(double size);
     // A text ending in ".png" with ".jpg" instead; other texts unchanged; nil for a non-text.
     static base::Value changeImageNameFromPngToJpg(const base::Value& name);
 

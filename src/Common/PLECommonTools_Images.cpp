@@ -85,3 +85,14 @@ ImagePtr PLECommonTools::snapshotScreenWithView_moviePlayer(
 ImagePtr PLECommonTools::snapshotScreenWithView(const std::shared_ptr<ui::View>& view) {
     return snapshotScreenWithView_moviePlayer(view, nullptr);
 }
+
+std::shared_ptr<const gfx::Image> PLECommonTools::getDeviceImageByName_imageType(
+    std::string_view name, std::string_view imageType) {
+    const std::string file = getImageNameByImageTypeAndDeviceBasedOnPad_imageType(name, imageType);
+    gfx::ImagePtr image = gfx::Image::imageNamed(file);
+    if (!image) {
+        const auto dot = file.rfind('.');
+        if (dot != std::string::npos) image = gfx::Image::imageNamed(file.substr(0, dot));
+    }
+    return image ? image->withScale(2) : nullptr;
+}

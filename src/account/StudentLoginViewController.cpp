@@ -15,47 +15,11 @@
 #include "ui/View.h"
 #include "ui/VisualEffectView.h"
 
-namespace {
-
-bool studentLoginIsPad() {
-    return DeviceTools::isPad();
-}
-
-// One table value: the tablet's, or the 4-inch phone's scaled to the running phone.
-double studentLoginSize(double tablet, double phone) {
-    return DeviceTools::scaledValue(tablet, phone);
-}
-
-// A table value with its own 3.5-inch phone value.
-double studentLoginSize(double tablet, double phone, double smallPhone) {
-    if (DeviceTools::is3p5InchPhone()) return smallPhone;
-    return studentLoginSize(tablet, phone);
-}
-
-// A bundle picture under its device-specific name, at scale 2 (drawn at twice its size on
-// screen). A picture asked for by another type ("x.jpg") is also looked for under its bare name.
-gfx::ImagePtr studentLoginPicture(const std::string& name, const std::string& type) {
-    const std::string file =
-        PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType(name, type);
-    gfx::ImagePtr image = gfx::Image::imageNamed(file);
-    if (!image) {
-        const auto dot = file.rfind('.');
-        if (dot != std::string::npos) image = gfx::Image::imageNamed(file.substr(0, dot));
-    }
-    return image ? image->withScale(2) : nullptr;
-}
-
-gfx::Font studentLoginPingFangLight(double size) {
-    return gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), size);
-}
-
-}  // namespace
-
 StudentLoginViewController::StudentLoginViewController(gfx::ImagePtr image)
     : bgImage_(std::move(image)) {}
 
 double StudentLoginViewController::keyboardLift() {
-    return studentLoginIsPad() ? 0 : DeviceTools::phoneSizeFactor() * 100;
+    return DeviceTools::isPad() ? 0 : DeviceTools::phoneSizeFactor() * 100;
 }
 
 ui::InterfaceOrientationMask StudentLoginViewController::supportedInterfaceOrientations() const {
@@ -73,22 +37,22 @@ void StudentLoginViewController::initServerCommunicator() {
 }
 
 void StudentLoginViewController::initVariables() {
-    inputTextFieldRect_ =
-        studentLoginIsPad() ? gfx::Rect(0, 0, 330, 40)
-                            : gfx::Rect(0, 0, studentLoginSize(330, 200), studentLoginSize(40, 20));
-    inputTextFieldFontSize_ = static_cast<float>(studentLoginSize(30, 15));
+    inputTextFieldRect_ = DeviceTools::isPad() ? gfx::Rect(0, 0, 330, 40)
+                                               : gfx::Rect(0, 0, DeviceTools::scaledValue(330, 200),
+                                                           DeviceTools::scaledValue(40, 20));
+    inputTextFieldFontSize_ = static_cast<float>(DeviceTools::scaledValue(30, 15));
 }
 
 double StudentLoginViewController::getTextFieldWidth() {
-    return studentLoginSize(380, 242.536);
+    return DeviceTools::scaledValue(380, 242.536);
 }
 
 double StudentLoginViewController::getLoginButtonBottomOffset() {
-    return studentLoginSize(250, 98, 10);
+    return DeviceTools::scaledValue(250, 98, 10);
 }
 
 double StudentLoginViewController::getBackPasswordBottomOffset() {
-    return studentLoginSize(150, 17, -83);
+    return DeviceTools::scaledValue(150, 17, -83);
 }
 
 void StudentLoginViewController::createGetBackPasswordButton() {
@@ -96,10 +60,11 @@ void StudentLoginViewController::createGetBackPasswordButton() {
     getBackPasswordButton_->setTitle_forState(std::string(kGetBackPasswordTitle),
                                               ui::ControlState::Normal);
     getBackPasswordButton_->setTitleColor_forState(
-        gfx::Color::white().withAlpha(studentLoginIsPad() ? 0.8 : 1), ui::ControlState::Normal);
+        gfx::Color::white().withAlpha(DeviceTools::isPad() ? 0.8 : 1), ui::ControlState::Normal);
     getBackPasswordButton_->titleLabel()->setFont(
-        studentLoginIsPad() ? gfx::Font::systemFont(18)
-                            : studentLoginPingFangLight(studentLoginSize(18, 11.956)));
+        DeviceTools::isPad()
+            ? gfx::Font::systemFont(18)
+            : PLECommonTools::pingFangLightFont(DeviceTools::scaledValue(18, 11.956)));
     getBackPasswordButton_->setAccessibilityIdentifier("getBackPasswordButton");
     getBackPasswordButton_->addTarget_action_forControlEvents(sharedAs<LoginViewController>(),
                                                               &LoginViewController::getBackPassword,
@@ -111,7 +76,8 @@ void StudentLoginViewController::customInitialize() {
     view()->setBackgroundColor(gfx::Color::black());
 
     // The entry screen's picture, enlarged and blurred: the form reads as lifted off it.
-    loginBk_ = ui::ImageView::create(studentLoginPicture("student_entry_Background_1", "jpg"));
+    loginBk_ = ui::ImageView::create(
+        PLECommonTools::getDeviceImageByName_imageType("student_entry_Background_1", "jpg"));
     if (bgImage_) loginBk_->setImage(bgImage_);
     loginBk_->setFrame(gfx::Rect(gfx::Point(), bounds.size));
     loginBk_->setContentMode(ui::ContentMode::ScaleAspectFill);
@@ -136,16 +102,17 @@ void StudentLoginViewController::customInitialize() {
     baseFrame_ = baseView_->frame();
     originalCenter_ = loginBk_->center();
 
-    avatarImageView_ = ui::ImageView::create(studentLoginPicture("login_avatar_1_new", "png"));
+    avatarImageView_ = ui::ImageView::create(
+        PLECommonTools::getDeviceImageByName_imageType("login_avatar_1_new", "png"));
     if (avatarImageView_->image())
         avatarImageView_->setFrame(gfx::Rect(gfx::Point(), avatarImageView_->image()->size()));
-    avatarImageView_->setCenter(
-        gfx::Point(bounds.width() / 2,
-                   studentLoginSize(175, 102.48, 85.4) + avatarImageView_->frame().height() / 2));
+    avatarImageView_->setCenter(gfx::Point(
+        bounds.width() / 2,
+        DeviceTools::scaledValue(175, 102.48, 85.4) + avatarImageView_->frame().height() / 2));
     avatarImageView_->setAccessibilityIdentifier("avatarImageView");
     baseView_->addSubview(avatarImageView_);
 
-    const double barHeight = studentLoginSize(80, 53.375);
+    const double barHeight = DeviceTools::scaledValue(80, 53.375);
     if (PLECommonTools::isAfterIOS8()) {
         topView_ = ui::VisualEffectView::create(
             ui::BlurEffect::effectWithStyle(ui::BlurEffectStyle::Light),
@@ -159,17 +126,18 @@ void StudentLoginViewController::customInitialize() {
 
     baseView_->addSubview(getBackPasswordButton_);
     const gfx::Rect forgot = getBackPasswordButton_->frame();
-    getBackPasswordButton_->setCenter(
-        gfx::Point(bounds.width() / 2,
-                   bounds.height() - studentLoginSize(52, 37.576, 10) - forgot.height() / 2));
+    getBackPasswordButton_->setCenter(gfx::Point(
+        bounds.width() / 2,
+        bounds.height() - DeviceTools::scaledValue(52, 37.576, 10) - forgot.height() / 2));
     backPasswordCenter_ = getBackPasswordButton_->center();
 
     backButton_ = ui::Button::create();
-    const gfx::ImagePtr back = studentLoginPicture("register_back_to_entry", "png");
+    const gfx::ImagePtr back =
+        PLECommonTools::getDeviceImageByName_imageType("register_back_to_entry", "png");
     backButton_->setImage_forState(back, ui::ControlState::Normal);
     backButton_->setFrame(gfx::Rect(gfx::Point(), back ? back->size() : gfx::Size(44, 44)));
-    double backLeft = studentLoginSize(30, 15);
-    double backTop = studentLoginSize(35, 25);
+    double backLeft = DeviceTools::scaledValue(30, 15);
+    double backTop = DeviceTools::scaledValue(35, 25);
     if (PLECommonTools::isTeacherVersion()) {
         backLeft = 50;
         backTop = 42;
@@ -184,9 +152,9 @@ void StudentLoginViewController::customInitialize() {
     titleLabel_ = ui::Label::create();
     titleLabel_->setText(kTitle);
     titleLabel_->setTextColor(gfx::Color::white());
-    titleLabel_->setFont(studentLoginPingFangLight(studentLoginSize(18, 13.664)));
+    titleLabel_->setFont(PLECommonTools::pingFangLightFont(DeviceTools::scaledValue(18, 13.664)));
     titleLabel_->sizeToFit();
-    const double titleTop = backButton_->frame().minY() + studentLoginSize(10, 2);
+    const double titleTop = backButton_->frame().minY() + DeviceTools::scaledValue(10, 2);
     titleLabel_->setCenter(
         gfx::Point(bounds.width() / 2, titleTop + titleLabel_->frame().height() / 2));
     view()->addSubview(titleLabel_);
@@ -196,17 +164,17 @@ void StudentLoginViewController::makeBox(std::shared_ptr<ui::View>& box,
                                          std::shared_ptr<ui::ImageView>& icon,
                                          const char* iconName) {
     box = ui::View::create(
-        gfx::Rect(0, 0, studentLoginSize(452, 281.82), studentLoginSize(68, 42.7)));
+        gfx::Rect(0, 0, DeviceTools::scaledValue(452, 281.82), DeviceTools::scaledValue(68, 42.7)));
     box->setBackgroundColor(gfx::Color::clear());
     const auto layer = box->layer();
     layer->setBorderColor(gfx::Color::white());
-    layer->setBorderWidth(studentLoginSize(1.5, 0.854));
-    layer->setCornerRadius(studentLoginSize(10, 5.978));
-    icon = ui::ImageView::create(studentLoginPicture(iconName, "png"));
+    layer->setBorderWidth(DeviceTools::scaledValue(1.5, 0.854));
+    layer->setCornerRadius(DeviceTools::scaledValue(10, 5.978));
+    icon = ui::ImageView::create(PLECommonTools::getDeviceImageByName_imageType(iconName, "png"));
     if (icon->image()) icon->setFrame(gfx::Rect(gfx::Point(), icon->image()->size()));
     // Centred on the box's resting height, so the icon stays by the field while the box grows
     // for the open list.
-    icon->setCenter(gfx::Point(studentLoginSize(10, 12) + icon->frame().width() / 2,
+    icon->setCenter(gfx::Point(DeviceTools::scaledValue(10, 12) + icon->frame().width() / 2,
                                box->frame().height() / 2));
     box->addSubview(icon);
 }
@@ -218,43 +186,44 @@ void StudentLoginViewController::resetUI() {
         usernameView_->setAccessibilityIdentifier("usernameView");
         passwordView_->setAccessibilityIdentifier("passwordView");
         const double width = baseView_->bounds().width();
-        const double top = studentLoginIsPad()
-                               ? 384
-                               : avatarImageView_->frame().maxY() + studentLoginSize(0, 44.408);
+        const double top = DeviceTools::isPad() ? 384
+                                                : avatarImageView_->frame().maxY() +
+                                                      DeviceTools::scaledValue(0, 44.408);
         usernameView_->setCenter(gfx::Point(width / 2, top + usernameView_->frame().height() / 2));
         baseView_->addSubview(usernameView_);
         passwordView_->setCenter(gfx::Point(width / 2, usernameView_->frame().maxY() +
-                                                           studentLoginSize(14, 9.394) +
+                                                           DeviceTools::scaledValue(14, 9.394) +
                                                            passwordView_->frame().height() / 2));
         baseView_->addSubview(passwordView_);
         passwordViewCenter_ = passwordView_->center();
     }
 
     if (!loginButton_) {
-        loginButton_ = ui::Button::create(
-            gfx::Rect(0, 0, studentLoginSize(452, 281.82), studentLoginSize(60, 38.43)));
+        loginButton_ = ui::Button::create(gfx::Rect(0, 0, DeviceTools::scaledValue(452, 281.82),
+                                                    DeviceTools::scaledValue(60, 38.43)));
         loginButton_->setTitle_forState(std::string(kLoginTitle), ui::ControlState::Normal);
         loginButton_->setTitleColor_forState(gfx::Color::black(), ui::ControlState::Normal);
         loginButton_->titleLabel()->setFont(
-            studentLoginPingFangLight(studentLoginSize(22, 16.226)));
+            PLECommonTools::pingFangLightFont(DeviceTools::scaledValue(22, 16.226)));
         loginButton_->setBackgroundImage_forState(
-            studentLoginPicture("register_login_submit", "png"), ui::ControlState::Normal);
+            PLECommonTools::getDeviceImageByName_imageType("register_login_submit", "png"),
+            ui::ControlState::Normal);
         loginButton_->setAccessibilityIdentifier("loginButton");
         loginButton_->addTarget_action_forControlEvents(sharedAs<LoginViewController>(),
                                                         &LoginViewController::login,
                                                         ui::ControlEvent::TouchUpInside);
         loginButton_->setCenter(
             gfx::Point(baseView_->bounds().width() / 2, passwordView_->frame().maxY() +
-                                                            studentLoginSize(44, 27.328) +
+                                                            DeviceTools::scaledValue(44, 27.328) +
                                                             loginButton_->frame().height() / 2));
         baseView_->addSubview(loginButton_);
         loginButtonCenter_ = loginButton_->center();
     }
     updateLoginButtonVisibility();
 
-    const double textSize = studentLoginSize(22, 13.664);
+    const double textSize = DeviceTools::scaledValue(22, 13.664);
     textFieldFont_ = gfx::Font("Helvetica-Light", textSize);
-    placeholderFont_ = studentLoginPingFangLight(textSize);
+    placeholderFont_ = PLECommonTools::pingFangLightFont(textSize);
     placeholderColor_ = gfx::Color(0.796, 0.796, 0.796);
     LoginViewController::resetUI();
 }
@@ -292,7 +261,7 @@ void StudentLoginViewController::goBack() {
 
 void StudentLoginViewController::keyboardWasShown(const base::Notification&) {
     // The tablet's form leaves room for the keyboard; a phone's is lifted, once.
-    if (studentLoginIsPad() || !baseView_) return;
+    if (DeviceTools::isPad() || !baseView_) return;
     if (baseView_->frame() != baseFrame_) return;
     gfx::Rect raised = baseFrame_;
     raised.origin.y -= keyboardLift();
@@ -328,11 +297,11 @@ void StudentLoginViewController::showListView() {
     }
     const gfx::Rect box = usernameView_->frame();
     gfx::Rect frame;
-    if (studentLoginIsPad()) {
+    if (DeviceTools::isPad()) {
         frame = gfx::Rect(box.maxX() - getTextFieldWidth() - 12, box.maxY(), 406, 0);
     } else {
         const double fieldLeft = box.minX() + usernameTextField_->frame().minX();
-        frame = gfx::Rect(fieldLeft + 5, box.maxY(), studentLoginSize(0, 245), 0);
+        frame = gfx::Rect(fieldLeft + 5, box.maxY(), DeviceTools::scaledValue(0, 245), 0);
     }
     std::weak_ptr<StudentLoginViewController> weakSelf = sharedAs<StudentLoginViewController>();
     names->createUserListViewWithFrame_showInView_withCallback(
@@ -358,10 +327,10 @@ void StudentLoginViewController::showListView() {
 }
 
 void StudentLoginViewController::movePasswordToBottom() {
-    lineViewGap_ = studentLoginSize(6, 3);
+    lineViewGap_ = DeviceTools::scaledValue(6, 3);
     lineViewHeight_ = 1;
-    belowOffset_ = studentLoginSize(10, 9.394);
-    listViewHeight_ = studentLoginSize(150, 92.232);
+    belowOffset_ = DeviceTools::scaledValue(10, 9.394);
+    listViewHeight_ = DeviceTools::scaledValue(150, 92.232);
     lineViewBkColor_ = gfx::Color::white();
     LoginViewController::movePasswordToBottom();
 }

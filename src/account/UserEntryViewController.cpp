@@ -41,38 +41,6 @@ std::function<void()>& switchToTeacherAppHook() {
     return hook;
 }
 
-bool entryIsPad() {
-    return DeviceTools::isPad();
-}
-
-// One table value: the tablet's, or the 4-inch phone's scaled to the running phone.
-double entrySize(double tablet, double phone) {
-    return DeviceTools::scaledValue(tablet, phone);
-}
-
-// A table value with its own 3.5-inch phone value.
-double entrySize(double tablet, double phone, double smallPhone) {
-    if (DeviceTools::is3p5InchPhone()) return smallPhone;
-    return entrySize(tablet, phone);
-}
-
-// A bundle picture under its device-specific name, at scale 2 (drawn at twice its size on
-// screen). A picture asked for by another type ("x.jpg") is also looked for under its bare name.
-gfx::ImagePtr entryPicture(const std::string& name, const std::string& type) {
-    const std::string file =
-        PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType(name, type);
-    gfx::ImagePtr image = gfx::Image::imageNamed(file);
-    if (!image) {
-        const auto dot = file.rfind('.');
-        if (dot != std::string::npos) image = gfx::Image::imageNamed(file.substr(0, dot));
-    }
-    return image ? image->withScale(2) : nullptr;
-}
-
-gfx::Font entryPingFangLight(double size) {
-    return gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), size);
-}
-
 }  // namespace
 
 UserEntryViewController::UserEntryViewController() = default;
@@ -120,7 +88,8 @@ void UserEntryViewController::buildViews() {
     // The pictures of the rotation, in order; one that does not load is left out.
     imageArr_.clear();
     for (int i = 1; i <= 3; ++i) {
-        if (auto picture = entryPicture("student_entry_Background_" + std::to_string(i), "jpg"))
+        if (auto picture = PLECommonTools::getDeviceImageByName_imageType(
+                "student_entry_Background_" + std::to_string(i), "jpg"))
             imageArr_.push_back(std::move(picture));
     }
     loginImage_ = imageArr_.empty() ? nullptr : imageArr_.front();
@@ -157,7 +126,7 @@ void UserEntryViewController::buildViews() {
     titleLabel_ = ui::Label::create();
     titleLabel_->setText(kTitle);
     titleLabel_->setTextColor(gfx::Color::white());
-    titleLabel_->setFont(gfx::Font("MyriadSetPro-Thin", entrySize(106, 54)));
+    titleLabel_->setFont(gfx::Font("MyriadSetPro-Thin", DeviceTools::scaledValue(106, 54)));
     titleLabel_->sizeToFit();
     PLECommonTools::setPelinorDefaultShadowWithLabel(titleLabel_);
     baseView_->addSubview(titleLabel_);
@@ -165,7 +134,7 @@ void UserEntryViewController::buildViews() {
     subtitleLabel_ = ui::Label::create();
     subtitleLabel_->setText(kSubtitle);
     subtitleLabel_->setTextColor(gfx::Color::white());
-    subtitleLabel_->setFont(entryPingFangLight(entrySize(22, 12)));
+    subtitleLabel_->setFont(PLECommonTools::pingFangLightFont(DeviceTools::scaledValue(22, 12)));
     subtitleLabel_->sizeToFit();
     PLECommonTools::setPelinorDefaultShadowWithLabel(subtitleLabel_);
     baseView_->addSubview(subtitleLabel_);
@@ -190,13 +159,15 @@ void UserEntryViewController::buildViews() {
         self, &UserEntryViewController::pelinorRegister, ui::ControlEvent::TouchUpInside);
 
     switchButton_ =
-        ui::Button::create(entryIsPad() ? gfx::Rect(0, 0, 100, 25)
-                                        : gfx::Rect(0, 0, entrySize(0, 60), entrySize(0, 20)));
+        ui::Button::create(DeviceTools::isPad() ? gfx::Rect(0, 0, 100, 25)
+                                                : gfx::Rect(0, 0, DeviceTools::scaledValue(0, 60),
+                                                            DeviceTools::scaledValue(0, 20)));
     switchButton_->setTitle_forState(std::string(kSwitchTitle), ui::ControlState::Normal);
     switchButton_->setTitleColor_forState(gfx::Color::white().withAlpha(0.8),
                                           ui::ControlState::Normal);
-    switchButton_->titleLabel()->setFont(entryIsPad() ? gfx::Font::systemFont(18)
-                                                      : entryPingFangLight(entrySize(0, 12)));
+    switchButton_->titleLabel()->setFont(
+        DeviceTools::isPad() ? gfx::Font::systemFont(18)
+                             : PLECommonTools::pingFangLightFont(DeviceTools::scaledValue(0, 12)));
     switchButton_->setAccessibilityIdentifier("switchButton");
     switchButton_->addTarget_action_forControlEvents(self, &UserEntryViewController::switchApp,
                                                      ui::ControlEvent::TouchUpInside);
@@ -204,36 +175,39 @@ void UserEntryViewController::buildViews() {
 
 std::shared_ptr<ui::Button> UserEntryViewController::makeSocialButton(const char* title,
                                                                       const char* iconName) {
-    auto button = ui::Button::create(gfx::Rect(0, 0, entrySize(472, 269.01), entrySize(74, 42.7)));
+    auto button = ui::Button::create(
+        gfx::Rect(0, 0, DeviceTools::scaledValue(472, 269.01), DeviceTools::scaledValue(74, 42.7)));
     button->setTitle_forState(std::string(title), ui::ControlState::Normal);
     button->setTitleColor_forState(gfx::Color::white(), ui::ControlState::Normal);
-    button->titleLabel()->setFont(gfx::Font::systemFont(entrySize(24, 13.664)));
+    button->titleLabel()->setFont(gfx::Font::systemFont(DeviceTools::scaledValue(24, 13.664)));
     button->setBackgroundColor(gfx::Color::white().withAlpha(0.3));
     const auto layer = button->layer();
     layer->setShadowColor(gfx::Color::black());
     layer->setShadowOpacity(0.7);
     layer->setShadowRadius(10);
-    auto icon = ui::ImageView::create(entryPicture(iconName, "png"));
+    auto icon =
+        ui::ImageView::create(PLECommonTools::getDeviceImageByName_imageType(iconName, "png"));
     if (icon->image()) icon->setFrame(gfx::Rect(gfx::Point(), icon->image()->size()));
-    icon->setCenter(
-        gfx::Point(entrySize(145, 85.4) + icon->frame().width() / 2, button->frame().height() / 2));
+    icon->setCenter(gfx::Point(DeviceTools::scaledValue(145, 85.4) + icon->frame().width() / 2,
+                               button->frame().height() / 2));
     icon->setUserInteractionEnabled(false);
     button->addSubview(icon);
     return button;
 }
 
 std::shared_ptr<ui::Button> UserEntryViewController::makeTextButton(const char* title) {
-    auto button =
-        ui::Button::create(gfx::Rect(0, 0, entrySize(222, 125.965), entrySize(60, 34.16)));
+    auto button = ui::Button::create(gfx::Rect(0, 0, DeviceTools::scaledValue(222, 125.965),
+                                               DeviceTools::scaledValue(60, 34.16)));
     button->setTitle_forState(std::string(title), ui::ControlState::Normal);
     button->setTitleColor_forState(gfx::Color::white(), ui::ControlState::Normal);
-    button->titleLabel()->setFont(entryIsPad() ? gfx::Font::systemFont(24)
-                                               : entryPingFangLight(entrySize(0, 13.664)));
+    button->titleLabel()->setFont(DeviceTools::isPad() ? gfx::Font::systemFont(24)
+                                                       : PLECommonTools::pingFangLightFont(
+                                                             DeviceTools::scaledValue(0, 13.664)));
     button->setBackgroundColor(gfx::Color::clear());
     const auto layer = button->layer();
     layer->setBorderColor(gfx::Color::white());
-    layer->setBorderWidth(entrySize(1, 0.5));
-    layer->setCornerRadius(entrySize(32, 17.08));
+    layer->setBorderWidth(DeviceTools::scaledValue(1, 0.5));
+    layer->setCornerRadius(DeviceTools::scaledValue(32, 17.08));
     const auto self = sharedAs<UserEntryViewController>();
     button->addTarget_action_forControlEvents(
         self, &UserEntryViewController::changeBtnBackgroundColorWhenTouchDown,
@@ -247,14 +221,15 @@ std::shared_ptr<ui::Button> UserEntryViewController::makeTextButton(const char* 
 void UserEntryViewController::setUIPosition() {
     const gfx::Rect base = baseView_->bounds();
     const double middle = base.width() / 2;
-    titleLabel_->setCenter(
-        gfx::Point(middle, entrySize(180, 102.48, 70) + titleLabel_->frame().height() / 2));
-    subtitleLabel_->setCenter(gfx::Point(middle, titleLabel_->frame().maxY() + entrySize(-8, -3) +
+    titleLabel_->setCenter(gfx::Point(
+        middle, DeviceTools::scaledValue(180, 102.48, 70) + titleLabel_->frame().height() / 2));
+    subtitleLabel_->setCenter(gfx::Point(middle, titleLabel_->frame().maxY() +
+                                                     DeviceTools::scaledValue(-8, -3) +
                                                      subtitleLabel_->frame().height() / 2));
 
     const double socialHeight = qqButton_->frame().height();
-    const double qqTop = entrySize(676, 372.344, 285);
-    const double secondTop = qqTop + socialHeight + entrySize(10, 5.124);
+    const double qqTop = DeviceTools::scaledValue(676, 372.344, 285);
+    const double secondTop = qqTop + socialHeight + DeviceTools::scaledValue(10, 5.124);
     const bool wechat = services::SocialKit::sharedInstance().isWXAppInstalled();
     if (wechat) {
         qqButton_->setCenter(gfx::Point(middle, qqTop + socialHeight / 2));
@@ -262,13 +237,14 @@ void UserEntryViewController::setUIPosition() {
         baseView_->addSubview(wechatButton_);
     } else {
         // Without the WeChat app its button is left out and QQ takes the lower place.
-        qqButton_->setCenter(gfx::Point(middle, qqTop + entrySize(84, 47.824) + socialHeight / 2));
+        qqButton_->setCenter(
+            gfx::Point(middle, qqTop + DeviceTools::scaledValue(84, 47.824) + socialHeight / 2));
         wechatButton_->removeFromSuperview();
     }
     baseView_->addSubview(qqButton_);
 
     const gfx::Rect social = qqButton_->frame();
-    const double rowTop = secondTop + socialHeight + entrySize(34, 18.788);
+    const double rowTop = secondTop + socialHeight + DeviceTools::scaledValue(34, 18.788);
     gfx::Rect login = loginButton_->frame();
     login.origin = gfx::Point(social.maxX() - login.width(), rowTop);
     loginButton_->setFrame(login);
@@ -279,10 +255,10 @@ void UserEntryViewController::setUIPosition() {
     baseView_->addSubview(registerButton_);
 
     const gfx::Size switchSize = switchButton_->frame().size;
-    if (entryIsPad()) {
+    if (DeviceTools::isPad()) {
         switchButton_->setCenter(gfx::Point(middle, base.height() - 28 - switchSize.height / 2));
     } else {
-        const double edge = entrySize(0, 20);
+        const double edge = DeviceTools::scaledValue(0, 20);
         switchButton_->setCenter(gfx::Point(base.width() - edge - switchSize.width / 2,
                                             base.height() - edge - switchSize.height / 2));
     }

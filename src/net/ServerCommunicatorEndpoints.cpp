@@ -5,28 +5,11 @@
 #include "net/HttpRequest.h"
 #include "net/URL.h"
 #include "src/Common/CommonGlobal.h"
+#include "src/net/EndpointAddresses.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerManager.h"
 
 namespace {
-std::string api() {
-    return ServerManager::sharedInstance().getBaseServerAddress();
-}
-std::string login() {
-    return ServerManager::sharedInstance().getLoginServerAddress();
-}
-std::string exam() {
-    return ServerManager::sharedInstance().getExamBaseServerAddress().value_or(std::string());
-}
-std::string host() {
-    return ServerManager::sharedInstance().getHost().value_or(std::string());
-}
-std::string asset() {
-    return ServerManager::sharedInstance().getAssetUrl().value_or(std::string());
-}
-std::string enc(std::string_view text) {
-    return net::percentEncode(text);
-}
 bool hasToken() {
     const auto token = ServerCommunicator::getAccessToken();
     return token && !token->empty();
@@ -57,29 +40,29 @@ void ServerCommunicator::sendGetWithEtag(const std::string& url, bool needAccess
 
 void ServerCommunicator::loginWithUsername_password(const std::string& username,
                                                     const std::string& password) {
-    sendForm(login() + "/login", {{"username", username}, {"password", password}});
+    sendForm(endpoint::login() + "/login", {{"username", username}, {"password", password}});
 }
 
 void ServerCommunicator::getAccountInfo() {
     startResponseTimerByTimeLimit(3);
-    requestAsynchronous(api() + "/user/me");
+    requestAsynchronous(endpoint::api() + "/user/me");
 }
 
 void ServerCommunicator::changeNickname(const std::string& name) {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) sendForm(login() + "/user/changeNickname?" + *q, {{"name", name}});
+    if (q) sendForm(endpoint::login() + "/user/changeNickname?" + *q, {{"name", name}});
 }
 
 void ServerCommunicator::changePasswordWithCurrentPassword_newPassword(
     const std::string& password, const std::string& newPassword) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(login() + "/user/changePassword?" + *q,
+        sendForm(endpoint::login() + "/user/changePassword?" + *q,
                  {{"password", password}, {"newPassword", newPassword}});
 }
 
 void ServerCommunicator::getBackPassword(const std::string& email) {
-    sendForm(login() + "/accounts/password/reset", {{"q", email}});
+    sendForm(endpoint::login() + "/accounts/password/reset", {{"q", email}});
 }
 
 void ServerCommunicator::modifyProfile(const base::Value& profile) {
@@ -89,13 +72,13 @@ void ServerCommunicator::modifyProfile(const base::Value& profile) {
         return profile.has(key) ? std::optional<std::string>(profile.get(key).stringValue())
                                 : std::nullopt;
     };
-    sendForm(login() + "/user/profile?" + *q,
+    sendForm(endpoint::login() + "/user/profile?" + *q,
              {{"realname", field("realname")}, {"email", field("email")}});
 }
 
 void ServerCommunicator::postAvatar(const std::string& avatarUrl) {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) sendForm(login() + "/user/profile?" + *q, {{"figure", avatarUrl}});
+    if (q) sendForm(endpoint::login() + "/user/profile?" + *q, {{"figure", avatarUrl}});
 }
 
 void ServerCommunicator::submitRegisterInfoWithUsername_password_nickname_avatar(
@@ -104,40 +87,42 @@ void ServerCommunicator::submitRegisterInfoWithUsername_password_nickname_avatar
     auto ifNotEmpty = [](const std::optional<std::string>& v) {
         return v && !v->empty() ? v : std::optional<std::string>();
     };
-    sendForm(login() + "/signup", {{"username", username},
-                                   {"password", password},
-                                   {"nickname", ifNotEmpty(nickname)},
-                                   {"figure_url", ifNotEmpty(avatar)}});
+    sendForm(endpoint::login() + "/signup", {{"username", username},
+                                             {"password", password},
+                                             {"nickname", ifNotEmpty(nickname)},
+                                             {"figure_url", ifNotEmpty(avatar)}});
 }
 
 void ServerCommunicator::submitRegisterInfoWithUsername_password(const std::string& username,
                                                                  const std::string& password) {
-    sendForm(login() + "/signup", {{"username", username}, {"password", password}});
+    sendForm(endpoint::login() + "/signup", {{"username", username}, {"password", password}});
 }
 
 void ServerCommunicator::verifyInvitationCode(const std::string& code) {
-    requestAsynchronous_needAccessToken(login() + "/register?invcode=" + enc(code), false);
+    requestAsynchronous_needAccessToken(
+        endpoint::login() + "/register?invcode=" + endpoint::encode(code), false);
 }
 
 void ServerCommunicator::checkUsername(const std::string& username) {
-    requestAsynchronous_needAccessToken(login() + "/register?username=" + enc(username), false);
+    requestAsynchronous_needAccessToken(
+        endpoint::login() + "/register?username=" + endpoint::encode(username), false);
 }
 
 void ServerCommunicator::getConfig() {
-    requestAsynchronous(login() + "/config");
+    requestAsynchronous(endpoint::login() + "/config");
 }
 
 // --- Device, push and notifications
 // ------------------------------------------------------------------
 
 void ServerCommunicator::uploadDeviceId(const std::string& deviceMark) {
-    sendForm(api() + "/device/add_device", {{"deviceMark", deviceMark}});
+    sendForm(endpoint::api() + "/device/add_device", {{"deviceMark", deviceMark}});
 }
 
 void ServerCommunicator::uploadPushTokenWithDeviceId_Type_token(const std::string& deviceMark,
                                                                 const std::string& type,
                                                                 const std::string& token) {
-    sendForm(api() + "/token/addtoken",
+    sendForm(endpoint::api() + "/token/addtoken",
              {{"deviceMark", deviceMark}, {"type", type}, {"token", token}});
 }
 
@@ -147,7 +132,7 @@ void ServerCommunicator::buildUserId_deviceId_relationship(const std::string& us
     if (!getAccessToken()) return;  // only while a login exists; silently otherwise
     const auto q = tokenQueryOrUnauthorized();
     if (q) {
-        sendForm(api() + "/relationship/" + enc(relationship) + "?" + *q,
+        sendForm(endpoint::api() + "/relationship/" + endpoint::encode(relationship) + "?" + *q,
                  {{"deviceMark", deviceMark}, {"userId", userId}});
     }
 }
@@ -155,13 +140,13 @@ void ServerCommunicator::buildUserId_deviceId_relationship(const std::string& us
 void ServerCommunicator::getNotificationList() {
     if (!hasToken()) return;
     requestAsynchronous_needAccessToken(
-        api() + "/notification/list?readed=0&" + *tokenQueryOrUnauthorized(), false);
+        endpoint::api() + "/notification/list?readed=0&" + *tokenQueryOrUnauthorized(), false);
 }
 
 void ServerCommunicator::consumeNotificationByIdArray(const std::vector<std::string>& ids) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
-    makeFormRequest(api() + "/notification/consume?" + *q);
+    makeFormRequest(endpoint::api() + "/notification/consume?" + *q);
     for (const auto& id : ids) setPostValue_forKey(id, "id");
     requestAsynchronous(std::nullopt);
 }
@@ -172,7 +157,7 @@ void ServerCommunicator::consumeNotificationByIdArray(const std::vector<std::str
 void ServerCommunicator::resignEasemobWithUserNames(const std::vector<std::string>& userIds) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
-    makeFormRequest(api() + "/easemob/retry?" + *q);
+    makeFormRequest(endpoint::api() + "/easemob/retry?" + *q);
     for (const auto& id : userIds) setPostValue_forKey(id, "user_ids");
     requestAsynchronous(std::nullopt);
 }
@@ -180,37 +165,39 @@ void ServerCommunicator::resignEasemobWithUserNames(const std::vector<std::strin
 void ServerCommunicator::getUserFriendsList() {
     if (!hasToken()) return;
     requestAsynchronous_needAccessToken(
-        api() + "/user/relationship/easemob?flag=false&" + *tokenQueryOrUnauthorized(), false);
+        endpoint::api() + "/user/relationship/easemob?flag=false&" + *tokenQueryOrUnauthorized(),
+        false);
 }
 
 void ServerCommunicator::getAccountInfoByEasemobUsernames(const std::vector<std::string>& names) {
     if (!hasToken()) return;
-    std::string url = api() + "/easemob/get_user_info?";
-    for (const auto& name : names) url += "user_names=" + enc(name) + "&";
+    std::string url = endpoint::api() + "/easemob/get_user_info?";
+    for (const auto& name : names) url += "user_names=" + endpoint::encode(name) + "&";
     requestAsynchronous_needAccessToken(url + *tokenQueryOrUnauthorized(), false);
 }
 
 void ServerCommunicator::buildFriendshipByUserId(std::int64_t userId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(
-            api() + "/friends_recommend/auto?user_id=" + std::to_string(userId) + "&" + *q, false);
+        requestAsynchronous_needAccessToken(endpoint::api() + "/friends_recommend/auto?user_id=" +
+                                                std::to_string(userId) + "&" + *q,
+                                            false);
 }
 
 // --- Catalogue, books, courses and paging
 // ---------------------------------------------------------------
 
 void ServerCommunicator::getCourseCatalogByEtag(const std::optional<std::string>& etag) {
-    sendGetWithEtag(api() + "/catalog", true, etag);
+    sendGetWithEtag(endpoint::api() + "/catalog", true, etag);
 }
 
 void ServerCommunicator::getBookCategoryInfo(std::int64_t bookId) {
     startResponseTimerByTimeLimit(5);
-    requestAsynchronous(api() + "/book/" + std::to_string(bookId));
+    requestAsynchronous(endpoint::api() + "/book/" + std::to_string(bookId));
 }
 
 void ServerCommunicator::getCourseResourceInfo(const std::string& courseId) {
-    requestAsynchronous(api() + "/course/" + enc(courseId) + "/data");
+    requestAsynchronous(endpoint::api() + "/course/" + endpoint::encode(courseId) + "/data");
 }
 
 void ServerCommunicator::getBookshelfInfoByCatalog(std::int64_t catalogId) {
@@ -221,12 +208,13 @@ void ServerCommunicator::getBookshelfInfoByCatalog_etag(std::int64_t catalogId,
                                                         const std::optional<std::string>& etag) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendGetWithEtag(api() + "/book?catalog_id=" + std::to_string(catalogId) + "&" + *q, false,
-                        etag);
+        sendGetWithEtag(
+            endpoint::api() + "/book?catalog_id=" + std::to_string(catalogId) + "&" + *q, false,
+            etag);
 }
 
 void ServerCommunicator::getCatalogsCourseCount() {
-    requestAsynchronous(api() + "/report/catalog/course/finished");
+    requestAsynchronous(endpoint::api() + "/report/catalog/course/finished");
 }
 
 void ServerCommunicator::getClassCourseHistoryDateLineNextPageByUrl(const std::string& nextUrl) {
@@ -240,11 +228,13 @@ void ServerCommunicator::getExamInfoByCategoryId(const std::string& courseId) {
 
 void ServerCommunicator::getExamInfoByCategoryId_etag(const std::string& courseId,
                                                       const std::optional<std::string>& etag) {
-    sendGetWithEtag(exam() + "/lesson/" + enc(courseId) + "/challenge", true, etag);
+    sendGetWithEtag(endpoint::exam() + "/lesson/" + endpoint::encode(courseId) + "/challenge", true,
+                    etag);
 }
 
 void ServerCommunicator::getExamResourceInfo(const std::string& courseId) {
-    requestAsynchronous("http://" + host() + "/pebase/lesson/" + enc(courseId) + "/data");
+    requestAsynchronous("http://" + endpoint::host() + "/pebase/lesson/" +
+                        endpoint::encode(courseId) + "/data");
 }
 
 // --- Asset server, data collection, upload policy and checks
@@ -252,22 +242,22 @@ void ServerCommunicator::getExamResourceInfo(const std::string& courseId) {
 
 void ServerCommunicator::getResourceVersionInfo() {
     startResponseTimerByTimeLimit(5);
-    requestAsynchronous_needAccessToken("http://" + asset() + "/res/res.version", false);
+    requestAsynchronous_needAccessToken("http://" + endpoint::asset() + "/res/res.version", false);
 }
 
 void ServerCommunicator::getResourceDetailVersionInfo() {
-    requestAsynchronous_needAccessToken("http://" + asset() + "/res/res.json", false);
+    requestAsynchronous_needAccessToken("http://" + endpoint::asset() + "/res/res.json", false);
 }
 
 void ServerCommunicator::getResourceFile(const std::optional<std::string>& subPath) {
     if (!subPath) return;
     // Each segment is escaped on its own, so a name with "?" or "#" stays a name.
-    std::string url = "http://" + asset() + "/res";
+    std::string url = "http://" + endpoint::asset() + "/res";
     std::size_t start = 0;
     while (start <= subPath->size()) {
         std::size_t slash = subPath->find('/', start);
         if (slash == std::string::npos) slash = subPath->size();
-        url += "/" + enc(std::string_view(*subPath).substr(start, slash - start));
+        url += "/" + endpoint::encode(std::string_view(*subPath).substr(start, slash - start));
         start = slash + 1;
     }
     requestAsynchronous_needAccessToken(url, false);
@@ -275,23 +265,23 @@ void ServerCommunicator::getResourceFile(const std::optional<std::string>& subPa
 
 void ServerCommunicator::pingWithTimeout(std::int64_t limit) {
     if (limit > 0) startResponseTimerByTimeLimit(limit);
-    requestAsynchronous_needAccessToken("http://" + host() + "/ping", false);
+    requestAsynchronous_needAccessToken("http://" + endpoint::host() + "/ping", false);
 }
 
 void ServerCommunicator::getDataCollectionQueueInfo() {
-    requestAsynchronous_needAccessToken(api() + "/info", false);
+    requestAsynchronous_needAccessToken(endpoint::api() + "/info", false);
 }
 
 void ServerCommunicator::getUserIpForDataCollection() {
-    requestAsynchronous_needAccessToken(api() + "/ip", false);
+    requestAsynchronous_needAccessToken(endpoint::api() + "/ip", false);
 }
 
 void ServerCommunicator::getOssPolicyInfoWithDestination(
     const std::optional<std::string>& objectKey) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
-    std::string url = api() + "/osspolicy?" + *q;
-    if (objectKey) url += "&key=" + enc(*objectKey);
+    std::string url = endpoint::api() + "/osspolicy?" + *q;
+    if (objectKey) url += "&key=" + endpoint::encode(*objectKey);
     requestAsynchronous_needAccessToken(url, false);
 }
 
@@ -309,8 +299,8 @@ std::string ServerCommunicator::getInnerServerBase() {
 }
 
 void ServerCommunicator::getAuditStatus(const std::string& identifier) {
-    requestAsynchronous_needAccessToken(getInnerServerBase() + "/manager/audit/" + enc(identifier),
-                                        false);
+    requestAsynchronous_needAccessToken(
+        getInnerServerBase() + "/manager/audit/" + endpoint::encode(identifier), false);
 }
 
 void ServerCommunicator::submitAuditStatusWithId_andStatus(std::int32_t auditId,
@@ -323,8 +313,10 @@ void ServerCommunicator::submitAuditStatusWithId_andStatus(std::int32_t auditId,
 
 void ServerCommunicator::getTagsByCategoryId_pageId(const std::string& courseId,
                                                     const std::string& pageId) {
-    requestAsynchronous_needAccessToken(
-        getInnerServerBase() + "/manager/l/" + enc(courseId) + "/" + enc(pageId) + "/tags", false);
+    requestAsynchronous_needAccessToken(getInnerServerBase() + "/manager/l/" +
+                                            endpoint::encode(courseId) + "/" +
+                                            endpoint::encode(pageId) + "/tags",
+                                        false);
 }
 
 void ServerCommunicator::getHintsTagsByInput(const std::string& text) {
@@ -334,8 +326,8 @@ void ServerCommunicator::getHintsTagsByInput(const std::string& text) {
 void ServerCommunicator::addTags_byCategoryId_pageId(const std::vector<std::string>& values,
                                                      const std::string& courseId,
                                                      const std::string& pageId) {
-    makeFormRequest(getInnerServerBase() + "/manager/l/" + enc(courseId) + "/" + enc(pageId) +
-                    "/tags");
+    makeFormRequest(getInnerServerBase() + "/manager/l/" + endpoint::encode(courseId) + "/" +
+                    endpoint::encode(pageId) + "/tags");
     for (const auto& value : values) setPostValue_forKey(value, "values");
     requestAsynchronous(std::nullopt);
 }

@@ -5,7 +5,7 @@
 
 #include "services/SocialKit.h"
 #include "src/Common/ServiceKeys.h"
-#include "src/net/StudentServerCommunicator_Addresses.h"
+#include "src/net/EndpointAddresses.h"
 #include "src/storage/StudentStorageWrapper.h"
 
 std::string StudentServerCommunicator::getBundleId() {
@@ -13,16 +13,16 @@ std::string StudentServerCommunicator::getBundleId() {
 }
 
 std::string StudentServerCommunicator::getServerAddress() {
-    return student_net::api() + "/student";
+    return endpoint::api() + "/student";
 }
 
 std::string StudentServerCommunicator::getGetDataUrl(const std::optional<std::string>& courseId) {
-    return "publication/" + student_net::encode(courseId.value_or(std::string())) + "/data";
+    return "publication/" + endpoint::encode(courseId.value_or(std::string())) + "/data";
 }
 
 // Course data: no watchdog, no entity tag, and currentResourceId stays as the owner set it.
 void StudentServerCommunicator::getCourseInfo(const std::string& courseId) {
-    requestAsynchronous(getServerAddress() + "/publication/" + student_net::encode(courseId));
+    requestAsynchronous(getServerAddress() + "/publication/" + endpoint::encode(courseId));
 }
 
 void StudentServerCommunicator::getAccountInfo() {
@@ -30,17 +30,17 @@ void StudentServerCommunicator::getAccountInfo() {
     if (!q) return;
     const std::int64_t words = StudentStorageWrapper::sharedInstance()->getTotalLearnedWordCount();
     requestAsynchronous_needAccessToken(
-        student_net::api() + "/user/me?wordCount=" + student_net::number(words) + "&" + *q, false);
+        endpoint::api() + "/user/me?wordCount=" + endpoint::decimal(words) + "&" + *q, false);
 }
 
 // The social platform's own token goes in the form to our service, which checks it with the
 // platform; our service's token is not sent (there is none yet).
 void StudentServerCommunicator::loginWithQQAcount_payload(
     const services::SocialAccount& account, const std::optional<std::string>& payload) {
-    sendForm(student_net::login() + "/openid/after_bind", {{"open_id", account.usid},
-                                                           {"platform_name", account.platformName},
-                                                           {"access_token", account.accessToken},
-                                                           {"payload", payload}});
+    sendForm(endpoint::login() + "/openid/after_bind", {{"open_id", account.usid},
+                                                        {"platform_name", account.platformName},
+                                                        {"access_token", account.accessToken},
+                                                        {"payload", payload}});
 }
 
 void StudentServerCommunicator::bindQQAccout(const services::SocialAccount& account) {
@@ -52,14 +52,14 @@ void StudentServerCommunicator::bindQQAccout(const services::SocialAccount& acco
 void StudentServerCommunicator::bindQQAccout_oldUserId(
     const services::SocialAccount& account, const std::optional<std::string>& oldUserId) {
     if (oldUserId) {
-        sendForm(student_net::login() + "/openid/bind", {{"open_id", account.usid},
-                                                         {"platform_name", account.platformName},
-                                                         {"id", oldUserId}});
+        sendForm(endpoint::login() + "/openid/bind", {{"open_id", account.usid},
+                                                      {"platform_name", account.platformName},
+                                                      {"id", oldUserId}});
     } else {
-        sendForm(student_net::login() + "/openid/bind", {{"open_id", account.usid},
-                                                         {"platform_name", account.platformName},
-                                                         {"nickname", account.userName},
-                                                         {"figure_url", account.iconURL}});
+        sendForm(endpoint::login() + "/openid/bind", {{"open_id", account.usid},
+                                                      {"platform_name", account.platformName},
+                                                      {"nickname", account.userName},
+                                                      {"figure_url", account.iconURL}});
     }
 }
 
@@ -67,20 +67,20 @@ void StudentServerCommunicator::bindQQAccout_oldUserId(
 // the deployment settings) with the platform's token only.
 void StudentServerCommunicator::getQQAcountInfo(const services::SocialAccount& account) {
     const std::string url = ServiceKeys::qqOpenApiBase() + "/user/get_user_info?access_token=" +
-                            student_net::encode(account.accessToken.value_or(std::string())) +
-                            "&oauth_consumer_key=" + student_net::encode(ServiceKeys::qqAppId()) +
-                            "&openid=" + student_net::encode(account.usid.value_or(std::string()));
+                            endpoint::encode(account.accessToken.value_or(std::string())) +
+                            "&oauth_consumer_key=" + endpoint::encode(ServiceKeys::qqAppId()) +
+                            "&openid=" + endpoint::encode(account.usid.value_or(std::string()));
     requestOutside(url);
 }
 
 void StudentServerCommunicator::getWeixinAcountInfo(const services::SocialAccount& account) {
     const std::string url = ServiceKeys::wechatOpenApiBase() + "/sns/userinfo?access_token=" +
-                            student_net::encode(account.accessToken.value_or(std::string())) +
-                            "&openid=" + student_net::encode(account.usid.value_or(std::string()));
+                            endpoint::encode(account.accessToken.value_or(std::string())) +
+                            "&openid=" + endpoint::encode(account.usid.value_or(std::string()));
     requestOutside(url);
 }
 
 void StudentServerCommunicator::postFirstLogin() {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) sendForm(student_net::login() + "/user/first_login?" + *q, {});
+    if (q) sendForm(endpoint::login() + "/user/first_login?" + *q, {});
 }

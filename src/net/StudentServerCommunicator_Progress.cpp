@@ -2,66 +2,65 @@
 // line's recommendations and the teachers' released lessons.
 
 #include "src/Common/DeviceTools.h"
+#include "src/net/EndpointAddresses.h"
 #include "src/net/StudentServerCommunicator.h"
-#include "src/net/StudentServerCommunicator_Addresses.h"
 
 namespace {
 // A list that changes carries a version: with the stored one the service answers only what
 // changed since then, without one everything.
 std::string studentProgressVersionQuery(const std::optional<std::string>& version) {
-    return version ? "?version=" + student_net::encode(*version) + "&" : "?";
+    return version ? "?version=" + endpoint::encode(*version) + "&" : "?";
 }
 // Teacher recommendation pages fill a grid: 12 entries on a tablet, 9 on a phone.
 std::string studentProgressPageQuery(std::int64_t page) {
-    return "&size=" + student_net::number(DeviceTools::isPad() ? 12 : 9) +
-           "&page=" + student_net::number(page);
+    return "&size=" + endpoint::decimal(DeviceTools::isPad() ? 12 : 9) +
+           "&page=" + endpoint::decimal(page);
 }
 }  // namespace
 
 void StudentServerCommunicator::buyBookCourse(const std::optional<std::string>& bookCourseId) {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) sendForm(student_net::api() + "/buy?" + *q, {{"id", bookCourseId}});
+    if (q) sendForm(endpoint::api() + "/buy?" + *q, {{"id", bookCourseId}});
 }
 
 void StudentServerCommunicator::getBoughtCategoryInfo(const std::optional<std::string>& version) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(
-            student_net::api() + "/buy" + studentProgressVersionQuery(version) + *q, false);
+            endpoint::api() + "/buy" + studentProgressVersionQuery(version) + *q, false);
 }
 
 void StudentServerCommunicator::setBookCoursePrice_bookCourseId(std::int64_t price,
                                                                 const std::string& bookCourseId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + "/book/" + student_net::encode(bookCourseId) + "/price?" + *q,
-                 {{"price", student_net::number(price)}});
+        sendForm(endpoint::api() + "/book/" + endpoint::encode(bookCourseId) + "/price?" + *q,
+                 {{"price", endpoint::decimal(price)}});
 }
 
 void StudentServerCommunicator::updateCoinByOriginalValue_increment(std::int64_t gold,
                                                                     std::int64_t increment) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(
-            student_net::login() + "/user/profile?" + *q,
-            {{"gold", student_net::number(gold)}, {"increment", student_net::number(increment)}});
+        sendForm(endpoint::login() + "/user/profile?" + *q,
+                 {{"gold", endpoint::decimal(gold)}, {"increment", endpoint::decimal(increment)}});
 }
 
 void StudentServerCommunicator::setCategory_allPartFinished(
     const std::optional<std::string>& lessonId, bool finished) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + "/user/lesson/finished?" + *q,
-                 {{"id", lessonId}, {"finished", student_net::flag(finished)}});
+        sendForm(endpoint::api() + "/user/lesson/finished?" + *q,
+                 {{"id", lessonId}, {"finished", endpoint::flag(finished)}});
 }
 
 void StudentServerCommunicator::getAllpartFinishedCategories(
     const std::optional<std::string>& version) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(student_net::api() + "/user/lesson/finished" +
-                                                studentProgressVersionQuery(version) + *q,
-                                            false);
+        requestAsynchronous_needAccessToken(
+            endpoint::api() + "/user/lesson/finished" + studentProgressVersionQuery(version) + *q,
+            false);
 }
 
 void StudentServerCommunicator::
@@ -72,46 +71,44 @@ void StudentServerCommunicator::
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
     // A negative goal means "no goal chosen" and is left out.
-    sendForm(student_net::api() + "/preference/setting?" + *q,
-             {{"grade", grade},
-              {"publication", publication},
-              {"difficulty", difficulty},
-              {"publication_value", publicationValue},
-              {"goal",
-               goal >= 0 ? std::optional<std::string>(student_net::number(goal)) : std::nullopt}});
+    sendForm(
+        endpoint::api() + "/preference/setting?" + *q,
+        {{"grade", grade},
+         {"publication", publication},
+         {"difficulty", difficulty},
+         {"publication_value", publicationValue},
+         {"goal", goal >= 0 ? std::optional<std::string>(endpoint::decimal(goal)) : std::nullopt}});
 }
 
 void StudentServerCommunicator::postCourseHistoryById_finished_skipped(
     const std::optional<std::string>& courseId, bool finished, bool skipped) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + "/course_history/save_history?" + *q,
+        sendForm(endpoint::api() + "/course_history/save_history?" + *q,
                  {{"course_id", courseId},
-                  {"finished", student_net::flag(finished)},
-                  {"is_skipped", student_net::flag(skipped)}});
+                  {"finished", endpoint::flag(finished)},
+                  {"is_skipped", endpoint::flag(skipped)}});
 }
 
 void StudentServerCommunicator::getCourseHistoryDateLine() {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(student_net::api() + "/course_history/date?" + *q,
-                                            false);
+        requestAsynchronous_needAccessToken(endpoint::api() + "/course_history/date?" + *q, false);
 }
 
 void StudentServerCommunicator::getDetailCourseHistoryDateLine() {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(
-            student_net::api() + "/course_history/date/lesson?" + *q, false);
+        requestAsynchronous_needAccessToken(endpoint::api() + "/course_history/date/lesson?" + *q,
+                                            false);
 }
 
 void StudentServerCommunicator::getCourseHistoryByDate(const std::string& date) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(
-            student_net::api() + "/course_history/get_history?date=" + student_net::encode(date) +
-                "&" + *q,
-            false);
+        requestAsynchronous_needAccessToken(endpoint::api() + "/course_history/get_history?date=" +
+                                                endpoint::encode(date) + "&" + *q,
+                                            false);
 }
 
 void StudentServerCommunicator::getCourseByRecommenType_lessonId_isSkipped(
@@ -120,8 +117,8 @@ void StudentServerCommunicator::getCourseByRecommenType_lessonId_isSkipped(
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
     timeOutSeconds_ = 30;
-    sendForm(student_net::api() + "/course/recommend?" + *q,
-             {{"type", type}, {"lesson_id", lessonId}, {"is_skipped", student_net::flag(skipped)}});
+    sendForm(endpoint::api() + "/course/recommend?" + *q,
+             {{"type", type}, {"lesson_id", lessonId}, {"is_skipped", endpoint::flag(skipped)}});
 }
 
 void StudentServerCommunicator::deleteCategory_upstreamId(const std::string& lessonId,
@@ -129,22 +126,21 @@ void StudentServerCommunicator::deleteCategory_upstreamId(const std::string& les
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken_requestMethod(
-            student_net::api() +
-                "/course/recommend/manual?lesson_id=" + student_net::encode(lessonId) +
-                "&upstream_id=" + student_net::encode(upstreamId) + "&" + *q,
+            endpoint::api() + "/course/recommend/manual?lesson_id=" + endpoint::encode(lessonId) +
+                "&upstream_id=" + endpoint::encode(upstreamId) + "&" + *q,
             false, "DELETE");
 }
 
 void StudentServerCommunicator::getTeacherRecommendTeacherList() {
-    requestAsynchronous(student_net::api() + "/course/recommend/teacher");
+    requestAsynchronous(endpoint::api() + "/course/recommend/teacher");
 }
 
 void StudentServerCommunicator::getTeacherRecommendDateListByTeacherId_page(
     const std::string& teacherId, std::int64_t page) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(student_net::api() + "/course/recommend/teacher/" +
-                                                student_net::encode(teacherId) + "/date?" + *q +
+        requestAsynchronous_needAccessToken(endpoint::api() + "/course/recommend/teacher/" +
+                                                endpoint::encode(teacherId) + "/date?" + *q +
                                                 studentProgressPageQuery(page),
                                             false);
 }
@@ -154,7 +150,7 @@ void StudentServerCommunicator::getTeacherRecommendDailyCourseWithTeacherId_date
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(
-            student_net::api() + "/course/recommend/teacher/" + student_net::encode(teacherId) +
-                "/date/" + student_net::encode(date) + "?" + *q + studentProgressPageQuery(page),
+            endpoint::api() + "/course/recommend/teacher/" + endpoint::encode(teacherId) +
+                "/date/" + endpoint::encode(date) + "?" + *q + studentProgressPageQuery(page),
             false);
 }

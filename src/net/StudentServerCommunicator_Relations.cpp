@@ -1,35 +1,33 @@
 // The student's teachers (search, applications, accepted teachers) and friends. Teacher
 // relationships live on the login base, friends on the API base.
 
+#include "src/net/EndpointAddresses.h"
 #include "src/net/StudentServerCommunicator.h"
-#include "src/net/StudentServerCommunicator_Addresses.h"
 
 // The keyword is plain text, encoded here once (a keyword with "&" or "#" stays one keyword).
 void StudentServerCommunicator::searchTeachersByKeyword(const std::string& keyword) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(
-            student_net::login() + "/search/users?q=" + student_net::encode(keyword) + "&" + *q,
-            false);
+            endpoint::login() + "/search/users?q=" + endpoint::encode(keyword) + "&" + *q, false);
 }
 
 void StudentServerCommunicator::getApplyStatus() {
-    requestAsynchronous(student_net::login() + "/user/relationship/invite");
+    requestAsynchronous(endpoint::login() + "/user/relationship/invite");
 }
 
 void StudentServerCommunicator::getAgreedRelationships() {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(
-            student_net::login() + "/user/relationship?type=teacher&" + *q, false);
+            endpoint::login() + "/user/relationship?type=teacher&" + *q, false);
 }
 
 void StudentServerCommunicator::sendApplyTo_messsage(const std::string& teacherId,
                                                      const std::optional<std::string>& message) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::login() + "/user/relationship/" + student_net::encode(teacherId) +
-                     "?" + *q,
+        sendForm(endpoint::login() + "/user/relationship/" + endpoint::encode(teacherId) + "?" + *q,
                  {{"message", message}});
 }
 
@@ -38,9 +36,9 @@ void StudentServerCommunicator::getFriendListBySearchkeyWords_currentPage(
     const std::string& keyword, std::int64_t page) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(student_net::api() + "/search/friend?" + *q +
-                                                "&key_word=" + student_net::encode(keyword) +
-                                                "&current_page=" + student_net::number(page),
+        requestAsynchronous_needAccessToken(endpoint::api() + "/search/friend?" + *q +
+                                                "&key_word=" + endpoint::encode(keyword) +
+                                                "&current_page=" + endpoint::decimal(page),
                                             false);
 }
 
@@ -48,15 +46,15 @@ void StudentServerCommunicator::addFriendByUserId_other(std::int64_t userId,
                                                         const std::optional<std::string>& message) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + "/friends_recommend/add?" + *q,
-                 {{"user_id", student_net::number(userId)}, {"message", message}});
+        sendForm(endpoint::api() + "/friends_recommend/add?" + *q,
+                 {{"user_id", endpoint::decimal(userId)}, {"message", message}});
 }
 
 void StudentServerCommunicator::handelApplyResultWithUserId_accept_rejectReason(
     std::int64_t userId, bool accept, const std::optional<std::string>& message) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + "/friends_recommend/" + student_net::number(userId) +
+        sendForm(endpoint::api() + "/friends_recommend/" + endpoint::decimal(userId) +
                      (accept ? "/accept?" : "/reject?") + *q,
                  {{"message", message}});
 }
@@ -65,15 +63,15 @@ void StudentServerCommunicator::updateAliaskByUserId_withAlias(
     std::int64_t userId, const std::optional<std::string>& alias) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + "/friends_recommend/alias?" + *q,
-                 {{"user_id", student_net::number(userId)}, {"alias", alias}});
+        sendForm(endpoint::api() + "/friends_recommend/alias?" + *q,
+                 {{"user_id", endpoint::decimal(userId)}, {"alias", alias}});
 }
 
 void StudentServerCommunicator::deleteFriendByUserId(std::int64_t userId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken_requestMethod(
-            student_net::api() + "/friends_recommend/delete?" + *q +
-                "&user_id=" + student_net::number(userId),
+            endpoint::api() + "/friends_recommend/delete?" + *q +
+                "&user_id=" + endpoint::decimal(userId),
             false, "DELETE");
 }

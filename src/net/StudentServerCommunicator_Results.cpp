@@ -4,8 +4,8 @@
 
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
+#include "src/net/EndpointAddresses.h"
 #include "src/net/StudentServerCommunicator.h"
-#include "src/net/StudentServerCommunicator_Addresses.h"
 #include "src/storage/StudentStorageWrapper.h"
 
 void StudentServerCommunicator::submitTestResult(const std::optional<std::string>& courseId,
@@ -16,8 +16,8 @@ void StudentServerCommunicator::submitTestResult(const std::optional<std::string
     // The service keeps result times in milliseconds; the result carries seconds.
     sendForm(getServerAddress() + "/collect?" + *q,
              {{"courseId", courseId},
-              {"score", student_net::number(score)},
-              {"timestamp", student_net::number(timestamp * 1000)},
+              {"score", endpoint::decimal(score)},
+              {"timestamp", endpoint::decimal(timestamp * 1000)},
               {"type", type}});
 }
 
@@ -25,15 +25,15 @@ void StudentServerCommunicator::submitExamResult_categoryId(const std::optional<
                                                             const std::string& lessonId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        postJsonData_toUrl(data, student_net::exam() + "/lesson/" + student_net::encode(lessonId) +
-                                     "/challenge?" + *q);
+        postJsonData_toUrl(
+            data, endpoint::exam() + "/lesson/" + endpoint::encode(lessonId) + "/challenge?" + *q);
 }
 
 void StudentServerCommunicator::submitListeningResult_categoryId(
     const std::optional<base::Bytes>& data, const std::string& lessonId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        postJsonData_toUrl(data, student_net::exam() + "/lesson/" + student_net::encode(lessonId) +
+        postJsonData_toUrl(data, endpoint::exam() + "/lesson/" + endpoint::encode(lessonId) +
                                      "/listening_report?" + *q);
 }
 
@@ -51,7 +51,7 @@ void StudentServerCommunicator::submitExamStatistic_infoId(const base::Value& st
     if (!q) return;
     timeOutSeconds_ = 30;
     postJsonData_toUrl_infoId(PLECommonTools::toJSONData(statistics),
-                              student_net::event() + "/statistic/exam?" + *q,
+                              endpoint::event() + "/statistic/exam?" + *q,
                               studentResultsRequestId(infoId));
 }
 
@@ -61,7 +61,7 @@ void StudentServerCommunicator::submitArticleStatistic_infoId(const base::Value&
     if (!q) return;
     timeOutSeconds_ = 30;
     postJsonData_toUrl_infoId(PLECommonTools::toJSONData(statistics),
-                              student_net::event() + "/statistic/article?" + *q,
+                              endpoint::event() + "/statistic/article?" + *q,
                               studentResultsRequestId(infoId));
 }
 
@@ -74,47 +74,47 @@ void StudentServerCommunicator::syncronizeWordInfo_localCachedInfo(
     const double cut = std::isfinite(lastUpdateTime) ? std::trunc(lastUpdateTime) : 0.0;
     const auto time = static_cast<std::int64_t>(cut);
     postJsonData_toUrl(
-        data, student_net::event() + "/statistic/synchronize/word?last_update_time=" +
-                  student_net::number(time) + "&identifier=" +
-                  student_net::encode(DeviceTools::getIdentifier().value_or(std::string())) + "&" +
+        data, endpoint::event() + "/statistic/synchronize/word?last_update_time=" +
+                  endpoint::decimal(time) + "&identifier=" +
+                  endpoint::encode(DeviceTools::getIdentifier().value_or(std::string())) + "&" +
                   *q);
 }
 
 void StudentServerCommunicator::submitWordStatistic(const std::optional<base::Bytes>& data) {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) postJsonData_toUrl(data, "http://" + student_net::host() + "/pebase/timeline?" + *q);
+    if (q) postJsonData_toUrl(data, "http://" + endpoint::host() + "/pebase/timeline?" + *q);
 }
 
 void StudentServerCommunicator::getWordStatistic() {
-    requestAsynchronous(student_net::event() + "/statistic/word/master");
+    requestAsynchronous(endpoint::event() + "/statistic/word/master");
 }
 
 void StudentServerCommunicator::getLeaderBoardInfo() {
-    requestAsynchronous(student_net::event() + "/statistic/score/list");
+    requestAsynchronous(endpoint::event() + "/statistic/score/list");
 }
 
 void StudentServerCommunicator::getTotalRankingInfo() {
-    requestAsynchronous(student_net::event() + "/statistic/score/list");
+    requestAsynchronous(endpoint::event() + "/statistic/score/list");
 }
 
 void StudentServerCommunicator::getTodayRankingInfo() {
-    requestAsynchronous(student_net::event() + "/statistic/score/rank");
+    requestAsynchronous(endpoint::event() + "/statistic/score/rank");
 }
 
 void StudentServerCommunicator::getLearningStatistic() {
-    requestAsynchronous(student_net::event() + "/statistic/learning");
+    requestAsynchronous(endpoint::event() + "/statistic/learning");
 }
 
 void StudentServerCommunicator::getAchievementInfo() {
-    requestAsynchronous(student_net::api() + "/event/statistic/achievement");
+    requestAsynchronous(endpoint::api() + "/event/statistic/achievement");
 }
 
 void StudentServerCommunicator::convertScore() {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
     const std::int64_t words = StudentStorageWrapper::sharedInstance()->getTotalLearnedWordCount();
-    sendForm(student_net::event() + "/statistic/convert?" + *q,
-             {{"wordCount", student_net::number(words)}});
+    sendForm(endpoint::event() + "/statistic/convert?" + *q,
+             {{"wordCount", endpoint::decimal(words)}});
 }
 
 // Without a token nothing is sent and no callback follows; the false answer lets the upload

@@ -1,8 +1,8 @@
 // Student sharing: registering a share (the service answers the page to share) and reporting a
 // finished share (the answer gives the coin total "count" and the coins added "addCount").
 
+#include "src/net/EndpointAddresses.h"
 #include "src/net/StudentServerCommunicator.h"
-#include "src/net/StudentServerCommunicator_Addresses.h"
 
 void StudentServerCommunicator::postShareDataWithLessonId_title_desc_imageName_isDaily(
     const std::optional<std::string>& lessonId, const std::optional<std::string>& title,
@@ -10,7 +10,7 @@ void StudentServerCommunicator::postShareDataWithLessonId_title_desc_imageName_i
     bool isDaily) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() +
+        sendForm(endpoint::api() +
                      (isDaily ? "/share/achievement/daily?" : "/share/achievement/current?") + *q,
                  {{"image_name", imageName},
                   {"title", title},
@@ -25,10 +25,9 @@ void StudentServerCommunicator::getShareUrlWithRecourseId_title_desc_imageName(
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(
-            student_net::api() + "/share/get_video_url?file_name=" +
-                student_net::encode(resourceId) + "&title=" + student_net::encode(title) +
-                "&description=" + student_net::encode(desc) +
-                "&image_name=" + student_net::encode(imageName) + "&" + *q,
+            endpoint::api() + "/share/get_video_url?file_name=" + endpoint::encode(resourceId) +
+                "&title=" + endpoint::encode(title) + "&description=" + endpoint::encode(desc) +
+                "&image_name=" + endpoint::encode(imageName) + "&" + *q,
             false);
 }
 
@@ -40,13 +39,13 @@ void StudentServerCommunicator::
         std::int64_t defeatedNumbers) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + "/share/rank?" + *q,
+        sendForm(endpoint::api() + "/share/rank?" + *q,
                  {{"course_id", lessonId},
                   {"type", isDaily ? "today" : "total"},
                   {"image_name", imageName},
-                  {"score", student_net::number(score)},
-                  {"rank", student_net::number(rank)},
-                  {"exceed", student_net::number(defeatedNumbers)},
+                  {"score", endpoint::decimal(score)},
+                  {"rank", endpoint::decimal(rank)},
+                  {"exceed", endpoint::decimal(defeatedNumbers)},
                   {"course_cover", courseCover},
                   {"course_title", title}});
 }
@@ -59,7 +58,7 @@ void StudentServerCommunicator::postShareSuccessedWithValueId_key_url_platform(
     if (!value || !key) return;
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + "/share/success?" + *q,
+        sendForm(endpoint::api() + "/share/success?" + *q,
                  {{*key, value}, {"url", url}, {"platform", platform}});
 }
 
@@ -68,15 +67,15 @@ void StudentServerCommunicator::postAchievementShareSuccessedWithUrl_type_lesson
     const std::optional<std::string>& lessonId, const std::optional<std::string>& platform) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + "/share/achievement/" + student_net::encode(type) +
-                     "/success?" + *q,
-                 {{"url", url}, {"resource", lessonId}, {"platform", platform}});
+        sendForm(
+            endpoint::api() + "/share/achievement/" + endpoint::encode(type) + "/success?" + *q,
+            {{"url", url}, {"resource", lessonId}, {"platform", platform}});
 }
 
 void StudentServerCommunicator::postRankingShareSuccessedWithResource_platform(
     const std::optional<std::string>& resource, const std::optional<std::string>& platform) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(student_net::api() + "/share/success?" + *q,
+        sendForm(endpoint::api() + "/share/success?" + *q,
                  {{"resource", resource}, {"platform", platform}});
 }

@@ -2,40 +2,29 @@
 
 #include "base/Json.h"
 #include "net/URL.h"
+#include "src/net/EndpointAddresses.h"
 #include "src/net/ServerManager.h"
-
-namespace {
-std::string api() {
-    return ServerManager::sharedInstance().getBaseServerAddress();
-}
-std::string exam() {
-    return ServerManager::sharedInstance().getExamBaseServerAddress().value_or(std::string());
-}
-std::string enc(std::string_view text) {
-    return net::percentEncode(text);
-}
-}  // namespace
 
 std::string TeacherServerCommunicator::getBundleId() {
     return "com.pelinoredu.teacher";
 }
 
 std::string TeacherServerCommunicator::getServerAddress() {
-    return api() + "/teacher";
+    return endpoint::api() + "/teacher";
 }
 
 std::string TeacherServerCommunicator::getGetDataUrl(const std::optional<std::string>& courseId) {
-    return "exercise/" + enc(courseId.value_or(std::string())) + "/data";
+    return "exercise/" + endpoint::encode(courseId.value_or(std::string())) + "/data";
 }
 
 void TeacherServerCommunicator::getCourseInfo(const std::string& courseId) {
     startResponseTimerByTimeLimit(5);
     setCurrentResourceId(std::nullopt);
-    requestAsynchronous(getServerAddress() + "/exercise/" + enc(courseId));
+    requestAsynchronous(getServerAddress() + "/exercise/" + endpoint::encode(courseId));
 }
 
 void TeacherServerCommunicator::getNoRecommendCourseList() {
-    requestAsynchronous(exam() + "/book/lesson/recommend/not");
+    requestAsynchronous(endpoint::exam() + "/book/lesson/recommend/not");
 }
 
 void TeacherServerCommunicator::postPreferenceSettingWithGrade_andMaterial_andLevels(
@@ -43,7 +32,7 @@ void TeacherServerCommunicator::postPreferenceSettingWithGrade_andMaterial_andLe
     const std::vector<std::string>& levels) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
-    makeFormRequest(api() + "/teacher/preference?" + *q);
+    makeFormRequest(endpoint::api() + "/teacher/preference?" + *q);
     setPostValue_forKey(grade, "fit_grade");
     setPostValue_forKey(material, "relation_material");
     for (const auto& level : levels) setPostValue_forKey(level, "difficulties");
@@ -51,14 +40,14 @@ void TeacherServerCommunicator::postPreferenceSettingWithGrade_andMaterial_andLe
 }
 
 void TeacherServerCommunicator::getPreferenceData() {
-    requestAsynchronous(api() + "/teacher/preference");
+    requestAsynchronous(endpoint::api() + "/teacher/preference");
 }
 
 void TeacherServerCommunicator::getRecommenDataWithCatalogId_andGroupId_andEtag(
     const std::string& catalogId, const std::optional<std::string>& groupId,
     const std::optional<std::string>& etag) {
-    std::string url = api() + "/course/teacher/catalog/" + enc(catalogId);
-    if (groupId) url += "/group/" + enc(*groupId);
+    std::string url = endpoint::api() + "/course/teacher/catalog/" + endpoint::encode(catalogId);
+    if (groupId) url += "/group/" + endpoint::encode(*groupId);
     sendGetWithEtag(url, true, etag);
 }
 
@@ -71,7 +60,8 @@ void TeacherServerCommunicator::getHasCheckedByUserId(const std::string& userId)
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(
-            api() + "/authentication?user_id=" + enc(userId) + "&" + *q, false);
+            endpoint::api() + "/authentication?user_id=" + endpoint::encode(userId) + "&" + *q,
+            false);
 }
 
 void TeacherServerCommunicator::postPersonInfoByUserId_bookId_school_imagePath(
@@ -79,10 +69,10 @@ void TeacherServerCommunicator::postPersonInfoByUserId_bookId_school_imagePath(
     const std::string& imagePath) {
     const auto q = tokenQueryOrUnauthorized();
     if (q) {
-        sendForm(api() + "/authentication?" + *q, {{"user_id", userId},
-                                                   {"book_id", bookId},
-                                                   {"school", school},
-                                                   {"img_path", imagePath}});
+        sendForm(endpoint::api() + "/authentication?" + *q, {{"user_id", userId},
+                                                             {"book_id", bookId},
+                                                             {"school", school},
+                                                             {"img_path", imagePath}});
     }
 }
 
@@ -93,17 +83,19 @@ void TeacherServerCommunicator::getTagStatusByCategories(
     std::string query = "?";
     for (std::size_t i = 0; i < courseIds.size(); ++i) {
         if (i > 0) query += "&";
-        query += "course_ids=" + enc(courseIds[i]);
+        query += "course_ids=" + endpoint::encode(courseIds[i]);
     }
     if (!courseIds.empty()) query += "&";
-    requestAsynchronous_needAccessToken(api() + "/tag_status" + query + *q, false);
+    requestAsynchronous_needAccessToken(endpoint::api() + "/tag_status" + query + *q, false);
 }
 
 void TeacherServerCommunicator::getTagDetailByCourseId(const std::string& courseId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(
-            api() + "/intelligence_course/tag/query?courseid=" + enc(courseId) + "&" + *q, false);
+            endpoint::api() +
+                "/intelligence_course/tag/query?courseid=" + endpoint::encode(courseId) + "&" + *q,
+            false);
 }
 
 void TeacherServerCommunicator::setTagInfo_courseId(const base::Value& tagInfo,
@@ -111,8 +103,9 @@ void TeacherServerCommunicator::setTagInfo_courseId(const base::Value& tagInfo,
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
     const std::string text = base::Json::writePretty(tagInfo);
-    postJsonData_toUrl(base::Bytes(text.begin(), text.end()),
-                       api() + "/intelligence_course/tag/save/" + enc(courseId) + "?" + *q);
+    postJsonData_toUrl(
+        base::Bytes(text.begin(), text.end()),
+        endpoint::api() + "/intelligence_course/tag/save/" + endpoint::encode(courseId) + "?" + *q);
 }
 
 bool TeacherServerCommunicator::postLessonWordsInfoWithJsonString_infoId(

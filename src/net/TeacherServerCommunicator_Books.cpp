@@ -3,9 +3,7 @@
 
 #include "src/net/TeacherServerCommunicator.h"
 
-#include "src/net/TeacherEndpointAddresses.h"
-
-namespace addr = teacher_addresses;
+#include "src/net/EndpointAddresses.h"
 
 void TeacherServerCommunicator::getCustomizedBooks(const std::optional<std::string>& catalogId) {
     getCustomizedBooks_etag(catalogId, std::nullopt);
@@ -15,8 +13,8 @@ void TeacherServerCommunicator::getCustomizedBooks_etag(const std::optional<std:
                                                         const std::optional<std::string>& etag) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
-    std::string url = addr::book() + "/book?" + *q;
-    if (catalogId) url += "&catalog_id=" + addr::enc(*catalogId);
+    std::string url = endpoint::book() + "/book?" + *q;
+    if (catalogId) url += "&catalog_id=" + endpoint::encode(*catalogId);
     sendGetWithEtag(url, false, etag);
 }
 
@@ -25,7 +23,7 @@ void TeacherServerCommunicator::createOneBookWithName_catalogs_cover_summary(
     const std::optional<std::string>& cover, const std::optional<std::string>& summary) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
-    makeFormRequest(addr::book() + "/book?" + *q);
+    makeFormRequest(endpoint::book() + "/book?" + *q);
     setPostValue_forKey(name, "name");
     if (catalogs) {
         for (const auto& id : *catalogs) setPostValue_forKey(id, "catalogs");
@@ -41,7 +39,7 @@ void TeacherServerCommunicator::createOneCatagoryWithBookId_name_summary(
     const std::string& bookId, const std::string& name, const std::optional<std::string>& summary) {
     const auto q = tokenQueryOrUnauthorized();
     if (q) {
-        sendForm(addr::book() + "/book/" + addr::enc(bookId) + "/list?" + *q,
+        sendForm(endpoint::book() + "/book/" + endpoint::encode(bookId) + "/list?" + *q,
                  {{"name", name}, {"summary", summary}});
     }
 }
@@ -51,8 +49,8 @@ void TeacherServerCommunicator::deleteOneCatagoryWithBookId_categoryId(
     const auto q = tokenQueryOrUnauthorized();
     if (q) {
         requestAsynchronous_needAccessToken_requestMethod(
-            addr::book() + "/book/" + addr::enc(bookId) + "/list?id=" + addr::enc(categoryId) +
-                "&" + *q,
+            endpoint::book() + "/book/" + endpoint::encode(bookId) +
+                "/list?id=" + endpoint::encode(categoryId) + "&" + *q,
             false, "DELETE");
     }
 }
@@ -61,7 +59,7 @@ void TeacherServerCommunicator::deleteBookWithBookId(const std::string& bookId) 
     const auto q = tokenQueryOrUnauthorized();
     if (q) {
         requestAsynchronous_needAccessToken_requestMethod(
-            addr::book() + "/book/" + addr::enc(bookId) + "?" + *q, false, "DELETE");
+            endpoint::book() + "/book/" + endpoint::encode(bookId) + "?" + *q, false, "DELETE");
     }
 }
 
@@ -70,7 +68,7 @@ void TeacherServerCommunicator::renameCategoryByBookId_categoryId_name(
     const std::optional<std::string>& name) {
     const auto q = tokenQueryOrUnauthorized();
     if (q) {
-        sendForm(addr::book() + "/book/" + addr::enc(bookId) + "/rename?" + *q,
+        sendForm(endpoint::book() + "/book/" + endpoint::encode(bookId) + "/rename?" + *q,
                  {{"id", categoryId}, {"name", name}});
     }
 }
@@ -83,21 +81,22 @@ void TeacherServerCommunicator::renameBookByBookId_name(const std::string& bookI
 void TeacherServerCommunicator::getAllBookSummary() {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(addr::api() + "/summary/all_url?type=1&" + *q, false);
+        requestAsynchronous_needAccessToken(endpoint::api() + "/summary/all_url?type=1&" + *q,
+                                            false);
 }
 
 void TeacherServerCommunicator::getBookSummary(const std::string& bookId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(
-            addr::api() + "/summary/url?bookId=" + addr::enc(bookId) + "&" + *q, false);
+            endpoint::api() + "/summary/url?bookId=" + endpoint::encode(bookId) + "&" + *q, false);
 }
 
 void TeacherServerCommunicator::bindBook_withSummary(const std::string& bookId,
                                                      const std::string& summaryId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q) {
-        sendForm(addr::api() + "/summary/link?" + *q,
+        sendForm(endpoint::api() + "/summary/link?" + *q,
                  {{"bookId", bookId}, {"summaryId", summaryId}});
     }
 }

@@ -3,28 +3,26 @@
 
 #include "src/net/TeacherServerCommunicator.h"
 
-#include "src/net/TeacherEndpointAddresses.h"
-
-namespace addr = teacher_addresses;
+#include "src/net/EndpointAddresses.h"
 
 namespace teacher_classes {
 constexpr std::int64_t kNoClass = -1;
 }  // namespace teacher_classes
 
 void TeacherServerCommunicator::getClassList() {
-    requestAsynchronous(addr::api() + "/group");
+    requestAsynchronous(endpoint::api() + "/group");
 }
 
 void TeacherServerCommunicator::getStudentListByClassId(std::int64_t classId) {
-    requestAsynchronous(addr::api() + "/group/" + addr::decimal(classId));
+    requestAsynchronous(endpoint::api() + "/group/" + endpoint::decimal(classId));
 }
 
 void TeacherServerCommunicator::getNoClassStudentList() {
-    requestAsynchronous(addr::login() + "/nogroup");
+    requestAsynchronous(endpoint::login() + "/nogroup");
 }
 
 void TeacherServerCommunicator::getNoClassAndNewStudentList() {
-    requestAsynchronous(addr::login() + "/group/pending");
+    requestAsynchronous(endpoint::login() + "/group/pending");
 }
 
 void TeacherServerCommunicator::changeStudent_fromClass_toClass(std::int64_t studentId,
@@ -32,12 +30,12 @@ void TeacherServerCommunicator::changeStudent_fromClass_toClass(std::int64_t stu
                                                                 std::int64_t targetClassId) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
-    makeFormRequest(addr::login() + "/group/move?" + *q);
-    setPostValue_forKey(addr::decimal(studentId), "id");
+    makeFormRequest(endpoint::login() + "/group/move?" + *q);
+    setPostValue_forKey(endpoint::decimal(studentId), "id");
     if (sourceClassId != teacher_classes::kNoClass)
-        setPostValue_forKey(addr::decimal(sourceClassId), "source");
+        setPostValue_forKey(endpoint::decimal(sourceClassId), "source");
     if (targetClassId != teacher_classes::kNoClass)
-        setPostValue_forKey(addr::decimal(targetClassId), "target");
+        setPostValue_forKey(endpoint::decimal(targetClassId), "target");
     requestAsynchronous(std::nullopt);
 }
 
@@ -57,21 +55,23 @@ void TeacherServerCommunicator::createFriendRelationshipWithStudent_inClass(std:
     if (classId == teacher_classes::kNoClass) return;
     const auto q = tokenQueryOrUnauthorized();
     if (q) {
-        sendForm(addr::login() + "/friends_recommend/group?" + *q,
-                 {{"user_id", addr::decimal(studentId)}, {"group_id", addr::decimal(classId)}});
+        sendForm(
+            endpoint::login() + "/friends_recommend/group?" + *q,
+            {{"user_id", endpoint::decimal(studentId)}, {"group_id", endpoint::decimal(classId)}});
     }
 }
 
 void TeacherServerCommunicator::addClass(const std::optional<std::string>& name) {
     const auto q = tokenQueryOrUnauthorized();
-    if (q) sendForm(addr::login() + "/group?" + *q, {{"name", name}});
+    if (q) sendForm(endpoint::login() + "/group?" + *q, {{"name", name}});
 }
 
 void TeacherServerCommunicator::renameClass_byName(std::int64_t classId,
                                                    const std::optional<std::string>& name) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(addr::login() + "/group?" + *q, {{"id", addr::decimal(classId)}, {"name", name}});
+        sendForm(endpoint::login() + "/group?" + *q,
+                 {{"id", endpoint::decimal(classId)}, {"name", name}});
 }
 
 void TeacherServerCommunicator::rebackgroundImageClass_byBackGroundImage_byName(
@@ -79,24 +79,25 @@ void TeacherServerCommunicator::rebackgroundImageClass_byBackGroundImage_byName(
     const std::optional<std::string>& name) {
     const auto q = tokenQueryOrUnauthorized();
     if (q) {
-        sendForm(addr::login() + "/group?" + *q,
-                 {{"id", addr::decimal(classId)}, {"background", background}, {"name", name}});
+        sendForm(endpoint::login() + "/group?" + *q,
+                 {{"id", endpoint::decimal(classId)}, {"background", background}, {"name", name}});
     }
 }
 
 void TeacherServerCommunicator::deleteClass(std::int64_t classId) {
     requestAsynchronous_needAccessToken_requestMethod(
-        addr::login() + "/group/" + addr::decimal(classId), true, "DELETE");
+        endpoint::login() + "/group/" + endpoint::decimal(classId), true, "DELETE");
 }
 
 void TeacherServerCommunicator::getRelationshipInfo() {
-    requestAsynchronous(addr::login() + "/user/relationship/invite");
+    requestAsynchronous(endpoint::login() + "/user/relationship/invite");
 }
 
 void TeacherServerCommunicator::agreeApplicationFrom(std::int64_t studentId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        sendForm(addr::login() + "/user/relationship/" + addr::decimal(studentId) + "/accept?" + *q,
+        sendForm(endpoint::login() + "/user/relationship/" + endpoint::decimal(studentId) +
+                     "/accept?" + *q,
                  {});
 }
 
@@ -104,14 +105,15 @@ void TeacherServerCommunicator::rejectApplicationFrom_withMessage(
     std::int64_t studentId, const std::optional<std::string>& message) {
     const auto q = tokenQueryOrUnauthorized();
     if (q) {
-        sendForm(addr::login() + "/user/relationship/" + addr::decimal(studentId) + "/reject?" + *q,
+        sendForm(endpoint::login() + "/user/relationship/" + endpoint::decimal(studentId) +
+                     "/reject?" + *q,
                  {{"message", message}});
     }
 }
 
 void TeacherServerCommunicator::removeRelationshipWith(std::int64_t studentId) {
     requestAsynchronous_needAccessToken_requestMethod(
-        addr::login() + "/user/relationship/" + addr::decimal(studentId), true, "DELETE");
+        endpoint::login() + "/user/relationship/" + endpoint::decimal(studentId), true, "DELETE");
 }
 
 void TeacherServerCommunicator::recommendCourses_toStudents(
@@ -120,7 +122,7 @@ void TeacherServerCommunicator::recommendCourses_toStudents(
     if (!q) return;
     // Releasing to a whole class can take the service a while.
     timeOutSeconds_ = 30;
-    makeFormRequest(addr::login() + "/course/recommend/manual?" + *q);
+    makeFormRequest(endpoint::login() + "/course/recommend/manual?" + *q);
     for (const auto& id : lessonIds) setPostValue_forKey(id, "lesson_ids");
     for (const auto& id : userIds) setPostValue_forKey(id, "user_ids");
     requestAsynchronous(std::nullopt);

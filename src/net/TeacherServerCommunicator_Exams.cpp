@@ -6,13 +6,11 @@
 
 #include "net/HttpCache.h"
 #include "net/HttpRequest.h"
-#include "src/net/TeacherEndpointAddresses.h"
-
-namespace addr = teacher_addresses;
+#include "src/net/EndpointAddresses.h"
 
 namespace teacher_exams {
 std::string lessonBase(const std::string& lessonId) {
-    return addr::exam() + "/lesson/" + addr::enc(lessonId);
+    return endpoint::exam() + "/lesson/" + endpoint::encode(lessonId);
 }
 }  // namespace teacher_exams
 
@@ -43,10 +41,10 @@ void TeacherServerCommunicator::getKnowledgePoints_type_difficulty_name(
     const std::optional<std::string>& difficulty, const std::optional<std::string>& name) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
-    std::string url = addr::exam() + "/knowledge?catalogs=" + addr::enc(catalogs);
-    if (name) url += "&name=" + addr::enc(*name);
-    if (type) url += "&type=" + addr::enc(*type);
-    if (difficulty) url += "&difficulty=" + addr::enc(*difficulty);
+    std::string url = endpoint::exam() + "/knowledge?catalogs=" + endpoint::encode(catalogs);
+    if (name) url += "&name=" + endpoint::encode(*name);
+    if (type) url += "&type=" + endpoint::encode(*type);
+    if (difficulty) url += "&difficulty=" + endpoint::encode(*difficulty);
     url += "&" + *q;
     requestAsynchronous_needAccessToken_requestMethod_autoStart(url, false, "GET", false);
     if (!request()) return;
@@ -74,8 +72,8 @@ void TeacherServerCommunicator::
     if (!q) return;
     getExamItemsByKnowledgePoint_examType_difficulty_excludes_count_categoryId_catalogs_specifiedUrl_needAccessToken(
         knowledgePoint, examType, difficulty, excludes, count, lessonId, catalogs,
-        teacher_exams::lessonBase(lessonId) + "/challenge_preview?catalogs=" + addr::enc(catalogs) +
-            "&" + *q,
+        teacher_exams::lessonBase(lessonId) +
+            "/challenge_preview?catalogs=" + endpoint::encode(catalogs) + "&" + *q,
         false);
 }
 
@@ -105,7 +103,7 @@ void TeacherServerCommunicator::
 void TeacherServerCommunicator::getExamItemsByItemIdList(const std::vector<std::string>& itemIds) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
-    makeFormRequest(addr::exam() + "/challenge?" + *q);
+    makeFormRequest(endpoint::exam() + "/challenge?" + *q);
     for (const auto& id : itemIds) setPostValue_forKey(id, "questionIds");
     requestAsynchronous(std::nullopt);
 }

@@ -4,13 +4,11 @@
 
 #include "src/net/TeacherServerCommunicator.h"
 
-#include "src/net/TeacherEndpointAddresses.h"
-
-namespace addr = teacher_addresses;
+#include "src/net/EndpointAddresses.h"
 
 namespace teacher_reports {
 std::string classReport(const std::string& classId) {
-    return addr::api() + "/report/group/" + addr::enc(classId);
+    return endpoint::api() + "/report/group/" + endpoint::encode(classId);
 }
 }  // namespace teacher_reports
 
@@ -18,8 +16,8 @@ void TeacherServerCommunicator::getReportByClassId_lessonId(const std::string& c
                                                             const std::string& lessonId) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
-    makePlainRequest(teacher_reports::classReport(classId) + "/lesson/" + addr::enc(lessonId) +
-                     "?" + *q);
+    makePlainRequest(teacher_reports::classReport(classId) + "/lesson/" +
+                     endpoint::encode(lessonId) + "?" + *q);
     requestAsynchronous_needAccessToken(std::nullopt, false);
 }
 
@@ -27,8 +25,8 @@ void TeacherServerCommunicator::getLessonLearningByClassId_lessonId(const std::s
                                                                     const std::string& lessonId) {
     const auto q = tokenQueryOrUnauthorized();
     if (!q) return;
-    makePlainRequest(addr::api() + "/event/statistic/lesson?" + *q +
-                     "&groupId=" + addr::enc(classId) + "&lesson=" + addr::enc(lessonId));
+    makePlainRequest(endpoint::api() + "/event/statistic/lesson?" + *q + "&groupId=" +
+                     endpoint::encode(classId) + "&lesson=" + endpoint::encode(lessonId));
     requestAsynchronous_needAccessToken(std::nullopt, false);
 }
 
@@ -36,31 +34,33 @@ void TeacherServerCommunicator::getLeaderBoardInfoByClassId(const std::string& c
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(
-            addr::api() + "/rank/group/" + addr::enc(classId) + "/score?" + *q, false);
+            endpoint::api() + "/rank/group/" + endpoint::encode(classId) + "/score?" + *q, false);
 }
 
 void TeacherServerCommunicator::getAchievementByStudentId(const std::string& studentId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(
-            addr::event() + "/statistic/achievement?" + *q + "&user_id=" + addr::enc(studentId),
-            false);
+        requestAsynchronous_needAccessToken(endpoint::event() + "/statistic/achievement?" + *q +
+                                                "&user_id=" + endpoint::encode(studentId),
+                                            false);
 }
 
 void TeacherServerCommunicator::getScoreByStudentId_lessonId(const std::string& studentId,
                                                              const std::string& lessonId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(addr::api() + "/report/user/" + addr::enc(studentId) +
-                                                "/lesson/" + addr::enc(lessonId) + "/score?" + *q,
+        requestAsynchronous_needAccessToken(endpoint::api() + "/report/user/" +
+                                                endpoint::encode(studentId) + "/lesson/" +
+                                                endpoint::encode(lessonId) + "/score?" + *q,
                                             false);
 }
 
 void TeacherServerCommunicator::getCourseHistoryDateLineByUserId(const std::string& studentId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(
-            addr::api() + "/course_history/date?user_id=" + addr::enc(studentId) + "&" + *q, false);
+        requestAsynchronous_needAccessToken(endpoint::api() + "/course_history/date?user_id=" +
+                                                endpoint::encode(studentId) + "&" + *q,
+                                            false);
 }
 
 void TeacherServerCommunicator::getCourseHistoryByDate_userId(const std::string& date,
@@ -68,8 +68,8 @@ void TeacherServerCommunicator::getCourseHistoryByDate_userId(const std::string&
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(
-            addr::api() + "/course_history/get_history?date=" + addr::enc(date) +
-                "&user_id=" + addr::enc(studentId) + "&" + *q,
+            endpoint::api() + "/course_history/get_history?date=" + endpoint::encode(date) +
+                "&user_id=" + endpoint::encode(studentId) + "&" + *q,
             false);
 }
 
@@ -77,18 +77,18 @@ void TeacherServerCommunicator::getCourseHistoryByDate_classId(const std::string
                                                                const std::string& classId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(
-            teacher_reports::classReport(classId) + "/lesson/date/" + addr::enc(date) + "?" + *q,
-            false);
+        requestAsynchronous_needAccessToken(teacher_reports::classReport(classId) +
+                                                "/lesson/date/" + endpoint::encode(date) + "?" + *q,
+                                            false);
 }
 
 void TeacherServerCommunicator::getRecommendedCourseHistoryByDate_classId(
     const std::string& date, const std::string& classId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(addr::api() + "/course/recommend/teacher/date/" +
-                                                addr::enc(date) +
-                                                "?group_id=" + addr::enc(classId) + "&" + *q,
+        requestAsynchronous_needAccessToken(endpoint::api() + "/course/recommend/teacher/date/" +
+                                                endpoint::encode(date) +
+                                                "?group_id=" + endpoint::encode(classId) + "&" + *q,
                                             false);
 }
 
@@ -103,17 +103,18 @@ void TeacherServerCommunicator::getClassRecommendedCourseHistoryDateLineByClassI
     const std::string& classId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(
-            addr::api() + "/course/recommend/teacher/date?group_id=" + addr::enc(classId) +
-                "&size=20&" + *q,
-            false);
+        requestAsynchronous_needAccessToken(endpoint::api() +
+                                                "/course/recommend/teacher/date?group_id=" +
+                                                endpoint::encode(classId) + "&size=20&" + *q,
+                                            false);
 }
 
 void TeacherServerCommunicator::getStudentWordStatisticByUserId(const std::string& studentId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
         requestAsynchronous_needAccessToken(
-            addr::api() + "/event/statistic/word/master?user_id=" + addr::enc(studentId) + "&" + *q,
+            endpoint::api() +
+                "/event/statistic/word/master?user_id=" + endpoint::encode(studentId) + "&" + *q,
             false);
 }
 
@@ -128,7 +129,7 @@ void TeacherServerCommunicator::getClassCourseHistoryByClassId_bookId(const std:
                                                                       const std::string& bookId) {
     const auto q = tokenQueryOrUnauthorized();
     if (q)
-        requestAsynchronous_needAccessToken(
-            teacher_reports::classReport(classId) + "/book/" + addr::enc(bookId) + "/lesson?" + *q,
-            false);
+        requestAsynchronous_needAccessToken(teacher_reports::classReport(classId) + "/book/" +
+                                                endpoint::encode(bookId) + "/lesson?" + *q,
+                                            false);
 }

@@ -23,6 +23,7 @@
 #include "testing/AlertDriver.h"
 #include "testing/KeyboardDriver.h"
 #include "testing/UIDriver.h"
+#include "tests/src/account/StudentScreenTestSupport.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
@@ -69,20 +70,11 @@ class StudentEntryAppTest : public shelltest::LocalServiceLaunchTest {
 
     // The home screen puts the entry screen up, as the student edition's start does.
     void showEntry(const char* device = "tablet") {
-        ASSERT_TRUE(ui::DeviceProfile::select(device));
-        // The student edition stands upright on tablets too.
-        ui::Application::sharedApplication().setStatusBarOrientation(
-            ui::InterfaceOrientation::Portrait);
-        window_ = ui::Window::create();
-        window_->makeKeyAndVisible();
-        driver_ = ui::testing::UIDriver();
         home_ = ui::ViewController::make<StudentEntryHome>();
-        window_->setRootViewController(home_);
         StudentGlobal::sharedInstance().setHomeViewController(home_);
         entry_ = ui::ViewController::make<UserEntryViewController>();
         entry_->setDelegate(std::static_pointer_cast<LoginDelegate>(home_));
-        home_->presentViewController(entry_, false);
-        driver_.layout();
+        studentscreentest::present(device, window_, driver_, home_, entry_);
     }
     bool entryIsUp() const { return home_ && home_->presentedViewController() == entry_; }
 

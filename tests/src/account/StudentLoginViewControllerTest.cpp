@@ -13,6 +13,7 @@
 #include "src/net/TeacherServerCommunicator.h"
 #include "testing/KeyboardDriver.h"
 #include "testing/UIDriver.h"
+#include "tests/src/account/StudentScreenTestSupport.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
@@ -46,19 +47,10 @@ class StudentLoginViewControllerTest : public nettest::NetUIWorld {
     }
 
     void showScreen(const char* device = "tablet") {
-        ASSERT_TRUE(ui::DeviceProfile::select(device));
-        // The student edition stands upright on tablets too.
-        ui::Application::sharedApplication().setStatusBarOrientation(
-            ui::InterfaceOrientation::Portrait);
-        window_ = ui::Window::create();
-        window_->makeKeyAndVisible();
-        driver_ = ui::testing::UIDriver();
         home_ = ui::ViewController::make<RecordingStudentHome>();
-        window_->setRootViewController(home_);
         screen_ = ui::ViewController::make<StudentLoginViewController>(nullptr);
         screen_->setDelegate(std::static_pointer_cast<LoginDelegate>(home_));
-        home_->presentViewController(screen_, false);
-        driver_.layout();
+        studentscreentest::present(device, window_, driver_, home_, screen_);
     }
 
     ui::testing::UIDriver driver_;

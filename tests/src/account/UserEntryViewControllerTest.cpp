@@ -23,6 +23,7 @@
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "testing/UIDriver.h"
+#include "tests/src/account/StudentScreenTestSupport.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -78,20 +79,11 @@ class UserEntryViewControllerTest : public nettest::NetUIWorld {
 
     // The home screen presents the entry screen, as the student edition's start does.
     void showScreen(const char* device = "tablet") {
-        ASSERT_TRUE(ui::DeviceProfile::select(device));
-        // The student edition stands upright on tablets too.
-        ui::Application::sharedApplication().setStatusBarOrientation(
-            ui::InterfaceOrientation::Portrait);
-        window_ = ui::Window::create();
-        window_->makeKeyAndVisible();
-        driver_ = ui::testing::UIDriver();
         home_ = ui::ViewController::make<EntryTestHome>();
-        window_->setRootViewController(home_);
         StudentGlobal::sharedInstance().setHomeViewController(home_);
         screen_ = ui::ViewController::make<UserEntryViewController>();
         screen_->setDelegate(std::static_pointer_cast<LoginDelegate>(home_));
-        home_->presentViewController(screen_, false);
-        driver_.layout();
+        studentscreentest::present(device, window_, driver_, home_, screen_);
     }
 
     // The whole social login's first step: the kit answers, the screen forms the account.
