@@ -303,6 +303,34 @@ struct Server::Impl {
         return doc;
     }
 
+    // The record of an account made while the server runs ("/signup", "/openid/bind"), with the
+    // queue, chat and task fields every sample account has; callers fill in the rest.
+    static json newAccount(int id, const std::string& username, const std::string& role,
+                           const std::string& loginType) {
+        return {{"id", id},
+                {"username", username},
+                {"password", ""},
+                {"access_token", ""},
+                {"nickname", ""},
+                {"realname", ""},
+                {"email", ""},
+                {"figure_url", ""},
+                {"user_role", role},
+                {"is_star_teacher", false},
+                {"is_certified_teacher", false},
+                {"current_login_type", loginType},
+                {"signup_time", static_cast<std::int64_t>(std::time(nullptr))},
+                {"queue",
+                 {{"event_queue_name", "queues/event"},
+                  {"event_queue_url", "{BASE}/queue"},
+                  {"log_queue_name", "queues/log"},
+                  {"log_queue_url", "{BASE}/queue"}}},
+                {"easemob_username", "u" + std::to_string(id)},
+                {"easemob_password", "chat-" + std::to_string(id)},
+                {"client_tasks", json::array()},
+                {"requirePasswordChange", false}};
+    }
+
     // The sample accounts of users.json followed by the signed-up ones.
     std::optional<json> accounts() const {
         auto users = loadJson("users.json");
@@ -561,28 +589,13 @@ void Server::Impl::installRoutes() {
         if (!figure.empty())
             figure = "http://" + call.rec.header("Host") + ObjectStorage::kRoutePrefix +
                      "/pelinor-local/" + figure;
-        signedUpAccounts.push_back({{"id", id},
-                                    {"username", username},
-                                    {"password", password},
-                                    {"access_token", "dev-token-signup-" + std::to_string(id)},
-                                    {"nickname", nickname},
-                                    {"realname", ""},
-                                    {"email", username},
-                                    {"figure_url", figure},
-                                    {"user_role", "teacher"},
-                                    {"is_star_teacher", false},
-                                    {"is_certified_teacher", false},
-                                    {"current_login_type", "email"},
-                                    {"signup_time", static_cast<std::int64_t>(std::time(nullptr))},
-                                    {"queue",
-                                     {{"event_queue_name", "queues/event"},
-                                      {"event_queue_url", "{BASE}/queue"},
-                                      {"log_queue_name", "queues/log"},
-                                      {"log_queue_url", "{BASE}/queue"}}},
-                                    {"easemob_username", "u" + std::to_string(id)},
-                                    {"easemob_password", "chat-" + std::to_string(id)},
-                                    {"client_tasks", json::array()},
-                                    {"requirePasswordChange", false}});
+        json account = newAccount(id, username, "teacher", "email");
+        account["password"] = password;
+        account["access_token"] = "dev-token-signup-" + std::to_string(id);
+        account["nickname"] = nickname;
+        account["email"] = username;
+        account["figure_url"] = figure;
+        signedUpAccounts.push_back(std::move(account));
         answerJson(res, json{{"status", "success"}, {"id", id}, {"username", username}});
     });
 
@@ -623,31 +636,13 @@ void Server::Impl::installRoutes() {
             std::lock_guard lock(mutex);
             const int id = 5001 + static_cast<int>(signedUpAccounts.size());
             const std::string username = platform + "_" + openId;
-            user = {{"id", id},
-                    {"username", username},
-                    {"password", ""},
-                    {"access_token", "dev-token-social-" + std::to_string(id)},
-                    {"nickname", call.rec.formValue("nickname")},
-                    {"realname", ""},
-                    {"email", ""},
-                    {"figure_url", call.rec.formValue("figure_url")},
-                    {"user_role", "student"},
-                    {"is_star_teacher", false},
-                    {"is_certified_teacher", false},
-                    {"current_login_type", platform == "qzone" ? "qzone" : "weixin"},
-                    {"signup_time", static_cast<std::int64_t>(std::time(nullptr))},
-                    {"queue",
-                     {{"event_queue_name", "queues/event"},
-                      {"event_queue_url", "{BASE}/queue"},
-                      {"log_queue_name", "queues/log"},
-                      {"log_queue_url", "{BASE}/queue"}}},
-                    {"easemob_username", "u" + std::to_string(id)},
-                    {"easemob_password", "chat-" + std::to_string(id)},
-                    {"client_tasks", json::array()},
-                    {"requirePasswordChange", false},
-                    {"gift", json::array({"lesson_convert_score"})},
-                    {"score", 0},
-                    {"first_login", 1}};
+            user = newAccount(id, username, "student", platform == "qzone" ? "qzone" : "weixin");
+            user["access_token"] = "dev-token-social-" + std::to_string(id);
+            user["nickname"] = call.rec.formValue("nickname");
+            user["figure_url"] = call.rec.formValue("figure_url");
+            user["gift"] = json::array({"lesson_convert_score"});
+            user["score"] = 0;
+            user["first_login"] = 1;
             signedUpAccounts.push_back(user);
             socialBindings[platform + " " + openId] = username;
         }

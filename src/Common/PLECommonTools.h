@@ -80,6 +80,9 @@ class PLECommonTools {
     // screen); a picture asked for with a type ("x.jpg") is also looked for under its bare name.
     static std::shared_ptr<const gfx::Image> getDeviceImageByName_imageType(
         std::string_view name, std::string_view imageType);
+    // Shows the logged-in user's avatar in the view: the service's default picture (or the app's
+    // own) at once, the user's picture once it has loaded.
+    static void showSavedAvatarInImageView(const std::shared_ptr<ui::ImageView>& imageView);
     // The light PingFang font (or its stand-in) in that size.
     static gfx::Font pingFangLightFont(double size);
     // A text ending in ".png" with ".jpg" instead; other texts unchanged; nil for a non-text.

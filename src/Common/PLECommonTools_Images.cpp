@@ -8,7 +8,11 @@
 #include "gfx/Layer.h"
 #include "gfx/Renderer.h"
 #include "services/SocialKit.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/PLECommonTools.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/UIImageView_WebCache.h"
+#include "ui/ImageView.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
 #include "ui/Window.h"
@@ -95,4 +99,16 @@ std::shared_ptr<const gfx::Image> PLECommonTools::getDeviceImageByName_imageType
         if (dot != std::string::npos) image = gfx::Image::imageNamed(file.substr(0, dot));
     }
     return image ? image->withScale(2) : nullptr;
+}
+
+void PLECommonTools::showSavedAvatarInImageView(const std::shared_ptr<ui::ImageView>& imageView) {
+    gfx::ImagePtr placeholder;
+    if (auto path = PathTools::getUpdatableResourcePathBySubpath("figure/default.png"))
+        placeholder = gfx::Image::fromFile(*path);
+    if (!placeholder) placeholder = gfx::Image::imageNamed("default_avatar");
+    imageView->setImage(placeholder);
+    if (auto url = CommonInfoPersistenceManager::getFigureUrl(); url && !url->empty()) {
+        UIImageView_WebCache::setImageWithURL_placeholderImage(
+            imageView, getMagicAvatarUrlStringByUrlString(*url), placeholder);
+    }
 }

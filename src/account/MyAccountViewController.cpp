@@ -9,9 +9,7 @@
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
 #include "src/Common/UIAlertView_Blocks.h"
-#include "src/Common/UIImageView_WebCache.h"
 #include "src/account/MailboxBinder.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
@@ -177,16 +175,7 @@ std::shared_ptr<ui::TableViewCell> MyAccountViewController::avatarCell() {
     headImageView_->layer()->setCornerRadius(32);
     headImageView_->setClipsToBounds(true);
     headImageView_->setBackgroundColor(gfx::Color::fromRGB255(190, 200, 212));
-    // The service's default picture when the resources hold one, else the app's own.
-    gfx::ImagePtr placeholder;
-    if (auto path = PathTools::getUpdatableResourcePathBySubpath("figure/default.png"))
-        placeholder = gfx::Image::fromFile(*path);
-    if (!placeholder) placeholder = gfx::Image::imageNamed("default_avatar");
-    headImageView_->setImage(placeholder);
-    if (auto url = CommonInfoPersistenceManager::getFigureUrl(); url && !url->empty()) {
-        UIImageView_WebCache::setImageWithURL_placeholderImage(
-            headImageView_, PLECommonTools::getMagicAvatarUrlStringByUrlString(*url), placeholder);
-    }
+    PLECommonTools::showSavedAvatarInImageView(headImageView_);
     headImageView_->setUserInteractionEnabled(true);
     std::weak_ptr<MyAccountViewController> weakSelf = sharedAs<MyAccountViewController>();
     headImageView_->addGestureRecognizer(

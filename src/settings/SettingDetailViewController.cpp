@@ -16,7 +16,6 @@
 #include "src/Common/ProgressWrapper.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/Common/UIAlertView_Blocks.h"
-#include "src/Common/UIImageView_WebCache.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
 #include "src/account/UserAvatarManager.h"
@@ -205,17 +204,7 @@ std::shared_ptr<ui::TableViewCell> SettingDetailViewController::accountCell(
         headImageView_->layer()->setCornerRadius(side / 2);
         headImageView_->setClipsToBounds(true);
         headImageView_->setBackgroundColor(gfx::Color::fromRGB255(190, 200, 212));
-        // The service's default picture when the resources hold one, else the app's own.
-        gfx::ImagePtr placeholder;
-        if (auto path = PathTools::getUpdatableResourcePathBySubpath("figure/default.png"))
-            placeholder = gfx::Image::fromFile(*path);
-        if (!placeholder) placeholder = gfx::Image::imageNamed("default_avatar");
-        headImageView_->setImage(placeholder);
-        if (auto url = CommonInfoPersistenceManager::getFigureUrl(); url && !url->empty()) {
-            UIImageView_WebCache::setImageWithURL_placeholderImage(
-                headImageView_, PLECommonTools::getMagicAvatarUrlStringByUrlString(*url),
-                placeholder);
-        }
+        PLECommonTools::showSavedAvatarInImageView(headImageView_);
         cell->contentView()->addSubview(headImageView_);
         return cell;
     }
