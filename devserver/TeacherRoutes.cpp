@@ -548,10 +548,9 @@ std::vector<RestRoute> routes(const ContentStore& content) {
         });
     add("GET", "/event/statistic/achievement", data("achievement"));
     add("GET", "/report/user/" + kNumber + "/lesson/" + kId + "/score", data("score"));
+    // A student's own history ("user_id") is the student family's; this is the teacher's.
     add("GET", "/course_history/date", [](State& s, const RecordedRequest& rec, const Captures&) {
-        return pagedDates(
-            rec, s.data["dates"],
-            rec.hasQuery("user_id") ? "user_id=" + rec.queryValue("user_id") + "&" : std::string());
+        return pagedDates(rec, s.data["dates"], "");
     });
     add("GET", "/course_history/get_history",
         [](State& s, const RecordedRequest& rec, const Captures&) {
