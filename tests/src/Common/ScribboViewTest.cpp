@@ -310,42 +310,71 @@ TEST_F(ScribboViewTest, CloseAsksTheScreenToCloseThePanel) {
     EXPECT_EQ(closes, 1);
 }
 
-// A page with the panel over it, marked with every tool.
+// A page with the panel over it, marked with every tool: the title boxed, a line highlighted,
+// a wave, a rule and two ellipses below.
 void markUpPage(ui::Window& window, ui::testing::GestureInput& input, const std::string& png) {
     const gfx::Size size = window.bounds().size;
     const double w = size.width, h = size.height;
-    auto page = ui::Label::create(gfx::Rect(w * 0.06, h * 0.08, w * 0.88, h * 0.5));
-    page->setNumberOfLines(0);
-    page->setFont(gfx::Font::systemFont(w > 500 ? 26 : 16));
-    page->setTextColor(gfx::Color::fromRGB255(40, 40, 40));
+    const bool wide = w > 500;
+    auto page = ui::View::create(gfx::Rect(w * 0.05, h * 0.06, w * 0.9, h * 0.4));
     page->setBackgroundColor(gfx::Color::fromRGB255(250, 246, 236));
-    page->setText(
+    window.addSubview(page);
+    const double pad = wide ? 24 : 14;
+    const double pw = page->bounds().size.width;
+    auto title = ui::Label::create(gfx::Rect(pad, pad, pw - 2 * pad, 0));
+    title->setFont(gfx::Font::boldSystemFont(wide ? 30 : 20));
+    title->setText("The Fox and the Barn");
+    title->sizeToFit();
+    page->addSubview(title);
+    auto body = ui::Label::create();
+    body->setNumberOfLines(0);
+    body->setFont(gfx::Font::systemFont(wide ? 24 : 16));
+    body->setTextColor(gfx::Color::fromRGB255(40, 40, 40));
+    body->setText(
         "The fox jumped over the lazy dog. It ran across the field, past the old barn and into "
         "the woods, where the trees were tall and the light was green.");
-    window.addSubview(page);
+    const double top = title->frame().maxY() + pad / 2;
+    const gfx::Size fit = body->sizeThatFits({pw - 2 * pad, 1000});
+    body->setFrame(gfx::Rect(pad, top, pw - 2 * pad, fit.height));
+    page->addSubview(body);
+    // The page as tall as its text.
+    gfx::Rect pageFrame = page->frame();
+    pageFrame.size.height = body->frame().maxY() + pad;
+    page->setFrame(pageFrame);
+    const double below = pageFrame.maxY(), room = h - below;
+
     auto panel = ScribboView::create(gfx::Rect(0, 0, w, h));
     window.addSubview(panel);
-
     auto draw = [&](long long kind, gfx::Color color, double alpha, double width,
                     std::vector<gfx::Point> points) {
         panel->setDrawTool(kind);
         panel->setLineColor(color);
         panel->setLineAlpha(alpha);
         panel->setLineWidth(width);
-        input.down(0, {points[0].x * w, points[0].y * h});
-        for (std::size_t i = 1; i < points.size(); ++i)
-            input.move(0, {points[i].x * w, points[i].y * h});
+        input.down(0, points[0]);
+        for (std::size_t i = 1; i < points.size(); ++i) input.move(0, points[i]);
         input.up(0);
     };
+    const gfx::Rect t = title->convertRect_toView(title->bounds(), nullptr);
+    const gfx::Rect b = body->convertRect_toView(body->bounds(), nullptr);
+    const double line = body->font().lineHeight();
+    draw(2, gfx::Color(0.1, 0.6, 0.2), 1, 3,
+         {{t.minX() - 8, t.minY() - 6}, {t.maxX() + 8, t.maxY() + 6}});
+    draw(3, gfx::Color(1, 0.85, 0), 0.4, 1,
+         {{b.minX(), b.minY() + line}, {b.maxX() * 0.8, b.minY() + 2 * line}});
     std::vector<gfx::Point> wave;
     for (int i = 0; i <= 24; ++i)
-        wave.push_back({0.1 + 0.8 * i / 24.0, 0.66 + 0.04 * std::sin(i * 0.8)});
+        wave.push_back(
+            {w * (0.1 + 0.8 * i / 24.0), below + room * (0.18 + 0.05 * std::sin(i * 0.8))});
     draw(0, gfx::Color(0.85, 0.1, 0.1), 1, 5, wave);
-    draw(1, gfx::Color(0.1, 0.3, 0.9), 1, 4, {{0.1, 0.75}, {0.5, 0.75}, {0.9, 0.75}});
-    draw(2, gfx::Color(0.1, 0.6, 0.2), 1, 3, {{0.08, 0.1}, {0.5, 0.2}});
-    draw(3, gfx::Color(1, 0.85, 0), 0.4, 1, {{0.08, 0.3}, {0.7, 0.36}});
-    draw(4, gfx::Color(0.5, 0.2, 0.7), 1, 4, {{0.55, 0.82}, {0.9, 0.95}});
-    draw(5, gfx::Color(1, 0.5, 0), 0.6, 1, {{0.1, 0.82}, {0.4, 0.95}});
+    draw(1, gfx::Color(0.1, 0.3, 0.9), 1, 4,
+         {{w * 0.1, below + room * 0.38},
+          {w * 0.5, below + room * 0.38},
+          {w * 0.9, below + room * 0.38}});
+    draw(5, gfx::Color(1, 0.5, 0), 0.6, 1,
+         {{w * 0.1, below + room * 0.52}, {w * 0.44, below + room * 0.9}});
+    draw(4, gfx::Color(0.5, 0.2, 0.7), 1, 4,
+         {{w * 0.56, below + room * 0.52}, {w * 0.9, below + room * 0.9}});
     base::RunLoop::main().runFor(0.1);
     EXPECT_EQ(panel->pathArray().size(), 6u);
     EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(window, shotPath(png), 1));
