@@ -1450,6 +1450,70 @@ LOOKS.update({"lake_scene": look_lake_scene, "penguin": look_penguin,
               "chat_bubbles": look_chat_bubbles})
 
 
+def look_stopwatch_face(w, h, look):
+    """A stopwatch face without hands: crown and side lugs on top, a rim, a light dial with 60
+    ticks (longer every 5 s) and a red band over the last ten seconds of a countdown (the 20 to
+    30 s marks, where the countdown's hand walks). The dial's centre lies `drop` pixels below the
+    picture's middle, where the second hand's picture turns."""
+    rim, dial, ink, band = rgba(look["rim"]), rgba(look["dial"]), rgba(look["ink"]), rgba(look["band"])
+    cx, cy = w / 2.0, h / 2.0 + look["drop"]
+    r = min(w / 2.0, h - cy) * 0.97
+    inner = r * 0.86
+    crown_w, crown_top = w * 0.16, h * 0.02
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d <= inner:
+            ang = math.degrees(math.atan2(x - cx, cy - y)) % 360  # 0 at the top, clockwise
+            sec = ang / 6.0
+            near = round(sec)
+            major = near % 5 == 0
+            tick_in = inner * (0.78 if major else 0.87)
+            half = (0.9 if major else 0.45) * inner / 60.0
+            off = abs(sec - near) * 6 * math.pi / 180 * d
+            if tick_in <= d <= inner * 0.96 and off <= half * 2.2:
+                return ink
+            if 20 <= sec <= 30 and inner * 0.6 <= d <= inner * 0.74:
+                return band
+            if d <= inner * 0.06:
+                return ink
+            return dial
+        if d <= r:
+            return rim
+        # The crown and its stem above the rim, and two lugs at 1 and 11 o'clock.
+        if abs(x - cx) <= crown_w / 2 and crown_top <= y <= cy - r * 0.9:
+            stem = y > crown_top + (cy - r - crown_top) * 0.45
+            if not stem or abs(x - cx) <= crown_w * 0.28:
+                return rim
+        for side in (-1, 1):
+            lx, ly = cx + side * r * 0.62, cy - r * 0.86
+            if math.hypot(x - lx, y - ly) <= r * 0.14:
+                return rim
+        return None
+
+    return shade
+
+
+def look_second_hand(w, h, look):
+    """A second hand pointing up, its pivot at the picture's centre: a long needle above, a short
+    counterweight below, and a round hub."""
+    color = rgba(look["color"])
+    cx, cy = w / 2.0, h / 2.0
+    half = w * 0.16
+
+    def shade(x, y):
+        if math.hypot(x - cx, y - cy) <= w * 0.5:
+            return color
+        if abs(x - cx) <= half and h * 0.02 <= y <= cy + h * 0.18:
+            return color
+        return None
+
+    return shade
+
+
+LOOKS.update({"stopwatch_face": look_stopwatch_face, "second_hand": look_second_hand})
+
+
 def write_jpeg(path, width, height, pixels):
     """JPEG through ffmpeg (installed by scripts/setup), from a PNG written beside it."""
     import subprocess

@@ -2,9 +2,9 @@
 # Writes the bundle sounds the app plays by name into assets/sounds/: the spoken praise words and
 # the download screen's slide phrases (espeak-ng), its soft background music (sox, AAC in M4A
 # through ffmpeg), the start and end prompts of a recording, the right and wrong answer sounds, the
-# drum, the mascot's bubble pop and the keyboard click (sox synthesis). MP3 files are encoded with
-# lame. The output is committed; run this again only to change a sound:
-# assets/tools/generate_sounds.sh
+# drum, the mascot's bubble pop, the keyboard click and the countdown clock's tick and ring (sox
+# synthesis). MP3 files are encoded with lame. The output is committed; run this again only to
+# change a sound: assets/tools/generate_sounds.sh
 set -euo pipefail
 
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -74,3 +74,10 @@ sox -n -r 22050 -c 1 -b 16 "$OUT/pageturn.wav" synth 0.45 sine 300-120 synth 0.4
 echo "wrote pageturn.wav"
 sox -n -r 22050 -c 1 -b 16 "$OUT/whoosh.wav" synth 0.6 pinknoise band 1000 600 fade 0.05 0.6 0.35 vol 0.6
 echo "wrote whoosh.wav"
+
+# The countdown clock: a dry tick for each step of the second hand, and a bright double ring when
+# time runs out.
+sox -n -r 22050 -c 1 -b 16 "$OUT/clocktick.wav" synth 0.025 square 2600 synth 0.025 whitenoise mix fade 0 0.025 0.022 vol 0.5
+echo "wrote clocktick.wav"
+sox -n -r 22050 -c 1 -b 16 "$OUT/timeout.wav" synth 0.35 sine 1320 sine 1760 fade 0.005 0.35 0.2 : synth 0.1 sine 0 : synth 0.5 sine 1320 sine 1760 fade 0.005 0.5 0.35 vol 0.6
+echo "wrote timeout.wav"
