@@ -1,5 +1,7 @@
 #include "src/media/PLEAudioManager.h"
 
+#include "src/Common/Clock.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -82,6 +84,7 @@ void PLEAudioManager::registerCommonEnvironment() {
     CommonEnvironment::setPlayBundleSound([](const std::string& name, bool mutedBySystem) {
         sharedInstance()->playSound_mutedBySystem(name, mutedBySystem);
     });
+    Clock::setPlayEffect([](const std::string& name) { sharedInstance()->playEffect(name); });
 }
 
 void PLEAudioManager::resetForTesting() {
