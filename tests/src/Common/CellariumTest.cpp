@@ -16,6 +16,7 @@
 #include "src/Common/CellariumCell.h"
 #include "src/Common/CellariumRow.h"
 #include "testing/GestureInput.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
@@ -25,13 +26,6 @@
 #include "ui/Window.h"
 
 namespace {
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 // Counts how often the grid newly puts it into a row.
 class CountingCell : public CellariumCell {
@@ -362,7 +356,7 @@ TEST_F(CellariumTest, GridPictureOnTabletAndPhone) {
         EXPECT_EQ(picture->frame(), thumbs->pages[0]->bounds());
         EXPECT_EQ(thumbs->tapped.size(), 2u);
         ui::testing::UIDriver driver(window);
-        EXPECT_TRUE(driver.screenshot(shotPath(c.file)));
+        EXPECT_TRUE(driver.screenshot(ui::testing::screenshotPath(c.file)));
         window->setHidden(true);
     }
 }

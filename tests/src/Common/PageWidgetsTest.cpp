@@ -20,6 +20,7 @@
 #include "src/Common/TransitionTextView.h"
 #include "src/Common/UIView_Export.h"
 #include "testing/GestureInput.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
@@ -30,13 +31,6 @@
 #include "ui/Window.h"
 
 namespace {
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class PageWidgetsTest : public TestWorld {
   protected:
@@ -237,8 +231,8 @@ TEST_F(PageWidgetsTest, PagedContainerPicture) {
     paged->scrollViewDidEndDecelerating(*paged->scrollView());
     run(0.1);
     EXPECT_EQ(paged->pageControl()->currentPage(), 1);
-    EXPECT_TRUE(
-        UIView_Export::writeToFileAtPath_scale(*window, shotPath("paged_container.png"), 1));
+    EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(
+        *window, ui::testing::screenshotPath("paged_container.png"), 1));
 }
 
 // ---- Zooming text ----
@@ -331,8 +325,8 @@ TEST_F(PageWidgetsTest, DoubleTappedWordShowsInAPopoverBesideThePicture) {
     for (const auto& v : shown->subviews())
         if (v->accessibilityText() == "grow") labelled = true;
     EXPECT_TRUE(labelled);
-    EXPECT_TRUE(
-        UIView_Export::writeToFileAtPath_scale(*window, shotPath("dictionary_popover.png"), 1));
+    EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(
+        *window, ui::testing::screenshotPath("dictionary_popover.png"), 1));
 
     // Between words, or past the text, there is nothing to look up.
     gfx::Rect space = text->anchorRectForWordRange({6, 1});

@@ -20,19 +20,13 @@
 #include "src/Common/ScribboView.h"
 #include "src/Common/UIView_Export.h"
 #include "testing/GestureInput.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
 
 namespace scribbotest {
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 // Alpha of the cached picture at a point (0 where there is no picture).
 double cachedAlpha(const ScribboView& view, gfx::Point p) {
@@ -377,7 +371,8 @@ void markUpPage(ui::Window& window, ui::testing::GestureInput& input, const std:
          {{w * 0.56, below + room * 0.52}, {w * 0.9, below + room * 0.9}});
     base::RunLoop::main().runFor(0.1);
     EXPECT_EQ(panel->pathArray().size(), 6u);
-    EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(window, shotPath(png), 1));
+    EXPECT_TRUE(
+        UIView_Export::writeToFileAtPath_scale(window, ui::testing::screenshotPath(png), 1));
 }
 
 TEST_F(ScribboViewTest, MarkedPagePictures) {

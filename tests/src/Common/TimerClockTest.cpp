@@ -22,6 +22,7 @@
 #include "src/Common/CountTimer.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PromptTimer.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
@@ -30,13 +31,6 @@
 #include "ui/Window.h"
 
 namespace {
-
-std::string timerShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 // The second mark the hand points at (0 at the top, clockwise), from its transform.
 double timerHandMark(const Clock& clock) {
@@ -388,7 +382,7 @@ TEST_F(TimerClockTest, ScreenshotsOfTheClockFaceNearTheEnd) {
         ASSERT_TRUE(countdown->clock());
         EXPECT_EQ(prompt->timeLabel()->text(), "00:04");
         ui::testing::UIDriver driver(window);
-        EXPECT_TRUE(driver.screenshot(timerShotPath(c.shot)));
+        EXPECT_TRUE(driver.screenshot(ui::testing::screenshotPath(c.shot)));
         countdown->stop();
         prompt->stop();
     }
