@@ -17,40 +17,6 @@
 #include "ui/Label.h"
 #include "ui/View.h"
 
-namespace {
-
-bool teacherLoginIsPad() {
-    return DeviceTools::isPad();
-}
-
-// One table value: the tablet's, or the 4-inch phone's scaled to the running phone.
-double teacherLoginSize(double tablet, double phone) {
-    return teacherLoginIsPad() ? tablet : TeacherLoginViewController::phoneSize(phone);
-}
-
-// A bundle picture by its device-specific name, taken at scale 2 (the pictures are drawn at twice
-// their size on screen). The bundle draws its pictures as PNG, so a picture asked for by another
-// type ("x.jpg") is also looked for under its bare name.
-gfx::ImagePtr teacherLoginPicture(const std::string& name) {
-    gfx::ImagePtr image = gfx::Image::imageNamed(name);
-    if (!image) {
-        const auto dot = name.rfind('.');
-        if (dot != std::string::npos) image = gfx::Image::imageNamed(name.substr(0, dot));
-    }
-    return image ? image->withScale(2) : nullptr;
-}
-
-gfx::ImagePtr teacherLoginDevicePicture(const std::string& name, const std::string& type) {
-    return teacherLoginPicture(
-        PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType(name, type));
-}
-
-gfx::Font teacherLoginPingFangLight(double size) {
-    return gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), size);
-}
-
-}  // namespace
-
 TeacherLoginViewController::~TeacherLoginViewController() {
     if (timer_) timer_->invalidate();
 }
@@ -78,14 +44,14 @@ void TeacherLoginViewController::initServerCommunicator() {
 }
 
 void TeacherLoginViewController::initVariables() {
-    bottomButtonFrame_ = teacherLoginIsPad() ? gfx::Rect(0, 0, 100, 25)
-                                             : gfx::Rect(0, 0, phoneSize(60), phoneSize(20));
+    bottomButtonFrame_ = DeviceTools::isPad() ? gfx::Rect(0, 0, 100, 25)
+                                              : gfx::Rect(0, 0, phoneSize(60), phoneSize(20));
     inputTextFieldRect_ = gfx::Rect(0, 0, 234, 30);
     inputTextFieldFontSize_ = 26;
 }
 
 double TeacherLoginViewController::getTextFieldWidth() {
-    return teacherLoginSize(380, 216.916);
+    return DeviceTools::scaledValue(380, 216.916);
 }
 
 std::string TeacherLoginViewController::getGetbackPasswordMsg() {
@@ -98,7 +64,8 @@ void TeacherLoginViewController::createGetBackPasswordButton() {
                                               ui::ControlState::Normal);
     getBackPasswordButton_->setTitleColor_forState(gfx::Color::white(), ui::ControlState::Normal);
     getBackPasswordButton_->titleLabel()->setFont(
-        teacherLoginIsPad() ? gfx::Font::systemFont(18) : teacherLoginPingFangLight(phoneSize(12)));
+        DeviceTools::isPad() ? gfx::Font::systemFont(18)
+                             : PLECommonTools::pingFangLightFont(phoneSize(12)));
     getBackPasswordButton_->addTarget_action_forControlEvents(sharedAs<LoginViewController>(),
                                                               &LoginViewController::getBackPassword,
                                                               ui::ControlEvent::TouchUpInside);
@@ -108,12 +75,12 @@ void TeacherLoginViewController::customInitialize() {
     // The background pictures in order; missing ones are skipped.
     imageArr_.clear();
     for (int i = 1; i <= 3; ++i) {
-        if (auto picture =
-                teacherLoginDevicePicture("teacher_entry_Background_" + std::to_string(i), "jpg"))
+        if (auto picture = PLECommonTools::getDeviceImageByName_imageType(
+                "teacher_entry_Background_" + std::to_string(i), "jpg"))
             imageArr_.push_back(std::move(picture));
     }
     gfx::ImagePtr first = imageArr_.empty() ? nullptr : imageArr_.front();
-    if (first && teacherLoginIsPad()) {
+    if (first && DeviceTools::isPad()) {
         const double height = first->size().height;
         first = first->resizable(gfx::EdgeInsets(height - 50, 0, 40, 0));
     }
@@ -143,15 +110,16 @@ void TeacherLoginViewController::customInitialize() {
     originalCenter_ = baseView_->center();
 
     registerButton_ =
-        ui::Button::create(teacherLoginIsPad() ? gfx::Rect(0, 0, 200, 50)
-                                               : gfx::Rect(0, 0, phoneSize(125), phoneSize(35)));
+        ui::Button::create(DeviceTools::isPad() ? gfx::Rect(0, 0, 200, 50)
+                                                : gfx::Rect(0, 0, phoneSize(125), phoneSize(35)));
     registerButton_->setTitle_forState(std::string(kRegisterTitle), ui::ControlState::Normal);
     registerButton_->setTitleColor_forState(gfx::Color(1, 0.847, 0.341), ui::ControlState::Normal);
-    registerButton_->titleLabel()->setFont(gfx::Font::systemFont(teacherLoginSize(24, 15)));
+    registerButton_->titleLabel()->setFont(gfx::Font::systemFont(DeviceTools::scaledValue(24, 15)));
     registerButton_->addTarget_action_forControlEvents(sharedAs<TeacherLoginViewController>(),
                                                        &TeacherLoginViewController::registerUser,
                                                        ui::ControlEvent::TouchUpInside);
-    if (auto badge = teacherLoginDevicePicture("teacher_new_register", "png")) {
+    if (auto badge =
+            PLECommonTools::getDeviceImageByName_imageType("teacher_new_register", "png")) {
         newRegisterIcon_ = ui::ImageView::create(badge);
         const gfx::Rect button = registerButton_->bounds();
         newRegisterIcon_->setCenter(
@@ -166,7 +134,7 @@ void TeacherLoginViewController::customInitialize() {
     baseView_->addSubview(getBackPasswordButton_);
     const gfx::Rect base = baseView_->bounds();
     const gfx::Rect frame = getBackPasswordButton_->frame();
-    if (teacherLoginIsPad()) {
+    if (DeviceTools::isPad()) {
         getBackPasswordButton_->setCenter(
             gfx::Point(base.width() / 2, base.height() - 26 - frame.height() / 2));
     } else {
@@ -182,9 +150,9 @@ void TeacherLoginViewController::createTitle() {
     titleLabel_ = ui::Label::create();
     titleLabel_->setText(kTitle);
     titleLabel_->setTextColor(gfx::Color::white());
-    titleLabel_->setFont(gfx::Font("MyriadSetPro-Thin", teacherLoginSize(100, 54)));
+    titleLabel_->setFont(gfx::Font("MyriadSetPro-Thin", DeviceTools::scaledValue(100, 54)));
     titleLabel_->sizeToFit();
-    double top = teacherLoginIsPad() ? 140 : phoneSize(100.772);
+    double top = DeviceTools::isPad() ? 140 : phoneSize(100.772);
     if (DeviceTools::is3p5InchPhone()) top = 70;
     titleLabel_->setCenter(gfx::Point(width / 2, top + titleLabel_->frame().height() / 2));
     baseView_->addSubview(titleLabel_);
@@ -192,15 +160,15 @@ void TeacherLoginViewController::createTitle() {
     sloganLabel_ = ui::Label::create();
     sloganLabel_->setText(kSlogan);
     sloganLabel_->setTextColor(gfx::Color::white());
-    sloganLabel_->setFont(teacherLoginPingFangLight(teacherLoginSize(22, 12)));
+    sloganLabel_->setFont(PLECommonTools::pingFangLightFont(DeviceTools::scaledValue(22, 12)));
     sloganLabel_->sizeToFit();
     sloganLabel_->setCenter(gfx::Point(width / 2, titleLabel_->frame().maxY() +
-                                                      teacherLoginSize(-5, -3) +
+                                                      DeviceTools::scaledValue(-5, -3) +
                                                       sloganLabel_->frame().height() / 2));
     baseView_->addSubview(sloganLabel_);
 
     registerButton_->setCenter(gfx::Point(width / 2, sloganLabel_->frame().maxY() +
-                                                         teacherLoginSize(18, 10) +
+                                                         DeviceTools::scaledValue(18, 10) +
                                                          registerButton_->frame().height() / 2));
     baseView_->addSubview(registerButton_);
 
@@ -215,7 +183,7 @@ void TeacherLoginViewController::createTitle() {
 void TeacherLoginViewController::makeBox(std::shared_ptr<ui::View>& box,
                                          std::shared_ptr<ui::ImageView>& icon,
                                          const char* iconName) {
-    const gfx::Rect frame = teacherLoginIsPad()
+    const gfx::Rect frame = DeviceTools::isPad()
                                 ? gfx::Rect(0, 0, 472, 74)
                                 : gfx::Rect(0, 0, phoneSize(269.01), phoneSize(42.7));
     box = ui::View::create(frame);
@@ -224,10 +192,10 @@ void TeacherLoginViewController::makeBox(std::shared_ptr<ui::View>& box,
     layer->setShadowColor(gfx::Color::black());
     layer->setShadowOpacity(0.7);
     layer->setShadowRadius(10);
-    icon = ui::ImageView::create(teacherLoginDevicePicture(iconName, "png"));
+    icon = ui::ImageView::create(PLECommonTools::getDeviceImageByName_imageType(iconName, "png"));
     if (icon->image()) icon->setFrame(gfx::Rect(gfx::Point(), icon->image()->size()));
-    icon->setCenter(
-        gfx::Point(teacherLoginSize(26, 17) + icon->frame().width() / 2, frame.height() / 2));
+    icon->setCenter(gfx::Point(DeviceTools::scaledValue(26, 17) + icon->frame().width() / 2,
+                               frame.height() / 2));
     box->addSubview(icon);
 }
 
@@ -238,12 +206,12 @@ void TeacherLoginViewController::resetUI() {
         usernameView_->setAccessibilityIdentifier("usernameView");
         passwordView_->setAccessibilityIdentifier("passwordView");
         const double width = baseView_->bounds().width();
-        double top = teacherLoginIsPad() ? 399 : phoneSize(361);
+        double top = DeviceTools::isPad() ? 399 : phoneSize(361);
         if (DeviceTools::is3p5InchPhone()) top = 270;
         usernameView_->setCenter(gfx::Point(width / 2, top + usernameView_->frame().height() / 2));
         baseView_->addSubview(usernameView_);
         passwordView_->setCenter(gfx::Point(width / 2, usernameView_->frame().maxY() +
-                                                           teacherLoginSize(10, 7) +
+                                                           DeviceTools::scaledValue(10, 7) +
                                                            passwordView_->frame().height() / 2));
         baseView_->addSubview(passwordView_);
         passwordViewCenter_ = passwordView_->center();
@@ -253,15 +221,17 @@ void TeacherLoginViewController::resetUI() {
         loginButton_ = ui::Button::create();
         loginButton_->setTitle_forState(std::string(kLoginTitle), ui::ControlState::Normal);
         loginButton_->setTitleColor_forState(gfx::Color::black(), ui::ControlState::Normal);
-        loginButton_->titleLabel()->setFont(gfx::Font::systemFont(teacherLoginSize(26, 16)));
-        if (teacherLoginIsPad()) {
+        loginButton_->titleLabel()->setFont(
+            gfx::Font::systemFont(DeviceTools::scaledValue(26, 16)));
+        if (DeviceTools::isPad()) {
             loginButton_->setFrame(gfx::Rect(0, 0, 472, 64));
             loginButton_->setBackgroundImage_forState(
-                teacherLoginDevicePicture("teacher_register_login_submit", "png"),
+                PLECommonTools::getDeviceImageByName_imageType("teacher_register_login_submit",
+                                                               "png"),
                 ui::ControlState::Normal);
         } else {
-            const auto picture =
-                teacherLoginDevicePicture("teacher_login_button_background", "png");
+            const auto picture = PLECommonTools::getDeviceImageByName_imageType(
+                "teacher_login_button_background", "png");
             loginButton_->setBackgroundImage_forState(picture, ui::ControlState::Normal);
             const gfx::Size size =
                 picture ? picture->size() : gfx::Size(phoneSize(269.01), phoneSize(40));
@@ -272,14 +242,14 @@ void TeacherLoginViewController::resetUI() {
                                                         ui::ControlEvent::TouchUpInside);
         loginButton_->setCenter(
             gfx::Point(baseView_->bounds().width() / 2, passwordView_->frame().maxY() +
-                                                            teacherLoginSize(28, 19) +
+                                                            DeviceTools::scaledValue(28, 19) +
                                                             loginButton_->frame().height() / 2));
         baseView_->addSubview(loginButton_);
         loginButtonCenter_ = loginButton_->center();
     }
     updateLoginButtonVisibility();
 
-    textFieldFont_ = gfx::Font::systemFont(teacherLoginSize(22, 16));
+    textFieldFont_ = gfx::Font::systemFont(DeviceTools::scaledValue(22, 16));
     placeholderFont_ = textFieldFont_;
     placeholderColor_ = gfx::Color::white();
     LoginViewController::resetUI();
@@ -303,7 +273,7 @@ void TeacherLoginViewController::setUIPosition() {
         const gfx::Rect box = usernameView_->bounds();
         // Centred on the box's resting height, so the button stays by the field while the box
         // grows for the open list.
-        const double restingHeight = teacherLoginIsPad() ? 74 : phoneSize(42.7);
+        const double restingHeight = DeviceTools::isPad() ? 74 : phoneSize(42.7);
         listButton_->setCenter(
             gfx::Point(box.width() - 16 - listButton_->frame().width() / 2, restingHeight / 2));
     }
@@ -324,8 +294,8 @@ void TeacherLoginViewController::viewDidLoad() {
 
 void TeacherLoginViewController::showTeacherConnectScreenGuide() {
     if (guideView_) return;
-    guideView_ =
-        ui::ImageView::create(teacherLoginDevicePicture("teacher_connect_screen_guide", "png"));
+    guideView_ = ui::ImageView::create(
+        PLECommonTools::getDeviceImageByName_imageType("teacher_connect_screen_guide", "png"));
     // One phone picture serves every phone size: it is stretched over the whole view so that its
     // window stays over the form (which grows with the phone) and nothing shows around it.
     guideView_->setFrame(view()->bounds());
@@ -333,15 +303,16 @@ void TeacherLoginViewController::showTeacherConnectScreenGuide() {
     guideView_->setAccessibilityIdentifier("teacherConnectGuide");
     view()->addSubview(guideView_);
 
-    const gfx::Rect frame = teacherLoginIsPad() ? gfx::Rect(0, 0, 60, 25)
-                                                : gfx::Rect(0, 0, phoneSize(40), phoneSize(22));
+    const gfx::Rect frame = DeviceTools::isPad() ? gfx::Rect(0, 0, 60, 25)
+                                                 : gfx::Rect(0, 0, phoneSize(40), phoneSize(22));
     guideStartButton_ = ui::Button::create(frame);
     guideStartButton_->setTitle_forState(std::string(kGuideStartTitle), ui::ControlState::Normal);
     guideStartButton_->setTitleColor_forState(gfx::Color(0.941, 0.722, 0),
                                               ui::ControlState::Normal);
-    guideStartButton_->titleLabel()->setFont(
-        teacherLoginIsPad() ? teacherLoginPingFangLight(24) : gfx::Font::systemFont(phoneSize(15)));
-    double top = teacherLoginIsPad() ? 170 : phoneSize(120);
+    guideStartButton_->titleLabel()->setFont(DeviceTools::isPad()
+                                                 ? PLECommonTools::pingFangLightFont(24)
+                                                 : gfx::Font::systemFont(phoneSize(15)));
+    double top = DeviceTools::isPad() ? 170 : phoneSize(120);
     if (DeviceTools::is3p5InchPhone()) top = 85;
     guideStartButton_->setCenter(
         gfx::Point(view()->bounds().width() / 2, top + frame.height() / 2));
@@ -397,9 +368,9 @@ void TeacherLoginViewController::showListView() {
         return;
     }
     const gfx::Rect box = usernameView_->frame();
-    const double inset = teacherLoginSize(72, 40);
+    const double inset = DeviceTools::scaledValue(72, 40);
     const gfx::Rect frame(box.minX() + inset, box.maxY(),
-                          getTextFieldWidth() + teacherLoginSize(10, 12), 0);
+                          getTextFieldWidth() + DeviceTools::scaledValue(10, 12), 0);
     std::weak_ptr<TeacherLoginViewController> weakSelf = sharedAs<TeacherLoginViewController>();
     names->createUserListViewWithFrame_showInView_withCallback(
         frame, baseView_, [weakSelf](const base::Value& entry) {
@@ -427,7 +398,7 @@ void TeacherLoginViewController::movePasswordToBottom() {
     lineViewGap_ = 0;
     lineViewHeight_ = 2.5;
     belowOffset_ = 10;
-    listViewHeight_ = teacherLoginSize(150, 92.232);
+    listViewHeight_ = DeviceTools::scaledValue(150, 92.232);
     lineViewBkColor_ = gfx::Color::white().withAlpha(0.4);
     LoginViewController::movePasswordToBottom();
 }
