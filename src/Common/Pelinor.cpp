@@ -81,6 +81,10 @@ void Pelinor::spitBubble_font_textColor_playSound_completion(const std::string& 
         textView->setSelectable(false);
         textView->setScrollEnabled(false);
         textView->setUserInteractionEnabled(false);
+        // The text view's own margins shrink with the mascot like the bubble does; at their full
+        // size a phone's half-size bubble would wrap even short speeches into its tails.
+        textView->setTextContainerInset(gfx::EdgeInsets(8 * scale_, 0, 8 * scale_, 0));
+        textView->setLineFragmentPadding(ui::TextView::kDefaultLineFragmentPadding * scale_);
         // One line's height: the size the empty view needs.
         const gfx::Size empty = textView->contentSize();
         textView->setFrame(gfx::Rect(0, 0, area.width(), empty.height));

@@ -136,20 +136,23 @@ void PelinorAnimator::jump_withOffset_jumpTimes_completion(const ViewPtr& view, 
         if (completion) completion();
         return;
     }
-    // The stored steps hold the view weakly: a view that goes mid-jump takes its jumps along.
+    // The stored steps hold the view weakly: a view that goes mid-jump takes its remaining jumps
+    // along, but whoever waits on the completion still gets it (a null view runs it at once).
     const gfx::Point start = view->center();
     std::weak_ptr<ui::View> weak = view;
     animate(
         0.2, [view, start, offset] { view->setCenter(gfx::Point(start.x, start.y - offset)); },
         [weak, start, offset, jumpTimes, completion = std::move(completion)](bool) mutable {
             auto v = weak.lock();
-            if (!v) return;
+            if (!v) {
+                jump_withOffset_jumpTimes_completion(nullptr, 0, 0, std::move(completion));
+                return;
+            }
             animate(
                 0.2, [v, start] { v->setCenter(start); },
                 [weak, offset, jumpTimes, completion = std::move(completion)](bool) mutable {
-                    if (auto again = weak.lock())
-                        jump_withOffset_jumpTimes_completion(again, offset / 2, jumpTimes - 1,
-                                                             std::move(completion));
+                    jump_withOffset_jumpTimes_completion(weak.lock(), offset / 2, jumpTimes - 1,
+                                                         std::move(completion));
                 });
         });
 }

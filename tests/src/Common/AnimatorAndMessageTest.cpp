@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
 #include "CommonTestWorld.h"
 #include "base/RunLoop.h"
@@ -10,10 +8,12 @@
 #include "gfx/BasicAnimation.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
+#include "gfx/TextLayout.h"
 #include "gfx/Transition.h"
 #include "src/Common/AutoRemoveMessageView.h"
 #include "src/Common/ControlsPrepareAnimationInfo.h"
 #include "src/Common/PelinorAnimator.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/ImageView.h"
@@ -68,6 +68,19 @@ TEST_F(AnimatorAndMessageTest, JumpBouncesWithHalvingHeightAndEndsAfterPointFour
     EXPECT_EQ(view->center(), start);
 }
 
+TEST_F(AnimatorAndMessageTest, JumpOfAViewThatGoesMidwayStillCompletes) {
+    auto view = box();
+    int done = 0;
+    PelinorAnimator::jump_withOffset_jumpTimes_completion(view, 40, 3, [&] { ++done; });
+    run(0.5);  // in the second bounce
+    view->removeFromSuperview();
+    view.reset();
+    run(0.05);
+    EXPECT_EQ(done, 1) << "the rest of the bounces go with the view, the completion does not";
+    run(2);
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(AnimatorAndMessageTest, PulseLeavesTheIdentityTransformAndCompletes) {
     auto view = box();
     view->setTransform(gfx::AffineTransform::makeRotation(0.3));
@@ -113,6 +126,42 @@ TEST_F(AnimatorAndMessageTest, FlyInComesFromTheChosenEdgeOneControlAfterAnother
         for (std::size_t i = 0; i < views.size(); ++i)
             EXPECT_EQ(views[i]->layer()->presentationValue("position").point(),
                       gfx::Point(200 + 100 * double(i), 100));
+    }
+}
+
+TEST_F(AnimatorAndMessageTest, FlyInArrivesOneControlAfterAnotherFromEitherEdge) {
+    struct Case {
+        std::int64_t direction;
+        double startX;  // the first control's start centre (60 wide; parent 800 wide)
+    };
+    for (const Case& c : {Case{1, -30}, Case{2, 830}, Case{-1, 830}}) {
+        SCOPED_TRACE(c.direction);
+        std::vector<std::shared_ptr<ControlsPrepareAnimationInfo>> controls;
+        std::vector<std::shared_ptr<ui::View>> views;
+        for (int i = 0; i < 3; ++i) {
+            auto view = box(gfx::Rect(0, 0, 60, 20));
+            auto info = std::make_shared<ControlsPrepareAnimationInfo>();
+            info->setView(view);
+            info->setTargetPostion(gfx::Point(300, 100 + 50 * i));
+            info->setParentView(parent);
+            controls.push_back(info);
+            views.push_back(view);
+        }
+        PelinorAnimator::flyInFromHorizontalEdge_swipeDirection(controls, c.direction);
+        EXPECT_DOUBLE_EQ(views[0]->layer()->presentationValue("position").point().x, c.startX);
+        // All start together; control i lands after 0.7, 0.9 and 1.1 s.
+        const std::vector<double> arrivals = {0.7, 0.9, 1.1};
+        double now = 0;
+        for (std::size_t landed = 0; landed < arrivals.size(); ++landed) {
+            run(arrivals[landed] + 0.01 - now);
+            now = arrivals[landed] + 0.01;
+            for (std::size_t i = 0; i < views.size(); ++i) {
+                const bool arrived = views[i]->layer()->presentationValue("position").point() ==
+                                     gfx::Point(300, 100 + 50 * double(i));
+                EXPECT_EQ(arrived, i <= landed) << "control " << i << " at " << now;
+            }
+        }
+        for (const auto& view : views) view->removeFromSuperview();
     }
 }
 
@@ -194,8 +243,7 @@ TEST_F(AnimatorAndMessageTest, PassingMessageShowsForASecondFadesAndThenComplete
     window->setBackgroundColor(gfx::Color::fromRGB255(250, 246, 236));
     container->setBackgroundColor(gfx::Color::fromRGB255(236, 230, 214));
     ui::testing::UIDriver driver(window);
-    ASSERT_TRUE(driver.screenshot(
-        (std::filesystem::current_path() / "pelinor-passing-message.png").string()));
+    ASSERT_TRUE(driver.screenshot(ui::testing::screenshotPath("pelinor-passing-message.png")));
     run(1.4);
     EXPECT_EQ(container->subviews().size(), 2u);
     EXPECT_EQ(done, 0);
@@ -209,6 +257,79 @@ TEST_F(AnimatorAndMessageTest, PassingMessageShowsForASecondFadesAndThenComplete
     for (const auto& sub : window->subviews())
         if (auto l = std::dynamic_pointer_cast<ui::Label>(sub)) inWindow |= l->text() == "已保存";
     EXPECT_TRUE(inWindow);
+}
+
+TEST_F(AnimatorAndMessageTest, MessageBoxWrapsTheTextAndSitsInTheMiddleOfItsContainer) {
+    // A container away from the window's corner: the message is centred on the container's own
+    // size, not on the screen.
+    auto container = ui::View::create(gfx::Rect(100, 50, 500, 400));
+    parent->addSubview(container);
+    const gfx::Font font = AutoRemoveMessageView::defaultFont();
+    gfx::TextAttributes attributes;
+    attributes.font = font;
+    const double oneLine = gfx::sizeWithAttributes("Saved", attributes).height;
+    struct Case {
+        std::string text;
+        std::shared_ptr<ui::View> host;  // null: the key window stands in
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"Saved", container, false},
+        {"The lesson was sent to every student of the class, who can open it from now on.",
+         container, true},
+        {"已保存", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto target = c.host ? c.host : std::shared_ptr<ui::View>(window);
+        const std::size_t before = target->subviews().size();
+        auto msgBox = AutoRemoveMessageView::create()
+                          ->show_withContainerView_font_fontColor_duration_completion(
+                              c.text, c.host, font, gfx::Color::white(), 1.0, {});
+        ASSERT_TRUE(msgBox);
+        ASSERT_EQ(target->subviews().size(), before + 2);
+        EXPECT_EQ(target->subviews()[before], msgBox);
+        auto label = std::dynamic_pointer_cast<ui::Label>(target->subviews()[before + 1]);
+        ASSERT_TRUE(label);
+        const gfx::Size size = target->frame().size;
+        const gfx::Point middle(size.width / 2, size.height / 2);
+        EXPECT_EQ(msgBox->center(), middle);
+        EXPECT_EQ(label->center(), middle);
+        EXPECT_DOUBLE_EQ(msgBox->frame().width() - label->frame().width(), 40);
+        EXPECT_DOUBLE_EQ(msgBox->frame().height() - label->frame().height(), 20);
+        EXPECT_LE(label->frame().width(), size.width - 80);
+        EXPECT_EQ(label->frame().height() > oneLine * 1.5, c.wraps);
+        EXPECT_EQ(label->numberOfLines(), 0);
+        run(1.6);
+        EXPECT_EQ(target->subviews().size(), before);
+    }
+}
+
+TEST_F(AnimatorAndMessageTest, MessageWithItsOwnDurationFadesAfterItAndCompletesOnce) {
+    int done = 0;
+    std::size_t leftAtCompletion = 99;
+    auto container = ui::View::create(gfx::Rect(0, 0, 400, 300));
+    parent->addSubview(container);
+    AutoRemoveMessageView::show_withContainerView_duration_completion(
+        "Uploading finished", container, 2.5, [&] {
+            ++done;
+            leftAtCompletion = container->subviews().size();
+        });
+    ASSERT_EQ(container->subviews().size(), 2u);
+    auto msgBox = container->subviews()[0];
+    run(2.49);
+    EXPECT_DOUBLE_EQ(msgBox->layer()->presentationValue("opacity").number(), 0.7)
+        << "no fade before the duration";
+    run(0.26);
+    const double fading = msgBox->layer()->presentationValue("opacity").number();
+    EXPECT_GT(fading, 0);
+    EXPECT_LT(fading, 0.7);
+    EXPECT_EQ(done, 0);
+    run(0.26);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(leftAtCompletion, 0u) << "the views are gone before the completion runs";
+    run(5);
+    EXPECT_EQ(done, 1);
 }
 
 TEST_F(AnimatorAndMessageTest, ShakeHorizontalStepsSidewaysAndEndsAtRest) {
@@ -293,10 +414,7 @@ TEST_F(AnimatorAndMessageTest, FloatingNoticeSinksRisesFadesAndGoes) {
     EXPECT_EQ(label->transform(), gfx::AffineTransform::makeScale(0.99, 0.99));
     window->setBackgroundColor(gfx::Color::fromRGB255(120, 170, 210));
     ui::testing::UIDriver driver(window);
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    std::filesystem::create_directories(std::string(dir ? dir : "/tmp") + "/screenshots");
-    EXPECT_TRUE(
-        driver.screenshot(std::string(dir ? dir : "/tmp") + "/screenshots/floating-notice.png"));
+    EXPECT_TRUE(driver.screenshot(ui::testing::screenshotPath("floating-notice.png")));
     run(0.51);
     EXPECT_NEAR(label->transform().ty, -50 * 0.99, 1e-9) << "50 points up in its own scale";
     EXPECT_DOUBLE_EQ(label->alpha(), 0);

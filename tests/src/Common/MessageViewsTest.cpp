@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
 #include "CommonTestWorld.h"
 #include "base/RunLoop.h"
+#include "base/Timer.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "src/Common/AutoRemoveMessageView.h"
 #include "src/Common/CommonEnvironment.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/Pelinor.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
@@ -24,13 +24,6 @@
 #include "ui/Window.h"
 
 namespace {
-
-std::string messageShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class MessageViewsTest : public TestWorld {
   protected:
@@ -133,7 +126,7 @@ TEST_F(MessageViewsTest, PictureMessageShowsTheDevicesPictureForOneAndAHalfSecon
         EXPECT_EQ(picture->center(),
                   gfx::Point(window->bounds().width() / 2, window->bounds().height() / 2));
         ui::testing::UIDriver driver(window);
-        EXPECT_TRUE(driver.screenshot(messageShotPath(c.shot)));
+        EXPECT_TRUE(driver.screenshot(ui::testing::screenshotPath(c.shot)));
         run(0.49);
         EXPECT_DOUBLE_EQ(picture->layer()->presentationValue("opacity").number(), 1)
             << "still at full strength before the fade";
@@ -200,7 +193,7 @@ TEST_F(MessageViewsTest, MascotSwimsInSpeaksWaitsASecondAndSwimsOut) {
         run(0.4);
         EXPECT_EQ(events, std::vector<std::string>{"bubble"});
         ui::testing::UIDriver driver(window);
-        EXPECT_TRUE(driver.screenshot(messageShotPath(c.shot)));
+        EXPECT_TRUE(driver.screenshot(ui::testing::screenshotPath(c.shot)));
         run(0.98);
         EXPECT_DOUBLE_EQ(mascot->center().x, w * 0.85) << "the bubble stays a second";
         run(0.04);
@@ -212,6 +205,80 @@ TEST_F(MessageViewsTest, MascotSwimsInSpeaksWaitsASecondAndSwimsOut) {
         EXPECT_EQ(events, (std::vector<std::string>{"bubble", "done"}));
         EXPECT_EQ(window->subviews().size(), 1u) << "the mascot and the dimming are gone";
         EXPECT_TRUE(sounds.empty()) << "the mascot message is silent";
+        window.reset();
+    }
+}
+
+TEST_F(MessageViewsTest, MascotPauseLeavesTheRunLoopRunning) {
+    openWindow("tablet");
+    const double w = window->bounds().width();
+    std::vector<std::string> events;
+    std::shared_ptr<base::Timer> ticker;
+    auto mascot = AutoRemoveMessageView::
+        showPelinorWithMsg_withContainerView_font_fontColor_duration_spitBubbleCompletion_completion(
+            "Well done!", nullptr, gfx::Font("georgia", 28), gfx::Color::black(), 1.0,
+            [&] {
+                events.push_back("bubble");
+                // Timers and delayed calls go on while the bubble stays.
+                ticker = base::Timer::scheduledTimer(
+                    0.25, true, [&](base::Timer&) { events.push_back("tick"); });
+            },
+            [&] { events.push_back("done"); });
+    ASSERT_TRUE(mascot);
+    EXPECT_EQ(mascot->superview(), window) << "the key window stands in for a missing container";
+    run(0.5 + 0.41);  // half of the duration in, then the bubble's pulse
+    ASSERT_EQ(events, std::vector<std::string>{"bubble"});
+    run(0.9);
+    EXPECT_EQ(events, (std::vector<std::string>{"bubble", "tick", "tick", "tick"}))
+        << "the pause is a wait on the clock, not a stopped main thread";
+    EXPECT_DOUBLE_EQ(mascot->center().x, w * 0.85) << "still speaking";
+    run(0.11);
+    EXPECT_GT(mascot->center().x, w) << "swimming out after a second";
+    ticker->invalidate();
+    run(0.5);
+    EXPECT_EQ(events.back(), "done");
+}
+
+TEST_F(MessageViewsTest, PassingMessageAndMascotBubbleOnOneScreen) {
+    struct Case {
+        const char* device;
+        const char* shot;
+    };
+    for (const Case& c : {Case{"tablet", "message-and-mascot-tablet.png"},
+                          Case{"phone-4.7", "message-and-mascot-phone.png"}}) {
+        SCOPED_TRACE(c.device);
+        openWindow(c.device);
+        const bool pad = DeviceTools::isPad();
+        const double w = window->bounds().width();
+        auto body = ui::Label::create(gfx::Rect(20, 110, w - 40, pad ? 120 : 90));
+        body->setNumberOfLines(0);
+        body->setFont(gfx::Font::systemFont(pad ? 24 : 15));
+        body->setTextColor(gfx::Color::fromRGB255(80, 80, 80));
+        body->setText("A fox lives in the wood. It sleeps by day and hunts at night.");
+        window->addSubview(body);
+        auto mascot = AutoRemoveMessageView::showPelinorWithMsg_withContainerView_font_fontColor(
+            "Great reading!", window, gfx::Font("georgia", 28), gfx::Color::fromRGB255(0, 90, 160));
+        run(0.3);
+        // A notice that comes while the mascot speaks lies above the dimming.
+        AutoRemoveMessageView::show("已保存");
+        run(0.45);
+        ASSERT_TRUE(mascot->bubbleImageView());
+        EXPECT_EQ(mascot->bubbleImageView()->transform(), gfx::AffineTransform())
+            << "the bubble has finished its pulse";
+        const auto box = window->subviews()[window->subviews().size() - 2];
+        EXPECT_DOUBLE_EQ(box->alpha(), 0.7) << "the notice is still up";
+        // The bubble lies inside the screen, clear of the notice.
+        const gfx::Rect bubble = mascot->bubbleImageView()->convertRect_toView(
+            mascot->bubbleImageView()->bounds(), window);
+        EXPECT_GE(bubble.minX(), 0);
+        EXPECT_FALSE(bubble.intersects(box->frame()));
+        // A short speech keeps to one line in the bubble's body, also in a phone's half-size
+        // bubble, instead of wrapping up into its tails.
+        EXPECT_LE(mascot->bubbleTextView()->frame().height(), bubble.height() / 2);
+        ui::testing::UIDriver driver(window);
+        EXPECT_TRUE(driver.screenshot(ui::testing::screenshotPath(c.shot)));
+        run(3);
+        EXPECT_EQ(window->subviews().size(), 2u) << "both have gone";
         window.reset();
     }
 }
