@@ -203,6 +203,24 @@ TEST_F(ClozeTextReadingTest, FillingsReplaceEachOtherAndOnlyTheLatestIsSemibold)
               (std::vector<std::string>{"am(1)", "now(2)", "then(3)"}));
 }
 
+TEST_F(ClozeTextReadingTest, StylesLandOnTheRightCharactersInAnyScriptAndCase) {
+    // Characters of several UTF-16 units before the blanks must not shift the coloured ranges.
+    open(R"J({"text":"“我们” 😀 ___(5) é ___(6).","questions":[{"sequence":5,"right":["Été"]},
+            {"sequence":6,"right":["b"]}]})J");
+    coordinator->answerActionWithItemIndex_andItemText(0, "Pear");
+    coordinator->answerActionWithItemIndex_andItemText(0, "pear");
+    EXPECT_EQ(textView->text(), "“我们” 😀 pear(1) é ___(2).");
+    const auto latest = shownAt("pear(1)");
+    EXPECT_EQ(latest.foregroundColor, Helper::markerColor());
+    EXPECT_EQ(latest.font->fontName(), "MyriadSetPro-Semibold");
+    EXPECT_EQ(colourAt("😀 "), gfx::Color::black());
+    EXPECT_EQ(colourAt(" é "), gfx::Color::black());
+    EXPECT_EQ(colourAt("___(2)"), Helper::markerColor());
+    helper->showRightFullText();
+    EXPECT_EQ(textView->text(), "“我们” 😀 Été(1) é b(2).");
+    EXPECT_EQ(colourAt("Été(1)"), Helper::rightColor());
+}
+
 TEST_F(ClozeTextReadingTest, ResultColoursTheBlanksThatHaveARecord) {
     open(kPage);
     coordinator->answerActionWithItemIndex_andItemText(0, "am");
