@@ -1,18 +1,20 @@
 #include "src/pages/LongSentenceInfo.h"
 
-LongSentenceInfo::LongSentenceInfo(std::string_view line) {
+LongSentenceInfo::LongSentenceInfo(std::string_view line) : text(line) {
     if (line.starts_with('*')) {
         type = Trunk;
         text = line.substr(1);
     } else if (line.starts_with('^')) {
         text = line.substr(1);
     } else if (line.starts_with('>')) {
+        countBranchCount();
         type = Branch;
-        auto depth = line.find_first_not_of('>');
-        if (depth == std::string_view::npos) depth = line.size();
-        symbleCount = static_cast<std::int32_t>(depth);
-        text = line.substr(depth);
-    } else {
-        text = line;
     }
+}
+
+void LongSentenceInfo::countBranchCount() {
+    do {
+        ++symbleCount;
+        text.erase(0, 1);
+    } while (text.starts_with('>'));
 }

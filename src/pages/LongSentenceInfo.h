@@ -1,7 +1,8 @@
 #pragma once
 // LongSentenceInfo: one unit line of a logic tree, read into its kind and text. A leading "*"
 // marks the trunk (the main clause), one or more ">" a branch as deep as the marks, and "^" a
-// plain unit whose mark is dropped; any other line is a plain unit as written.
+// plain unit whose mark is dropped; any other line is a plain unit as written. Only the first
+// character decides: "*>x" is a trunk reading ">x".
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,9 @@ class LongSentenceInfo {
     LongSentenceInfo() = default;
     explicit LongSentenceInfo(std::string_view line);
     static LongSentenceInfo initWithString(std::string_view line) { return LongSentenceInfo(line); }
+
+    // Counts and strips one leading ">" of `text`, and goes on while the next character is one.
+    void countBranchCount();
 
     std::string text;
     std::int64_t type = Plain;

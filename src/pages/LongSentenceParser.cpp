@@ -2,7 +2,8 @@
 
 #include "gfx/AttributedString.h"
 #include "src/Common/DeviceTools.h"
-#include "src/pages/LongSentenceInfo.h"
+#include "src/Common/StringTools.h"
+#include "ui/TextView.h"
 
 namespace {
 
@@ -19,27 +20,40 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
+struct KindStyle {
+    double stringSize;
+    double textViewSize;
+    gfx::Color colour;
+};
+
+std::optional<KindStyle> styleOfKind(std::int64_t unitType) {
+    switch (unitType) {
+        case 0:
+            return KindStyle{36, 17.934, gfx::Color::white()};
+        case 1:
+            return KindStyle{42, 20.496, gfx::Color::fromRGB255(252, 189, 0)};
+        case 2:
+            return KindStyle{32, 16.226, gfx::Color::white()};
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::optional<gfx::AttributedString> LongSentenceParser::makeAttributeString_withUnitType_scale(
     std::string_view text, std::int64_t unitType, double scale) {
     if (text.empty()) return std::nullopt;
-    double size = 36;
-    gfx::Color colour = gfx::Color::white();
-    if (unitType == 1) {
-        size = 42;
-        colour = gfx::Color::fromRGB255(252, 189, 0);
-    } else if (unitType == 2) {
-        size = 32;
-    }
     gfx::TextAttributes plain;
-    plain.font = gfx::Font("Gill Sans", size * scale * DeviceTools::getUIScale());
-    plain.foregroundColor = colour;
-    plain.backgroundColor = gfx::Color::clear();
+    if (auto style = styleOfKind(unitType)) {
+        plain.font = gfx::Font("Gill Sans", style->stringSize * scale * DeviceTools::getUIScale());
+        plain.foregroundColor = style->colour;
+        plain.backgroundColor = gfx::Color::clear();
+    }
     gfx::TextAttributes underlined = plain;
     underlined.underlineStyle = gfx::UnderlineStyle::Single;
 
-    std::string source = replaceAll(replaceAll(std::string(text), "((", "("), "))", ")");
+    std::string source = dealWithBracket(text);
     gfx::AttributedString result;
     size_t at = 0;
     while (at < source.size()) {
@@ -57,59 +71,95 @@ std::optional<gfx::AttributedString> LongSentenceParser::makeAttributeString_wit
     return result;
 }
 
-std::vector<std::string> LongSentenceParser::parseArticle(std::string_view text) {
-    std::vector<std::string> sentences;
+std::optional<gfx::AttributedString> LongSentenceParser::makeAttributeString_withUnitType(
+    std::string_view text, std::int64_t unitType) {
+    return makeAttributeString_withUnitType_scale(text, unitType, 1.0);
+}
+
+void LongSentenceParser::setTextView_markedString_withUnitType_scale(
+    const std::shared_ptr<ui::TextView>& textView, std::string_view text, std::int64_t unitType,
+    double scale) {
+    if (!textView || text.empty()) return;
+    textView->setText(dealwithUnderline(dealWithBracket(text)));
+    if (auto style = styleOfKind(unitType)) {
+        textView->setTextColor(style->colour);
+        textView->setFont(
+            gfx::Font("Gill Sans", style->textViewSize * scale * DeviceTools::getUIScale()));
+    }
+}
+
+void LongSentenceParser::setTextView_markedString_withUnitType(
+    const std::shared_ptr<ui::TextView>& textView, std::string_view text, std::int64_t unitType) {
+    setTextView_markedString_withUnitType_scale(textView, text, unitType, 1.0);
+}
+
+std::vector<std::string> LongSentenceParser::parseString_bySeperator(std::string_view text,
+                                                                     std::string_view separator) {
+    std::vector<std::string> parts;
+    if (separator.empty()) {
+        if (!text.empty()) parts.emplace_back(text);
+        return parts;
+    }
     size_t at = 0;
     while (at <= text.size()) {
-        size_t sep = text.find("//", at);
+        size_t sep = text.find(separator, at);
         auto part =
             text.substr(at, sep == std::string_view::npos ? std::string_view::npos : sep - at);
-        if (!part.empty()) sentences.emplace_back(part);
+        if (!part.empty()) parts.emplace_back(part);
         if (sep == std::string_view::npos) break;
-        at = sep + 2;
+        at = sep + separator.size();
     }
-    return sentences;
+    return parts;
+}
+
+std::vector<std::string> LongSentenceParser::parseArticle(std::string_view text) {
+    return parseString_bySeperator(text, "//");
 }
 
 std::vector<std::string> LongSentenceParser::parseLongSentence(std::string_view sentence) {
     std::vector<std::string> lines;
-    size_t at = 0;
-    while (at <= sentence.size()) {
-        size_t nl = sentence.find('\n', at);
-        auto line =
-            sentence.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (!line.empty()) lines.emplace_back(line);
-        if (nl == std::string_view::npos) break;
-        at = nl + 1;
+    for (auto& line : parseString_bySeperator(sentence, "\n")) {
+        // Texts typed on other systems end their lines "\r\n"; the "\r" is no part of the unit.
+        if (line.ends_with('\r')) line.pop_back();
+        if (!line.empty()) lines.push_back(std::move(line));
     }
     return lines;
 }
 
-std::string LongSentenceParser::parseArticleToSentence(std::string_view text) {
+std::string LongSentenceParser::dealWithBracket(std::string_view text) {
+    return replaceAll(replaceAll(std::string(text), "((", "("), "))", ")");
+}
+
+std::string LongSentenceParser::dealwithUnderline(std::string_view text) {
     std::string out;
-    for (const auto& sentence : parseArticle(text)) {
-        for (const auto& line : parseLongSentence(sentence)) {
-            if (trimmed(line).empty()) continue;
-            if (!out.empty()) out += '\n';
-            out += LongSentenceInfo(line).text;
-        }
-    }
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '_') out += c;
     return out;
 }
 
 std::vector<std::string> LongSentenceParser::parseArticleToSentenceUnit(std::string_view text) {
     std::vector<std::string> units;
-    for (const auto& sentence : parseArticle(text)) {
+    const std::string plain =
+        StringTools::getTextWithoutLogicTreeCharacater(std::string(text)).value_or("");
+    for (const auto& sentence : parseArticle(plain)) {
         for (const auto& line : parseLongSentence(sentence)) {
-            const LongSentenceInfo info(line);
-            auto unit = trimmed(info.text);
+            auto unit = trimmed(line);
             if (unit.empty()) continue;
-            std::string entry = line.starts_with("[^") ? "\n" : "";
+            std::string entry = unit.starts_with("[^") ? "\n" : "";
             entry += unit;
             entry += ' ';
             units.push_back(std::move(entry));
         }
     }
     return units;
+}
+
+std::string LongSentenceParser::parseArticleToSentence(std::string_view text) {
+    std::string out;
+    for (const auto& unit : parseArticleToSentenceUnit(text)) {
+        if (!out.empty()) out += '\n';
+        out += unit;
+    }
+    return out;
 }

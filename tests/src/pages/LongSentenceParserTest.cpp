@@ -8,6 +8,7 @@
 #include "gfx/AttributedString.h"
 #include "src/pages/LongSentenceInfo.h"
 #include "ui/DeviceProfile.h"
+#include "ui/TextView.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ TEST_F(LongSentenceParserTest, UnitLineGivesKindDepthAndTextWithoutMarks) {
         {">who lives here", 2, 1, "who lives here"},
         {">>>that we saw", 2, 3, "that we saw"},
         {">", 2, 1, ""},
+        {">>>", 2, 3, ""},
+        {">*x", 2, 1, "*x"},
+        {"^*x", 0, 0, "*x"},
         {"plain words", 0, 0, "plain words"},
         {" *not a trunk", 0, 0, " *not a trunk"},
         {"*>mixed", 1, 0, ">mixed"},  // only the first mark counts
@@ -73,13 +77,37 @@ TEST_F(LongSentenceParserTest, PassageSplitsIntoSentencesAndLines) {
 
 TEST_F(LongSentenceParserTest, PlainTextAndUnitsLoseTheTreeMarks) {
     const char* tree = "*The boy\n>who[^1] ran\n>>fast\n^came home.\n[^1]: a note//\n*He slept. \n";
+    // The units joined: each ends in its blank, and the footnote line keeps its own line.
     EXPECT_EQ(LongSentenceParser::parseArticleToSentence(tree),
-              "The boy\nwho[^1] ran\nfast\ncame home.\n[^1]: a note\nHe slept. ");
+              "The boy \nwho[^1] ran \nfast \ncame home. \n\n[^1]: a note \nHe slept. ");
     EXPECT_EQ(LongSentenceParser::parseArticleToSentenceUnit(tree),
               (std::vector<std::string>{"The boy ", "who[^1] ran ", "fast ", "came home. ",
                                         "\n[^1]: a note ", "He slept. "}));
     EXPECT_EQ(LongSentenceParser::parseArticleToSentence(""), "");
     EXPECT_TRUE(LongSentenceParser::parseArticleToSentenceUnit("// \n//").empty());
+
+    // Marks inside a unit go too, so the plain text never shows "_" or doubled brackets, and a
+    // one-digit reference takes the footnote form.
+    struct Case {
+        const char* tree;
+        const char* plain;
+    } cases[] = {
+        {"*The man//>who came\n^home", "The man \nwho came \nhome "},
+        {"*the _old_ ((grey)) man[2]\n>>a>b", "the old grey man[^2] \nab "},
+        {"  padded\t\r\n", "padded "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LongSentenceParser::parseArticleToSentence(c.tree), c.plain) << c.tree;
+}
+
+TEST_F(LongSentenceParserTest, SeparatorsKeepBlankPartsAndHelpersStripMarks) {
+    using List = std::vector<std::string>;
+    EXPECT_EQ(LongSentenceParser::parseString_bySeperator("a\n \n\nb", "\n"),
+              (List{"a", " ", "b"}));
+    EXPECT_EQ(LongSentenceParser::parseString_bySeperator("", "//"), List{});
+    EXPECT_EQ(LongSentenceParser::parseString_bySeperator("abc", ""), List{"abc"});
+    EXPECT_EQ(LongSentenceParser::dealWithBracket("(((x))) ((y"), "((x)) (y");
+    EXPECT_EQ(LongSentenceParser::dealwithUnderline("_a_ b_"), "a b");
 }
 
 TEST_F(LongSentenceParserTest, UnderlinePairsAndBracketsShapeTheText) {
@@ -140,6 +168,55 @@ TEST_F(LongSentenceParserTest, KindScaleAndDeviceChooseFontAndColour) {
             EXPECT_EQ(run.attributes.backgroundColor, gfx::Color::clear());
         }
     }
+}
+
+TEST_F(LongSentenceParserTest, UnknownKindGetsNoStyleButKeepsItsUnderlines) {
+    auto text = LongSentenceParser::makeAttributeString_withUnitType("a _b_", 5);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), "a b");
+    for (const auto& run : text->runs()) {
+        EXPECT_FALSE(run.attributes.font);
+        EXPECT_FALSE(run.attributes.foregroundColor);
+        EXPECT_FALSE(run.attributes.backgroundColor);
+    }
+    EXPECT_EQ(text->attributesAt(2).underlineStyle, gfx::UnderlineStyle::Single);
+}
+
+TEST_F(LongSentenceParserTest, TextViewTakesPlainTextAndTheKindsStyle) {
+    struct Case {
+        const char* device;
+        const char* text;
+        std::int64_t kind;
+        double scale;
+        const char* shown;  // nullptr: the view keeps "before"
+        double size;        // 0: font untouched
+        gfx::Color colour;
+    } cases[] = {
+        {"tablet", "*((so)) _he_ left", 1, 1.0, "*(so) he left", 20.496,
+         gfx::Color::fromRGB255(252, 189, 0)},
+        {"tablet", "x", 2, 2.0, "x", 16.226 * 2, gfx::Color::white()},
+        {"phone-4.7", "x", 0, 1.0, "x", 17.934 * 0.5, gfx::Color::white()},
+        {"tablet", "odd _kind", 7, 1.0, "odd kind", 0, gfx::Color::black()},
+        {"tablet", "", 1, 1.0, nullptr, 0, gfx::Color::black()},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ui::DeviceProfile::select(c.device));
+        auto view = ui::TextView::create({0, 0, 200, 100});
+        view->setText("before");
+        view->setTextColor(gfx::Color::black());
+        view->setFont(gfx::Font("Helvetica", 11));
+        LongSentenceParser::setTextView_markedString_withUnitType_scale(view, c.text, c.kind,
+                                                                        c.scale);
+        EXPECT_EQ(view->text(), c.shown ? c.shown : "before") << c.text;
+        EXPECT_EQ(view->textColor(), c.colour) << c.text;
+        if (c.size > 0) {
+            EXPECT_EQ(view->font().fontName(), "Gill Sans") << c.text;
+            EXPECT_DOUBLE_EQ(view->font().pointSize(), c.size) << c.text;
+        } else {
+            EXPECT_EQ(view->font().fontName(), "Helvetica") << c.text;
+        }
+    }
+    LongSentenceParser::setTextView_markedString_withUnitType(nullptr, "x", 0);
 }
 
 }  // namespace
