@@ -15,7 +15,9 @@ using ImagePtr = PLEUICreator::ImagePtr;
 
 namespace {
 
-void attachAction(ui::Button& button, PLEUICreator::Action action) {
+// Called on the concrete button so an answer button's own addAction runs: it records the colour a
+// reset returns to.
+template <class ButtonT> void attachAction(ButtonT& button, PLEUICreator::Action action) {
     if (action) button.addAction(std::move(action), ui::ControlEvent::TouchUpInside);
 }
 
