@@ -2,19 +2,28 @@
 // PLEZoomableUITextView: a clear text view whose font size follows a pinch, so a teacher can
 // enlarge a reading text for the class. Each pinch callback moves the size a twentieth of the
 // pinch's change (size × (1 + (scale − 1) / 20)), which keeps the text from jumping; a size is
-// taken only strictly between kMinimumFontSize and kMaximumFontSize. When the pinch ends the
-// after-zoom block hears the size the pinch reached (also when that size was refused).
+// taken only strictly between minFontSize and maxFontSize (20 and 100; both 0 on a view made
+// without zooming, so nothing is ever taken). When the pinch ends the after-zoom block hears the
+// size the pinch reached (also when that size was refused). After every step the footnote
+// buttons over the text are laid again, so they follow the new lines.
+//
+// Any tap recogniser added through this class becomes a one-tap recogniser, and a one-finger one
+// also makes the view give up first responder: a tap on the text closes the keyboard or the
+// selection instead of starting one.
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ui/TextView.h"
 
-class PLArticleTextViewAnnotation;
+class TextViewAnnotationTools;
 
 namespace ui {
+class GestureRecognizer;
 class PinchGestureRecognizer;
-}
+class TapGestureRecognizer;
+}  // namespace ui
 
 class PLEZoomableUITextView : public ui::TextView {
   public:
@@ -27,21 +36,33 @@ class PLEZoomableUITextView : public ui::TextView {
         return make<PLEZoomableUITextView>(frame, canZoom);
     }
     PLEZoomableUITextView(const gfx::Rect& frame, bool canZoom)
-        : ui::TextView(frame), canZoom_(canZoom) {}
+        : ui::TextView(frame),
+          maxFontSize_(canZoom ? float(kMaximumFontSize) : 0),
+          minFontSize_(canZoom ? float(kMinimumFontSize) : 0),
+          canZoom_(canZoom) {}
     std::string className() const override { return "PLEZoomableUITextView"; }
 
     bool canZoom() const { return canZoom_; }
+    float maxFontSize() const { return maxFontSize_; }
+    void setMaxFontSize(float size) { maxFontSize_ = size; }
+    float minFontSize() const { return minFontSize_; }
+    void setMinFontSize(float size) { minFontSize_ = size; }
+    const AfterZoom& afterZoom() const { return afterZoom_; }
     void setAfterZoom(AfterZoom block) { afterZoom_ = std::move(block); }
-    void setAnnotationTools(std::shared_ptr<PLArticleTextViewAnnotation> tools) {
+    // The page's footnote tool (PLArticleTextViewAnnotation); laid again after every step.
+    void setAnnotationTools(std::shared_ptr<TextViewAnnotationTools> tools) {
         annotationTools_ = std::move(tools);
     }
-    const std::shared_ptr<PLArticleTextViewAnnotation>& annotationTools() const {
+    const std::shared_ptr<TextViewAnnotationTools>& annotationTools() const {
         return annotationTools_;
     }
 
     // Lets a pinch anywhere on the page (the superview) zoom this text too. Nothing without a
     // superview.
     void addGestureToSuperView();
+    // Adds the recogniser with the tap rule above (hides ui::View's, so it holds for recognisers
+    // added through this class).
+    void addGestureRecognizer(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
 
     // The pinch action: applies the recogniser's scale (see applyZoomScale).
     void zoom(ui::PinchGestureRecognizer& recognizer);
@@ -49,20 +70,25 @@ class PLEZoomableUITextView : public ui::TextView {
     static double zoomedSize(double pointSize, double scale);
     // One step of a pinch of cumulative `scale`: the new size goes to the view's font and to the
     // font of its whole attributed text when it lies strictly inside the bounds; with `ended`
-    // the after-zoom block runs with it. Answers the new size.
+    // the after-zoom block runs with it; the footnote buttons are laid again. Answers the new
+    // size.
     double applyZoomScale(double scale, bool ended);
+    // A one-finger tap: ends editing or selection.
+    void handleOneFingerTap();
 
   protected:
     void setUp() override;
-    // After a zoom the footnote buttons over the text must follow the text's new places. The
-    // footnote tools are not part of this build yet, so the renewal does nothing; the tools the
-    // page hands over are kept for it.
-    virtual void renewAnnotationButtons() {}
+    // Takes the footnote buttons off and lays them over the current lines.
+    virtual void renewAnnotationButtons();
 
   private:
     std::shared_ptr<ui::PinchGestureRecognizer> makePinch();
 
     AfterZoom afterZoom_;
-    std::shared_ptr<PLArticleTextViewAnnotation> annotationTools_;
+    std::shared_ptr<TextViewAnnotationTools> annotationTools_;
+    // The text view's own taps (caret and selection).
+    std::vector<std::weak_ptr<ui::TapGestureRecognizer>> caretTaps_;
+    float maxFontSize_;
+    float minFontSize_;
     bool canZoom_ = true;
 };

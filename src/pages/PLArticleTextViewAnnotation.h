@@ -18,6 +18,7 @@
 
 #include "base/Value.h"
 #include "gfx/Color.h"
+#include "src/Common/TextViewAnnotationTools.h"
 
 namespace ui {
 class Button;
@@ -25,13 +26,13 @@ class TextView;
 class View;
 }  // namespace ui
 
-class PLArticleTextViewAnnotation {
+class PLArticleTextViewAnnotation : public TextViewAnnotationTools {
   public:
     // Reference buttons are tagged with this base plus their footnote number.
     static constexpr int kButtonTagBase = 7300;
 
     PLArticleTextViewAnnotation();
-    ~PLArticleTextViewAnnotation();
+    ~PLArticleTextViewAnnotation() override;
     PLArticleTextViewAnnotation(const PLArticleTextViewAnnotation&) = delete;
     PLArticleTextViewAnnotation& operator=(const PLArticleTextViewAnnotation&) = delete;
 
@@ -51,11 +52,11 @@ class PLArticleTextViewAnnotation {
     // first taken out of the view's text. Laying buttons on a view again replaces its buttons.
     void addArticleAnnotaionsWithTextView(const std::shared_ptr<ui::TextView>& textView,
                                           const std::optional<std::string>& finalText,
-                                          gfx::Color btnColor, gfx::Color btnNumColor);
+                                          gfx::Color btnColor, gfx::Color btnNumColor) override;
     // The same over the view's own text, and only when that text holds a footnote reference.
     void addArticleAnnotaionsWhenReferenced(const std::shared_ptr<ui::TextView>& textView,
                                             gfx::Color btnColor, gfx::Color btnNumColor);
-    void removeAllButtons();
+    void removeAllButtons() override;
     const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
     // The pop tip showing a note, while one shows.
     std::shared_ptr<ui::View> popTip() const;

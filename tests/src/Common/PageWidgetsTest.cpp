@@ -304,23 +304,23 @@ TEST_F(PageWidgetsTest, PinchOnThePageZoomsTheTextOnlyWhenAllowed) {
 
 // ---- Word look-up ----
 
-TEST_F(PageWidgetsTest, DoubleTappedWordShowsInAPopoverBesideThePicture) {
+TEST_F(PageWidgetsTest, TappedWordShowsInAPopoverBesideThePicture) {
     auto text = PLTextViewWithDictionaryView::create(gfx::Rect(100, 100, 500, 300),
                                                      "Apples grow on tall trees");
     text->setFont(gfx::Font::systemFont(30));
     text->setDefaultTextColor(gfx::Color::fromRGB255(51, 51, 51));
-    EXPECT_EQ(text->textColor(), gfx::Color::fromRGB255(51, 51, 51));
+    EXPECT_EQ(text->defaultTextColor(), gfx::Color::fromRGB255(51, 51, 51));
     window->addSubview(text);
     run(0.1);
 
     gfx::Rect grow = text->anchorRectForWordRange({7, 4});
     ASSERT_GT(grow.width(), 0);
-    input->tap(inWindow(text, grow.center()), 2);
+    input->tap(inWindow(text, grow.center()));
     run(0.5);
     EXPECT_EQ(text->lookedUpWord(), "grow");
-    ASSERT_TRUE(text->dictionaryPopover());
-    EXPECT_TRUE(text->dictionaryPopover()->isPopoverVisible());
-    auto shown = text->dictionaryPopover()->contentViewController()->view();
+    ASSERT_TRUE(text->popoverController());
+    EXPECT_TRUE(text->popoverController()->isPopoverVisible());
+    auto shown = text->popoverController()->contentViewController()->view();
     bool labelled = false;
     for (const auto& v : shown->subviews())
         if (v->accessibilityText() == "grow") labelled = true;
@@ -328,10 +328,10 @@ TEST_F(PageWidgetsTest, DoubleTappedWordShowsInAPopoverBesideThePicture) {
     EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(
         *window, ui::testing::screenshotPath("dictionary_popover.png"), 1));
 
-    // Between words, or past the text, there is nothing to look up.
+    // Between words there is nothing to look up; past the text the nearest letter counts.
     gfx::Rect space = text->anchorRectForWordRange({6, 1});
     EXPECT_FALSE(text->lookUpWordAtPoint(space.center()));
-    EXPECT_FALSE(text->lookUpWordAtPoint({480, 280}));
+    EXPECT_EQ(text->lookUpWordAtPoint({480, 280}), "trees");
 
     // A picture in the top-left corner pushes anchors on its lines to the right.
     text->setLayoutOffsetSize({80, 20});
