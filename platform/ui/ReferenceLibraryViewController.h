@@ -1,9 +1,9 @@
 #pragma once
 // ui::ReferenceLibraryViewController: the dictionary screen for one term. It shows the term and
 // the definition the installed definition source gives for it, or "No definition found." when
-// the source has none (or no source is installed). Linux has no system dictionary, so the source
-// is whatever the app installs: a map loaded from a small local file (definitionsFromFile) or a
-// function of its own.
+// the source has none (or no source is installed). The source is whatever the app installs: the
+// WordNet database the system ships (definitionsFromWordNet), a map loaded from a small local
+// file (definitionsFromFile) or a function of its own.
 //
 // Shown in a popover it is a plain panel of preferredContentSize; presented modally it also has a
 // "Done" button that dismisses it.
@@ -37,6 +37,12 @@ class ReferenceLibraryViewController : public ViewController {
     // Lines "term<TAB>definition" of a UTF-8 file; terms match case-insensitively, later lines
     // win. A missing or unreadable file gives a source without definitions.
     static DefinitionSource definitionsFromFile(const std::string& path);
+    // The WordNet database in `folder` (index.<pos>, data.<pos>, <pos>.exc, as Debian's
+    // wordnet-base installs under /usr/share/wordnet). An inflected word is looked up under its
+    // base form ("went" -> go, "migrated" -> migrate). The definition lists each part of speech
+    // with its numbered senses (the first few). A folder without the files gives a source without
+    // definitions. Files are read on the first look-up and kept.
+    static DefinitionSource definitionsFromWordNet(const std::string& folder);
     static bool dictionaryHasDefinitionForTerm(std::string_view term);
 
     const std::string& term() const { return term_; }

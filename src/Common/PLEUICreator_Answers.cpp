@@ -17,7 +17,8 @@ namespace {
 
 // Called on the concrete button so an answer button's own addAction runs: it records the colour a
 // reset returns to.
-template <class ButtonT> void attachAction(ButtonT& button, PLEUICreator::Action action) {
+template <class ButtonT>
+void attachAction(ButtonT& button, PLEUICreator::Action action) {
     if (action) button.addAction(std::move(action), ui::ControlEvent::TouchUpInside);
 }
 

@@ -51,6 +51,7 @@
 #include "src/tracking/StudentRecordBehaviorManager.h"
 #include "ui/DeviceProfile.h"
 #include "ui/NavigationController.h"
+#include "ui/ReferenceLibraryViewController.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
@@ -101,6 +102,9 @@ void AppDelegate::registerSubsystems() {
     TeacherPageContainerViewController::registerCourseScreen();
     WordsLearningRecorder::registerPagesHooks();
     ExamResultInfoGetter::registerPagesEnvironment();
+    // The dictionary screen defines words from the WordNet database the system ships.
+    ui::ReferenceLibraryViewController::setDefinitionSource(
+        ui::ReferenceLibraryViewController::definitionsFromWordNet("/usr/share/wordnet"));
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,

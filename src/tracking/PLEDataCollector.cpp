@@ -11,6 +11,7 @@
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/FirstTimeGuideManager.h"
 #include "src/Common/PLECommonTools.h"
+#include "src/Common/PLTextViewWithDictionaryView.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/StudentGlobal.h"
 #include "src/Common/TeacherGlobal.h"
@@ -123,6 +124,10 @@ void PLEDataCollector::registerCommonEnvironment() {
         // With collection off nothing is recorded, but the pipeline's session still ends with
         // the user, and the next user's events must not carry this user's id.
         collectorAnnounceLogout(state.logoutType());
+    });
+    // Words the student looked up go out with the page's recording lists.
+    PLTextViewWithDictionaryView::setLookedUpWordRecorder([](const std::string& word) {
+        PLEDataCollectorGlobal::sharedInstance().dictionaryArray.append(base::Value(word));
     });
 }
 
