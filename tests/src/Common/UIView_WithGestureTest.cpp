@@ -66,6 +66,10 @@ TEST_F(UIView_WithGestureTest, ASingleTapRunsTheBlockOnceTheDoubleTapHasFailed) 
 TEST_F(UIView_WithGestureTest, NothingIsAddedWithoutAViewOrABlock) {
     EXPECT_FALSE(UIView_WithGesture::whenTapped(nullptr, [] {}));
     EXPECT_FALSE(UIView_WithGesture::whenTapped(view_, {}));
+    // An empty function handed on from a caller is no block either.
+    EXPECT_FALSE(UIView_WithGesture::whenDoubleTapped(view_, std::function<void()>()));
+    EXPECT_FALSE(
+        UIView_WithGesture::whenSwipeLeft(view_, std::function<void(ui::GestureRecognizer&)>()));
     EXPECT_TRUE(view_->gestureRecognizers().empty());
 }
 
