@@ -1514,6 +1514,30 @@ def look_second_hand(w, h, look):
 LOOKS.update({"stopwatch_face": look_stopwatch_face, "second_hand": look_second_hand})
 
 
+def look_close_disc(w, h, look):
+    """A flat close badge: a filled disc in a thin light ring with a cross of round-ended bars,
+    for the corner of a view that can be deleted."""
+    disc, ring, cross = rgba(look["disc"]), rgba(look.get("ring", "#FFFFFF")), rgba(look.get("cross", "#FFFFFF"))
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * 0.47
+    arm, half = r * 0.42, r * 0.11
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d > r:
+            return None
+        if d > r * 0.86:
+            return ring
+        if min(seg_dist(x, y, cx - arm, cy - arm, cx + arm, cy + arm),
+               seg_dist(x, y, cx - arm, cy + arm, cx + arm, cy - arm)) <= half:
+            return cross
+        return disc
+
+    return shade
+
+
+LOOKS.update({"close_disc": look_close_disc})
+
+
 def write_jpeg(path, width, height, pixels):
     """JPEG through ffmpeg (installed by scripts/setup), from a PNG written beside it."""
     import subprocess

@@ -2,7 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/AffineTransform.h"
-#include "ui/PanGestureRecognizer.h"
+#include "src/Common/FreePanGestureRecognizer.h"
 #include "ui/PinchGestureRecognizer.h"
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/View.h"
@@ -49,17 +49,6 @@ void pinchImage(ui::GestureRecognizer& recognizer) {
     ui::View::animate(kPinchAnimationSeconds, [&] { view->setTransform(target); });
 }
 
-void handleFreePan(ui::GestureRecognizer& recognizer) {
-    if (recognizer.state() != ui::GestureRecognizerState::Changed) return;
-    auto view = recognizer.view();
-    if (!view) return;
-    auto& pan = static_cast<ui::PanGestureRecognizer&>(recognizer);
-    const gfx::Point t = pan.translationInView(view->superview().get());
-    const gfx::Point c = view->center();
-    view->setCenter({c.x + t.x, c.y + t.y});
-    pan.setTranslation_inView({0, 0}, view->superview().get());
-}
-
 }  // namespace gesture_manager
 
 double GestureManager::fitFactorForSize(gfx::Size size) {
@@ -92,7 +81,5 @@ void GestureManager::addPinchGesture(const std::shared_ptr<ui::View>& view) {
 }
 
 void GestureManager::addFreePanGesture(const std::shared_ptr<ui::View>& view) {
-    if (!view) return;
-    view->addGestureRecognizer(
-        std::make_shared<ui::PanGestureRecognizer>(&gesture_manager::handleFreePan));
+    FreePanGestureRecognizer::addToView(view);
 }
