@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-#include "base/FileManager.h"
 #include "base/Strings.h"
 #include "ui/ReferenceLibraryViewController.h"
 
@@ -57,14 +58,15 @@ const std::array<PartOfSpeech, 4>& partsOfSpeech() {
 }
 
 std::string readText(const std::string& path) {
-    auto bytes = base::FileManager::readFile(path);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    std::ifstream in(path, std::ios::binary);
+    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
 }
 
 // The text of one WordNet part of speech, read once.
 struct PartFiles {
     std::string index;
-    std::string data;
+    std::string dataPath;  // read by offset: the data files are large and only a few lines are
+                           // wanted
     std::vector<std::pair<std::string, std::string>> exceptions;  // sorted by inflected form
 };
 
@@ -134,9 +136,12 @@ std::vector<size_t> synsetOffsets(std::string_view line) {
 }
 
 // The gloss of the synset at `offset` without its quoted examples.
-std::string glossAt(std::string_view data, size_t offset) {
-    if (offset >= data.size()) return {};
-    std::string_view line = lineAt(data, offset + 1);
+std::string glossAt(const std::string& dataPath, size_t offset) {
+    std::ifstream in(dataPath, std::ios::binary);
+    if (!in.seekg(static_cast<std::streamoff>(offset))) return {};
+    std::string text;
+    if (!std::getline(in, text)) return {};
+    std::string_view line(text);
     const size_t bar = line.find(" | ");
     if (bar == std::string_view::npos) return {};
     std::string_view gloss = line.substr(bar + 3);
@@ -181,7 +186,7 @@ class WordNet {
                 if (line.empty()) continue;
                 for (size_t offset : synsetOffsets(line)) {
                     if (senses.size() == kMaxSensesPerPart) break;
-                    std::string gloss = glossAt(parts_[p].data, offset);
+                    std::string gloss = glossAt(parts_[p].dataPath, offset);
                     if (!gloss.empty()) senses.push_back(std::move(gloss));
                 }
                 break;  // the first base form found is the word's
@@ -203,7 +208,7 @@ class WordNet {
             const std::string name = partsOfSpeech()[p].file;
             auto& files = parts_[p];
             files.index = readText(folder_ + "/index." + name);
-            files.data = readText(folder_ + "/data." + name);
+            files.dataPath = folder_ + "/data." + name;
             const std::string exc = readText(folder_ + "/" + name + ".exc");
             size_t start = 0;
             while (start < exc.size()) {
