@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/NotificationCenter.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 
 namespace {
@@ -72,9 +73,44 @@ void Achievement::decode(const base::Decoder& decoder) {
 
 void Achievement::updateByCoin(std::int64_t coins) {
     coinIncrement_ += coins;
+    save();
+}
+
+void Achievement::save() {
     // A record held outside a shared pointer (a test's local one) is saved through a non-owning
     // handle: the archive is written before this call returns.
     std::shared_ptr<Achievement> self = weak_from_this().lock();
     if (!self) self = std::shared_ptr<Achievement>(std::shared_ptr<Achievement>(), this);
     StudentCourseInfoPersistenceManager::saveAchievement(self);
+}
+
+void Achievement::updateLocalCoin(std::int64_t totalCoin) {
+    gold_ = totalCoin;
+    coinIncrement_ = 0;
+    save();
+    notifyDidUpdateCoin();
+}
+
+void Achievement::notifyDidUpdateCoin() const {
+    base::NotificationCenter::defaultCenter().post(
+        "MsgDidUpdateGoldCoin", {},
+        base::Value::dictionary({{"TotalGoldCoin", gold_ + coinIncrement_}}));
+}
+
+namespace {
+Achievement::CoinInfoSubmitter& coinInfoSubmitter() {
+    static Achievement::CoinInfoSubmitter submitter;
+    return submitter;
+}
+}  // namespace
+
+void Achievement::setCoinInfoSubmitter(CoinInfoSubmitter submitter) {
+    coinInfoSubmitter() = std::move(submitter);
+}
+
+void Achievement::submitCachedInfo() {
+    const auto& submitter = coinInfoSubmitter();
+    if (!submitter) return;  // nothing can be sent: the copy stays for a later try
+    const auto pending = StudentCourseInfoPersistenceManager::getCachedAchievement();
+    if (pending) submitter(*this, pending);
 }

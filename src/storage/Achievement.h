@@ -6,6 +6,7 @@
 // archives it; rewards, above, fill and show it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,12 +59,27 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     // Adds the coins to the unsent increment and saves the record in the user's folder (nothing
     // is saved while nobody is logged in).
     void updateByCoin(std::int64_t coins);
+    // The server's coin total replaces the local one: the unsent increment is cleared, the record
+    // saved and "MsgDidUpdateGoldCoin" posted.
+    void updateLocalCoin(std::int64_t totalCoin);
+    // Posts "MsgDidUpdateGoldCoin" with "TotalGoldCoin": the total plus the unsent increment.
+    void notifyDidUpdateCoin() const;
+    // Hands the unsent copy of an earlier report (when one is cached) to the coin submitter, which
+    // reports it for this record; nothing without a copy or a submitter.
+    void submitCachedInfo();
+    // The coin report to the server (set by the subsystem that talks to it): the live record and
+    // the record whose increment goes out.
+    using CoinInfoSubmitter =
+        std::function<void(Achievement& live, const std::shared_ptr<Achievement>& report)>;
+    static void setCoinInfoSubmitter(CoinInfoSubmitter submitter);
 
     std::string className() const override { return kClassName; }
     void encode(base::Coder& coder) const override;
     void decode(const base::Decoder& decoder) override;
 
   private:
+    void save();
+
     std::int64_t gold_ = 0;
     std::int64_t totalStar_ = 0;
     std::int64_t finishedCourseCount_ = 0;
