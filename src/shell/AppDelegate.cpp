@@ -21,6 +21,7 @@
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
 #include "src/exam/ExamResultInfoGetter.h"
+#include "src/exam/StudentGlobalServices.h"
 #include "src/exam/TeacherExamManager.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/media/PLEAudioManager.h"
@@ -102,6 +103,8 @@ void AppDelegate::registerSubsystems() {
     TeacherPageContainerViewController::registerCourseScreen();
     WordsLearningRecorder::registerPagesHooks();
     ExamResultInfoGetter::registerPagesEnvironment();
+    StudentGlobalServices::registerStudentGlobal();
+    StudentGlobal::setGoalStringSource(&PreferenceManager::getCurrentUserGoalStringWithId);
     // The dictionary screen defines words from the WordNet database the system ships.
     ui::ReferenceLibraryViewController::setDefinitionSource(
         ui::ReferenceLibraryViewController::definitionsFromWordNet("/usr/share/wordnet"));

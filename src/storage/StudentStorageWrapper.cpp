@@ -11,6 +11,7 @@
 #include "db/DatabaseQueue.h"
 #include "db/ResultSet.h"
 #include "src/Common/PathTools.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/storage/StorageEnvironment.h"
 
 using base::Value;
@@ -20,7 +21,7 @@ std::mutex studentWrapperMutex;
 std::shared_ptr<StudentStorageWrapper> studentWrapper;
 
 // The collation clause of word and phrase comparisons: a word is the same word in any case.
-const std::string kStudentCollateNoCase = "COLLATE NOCASE";
+const std::string kStudentCollateNoCase = StudentGlobal::getCollateSetting();
 
 // The student tables of "courseInfo.db"; every statement is made with "IF NOT EXISTS", so a store
 // of any earlier layout gets the ones it lacks (with their current columns) before its upgrade.
