@@ -2,9 +2,13 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "src/Common/TeacherGlobal.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/TableViewCell.h"
 
 std::vector<std::string> CourseOptionListViewController::rowTitles() const {
@@ -26,8 +30,22 @@ void CourseOptionListViewController::viewDidLoad() {
     const auto self = sharedAs<CourseOptionListViewController>();
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    setPreferredContentSize({200, 44.0 * static_cast<double>(rowTitles().size())});
+    // The popover's size on tablets; on phones the menu is pushed and needs its way back.
+    setPreferredContentSize({200, 260});
+    if (!DeviceTools::isPad()) {
+        std::weak_ptr<CourseOptionListViewController> weak = self;
+        navigationItem()->setLeftBarButtonItem(
+            PLECommonTools::createBackButtonItemWithTitle_color_target_action(
+                std::nullopt, gfx::Color::black(), [weak](ui::Control&) {
+                    if (auto menu = weak.lock()) menu->popSelf();
+                }));
+    }
     tableView_->reloadData();
+}
+
+ui::InterfaceOrientationMask CourseOptionListViewController::supportedInterfaceOrientations()
+    const {
+    return ui::OrientationMask::Landscape;
 }
 
 std::size_t CourseOptionListViewController::tableView_numberOfRowsInSection(ui::TableView&,

@@ -35,6 +35,7 @@ class CourseOptionListViewController : public ui::ViewController,
 
     void loadView() override;
     void viewDidLoad() override;
+    ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
     // The after-class test reopens on fresh exam questions.
     void updateExamInfo();
     void popSelf();

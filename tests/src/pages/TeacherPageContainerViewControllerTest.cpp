@@ -452,12 +452,18 @@ TEST_F(TeacherPageContainerViewControllerTest, AnotherLessonAndRestoredPagesReop
     EXPECT_EQ(screen_->titleControl(), nullptr) << "the new lesson has one page type";
 
     // Bringing back deleted pages rebuilds the pages of the lesson shown.
+    auto store = TeacherStorageWrapper::sharedInstance();
+    store->initStorage();
+    ASSERT_TRUE(store->addRemovedPageWithUsername_categoryId_pageId_classId(
+        "teacher", "c2", "p0", TeacherGlobal::sharedInstance().currentClassId()));
     showNavigationBar();
     ASSERT_TRUE(driver_.tapText("操作"));
     driver_.runFor(0.5);
     ASSERT_TRUE(driver_.tapText("恢复被删除的页面"));
     driver_.runFor(1);
     EXPECT_TRUE(driver_.hasText("删除页设置"));
+    // The removed page is marked first: a restore with nothing marked changes nothing.
+    ASSERT_TRUE(driver_.tap(driver_.findViewByClass("PageGridCell")));
     ASSERT_TRUE(driver_.tapText("恢复"));
     driver_.runFor(1);
     EXPECT_EQ(made_, (std::vector<std::int64_t>{0, 9, 9}));

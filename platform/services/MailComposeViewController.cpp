@@ -1,0 +1,102 @@
+#include "services/MailComposeViewController.h"
+
+#include "base/Settings.h"
+#include "base/TestReset.h"
+#include "gfx/Color.h"
+#include "gfx/Font.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+
+namespace services {
+
+namespace {
+std::vector<MailMessage>& outbox() {
+    static std::vector<MailMessage> mails;
+    return mails;
+}
+}  // namespace
+
+static const base::TestResetRegistration mailOutboxReset(
+    "MailComposeViewController", base::ResetLayer::Services,
+    [] { MailComposeViewController::resetForTesting(); });
+
+bool MailComposeViewController::canSendMail() {
+    return base::Settings::get("mail").get("canSendMail").boolValue();
+}
+
+const std::vector<MailMessage>& MailComposeViewController::sentMails() {
+    return outbox();
+}
+
+void MailComposeViewController::resetForTesting() {
+    outbox().clear();
+}
+
+void MailComposeViewController::addAttachmentData_mimeType_fileName(std::vector<std::uint8_t> data,
+                                                                    const std::string& mimeType,
+                                                                    const std::string& fileName) {
+    message_.attachments.push_back({std::move(data), mimeType, fileName});
+}
+
+void MailComposeViewController::viewDidLoad() {
+    auto root = view();
+    root->setBackgroundColor(gfx::Color::white());
+    const double width = root->bounds().width();
+    std::weak_ptr<MailComposeViewController> weak = sharedAs<MailComposeViewController>();
+    auto addButton = [&](const char* title, double x, MailComposeResult result) {
+        auto button = ui::Button::create(gfx::Rect{x, 20, 80, 44});
+        button->setTitle_forState(std::string(title), ui::ControlState::Normal);
+        button->setTitleColor_forState(gfx::Color::fromRGB255(0, 122, 255),
+                                       ui::ControlState::Normal);
+        button->addAction(
+            [weak, result](ui::Control&) {
+                if (auto self = weak.lock()) self->finishWithResult(result);
+            },
+            ui::ControlEvent::TouchUpInside);
+        root->addSubview(button);
+    };
+    addButton("取消", 10, MailComposeResult::Cancelled);
+    addButton("发送", width - 90, MailComposeResult::Sent);
+    summary_ = ui::Label::create(gfx::Rect{20, 74, width - 40, root->bounds().height() - 94});
+    summary_->setFont(gfx::Font::systemFont(17));
+    summary_->setNumberOfLines(0);
+    root->addSubview(summary_);
+    refresh();
+}
+
+void MailComposeViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    finished_ = false;
+    refresh();
+}
+
+void MailComposeViewController::refresh() {
+    if (!summary_) return;
+    std::string recipients;
+    for (const auto& to : message_.toRecipients)
+        recipients += (recipients.empty() ? "" : ", ") + to;
+    std::string text =
+        "收件人: " + recipients + "\n主题: " + message_.subject + "\n\n" + message_.body;
+    for (const auto& attachment : message_.attachments) text += "\n[" + attachment.fileName + "]";
+    summary_->setText(text);
+}
+
+void MailComposeViewController::finishWithResult(MailComposeResult result) {
+    if (finished_) return;
+    finished_ = true;
+    std::string error;
+    if (result == MailComposeResult::Sent) {
+        if (canSendMail()) {
+            outbox().push_back(message_);
+        } else {
+            result = MailComposeResult::Failed;
+            error = "no mail account";
+        }
+    }
+    const auto keepAlive = sharedAs<MailComposeViewController>();
+    if (auto d = mailComposeDelegate())
+        d->mailComposeController_didFinishWithResult_error(*this, result, error);
+}
+
+}  // namespace services

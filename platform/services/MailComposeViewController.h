@@ -1,0 +1,101 @@
+#pragma once
+// services::MailComposeViewController: the screen on which the user reviews a prepared mail and
+// sends or cancels it. Whether the device can send mail at all is a deployment setting
+// ("mail.canSendMail"): Linux has no system mail account, so a deployment that hands mail on
+// says so. A sent mail is kept in an outbox of this process (sentMails()); nothing leaves the
+// machine from here, and the headless run and the tests read the outbox.
+//
+// The screen ends only through finishWithResult() (its "取消" and "发送" buttons, or a test):
+// the delegate hears the result once and is responsible for dismissing the screen, as the
+// presenting code expects of a system mail screen.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/ViewController.h"
+
+namespace ui {
+class Label;
+}
+
+namespace services {
+
+enum class MailComposeResult { Cancelled = 0, Saved = 1, Sent = 2, Failed = 3 };
+
+struct MailAttachment {
+    std::vector<std::uint8_t> data;
+    std::string mimeType;
+    std::string fileName;
+};
+
+struct MailMessage {
+    std::string subject;
+    std::vector<std::string> toRecipients;
+    std::string body;
+    bool isHTML = false;
+    std::vector<MailAttachment> attachments;
+};
+
+class MailComposeViewController;
+
+class MailComposeViewControllerDelegate {
+  public:
+    virtual ~MailComposeViewControllerDelegate() = default;
+    virtual void mailComposeController_didFinishWithResult_error(
+        MailComposeViewController& controller, MailComposeResult result,
+        const std::string& error) = 0;
+};
+
+class MailComposeViewController : public ui::ViewController {
+  public:
+    static std::shared_ptr<MailComposeViewController> create() {
+        return make<MailComposeViewController>();
+    }
+    std::string className() const override { return "MailComposeViewController"; }
+
+    // The deployment setting "mail.canSendMail"; false when absent.
+    static bool canSendMail();
+    // Mails sent in this process, oldest first (reset between tests).
+    static const std::vector<MailMessage>& sentMails();
+    static void resetForTesting();
+
+    void setSubject(const std::string& subject) { message_.subject = subject; }
+    void setToRecipients(const std::vector<std::string>& recipients) {
+        message_.toRecipients = recipients;
+    }
+    void setMessageBody_isHTML(const std::string& body, bool isHTML) {
+        message_.body = body;
+        message_.isHTML = isHTML;
+    }
+    void addAttachmentData_mimeType_fileName(std::vector<std::uint8_t> data,
+                                             const std::string& mimeType,
+                                             const std::string& fileName);
+    void removeAllAttachments() { message_.attachments.clear(); }
+    const MailMessage& message() const { return message_; }
+
+    std::shared_ptr<MailComposeViewControllerDelegate> mailComposeDelegate() const {
+        return delegate_.lock();
+    }
+    void setMailComposeDelegate(std::weak_ptr<MailComposeViewControllerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+
+    // Ends the screen: a sent mail goes to the outbox (Failed when this device cannot send);
+    // the delegate hears the result. A screen ends once per presentation.
+    void finishWithResult(MailComposeResult result);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+  private:
+    void refresh();
+
+    MailMessage message_;
+    std::weak_ptr<MailComposeViewControllerDelegate> delegate_;
+    std::shared_ptr<ui::Label> summary_;
+    bool finished_ = false;
+};
+
+}  // namespace services
