@@ -7,16 +7,21 @@
 
 #include "../net/NetTestWorld.h"
 #include "base/NotificationCenter.h"
+#include "src/Common/HistoryInfo.h"
 #include "src/library/CatalogChooseModel.h"
 #include "src/library/CatalogEnvironment.h"
 #include "src/library/CatalogTileView.h"
 #include "src/library/CourseChooseViewController.h"
+#include "src/library/HistoryManager.h"
+#include "src/library/HistoryViewController.h"
 #include "src/library/StudentCatalogViewController.h"
 #include "src/library/TeacherCatalogViewController.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
+#include "testing/ListDriver.h"
 #include "testing/UIDriver.h"
+#include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
@@ -179,6 +184,81 @@ TEST_F(CatalogScreenTest, TeacherWithoutAnyPreferenceIsAskedBeforeTheCatalogLoad
     base::NotificationCenter::defaultCenter().post("MsgPrefereceSetComplete");
     ASSERT_TRUE(tilesShown(*catalog, 2));
     EXPECT_FALSE(catalogRequests().empty());
+}
+
+TEST_F(CatalogScreenTest, OnlyADecimalCatalogIdNamesACoverFolder) {
+    auto cache = TeacherCourseInfoCacheManager::sharedInstance();
+    const struct {
+        Value id;
+        const char* text;
+        bool cover;
+    } cases[] = {
+        {Value(101), "101", true},
+        {Value("201"), "201", true},
+        {Value(std::int64_t{9007199254740993}), "9007199254740993", true},
+        {Value("../../x"), "../../x", false},
+        {Value("a/b"), "a/b", false},
+        {Value("-5"), "-5", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto model = CatalogChooseModel::courseModelWithDict(
+            Value::dictionary({{"id", c.id}, {"name", "n"}, {"extra", 1}}), cache.get());
+        EXPECT_EQ(model->ID, c.text);
+        EXPECT_EQ(model->learnedCourseCount, -1);
+        if (c.cover) {
+            EXPECT_EQ(model->bkImagePath,
+                      cache->getCachedCatalogCoverFilePathWithCatalog(model->numericId()));
+            EXPECT_NE(model->bkImagePath.find(std::string("/catalog_covers/") + c.text + "/"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(model->bkImagePath, "");
+        }
+    }
+}
+
+TEST_F(CatalogScreenTest, HistoryEntryReopensThroughAnInvisibleCourseChoice) {
+    for (const char* profile : {"tablet", "phone-4.7"}) {
+        SCOPED_TRACE(profile);
+        if (std::string(profile) != "tablet") {
+            ASSERT_TRUE(ui::DeviceProfile::select(profile));
+            window_ = ui::Window::create();
+            window_->makeKeyAndVisible();
+        }
+        auto info = std::make_shared<HistoryInfo>();
+        info->bookId = "7";
+        info->catalogId = 101;
+        info->categoryId = "c1";
+        info->categoryName = "Unit 1 Fruit";
+        info->subPathForCache = "select/7";
+        info->totalPageCount = 3;
+        HistoryManager::sharedInstance().addToList(info);
+        auto catalog = showTeacher();
+        ASSERT_TRUE(tilesShown(*catalog, 2));
+        catalog->showHistory();
+        driver_.runFor(1);
+        // Tablet: a popover over the catalog; phone: pushed.
+        std::shared_ptr<HistoryViewController> list;
+        if (auto shown = std::dynamic_pointer_cast<ui::NavigationController>(
+                catalog->presentedViewController()))
+            list = std::dynamic_pointer_cast<HistoryViewController>(shown->topViewController());
+        else
+            list = std::dynamic_pointer_cast<HistoryViewController>(nav_->topViewController());
+        ASSERT_TRUE(list);
+        ui::testing::ListDriver rows(driver_);
+        ASSERT_TRUE(rows.tapRow(*list->tableView(), {0, 0}));
+        driver_.runFor(1);
+        // The course choice stays a child of the catalog screen (on phones the screen forgets
+        // it as it comes back into view, but the child keeps listening).
+        std::shared_ptr<CourseChooseViewController> invisible;
+        for (const auto& child : catalog->childViewControllers())
+            if (auto c = std::dynamic_pointer_cast<CourseChooseViewController>(child))
+                invisible = c;
+        ASSERT_TRUE(invisible);
+        EXPECT_EQ(invisible->view()->superview(), catalog->view());
+        EXPECT_FALSE(std::dynamic_pointer_cast<HistoryViewController>(nav_->topViewController()));
+        EXPECT_FALSE(catalog->presentedViewController());
+    }
 }
 
 class StudentCatalogScreenTest : public CatalogScreenTest {
