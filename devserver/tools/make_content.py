@@ -32,6 +32,8 @@ import subprocess
 import tempfile
 import zlib
 
+import catalog_assets
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "content"))
 
@@ -624,6 +626,7 @@ def main():
         "cover/book_8.png": cover_picture((60, 120, 200)),
         "cover/custom_1.png": cover_picture((90, 170, 90)),
     }
+    binary.update(catalog_assets.binary_files(png_bytes))
     listing = []
     for sub, text in files.items():
         binary[sub] = text.encode("utf-8")

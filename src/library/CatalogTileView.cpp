@@ -1,27 +1,18 @@
 #include "src/library/CatalogTileView.h"
 
+#include <chrono>
+#include <cstdlib>
+
+#include "base/FileManager.h"
 #include "gfx/Font.h"
+#include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "src/Common/DeviceTools.h"
+#include "src/Common/PLEUICreator.h"
 #include "src/library/CatalogChooseModel.h"
+#include "src/library/CatalogEnvironment.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "ui/Label.h"
-
-namespace {
-
-// Tile colours until the catalog covers are downloaded, chosen by the catalog id so that a
-// catalog keeps its colour on every visit.
-const gfx::Color kCatalogTileColours[] = {
-    gfx::Color::fromRGB255(66, 133, 200), gfx::Color::fromRGB255(46, 160, 120),
-    gfx::Color::fromRGB255(226, 128, 58), gfx::Color::fromRGB255(140, 98, 190),
-    gfx::Color::fromRGB255(210, 86, 96)};
-
-gfx::Color catalogTileColour(const std::string& id) {
-    std::size_t hash = 0;
-    for (char c : id) hash = hash * 31 + static_cast<unsigned char>(c);
-    return kCatalogTileColours[hash % std::size(kCatalogTileColours)];
-}
-
-}  // namespace
 
 std::shared_ptr<CatalogTileView> CatalogTileView::initWithModel(
     std::shared_ptr<CatalogChooseModel> model) {
@@ -41,7 +32,7 @@ CatalogTileView::CatalogTileView(std::shared_ptr<CatalogChooseModel> model)
 void CatalogTileView::createTileOnContainer(const std::shared_ptr<ui::View>& container) {
     const bool pad = DeviceTools::isPad();
     setFrame(gfx::Rect{tileModel_->leftTopCoord, tileModel_->tileSize});
-    setBackgroundColor(catalogTileColour(tileModel_->ID));
+    setBackgroundColor(randomColor());
     auto veil = ui::View::create(bounds());
     veil->setBackgroundColor(gfx::Color(0, 0, 0, 0.15));
     veil->setUserInteractionEnabled(false);
@@ -73,6 +64,49 @@ void CatalogTileView::createTileOnContainer(const std::shared_ptr<ui::View>& con
     reloadLearnedCount();
     layer()->setBorderWidth(pad ? 1 : 0.3);
     layer()->setBorderColor(gfx::Color(0.2, 0.2, 0.2));
+    useDefaultPictureWhenNoCover();
+    setBackImage();
+}
+
+gfx::Color CatalogTileView::randomColor() {
+    static const bool seeded = [] {
+        std::srand(
+            static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
+        return true;
+    }();
+    (void)seeded;
+    auto channel = [] { return static_cast<double>(std::rand()) / 2147483647.0; };
+    const double red = channel();
+    const double green = channel();
+    const double blue = channel();
+    return gfx::Color(red, green, blue, 1);
+}
+
+// A catalog whose cover has not been downloaded shows the default picture kept in its cache
+// folder, when there is one.
+void CatalogTileView::useDefaultPictureWhenNoCover() {
+    if (!tileModel_->bkImagePath.empty()) return;
+    const auto id = tileModel_->numericId();
+    if (!id || *id < 0) return;
+    auto cache = TeacherCourseInfoCacheManager::sharedInstance();
+    if (!cache) return;
+    const std::string path = cache->getDefaultPicturePathWithCatalogId(*id);
+    if (!path.empty() && base::FileManager::exists(path)) tileModel_->bkImagePath = path;
+}
+
+void CatalogTileView::reloadCover() {
+    useDefaultPictureWhenNoCover();
+    setBackImage();
+}
+
+void CatalogTileView::setBackImage() {
+    if (tileModel_->bkImagePath.empty()) return;
+    auto image = gfx::Image::fromFile(tileModel_->bkImagePath);
+    if (!image) return;
+    auto fitted = PLEUICreator::getCircumscribedImage_withSize(image, bounds().size);
+    if (!fitted) return;
+    setBackgroundImage_forState(fitted, ui::ControlState::Normal);
+    showsBackImage_ = true;
 }
 
 void CatalogTileView::reloadLearnedCount() {
@@ -110,4 +144,5 @@ void CatalogTileView::reloadLearnedCount() {
 
 void CatalogTileView::didSelect() {
     if (didSelectTheCatalog_) didSelectTheCatalog_(tileModel_);
+    CatalogEnvironment::setCurrentCatalogId(tileModel_->ID);
 }

@@ -1,18 +1,18 @@
 #include "src/library/TeacherCatalogViewController.h"
 
-#include <algorithm>
-
 #include "gfx/Font.h"
 #include "net/HttpRequest.h"
-#include "src/Common/AutoRemoveMessageView.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
-#include "src/Common/PositionTools.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/library/CatalogChooseModel.h"
-#include "src/library/CatalogTileView.h"
+#include "src/library/CatalogEnvironment.h"
+#include "src/library/CourseChooseViewController.h"
+#include "src/library/HistoryViewController.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherStorageWrapper.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -20,8 +20,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/Screen.h"
-#include "ui/ScrollView.h"
+#include "ui/PopoverController.h"
 
 namespace {
 
@@ -38,44 +37,71 @@ std::shared_ptr<ui::Button> catalogBarButton(const std::string& title, double wi
 }  // namespace
 
 TeacherCatalogViewController::~TeacherCatalogViewController() {
-    if (serverCommunicatorForCatalogInfo_) serverCommunicatorForCatalogInfo_->clearEnvironment();
-    if (catalogCountServerCommunicator_) catalogCountServerCommunicator_->clearEnvironment();
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
 }
 
-void TeacherCatalogViewController::viewDidLoad() {
-    std::weak_ptr<TeacherCatalogViewController> weakSelf = sharedAs<TeacherCatalogViewController>();
-    preferenceObserver_ = base::NotificationCenter::defaultCenter().addObserver(
-        "MsgPrefereceSetComplete", [weakSelf](const auto&) {
-            if (auto self = weakSelf.lock()) self->updateCourseDataWithHUD(true);
-        });
+std::shared_ptr<PLECourseInfoCacheManager> TeacherCatalogViewController::courseInfoCacheManager()
+    const {
+    return TeacherCourseInfoCacheManager::sharedInstance();
+}
+
+std::shared_ptr<StorageWrapperBase> TeacherCatalogViewController::storageWrapper() const {
+    return TeacherStorageWrapper::sharedInstance();
+}
+
+std::shared_ptr<ServerCommunicator> TeacherCatalogViewController::createCatalogCommunicator()
+    const {
+    return std::make_shared<TeacherServerCommunicator>();
+}
+
+void TeacherCatalogViewController::initVaribles() {
+    PLECatalogViewController::initVaribles();
     view()->setBackgroundColor(kCatalogGrey);
     setEdgesForExtendedLayout(ui::RectEdges::None);
-    setAutomaticallyAdjustsScrollViewInsets(false);
-    PLECommonTools::setDarkNavigationBar(sharedAs<ui::ViewController>());
+    if (auto nav = navigationController()) nav->navigationBar()->setTranslucent(false);
+    serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
+    serverCommunicator_->prepare_loadingInView(delegateSelf(), nullptr);
+}
+
+void TeacherCatalogViewController::viewDidLoad() {
     setTitle("课程");
+    PLECatalogViewController::viewDidLoad();
+    PLECommonTools::setDarkNavigationBar(sharedAs<ui::ViewController>());
     PLECommonTools::addWhiteTitle_inViewController("课程", sharedAs<ui::ViewController>());
-    TeacherCourseInfoCacheManager::sharedInstance()->createRootCacheFolder();
-    getCatalogInfo();
-    getCatalogCourseCount();
-    createCatalogTiles();
     createNavigationItems();
 }
 
 void TeacherCatalogViewController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
+    PLECatalogViewController::viewWillAppear(animated);
     createCatalogTiles();
+    courseChooseVC_ = nullptr;
     PLECommonTools::showStatusBar();
 }
 
-// The teaching guide and the course history open screens that are not built yet; the buttons
-// already stand in their places.
 void TeacherCatalogViewController::createNavigationItems() {
-    navigationItem()->setLeftBarButtonItem(
-        ui::BarButtonItem::createWithCustomView(catalogBarButton("教学指南", 60)));
-    navigationItem()->setRightBarButtonItem(
-        ui::BarButtonItem::createWithCustomView(catalogBarButton("历史", 40)));
+    std::weak_ptr<TeacherCatalogViewController> weakSelf = sharedAs<TeacherCatalogViewController>();
+    auto guide = catalogBarButton("教学指南", 60);
+    guide->addAction(
+        [weakSelf](ui::Control&) {
+            if (auto self = weakSelf.lock()) self->teachGuideBtnTouched();
+        },
+        ui::ControlEvent::TouchUpInside);
+    auto history = catalogBarButton("历史", 40);
+    history->addAction(
+        [weakSelf](ui::Control&) {
+            if (auto self = weakSelf.lock()) self->showHistory();
+        },
+        ui::ControlEvent::TouchUpInside);
+    navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::createWithCustomView(guide));
+    navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(history));
+    if (auto nav = navigationController()) nav->navigationBar()->setBarTintColor(kCatalogGrey);
     ui::Application::sharedApplication().setStatusBarStyle(ui::StatusBarStyle::LightContent);
+}
+
+void TeacherCatalogViewController::createCatalogTiles() {
+    PLECatalogViewController::createCatalogTiles();
+    auto cache = TeacherCourseInfoCacheManager::sharedInstance();
+    for (const auto& model : courseModelsArray()) cache->addCatalogId(model->ID);
 }
 
 bool TeacherCatalogViewController::checkPreferenceFileExist() const {
@@ -94,9 +120,7 @@ void TeacherCatalogViewController::getPreferenceFromeServer() {
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
     serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
     serverCommunicator_->setTag(kTagPreference);
-    serverCommunicator_->prepare_loadingInView(std::static_pointer_cast<ServerCommunicatorDelegate>(
-                                                   sharedAs<TeacherCatalogViewController>()),
-                                               view());
+    serverCommunicator_->prepare_loadingInView(delegateSelf(), view());
     serverCommunicator_->getPreferenceData();
 }
 
@@ -104,147 +128,125 @@ void TeacherCatalogViewController::handlePreferenceAnswer(const base::Value& ans
     const bool grade = answer.has("fit_grade");
     const bool material = answer.has("relation_material");
     const bool levels = answer.has("difficulties");
+    if (!grade && !material && !levels) {
+        pushPreferenceSettingVC();
+        return;
+    }
     if (grade && material && levels) {
         TeacherCourseInfoCacheManager::sharedInstance()->cachedPreferenceInfo(
             base::Value::dictionary({{"selectedGradeStr", answer.get("fit_grade")},
                                      {"selectedMaterialStr", answer.get("relation_material")},
                                      {"selectedLevels", answer.get("difficulties")}}));
     }
-    // A teacher with no preference at all is asked for one by the preference wizard, which is
-    // not built yet: the catalog loads all the same, and the check runs again at the next start.
     loadCatalogData();
 }
 
-void TeacherCatalogViewController::loadCatalogData() {
-    const base::Value cached =
-        TeacherCourseInfoCacheManager::sharedInstance()->getCachedCatalogInfo();
-    if (cached.isArray() && !cached.empty()) {
-        courseModelsArray_.clear();
-        for (const base::Value& dict : cached.items())
-            courseModelsArray_.push_back(CatalogChooseModel::courseModelWithDict(dict));
-        updateCourseDataWithHUD(false);
-    } else {
-        updateCourseDataWithHUD(true);
-    }
-}
-
-void TeacherCatalogViewController::updateCourseDataWithHUD(bool withHUD) {
-    if (!serverCommunicatorForCatalogInfo_)
-        serverCommunicatorForCatalogInfo_ = std::make_shared<TeacherServerCommunicator>();
-    serverCommunicatorForCatalogInfo_->setTag(kTagCatalog);
-    const auto self = std::static_pointer_cast<ServerCommunicatorDelegate>(
-        sharedAs<TeacherCatalogViewController>());
-    serverCommunicatorForCatalogInfo_->prepare_loadingInView(self, withHUD ? view() : nullptr);
-    serverCommunicatorForCatalogInfo_->getCourseCatalogByEtag(std::nullopt);
-    getCatalogCourseCount();
-}
-
-void TeacherCatalogViewController::getCatalogCourseCount() {
-    if (!catalogCountServerCommunicator_)
-        catalogCountServerCommunicator_ = std::make_shared<ServerCommunicator>();
-    catalogCountServerCommunicator_->cancelRequest();
-    catalogCountServerCommunicator_->setTag(kTagLearnedCount);
-    catalogCountServerCommunicator_->prepare_loadingInView(
-        std::static_pointer_cast<ServerCommunicatorDelegate>(
-            sharedAs<TeacherCatalogViewController>()),
-        nullptr);
-    catalogCountServerCommunicator_->getCatalogsCourseCount();
-}
-
-void TeacherCatalogViewController::handleRequestCompletion(net::HttpRequest& request) {
-    const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
-    if (request.tag() == kTagPreference) {
-        handlePreferenceAnswer(reply.isDictionary() ? reply : base::Value::dictionary());
-    } else if (request.tag() == kTagCatalog) {
-        if (reply.isArray() && !reply.empty()) didGetAllCatalogs(reply);
-    } else if (request.tag() == kTagLearnedCount) {
-        if (reply.isArray()) actionsAfterGetLearnedCount(reply);
-    }
-}
-
-void TeacherCatalogViewController::handleRequestFail(net::HttpRequest& request) {
-    if (request.tag() == kTagLearnedCount) return;
-    if (request.tag() == kTagPreference) {
-        // Without an answer the catalog still loads; the preference is asked for next time.
+void TeacherCatalogViewController::pushPreferenceSettingVC() {
+    auto wizard = CatalogEnvironment::makePreferenceWizard();
+    auto nav = navigationController();
+    if (!wizard || !nav) {
+        // Without a wizard to ask the teacher, the catalog must not wait for a preference.
         loadCatalogData();
         return;
     }
-    auto cache = TeacherCourseInfoCacheManager::sharedInstance();
-    if (request.responseStatus() == 304) {
-        cache->createCatalogCacheFolders();
+    wizard->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController_animated(wizard, true);
+}
+
+void TeacherCatalogViewController::handleRequestCompletion(net::HttpRequest& request) {
+    if (request.tag() != kTagPreference) {
+        PLECatalogViewController::handleRequestCompletion(request);
         return;
     }
-    // Only a fetch the user waited for says it failed; a quiet refresh keeps the archive.
-    if (serverCommunicatorForCatalogInfo_ && serverCommunicatorForCatalogInfo_->loadingParentView())
-        AutoRemoveMessageView::show("未能连接到服务器");
+    const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
+    handlePreferenceAnswer(reply.isDictionary() ? reply : base::Value::dictionary());
+}
+
+void TeacherCatalogViewController::handleRequestFail(net::HttpRequest& request) {
+    if (request.tag() != kTagPreference) {
+        PLECatalogViewController::handleRequestFail(request);
+        return;
+    }
+    // Without an answer the catalog still loads; the preference is asked for next time.
+    loadCatalogData();
 }
 
 void TeacherCatalogViewController::didGetAllCatalogs(const base::Value& catalogs) {
     auto cache = TeacherCourseInfoCacheManager::sharedInstance();
     cache->cachedCatalogInfo(catalogs);
     cache->createCatalogCacheFolders();
-    courseModelsArray_.clear();
-    for (const base::Value& dict : catalogs.items())
-        courseModelsArray_.push_back(CatalogChooseModel::courseModelWithDict(dict));
-    createCatalogTiles();
+    PLECatalogViewController::didGetAllCatalogs(catalogs);
 }
 
-void TeacherCatalogViewController::getLearnedCountTileModel_countInfo(CatalogChooseModel& model,
-                                                                      const base::Value& counts) {
-    if (!counts.isArray()) return;
-    const std::int64_t id = base::Value(model.ID).longLongValue();
-    for (const base::Value& entry : counts.items()) {
-        if (entry.get("catalog_id").longLongValue() != id) continue;
-        model.learnedCourseCount = entry.get("count").longLongValue();
+void TeacherCatalogViewController::handleDidGetUnUpdatedCatalogInfo() {
+    TeacherCourseInfoCacheManager::sharedInstance()->createCatalogCacheFolders();
+}
+
+void TeacherCatalogViewController::showCourseByCatalog(
+    const std::shared_ptr<CatalogChooseModel>& model) {
+    auto nav = navigationController();
+    if (!nav) return;
+    // A second tap while the course choice is being pushed opens nothing more.
+    if (std::dynamic_pointer_cast<CourseChooseViewController>(nav->topViewController())) return;
+    courseChooseVC_ = CourseChooseViewController::create();
+    courseChooseVC_->setCatalogId(model->ID);
+    courseChooseVC_->setCatalogName(model->name);
+    auto cache = TeacherCourseInfoCacheManager::sharedInstance();
+    cache->setCurrentCatalogId(model->integerId());
+    cache->setHasQuiz(model->hasQuiz);
+    courseChooseVC_->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController_animated(courseChooseVC_, true);
+}
+
+void TeacherCatalogViewController::showHistory() {
+    courseChooseVC_ = nullptr;
+    auto history = HistoryViewController::create();
+    std::weak_ptr<TeacherCatalogViewController> weakSelf = sharedAs<TeacherCatalogViewController>();
+    if (DeviceTools::isPad()) {
+        history->setDidSelectOneHistory([weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                self->handleSelectHistory();
+                self->closeHistoryListViewController();
+            }
+        });
+        auto wrapper = ui::NavigationController::create(history);
+        wrapper->setModalPresentationStyle(ui::ModalPresentationStyle::Popover);
+        auto popover = wrapper->popoverPresentationController();
+        popover->setBarButtonItem(navigationItem()->rightBarButtonItem());
+        popover->setPermittedArrowDirections(ui::PopoverArrow::Any);
+        presentViewController(wrapper, true);
         return;
     }
+    history->setDidSelectOneHistory([weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->handleSelectHistory();
+            if (auto nav = self->navigationController()) nav->popViewControllerAnimated(false);
+        }
+    });
+    history->setHidesBottomBarWhenPushed(true);
+    if (auto nav = navigationController()) nav->pushViewController_animated(history, true);
 }
 
-void TeacherCatalogViewController::actionsAfterGetLearnedCount(const base::Value& counts) {
-    TeacherCourseInfoCacheManager::sharedInstance()->cachedCatalogInfoLearnedCount(counts);
-    for (const auto& tile : catalogTileViewArray_) {
-        getLearnedCountTileModel_countInfo(*tile->tileModel(), counts);
-        tile->reloadLearnedCount();
-    }
+void TeacherCatalogViewController::handleSelectHistory() {
+    // The invisible course choice must be listening before the history entry asks for its
+    // course to be reopened.
+    courseChooseVC_ = CourseChooseViewController::initWithInvisibleMode();
+    addChildViewController(courseChooseVC_);
+    view()->addSubview(courseChooseVC_->view());
 }
 
-void TeacherCatalogViewController::createCatalogTiles() {
-    if (!isViewLoaded()) return;
-    if (tileContainer_) tileContainer_->removeFromSuperview();
-    catalogTileViewArray_.clear();
+void TeacherCatalogViewController::closeHistoryListViewController() {
+    if (presentedViewController()) dismissViewControllerAnimated(true);
+}
 
-    // One full-width row per catalog: up to three fill the screen, more scroll.
-    const gfx::Size screen = ui::Screen::mainScreen().bounds().size;
-    double viewWidth = screen.width;
-    double viewHeight = screen.height;
-    if (DeviceTools::isPad()) {
-        viewWidth = std::max(screen.width, screen.height);
-        viewHeight = std::min(screen.width, screen.height);
-    }
-    viewHeight -= 113;
-    const std::size_t n = courseModelsArray_.size();
-    const double rowHeight = n == 0 ? viewHeight : viewHeight / static_cast<double>(n < 4 ? n : 3);
-    for (std::size_t i = 0; i < n; ++i) {
-        courseModelsArray_[i]->leftTopCoord = gfx::Point{0, static_cast<double>(i) * rowHeight};
-        courseModelsArray_[i]->tileSize = gfx::Size{viewWidth, rowHeight};
-    }
-
-    tileContainer_ = ui::ScrollView::create(gfx::Rect{0, 0, view()->bounds().width(), viewHeight});
-    tileContainer_->setContentSize(gfx::Size{view()->bounds().width(), viewHeight});
-    tileContainer_->setAlwaysBounceVertical(true);
-    PositionTools::placeView_atTheTopMiddleOfTheView_offset(tileContainer_, view(), 0);
-
-    const base::Value counts =
-        TeacherCourseInfoCacheManager::sharedInstance()->getCachedCatalogInfoLearnedCount();
-    for (const auto& model : courseModelsArray_) {
-        getLearnedCountTileModel_countInfo(*model, counts);
-        auto tile = CatalogTileView::initWithModel(model);
-        // Opening the course choice of a catalog comes with the course-choice screen; until
-        // then a tap on a tile opens nothing.
-        tile->createTileOnContainer(tileContainer_);
-        const double bottom = tile->frame().maxY();
-        if (bottom > tileContainer_->contentSize().height)
-            tileContainer_->setContentSize(gfx::Size{tileContainer_->contentSize().width, bottom});
-        catalogTileViewArray_.push_back(tile);
-    }
+void TeacherCatalogViewController::teachGuideBtnTouched() {
+    closeHistoryListViewController();
+    auto guide = CatalogEnvironment::makeTeachGuide();
+    if (!guide) return;
+    auto main = TeacherGlobal::sharedInstance().mainViewController();
+    std::shared_ptr<ui::NavigationController> nav = main ? main->navigationController() : nullptr;
+    if (!nav) nav = navigationController();
+    if (!nav) return;
+    nav->setNavigationBarHidden(false);
+    nav->pushViewController_animated(guide, false);
 }

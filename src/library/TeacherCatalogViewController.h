@@ -1,35 +1,25 @@
 #pragma once
 // TeacherCatalogViewController: the teacher's course catalog, the first tab of the teacher home
-// screen ("课程"). It shows one tile per catalog of the service's catalog list, each with the
-// number of courses the teacher has finished in it. Choosing the tab asks it to refresh those
-// counts (getCatalogCourseCount).
+// screen ("课程"). Choosing the tab asks it to refresh the finished-course counts
+// (getCatalogCourseCount). A tile opens the catalog's course choice; "教学指南" opens the
+// teaching guide and "历史" the course history, from which a course reopens through an
+// invisible course choice.
 //
-// A teacher without an archived course preference has it fetched first. The archived catalog
-// list is on screen at once; a quiet refresh replaces it when the service
-// answers. Without an archive the list is fetched under the progress overlay, and a failure of
-// that fetch says "未能连接到服务器". A failed count request changes nothing.
+// A teacher without an archived course preference has it fetched first: a complete answer is
+// archived, an answer without any of it opens the preference wizard (the catalog follows once the
+// wizard has saved), and anything else loads the catalog at once, so the check runs again at the
+// next start. A failed preference request never blocks the catalog.
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "base/NotificationCenter.h"
-#include "base/Value.h"
-#include "src/net/ServerCommunicatorDelegate.h"
-#include "ui/ViewController.h"
+#include "src/library/PLECatalogViewController.h"
 
-struct CatalogChooseModel;
-class CatalogTileView;
-class ServerCommunicator;
+class CourseChooseViewController;
 class TeacherServerCommunicator;
-namespace ui {
-class ScrollView;
-}
 
-class TeacherCatalogViewController : public ui::ViewController, public ServerCommunicatorDelegate {
+class TeacherCatalogViewController : public PLECatalogViewController {
   public:
-    static constexpr std::int64_t kTagCatalog = 0;
-    static constexpr std::int64_t kTagLearnedCount = 1;
     static constexpr std::int64_t kTagPreference = 2;
 
     static std::shared_ptr<TeacherCatalogViewController> create() {
@@ -40,44 +30,44 @@ class TeacherCatalogViewController : public ui::ViewController, public ServerCom
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    // Asks the service for the finished-course count of every catalog (a running count request
-    // is cancelled first).
-    void getCatalogCourseCount();
-    // Shows the archived list at once and refreshes quietly; without one, fetches under the
-    // progress overlay.
-    void loadCatalogData();
-    void updateCourseDataWithHUD(bool withHUD);
     // Before the first catalog request of a teacher without an archived course preference, the
-    // preference is fetched (and archived when complete); the catalog follows either way.
-    void getCatalogInfo();
+    // preference is fetched.
+    void getCatalogInfo() override;
     bool checkPreferenceFileExist() const;
-    void createCatalogTiles();
 
-    const std::vector<std::shared_ptr<CatalogChooseModel>>& courseModelsArray() const {
-        return courseModelsArray_;
+    void showHistory();
+    void handleSelectHistory();
+    void closeHistoryListViewController();
+    void teachGuideBtnTouched();
+    void pushPreferenceSettingVC();
+
+    const std::shared_ptr<TeacherServerCommunicator>& serverCommunicator() const {
+        return serverCommunicator_;
     }
-    const std::vector<std::shared_ptr<CatalogTileView>>& catalogTileViewArray() const {
-        return catalogTileViewArray_;
+    // The course choice opened last (cleared each time the screen comes into view).
+    const std::shared_ptr<CourseChooseViewController>& courseChooseVC() const {
+        return courseChooseVC_;
     }
 
     void handleRequestCompletion(net::HttpRequest& request) override;
     void handleRequestFail(net::HttpRequest& request) override;
-    bool respondsToRequestFail() const override { return true; }
+
+  protected:
+    void initVaribles() override;
+    void showCourseByCatalog(const std::shared_ptr<CatalogChooseModel>& model) override;
+    void didGetAllCatalogs(const base::Value& catalogs) override;
+    void handleDidGetUnUpdatedCatalogInfo() override;
+
+    std::shared_ptr<PLECourseInfoCacheManager> courseInfoCacheManager() const override;
+    std::shared_ptr<StorageWrapperBase> storageWrapper() const override;
+    std::shared_ptr<ServerCommunicator> createCatalogCommunicator() const override;
 
   private:
-    void didGetAllCatalogs(const base::Value& catalogs);
-    void actionsAfterGetLearnedCount(const base::Value& counts);
-    static void getLearnedCountTileModel_countInfo(CatalogChooseModel& model,
-                                                   const base::Value& counts);
+    void createCatalogTiles() override;
     void createNavigationItems();
     void getPreferenceFromeServer();
     void handlePreferenceAnswer(const base::Value& answer);
 
-    std::shared_ptr<TeacherServerCommunicator> serverCommunicatorForCatalogInfo_;
-    std::shared_ptr<ServerCommunicator> catalogCountServerCommunicator_;
     std::shared_ptr<TeacherServerCommunicator> serverCommunicator_;
-    std::shared_ptr<ui::ScrollView> tileContainer_;
-    std::vector<std::shared_ptr<CatalogChooseModel>> courseModelsArray_;
-    std::vector<std::shared_ptr<CatalogTileView>> catalogTileViewArray_;
-    base::ObserverToken preferenceObserver_;
+    std::shared_ptr<CourseChooseViewController> courseChooseVC_;
 };

@@ -1,0 +1,67 @@
+#include "src/library/CatalogEnvironment.h"
+
+#include "base/TestReset.h"
+#include "ui/NavigationController.h"
+#include "ui/ViewController.h"
+
+namespace {
+
+struct State {
+    CatalogEnvironment::ScreenMaker preferenceWizard;
+    CatalogEnvironment::ScreenMaker teachGuide;
+    CatalogEnvironment::ShelfMaker studentBookShelf;
+    CatalogEnvironment::NavigationFinder homeNavigation;
+    std::string currentCatalogId;
+    bool learnedCountChanged = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const base::TestResetRegistration kReset("CatalogEnvironment", base::ResetLayer::App,
+                                         [] { CatalogEnvironment::resetForTesting(); });
+
+}  // namespace
+
+void CatalogEnvironment::setPreferenceWizardMaker(ScreenMaker make) {
+    state().preferenceWizard = std::move(make);
+}
+std::shared_ptr<ui::ViewController> CatalogEnvironment::makePreferenceWizard() {
+    return state().preferenceWizard ? state().preferenceWizard() : nullptr;
+}
+void CatalogEnvironment::setTeachGuideMaker(ScreenMaker make) {
+    state().teachGuide = std::move(make);
+}
+std::shared_ptr<ui::ViewController> CatalogEnvironment::makeTeachGuide() {
+    return state().teachGuide ? state().teachGuide() : nullptr;
+}
+void CatalogEnvironment::setStudentBookShelfMaker(ShelfMaker make) {
+    state().studentBookShelf = std::move(make);
+}
+std::shared_ptr<ui::ViewController> CatalogEnvironment::makeStudentBookShelf(
+    const std::string& name) {
+    return state().studentBookShelf ? state().studentBookShelf(name) : nullptr;
+}
+void CatalogEnvironment::setHomeNavigationControllerFinder(NavigationFinder find) {
+    state().homeNavigation = std::move(find);
+}
+std::shared_ptr<ui::NavigationController> CatalogEnvironment::homeNavigationController() {
+    return state().homeNavigation ? state().homeNavigation() : nullptr;
+}
+const std::string& CatalogEnvironment::currentCatalogId() {
+    return state().currentCatalogId;
+}
+void CatalogEnvironment::setCurrentCatalogId(std::string id) {
+    state().currentCatalogId = std::move(id);
+}
+bool CatalogEnvironment::hasChangedCourseLearndCount() {
+    return state().learnedCountChanged;
+}
+void CatalogEnvironment::setHasChangedCourseLearndCount(bool changed) {
+    state().learnedCountChanged = changed;
+}
+void CatalogEnvironment::resetForTesting() {
+    state() = State();
+}
