@@ -81,3 +81,6 @@ sox -n -r 22050 -c 1 -b 16 "$OUT/clocktick.wav" synth 0.025 square 2600 synth 0.
 echo "wrote clocktick.wav"
 sox -n -r 22050 -c 1 -b 16 "$OUT/timeout.wav" synth 0.35 sine 1320 sine 1760 fade 0.005 0.35 0.2 : synth 0.1 sine 0 : synth 0.5 sine 1320 sine 1760 fade 0.005 0.5 0.35 vol 0.6
 echo "wrote timeout.wav"
+# The mark panel's opening sound: a short rising slide.
+sox -n -r 22050 -c 1 -b 16 "$OUT/slide-release.wav" synth 0.18 sine 520-880 fade 0.01 0.18 0.08 vol 0.5
+echo "wrote slide-release.wav"

@@ -1,7 +1,6 @@
 #include "src/library/CatalogEnvironment.h"
 
 #include "base/TestReset.h"
-#include "ui/NavigationController.h"
 #include "ui/ViewController.h"
 
 namespace {
@@ -10,9 +9,6 @@ struct State {
     CatalogEnvironment::ScreenMaker preferenceWizard;
     CatalogEnvironment::ScreenMaker teachGuide;
     CatalogEnvironment::ShelfMaker studentBookShelf;
-    CatalogEnvironment::NavigationFinder homeNavigation;
-    std::string currentCatalogId;
-    bool learnedCountChanged = false;
 };
 
 State& state() {
@@ -43,24 +39,6 @@ void CatalogEnvironment::setStudentBookShelfMaker(ShelfMaker make) {
 std::shared_ptr<ui::ViewController> CatalogEnvironment::makeStudentBookShelf(
     const std::string& name) {
     return state().studentBookShelf ? state().studentBookShelf(name) : nullptr;
-}
-void CatalogEnvironment::setHomeNavigationControllerFinder(NavigationFinder find) {
-    state().homeNavigation = std::move(find);
-}
-std::shared_ptr<ui::NavigationController> CatalogEnvironment::homeNavigationController() {
-    return state().homeNavigation ? state().homeNavigation() : nullptr;
-}
-const std::string& CatalogEnvironment::currentCatalogId() {
-    return state().currentCatalogId;
-}
-void CatalogEnvironment::setCurrentCatalogId(std::string id) {
-    state().currentCatalogId = std::move(id);
-}
-bool CatalogEnvironment::hasChangedCourseLearndCount() {
-    return state().learnedCountChanged;
-}
-void CatalogEnvironment::setHasChangedCourseLearndCount(bool changed) {
-    state().learnedCountChanged = changed;
 }
 void CatalogEnvironment::resetForTesting() {
     state() = State();

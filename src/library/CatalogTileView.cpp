@@ -9,6 +9,7 @@
 #include "gfx/Layer.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLEUICreator.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/library/CatalogChooseModel.h"
 #include "src/library/CatalogEnvironment.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
@@ -144,5 +145,5 @@ void CatalogTileView::reloadLearnedCount() {
 
 void CatalogTileView::didSelect() {
     if (didSelectTheCatalog_) didSelectTheCatalog_(tileModel_);
-    CatalogEnvironment::setCurrentCatalogId(tileModel_->ID);
+    StudentGlobal::sharedInstance().setCurrentCatalogId(tileModel_->ID);
 }

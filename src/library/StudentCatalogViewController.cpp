@@ -38,7 +38,7 @@ std::shared_ptr<ServerCommunicator> StudentCatalogViewController::createCatalogC
 
 void StudentCatalogViewController::viewDidAppear(bool animated) {
     PLECatalogViewController::viewDidAppear(animated);
-    if (CatalogEnvironment::hasChangedCourseLearndCount()) getCatalogCourseCount();
+    if (StudentGlobal::sharedInstance().hasChangedCourseLearndCount()) getCatalogCourseCount();
 }
 
 void StudentCatalogViewController::createCatalogTiles() {
@@ -55,13 +55,14 @@ void StudentCatalogViewController::didGetAllCatalogs(const base::Value& catalogs
 }
 
 void StudentCatalogViewController::actionsAfterGetLearnedCount(const base::Value& counts) {
-    CatalogEnvironment::setHasChangedCourseLearndCount(false);
+    StudentGlobal::sharedInstance().setHasChangedCourseLearndCount(false);
     PLECatalogViewController::actionsAfterGetLearnedCount(counts);
 }
 
 void StudentCatalogViewController::showCourseByCatalog(
     const std::shared_ptr<CatalogChooseModel>& model) {
-    std::shared_ptr<ui::NavigationController> nav = CatalogEnvironment::homeNavigationController();
+    std::shared_ptr<ui::NavigationController> nav =
+        StudentGlobal::sharedInstance().homeNavigationController();
     if (!nav) nav = navigationController();
     if (!nav) return;
     auto shelf = CatalogEnvironment::makeStudentBookShelf(model->name);

@@ -24,6 +24,7 @@
 #include "src/exam/StudentGlobalServices.h"
 #include "src/exam/TeacherExamManager.h"
 #include "src/exam/TestInfoManager.h"
+#include "src/library/CatalogEnvironment.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceUpdateManager.h"
 #include "src/net/ServerManager.h"
@@ -34,6 +35,7 @@
 #include "src/rewards/UserStarsManager.h"
 #include "src/settings/PreferenceManager.h"
 #include "src/settings/SettingStoryboard.h"
+#include "src/settings/TeacherPreferenceSettingController.h"
 #include "src/shell/AppSwitcher.h"
 #include "src/shell/AppUpdateChecker.h"
 #include "src/shell/PelinorFactory.h"
@@ -104,6 +106,12 @@ void AppDelegate::registerSubsystems() {
     WordsLearningRecorder::registerPagesHooks();
     ExamResultInfoGetter::registerPagesEnvironment();
     StudentGlobalServices::registerStudentGlobal();
+    CatalogEnvironment::setPreferenceWizardMaker([] {
+        auto wizard = TeacherPreferenceSettingController::create();
+        wizard->setFullScreenFlag(true);
+        wizard->setIsFirstSetPreference(true);
+        return wizard;
+    });
     StudentGlobal::setGoalStringSource(&PreferenceManager::getCurrentUserGoalStringWithId);
     // The dictionary screen defines words from the WordNet database the system ships.
     ui::ReferenceLibraryViewController::setDefinitionSource(

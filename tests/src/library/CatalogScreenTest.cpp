@@ -8,6 +8,7 @@
 #include "../net/NetTestWorld.h"
 #include "base/NotificationCenter.h"
 #include "src/Common/HistoryInfo.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/library/CatalogChooseModel.h"
 #include "src/library/CatalogEnvironment.h"
 #include "src/library/CatalogTileView.h"
@@ -166,7 +167,7 @@ TEST_F(CatalogScreenTest, TileOpensTheCourseChoiceOnceWithItsCatalog) {
     EXPECT_EQ(choice->catalogId(), std::optional<std::string>("201"));
     EXPECT_EQ(choice->catalogName(), std::optional<std::string>("初中英语"));
     EXPECT_EQ(TeacherCourseInfoCacheManager::sharedInstance()->currentCatalogId(), 201);
-    EXPECT_EQ(CatalogEnvironment::currentCatalogId(), "201");
+    EXPECT_EQ(StudentGlobal::sharedInstance().currentCatalogId(), "201");
 }
 
 TEST_F(CatalogScreenTest, TeacherWithoutAnyPreferenceIsAskedBeforeTheCatalogLoads) {
@@ -315,11 +316,11 @@ TEST_F(StudentCatalogScreenTest, FinishedCourseBringsFreshCountsWhenTheScreenRet
     EXPECT_EQ(catalog->catalogTileViewArray()[0]->countLabel()->text(), "2");
     server_.setOverride("/report/catalog/course/finished",
                         RouteOverride::answeringJson(R"([{"catalog_id": 101, "count": 3}])"));
-    CatalogEnvironment::setHasChangedCourseLearndCount(true);
+    StudentGlobal::sharedInstance().setHasChangedCourseLearndCount(true);
     catalog->viewDidAppear(false);
     ASSERT_TRUE(
         runUntil([&] { return catalog->catalogTileViewArray()[0]->countLabel()->text() == "3"; }));
-    EXPECT_FALSE(CatalogEnvironment::hasChangedCourseLearndCount());
+    EXPECT_FALSE(StudentGlobal::sharedInstance().hasChangedCourseLearndCount());
     // A catalog the new answer does not name keeps its count.
     EXPECT_EQ(catalog->catalogTileViewArray()[1]->countLabel()->text(), "0");
 }
