@@ -128,9 +128,12 @@ TEST_F(CatalogScreenTest, ArchivedListShowsAtOnceAndRefreshesQuietlyWithItsTag) 
         std::optional<RouteOverride> answer;
         std::size_t tiles;
     };
+    // The new list comes late, so the archive can be seen on screen before it.
+    RouteOverride slowThreeCatalogs = RouteOverride::answeringJson(kThreeCatalogs);
+    slowThreeCatalogs.delaySeconds = 1.5;
     const Case cases[] = {
         {"unchanged: 304 keeps the archive", *serviceTag, std::nullopt, 1},
-        {"changed: a new list and tag", "\"old\"", RouteOverride::answeringJson(kThreeCatalogs), 3},
+        {"changed: a new list and tag", "\"old\"", slowThreeCatalogs, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
