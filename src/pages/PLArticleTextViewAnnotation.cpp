@@ -1,14 +1,17 @@
 #include "src/pages/PLArticleTextViewAnnotation.h"
 
 #include <algorithm>
-#include <charconv>
+#include <climits>
+#include <cstdint>
 
 #include "base/Regex.h"
 #include "base/Strings.h"
 #include "gfx/AttributedString.h"
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
+#include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
@@ -25,17 +28,10 @@ const base::Regex& footnoteLinePattern() {
     return pattern;
 }
 
-// A reference "[^n]" with something before it on its line.
+// A reference "[^label]" with something before it on its line.
 const base::Regex& referencePattern() {
-    static const base::Regex pattern(R"((?<=.)\[\^(\d+)\])");
+    static const base::Regex pattern(R"((?<=.)\[\^(.+?)\])");
     return pattern;
-}
-
-std::optional<std::int64_t> footnoteNumber(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 std::string noteWithLineBreaks(std::string note) {
@@ -60,8 +56,7 @@ std::string noteTrimmed(const std::string& text) {
 bool isFootnoteLine(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!footnoteLinePattern().matchesEntirely(line)) return false;
-    const auto match = footnoteLinePattern().firstMatch(line);
-    return match && footnoteNumber(noteTrimmed(match->text(1))).has_value();
+    return true;
 }
 
 const std::vector<std::string>& annotationPageTextKeys() {
@@ -70,65 +65,85 @@ const std::vector<std::string>& annotationPageTextKeys() {
     return keys;
 }
 
+struct BadgeGeometry {
+    double diameter, offsetX, offsetY, fontSize, kern;
+};
+
+BadgeGeometry badgeGeometry() {
+    if (DeviceTools::isPad()) return {16, 8, 8, 14, -5};
+    if (DeviceTools::is5p5InchPhone()) return {10.352, 12.94, 14.234, 9.058, -1};
+    if (DeviceTools::is4p7InchPhone()) return {9.384, 11.73, 12.903, 8.211, -1};
+    return {8, 10, 11, 7, -1};
+}
+
+struct BubbleGeometry {
+    double maxWidth, fontSize, sidePadding;
+};
+
+// Phones keep the bubble's own padding.
+constexpr double kBubbleDefaultPadding = 10;
+
+BubbleGeometry bubbleGeometry() {
+    if (DeviceTools::isPad()) return {683, 24, 50};
+    if (DeviceTools::is5p5InchPhone()) return {414.08, 15.528, kBubbleDefaultPadding};
+    if (DeviceTools::is4p7InchPhone()) return {375.36, 14.076, kBubbleDefaultPadding};
+    return {320, 12, kBubbleDefaultPadding};
+}
+
+// The page key "annotate": line i is the note of number i.
+std::map<std::int64_t, std::string> notesOfAnnotateKey(const base::Value& info) {
+    std::map<std::int64_t, std::string> notes;
+    if (!info.isDictionary()) return notes;
+    const std::string text = info["annotate"].isString() ? info["annotate"].stringValue() : "";
+    if (text.empty()) return notes;
+    std::int64_t number = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        notes[number++] = text.substr(start, end == std::string::npos ? end : end - start);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return notes;
+}
+
 }  // namespace
 
-struct PLArticleTextViewAnnotation::TipState
-    : std::enable_shared_from_this<PLArticleTextViewAnnotation::TipState> {
+// What the badge buttons' actions reach: they must never call into a tool that has gone.
+struct PLArticleTextViewAnnotation::TipState {
+    PLArticleTextViewAnnotation* tool = nullptr;
     std::weak_ptr<ui::View> tip;
-    std::weak_ptr<ui::Button> owner;  // the button whose note shows
+    std::weak_ptr<ui::View> mask;
 
     void close() {
+        if (auto view = mask.lock()) view->removeFromSuperview();
         if (auto view = tip.lock()) view->removeFromSuperview();
         tip.reset();
-        owner.reset();
-    }
-
-    // A tap on the button that shows the tip closes it; any other opens its own note.
-    void toggle(const std::shared_ptr<ui::Button>& button, const std::string& note) {
-        const bool same = owner.lock() == button;
-        close();
-        if (same || !button || !button->superview()) return;
-        // The tip goes on the window: text views clip their content, and a note next to a
-        // reference on a unit's last line would be cut off inside it.
-        std::shared_ptr<ui::View> host = button->window();
-        if (!host) host = button->superview();
-        const double maxWidth = std::min(420.0, std::max(160.0, host->bounds().width() - 20));
-        auto label = ui::Label::create();
-        label->setNumberOfLines(0);
-        label->setFont(gfx::Font::systemFont(18));
-        label->setTextColor(gfx::Color::white());
-        label->setText(note);
-        const gfx::Size size = label->sizeThatFits({maxWidth - 24, 0});
-        label->setFrame({12, 8, std::min(size.width, maxWidth - 24), size.height});
-        auto bubble =
-            ui::View::create({0, 0, label->frame().width() + 24, label->frame().height() + 16});
-        bubble->setBackgroundColor(gfx::Color::fromRGB255(40, 40, 40, 0.92));
-        bubble->layerRef().setCornerRadius(8);
-        bubble->addSubview(label);
-        // Above the button when there is room, else below it; kept inside the host.
-        const gfx::Rect b = button->convertRect_toView(button->bounds(), host.get());
-        const gfx::Rect h = host->bounds();
-        double x = b.midX() - bubble->frame().width() / 2;
-        x = std::clamp(x, h.x(), std::max(h.x(), h.maxX() - bubble->frame().width()));
-        double y = b.y() - 6 - bubble->frame().height();
-        if (y < h.y()) y = b.maxY() + 6;
-        bubble->setFrame({x, y, bubble->frame().width(), bubble->frame().height()});
-        // A tap on the note puts it away.
-        auto tap = std::make_shared<ui::TapGestureRecognizer>(
-            [weak = weak_from_this()](ui::GestureRecognizer&) {
-                if (auto state = weak.lock()) state->close();
-            });
-        bubble->addGestureRecognizer(tap);
-        host->addSubview(bubble);
-        tip = bubble;
-        owner = button;
+        mask.reset();
     }
 };
 
-PLArticleTextViewAnnotation::PLArticleTextViewAnnotation() : tip_(std::make_shared<TipState>()) {}
+PLArticleTextViewAnnotation::PLArticleTextViewAnnotation() : tip_(std::make_shared<TipState>()) {
+    tip_->tool = this;
+}
 
 PLArticleTextViewAnnotation::~PLArticleTextViewAnnotation() {
+    tip_->tool = nullptr;
     removeAllButtons();
+}
+
+std::int64_t PLArticleTextViewAnnotation::footnoteNumberOfLabel(std::string_view label) {
+    std::size_t at = 0;
+    while (at < label.size() && (label[at] == ' ' || label[at] == '\t')) ++at;
+    bool negative = false;
+    if (at < label.size() && (label[at] == '-' || label[at] == '+')) negative = label[at++] == '-';
+    std::int64_t value = 0;
+    for (; at < label.size() && label[at] >= '0' && label[at] <= '9'; ++at) {
+        // Absurdly long numbers stop growing instead of wrapping round.
+        if (value > (INT64_MAX - 9) / 10) break;
+        value = value * 10 + (label[at] - '0');
+    }
+    return negative ? -value : value;
 }
 
 std::map<std::int64_t, std::string>
@@ -136,11 +151,9 @@ PLArticleTextViewAnnotation::getAnnotationInfoByOriginArticleText(const std::str
     std::map<std::int64_t, std::string> notes;
     if (text.empty()) return notes;
     for (const base::Regex::Match& match : footnoteLinePattern().allMatches(text)) {
-        const auto number = footnoteNumber(noteTrimmed(match.text(1)));
-        if (!number) continue;
         std::string note = noteTrimmed(noteWithLineBreaks(match.text(2)));
         if (note.empty()) continue;
-        notes[*number] = std::move(note);
+        notes[footnoteNumberOfLabel(match.text(1))] = std::move(note);
     }
     return notes;
 }
@@ -155,8 +168,7 @@ std::string PLArticleTextViewAnnotation::getFinalArticleText(const std::string& 
         const bool last = end == std::string::npos;
         if (last) end = text.size();
         const std::string_view line(text.data() + start, end - start);
-        const bool footnote = isFootnoteLine(line);
-        if (footnote) {
+        if (isFootnoteLine(line)) {
             removed = true;
         } else {
             result.append(line);
@@ -179,27 +191,18 @@ bool PLArticleTextViewAnnotation::isMatchedAnnotationFromString(
     return referencePattern().hasMatch(text);
 }
 
-std::optional<std::string> PLArticleTextViewAnnotation::noteForNumber(
-    std::int64_t number, const std::string& fallbackText) const {
-    if (designatedNotes_) {
-        auto it = designatedNotes_->find(number);
-        if (it != designatedNotes_->end()) return it->second;
-        return std::nullopt;
-    }
-    const std::string pageText = infoDict_.isDictionary()
-                                     ? PLECommonTools::getValueFromDictionary_byPriorityKeyList(
-                                           infoDict_, annotationPageTextKeys())
-                                     : std::string();
-    for (const std::string* source : {&originArticleText_, &pageText, &fallbackText}) {
-        const auto notes = getAnnotationInfoByOriginArticleText(*source);
-        auto it = notes.find(number);
-        if (it != notes.end()) return it->second;
-    }
-    return std::nullopt;
+std::optional<std::string> PLArticleTextViewAnnotation::noteForNumber(std::int64_t number) const {
+    auto it = notes_.find(number);
+    if (it == notes_.end()) return std::nullopt;
+    return it->second;
 }
 
 std::shared_ptr<ui::View> PLArticleTextViewAnnotation::popTip() const {
     return tip_->tip.lock();
+}
+
+std::shared_ptr<ui::View> PLArticleTextViewAnnotation::maskView() const {
+    return tip_->mask.lock();
 }
 
 void PLArticleTextViewAnnotation::addArticleAnnotaionsWhenReferenced(
@@ -214,20 +217,34 @@ void PLArticleTextViewAnnotation::addArticleAnnotaionsWithTextView(
     const std::shared_ptr<ui::TextView>& textView, const std::optional<std::string>& finalText,
     gfx::Color btnColor, gfx::Color btnNumColor) {
     if (!textView) return;
-    // Buttons laid on this view before go: its text may have changed size since.
-    std::erase_if(buttons_, [&](const std::shared_ptr<ui::Button>& button) {
-        if (button->superview().get() != textView.get()) return false;
-        button->removeFromSuperview();
-        return true;
-    });
+    // Badges laid on this view before go: its text may have changed size since, and stacked
+    // badges would open the same note twice.
+    for (std::size_t i = buttonArray_.size(); i-- > 0;) {
+        if (buttonArray_[i]->superview().get() != textView.get()) continue;
+        buttonArray_[i]->removeFromSuperview();
+        buttonArray_.erase(buttonArray_.begin() + static_cast<std::ptrdiff_t>(i));
+        buttons_.erase(buttons_.begin() + static_cast<std::ptrdiff_t>(i));
+        numbers_.erase(numbers_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     const std::string sourceText = textView->text();
+
+    // The notes in force: the source text's footnote lines, else the caller's table, else the
+    // page's "annotate" lines; the view's own footnote lines when none of those has any.
+    if (originArticleText_.empty() && infoDict_.isDictionary()) {
+        originArticleText_ = PLECommonTools::getValueFromDictionary_byPriorityKeyList(
+            infoDict_, annotationPageTextKeys());
+    }
+    notes_ = getAnnotationInfoByOriginArticleText(originArticleText_);
+    if (notes_.empty() && designatedNotes_) notes_ = *designatedNotes_;
+    if (notes_.empty()) notes_ = notesOfAnnotateKey(infoDict_);
+    if (notes_.empty()) notes_ = getAnnotationInfoByOriginArticleText(sourceText);
+
     gfx::AttributedString text = textView->attributedText();
     if (!finalText) {
         // Take the footnote lines out of the shown text, keeping the styling of what stays.
         const auto lines = footnoteLinePattern().allMatches(sourceText);
         bool removed = false;
         for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-            if (!footnoteNumber(noteTrimmed(it->text(1)))) continue;
             base::Range range = it->range();
             if (range.end() < text.length() && text.utf16()[range.end()] == u'\n') ++range.length;
             text.replaceCharacters(range, "");
@@ -245,52 +262,145 @@ void PLArticleTextViewAnnotation::addArticleAnnotaionsWithTextView(
         if (!finalText && shown != sourceText) textView->setAttributedText(text);
         return;
     }
-    // The reference stays in the text, in the clear, so the lines keep their breaks and the
-    // button has the reference's own box to sit on.
+    // The reference stays in the text, in the clear and squeezed, so the lines keep their breaks
+    // and the badge has the reference's own box to sit on.
+    const BadgeGeometry geometry = badgeGeometry();
     gfx::TextAttributes hidden;
     hidden.foregroundColor = gfx::Color::clear();
+    hidden.baselineOffset = 0;
+    hidden.kern = geometry.kern;
     for (const auto& match : references) text.addAttributes(hidden, match.range());
     textView->setAttributedText(text);
 
+    const bool teacher = PLECommonTools::isTeacherVersion();
     const gfx::EdgeInsets inset = textView->textContainerInset();
     for (const auto& match : references) {
-        const auto number = footnoteNumber(match.text(1));
-        if (!number) continue;
+        const std::int64_t number = footnoteNumberOfLabel(match.text(1));
         const gfx::Rect box =
             textView->layoutManager().boundingRectForGlyphRange_inTextContainer(match.range());
         if (box.isNull() || box.isEmpty()) continue;
-        const double side = std::clamp(box.height() * 0.8, 16.0, 40.0);
-        auto button = ui::Button::create(
-            {box.midX() + inset.left - side / 2, box.midY() + inset.top - side / 2, side, side});
+        // The badge is itself the button: round, at the device's offset from the mark's box, the
+        // number in the teacher edition and a plain dot for students.
+        auto button = ui::Button::create({box.x() + inset.left + geometry.offsetX,
+                                          box.y() + inset.top + geometry.offsetY, geometry.diameter,
+                                          geometry.diameter});
         button->setBackgroundColor(btnColor);
-        button->layerRef().setCornerRadius(side / 2);
-        button->layerRef().setMasksToBounds(true);
-        button->setTitle_forState(std::to_string(*number), ui::ControlState::Normal);
-        button->setTitleColor_forState(btnNumColor, ui::ControlState::Normal);
-        button->titleLabel()->setFont(gfx::Font::boldSystemFont(side * 0.6));
-        button->setTag(kButtonTagBase + static_cast<int>(std::min<std::int64_t>(*number, 9999)));
-        const std::string note = noteForNumber(*number, sourceText).value_or(std::string());
+        button->layerRef().setCornerRadius(geometry.diameter / 2);
+        button->setClipsToBounds(true);
+        button->titleLabel()->setFont(gfx::Font::systemFont(geometry.fontSize));
+        button->titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
+        button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+        if (teacher) {
+            button->setTitle_forState(std::to_string(number), ui::ControlState::Normal);
+            button->setTitleColor_forState(btnNumColor, ui::ControlState::Normal);
+        }
+        button->setTag(kButtonTagBase +
+                       static_cast<int>(std::clamp<std::int64_t>(number, -9999, 9999)));
         std::weak_ptr<TipState> tipState = tip_;
         std::weak_ptr<ui::Button> weakButton = button;
         button->addAction(
-            [tipState, weakButton, note](ui::Control&) {
+            [tipState, weakButton](ui::Control&) {
                 auto state = tipState.lock();
                 auto self = weakButton.lock();
-                if (!state || !self) return;
-                // A reference without a note shows nothing, and no other note stays up over it.
-                if (note.empty())
-                    state->close();
-                else
-                    state->toggle(self, note);
+                if (state && state->tool && self) state->tool->handleClickByBtnTag(self);
             },
             ui::ControlEvent::TouchUpInside);
+
         textView->addSubview(button);
+        buttonArray_.push_back(button);
         buttons_.push_back(button);
+        numbers_.push_back(number);
     }
+}
+
+void PLArticleTextViewAnnotation::handleClickByBtnTag(const std::shared_ptr<ui::Button>& button) {
+    if (!button) return;
+    if (didShownNotes_) didShownNotes_();
+    // The tag only carries a clamped number: find the badge's own number by its button.
+    std::optional<std::string> note;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        if (buttons_[i] != button) continue;
+        note = noteForNumber(numbers_[i]);
+    }
+    if (!button->superview()) return;
+    alertWithAnnotation_onButton(note.value_or(kMissingNote), button);
+}
+
+void PLArticleTextViewAnnotation::alertWithAnnotation_onButton(
+    const std::string& note, const std::shared_ptr<ui::View>& badge) {
+    if (tip_->tip.lock() || tip_->mask.lock()) {
+        tip_->close();
+        return;
+    }
+    if (!badge) return;
+    std::shared_ptr<ui::View> host = ui::Application::sharedApplication().keyWindow();
+    if (!host) host = badge->window();
+    if (!host) return;
+
+    // The dimming layer holds the bubble and takes the tap anywhere that closes it.
+    auto mask = ui::View::create(host->bounds());
+    mask->setBackgroundColor(gfx::Color::black().withAlpha(0.2));
+    auto tap = std::make_shared<ui::TapGestureRecognizer>(
+        [weak = std::weak_ptr<TipState>(tip_)](ui::GestureRecognizer&) {
+            auto state = weak.lock();
+            if (state && state->tool) state->tool->popTipViewWasDismissedByUser();
+        });
+    mask->addGestureRecognizer(tap);
+
+    const BubbleGeometry geometry = bubbleGeometry();
+    const double pad = geometry.sidePadding;
+    const double maxWidth = std::min(geometry.maxWidth, host->bounds().width() - 20);
+    auto label = ui::Label::create();
+    label->setNumberOfLines(0);
+    label->setTextAlignment(gfx::TextAlignment::Left);
+    label->setFont(gfx::Font::fontWithName(
+        PLECommonTools::getPingFangFontNameByName("PingFangSC-Regular"), geometry.fontSize));
+    label->setTextColor(gfx::Color::black());
+    label->setText(note);
+    const double textWidth = std::max(40.0, maxWidth - 2 * pad);
+    const gfx::Size size = label->sizeThatFits({textWidth, 0});
+    const double vertical = std::max(8.0, geometry.fontSize / 2);
+    label->setFrame({pad, vertical, std::min(size.width, textWidth), size.height});
+    auto bubble = ui::View::create(
+        {0, 0, label->frame().width() + 2 * pad, label->frame().height() + 2 * vertical});
+    bubble->setBackgroundColor(gfx::Color::white());
+    bubble->layerRef().setCornerRadius(5);
+    bubble->addSubview(label);
+
+    // Pointing at the badge: above it when there is room, else below; kept on the screen.
+    const gfx::Rect b = badge->convertRect_toView(badge->bounds(), host.get());
+    const gfx::Rect h = host->bounds();
+    const double gap = 6;
+    double x = b.midX() - bubble->frame().width() / 2;
+    x = std::clamp(x, h.x(), std::max(h.x(), h.maxX() - bubble->frame().width()));
+    double y = b.y() - gap - bubble->frame().height();
+    if (y < h.y()) y = b.maxY() + gap;
+    bubble->setFrame({x, y, bubble->frame().width(), bubble->frame().height()});
+    mask->addSubview(bubble);
+    host->addSubview(mask);
+    tip_->tip = bubble;
+    tip_->mask = mask;
+}
+
+void PLArticleTextViewAnnotation::popTipViewWasDismissedByUser() {
+    tip_->close();
 }
 
 void PLArticleTextViewAnnotation::removeAllButtons() {
     if (tip_) tip_->close();
-    for (const auto& button : buttons_) button->removeFromSuperview();
+    for (const auto& container : buttonArray_) container->removeFromSuperview();
+    buttonArray_.clear();
     buttons_.clear();
+    numbers_.clear();
+}
+
+void PLArticleTextViewAnnotation::hideAllButtons() {
+    for (const auto& container : buttonArray_) {
+        container->setAlpha(0);
+        container->setHidden(true);
+    }
+}
+
+void PLArticleTextViewAnnotation::showAllButtons() {
+    for (const auto& container : buttonArray_) container->setHidden(false);
 }

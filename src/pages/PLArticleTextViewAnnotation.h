@@ -10,10 +10,12 @@
 // insets and exclusion paths at the moment they are laid.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Value.h"
@@ -22,14 +24,18 @@
 
 namespace ui {
 class Button;
+class Label;
 class TextView;
 class View;
 }  // namespace ui
 
 class PLArticleTextViewAnnotation : public TextViewAnnotationTools {
   public:
-    // Reference buttons are tagged with this base plus their footnote number.
+    // Reference buttons are tagged with this base plus their footnote number: a bare number would
+    // make footnote 0 look like any untagged view.
     static constexpr int kButtonTagBase = 7300;
+    // What a tapped badge shows when the page has no note for its number.
+    static constexpr const char* kMissingNote = "(⊙ˍ⊙) 未获取到注释...";
 
     PLArticleTextViewAnnotation();
     ~PLArticleTextViewAnnotation() override;
@@ -47,9 +53,10 @@ class PLArticleTextViewAnnotation : public TextViewAnnotationTools {
     static bool isMatchedAnnotationFromString(const std::string& text,
                                               const std::optional<std::string>& pattern);
 
-    // Hides each footnote reference of the text view's text and lays a numbered round button over
-    // it. `finalText`, when given, is the text the view shows; without it the footnote lines are
-    // first taken out of the view's text. Laying buttons on a view again replaces its buttons.
+    // Hides each footnote reference of the text view's text and lays a round badge button over it
+    // (numbered in the teacher edition, a plain dot for students). `finalText`, when
+    // given, is the text the view shows; without it the footnote lines are first taken out of the
+    // view's text. Laying buttons on a view again replaces its buttons.
     void addArticleAnnotaionsWithTextView(const std::shared_ptr<ui::TextView>& textView,
                                           const std::optional<std::string>& finalText,
                                           gfx::Color btnColor, gfx::Color btnNumColor) override;
@@ -57,13 +64,31 @@ class PLArticleTextViewAnnotation : public TextViewAnnotationTools {
     void addArticleAnnotaionsWhenReferenced(const std::shared_ptr<ui::TextView>& textView,
                                             gfx::Color btnColor, gfx::Color btnNumColor);
     void removeAllButtons() override;
+    // Hidden badges stay transparent until laid again; showing only makes them take taps again.
+    void hideAllButtons();
+    void showAllButtons();
+    // The badge buttons, in the order laid.
     const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
-    // The pop tip showing a note, while one shows.
+    // The same badges as views, as the callers that only show and hide them see them.
+    const std::vector<std::shared_ptr<ui::View>>& buttonArray() const { return buttonArray_; }
+    // Shows the note of the tapped badge button, or closes the note that is open.
+    void handleClickByBtnTag(const std::shared_ptr<ui::Button>& button);
+    // Opens the note bubble pointing at `badge`; when a bubble is open, only closes it.
+    void alertWithAnnotation_onButton(const std::string& note,
+                                      const std::shared_ptr<ui::View>& badge);
+    // The bubble was closed by a tap: it and its dimming layer go.
+    void popTipViewWasDismissedByUser();
+    // The bubble showing a note, and the dimming layer holding it, while one shows.
     std::shared_ptr<ui::View> popTip() const;
-    // The note a reference number stands for: the designated table, else the footnote lines of
-    // the source article text, of the page's text, then of `fallbackText`.
-    std::optional<std::string> noteForNumber(std::int64_t number,
-                                             const std::string& fallbackText = {}) const;
+    std::shared_ptr<ui::View> maskView() const;
+    // The notes in force since the badges were last laid.
+    const std::map<std::int64_t, std::string>& anotateTextDictinary() const { return notes_; }
+    // The note a reference number stands for in the notes in force.
+    std::optional<std::string> noteForNumber(std::int64_t number) const;
+    // The number a footnote label stands for: its leading digits, 0 when it has none.
+    static std::int64_t footnoteNumberOfLabel(std::string_view label);
+
+    void setDidShownNotes(std::function<void()> callback) { didShownNotes_ = std::move(callback); }
 
     const base::Value& infoDict() const { return infoDict_; }
     void setInfoDict(const base::Value& info) { infoDict_ = info; }
@@ -79,7 +104,11 @@ class PLArticleTextViewAnnotation : public TextViewAnnotationTools {
     base::Value infoDict_;
     std::string originArticleText_;
     std::optional<std::map<std::int64_t, std::string>> designatedNotes_;
+    std::function<void()> didShownNotes_;
+    std::map<std::int64_t, std::string> notes_;
+    std::vector<std::shared_ptr<ui::View>> buttonArray_;
     std::vector<std::shared_ptr<ui::Button>> buttons_;
+    std::vector<std::int64_t> numbers_;  // each button's footnote number
     // Shared with the buttons' actions, which outlive no tool but must not reach into it.
     std::shared_ptr<TipState> tip_;
 };

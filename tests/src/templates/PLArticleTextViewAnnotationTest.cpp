@@ -8,6 +8,7 @@
 
 #include "PageViewsTestSupport.h"
 #include "base/Strings.h"
+#include "base/UserDefaults.h"
 #include "gfx/AttributedString.h"
 #include "gfx/Font.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
@@ -34,6 +35,10 @@ class PLArticleTextViewAnnotationTest : public pageviewstest::World {
         const auto at = text.find(needle);
         EXPECT_NE(at, std::string::npos) << needle;
         return {base::utf16IndexForUtf8Offset(text, at), base::utf16Length(needle)};
+    }
+    // The text of the badge laid with the tool's i-th button.
+    static std::string badgeText(const PLArticleTextViewAnnotation& tool, std::size_t i) {
+        return tool.buttons()[i]->titleLabel()->text();
     }
     // The reference's box in the view's content coordinates.
     static gfx::Rect boxOf(const ui::TextView& view, const std::string& needle) {
@@ -62,7 +67,10 @@ TEST_F(PLArticleTextViewAnnotationTest, FootnoteLinesBecomeNumberedNotes) {
         {"empty note", "[^1]:\n[^2]: two\n[^3]:   ", {{2, "two"}}},
         {"carriage returns", "x[^5]\r\n[^5]: five\r\n", {{5, "five"}}},
         {"not at a line start", "see [^1]: not a footnote", {}},
-        {"label not a number", "[^a]: letters\n[^]: none", {}},
+        // A label is read by its leading digits; one without any stands for 0.
+        {"label not a number",
+         "[^a]: letters\n[^]: none\n[^7b]: seven",
+         {{0, "letters"}, {7, "seven"}}},
         {"empty text", "", {}},
     };
     for (const Case& c : cases) {
@@ -91,7 +99,7 @@ TEST_F(PLArticleTextViewAnnotationTest, OnlyReferencesInsideALineCount) {
         {"[^1] starts the text", std::nullopt, false},
         {"first line\n[^1] starts a line", std::nullopt, false},
         {"Only a footnote line\n[^1]: note", std::nullopt, false},
-        {"a caret without number [^x]", std::nullopt, false},
+        {"a caret without number [^x]", std::nullopt, true},
         {"", std::nullopt, false},
         {"custom {1}", std::string(R"(\{\d\})"), true},
         {"custom [^1]", std::string("("), false},  // a broken pattern matches nothing
@@ -112,6 +120,7 @@ TEST_F(PLArticleTextViewAnnotationTest, ButtonsCoverTheReferencesAndPopTheirNote
         "[^1]: a round fruit\n[^2]: tall plants\n");
     window_->addSubview(view);
 
+    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
     PLArticleTextViewAnnotation tool;
     const gfx::Color white = gfx::Color::white().withAlpha(0.8);
     tool.addArticleAnnotaionsWithTextView(view, std::nullopt, white, gfx::Color::black());
@@ -122,28 +131,35 @@ TEST_F(PLArticleTextViewAnnotationTest, ButtonsCoverTheReferencesAndPopTheirNote
     for (std::size_t i = 0; i < 3; ++i) {
         const auto& button = tool.buttons()[i];
         EXPECT_EQ(button->superview(), view);
-        EXPECT_EQ(button->titleLabel()->text(), std::to_string(i + 1));
+        EXPECT_EQ(badgeText(tool, i), std::to_string(i + 1));
         EXPECT_EQ(button->backgroundColor(), white);
+        // On the tablet the badge sits 8 points right and down of the mark's box.
         const gfx::Rect box = boxOf(*view, refs[i]);
-        EXPECT_NEAR(button->center().x, box.midX(), 0.5) << refs[i];
-        EXPECT_NEAR(button->center().y, box.midY(), 0.5) << refs[i];
+        EXPECT_NEAR(button->frame().x(), box.x() + 8, 0.5) << refs[i];
+        EXPECT_NEAR(button->frame().y(), box.y() + 8, 0.5) << refs[i];
         const auto at = rangeOf(*view, refs[i]).location;
         EXPECT_EQ(view->attributedText().attributesAt(at).foregroundColor, gfx::Color::clear())
             << "the reference itself is hidden under its button";
     }
 
-    // A tap pops the note up; a second tap on the same button closes it; another button's note
-    // replaces the first; a reference without a note pops nothing.
+    // A tap pops the note up; while it shows, a tap anywhere (another badge too) only closes it;
+    // a reference without a note says so.
     ASSERT_TRUE(driver_.tap(tool.buttons()[0]));
     EXPECT_TRUE(driver_.hasText("a round fruit"));
+    ASSERT_TRUE(tool.maskView());
     ASSERT_TRUE(driver_.tap(tool.buttons()[0]));
     EXPECT_FALSE(tool.popTip());
+    EXPECT_FALSE(tool.maskView());
     ASSERT_TRUE(driver_.tap(tool.buttons()[0]));
+    ASSERT_TRUE(driver_.tap(tool.buttons()[1]));
+    EXPECT_FALSE(tool.popTip()) << "the open note closes, no other opens";
     ASSERT_TRUE(driver_.tap(tool.buttons()[1]));
     EXPECT_TRUE(driver_.hasText("tall plants"));
     EXPECT_FALSE(driver_.hasText("a round fruit"));
+    ASSERT_TRUE(driver_.tap(tool.buttons()[1]));
     ASSERT_TRUE(driver_.tap(tool.buttons()[2]));
-    EXPECT_FALSE(tool.popTip()) << "no note for 3: nothing pops, the open note closes";
+    EXPECT_TRUE(driver_.hasText(PLArticleTextViewAnnotation::kMissingNote));
+    ASSERT_TRUE(driver_.tap(tool.buttons()[2]));
     ASSERT_TRUE(driver_.tap(tool.buttons()[0]));
     tool.removeAllButtons();
     EXPECT_FALSE(tool.popTip());
@@ -156,8 +172,8 @@ TEST_F(PLArticleTextViewAnnotationTest, ButtonsCoverTheReferencesAndPopTheirNote
     tool.addArticleAnnotaionsWithTextView(view, view->text(), white, gfx::Color::black());
     ASSERT_EQ(tool.buttons().size(), 3u);
     EXPECT_EQ(buttonsOn(*view), 3u) << "none left behind";
-    EXPECT_NEAR(tool.buttons()[2]->center().x, boxOf(*view, "[^3]").midX(), 0.5);
-    EXPECT_NEAR(tool.buttons()[2]->center().y, boxOf(*view, "[^3]").midY(), 0.5);
+    EXPECT_NEAR(tool.buttons()[2]->frame().x(), boxOf(*view, "[^3]").x() + 8, 0.5);
+    EXPECT_NEAR(tool.buttons()[2]->frame().y(), boxOf(*view, "[^3]").y() + 8, 0.5);
     ASSERT_TRUE(driver_.tap(tool.buttons()[2]));
     EXPECT_TRUE(driver_.hasText("given by the page"));
 }
@@ -170,7 +186,7 @@ TEST_F(PLArticleTextViewAnnotationTest, ReferencesAtALineStartGetNoButton) {
     tool.addArticleAnnotaionsWithTextView(view, view->text(), gfx::Color::white(),
                                           gfx::Color::black());
     ASSERT_EQ(tool.buttons().size(), 1u);
-    EXPECT_EQ(tool.buttons()[0]->titleLabel()->text(), "2");
+    EXPECT_EQ(tool.buttons()[0]->tag(), PLArticleTextViewAnnotation::kButtonTagBase + 2);
 }
 
 TEST_F(PLArticleTextViewAnnotationTest, PanelListsTheNotesInNumberOrderOrSaysThereAreNone) {
