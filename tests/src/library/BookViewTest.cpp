@@ -182,6 +182,21 @@ TEST_F(BookViewTest, TapsActOnceASecondAndLockedBooksAreNeverSelected) {
     EXPECT_FALSE(open->lockMark());
 }
 
+TEST_F(BookViewTest, DelayedCoverIsBuiltHalfASecondLaterAndThenJoinsEditMode) {
+    auto other = view(Value::dictionary({{"id", "o"}}));
+    auto delayed =
+        BookView::initWithBookInfo(Book::fromRecord(Value::dictionary({{"id", "d"}})), true);
+    window_->addSubview(delayed);
+    EXPECT_FALSE(delayed->isCoverBuilt());
+    driver_.runFor(0.4);
+    EXPECT_FALSE(delayed->isCoverBuilt());
+    driver_.runFor(0.2);
+    EXPECT_TRUE(delayed->isCoverBuilt());
+    EXPECT_TRUE(delayed->titleBand());
+    other->handleLongPress();
+    EXPECT_TRUE(delayed->isShaking());
+}
+
 TEST_F(BookViewTest, SelectMarkStaysOnTheLastTappedBook) {
     auto a = view(Value::dictionary({{"id", "a"}}));
     auto b = view(Value::dictionary({{"id", "b"}}));
