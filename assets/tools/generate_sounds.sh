@@ -84,3 +84,6 @@ echo "wrote timeout.wav"
 # The mark panel's opening sound: a short rising slide.
 sox -n -r 22050 -c 1 -b 16 "$OUT/slide-release.wav" synth 0.18 sine 520-880 fade 0.01 0.18 0.08 vol 0.5
 echo "wrote slide-release.wav"
+# A book's select click: two short clicks like a light switch.
+sox -n -r 22050 -c 1 -b 16 "$OUT/light-switch.wav" synth 0.012 square 1800 synth 0.012 whitenoise mix fade 0 0.012 0.01 : synth 0.05 sine 0 : synth 0.015 square 1400 synth 0.015 whitenoise mix fade 0 0.015 0.012 vol 0.5
+echo "wrote light-switch.wav"
