@@ -80,6 +80,10 @@ void MailComposeViewController::refresh() {
         "收件人: " + recipients + "\n主题: " + message_.subject + "\n\n" + message_.body;
     for (const auto& attachment : message_.attachments) text += "\n[" + attachment.fileName + "]";
     summary_->setText(text);
+    // As tall as its text, so the mail reads from the top under the buttons.
+    gfx::Rect frame = summary_->frame();
+    frame.size.height = summary_->sizeThatFits({frame.width(), 0}).height;
+    summary_->setFrame(frame);
 }
 
 void MailComposeViewController::finishWithResult(MailComposeResult result) {

@@ -21,6 +21,7 @@
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "testing/ListDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
@@ -302,6 +303,7 @@ TEST_F(StudentCatalogScreenTest, TileOpensTheShelfAndSavedCoversReachTheirTile) 
         Value::dictionary({{"catalogId", "201"}, {"cover", cover}}));
     EXPECT_TRUE(catalog->catalogTileViewArray()[1]->showsBackImage());
     EXPECT_FALSE(catalog->catalogTileViewArray()[0]->showsBackImage());
+    driver_.screenshot(ui::testing::screenshotPath("student-catalog.png"));
 
     ASSERT_TRUE(driver_.tap(catalog->catalogTileViewArray()[0]));
     driver_.runFor(1);

@@ -250,6 +250,7 @@ TEST_F(MarkPanelTest, ReportMailGoesOutOnceAndItsPictureNeverStays) {
         EXPECT_EQ(panel->drawingView()->superview(), window_) << "marks lie over the page";
         const std::string picture = panel->capturedScreenPath();
         EXPECT_EQ(picture, *PathTools::getCachedInfoFolderPath() + "/report-bug.jpg");
+        if (c.sent) driver_.screenshot(ui::testing::screenshotPath("report-mail.png"));
         ASSERT_TRUE(driver_.tapText(c.press)) << c.name;
         driver_.runFor(1.5);
         const auto& outbox = services::MailComposeViewController::sentMails();
