@@ -3,6 +3,7 @@
 // fresh user defaults, every singleton dropped), a server list with two hosts, an edition and a
 // logged-in user.
 
+#include <memory>
 #include <string>
 
 #include "base/FileManager.h"
@@ -17,7 +18,10 @@
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/tracking/PLEDataCollector.h"
+#include "testing/GestureInput.h"
+#include "testing/TestWorld.h"
 #include "ui/DeviceProfile.h"
+#include "ui/Window.h"
 
 namespace commontest {
 
@@ -40,5 +44,22 @@ inline void resetWorld(int appType, const std::string& user = "alice",
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::sharedInstance().setCurrentUsername(user);
 }
+
+// A fresh world on a tablet with a white key window and touch input on it, for widget tests.
+class TabletWindowWorld : public TestWorld {
+  protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        resetWorld(1);
+        ui::DeviceProfile::select("tablet");
+        window = ui::Window::create();
+        window->setBackgroundColor(gfx::Color::white());
+        window->makeKeyAndVisible();
+        input = std::make_unique<ui::testing::GestureInput>(window);
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::unique_ptr<ui::testing::GestureInput> input;
+};
 
 }  // namespace commontest

@@ -32,24 +32,12 @@
 
 namespace {
 
-class PageWidgetsTest : public TestWorld {
+class PageWidgetsTest : public commontest::TabletWindowWorld {
   protected:
-    void SetUp() override {
-        TestWorld::SetUp();
-        commontest::resetWorld(1);
-        ui::DeviceProfile::select("tablet");
-        window = ui::Window::create();
-        window->setBackgroundColor(gfx::Color::white());
-        window->makeKeyAndVisible();
-        input = std::make_unique<ui::testing::GestureInput>(window);
-    }
     void run(double seconds) { base::RunLoop::main().runFor(seconds); }
     gfx::Point inWindow(const std::shared_ptr<ui::View>& view, gfx::Point p) {
         return view->convertPoint_toView(p, nullptr);
     }
-
-    std::shared_ptr<ui::Window> window;
-    std::unique_ptr<ui::testing::GestureInput> input;
 };
 
 // ---- Flip card ----

@@ -71,16 +71,10 @@ void postEnd() {
     base::NotificationCenter::defaultCenter().post("DidFingerTouchesEnded");
 }
 
-class ScribboViewTest : public TestWorld {
+class ScribboViewTest : public commontest::TabletWindowWorld {
   protected:
     void SetUp() override {
-        TestWorld::SetUp();
-        commontest::resetWorld(1);
-        ui::DeviceProfile::select("tablet");
-        window = ui::Window::create();
-        window->setBackgroundColor(gfx::Color::white());
-        window->makeKeyAndVisible();
-        input = std::make_unique<ui::testing::GestureInput>(window);
+        TabletWindowWorld::SetUp();
         // At the window's origin, so window points are view points.
         view = ScribboView::create(gfx::Rect(0, 0, 600, 400));
         window->addSubview(view);
@@ -96,8 +90,6 @@ class ScribboViewTest : public TestWorld {
         input->up(0);
     }
 
-    std::shared_ptr<ui::Window> window;
-    std::unique_ptr<ui::testing::GestureInput> input;
     std::shared_ptr<ScribboView> view;
 };
 
