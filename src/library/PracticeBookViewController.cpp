@@ -357,7 +357,8 @@ void PracticeBookViewController::setCarouselFullScreen(bool fullScreen) {
 // ---------------------------------------------------------------------------------------------
 
 void PracticeBookViewController::nextStep() {
-    if (isNextStep_ || !titleTextView_) return;
+    // While the book request runs the button is unusable; the return key must not send a second.
+    if (isNextStep_ || !titleTextView_ || !rightButton_->isEnabled()) return;
     const std::string title = titleTextView_->text();
     if (PLECommonTools::
             checkUserInputStringIsVaild_stringLimitLength_isAllowSpecialCharacters_canEmpty_name(
@@ -508,12 +509,14 @@ void PracticeBookViewController::showCategoryView() {
 }
 
 void PracticeBookViewController::finishCreate() {
-    if (!lessonTextField_) return;
+    // Once accepted the screen is on its way out: a second tap would make the practice twice.
+    if (!lessonTextField_ || !rightButton_->isEnabled()) return;
     const std::string name = lessonTextField_->text();
     if (PLECommonTools::
             checkUserInputStringIsVaild_stringLimitLength_isAllowSpecialCharacters_canEmpty_name(
                 name, kNameLimit, true, false, std::string(kNameField)))
         return;
+    rightButton_->setEnabled(false);
     lessonTextField_->resignFirstResponder();
     const base::Value info =
         base::Value::dictionary({{"practice_title", name}, {"bookId", currentBookId_}});

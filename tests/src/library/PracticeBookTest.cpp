@@ -253,6 +253,38 @@ TEST_F(PracticeBookTest, ReturnKeyInTheTitleConfirmsInsteadOfBreakingTheLine) {
     EXPECT_EQ(vc->titleTextView()->text(), "My Book");
 }
 
+TEST_F(PracticeBookTest, OnATabletTheCoversGoFullScreenWhileTheTeacherPutsTheKeyboardAway) {
+    auto vc = showStepOne();
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(vc->titleTextView()->isEditing());
+    const gfx::Rect normal = vc->carousel()->frame();
+    EXPECT_EQ(normal, gfx::Rect(0, 40, 1024, 368));
+    const double smallWidth = vc->carousel()->itemWidth();
+    ASSERT_TRUE(ui::testing::KeyboardDriver::dismiss());
+    driver_.runFor(0.5);
+    EXPECT_TRUE(vc->keyboardRealHide());
+    EXPECT_FALSE(vc->showSmall());
+    EXPECT_DOUBLE_EQ(vc->imageSpace(), 1.1);
+    EXPECT_EQ(vc->carousel()->frame(), gfx::Rect(0, 0, 1024, 768));
+    EXPECT_DOUBLE_EQ(vc->carousel()->itemWidth(), smallWidth * 1.5);
+    // Turning the ring now leaves the keyboard down.
+    vc->carousel()->scrollToItemAtIndex_animated(3, true);
+    EXPECT_FALSE(vc->titleTextView()->isEditing());
+    EXPECT_FALSE(vc->titleTextView()->isHidden());
+    ASSERT_TRUE(ui::testing::KeyboardDriver::focus(vc->titleTextView()));
+    driver_.runFor(0.5);
+    EXPECT_TRUE(vc->showSmall());
+    EXPECT_EQ(vc->carousel()->frame(), normal);
+    EXPECT_EQ(vc->carousel()->currentItemIndex(), 3u);
+    // Going on to the next step puts the keyboard away without the full-screen covers.
+    setTitle(*vc, "Book");
+    vc->nextStep();
+    driver_.runFor(0.5);
+    EXPECT_TRUE(vc->showSmall());
+    ASSERT_EQ(heard_.ok.size(), 1u);
+    EXPECT_EQ(heard_.ok[0]["cover_index"].stringValue(), "cover/custom_4.jpg");
+}
+
 TEST_F(PracticeBookTest, CancelAndBackCloseTheScreenAndTellTheCaller) {
     auto vc = showStepOne();
     ASSERT_TRUE(vc && vc->presentingViewController());
@@ -471,7 +503,9 @@ TEST_P(PracticeBookMakingTest, BookMadeWithAFirstPracticeThenRenamedAndDeleted) 
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("practice-book" + suffix + ".png")));
 
     ASSERT_TRUE(driver_.tapText("确定"));
+    vc->nextStep();  // the return key while the book request runs
     ASSERT_TRUE(runUntil([&] { return vc->isNextStep(); }));
+    EXPECT_EQ(server_.requestsTo("/pebase/book").size(), 1u) << "one book made";
     ASSERT_FALSE(bookId.empty());
     driver_.runFor(2);  // the name field fades in
     EXPECT_EQ(vc->rightButton()->titleForState(ui::ControlState::Normal), "创建");
@@ -484,6 +518,8 @@ TEST_P(PracticeBookMakingTest, BookMadeWithAFirstPracticeThenRenamedAndDeleted) 
         driver_.screenshot(ui::testing::screenshotPath("practice-book-name" + suffix + ".png")));
 
     ASSERT_TRUE(driver_.tapText("创建"));
+    // A second press while the screen goes makes no second practice.
+    vc->finishCreate();
     ASSERT_TRUE(runUntil([&] { return replies.size() == 1; }));
     ASSERT_EQ(heard_.finish.size(), 1u);
     EXPECT_EQ(heard_.finish[0]["practice_title"].stringValue(), "第一课");
