@@ -554,6 +554,8 @@ void PracticeBookViewController::backHome() {
 
 void PracticeBookViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
+    // Only going away ends the screen's part; something shown over it hands the screen back.
+    if (!isBeingDismissed()) return;
     stopObservingKeyboard();
     if (titleTextView_) titleTextView_->setDelegate({});
 }
