@@ -185,7 +185,8 @@ TEST_F(BookInfoUpdatesTest, TheShelfTagIsStoredOnlyWithTheShelfItDescribes) {
     notModified.etag = "\"old\"";
     const Case cases[] = {
         {"a fresh list", 201, std::nullopt, Outcome::Accepted, true, 2},
-        {"no Etag header", 301, std::nullopt, Outcome::Accepted, false, 1},
+        // The service has no shelf for catalog 901: an empty list without a tag.
+        {"no Etag header", 901, std::nullopt, Outcome::Accepted, false, 1},
         {"catalog 0", 0, RouteOverride::withEtag("\"zero\""), Outcome::Accepted, false, 1},
         {"500 carrying an Etag", 201, failedWithTag, Outcome::Failed, false, 0},
         {"304", 201, notModified, Outcome::Failed, false, 0},
