@@ -140,6 +140,23 @@ TEST_F(BookInfoUpdatesTest, PracticeBooksReplaceTheSameBookAndFollowTheServicesB
     EXPECT_EQ(practiceRequests[0].queryValue("catalog_id"), "101");
 }
 
+// The sample catalog 301 has quizzes: its shelf holds books 7 and "7", 9, 10 and 11, and the
+// teacher's practice books there are "pb1", 9 (his own copy of book 9) and "pb2".
+TEST_F(BookInfoUpdatesTest, SampleShelfMergesItsOverlappingPracticeBookInPlace) {
+    openCatalog(301, true);
+    auto coordinator = TeacherBookInfoCoordinator::sharedInstance();
+    Calls calls;
+    listen(*coordinator, calls);
+    coordinator->getBookshelfInfoFromServerByCatalogId(301);
+    ASSERT_TRUE(settled(calls));
+    EXPECT_EQ(calls.events, (std::vector<std::string>{"books", "all"}));
+    const Value shelf = cache_->getCachedBookShelfInfo();
+    EXPECT_EQ(ids(shelf), (std::vector<std::string>{"7", "7", "9", "10", "11", "pb1", "pb2"}));
+    EXPECT_EQ(shelf[2].get("name").stringValue(), "Reading B 练习");  // took book 9's place
+    EXPECT_EQ(shelf[1].get("name").stringValue(), calls.books[1].get("name").stringValue());
+    EXPECT_TRUE(storedTag(301).has_value());
+}
+
 TEST_F(BookInfoUpdatesTest, SameBookIdTellsNumbersFromNames) {
     struct Case {
         const char* a;
