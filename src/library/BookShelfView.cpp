@@ -63,6 +63,7 @@ BookShelfView::BookShelfView(const gfx::Rect& frame) : ui::View(frame) {}
 BookShelfView::~BookShelfView() {
     base::NotificationCenter::defaultCenter().removeObserver(this);
     if (categoryCommunicator_) categoryCommunicator_->clearEnvironment();
+    if (newInfoChecker_) newInfoChecker_->clear();
 }
 
 void BookShelfView::setUp() {

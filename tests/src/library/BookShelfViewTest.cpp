@@ -92,6 +92,7 @@ class BookShelfTest : public nettest::NetUIWorld {
         NetUIWorld::SetUp();
         TeacherStorageWrapper::sharedInstance()->initStorage();
         TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(101);
+        TeacherCourseInfoCacheManager::sharedInstance()->createSubRootPathByCatalogId(101);
         updatable_ = PathTools::getUpdatableResourcePath();
     }
     void TearDown() override {
@@ -176,6 +177,45 @@ TEST_F(BookShelfTest, RecordsBecomeBooksInTheirShelfCatalogs) {
     EXPECT_FALSE(BookShelfView::isThirdLevelCatalog("!!!!练习册"));
     EXPECT_FALSE(BookShelfView::hasThirdLevelCatalogInBookInfo(
         Value::array({shelfRecord(1, "x", {"!!!!A"}), Value("!!!A")})));
+}
+
+TEST_F(BookShelfTest, CachedShelfShowsAtOnceAndOnlyCatalogShelvesSkipTheFetch) {
+    auto cache = TeacherCourseInfoCacheManager::sharedInstance();
+    struct Case {
+        const char* what;
+        std::optional<Value> cached;
+        int fetches;
+        std::size_t views;
+        bool put;
+    };
+    const Case cases[] = {
+        {"catalog books: only a version check", Value::array({shelfRecord(1, "A", {"!!!A"})}), 0, 1,
+         true},
+        {"no catalog books: shown, then fetched", Value::array({shelfRecord(2, "D")}), 1, 1, false},
+        {"nothing cached: fetched", std::nullopt, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache->clearCachedBookShelfInfo();
+        if (c.cached) ASSERT_TRUE(cache->cacheBookShelfInfo(*c.cached));
+        auto s = shelf();
+        s->getBookshelfInfo();
+        EXPECT_EQ(s->refreshes, c.fetches);
+        EXPECT_EQ(s->bookViewArray.size(), c.views);
+        EXPECT_EQ(s->isBooksPut(), c.put);
+        s->removeFromSuperview();
+    }
+    // Favourites with no book show the help picture instead.
+    CommonGlobal::sharedInstance().setIsForFavoriteShow(true);
+    auto favourites = shelf();
+    favourites->getFavoriteBooksInfo({});
+    favourites->putBooksToShelf();
+    EXPECT_TRUE(favourites->favoriteHelpView());
+    auto b = Book::fromRecord(Value::dictionary({{"id", 3}, {"name", "Mine"}, {"type", "CUSTOM"}}));
+    favourites->getFavoriteBooksInfo({b});
+    EXPECT_EQ(favourites->bookInfoArray()[0]["type"].stringValue(), "CUSTOM");
+    EXPECT_EQ(favourites->bookInfoArray()[0]["lock"].intValue(), 0);
+    CommonGlobal::sharedInstance().setIsForFavoriteShow(false);
 }
 
 TEST_F(BookShelfTest, GroupsFollowTheOrderFileAndTitlesSortByTheirNumbers) {
