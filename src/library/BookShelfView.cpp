@@ -271,7 +271,8 @@ void BookShelfView::initBookShelf() {
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setShowsVerticalScrollIndicator(false);
     scrollView_->setScrollEnabled(true);
-    scrollView_->setContentOffset(gfx::Point{0, 0});
+    // The top, below a refresh that is still turning.
+    scrollView_->setContentOffset(gfx::Point{0, -scrollView_->contentInset().top});
     if (favoriteHelpView_) {
         favoriteHelpView_->removeFromSuperview();
         favoriteHelpView_.reset();

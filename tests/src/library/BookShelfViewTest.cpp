@@ -30,6 +30,7 @@
 #include "src/storage/TeacherStorageWrapper.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/RefreshControl.h"
@@ -511,6 +512,9 @@ TEST_F(BookShelfTest, PullingTheShelfDownRefreshes) {
     driver_.runFor(0.5);
     EXPECT_EQ(s->refreshes, 1);
     EXPECT_TRUE(s->refreshControl()->isRefreshing());
+    // The emptied shelf rests below the turning spinner until the fetch ends.
+    EXPECT_DOUBLE_EQ(s->scrollView()->contentOffset().y, -ui::RefreshControl::kHeight);
+    EXPECT_TRUE(s->refreshControl()->spinner()->isAnimating());
     s->endRefreshing();
     driver_.runFor(0.5);
     EXPECT_FALSE(s->refreshControl()->isRefreshing());
