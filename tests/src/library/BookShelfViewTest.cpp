@@ -65,6 +65,11 @@ class SpacedShelf : public BookShelfView {
         return gfx::Rect{0, 0, 1000 * s, 231 * s};
     }
     void getBookshelfInfoFromServer() override { ++refreshes; }
+    int backgroundTaps = 0;
+    void handleTapped() override {
+        BookShelfView::handleTapped();
+        ++backgroundTaps;
+    }
 };
 
 Value shelfRecord(Value id, const std::string& name, std::vector<Value> catalogs = {},
@@ -561,6 +566,19 @@ TEST_F(BookShelfTest, ChosenBooksGoToTheDelegateAndBackgroundTapsHideDeleteButto
         BookView::kMsgHideDeleteBookButton, [&](const base::Notification&) { ++hides; });
     s->handleTapped();
     EXPECT_EQ(hides, 1);
+
+    // Real taps: a book's tap is the book's alone; the shelf's background tap works between them.
+    int selections = 0;
+    auto selected = base::NotificationCenter::defaultCenter().addObserver(
+        BookView::kBookIsSelected, [&](const base::Notification&) { ++selections; });
+    ASSERT_TRUE(driver_.tap(s->bookViewArray[1]));
+    driver_.runFor(0.5);
+    EXPECT_EQ(selections, 1);
+    EXPECT_EQ(s->backgroundTaps, 1);
+    ASSERT_TRUE(driver_.tapAt(gfx::Point{1000, 600}));
+    driver_.runFor(0.5);
+    EXPECT_EQ(s->backgroundTaps, 2);
+    EXPECT_EQ(selections, 1);
 }
 
 TEST_F(BookShelfTest, ShelfPictures) {
