@@ -439,20 +439,20 @@ TEST_F(BookShelfTest, StripTiltsWhileDraggedAndStraightensWhenReleased) {
 
 TEST_F(BookShelfTest, BackgroundQueueSkipsCachedBooksSurvivesAFailureAndPutsTheChosenFirst) {
     auto cache = TeacherCourseInfoCacheManager::sharedInstance();
-    // Book 8's list is cached already; book 9 is unknown to the service (404).
+    // Book 8's list is cached already; book 99 is unknown to the service (404).
     ASSERT_TRUE(cache->cacheBookCategoryInfo_byBookId(
         Value::dictionary(
             {{"list", Value::array({Value::dictionary({{"id", "c"}})})}, {"lastModified", 5}}),
         "8"));
     auto s = shelf();
-    put(*s,
-        Value::array({shelfRecord(9, "Nine"), shelfRecord(8, "Eight"), shelfRecord(7, "Seven")}));
+    put(*s, Value::array({shelfRecord(99, "Ninety-nine"), shelfRecord(8, "Eight"),
+                          shelfRecord(7, "Seven")}));
     EXPECT_TRUE(s->isCachingBegun());
     ASSERT_TRUE(runUntil([&] { return s->uncachedCategoryQueue().empty(); }));
-    // A failed book no longer stops the queue: 7 is still fetched after 9 failed.
-    EXPECT_EQ(lessonListRequests(), (std::vector<std::string>{"/book/9", "/book/7"}));
+    // A failed book no longer stops the queue: 7 is still fetched after 99 failed.
+    EXPECT_EQ(lessonListRequests(), (std::vector<std::string>{"/book/99", "/book/7"}));
     EXPECT_TRUE(cache->hasCachedBookCategoryInfoByBookId("7"));
-    EXPECT_FALSE(cache->hasCachedBookCategoryInfoByBookId("9"));
+    EXPECT_FALSE(cache->hasCachedBookCategoryInfoByBookId("99"));
     EXPECT_EQ(TeacherStorageWrapper::sharedInstance()->getVersionTagByInfoId(std::string("7")),
               std::optional<std::string>("1700000000"));
 
