@@ -21,8 +21,9 @@
 
 class ServerCommunicator;
 
-class BookCategoryUpdateChecker : public ServerCommunicatorDelegate,
-                                  public std::enable_shared_from_this<BookCategoryUpdateChecker> {
+class BookCategoryUpdateChecker
+    : public ServerCommunicatorDelegate,
+      public std::enable_shared_from_this<BookCategoryUpdateChecker> {
   public:
     static std::shared_ptr<BookCategoryUpdateChecker> sharedInstance();
     static void resetForTesting();
