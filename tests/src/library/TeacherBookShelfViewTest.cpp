@@ -62,6 +62,8 @@ class TeacherBookShelfViewTest : public nettest::NetUIWorld {
         window_->addSubview(shelf_);
         shelf_->setBookInfoArray(records);
         shelf_->putBooksToShelfWithCoverCheck();
+        // Covers come from the local service before the books are put.
+        EXPECT_TRUE(runUntil([this] { return shelf_->isBooksPut(); }));
         driver_.runFor(1);
         return shelf_;
     }
@@ -262,16 +264,28 @@ TEST_F(TeacherBookShelfViewTest, ARemovedBookLeavesTheRecordsAndTheShelf) {
     EXPECT_EQ(showDeletePosts_, 1);
 }
 
-TEST_F(TeacherBookShelfViewTest, ShelfPictureWithTheAdderAndAnOwnPracticeBook) {
+TEST_F(TeacherBookShelfViewTest, FetchedShelfWithTheAdderAndAnOwnPracticeBook) {
     ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
-    auto shelf = shelfWith(Value::array({record("1", "Unit 1", Value::array({"!!!A"})),
-                                         record("2", "Unit 2", Value::array({"!!!A"})),
-                                         record("3", "Unit 10", Value::array({"!!!A"})),
-                                         practiceBook("p1", "我的练习册", "Teacher")}));
-    ASSERT_TRUE(shelf->adderView());
-    ASSERT_TRUE(shelf->getBookViewByBookId(Value("p1")));
-    EXPECT_TRUE(shelf->getBookViewByBookId(Value("p1"))->book()->isBelongToCurrentUser);
+    PLEDataCollectorGlobal::sharedInstance().setIsCertifiedTeacher(false);
+    // The sample catalog whose shelf holds service books, the teacher's practice books and a
+    // colleague's; its quizzes let teachers make practice books.
+    TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(301);
+    TeacherCourseInfoCacheManager::sharedInstance()->setHasQuiz(true);
+    shelf_ = TeacherBookShelfView::createWithFrame(window_->bounds());
+    window_->addSubview(shelf_);
+    shelf_->getBookshelfInfoFromServer();
+    ASSERT_TRUE(runUntil([this] { return shelf_->isBooksPut() && shelf_->adderView(); }));
     driver_.runFor(1);
+
+    auto own = shelf_->getBookViewByBookId(Value("pb1"));  // owner "Teacher"
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->book()->isBelongToCurrentUser);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherBookView>(own)->doubleTap());
+    auto colleagues = shelf_->getBookViewByBookId(Value("pb2"));
+    ASSERT_TRUE(colleagues);
+    EXPECT_FALSE(colleagues->book()->isBelongToCurrentUser);
+    EXPECT_TRUE(colleagues->book()->isLocked);
+    EXPECT_TRUE(shelf_->bookViewArray.back()->book()->isAdder);
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("bookshelf-teacher.png")));
 }
 

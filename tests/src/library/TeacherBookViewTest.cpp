@@ -273,6 +273,13 @@ TEST_F(TeacherBookViewTest, FailedRequestsSayWhichAndChangeNothing) {
          [](TeacherBookView& v) { v.requestForDeletingBook(); }, TeacherBookView::kDeleteFailed},
         {"rename of a book the service does not have",
          [](TeacherBookView& v) { v.renameBook("新名字"); }, TeacherBookView::kRenameFailed},
+        // A colleague's practice book: the service refuses with 403.
+        {"delete of a colleague's book",
+         [](TeacherBookView& v) {
+             v.book()->bookId = "pb2";
+             v.requestForDeletingBook();
+         },
+         TeacherBookView::kDeleteFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
