@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::array<std::uint32_t, 256>& crcTable() {
+const std::array<std::uint32_t, 256>& zipCrcTable() {
     static const std::array<std::uint32_t, 256> table = [] {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t n = 0; n < 256; ++n) {
@@ -26,20 +26,20 @@ const std::array<std::uint32_t, 256>& crcTable() {
     return table;
 }
 
-std::uint32_t crc32(const std::vector<std::uint8_t>& data) {
+std::uint32_t zipCrc32(const std::vector<std::uint8_t>& data) {
     std::uint32_t c = 0xFFFFFFFFu;
-    for (std::uint8_t byte : data) c = crcTable()[(c ^ byte) & 0xFF] ^ (c >> 8);
+    for (std::uint8_t byte : data) c = zipCrcTable()[(c ^ byte) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void zipPut16(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v & 0xFF));
     out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
 }
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
+void zipPut32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    zipPut16(out, v & 0xFFFF);
+    zipPut16(out, v >> 16);
 }
 
 }  // namespace
@@ -92,55 +92,55 @@ std::string ExamInfoExporter::entryName() {
 
 std::vector<std::uint8_t> ExamInfoExporter::zipOneEntry(const std::string& name,
                                                         const std::vector<std::uint8_t>& data) {
-    const std::uint32_t crc = crc32(data);
+    const std::uint32_t crc = zipCrc32(data);
     const auto size = static_cast<std::uint32_t>(data.size());
     const auto nameLength = static_cast<std::uint32_t>(name.size());
     constexpr std::uint32_t kUtf8Names = 1u << 11;
     std::vector<std::uint8_t> out;
     // Local file header, stored (method 0).
-    put32(out, 0x04034b50);
-    put16(out, 20);
-    put16(out, kUtf8Names);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 0x21);  // 1980-01-01
-    put32(out, crc);
-    put32(out, size);
-    put32(out, size);
-    put16(out, nameLength);
-    put16(out, 0);
+    zipPut32(out, 0x04034b50);
+    zipPut16(out, 20);
+    zipPut16(out, kUtf8Names);
+    zipPut16(out, 0);
+    zipPut16(out, 0);
+    zipPut16(out, 0x21);  // 1980-01-01
+    zipPut32(out, crc);
+    zipPut32(out, size);
+    zipPut32(out, size);
+    zipPut16(out, nameLength);
+    zipPut16(out, 0);
     out.insert(out.end(), name.begin(), name.end());
     out.insert(out.end(), data.begin(), data.end());
     const auto centralOffset = static_cast<std::uint32_t>(out.size());
     // Central directory entry.
-    put32(out, 0x02014b50);
-    put16(out, 20);
-    put16(out, 20);
-    put16(out, kUtf8Names);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 0x21);
-    put32(out, crc);
-    put32(out, size);
-    put32(out, size);
-    put16(out, nameLength);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 0);
-    put32(out, 0);
-    put32(out, 0);
+    zipPut32(out, 0x02014b50);
+    zipPut16(out, 20);
+    zipPut16(out, 20);
+    zipPut16(out, kUtf8Names);
+    zipPut16(out, 0);
+    zipPut16(out, 0);
+    zipPut16(out, 0x21);
+    zipPut32(out, crc);
+    zipPut32(out, size);
+    zipPut32(out, size);
+    zipPut16(out, nameLength);
+    zipPut16(out, 0);
+    zipPut16(out, 0);
+    zipPut16(out, 0);
+    zipPut16(out, 0);
+    zipPut32(out, 0);
+    zipPut32(out, 0);
     out.insert(out.end(), name.begin(), name.end());
     const auto centralSize = static_cast<std::uint32_t>(out.size()) - centralOffset;
     // End of central directory.
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, 1);
-    put16(out, 1);
-    put32(out, centralSize);
-    put32(out, centralOffset);
-    put16(out, 0);
+    zipPut32(out, 0x06054b50);
+    zipPut16(out, 0);
+    zipPut16(out, 0);
+    zipPut16(out, 1);
+    zipPut16(out, 1);
+    zipPut32(out, centralSize);
+    zipPut32(out, centralOffset);
+    zipPut16(out, 0);
     return out;
 }
 

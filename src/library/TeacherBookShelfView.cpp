@@ -33,18 +33,18 @@
 namespace {
 
 // A book id as the shelf keys it: text as it is, a number in decimal with every digit.
-std::string idText(const base::Value& id) {
+std::string shelfBookIdText(const base::Value& id) {
     if (id.isString()) return id.stringValue();
     if (id.isInt()) return std::to_string(id.longLongValue());
     if (id.isNumber()) return std::to_string(static_cast<long long>(id.doubleValue()));
     return {};
 }
 
-base::Value asObject(const std::shared_ptr<ui::View>& view) {
+base::Value shelfViewObject(const std::shared_ptr<ui::View>& view) {
     return base::Value(std::static_pointer_cast<base::Object>(view));
 }
 
-std::int64_t currentCatalogId() {
+std::int64_t shelfCatalogId() {
     return TeacherCourseInfoCacheManager::sharedInstance()->currentCatalogId();
 }
 
@@ -198,7 +198,7 @@ void TeacherBookShelfView::getBookshelfInfoFromServer() {
             shelf->checkBookCategoryUpdate();
         }
     });
-    coordinator->getBookshelfInfoFromServerByCatalogId(currentCatalogId());
+    coordinator->getBookshelfInfoFromServerByCatalogId(shelfCatalogId());
 }
 
 void TeacherBookShelfView::updateBookInfo(const base::Value& records) {
@@ -210,7 +210,7 @@ void TeacherBookShelfView::updateBookInfo(const base::Value& records) {
     auto store = TeacherStorageWrapper::sharedInstance();
     for (const base::Value& record : records.items()) {
         if (!record.isDictionary()) continue;
-        const std::string id = idText(record.get("id"));
+        const std::string id = shelfBookIdText(record.get("id"));
         const base::Value stamp = record.get("lastModified");
         if (id.empty() || stamp.isNilOrNull()) continue;
         store->setInfoVersionByInfoId_versionTag(id, stamp.stringValue());
@@ -312,7 +312,7 @@ void TeacherBookShelfView::requireAddBook_showLoadingOnView(const base::Value& i
         std::static_pointer_cast<ServerCommunicatorDelegate>(sharedAs<TeacherBookShelfView>()),
         view);
     serverCommunicator_->setTag(kCreateBookTag);
-    const std::string cover = idText(info.get("cover_index"));
+    const std::string cover = shelfBookIdText(info.get("cover_index"));
     serverCommunicator_->createOneBookWithName_catalogs_cover_summary(
         info.get("cover_title").stringValue(), std::vector<std::string>{kPracticeBookServerCatalog},
         cover.empty() ? std::nullopt : std::optional<std::string>(cover), std::nullopt);
@@ -323,8 +323,9 @@ void TeacherBookShelfView::handleRequestCompletion(net::HttpRequest& request) {
     const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
     if (bookManager_) bookManager_->addNewBookSuccessed();
     TeacherBookInfoCoordinator::sharedInstance()->getBookshelfInfoFromServerBackgroundByCatalogId(
-        currentCatalogId());
-    const std::string bookId = reply.isDictionary() ? idText(reply.get("id")) : std::string();
+        shelfCatalogId());
+    const std::string bookId =
+        reply.isDictionary() ? shelfBookIdText(reply.get("id")) : std::string();
     // An answer that names no book leaves the book to the refresh just asked for.
     if (bookId.empty()) return;
     insertNewBook(reply);
@@ -335,7 +336,7 @@ void TeacherBookShelfView::handleRequestCompletion(net::HttpRequest& request) {
             base::NotificationCenter::defaultCenter().post(
                 kCreateCategory, base::Value(),
                 base::Value::dictionary(
-                    {{"PracticeInfo", info}, {"PracticeHudContainer", asObject(hud)}}));
+                    {{"PracticeInfo", info}, {"PracticeHudContainer", shelfViewObject(hud)}}));
         });
 }
 
@@ -362,7 +363,7 @@ void TeacherBookShelfView::insertNewBook(const base::Value& reply) {
     const std::string cover = reply.get("cover_v2").stringValue();
     if (!cover.empty()) book->bookCoverImageName = cover;
     // The id as the server gave it: a text id stays text, a number keeps every digit.
-    book->bookId = idText(reply.get("id"));
+    book->bookId = shelfBookIdText(reply.get("id"));
     book->addCatalogToCatalogsInBookshelf(kPracticeBookCatalog);
 
     base::Value records = bookInfoArray().isArray() ? bookInfoArray() : base::Value::array();
@@ -433,7 +434,7 @@ void TeacherBookShelfView::handleBookIsRemoved(const base::Notification& notific
         std::size_t last = records.count();
         for (std::size_t i = 0; i < records.count(); ++i) {
             const base::Value record = records.at(i);
-            if (record.isDictionary() && idText(record.get("id")) == removedId) last = i;
+            if (record.isDictionary() && shelfBookIdText(record.get("id")) == removedId) last = i;
         }
         for (std::size_t i = 0; i < records.count(); ++i)
             if (i != last) kept.append(records.at(i));

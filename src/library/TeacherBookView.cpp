@@ -32,7 +32,7 @@ TeacherBookView::ExamMailer& examMailer() {
 }
 
 // A lesson id as the stores key it: text as it is, a number in decimal with every digit.
-std::string idText(const base::Value& id) {
+std::string lessonIdText(const base::Value& id) {
     if (id.isString()) return id.stringValue();
     if (id.isInt()) return std::to_string(id.longLongValue());
     if (id.isNumber()) return std::to_string(static_cast<long long>(id.doubleValue()));
@@ -148,7 +148,7 @@ base::Value TeacherBookView::exportReturnInfo(const net::HttpRequest& request) {
 
 void TeacherBookView::handleRequestCompletion_additionalInfo(net::HttpRequest& request,
                                                              const base::Value& info) {
-    const std::string bookId = idText(info);
+    const std::string bookId = lessonIdText(info);
     const base::Value reply = exportReturnInfo(request);
     auto& center = base::NotificationCenter::defaultCenter();
     if (request.tag() == kDeleteBookTag) {
@@ -206,7 +206,7 @@ void TeacherBookView::deleteCachedExamInfoByBookId(const std::string&) {
     const auto& remove = examInfoRemover();
     if (!remove) return;
     forEachLesson(book()->categoryArray, [&remove](const base::Value& lesson) {
-        const std::string id = idText(lesson.get("id"));
+        const std::string id = lessonIdText(lesson.get("id"));
         if (!id.empty()) remove(id);
     });
 }
@@ -277,7 +277,7 @@ void TeacherBookView::initCategoryLastModifiedNumber() {
     initBookCategoryArray();
     auto store = TeacherStorageWrapper::sharedInstance();
     forEachLesson(book()->categoryArray, [&store](const base::Value& lesson) {
-        const std::string id = idText(lesson.get("id"));
+        const std::string id = lessonIdText(lesson.get("id"));
         if (!id.empty()) store->saveCategoryLastModified_withCategoryId(0, id);
     });
 }
@@ -292,7 +292,7 @@ std::string TeacherBookView::exportContent() {
     initBookCategoryArray();
     std::string content;
     forEachLesson(book()->categoryArray, [&content](const base::Value& lesson) {
-        const std::string id = idText(lesson.get("id"));
+        const std::string id = lessonIdText(lesson.get("id"));
         if (id.empty()) return;
         content += "课程名:" + lesson.get("name").stringValue() + " 课程id:" + id + "\n";
     });

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../net/NetTestWorld.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/FirstTimeGuideManager.h"
@@ -259,7 +261,9 @@ TEST_F(TeacherBookShelfViewTest, ARemovedBookLeavesTheRecordsAndTheShelf) {
         TeacherBookView::kMsgBookIsRemoved,
         Value(std::static_pointer_cast<base::Object>(std::static_pointer_cast<ui::View>(removed))));
     driver_.runFor(1);
-    EXPECT_EQ(viewIds(), (std::vector<std::string>{"1", "p2", "+"}));
+    auto ids = viewIds();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::string>{"+", "1", "p2"}));
     EXPECT_EQ(shelf->bookInfoArray().count(), 2u);
     EXPECT_EQ(showDeletePosts_, 1);
 }

@@ -24,6 +24,7 @@
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/ViewController.h"
 
@@ -235,6 +236,9 @@ TEST_F(TeacherBookViewTest, RenameKeepsTheNameRuleAndTheServersSpelling) {
     // Fifteen characters: the checker says why and nothing is sent.
     view->promptChangeName();
     ASSERT_TRUE(alerts_.waitForAlert());
+    // The field starts with the shown title; the teacher clears it first.
+    ASSERT_EQ(alerts_.frontAlert()->textFields, std::vector<std::string>{"旧名字"});
+    view->renameAlert()->textFieldAtIndex(0)->setText("");
     alerts_.typeIntoTextField(0, "一二三四五六七八九十一二三四五");
     alerts_.pressButton("OK");
     driver_.runFor(0.5);
@@ -249,6 +253,7 @@ TEST_F(TeacherBookViewTest, RenameKeepsTheNameRuleAndTheServersSpelling) {
     // Fourteen are fine.
     view->promptChangeName();
     ASSERT_TRUE(alerts_.waitForAlert());
+    view->renameAlert()->textFieldAtIndex(0)->setText("");
     alerts_.typeIntoTextField(0, "一二三四五六七八九十一二三四");
     alerts_.pressButton("OK");
     ASSERT_TRUE(runUntil([&] { return cachedPosts_ > 0; }));
