@@ -118,6 +118,8 @@ void PracticeBookViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     // The ring rests on its first cover: as at the end of any scroll, the title takes the keyboard.
     if (!isNextStep_ && carousel_) carouselDidEndScrollingAnimation(*carousel_);
+    if (isNextStep_ && lessonTextField_ && !lessonTextField_->isEditing())
+        lessonTextField_->becomeFirstResponder();
 }
 
 void PracticeBookViewController::makeCarousel() {
@@ -487,6 +489,9 @@ void PracticeBookViewController::showCategoryView() {
         coverTitleView_->setFrame(gfx::Rect((coverWidth - width) / 2,
                                             isFullScreenWhenNext_ ? 55 : 30, width, typedHeight));
     }
+    // The cover changes size with the keyboard; the title stays centred on it.
+    coverTitleView_->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin |
+                                         ui::Autoresizing::FlexibleRightMargin);
     coverImageView_->addSubview(coverTitleView_);
     view()->bringSubviewToFront(leftButton_);
     view()->bringSubviewToFront(rightButton_);
@@ -498,12 +503,8 @@ void PracticeBookViewController::showCategoryView() {
     ui::View::animate(kStepTwoAnimation, kFieldFadeDelay, ui::AnimationOption::None,
                       [field] { field->setAlpha(1); });
     if (pad && !keyboardShowObserver_.active()) startObservingKeyboard();
-    if (view()->window()) {
-        lessonTextField_->becomeFirstResponder();
-        // Focus that moves from the title keeps the keyboard up: place the cover as if it had
-        // just come.
-        if (pad && ui::Keyboard::sharedInstance().isVisible()) keyboardWillShow();
-    }
+    // A screen that starts in this step takes the keyboard once it is on screen.
+    if (view()->window()) lessonTextField_->becomeFirstResponder();
 }
 
 void PracticeBookViewController::finishCreate() {
