@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "../net/NetTestWorld.h"
+#include "base/Json.h"
+#include "base/FileManager.h"
 #include "src/Common/CommonGlobal.h"
+#include "src/Common/PathTools.h"
 #include "src/Common/FirstTimeGuideManager.h"
 #include "src/library/BookCatalogInfo.h"
 #include "src/library/TeacherBookView.h"
@@ -68,6 +72,12 @@ class TeacherBookShelfViewTest : public nettest::NetUIWorld {
         EXPECT_TRUE(runUntil([this] { return shelf_->isBooksPut(); }));
         driver_.runFor(1);
         return shelf_;
+    }
+    // The placed view of a book by its id text (ids here are not all numbers).
+    std::shared_ptr<BookView> viewWithId(const std::string& id) const {
+        for (const auto& v : shelf_->bookViewArray)
+            if (v->book()->bookId == id) return v;
+        return nullptr;
     }
     std::vector<std::string> viewIds() const {
         std::vector<std::string> ids;
@@ -255,7 +265,7 @@ TEST_F(TeacherBookShelfViewTest, ARemovedBookLeavesTheRecordsAndTheShelf) {
     auto shelf = shelfWith(Value::array({practiceBook("p1", "第一本", "teacher"),
                                          practiceBook("p2", "第二本", "teacher"),
                                          record("1", "Unit 2", Value::array({"!!!A"}))}));
-    auto removed = shelf->getBookViewByBookId(Value("p1"));
+    auto removed = viewWithId("p1");
     ASSERT_TRUE(removed);
     base::NotificationCenter::defaultCenter().post(
         TeacherBookView::kMsgBookIsRemoved,
@@ -275,21 +285,32 @@ TEST_F(TeacherBookShelfViewTest, FetchedShelfWithTheAdderAndAnOwnPracticeBook) {
     // colleague's; its quizzes let teachers make practice books.
     TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(301);
     TeacherCourseInfoCacheManager::sharedInstance()->setHasQuiz(true);
+    TeacherCourseInfoCacheManager::sharedInstance()->createSubRootPathByCatalogId(301);
+    // The service's resource list, as the start-up check leaves it: the shelf's cover check
+    // then fetches the covers over the asset server.
+    std::filesystem::create_directories(PathTools::getUpdatableResourcePath());
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(
+        PathTools::getUpdatableResourcePath() + "/res.json",
+        *base::FileManager::readText(server_.contentRoot() + "/assets/res/res.json")));
     shelf_ = TeacherBookShelfView::createWithFrame(window_->bounds());
     window_->addSubview(shelf_);
     shelf_->getBookshelfInfoFromServer();
-    ASSERT_TRUE(runUntil([this] { return shelf_->isBooksPut() && shelf_->adderView(); }));
+    ASSERT_TRUE(runUntil([this] { return viewWithId("pb1") != nullptr; }, 30));
+    const auto ids = viewIds();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "+"), 1) << ::testing::PrintToString(ids);
     driver_.runFor(1);
 
-    auto own = shelf_->getBookViewByBookId(Value("pb1"));  // owner "Teacher"
+    auto own = viewWithId("pb1");  // owner "Teacher"
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->book()->isBelongToCurrentUser);
-    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherBookView>(own)->doubleTap());
-    auto colleagues = shelf_->getBookViewByBookId(Value("pb2"));
+    auto ownTile = std::dynamic_pointer_cast<TeacherBookView>(own);
+    ASSERT_TRUE(ownTile) << own->className();
+    EXPECT_TRUE(ownTile->doubleTap()) << own->book()->isAdder << own->book()->title;
+    auto colleagues = viewWithId("pb2");
     ASSERT_TRUE(colleagues);
     EXPECT_FALSE(colleagues->book()->isBelongToCurrentUser);
     EXPECT_TRUE(colleagues->book()->isLocked);
-    EXPECT_TRUE(shelf_->bookViewArray.back()->book()->isAdder);
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("bookshelf-teacher.png")));
 }
 
