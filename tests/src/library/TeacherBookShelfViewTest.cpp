@@ -11,12 +11,14 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
-#include "base/Json.h"
 #include "base/FileManager.h"
+#include "base/Json.h"
 #include "src/Common/CommonGlobal.h"
-#include "src/Common/PathTools.h"
 #include "src/Common/FirstTimeGuideManager.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/library/BookCatalogInfo.h"
+#include "src/library/PracticeBookManager.h"
 #include "src/library/TeacherBookView.h"
 #include "src/storage/Book.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
@@ -27,6 +29,7 @@
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ScrollView.h"
+#include "ui/ViewController.h"
 
 namespace teacher_shelf_test {
 
@@ -276,6 +279,74 @@ TEST_F(TeacherBookShelfViewTest, ARemovedBookLeavesTheRecordsAndTheShelf) {
     EXPECT_EQ(ids, (std::vector<std::string>{"+", "1", "p2"}));
     EXPECT_EQ(shelf->bookInfoArray().count(), 2u);
     EXPECT_EQ(showDeletePosts_, 1);
+}
+
+TEST_F(TeacherBookShelfViewTest, TappingTheAdderOpensThePracticeBookScreen) {
+    auto root = ui::ViewController::create();
+    window_->setRootViewController(root);
+    TeacherGlobal::sharedInstance().setMainViewController(root);
+    auto shelf = shelfWith(Value::array({practiceBook("p1", "我的书", "teacher")}));
+    ASSERT_TRUE(shelf->adderView());
+    // Another shelf's adder is not this shelf's business.
+    auto stray = TeacherBookView::createWithBook([] {
+        auto b = std::make_shared<Book>();
+        b->isAdder = true;
+        return b;
+    }());
+    base::NotificationCenter::defaultCenter().post(
+        BookView::kBookIsSelected,
+        Value(std::static_pointer_cast<base::Object>(std::static_pointer_cast<ui::View>(stray))));
+    EXPECT_FALSE(shelf->bookManager());
+
+    ASSERT_TRUE(driver_.tap(shelf->adderView()));
+    driver_.runFor(1);
+    ASSERT_TRUE(shelf->bookManager());
+    EXPECT_TRUE(shelf->bookManager()->bookViewController());
+    EXPECT_EQ(root->presentedViewController(), shelf->bookManager()->bookViewController());
+    EXPECT_FALSE(shelf->adderView()->isSelectMarkShown());
+}
+
+TEST_F(TeacherBookShelfViewTest, FirstTimeHintsShowOncePerTeacher) {
+    // The pull-to-refresh alert: on the first shelf only.
+    const char* fresh = TeacherBookShelfView::kHasShownBookShelfKey;
+    CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher3"));
+    ASSERT_TRUE(FirstTimeGuideManager::isFirstTimeByKey(fresh));
+    shelfWith(Value::array({record("1", "Unit 1", Value::array({"!!!A"}))}));
+    ASSERT_TRUE(alerts_.frontAlert());
+    EXPECT_EQ(alerts_.frontAlert()->message, TeacherBookShelfView::kPullHelpMessage);
+    alerts_.pressButtonAtIndex(0);
+    shelfWith(Value::array({record("1", "Unit 1", Value::array({"!!!A"}))}));
+    EXPECT_FALSE(alerts_.frontAlert());
+
+    // The adder hint: once the adder scrolls into view, for a teacher without practice books.
+    struct Case {
+        const char* what;
+        Value records;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"no practice book yet", Value::array({record("1", "Unit 1", Value::array({"!!!A"}))}),
+         true},
+        {"already has one", Value::array({practiceBook("p1", "我的书", "teacher3")}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto shelf = shelfWith(c.records.copy());
+        ASSERT_TRUE(shelf->adderView());
+        EXPECT_EQ(shelf->canShowAdderHint(), c.hint);
+        shelf->scrollView()->setContentOffset(gfx::Point{0, 1});
+        EXPECT_EQ(shelf->adderHint() != nullptr, c.hint);
+        if (c.hint) {
+            EXPECT_EQ(shelf->adderHint()->superview(), shelf->adderView()->superview());
+            EXPECT_GE(shelf->adderHint()->frame().x(), shelf->adderView()->frame().maxX());
+            shelf->handleTapped();
+            EXPECT_FALSE(shelf->adderHint());
+        }
+    }
+    // Seen once: a new shelf offers it no more.
+    EXPECT_FALSE(FirstTimeGuideManager::isFirstEnterPracticeBookPosition());
+    auto later = shelfWith(Value::array({record("1", "Unit 1", Value::array({"!!!A"}))}));
+    EXPECT_FALSE(later->canShowAdderHint());
 }
 
 TEST_F(TeacherBookShelfViewTest, FetchedShelfWithTheAdderAndAnOwnPracticeBook) {
