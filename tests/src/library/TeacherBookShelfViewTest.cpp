@@ -349,6 +349,25 @@ TEST_F(TeacherBookShelfViewTest, FirstTimeHintsShowOncePerTeacher) {
     EXPECT_FALSE(later->canShowAdderHint());
 }
 
+TEST_F(TeacherBookShelfViewTest, AnEmptyFetchedShelfSaysSoAndAsksForAnUpdate) {
+    // A catalog the service has no books for, where teachers make no practice books.
+    TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(555);
+    TeacherCourseInfoCacheManager::sharedInstance()->createSubRootPathByCatalogId(555);
+    int updatePosts = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        TeacherBookShelfView::kMsgNeedUpdateBookInfo,
+        [&](const base::Notification&) { ++updatePosts; });
+    shelf_ = TeacherBookShelfView::createWithFrame(window_->bounds());
+    window_->addSubview(shelf_);
+    shelf_->getBookshelfInfoFromServer();
+    ASSERT_TRUE(runUntil([&] { return updatePosts > 0; }));
+    EXPECT_EQ(updatePosts, 1);
+    EXPECT_TRUE(driver_.hasText(BookShelfView::kNoBookMessage));
+    EXPECT_TRUE(shelf_->bookViewArray.empty());
+    driver_.runFor(TeacherBookShelfView::kNoBookSeconds + 1);
+    EXPECT_FALSE(driver_.hasText(BookShelfView::kNoBookMessage));
+}
+
 TEST_F(TeacherBookShelfViewTest, FetchedShelfWithTheAdderAndAnOwnPracticeBook) {
     ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
     PLEDataCollectorGlobal::sharedInstance().setIsCertifiedTeacher(false);
