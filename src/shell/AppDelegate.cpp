@@ -20,6 +20,7 @@
 #include "src/account/UserEntryViewController.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
+#include "src/exam/ExamInfoExporter.h"
 #include "src/exam/ExamResultInfoGetter.h"
 #include "src/exam/StudentGlobalServices.h"
 #include "src/exam/TeacherExamManager.h"
@@ -102,6 +103,7 @@ void AppDelegate::registerSubsystems() {
     UINavigationController_Rotation_IOS6::registerRotationRule();
     TeacherTemplateRegistry::registerTemplates();
     TeacherExamManager::registerLibraryEnvironment();
+    ExamInfoExporter::registerTeacherBookViewHooks();
     TeacherPageContainerViewController::registerCourseScreen();
     WordsLearningRecorder::registerPagesHooks();
     ExamResultInfoGetter::registerPagesEnvironment();
