@@ -3,6 +3,7 @@
 #include "devserver/ContentStore.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <memory>
 #include <mutex>
@@ -75,6 +76,41 @@ std::string nextLink(const RecordedRequest& rec, const std::string& query) {
     return "<http://" + rec.header("Host") + rec.path + "?" + query + ">; rel=\"next\"";
 }
 
+// An id as text: the sample books have both ("7" and 7).
+std::string idText(const json& id) {
+    if (id.is_string()) return id.get<std::string>();
+    if (id.is_number_integer()) return std::to_string(id.get<std::int64_t>());
+    return {};
+}
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return text;
+}
+
+// A practice book shows on the shelf of each catalogue it names; one that names none (only
+// shelf groups such as "!!!练习册", as a book made on the device) shows on every shelf.
+bool onShelf(const json& book, const std::string& catalogId) {
+    bool namesCatalog = false;
+    for (const auto& catalog : book.value("catalogs", json::array())) {
+        const std::string name = idText(catalog);
+        if (name == catalogId) return true;
+        if (name.rfind("!!!", 0) != 0) namesCatalog = true;
+    }
+    return book.value("type", "") == "CUSTOM" && !namesCatalog;
+}
+
+// The practices of a book (made empty when the record has none).
+json& practicesOf(json& book) {
+    if (!book.contains("list") || !book["list"].is_array()) book["list"] = json::array();
+    return book["list"];
+}
+
+constexpr std::size_t kPracticeLimit = 50;
+constexpr const char* kNotYourBook = "只能修改自己的练习册";
+constexpr const char* kBookFull = "每本练习册最多只能有50个练习";
+
 struct State {
     std::mutex mutex;
     json classes;   // [{id, name, count, image, background, students:[ids]}]
@@ -83,6 +119,8 @@ struct State {
     json invite;    // pending applications (records with "message")
     json data;      // the rest of teacher.json (reports, items, books, ...)
     std::int64_t nextClassId = 400;
+    json users;                       // the sample accounts, for the owner of a practice book
+    std::int64_t stamp = 1700000000;  // the "lastModified" of the latest book change
     int nextBookId = 1;
     int nextListId = 1;
     int nextChallengeId = 1;
@@ -133,10 +171,37 @@ struct State {
             nogroup.push_back(studentId);
         }
     }
+    // Ids are texts or numbers in the sample books; the path names them as text.
     json* bookById(const std::string& id) {
         for (auto& book : data["books"])
-            if (book.value("id", "") == id) return &book;
+            if (idText(book.value("id", json())) == id) return &book;
         return nullptr;
+    }
+    // The sample account of the request's token ("" for none).
+    std::string callerName(const RecordedRequest& rec) const {
+        const std::string token = rec.queryValue("access_token");
+        for (const auto& user : users) {
+            if (user.is_object() && !token.empty() && user.value("access_token", "") == token)
+                return user.value("username", "");
+        }
+        return {};
+    }
+    // Account names compare without case, as the client compares them; a book without an owner
+    // is anybody's.
+    bool ownedByCaller(const json& book, const RecordedRequest& rec) const {
+        const json owner = book.value("owner", json());
+        std::string name;
+        if (owner.is_string()) name = owner.get<std::string>();
+        if (owner.is_object()) name = owner.value("username", "");
+        return name.empty() || lowered(name) == lowered(callerName(rec));
+    }
+    std::int64_t nextStamp() { return ++stamp; }
+    // A changed book: a new stamp, and its lesson information as the answer.
+    json touch(json& book) {
+        book["lastModified"] = nextStamp();
+        return {{"id", book.value("id", json())},
+                {"lastModified", book["lastModified"]},
+                {"list", book.value("list", json::array())}};
     }
 };
 
@@ -167,6 +232,7 @@ std::vector<RestRoute> routes(const ContentStore& content) {
     state->classes = loadJson(content, "classes.json", json::array());
     state->students = loadJson(content, "students.json", json::array());
     state->data = loadJson(content, "teacher/teacher.json", json::object());
+    state->users = loadJson(content, "users.json", json::array());
     for (const auto& s : state->data.value("nogroup", json::array())) {
         state->students.push_back(s);
         state->nogroup.push_back(s.value("id", json()));
@@ -421,13 +487,14 @@ std::vector<RestRoute> routes(const ContentStore& content) {
         });
 
     // --- customised books (book base) and summaries ----------------------------------------
+    // The teacher's practice books. Changes to a book's practices answer the book's lesson
+    // information ({"id", "lastModified", "list"}), as the lesson list shows it; a change the
+    // service will not make (somebody else's book, a full book) is refused with 403 and the
+    // reason under "msg".
     add("GET", "/pebase/book", [](State& s, const RecordedRequest& rec, const Captures&) {
         json list = json::array();
         for (const auto& book : s.data["books"]) {
-            const json catalogs = book.value("catalogs", json::array());
-            if (rec.hasQuery("catalog_id") &&
-                std::find(catalogs.begin(), catalogs.end(), json(rec.queryValue("catalog_id"))) ==
-                    catalogs.end())
+            if (rec.hasQuery("catalog_id") && !onShelf(book, rec.queryValue("catalog_id")))
                 continue;
             list.push_back(book);
         }
@@ -435,13 +502,20 @@ std::vector<RestRoute> routes(const ContentStore& content) {
     });
     add("POST", "/pebase/book", [](State& s, const RecordedRequest& rec, const Captures&) {
         if (rec.formValue("name").empty()) return error(400, "name required");
+        const std::string cover =
+            hasField(rec, "coverV2") ? rec.formValue("coverV2") : rec.formValue("cover");
         json book = {{"id", "nb" + std::to_string(s.nextBookId++)},
                      {"name", rec.formValue("name")},
+                     {"type", "CUSTOM"},
                      {"catalogs", rec.formValues("catalogs")},
                      {"cover", rec.formValue("cover")},
                      {"coverV2", rec.formValue("coverV2")},
+                     {"cover_v2", cover},
                      {"summary", rec.formValue("summary")},
-                     {"lists", json::array()}};
+                     {"owner", s.callerName(rec)},
+                     {"locked", false},
+                     {"lastModified", s.nextStamp()},
+                     {"list", json::array()}};
         s.data["books"].push_back(book);
         return reply(book);
     });
@@ -449,47 +523,62 @@ std::vector<RestRoute> routes(const ContentStore& content) {
         [](State& s, const RecordedRequest& rec, const Captures& c) {
             json* book = s.bookById(c[1]);
             if (!book) return error(404, "no such book");
+            if (!s.ownedByCaller(*book, rec)) return error(403, kNotYourBook);
             if (rec.formValue("name").empty()) return error(400, "name required");
-            json list = {{"id", "nl" + std::to_string(s.nextListId++)},
-                         {"name", rec.formValue("name")},
-                         {"summary", rec.formValue("summary")},
-                         {"lessons", json::array()}};
-            (*book)["lists"].push_back(list);
-            return reply(list);
+            auto& practices = practicesOf(*book);
+            if (practices.size() >= kPracticeLimit) return error(403, kBookFull);
+            practices.push_back({{"id", "nl" + std::to_string(s.nextListId++)},
+                                 {"name", rec.formValue("name")},
+                                 {"lastModified", s.nextStamp()},
+                                 {"cover", book->value("cover_v2", "")},
+                                 {"summary", rec.formValue("summary")},
+                                 {"course_type", 1},
+                                 {"difficulty", 1},
+                                 {"teacher", true},
+                                 {"student", true}});
+            return reply(s.touch(*book));
         });
     add("DELETE", "/pebase/book/" + kId + "/list",
         [](State& s, const RecordedRequest& rec, const Captures& c) {
             json* book = s.bookById(c[1]);
             if (!book) return error(404, "no such book");
-            auto& lists = (*book)["lists"];
-            const auto it = std::find_if(lists.begin(), lists.end(), [&](const json& l) {
-                return l.value("id", "") == rec.queryValue("id");
+            if (!s.ownedByCaller(*book, rec)) return error(403, kNotYourBook);
+            auto& practices = practicesOf(*book);
+            const auto it = std::find_if(practices.begin(), practices.end(), [&](const json& l) {
+                return idText(l.value("id", json())) == rec.queryValue("id");
             });
-            if (it == lists.end()) return error(404, "no such category");
-            lists.erase(it);
+            if (it == practices.end()) return error(404, "no such category");
+            practices.erase(it);
+            return reply(s.touch(*book));
+        });
+    add("DELETE", "/pebase/book/" + kId,
+        [](State& s, const RecordedRequest& rec, const Captures& c) {
+            auto& books = s.data["books"];
+            const auto it = std::find_if(books.begin(), books.end(), [&](const json& b) {
+                return idText(b.value("id", json())) == c[1];
+            });
+            if (it == books.end()) return error(404, "no such book");
+            if (!s.ownedByCaller(*it, rec)) return error(403, kNotYourBook);
+            books.erase(it);
             return reply({{"code", "success"}});
         });
-    add("DELETE", "/pebase/book/" + kId, [](State& s, const RecordedRequest&, const Captures& c) {
-        auto& books = s.data["books"];
-        const auto it = std::find_if(books.begin(), books.end(),
-                                     [&](const json& b) { return b.value("id", "") == c[1]; });
-        if (it == books.end()) return error(404, "no such book");
-        books.erase(it);
-        return reply({{"code", "success"}});
-    });
+    // With "id": renames that practice (answers the lesson information); without: the book.
     add("POST", "/pebase/book/" + kId + "/rename",
         [](State& s, const RecordedRequest& rec, const Captures& c) {
             json* book = s.bookById(c[1]);
             if (!book) return error(404, "no such book");
+            if (!s.ownedByCaller(*book, rec)) return error(403, kNotYourBook);
             if (rec.formValue("name").empty()) return error(400, "name required");
             if (!hasField(rec, "id")) {
                 (*book)["name"] = rec.formValue("name");
+                (*book)["lastModified"] = s.nextStamp();
                 return reply(*book);
             }
-            for (auto& list : (*book)["lists"]) {
-                if (list.value("id", "") != rec.formValue("id")) continue;
-                list["name"] = rec.formValue("name");
-                return reply(list);
+            for (auto& practice : practicesOf(*book)) {
+                if (idText(practice.value("id", json())) != rec.formValue("id")) continue;
+                practice["name"] = rec.formValue("name");
+                practice["lastModified"] = s.nextStamp();
+                return reply(s.touch(*book));
             }
             return error(404, "no such category");
         });

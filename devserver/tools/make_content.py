@@ -18,6 +18,7 @@ What it writes:
                                sound and one damaged video for the players' failure paths
   media.json                   the ids of a sample voice, the video and the two damaged files
   assets/res/...               res.version, res.json, excludes.txt and the updatable files
+                               (practice-book covers from practice_covers.py)
 """
 
 import argparse
@@ -33,6 +34,8 @@ import tempfile
 import zlib
 
 import catalog_assets
+import practice_covers
+import shelf_fixtures
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "content"))
@@ -531,7 +534,10 @@ def main():
                  "locked": False, "catalogs": ["!!!A"], "owner": "pelinor"}],
         "201": [{"id": 8, "name": "Colourful English", "cover_v2": "cover/book_8.png", "lastModified": stamp,
                  "locked": False, "catalogs": ["!!!B"], "owner": {"username": "pelinor"}}],
+        shelf_fixtures.CATALOG: shelf_fixtures.shelf(stamp),
     })
+    for book_id, lessons in shelf_fixtures.lesson_lists(stamp, lesson).items():
+        write_json(os.path.join(out, "books", book_id + ".json"), lessons)
     write_json(os.path.join(out, "books", "7.json"), {"lastModified": stamp, "list": [
         lesson("c1", "Unit 1 Fruit", 1),
         lesson("c2", "Unit 2 Animals", 2),
@@ -624,9 +630,9 @@ def main():
     binary = {
         "cover/book_7.png": cover_picture((200, 80, 60)),
         "cover/book_8.png": cover_picture((60, 120, 200)),
-        "cover/custom_1.png": cover_picture((90, 170, 90)),
     }
     binary.update(catalog_assets.binary_files(png_bytes))
+    binary.update(practice_covers.binary_files(png_bytes))
     listing = []
     for sub, text in files.items():
         binary[sub] = text.encode("utf-8")

@@ -48,6 +48,7 @@ class ReflectionImageView : public ui::View {
 
     std::shared_ptr<ui::ImageView> imageView_;
     std::shared_ptr<ui::ImageView> reflectionView_;
+    std::shared_ptr<ui::View> reflectionClip_;
     double reflectionScale_ = 0.5;
     double reflectionAlpha_ = 0.5;
     double reflectionGap_ = 4;

@@ -175,6 +175,7 @@ class BookShelfView : public ui::View,
     // ---- State ----
     const base::Value& bookInfoArray() const { return bookInfoArray_; }
     void setBookInfoArray(base::Value records) { bookInfoArray_ = std::move(records); }
+    bool hasRecords() const { return bookInfoArray_.isArray() && !bookInfoArray_.empty(); }
     bool isBooksPut() const { return booksPut_; }
     void setBooksPut(bool put) { booksPut_ = put; }
     bool isCachingBegun() const { return cachingBegun_; }
@@ -228,7 +229,7 @@ class BookShelfView : public ui::View,
 
   private:
     void makeRefreshControl();
-    void putWaitingShelves();
+    static void putWaitingShelves();
 
     base::Value bookInfoArray_;
     bool booksPut_ = false;

@@ -120,6 +120,7 @@ class PracticeBookViewController : public ui::ViewController,
 
     // --- ViewController ---
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
 

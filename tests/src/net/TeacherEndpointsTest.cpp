@@ -346,7 +346,8 @@ TEST_F(TeacherEndpointsTest, CustomisedBookAndSummaryRequests) {
     std::vector<std::string> names;
     const auto books = answer();
     for (const auto& book : books.items()) names.push_back(book.get("name").stringValue());
-    EXPECT_EQ(names, (std::vector<std::string>{"拼读", "A&B 读本", "Plain"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"拼读", "我的练习册", "Reading B 练习",
+                                               "Lily 的练习册", "A&B 读本", "Plain"}));
     send([](auto& c) { c.getBookSummary("cb1"); });
     EXPECT_EQ(answer().get("summaryId").stringValue(), "s2");
 }
