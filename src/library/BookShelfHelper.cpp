@@ -122,7 +122,18 @@ void BookShelfHelper::createBookShelf() {
 }
 
 void BookShelfHelper::clear() {
+    dropPopover(false);
     if (bookShelfView_) bookShelfView_->removeFromSuperview();
+    // A helper that goes takes its refresh item with it, so a screen that builds its panel again
+    // never shows two of them.
+    auto container = bookShelfContainerVC();
+    if (!container || !refreshBarButtonItem_) return;
+    auto items = container->navigationItem()->rightBarButtonItems();
+    const auto own = std::static_pointer_cast<ui::BarButtonItem>(refreshBarButtonItem_);
+    const auto kept = std::remove(items.begin(), items.end(), own);
+    if (kept == items.end()) return;
+    items.erase(kept, items.end());
+    container->navigationItem()->setRightBarButtonItems(items);
 }
 
 // --- The refresh button

@@ -116,6 +116,7 @@ class BookShelfHelper : public BookViewDelegate,
     void dismissCategoryList();
     void handleCategoryIsSelected();
     void popoverControllerDidDismissPopover(ui::PopoverController& popover) override;
+    // Takes the shelf off the screen and the refresh item out of the container's bar.
     void clear();
 
   private:

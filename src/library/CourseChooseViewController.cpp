@@ -353,7 +353,10 @@ bool CourseChooseViewController::checkClassInfo() {
 
 void CourseChooseViewController::createAutonomySelectView() {
     if (isInvisible_) return;
-    if (autonomySelectView_) autonomySelectView_->removeFromSuperview();
+    if (autonomySelectView_) {
+        autonomySelectView_->bookShelfHelper()->clear();
+        autonomySelectView_->removeFromSuperview();
+    }
     autonomySelectView_ = AutonomySelectView::createWithFrame(view()->bounds());
     PositionTools::placeView_atTheTopMiddleOfTheView_offset(autonomySelectView_, view(), 0);
     auto helper = autonomySelectView_->bookShelfHelper();

@@ -9,6 +9,7 @@
 
 #include "CourseRoadTest.h"
 #include "src/Common/PathTools.h"
+#include "src/Common/BadgeBarButtonItem.h"
 #include "src/library/AutonomySelectView.h"
 #include "src/library/BookShelfHelper.h"
 #include "src/library/BookShelfView.h"
@@ -80,7 +81,7 @@ TEST_F(SelfChoiceE2ETest, ATileLeadsThroughTheShelfAndALessonListToTheCourse) {
     EXPECT_TRUE(panel->bookShelfHelper()->isBookShelfHasShown() ||
                 settle([&] { return panel->bookShelfHelper()->isBookShelfHasShown(); }));
     EXPECT_EQ(choose->navigationItem()->rightBarButtonItems().back(),
-              panel->bookShelfHelper()->refreshBarButtonItem());
+              std::static_pointer_cast<ui::BarButtonItem>(panel->bookShelfHelper()->refreshBarButtonItem()));
 
     // The book of the catalog, tapped as a teacher taps it: its lessons open beside it.
     auto book = bookOnShelf(choose, "7");
