@@ -3,8 +3,9 @@
 // shelf's books current. A book is a candidate when a lesson list of it is cached and that list's
 // "lastModified" is not the version the shelf recorded for the book's id (books never opened are
 // fetched when opened). Candidates queue in order, each once, and their lesson lists are fetched
-// one at a time into the cache; a failed or refused answer keeps the book queued for the next
-// check.
+// one at a time into the cache; a failed or refused answer keeps the book queued, behind the
+// others, for the next check. A check drops queued books that are not on the list it is given
+// (another catalog's shelf, or a book the service removed): their lists belong to another folder.
 //
 // Only ids that the lesson-list route can name (a number or its decimal text) are queued: any
 // other id would ask for another book's list.
@@ -19,11 +20,10 @@
 #include "base/Value.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 
-class ServerCommunicator;
+class TeacherServerCommunicator;
 
-class BookCategoryUpdateChecker
-    : public ServerCommunicatorDelegate,
-      public std::enable_shared_from_this<BookCategoryUpdateChecker> {
+class BookCategoryUpdateChecker : public ServerCommunicatorDelegate,
+                                  public std::enable_shared_from_this<BookCategoryUpdateChecker> {
   public:
     static std::shared_ptr<BookCategoryUpdateChecker> sharedInstance();
     static void resetForTesting();
@@ -41,7 +41,9 @@ class BookCategoryUpdateChecker
     const std::vector<std::string>& updateCandidatedBookList() const {
         return updateCandidatedBookList_;
     }
-    std::shared_ptr<ServerCommunicator> serverCommunicator() const { return serverCommunicator_; }
+    std::shared_ptr<TeacherServerCommunicator> serverCommunicator() const {
+        return serverCommunicator_;
+    }
 
     void handleRequestCompletion(net::HttpRequest& request) override;
     void handleRequestFail(net::HttpRequest& request) override;
@@ -51,6 +53,6 @@ class BookCategoryUpdateChecker
     BookCategoryUpdateChecker() = default;
 
   private:
-    std::shared_ptr<ServerCommunicator> serverCommunicator_;
+    std::shared_ptr<TeacherServerCommunicator> serverCommunicator_;
     std::vector<std::string> updateCandidatedBookList_;
 };

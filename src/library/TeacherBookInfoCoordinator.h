@@ -115,6 +115,7 @@ class TeacherBookInfoCoordinator : public ServerCommunicatorDelegate,
     std::optional<std::string> pendingBookshelfTag_;
     std::optional<std::string> pendingCustomizedTag_;
     base::Value bookInfoArray_;
+    std::uint64_t requestGeneration_ = 0;  // a new fetch or clear() ends the running chain
     BookInfoCallback didGetBookInfo_;
     Callback didGetBookInfoFailed_;
     Callback didGetAllBookInfo_;

@@ -84,8 +84,8 @@ class PracticeBookTest : public nettest::NetUIWorld {
         ASSERT_TRUE(base::FileManager::writeFileAtomically(path, text));
     }
     void installServiceResourceList() {
-        installResourceList(*base::FileManager::readText(server_.contentRoot() +
-                                                         "/assets/res/res.json"));
+        installResourceList(
+            *base::FileManager::readText(server_.contentRoot() + "/assets/res/res.json"));
     }
     // Fetches the practice covers the way the bookshelf fetches covers: only listed files, over
     // the asset server.
@@ -94,7 +94,7 @@ class PracticeBookTest : public nettest::NetUIWorld {
         std::vector<std::string> covers{"cover/default.jpg"};
         for (int n = 1; n <= 26; ++n) covers.push_back(PracticeBookViewController::coverSubPath(n));
         ResourceUpdateManager::sharedInstance()->downloadCoverResourceByPathArray_hud(covers,
-                                                                                       nullptr);
+                                                                                      nullptr);
         ASSERT_TRUE(runUntil(
             [&] {
                 for (const auto& cover : covers) {
@@ -128,7 +128,8 @@ class PracticeBookTest : public nettest::NetUIWorld {
     }
 
     // Sends one request of the test's own and waits for its answer.
-    Value send(const std::function<void(TeacherServerCommunicator&)>& request, int* status = nullptr) {
+    Value send(const std::function<void(TeacherServerCommunicator&)>& request,
+               int* status = nullptr) {
         auto waiter = std::make_shared<Waiter>();
         auto client = std::make_shared<TeacherServerCommunicator>();
         client->prepare_loadingInView(std::static_pointer_cast<ServerCommunicatorDelegate>(waiter),
@@ -398,7 +399,8 @@ TEST_P(PracticeBookMakingTest, BookMadeWithAFirstPracticeThenRenamedAndDeleted) 
             });
     };
     manager_.showSelectBookCoverOn_withCancelCall_andOk(
-        root_, [] {}, [&](const Value& info, const std::shared_ptr<ui::View>& view) {
+        root_, [] {},
+        [&](const Value& info, const std::shared_ptr<ui::View>& view) {
             makerClient->prepare_loadingInView(
                 std::static_pointer_cast<ServerCommunicatorDelegate>(maker), view);
             makerClient->createOneBookWithName_catalogs_cover_summary(

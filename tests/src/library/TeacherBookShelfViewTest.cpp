@@ -1,0 +1,296 @@
+// The teacher's bookshelf: whose books are whose (owner without letter case), which locks the
+// account's verification lifts (never the device's own flag), where the adder goes and where it
+// does not, a practice book made on the local service and inserted where the adder stood, the
+// shelf after a deletion, and the picture of a shelf with the adder and an own practice book.
+
+#include "src/library/TeacherBookShelfView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../net/NetTestWorld.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/FirstTimeGuideManager.h"
+#include "src/library/BookCatalogInfo.h"
+#include "src/library/TeacherBookView.h"
+#include "src/storage/Book.h"
+#include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherStorageWrapper.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
+#include "testing/AlertDriver.h"
+#include "testing/ScreenshotPath.h"
+#include "testing/UIDriver.h"
+#include "ui/DeviceProfile.h"
+#include "ui/ScrollView.h"
+
+namespace teacher_shelf_test {
+
+using base::Value;
+
+Value record(const std::string& id, const std::string& name, Value catalogs, Value extra = {}) {
+    Value r = Value::dictionary({{"id", id}, {"name", name}, {"catalogs", catalogs}});
+    for (const auto& [k, v] : extra.entries()) r.set(k, v);
+    return r;
+}
+
+Value practiceBook(const std::string& id, const std::string& name, const std::string& owner) {
+    return record(id, name, Value::array({"!!!练习册"}),
+                  Value::dictionary({{"type", "CUSTOM"}, {"owner", owner}}));
+}
+
+class TeacherBookShelfViewTest : public nettest::NetUIWorld {
+  protected:
+    void SetUp() override {
+        NetUIWorld::SetUp();
+        TeacherStorageWrapper::sharedInstance()->initStorage();
+        // Catalog 101 lets teachers make practice books.
+        TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(101);
+        FirstTimeGuideManager::hasEnterd(TeacherBookShelfView::kHasShownBookShelfKey);
+        tokens_.push_back(base::NotificationCenter::defaultCenter().addObserver(
+            BookView::kMsgShowDeleteBookButton, [this](const base::Notification& n) {
+                if (n.object.isNil()) ++showDeletePosts_;
+            }));
+    }
+    void TearDown() override {
+        tokens_.clear();
+        shelf_.reset();
+        NetUIWorld::TearDown();
+    }
+
+    std::shared_ptr<TeacherBookShelfView> shelfWith(Value records) {
+        if (shelf_) shelf_->removeFromSuperview();
+        shelf_ = TeacherBookShelfView::createWithFrame(window_->bounds());
+        window_->addSubview(shelf_);
+        shelf_->setBookInfoArray(records);
+        shelf_->putBooksToShelfWithCoverCheck();
+        // Covers come from the local service before the books are put.
+        EXPECT_TRUE(runUntil([this] { return shelf_->isBooksPut(); }));
+        driver_.runFor(1);
+        return shelf_;
+    }
+    std::vector<std::string> viewIds() const {
+        std::vector<std::string> ids;
+        for (const auto& v : shelf_->bookViewArray)
+            ids.push_back(v->book()->isAdder ? "+" : v->book()->bookId);
+        return ids;
+    }
+
+    std::shared_ptr<TeacherBookShelfView> shelf_;
+    std::vector<base::ObserverToken> tokens_;
+    ui::testing::UIDriver driver_;
+    ui::testing::AlertDriver alerts_;
+    int showDeletePosts_ = 0;
+};
+
+TEST_F(TeacherBookShelfViewTest, OwnersCompareWithoutCaseAndOnlyTheAccountLiftsLocks) {
+    struct Case {
+        const char* what;
+        const char* user;  // nullptr: nobody known
+        Value owner;
+        bool locked, certified, localFlag;
+        bool own, lockedAfter;
+    };
+    const Case cases[] = {
+        {"same name", "teacher", Value("teacher"), false, false, false, true, false},
+        {"other case", "teacher", Value("TeAcher"), false, false, false, true, false},
+        {"owner as dictionary", "Teacher", Value::dictionary({{"username", "TEACHER"}}), false,
+         false, false, true, false},
+        {"another teacher", "teacher", Value("teacher2"), false, false, false, false, false},
+        {"no owner, no user name", nullptr, Value(), false, false, false, false, false},
+        {"owner a number", "teacher", Value(7), false, false, false, false, false},
+        {"locked, unverified", "teacher", Value(), true, false, false, false, true},
+        // The device's first-time flag is not the account: the lock stays.
+        {"locked, device flag only", "teacher", Value(), true, false, true, false, true},
+        {"locked, certified account", "teacher", Value(), true, true, false, false, false},
+    };
+    auto shelf = shelfWith(Value::array());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommonGlobal::sharedInstance().setCurrentUsername(
+            c.user ? std::optional<std::string>(c.user) : std::nullopt);
+        PLEDataCollectorGlobal::sharedInstance().setIsCertifiedTeacher(c.certified);
+        if (c.localFlag) FirstTimeGuideManager::hasPassedVerified();
+        Value r =
+            record("b1", "Book", Value::array({"!!!A"}), Value::dictionary({{"locked", c.locked}}));
+        if (!c.owner.isNil()) r.set("owner", c.owner);
+        auto book = shelf->getBook(r);
+        ASSERT_TRUE(book);
+        EXPECT_EQ(book->isBelongToCurrentUser, c.own);
+        EXPECT_EQ(book->isLocked, c.lockedAfter);
+    }
+}
+
+TEST_F(TeacherBookShelfViewTest, PassedVerificationRebuildsTheShelfWithoutLocks) {
+    PLEDataCollectorGlobal::sharedInstance().setIsCertifiedTeacher(false);
+    auto shelf = shelfWith(Value::array(
+        {record("1", "Locked", Value::array({"!!!A"}), Value::dictionary({{"locked", true}})),
+         record("2", "Open", Value::array({"!!!A"}))}));
+    auto lockedView = shelf->getBookViewByBookId(Value("1"));
+    ASSERT_TRUE(lockedView);
+    EXPECT_TRUE(lockedView->book()->isLocked);
+
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.post(TeacherBookShelfView::kMsgDidHasVerify,
+                Value::dictionary({{"type", "VERIFY_DENY"}}));
+    driver_.runFor(1);
+    EXPECT_TRUE(shelf->getBookViewByBookId(Value("1"))->book()->isLocked);
+
+    center.post(TeacherBookShelfView::kMsgDidHasVerify,
+                Value::dictionary({{"type", "VERIFY_PASS"}, {"id", 9}}));
+    driver_.runFor(1);
+    auto rebuilt = shelf->getBookViewByBookId(Value("1"));
+    ASSERT_TRUE(rebuilt);
+    EXPECT_NE(rebuilt.get(), lockedView.get());
+    EXPECT_FALSE(rebuilt->book()->isLocked);
+    EXPECT_FALSE(rebuilt->lockMark());
+    EXPECT_TRUE(TeacherBookShelfView::isAccountVerified());
+}
+
+TEST_F(TeacherBookShelfViewTest, TheAdderEndsThePracticeBooksWhereBooksMayBeMade) {
+    struct Case {
+        const char* what;
+        std::int64_t catalog;
+        const char* user;
+        bool favourites;
+        Value records;
+        std::vector<std::string> views;
+    };
+    const Case cases[] = {
+        {"catalog with books",
+         101,
+         "teacher",
+         false,
+         Value::array({record("1", "Unit 2", Value::array({"!!!A"})),
+                       practiceBook("p1", "我的书", "teacher")}),
+         {"1", "p1", "+"}},
+        {"no book yet: the adder alone", 101, "teacher", false, Value::array(), {"+"}},
+        {"the test user makes no books",
+         101,
+         "test",
+         false,
+         Value::array({practiceBook("p1", "我的书", "test")}),
+         {"p1"}},
+        {"favourites",
+         101,
+         "teacher",
+         true,
+         Value::array({record("1", "Unit 2", Value::array({"!!!A"}))}),
+         {"1"}},
+        {"catalog without practice books",
+         555,
+         "teacher",
+         false,
+         Value::array({record("1", "Unit 2", Value::array({"!!!A"}))}),
+         {"1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(c.catalog);
+        CommonGlobal::sharedInstance().setCurrentUsername(std::string(c.user));
+        CommonGlobal::sharedInstance().setIsForFavoriteShow(c.favourites);
+        auto shelf = shelfWith(c.records.copy());
+        EXPECT_EQ(viewIds(), c.views);
+        const bool hasAdder = !c.views.empty() && c.views.back() == "+";
+        EXPECT_EQ(shelf->adderView() != nullptr, hasAdder);
+        if (hasAdder) {
+            EXPECT_TRUE(shelf->bookArray.back()->isAdder);
+            EXPECT_EQ(shelf->adderView()->book()->catalogsInBookshelf,
+                      std::vector<std::string>{"练习册"});
+        }
+    }
+    CommonGlobal::sharedInstance().setIsForFavoriteShow(false);
+}
+
+TEST_F(TeacherBookShelfViewTest, AMadeBookTakesTheAddersPlaceAndTheAdderMovesOn) {
+    auto shelf = shelfWith(Value::array(
+        {record("1", "Unit 2", Value::array({"!!!A"})), practiceBook("p1", "我的书", "teacher")}));
+    auto adder = shelf->adderView();
+    ASSERT_TRUE(adder);
+    const gfx::Point adderWas = adder->center();
+    const std::size_t placed = shelf->bookViewArray.size();
+
+    shelf->requireAddBook_showLoadingOnView(
+        Value::dictionary({{"cover_title", "新练习册"}, {"cover_index", 3}}), shelf);
+    ASSERT_TRUE(runUntil([&] { return shelf->newBookView() != nullptr; }));
+    const auto posts = server_.requestsTo("/pebase/book");
+    ASSERT_FALSE(posts.empty());
+    EXPECT_EQ(posts.back().method, "POST");
+    EXPECT_EQ(posts.back().formValue("name"), "新练习册");
+    EXPECT_EQ(posts.back().formValues("catalogs"), std::vector<std::string>{"!!!练习册"});
+    EXPECT_EQ(posts.back().formValue("cover"), "3");
+
+    auto made = shelf->newBookView();
+    // The service's text id is kept as it is.
+    EXPECT_EQ(made->book()->bookId.rfind("nb", 0), 0u);
+    EXPECT_EQ(made->book()->title, "新练习册");
+    EXPECT_TRUE(made->book()->isBelongToCurrentUser);
+    EXPECT_TRUE(made->doubleTap());
+    EXPECT_EQ(made->center(), adderWas);
+    EXPECT_EQ(made->superview(), adder->superview());
+    EXPECT_EQ(made->index, static_cast<int>(placed));
+    EXPECT_DOUBLE_EQ(adder->center().x,
+                     made->frame().maxX() + shelf->bookSpanX + adder->frame().width() / 2);
+    EXPECT_DOUBLE_EQ(adder->center().y, adderWas.y);
+    ASSERT_GE(shelf->bookArray.size(), 2u);
+    EXPECT_EQ(shelf->bookArray[shelf->bookArray.size() - 2], made->book());
+    EXPECT_TRUE(shelf->bookArray.back()->isAdder);
+    EXPECT_EQ(shelf->bookInfoArray().at(shelf->bookInfoArray().count() - 1).get("id").stringValue(),
+              made->book()->bookId);
+    if (auto strip = std::dynamic_pointer_cast<ui::ScrollView>(adder->superview()))
+        EXPECT_GE(strip->contentSize().width, adder->frame().maxX());
+}
+
+TEST_F(TeacherBookShelfViewTest, AFailedCreationLeavesTheShelfAndSaysSo) {
+    auto shelf = shelfWith(Value::array({practiceBook("p1", "我的书", "teacher")}));
+    const auto before = viewIds();
+    // The service refuses a book without a name.
+    shelf->requireAddBook_showLoadingOnView(Value::dictionary({{"cover_index", 1}}), shelf);
+    ASSERT_TRUE(runUntil([&] { return driver_.hasText(TeacherBookShelfView::kRequestFailed); }));
+    EXPECT_EQ(viewIds(), before);
+    EXPECT_FALSE(shelf->newBookView());
+}
+
+TEST_F(TeacherBookShelfViewTest, ARemovedBookLeavesTheRecordsAndTheShelf) {
+    auto shelf = shelfWith(Value::array({practiceBook("p1", "第一本", "teacher"),
+                                         practiceBook("p2", "第二本", "teacher"),
+                                         record("1", "Unit 2", Value::array({"!!!A"}))}));
+    auto removed = shelf->getBookViewByBookId(Value("p1"));
+    ASSERT_TRUE(removed);
+    base::NotificationCenter::defaultCenter().post(
+        TeacherBookView::kMsgBookIsRemoved,
+        Value(std::static_pointer_cast<base::Object>(std::static_pointer_cast<ui::View>(removed))));
+    driver_.runFor(1);
+    auto ids = viewIds();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::string>{"+", "1", "p2"}));
+    EXPECT_EQ(shelf->bookInfoArray().count(), 2u);
+    EXPECT_EQ(showDeletePosts_, 1);
+}
+
+TEST_F(TeacherBookShelfViewTest, FetchedShelfWithTheAdderAndAnOwnPracticeBook) {
+    ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
+    PLEDataCollectorGlobal::sharedInstance().setIsCertifiedTeacher(false);
+    // The sample catalog whose shelf holds service books, the teacher's practice books and a
+    // colleague's; its quizzes let teachers make practice books.
+    TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(301);
+    TeacherCourseInfoCacheManager::sharedInstance()->setHasQuiz(true);
+    shelf_ = TeacherBookShelfView::createWithFrame(window_->bounds());
+    window_->addSubview(shelf_);
+    shelf_->getBookshelfInfoFromServer();
+    ASSERT_TRUE(runUntil([this] { return shelf_->isBooksPut() && shelf_->adderView(); }));
+    driver_.runFor(1);
+
+    auto own = shelf_->getBookViewByBookId(Value("pb1"));  // owner "Teacher"
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->book()->isBelongToCurrentUser);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherBookView>(own)->doubleTap());
+    auto colleagues = shelf_->getBookViewByBookId(Value("pb2"));
+    ASSERT_TRUE(colleagues);
+    EXPECT_FALSE(colleagues->book()->isBelongToCurrentUser);
+    EXPECT_TRUE(colleagues->book()->isLocked);
+    EXPECT_TRUE(shelf_->bookViewArray.back()->book()->isAdder);
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("bookshelf-teacher.png")));
+}
+
+}  // namespace teacher_shelf_test
