@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "CourseRoadTest.h"
-#include "src/Common/PathTools.h"
 #include "src/Common/BadgeBarButtonItem.h"
+#include "src/Common/PathTools.h"
 #include "src/library/AutonomySelectView.h"
 #include "src/library/BookShelfHelper.h"
 #include "src/library/BookShelfView.h"
@@ -81,12 +81,18 @@ TEST_F(SelfChoiceE2ETest, ATileLeadsThroughTheShelfAndALessonListToTheCourse) {
     EXPECT_TRUE(panel->bookShelfHelper()->isBookShelfHasShown() ||
                 settle([&] { return panel->bookShelfHelper()->isBookShelfHasShown(); }));
     EXPECT_EQ(choose->navigationItem()->rightBarButtonItems().back(),
-              std::static_pointer_cast<ui::BarButtonItem>(panel->bookShelfHelper()->refreshBarButtonItem()));
+              std::static_pointer_cast<ui::BarButtonItem>(
+                  panel->bookShelfHelper()->refreshBarButtonItem()));
 
     // The book of the catalog, tapped as a teacher taps it: its lessons open beside it.
     auto book = bookOnShelf(choose, "7");
     ASSERT_TRUE(book);
     driver_.runFor(1.0);
+    // The shelf's first-time hint, read and closed as a teacher does.
+    for (int i = 0; i < 3 && alerts_.frontAlert(); ++i) {
+        ASSERT_TRUE(alerts_.pressButtonAtIndex(0));
+        driver_.runFor(0.5);
+    }
     driver_.layout();
     ASSERT_TRUE(driver_.tap(book));
     ASSERT_TRUE(settle([&] {

@@ -193,10 +193,6 @@ TEST_F(AutonomySelectViewTest, OnATabletTheListOpensBesideTheTurnedBook) {
     base::NotificationCenter::defaultCenter().post("CategoryIsSelected", {},
                                                    Value::dictionary({{"CategoryIdKey", "c4"}}));
     EXPECT_FALSE(helper()->popoverController());
-    EXPECT_TRUE(driver_.screenshot(std::string(std::getenv("PELINOR_BINARY_DIR")
-                                                   ? std::getenv("PELINOR_BINARY_DIR")
-                                                   : "/tmp") +
-                                   "/self-choice-unit.png"));
 }
 
 TEST_F(AutonomySelectViewTest, OnAPhoneTheListIsPushed) {
@@ -221,7 +217,8 @@ TEST_F(AutonomySelectViewTest, ALessonInfoWithoutAListSaysSoAndOpensNothing) {
                         devserver::RouteOverride::answeringJson(R"({"lastModified": 5})"));
     auto view = book("99", 200);
     tapBook(view);
-    ASSERT_TRUE(driver_.settle([&] { return driver_.hasText(BookShelfHelper::kNoCategoryMessage); }));
+    ASSERT_TRUE(
+        driver_.settle([&] { return driver_.hasText(BookShelfHelper::kNoCategoryMessage); }));
     EXPECT_FALSE(helper()->popoverController());
 }
 
