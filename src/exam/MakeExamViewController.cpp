@@ -1,6 +1,9 @@
 #include "src/exam/MakeExamViewController.h"
 
+#include <algorithm>
+
 #include "base/Strings.h"
+#include "gfx/AffineTransform.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
@@ -56,7 +59,6 @@ void MakeExamViewController::viewDidLoad() {
     global.setIsSelectingExamItem(true);
     setTitle(global.currentCategoryName().value_or(""));
     view()->setBackgroundColor(gfx::Color::fromRGB255(240, 240, 240));
-    view()->setFrame(DeviceTools::getDeviceViewHorizontalFrame());
     if (auto nav = navigationController()) {
         nav->navigationBar()->setTranslucent(false);
         nav->navigationBar()->setBarTintColor(gfx::Color::white());
@@ -78,10 +80,25 @@ void MakeExamViewController::viewDidLoad() {
         },
         ui::ControlEvent::TouchUpInside);
     navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(report));
+}
 
-    // The pages lie in a container of the view's size, so the engine's turns stay inside it.
-    pageContainer_ = ui::View::create(view()->bounds());
+void MakeExamViewController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    if (testViewManager_) return;
+    // Pages are made for the whole landscape screen; below the bar they are shown a little
+    // smaller, whole, in the middle of the view (the view has its size once laid out).
+    std::weak_ptr<MakeExamViewController> weakSelf = sharedAs<MakeExamViewController>();
+    const gfx::Rect screen = DeviceTools::getDeviceViewHorizontalFrame();
+    const gfx::Rect bounds = view()->bounds();
+    pageContainer_ = ui::View::create(gfx::Rect{0, 0, screen.width(), screen.height()});
     view()->addSubview(pageContainer_);
+    if (screen.width() > 0 && screen.height() > 0) {
+        const double scale = std::min(
+            1.0, std::min(bounds.width() / screen.width(), bounds.height() / screen.height()));
+        pageContainer_->setTransform(gfx::AffineTransform::makeScale(scale, scale));
+    }
+    pageContainer_->setCenter(
+        gfx::Point{bounds.minX() + bounds.width() / 2, bounds.minY() + bounds.height() / 2});
     const base::Value items = previewExamItemArray();
     testViewManager_ = TeacherPageManager::createWithViewInfo(items, pageContainer_);
     testViewManager_->setTotalTestCountInModule(static_cast<std::int32_t>(items.count()));
@@ -109,7 +126,8 @@ base::Value MakeExamViewController::previewExamItemArray() const {
     base::Value items = base::Value::array();
     if (categoryId_.empty()) return items;
     const CourseDataDocument course = CourseDataDocument::getCachedCourse(categoryId_);
-    for (const auto& record : course.exercises().items()) {
+    const base::Value exercises = course.exercises();
+    for (const auto& record : exercises.items()) {
         const base::Value examType = record.get("examtype");
         if (!examType.isString() || examType.string() == "exam_group_cover") continue;
         // Pages are shared values: the engine gets its own copy.

@@ -40,6 +40,7 @@ class MakeExamViewController : public ui::ViewController {
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
 
     // The exam items of the lesson's cached course, as exam pages (type 10, "examtype" kept);

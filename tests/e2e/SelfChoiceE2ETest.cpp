@@ -88,11 +88,7 @@ TEST_F(SelfChoiceE2ETest, ATileLeadsThroughTheShelfAndALessonListToTheCourse) {
     auto book = bookOnShelf(choose, "7");
     ASSERT_TRUE(book);
     driver_.runFor(1.0);
-    // The shelf's first-time hint, read and closed as a teacher does.
-    for (int i = 0; i < 3 && alerts_.frontAlert(); ++i) {
-        ASSERT_TRUE(alerts_.pressButtonAtIndex(0));
-        driver_.runFor(0.5);
-    }
+    closeShelfHint();
     driver_.layout();
     ASSERT_TRUE(driver_.tap(book));
     ASSERT_TRUE(settle([&] {

@@ -13,6 +13,7 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "net/Reachability.h"
+#include "src/Common/FirstTimeGuideManager.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
@@ -23,6 +24,7 @@
 #include "src/library/CourseInfoNetOperationHelper.h"
 #include "src/library/CourseScreen.h"
 #include "src/library/LibraryEnvironment.h"
+#include "src/library/TeacherBookShelfView.h"
 #include "src/net/MessageTextProvider.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
@@ -74,6 +76,12 @@ class CourseChooseTest : public nettest::NetUIWorld {
         // The teacher's store is open, as after a login.
         TeacherStorageWrapper::sharedInstance()->initStorage();
         TeacherExamManager::registerLibraryEnvironment();
+        // The teacher has seen the bookshelf's first-time hints, which the self-choice panel's
+        // shelf would otherwise show over the choice's own messages.
+        if (const auto folder = PathTools::getUserStorageInfoPath())
+            base::FileManager::createDirectory(*folder);
+        FirstTimeGuideManager::hasEnterd(TeacherBookShelfView::kHasShownBookShelfKey);
+        FirstTimeGuideManager::hasEnterdPracticeBookPosition();
         screens_.clear();
         CourseScreen::setMaker([this] {
             auto screen = std::make_shared<FakeCourseScreen>();
