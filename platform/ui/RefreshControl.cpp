@@ -7,7 +7,9 @@
 
 namespace ui {
 
-RefreshControl::~RefreshControl() { detach(); }
+RefreshControl::~RefreshControl() {
+    detach();
+}
 
 void RefreshControl::setUp() {
     Control::setUp();

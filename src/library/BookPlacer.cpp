@@ -18,10 +18,9 @@ int BookPlacer::delayThreshold() {
 
 void BookPlacer::placeLayer(ui::View& layer, std::size_t layerCount) {
     auto shelf = bookShelfView();
-    layer.setFrame(gfx::Rect{0,
-                             static_cast<double>(layerCount - 1) * shelf->layerHeight +
-                                 shelf->backViewOffset,
-                             shelf->bounds().size.width, shelf->layerHeight});
+    layer.setFrame(gfx::Rect{
+        0, static_cast<double>(layerCount - 1) * shelf->layerHeight + shelf->backViewOffset,
+        shelf->bounds().size.width, shelf->layerHeight});
 }
 
 void BookPlacer::placeBookLayerByCatalog() {
@@ -51,8 +50,8 @@ void BookPlacer::addOneLayerByBookCatalogInfo_isDelayShow(const BookCatalogInfo&
     placeLayer(*layer, shelf->bookLayerArray.size());
 
     const double left = shelf->firstBookLeftTopPoint.x;
-    strip->setFrame(gfx::Rect{left, 0, layer->bounds().size.width - left,
-                              layer->bounds().size.height + 20});
+    strip->setFrame(
+        gfx::Rect{left, 0, layer->bounds().size.width - left, layer->bounds().size.height + 20});
 
     auto title = PLEUICreator::createLabel_color_font(
         info.catalog, shelf->bookTitleColor, gfx::Font::systemFont(shelf->bookTitleFontSize));

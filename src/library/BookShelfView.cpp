@@ -6,6 +6,7 @@
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
 #include "base/Strings.h"
+#include "net/HttpRequest.h"
 #include "src/Common/AutoRemoveMessageView.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/DeviceTools.h"
@@ -21,7 +22,6 @@
 #include "src/storage/NewInfoChecker.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
-#include "net/HttpRequest.h"
 #include "ui/Application.h"
 #include "ui/ImageView.h"
 #include "ui/RefreshControl.h"
@@ -63,6 +63,7 @@ BookShelfView::BookShelfView(const gfx::Rect& frame) : ui::View(frame) {}
 BookShelfView::~BookShelfView() {
     base::NotificationCenter::defaultCenter().removeObserver(this);
     if (categoryCommunicator_) categoryCommunicator_->clearEnvironment();
+    if (newInfoChecker_) newInfoChecker_->clear();
 }
 
 void BookShelfView::setUp() {
@@ -112,9 +113,13 @@ void BookShelfView::initVariables() {
     booksPut_ = false;
 }
 
-double BookShelfView::getScrollViewHeight() { return bounds().size.height - 20 - 44; }
+double BookShelfView::getScrollViewHeight() {
+    return bounds().size.height - 20 - 44;
+}
 
-void BookShelfView::addPullRefreshAction() { updateShelf(); }
+void BookShelfView::addPullRefreshAction() {
+    updateShelf();
+}
 
 void BookShelfView::updateShelf() {
     if (NetworkTools::isNetConnected()) {
@@ -148,11 +153,12 @@ void BookShelfView::showFavoriteHelp() {
     }
     if (picture) placeFavoriteHelpImageView(picture);
     addSubview(favoriteHelpView_);
-    favoriteHelpView_->setCenter(
-        gfx::Point{bounds().size.width / 2, bounds().size.height / 2});
+    favoriteHelpView_->setCenter(gfx::Point{bounds().size.width / 2, bounds().size.height / 2});
 }
 
-bool BookShelfView::canPutBookToShelf() { return hasRecords(); }
+bool BookShelfView::canPutBookToShelf() {
+    return hasRecords();
+}
 
 void BookShelfView::createBookArray() {
     for (const base::Value& record : bookInfoArray_.items()) {
@@ -208,7 +214,9 @@ std::shared_ptr<Book> BookShelfView::getBook(const base::Value& record) {
     return book;
 }
 
-gfx::Rect BookShelfView::getBackViewFrame() { return {}; }
+gfx::Rect BookShelfView::getBackViewFrame() {
+    return {};
+}
 
 void BookShelfView::getBookshelfInfoFromServer() {}
 
@@ -233,8 +241,8 @@ std::shared_ptr<BookView> BookShelfView::getBookView_isDelayShow(const std::shar
 
 void BookShelfView::initScrollView() {
     if (scrollView_) return;
-    scrollView_ = ui::ScrollView::create(
-        gfx::Rect{0, 0, bounds().size.width, getScrollViewHeight()});
+    scrollView_ =
+        ui::ScrollView::create(gfx::Rect{0, 0, bounds().size.width, getScrollViewHeight()});
     scrollView_->setContentSize(scrollView_->frame().size);
     scrollView_->setUserInteractionEnabled(true);
     addSubview(scrollView_);
@@ -263,7 +271,8 @@ void BookShelfView::initBookShelf() {
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setShowsVerticalScrollIndicator(false);
     scrollView_->setScrollEnabled(true);
-    scrollView_->setContentOffset(gfx::Point{0, 0});
+    // The top, below a refresh that is still turning.
+    scrollView_->setContentOffset(gfx::Point{0, -scrollView_->contentInset().top});
     if (favoriteHelpView_) {
         favoriteHelpView_->removeFromSuperview();
         favoriteHelpView_.reset();
@@ -435,10 +444,9 @@ void BookShelfView::addThirdCatalog(const std::shared_ptr<BookCatalogInfo>& cata
         return it == order->end() ? -1 : it - order->begin();
     };
     const auto groupOf = [&](const std::string& name) {
-        return std::find_if(groups.begin(), groups.end(),
-                            [&](const std::shared_ptr<BookCatalogInfo>& g) {
-                                return g->catalog == name;
-                            });
+        return std::find_if(
+            groups.begin(), groups.end(),
+            [&](const std::shared_ptr<BookCatalogInfo>& g) { return g->catalog == name; });
     };
     const std::ptrdiff_t k = positionInOrder(catalogInfo->catalog);
     if (k < 0) return groups.push_back(catalogInfo);
@@ -454,10 +462,10 @@ void BookShelfView::addThirdCatalog(const std::shared_ptr<BookCatalogInfo>& cata
             return;
         }
     }
-    const auto later = std::find_if(groups.begin(), groups.end(),
-                                    [&](const std::shared_ptr<BookCatalogInfo>& g) {
-                                        return positionInOrder(g->catalog) >= k;
-                                    });
+    const auto later =
+        std::find_if(groups.begin(), groups.end(), [&](const std::shared_ptr<BookCatalogInfo>& g) {
+            return positionInOrder(g->catalog) >= k;
+        });
     groups.insert(later, catalogInfo);
 }
 
@@ -513,8 +521,8 @@ void BookShelfView::getCategoryInfo() {
     }
 }
 
-void BookShelfView::getCategoryInfoFromServerByBookId_isUserSelectedBook(
-    const std::string& bookId, bool isUserSelectedBook) {
+void BookShelfView::getCategoryInfoFromServerByBookId_isUserSelectedBook(const std::string& bookId,
+                                                                         bool isUserSelectedBook) {
     const auto it = std::find(uncachedQueue_.begin(), uncachedQueue_.end(), bookId);
     if (it != uncachedQueue_.end() && it != uncachedQueue_.begin()) {
         if (categoryCommunicator_) categoryCommunicator_->cancelRequest();
@@ -586,7 +594,9 @@ void BookShelfView::handleBackgroundGetCategorySuccess_bookId(const base::Value&
     }
 }
 
-void BookShelfView::handleGetCategoryFailed() { tryToShowCategory(); }
+void BookShelfView::handleGetCategoryFailed() {
+    tryToShowCategory();
+}
 
 // ---- Layout ----------------------------------------------------------------------------------
 

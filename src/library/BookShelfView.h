@@ -49,9 +49,7 @@ class RefreshControl;
 class ScrollView;
 }  // namespace ui
 
-class BookShelfView : public ui::View,
-                      public BookViewDelegate,
-                      public ServerCommunicatorDelegate {
+class BookShelfView : public ui::View, public BookViewDelegate, public ServerCommunicatorDelegate {
   public:
     static constexpr const char* kNoBookMessage = "本分级还没有属于你的课程";
     static constexpr const char* kGettingCategoryMessage = "正在获取课程列表...";

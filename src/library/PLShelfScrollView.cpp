@@ -90,4 +90,6 @@ void PLShelfScrollView::scrollViewWillBeginDecelerating(ui::ScrollView&) {
     skipScrollAction_ = true;
 }
 
-void PLShelfScrollView::scrollViewDidEndDecelerating(ui::ScrollView&) { skipScrollAction_ = false; }
+void PLShelfScrollView::scrollViewDidEndDecelerating(ui::ScrollView&) {
+    skipScrollAction_ = false;
+}

@@ -30,6 +30,7 @@
 #include "src/storage/TeacherStorageWrapper.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/RefreshControl.h"
@@ -64,10 +65,15 @@ class SpacedShelf : public BookShelfView {
         return gfx::Rect{0, 0, 1000 * s, 231 * s};
     }
     void getBookshelfInfoFromServer() override { ++refreshes; }
+    int backgroundTaps = 0;
+    void handleTapped() override {
+        BookShelfView::handleTapped();
+        ++backgroundTaps;
+    }
 };
 
 Value shelfRecord(Value id, const std::string& name, std::vector<Value> catalogs = {},
-           const char* type = nullptr) {
+                  const char* type = nullptr) {
     Value record = Value::dictionary({{"id", std::move(id)}, {"name", name}});
     if (!catalogs.empty()) record.set("catalogs", Value::array(std::move(catalogs)));
     if (type) record.set("type", type);
@@ -92,6 +98,7 @@ class BookShelfTest : public nettest::NetUIWorld {
         NetUIWorld::SetUp();
         TeacherStorageWrapper::sharedInstance()->initStorage();
         TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(101);
+        TeacherCourseInfoCacheManager::sharedInstance()->createSubRootPathByCatalogId(101);
         updatable_ = PathTools::getUpdatableResourcePath();
     }
     void TearDown() override {
@@ -134,20 +141,29 @@ TEST_F(BookShelfTest, RecordsBecomeBooksInTheirShelfCatalogs) {
     };
     const Case cases[] = {
         {"a third-level name counts, a fourth-level one does not",
-         Value::array({shelfRecord(1, "A1", {"!!!A", "!!!!X"})}), {"1"}, {"A"}},
+         Value::array({shelfRecord(1, "A1", {"!!!A", "!!!!X"})}),
+         {"1"},
+         {"A"}},
         {"no third-level name: the default catalog",
-         Value::array({shelfRecord(2, "D", {"!!B", "!!!!X", "C"})}), {"2"}, {"默认分类"}},
+         Value::array({shelfRecord(2, "D", {"!!B", "!!!!X", "C"})}),
+         {"2"},
+         {"默认分类"}},
         {"no catalogs at all", Value::array({shelfRecord("3", "N")}), {"3"}, {"默认分类"}},
         {"a practice book goes to its own catalog only",
-         Value::array({shelfRecord(4, "P", {"!!!A"}, "CUSTOM")}), {"4"}, {"练习册"}},
+         Value::array({shelfRecord(4, "P", {"!!!A"}, "CUSTOM")}),
+         {"4"},
+         {"练习册"}},
         {"the same id as number and text is one book",
-         Value::array({shelfRecord(7, "Seven", {"!!!A"}), shelfRecord("7", "Seven", {"!!!A"})}), {"7"},
+         Value::array({shelfRecord(7, "Seven", {"!!!A"}), shelfRecord("7", "Seven", {"!!!A"})}),
+         {"7"},
          {"A"}},
         {"a book of A and B joins the A that exists and makes no B",
-         Value::array({shelfRecord(5, "A5", {"!!!A"}), shelfRecord(6, "AB6", {"!!!A", "!!!B"})}), {"5", "6"},
+         Value::array({shelfRecord(5, "A5", {"!!!A"}), shelfRecord(6, "AB6", {"!!!A", "!!!B"})}),
+         {"5", "6"},
          {"A"}},
         {"records that are no books are skipped",
-         Value::array({Value(3), Value::dictionary({{"id", 8}, {"name", "E"}})}), {"8"},
+         Value::array({Value(3), Value::dictionary({{"id", 8}, {"name", "E"}})}),
+         {"8"},
          {"默认分类"}},
     };
     for (const auto& c : cases) {
@@ -169,6 +185,45 @@ TEST_F(BookShelfTest, RecordsBecomeBooksInTheirShelfCatalogs) {
         Value::array({shelfRecord(1, "x", {"!!!!A"}), Value("!!!A")})));
 }
 
+TEST_F(BookShelfTest, CachedShelfShowsAtOnceAndOnlyCatalogShelvesSkipTheFetch) {
+    auto cache = TeacherCourseInfoCacheManager::sharedInstance();
+    struct Case {
+        const char* what;
+        std::optional<Value> cached;
+        int fetches;
+        std::size_t views;
+        bool put;
+    };
+    const Case cases[] = {
+        {"catalog books: only a version check", Value::array({shelfRecord(1, "A", {"!!!A"})}), 0, 1,
+         true},
+        {"no catalog books: shown, then fetched", Value::array({shelfRecord(2, "D")}), 1, 1, false},
+        {"nothing cached: fetched", std::nullopt, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache->clearCachedBookShelfInfo();
+        if (c.cached) ASSERT_TRUE(cache->cacheBookShelfInfo(*c.cached));
+        auto s = shelf();
+        s->getBookshelfInfo();
+        EXPECT_EQ(s->refreshes, c.fetches);
+        EXPECT_EQ(s->bookViewArray.size(), c.views);
+        EXPECT_EQ(s->isBooksPut(), c.put);
+        s->removeFromSuperview();
+    }
+    // Favourites with no book show the help picture instead.
+    CommonGlobal::sharedInstance().setIsForFavoriteShow(true);
+    auto favourites = shelf();
+    favourites->getFavoriteBooksInfo({});
+    favourites->putBooksToShelf();
+    EXPECT_TRUE(favourites->favoriteHelpView());
+    auto b = Book::fromRecord(Value::dictionary({{"id", 3}, {"name", "Mine"}, {"type", "CUSTOM"}}));
+    favourites->getFavoriteBooksInfo({b});
+    EXPECT_EQ(favourites->bookInfoArray()[0]["type"].stringValue(), "CUSTOM");
+    EXPECT_EQ(favourites->bookInfoArray()[0]["lock"].intValue(), 0);
+    CommonGlobal::sharedInstance().setIsForFavoriteShow(false);
+}
+
 TEST_F(BookShelfTest, GroupsFollowTheOrderFileAndTitlesSortByTheirNumbers) {
     struct Case {
         const char* what;
@@ -178,12 +233,18 @@ TEST_F(BookShelfTest, GroupsFollowTheOrderFileAndTitlesSortByTheirNumbers) {
     };
     const Case cases[] = {
         {"two catalogs reversed", R"({"third":["B","A"]})", {"A", "B"}, {"B", "A"}},
-        {"three arriving out of order", R"({"third":["A","B","C"]})", {"C", "A", "B"},
+        {"three arriving out of order",
+         R"({"third":["A","B","C"]})",
+         {"C", "A", "B"},
          {"A", "B", "C"}},
-        {"an unknown catalog stays where it arrived", R"({"third":["A","B","C"]})",
-         {"C", "X", "A"}, {"A", "C", "X"}},
-        {"no neighbour on the shelf: before the first later one", R"({"third":["A","B","C","D"]})",
-         {"D", "A", "C"}, {"A", "C", "D"}},
+        {"an unknown catalog stays where it arrived",
+         R"({"third":["A","B","C"]})",
+         {"C", "X", "A"},
+         {"A", "C", "X"}},
+        {"no neighbour on the shelf: before the first later one",
+         R"({"third":["A","B","C","D"]})",
+         {"D", "A", "C"},
+         {"A", "C", "D"}},
         {"no list in the file: arrival order", R"({"other":[]})", {"B", "A"}, {"B", "A"}},
         {"a damaged file: arrival order", R"({"third":[)", {"B", "A"}, {"B", "A"}},
         {"no file: arrival order", std::nullopt, {"B", "A"}, {"B", "A"}},
@@ -380,11 +441,12 @@ TEST_F(BookShelfTest, BackgroundQueueSkipsCachedBooksSurvivesAFailureAndPutsTheC
     auto cache = TeacherCourseInfoCacheManager::sharedInstance();
     // Book 8's list is cached already; book 9 is unknown to the service (404).
     ASSERT_TRUE(cache->cacheBookCategoryInfo_byBookId(
-        Value::dictionary({{"list", Value::array({Value::dictionary({{"id", "c"}})})},
-                           {"lastModified", 5}}),
+        Value::dictionary(
+            {{"list", Value::array({Value::dictionary({{"id", "c"}})})}, {"lastModified", 5}}),
         "8"));
     auto s = shelf();
-    put(*s, Value::array({shelfRecord(9, "Nine"), shelfRecord(8, "Eight"), shelfRecord(7, "Seven")}));
+    put(*s,
+        Value::array({shelfRecord(9, "Nine"), shelfRecord(8, "Eight"), shelfRecord(7, "Seven")}));
     EXPECT_TRUE(s->isCachingBegun());
     ASSERT_TRUE(runUntil([&] { return s->uncachedCategoryQueue().empty(); }));
     // A failed book no longer stops the queue: 7 is still fetched after 9 failed.
@@ -404,7 +466,8 @@ TEST_F(BookShelfTest, BackgroundQueueSkipsCachedBooksSurvivesAFailureAndPutsTheC
     int shown = 0;
     auto again = shelf();
     again->didWantToShowCategory = [&] { ++shown; };
-    put(*again, Value::array({shelfRecord(9, "Nine"), shelfRecord(8, "Eight"), shelfRecord(7, "Seven")}));
+    put(*again,
+        Value::array({shelfRecord(9, "Nine"), shelfRecord(8, "Eight"), shelfRecord(7, "Seven")}));
     auto chosen = again->getBookViewByBookId(Value("7"));
     ASSERT_TRUE(chosen);
     again->showCategoryByBook(*chosen);
@@ -454,6 +517,9 @@ TEST_F(BookShelfTest, PullingTheShelfDownRefreshes) {
     driver_.runFor(0.5);
     EXPECT_EQ(s->refreshes, 1);
     EXPECT_TRUE(s->refreshControl()->isRefreshing());
+    // The emptied shelf rests below the turning spinner until the fetch ends.
+    EXPECT_DOUBLE_EQ(s->scrollView()->contentOffset().y, -ui::RefreshControl::kHeight);
+    EXPECT_TRUE(s->refreshControl()->spinner()->isAnimating());
     s->endRefreshing();
     driver_.runFor(0.5);
     EXPECT_FALSE(s->refreshControl()->isRefreshing());
@@ -500,27 +566,44 @@ TEST_F(BookShelfTest, ChosenBooksGoToTheDelegateAndBackgroundTapsHideDeleteButto
         BookView::kMsgHideDeleteBookButton, [&](const base::Notification&) { ++hides; });
     s->handleTapped();
     EXPECT_EQ(hides, 1);
+
+    // Real taps: a book's tap is the book's alone; the shelf's background tap works between them.
+    int selections = 0;
+    auto selected = base::NotificationCenter::defaultCenter().addObserver(
+        BookView::kBookIsSelected, [&](const base::Notification&) { ++selections; });
+    ASSERT_TRUE(driver_.tap(s->bookViewArray[1]));
+    driver_.runFor(0.5);
+    EXPECT_EQ(selections, 1);
+    EXPECT_EQ(s->backgroundTaps, 1);
+    ASSERT_TRUE(driver_.tapAt(gfx::Point{1000, 600}));
+    driver_.runFor(0.5);
+    EXPECT_EQ(s->backgroundTaps, 2);
+    EXPECT_EQ(selections, 1);
 }
 
 TEST_F(BookShelfTest, ShelfPictures) {
     base::FileManager::createDirectory(updatable_ + "/cover");
     for (const char* name : {"book_7.png", "book_8.png", "custom_1.png"})
         base::FileManager::copy(server_.contentRoot() + "/assets/res/cover/" + name,
-                                    updatable_ + "/cover/" + name);
+                                updatable_ + "/cover/" + name);
+    // Every other book has a cover picture (which carries its own title); the rest show the
+    // plain board with the title band.
     const char* covers[] = {"cover/book_7.png", "cover/book_8.png", "cover/custom_1.png"};
     const auto record = [&](int id, const std::string& name, const char* catalog) {
         Value r = shelfRecord(id, name, {std::string(catalog)});
-        r.set("cover_v2", covers[id % 3]);
+        if (id % 2) r.set("cover_v2", covers[(id / 2) % 3]);
         return r;
     };
     window_->setBackgroundColor(gfx::Color::white());
 
     auto titled = shelf(1024, 768);
-    put(*titled, Value::array({record(1, "Unit 1 Fruit", "!!!人教版"),
-                               record(2, "Unit 2 Animals", "!!!人教版"),
-                               record(3, "Unit 10 Sports", "!!!人教版"),
-                               record(4, "Colourful English", "!!!外研版"),
-                               record(5, "Fun English 1", "!!!外研版")}));
+    put(*titled,
+        Value::array(
+            {record(1, "Unit 1 Fruit", "!!!人教版"), record(2, "Unit 2 Animals", "!!!人教版"),
+             record(3, "Unit 10 Sports", "!!!人教版"), record(4, "Unit 3 Family", "!!!人教版"),
+             record(5, "Unit 4 Weather", "!!!人教版"), record(6, "Unit 5 School", "!!!人教版"),
+             record(7, "Colourful English", "!!!外研版"),
+             record(8, "Fun English 1", "!!!外研版")}));
     driver_.runFor(1.0);
     ASSERT_EQ(titled->bookLayerArray.size(), 2u);
     ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("bookshelf.png")));
