@@ -21,7 +21,8 @@ Carousel::~Carousel() = default;
 
 void Carousel::setUp() {
     ui::View::setUp();
-    setClipsToBounds(true);
+    // Reflections and shadows hang below the ring's box.
+    setClipsToBounds(false);
     contentView_ = ui::View::create(bounds());
     contentView_->setUserInteractionEnabled(false);
     addSubview(contentView_);
@@ -211,8 +212,10 @@ void Carousel::handlePan() {
     const double x = pan_->translationInView(this).x;
     switch (pan_->state()) {
         case ui::GestureRecognizerState::Began:
+            // The finger moved a little before the drag was recognised: that counts too.
             lastPanX_ = x;
             beginDrag();
+            dragBy(x);
             break;
         case ui::GestureRecognizerState::Changed:
             dragBy(x - lastPanX_);

@@ -357,7 +357,8 @@ void PracticeBookViewController::setCarouselFullScreen(bool fullScreen) {
 // ---------------------------------------------------------------------------------------------
 
 void PracticeBookViewController::nextStep() {
-    if (isNextStep_ || !titleTextView_) return;
+    // While the book request runs the button is unusable; the return key must not send a second.
+    if (isNextStep_ || !titleTextView_ || !rightButton_->isEnabled()) return;
     const std::string title = titleTextView_->text();
     if (PLECommonTools::
             checkUserInputStringIsVaild_stringLimitLength_isAllowSpecialCharacters_canEmpty_name(
@@ -508,12 +509,14 @@ void PracticeBookViewController::showCategoryView() {
 }
 
 void PracticeBookViewController::finishCreate() {
-    if (!lessonTextField_) return;
+    // Once accepted the screen is on its way out: a second tap would make the practice twice.
+    if (!lessonTextField_ || !rightButton_->isEnabled()) return;
     const std::string name = lessonTextField_->text();
     if (PLECommonTools::
             checkUserInputStringIsVaild_stringLimitLength_isAllowSpecialCharacters_canEmpty_name(
                 name, kNameLimit, true, false, std::string(kNameField)))
         return;
+    rightButton_->setEnabled(false);
     lessonTextField_->resignFirstResponder();
     const base::Value info =
         base::Value::dictionary({{"practice_title", name}, {"bookId", currentBookId_}});
@@ -551,6 +554,8 @@ void PracticeBookViewController::backHome() {
 
 void PracticeBookViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
+    // Only going away ends the screen's part; something shown over it hands the screen back.
+    if (!isBeingDismissed()) return;
     stopObservingKeyboard();
     if (titleTextView_) titleTextView_->setDelegate({});
 }

@@ -49,6 +49,10 @@ class Waiter : public ServerCommunicatorDelegate {
     int status = 0;
     Value reply;
     std::function<void(int status, const Value& reply)> onDone;
+    std::string etag;
+    void handleReceivedResponseHeaders(net::HttpRequest& r) override {
+        etag = r.responseHeaders().value("ETag");
+    }
     void handleRequestCompletion(net::HttpRequest& r) override { finish(r); }
     void handleRequestFail(net::HttpRequest& r) override { finish(r); }
     bool respondsToRequestFail() const override { return true; }
@@ -129,7 +133,7 @@ class PracticeBookTest : public nettest::NetUIWorld {
 
     // Sends one request of the test's own and waits for its answer.
     Value send(const std::function<void(TeacherServerCommunicator&)>& request,
-               int* status = nullptr) {
+               int* status = nullptr, std::string* etag = nullptr) {
         auto waiter = std::make_shared<Waiter>();
         auto client = std::make_shared<TeacherServerCommunicator>();
         client->prepare_loadingInView(std::static_pointer_cast<ServerCommunicatorDelegate>(waiter),
@@ -137,6 +141,7 @@ class PracticeBookTest : public nettest::NetUIWorld {
         request(*client);
         EXPECT_TRUE(runUntil([&] { return waiter->done; }));
         if (status) *status = waiter->status;
+        if (etag) *etag = waiter->etag;
         return waiter->reply;
     }
     std::shared_ptr<CustomizedBookNetOperationHelper> makeHelper(std::vector<Value>* replies) {
@@ -246,6 +251,38 @@ TEST_F(PracticeBookTest, ReturnKeyInTheTitleConfirmsInsteadOfBreakingTheLine) {
     EXPECT_EQ(heard_.ok[0]["cover_title"].stringValue(), "My Book");
     EXPECT_EQ(heard_.ok[0]["cover_index"].stringValue(), "cover/custom_1.jpg");
     EXPECT_EQ(vc->titleTextView()->text(), "My Book");
+}
+
+TEST_F(PracticeBookTest, OnATabletTheCoversGoFullScreenWhileTheTeacherPutsTheKeyboardAway) {
+    auto vc = showStepOne();
+    ASSERT_TRUE(vc);
+    ASSERT_TRUE(vc->titleTextView()->isEditing());
+    const gfx::Rect normal = vc->carousel()->frame();
+    EXPECT_EQ(normal, gfx::Rect(0, 40, 1024, 368));
+    const double smallWidth = vc->carousel()->itemWidth();
+    ASSERT_TRUE(ui::testing::KeyboardDriver::dismiss());
+    driver_.runFor(0.5);
+    EXPECT_TRUE(vc->keyboardRealHide());
+    EXPECT_FALSE(vc->showSmall());
+    EXPECT_DOUBLE_EQ(vc->imageSpace(), 1.1);
+    EXPECT_EQ(vc->carousel()->frame(), gfx::Rect(0, 0, 1024, 768));
+    EXPECT_DOUBLE_EQ(vc->carousel()->itemWidth(), smallWidth * 1.5);
+    // Turning the ring now leaves the keyboard down.
+    vc->carousel()->scrollToItemAtIndex_animated(3, true);
+    EXPECT_FALSE(vc->titleTextView()->isEditing());
+    EXPECT_FALSE(vc->titleTextView()->isHidden());
+    ASSERT_TRUE(ui::testing::KeyboardDriver::focus(vc->titleTextView()));
+    driver_.runFor(0.5);
+    EXPECT_TRUE(vc->showSmall());
+    EXPECT_EQ(vc->carousel()->frame(), normal);
+    EXPECT_EQ(vc->carousel()->currentItemIndex(), 3u);
+    // Going on to the next step puts the keyboard away without the full-screen covers.
+    setTitle(*vc, "Book");
+    vc->nextStep();
+    driver_.runFor(0.5);
+    EXPECT_TRUE(vc->showSmall());
+    ASSERT_EQ(heard_.ok.size(), 1u);
+    EXPECT_EQ(heard_.ok[0]["cover_index"].stringValue(), "cover/custom_4.jpg");
 }
 
 TEST_F(PracticeBookTest, CancelAndBackCloseTheScreenAndTellTheCaller) {
@@ -361,6 +398,50 @@ TEST_F(PracticeBookTest, PracticeRequestsRefreshOnSuccessAndReportFailures) {
     }
 }
 
+TEST_F(PracticeBookTest, BookRoutesTagTheListAndJudgeOwnersWithoutCase) {
+    int status = 0;
+    std::string etag;
+    const Value shelf =
+        send([](auto& c) { c.getCustomizedBooks(std::string("301")); }, &status, &etag);
+    ASSERT_EQ(status, 200);
+    std::vector<std::string> ids;
+    for (const auto& book : shelf.items()) {
+        ids.push_back(book["id"].isString() ? book["id"].stringValue()
+                                            : std::to_string(book["id"].longLongValue()));
+    }
+    // The practice book 9 shares its id with a book of the same shelf.
+    EXPECT_EQ(ids, (std::vector<std::string>{"pb1", "9", "pb2"}));
+    ASSERT_FALSE(etag.empty());
+    send([&](auto& c) { c.getCustomizedBooks_etag(std::string("301"), etag); }, &status);
+    EXPECT_EQ(status, 304);
+
+    struct Case {
+        const char* what;
+        std::function<void(TeacherServerCommunicator&)> request;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        // "Teacher" owns pb1: the signed-in "teacher" in another case.
+        {"own book, owner in another case",
+         [](auto& c) { c.createOneCatagoryWithBookId_name_summary("pb1", "练习", std::nullopt); },
+         200},
+        {"a numeric id", [](auto& c) { c.renameBookByBookId_name("9", "Reading C"); }, 200},
+        {"somebody else's book", [](auto& c) { c.renameBookByBookId_name("pb2", "Mine"); }, 403},
+        {"somebody else's book, delete", [](auto& c) { c.deleteBookWithBookId("pb2"); }, 403},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Value reply = send(c.request, &status);
+        EXPECT_EQ(status, c.status);
+        if (c.status == 403) {
+            EXPECT_EQ(reply["msg"].stringValue(), "只能修改自己的练习册");
+        }
+    }
+    // The list changed, so the old tag no longer matches.
+    send([&](auto& c) { c.getCustomizedBooks_etag(std::string("301"), etag); }, &status);
+    EXPECT_EQ(status, 200);
+}
+
 // The bookshelf's part of making a book: the book request with the step-one result, then the
 // screen's second step; the self-choice panel's part: the first practice.
 class PracticeBookMakingTest : public PracticeBookTest,
@@ -422,7 +503,9 @@ TEST_P(PracticeBookMakingTest, BookMadeWithAFirstPracticeThenRenamedAndDeleted) 
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("practice-book" + suffix + ".png")));
 
     ASSERT_TRUE(driver_.tapText("确定"));
+    vc->nextStep();  // the return key while the book request runs
     ASSERT_TRUE(runUntil([&] { return vc->isNextStep(); }));
+    EXPECT_EQ(server_.requestsTo("/pebase/book").size(), 1u) << "one book made";
     ASSERT_FALSE(bookId.empty());
     driver_.runFor(2);  // the name field fades in
     EXPECT_EQ(vc->rightButton()->titleForState(ui::ControlState::Normal), "创建");
@@ -435,6 +518,8 @@ TEST_P(PracticeBookMakingTest, BookMadeWithAFirstPracticeThenRenamedAndDeleted) 
         driver_.screenshot(ui::testing::screenshotPath("practice-book-name" + suffix + ".png")));
 
     ASSERT_TRUE(driver_.tapText("创建"));
+    // A second press while the screen goes makes no second practice.
+    vc->finishCreate();
     ASSERT_TRUE(runUntil([&] { return replies.size() == 1; }));
     ASSERT_EQ(heard_.finish.size(), 1u);
     EXPECT_EQ(heard_.finish[0]["practice_title"].stringValue(), "第一课");
