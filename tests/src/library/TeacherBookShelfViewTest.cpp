@@ -8,11 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "../net/NetTestWorld.h"
+#include "base/FileManager.h"
+#include "base/Json.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/FirstTimeGuideManager.h"
+#include "src/Common/PathTools.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/library/BookCatalogInfo.h"
+#include "src/library/PracticeBookManager.h"
 #include "src/library/TeacherBookView.h"
 #include "src/storage/Book.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
@@ -23,6 +29,7 @@
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ScrollView.h"
+#include "ui/ViewController.h"
 
 namespace teacher_shelf_test {
 
@@ -68,6 +75,12 @@ class TeacherBookShelfViewTest : public nettest::NetUIWorld {
         EXPECT_TRUE(runUntil([this] { return shelf_->isBooksPut(); }));
         driver_.runFor(1);
         return shelf_;
+    }
+    // The placed view of a book by its id text (ids here are not all numbers).
+    std::shared_ptr<BookView> viewWithId(const std::string& id) const {
+        for (const auto& v : shelf_->bookViewArray)
+            if (v->book()->bookId == id) return v;
+        return nullptr;
     }
     std::vector<std::string> viewIds() const {
         std::vector<std::string> ids;
@@ -255,7 +268,7 @@ TEST_F(TeacherBookShelfViewTest, ARemovedBookLeavesTheRecordsAndTheShelf) {
     auto shelf = shelfWith(Value::array({practiceBook("p1", "第一本", "teacher"),
                                          practiceBook("p2", "第二本", "teacher"),
                                          record("1", "Unit 2", Value::array({"!!!A"}))}));
-    auto removed = shelf->getBookViewByBookId(Value("p1"));
+    auto removed = viewWithId("p1");
     ASSERT_TRUE(removed);
     base::NotificationCenter::defaultCenter().post(
         TeacherBookView::kMsgBookIsRemoved,
@@ -268,6 +281,74 @@ TEST_F(TeacherBookShelfViewTest, ARemovedBookLeavesTheRecordsAndTheShelf) {
     EXPECT_EQ(showDeletePosts_, 1);
 }
 
+TEST_F(TeacherBookShelfViewTest, TappingTheAdderOpensThePracticeBookScreen) {
+    auto root = ui::ViewController::create();
+    window_->setRootViewController(root);
+    TeacherGlobal::sharedInstance().setMainViewController(root);
+    auto shelf = shelfWith(Value::array({practiceBook("p1", "我的书", "teacher")}));
+    ASSERT_TRUE(shelf->adderView());
+    // Another shelf's adder is not this shelf's business.
+    auto stray = TeacherBookView::createWithBook([] {
+        auto b = std::make_shared<Book>();
+        b->isAdder = true;
+        return b;
+    }());
+    base::NotificationCenter::defaultCenter().post(
+        BookView::kBookIsSelected,
+        Value(std::static_pointer_cast<base::Object>(std::static_pointer_cast<ui::View>(stray))));
+    EXPECT_FALSE(shelf->bookManager());
+
+    ASSERT_TRUE(driver_.tap(shelf->adderView()));
+    driver_.runFor(1);
+    ASSERT_TRUE(shelf->bookManager());
+    EXPECT_TRUE(shelf->bookManager()->bookViewController());
+    EXPECT_EQ(root->presentedViewController(), shelf->bookManager()->bookViewController());
+    EXPECT_FALSE(shelf->adderView()->isSelectMarkShown());
+}
+
+TEST_F(TeacherBookShelfViewTest, FirstTimeHintsShowOncePerTeacher) {
+    // The pull-to-refresh alert: on the first shelf only.
+    const char* fresh = TeacherBookShelfView::kHasShownBookShelfKey;
+    CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher3"));
+    ASSERT_TRUE(FirstTimeGuideManager::isFirstTimeByKey(fresh));
+    shelfWith(Value::array({record("1", "Unit 1", Value::array({"!!!A"}))}));
+    ASSERT_TRUE(alerts_.frontAlert());
+    EXPECT_EQ(alerts_.frontAlert()->message, TeacherBookShelfView::kPullHelpMessage);
+    alerts_.pressButtonAtIndex(0);
+    shelfWith(Value::array({record("1", "Unit 1", Value::array({"!!!A"}))}));
+    EXPECT_FALSE(alerts_.frontAlert());
+
+    // The adder hint: once the adder scrolls into view, for a teacher without practice books.
+    struct Case {
+        const char* what;
+        Value records;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"no practice book yet", Value::array({record("1", "Unit 1", Value::array({"!!!A"}))}),
+         true},
+        {"already has one", Value::array({practiceBook("p1", "我的书", "teacher3")}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto shelf = shelfWith(c.records.copy());
+        ASSERT_TRUE(shelf->adderView());
+        EXPECT_EQ(shelf->canShowAdderHint(), c.hint);
+        shelf->scrollView()->setContentOffset(gfx::Point{0, 1});
+        EXPECT_EQ(shelf->adderHint() != nullptr, c.hint);
+        if (c.hint) {
+            EXPECT_EQ(shelf->adderHint()->superview(), shelf->adderView()->superview());
+            EXPECT_GE(shelf->adderHint()->frame().x(), shelf->adderView()->frame().maxX());
+            shelf->handleTapped();
+            EXPECT_FALSE(shelf->adderHint());
+        }
+    }
+    // Seen once: a new shelf offers it no more.
+    EXPECT_FALSE(FirstTimeGuideManager::isFirstEnterPracticeBookPosition());
+    auto later = shelfWith(Value::array({record("1", "Unit 1", Value::array({"!!!A"}))}));
+    EXPECT_FALSE(later->canShowAdderHint());
+}
+
 TEST_F(TeacherBookShelfViewTest, FetchedShelfWithTheAdderAndAnOwnPracticeBook) {
     ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
     PLEDataCollectorGlobal::sharedInstance().setIsCertifiedTeacher(false);
@@ -275,21 +356,32 @@ TEST_F(TeacherBookShelfViewTest, FetchedShelfWithTheAdderAndAnOwnPracticeBook) {
     // colleague's; its quizzes let teachers make practice books.
     TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(301);
     TeacherCourseInfoCacheManager::sharedInstance()->setHasQuiz(true);
+    TeacherCourseInfoCacheManager::sharedInstance()->createSubRootPathByCatalogId(301);
+    // The service's resource list, as the start-up check leaves it: the shelf's cover check
+    // then fetches the covers over the asset server.
+    std::filesystem::create_directories(PathTools::getUpdatableResourcePath());
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(
+        PathTools::getUpdatableResourcePath() + "/res.json",
+        *base::FileManager::readText(server_.contentRoot() + "/assets/res/res.json")));
     shelf_ = TeacherBookShelfView::createWithFrame(window_->bounds());
     window_->addSubview(shelf_);
     shelf_->getBookshelfInfoFromServer();
-    ASSERT_TRUE(runUntil([this] { return shelf_->isBooksPut() && shelf_->adderView(); }));
+    ASSERT_TRUE(runUntil([this] { return viewWithId("pb1") != nullptr; }, 30));
+    const auto ids = viewIds();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "+"), 1) << ::testing::PrintToString(ids);
     driver_.runFor(1);
 
-    auto own = shelf_->getBookViewByBookId(Value("pb1"));  // owner "Teacher"
+    auto own = viewWithId("pb1");  // owner "Teacher"
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->book()->isBelongToCurrentUser);
-    EXPECT_TRUE(std::dynamic_pointer_cast<TeacherBookView>(own)->doubleTap());
-    auto colleagues = shelf_->getBookViewByBookId(Value("pb2"));
+    auto ownTile = std::dynamic_pointer_cast<TeacherBookView>(own);
+    ASSERT_TRUE(ownTile) << own->className();
+    EXPECT_TRUE(ownTile->doubleTap()) << own->book()->isAdder << own->book()->title;
+    auto colleagues = viewWithId("pb2");
     ASSERT_TRUE(colleagues);
     EXPECT_FALSE(colleagues->book()->isBelongToCurrentUser);
     EXPECT_TRUE(colleagues->book()->isLocked);
-    EXPECT_TRUE(shelf_->bookViewArray.back()->book()->isAdder);
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("bookshelf-teacher.png")));
 }
 
