@@ -6,8 +6,11 @@
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
+#include "src/Common/PositionTools.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/classes/ClassInfoManager.h"
+#include "src/library/AutonomySelectView.h"
+#include "src/library/BookShelfHelper.h"
 #include "src/library/CourseInfoNetOperationHelper.h"
 #include "src/library/CourseScreen.h"
 #include "src/library/LibraryEnvironment.h"
@@ -166,12 +169,14 @@ void CourseChooseViewController::handleCategoryIsSelected(const base::Notificati
     needUpdate_ = notification.userInfo.get(kNeedUpdateKey).boolValue();
     lastModified_ = notification.userInfo.get(kLastModifiedKey).doubleValue();
 
-    // The lesson list closes: on phones it was pushed above this screen. (On tablets it lives in
-    // the self-choice panel's popover, which is not built yet.)
+    // The lesson list closes: on phones it was pushed above this screen, on tablets it is the
+    // self-choice panel's popover.
     if (DeviceTools::isPhone()) {
         auto nav = navigationController();
         if (nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() != this)
             nav->popViewControllerAnimated(false);
+    } else if (autonomySelectView_) {
+        autonomySelectView_->dismissTestPopover();
     }
 
     if (!NetworkTools::isNetConnected()) return openWhenOffline(needUpdate_);
@@ -310,14 +315,12 @@ void CourseChooseViewController::actionAfterShowPageContainer() {
 // --------------------------------------------------------------------------
 
 TeacherCategoryViewController::CategoryList CourseChooseViewController::createCategoryInfo() {
-    return {};
+    if (!autonomySelectView_) return {};
+    return autonomySelectView_->createCategoryInfo();
 }
 
 bool CourseChooseViewController::isCurrentBookOwner() const {
-    auto book = TeacherGlobal::sharedInstance().currentBook();
-    const auto& user = CommonGlobal::sharedInstance().currentUsername();
-    if (!book || !user || book->owner.empty()) return false;
-    return base::lowercased(book->owner) == base::lowercased(*user);
+    return autonomySelectView_ && autonomySelectView_->isCurrentBookOwner();
 }
 
 void CourseChooseViewController::createExam() {
@@ -331,7 +334,10 @@ void CourseChooseViewController::createExam() {
             (root ? std::static_pointer_cast<ui::ViewController>(root) : controller)
                 ->dismissViewControllerAnimated(false);
         }
-        // The exam-making screen opens from the self-choice panel, which is not built yet.
+        if (self->autonomySelectView_) {
+            self->autonomySelectView_->setCategoryId(self->courseId_);
+            self->autonomySelectView_->createExam();
+        }
     });
 }
 
@@ -345,7 +351,19 @@ bool CourseChooseViewController::checkClassInfo() {
     return false;
 }
 
-void CourseChooseViewController::createAutonomySelectView() {}
+void CourseChooseViewController::createAutonomySelectView() {
+    if (isInvisible_) return;
+    if (autonomySelectView_) {
+        autonomySelectView_->bookShelfHelper()->clear();
+        autonomySelectView_->removeFromSuperview();
+    }
+    autonomySelectView_ = AutonomySelectView::createWithFrame(view()->bounds());
+    PositionTools::placeView_atTheTopMiddleOfTheView_offset(autonomySelectView_, view(), 0);
+    auto helper = autonomySelectView_->bookShelfHelper();
+    helper->setBookShelfContainerVC(sharedAs<ui::ViewController>());
+    helper->createRefreshButton();
+    helper->initBookShelf();
+}
 
 void CourseChooseViewController::createIntelligentRecommendView() {}
 

@@ -24,6 +24,7 @@
 #include "src/library/TeacherCategoryViewController.h"
 #include "ui/ViewController.h"
 
+class AutonomySelectView;
 class ClassInfoManager;
 class CourseInfoNetOperationHelper;
 class CourseScreen;
@@ -94,15 +95,19 @@ class CourseChooseViewController : public ui::ViewController {
     void saveCategoryLastModified();
 
     // --- The self-choice panel and the other screens it leads to ---
-    // The current book's lessons: empty until the self-choice panel exists.
+    // The current book's lessons, as the self-choice panel holds them (empty without a panel).
     TeacherCategoryViewController::CategoryList createCategoryInfo();
-    // Whether the current book is the teacher's own: its owner is the logged-in user (false
-    // without a current book).
+    // Whether the self-choice panel reports the current book as the teacher's own (false without
+    // a panel).
     bool isCurrentBookOwner() const;
     void createExam();
     bool checkClassInfo();
-    // The self-choice panel is not built yet: nothing to place.
+    // Places a new self-choice panel (the bookshelf of the catalog) over the view, with the
+    // shelf's refresh button in this screen's navigation bar.
     void createAutonomySelectView();
+    const std::shared_ptr<AutonomySelectView>& autonomySelectView() const {
+        return autonomySelectView_;
+    }
     // The recommendation view is not built yet: nothing to place.
     void createIntelligentRecommendView();
     void initNavigationBar();
@@ -127,4 +132,5 @@ class CourseChooseViewController : public ui::ViewController {
     std::shared_ptr<CourseScreen> pageContainerVC_;
     std::shared_ptr<ClassInfoManager> classInfoManager_;
     std::shared_ptr<ui::SegmentedControl> segmentedControl_;
+    std::shared_ptr<AutonomySelectView> autonomySelectView_;
 };

@@ -17,6 +17,7 @@
 #include "src/Common/CategoryInfo.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/library/CourseChooseViewController.h"
+#include "src/library/TeacherBookShelfView.h"
 #include "src/library/TeacherCategoryViewController.h"
 #include "src/pages/TeacherPageContainerViewController.h"
 #include "src/pages/TeacherPageManager.h"
@@ -57,6 +58,17 @@ class CourseRoadTest : public TeacherAppTest {
         choose_->setCatalogName(name);
         catalogNavigation()->pushViewController(choose_, false);
         driver_.runFor(0.5);
+        closeShelfHint();
+    }
+    // The self-choice panel's bookshelf greets a new teacher with how to refresh it; the
+    // teacher reads it and closes it.
+    void closeShelfHint() {
+        const bool shown = settle([&] {
+            auto front = alerts_.frontAlert();
+            return front && front->message == TeacherBookShelfView::kPullHelpMessage;
+        });
+        if (shown) ASSERT_TRUE(alerts_.pressButton("OK"));
+        driver_.runFor(0.3);
     }
     // The book's lesson list as the service lists it, shown as the bookshelf shows it.
     void showLessonList(const std::string& bookId, const std::string& bookName) {

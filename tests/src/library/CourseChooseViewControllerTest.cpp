@@ -13,14 +13,18 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "net/Reachability.h"
+#include "src/Common/FirstTimeGuideManager.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/exam/TeacherExamManager.h"
+#include "src/library/AutonomySelectView.h"
+#include "src/library/BookShelfHelper.h"
 #include "src/library/CourseChooseViewController.h"
 #include "src/library/CourseInfoNetOperationHelper.h"
 #include "src/library/CourseScreen.h"
 #include "src/library/LibraryEnvironment.h"
+#include "src/library/TeacherBookShelfView.h"
 #include "src/net/MessageTextProvider.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
@@ -28,6 +32,7 @@
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 
 namespace {
 
@@ -71,6 +76,12 @@ class CourseChooseTest : public nettest::NetUIWorld {
         // The teacher's store is open, as after a login.
         TeacherStorageWrapper::sharedInstance()->initStorage();
         TeacherExamManager::registerLibraryEnvironment();
+        // The teacher has seen the bookshelf's first-time hints, which the self-choice panel's
+        // shelf would otherwise show over the choice's own messages.
+        if (const auto folder = PathTools::getUserStorageInfoPath())
+            base::FileManager::createDirectory(*folder);
+        FirstTimeGuideManager::hasEnterd(TeacherBookShelfView::kHasShownBookShelfKey);
+        FirstTimeGuideManager::hasEnterdPracticeBookPosition();
         screens_.clear();
         CourseScreen::setMaker([this] {
             auto screen = std::make_shared<FakeCourseScreen>();
@@ -165,10 +176,15 @@ class CourseChooseTest : public nettest::NetUIWorld {
         return n;
     }
     std::size_t requests(const std::string& path) const { return server_.requestsTo(path).size(); }
-    // What the choice asked of the service, without the class list the screen loads for itself.
+    // What the choice asked of the service, without the class list the screen loads for itself
+    // and the bookshelf its self-choice panel loads.
     std::size_t courseRequests() const {
         std::size_t n = 0;
-        for (const auto& r : server_.requests()) n += r.path.rfind("/group", 0) == 0 ? 0 : 1;
+        for (const auto& r : server_.requests()) {
+            const bool own = r.path.rfind("/group", 0) == 0 || r.path.rfind("/book", 0) == 0 ||
+                             r.path.rfind("/pebase/book", 0) == 0;
+            n += own ? 0 : 1;
+        }
         return n;
     }
     std::string alertMessage() const {
@@ -489,6 +505,46 @@ TEST_F(CourseChooseTest, AnExamUpdateJoinsTheLessonNowChosen) {
     ASSERT_GE(pages.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(pages.end() - 8, pages.end()),
               (std::vector<std::string>{"cover", "q1", "q2", "cover", "q3", "cover", "q4", "q5"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The self-choice panel: the screen's segment builds it over the view with the shelf's refresh
+// button in the bar (a new one replaces the old), a chosen lesson closes its lesson popover, and
+// the course screen's exam request opens the exam-making screen for the chosen lesson.
+TEST_F(CourseChooseTest, ThePanelHoldsTheShelfAndMakesTheExamOfTheChosenLesson) {
+    ASSERT_TRUE(settle([&] { return choose_->autonomySelectView() != nullptr; }));
+    auto first = choose_->autonomySelectView();
+    EXPECT_EQ(first->superview(), choose_->view());
+    EXPECT_EQ(first->frame(), choose_->view()->bounds());
+    auto helper = first->bookShelfHelper();
+    EXPECT_EQ(helper->bookShelfContainerVC(), choose_);
+    ASSERT_TRUE(settle([&] { return helper->isBookShelfHasShown(); }));
+    choose_->segmentChanged();
+    EXPECT_EQ(first->superview(), nullptr);
+    auto panel = choose_->autonomySelectView();
+    ASSERT_NE(panel, first);
+    EXPECT_EQ(choose_->navigationItem()->rightBarButtonItems().size(), 1u)
+        << "one refresh button, whichever panel put it";
+
+    std::vector<std::string> exams;
+    AutonomySelectView::setMakeExamViewControllerMaker(
+        [&](const std::string& categoryId, std::function<void()>) {
+            exams.push_back(categoryId);
+            return ui::ViewController::create();
+        });
+    cacheCourse("c4");
+    storeResources("c4");
+    choose("c4", false);
+    ASSERT_TRUE(settle([&] { return openings() == 1; }));
+    base::NotificationCenter::defaultCenter().post(Choose::kMsgNeedShowExamPanel);
+    EXPECT_TRUE(exams.empty()) << "after the poster has finished";
+    ASSERT_TRUE(settle([&] { return !exams.empty(); }));
+    EXPECT_EQ(exams, (std::vector<std::string>{"c4"}));
+    EXPECT_EQ(panel->categoryId(), "c4");
+    AutonomySelectView::resetForTesting();
 }
 
 }  // namespace
