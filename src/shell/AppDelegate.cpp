@@ -22,6 +22,7 @@
 #include "src/chat/PushManager.h"
 #include "src/exam/ExamInfoExporter.h"
 #include "src/exam/ExamResultInfoGetter.h"
+#include "src/exam/MakeExamViewController.h"
 #include "src/exam/StudentGlobalServices.h"
 #include "src/exam/TeacherExamManager.h"
 #include "src/exam/TestInfoManager.h"
@@ -104,6 +105,7 @@ void AppDelegate::registerSubsystems() {
     TeacherTemplateRegistry::registerTemplates();
     TeacherExamManager::registerLibraryEnvironment();
     ExamInfoExporter::registerTeacherBookViewHooks();
+    MakeExamViewController::registerSelfChoicePanel();
     TeacherPageContainerViewController::registerCourseScreen();
     WordsLearningRecorder::registerPagesHooks();
     ExamResultInfoGetter::registerPagesEnvironment();

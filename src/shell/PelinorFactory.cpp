@@ -5,6 +5,7 @@
 #include "src/Common/PLECommonTools.h"
 #include "src/account/AccountInfoGetter.h"
 #include "src/account/LoginViewController.h"
+#include "src/library/BookShelfHelper.h"
 #include "src/library/BookShelfView.h"
 #include "src/library/BookView.h"
 #include "src/net/DownloadManager.h"
@@ -107,4 +108,9 @@ void PelinorFactory::registerEditionProducts() {
         auto factory = getFactory();
         return factory ? factory->createServerCommunicator() : nullptr;
     });
+    BookShelfHelper::setBookShelfViewMaker(
+        [](const gfx::Rect& frame) -> std::shared_ptr<BookShelfView> {
+            auto factory = getFactory();
+            return factory ? factory->createBookShelfViewWithFrame(frame) : nullptr;
+        });
 }
