@@ -18,7 +18,8 @@ What it writes:
                                sound and one damaged video for the players' failure paths
   media.json                   the ids of a sample voice, the video and the two damaged files
   assets/res/...               res.version, res.json, excludes.txt and the updatable files
-                               (practice-book covers from practice_covers.py)
+                               (practice-book covers from practice_covers.py, also written to
+                               the app bundle's assets/updatable/cover)
 """
 
 import argparse
@@ -632,7 +633,16 @@ def main():
         "cover/book_8.png": cover_picture((60, 120, 200)),
     }
     binary.update(catalog_assets.binary_files(png_bytes))
-    binary.update(practice_covers.binary_files(png_bytes))
+    covers = practice_covers.binary_files(png_bytes)
+    binary.update(covers)
+    # The app ships the same covers in its bundle, so the practice-book screen shows them before
+    # any cover download (the resource update leaves "cover/" to the shelf's own downloads).
+    bundle_covers = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "updatable"))
+    for sub, data in covers.items():
+        path = os.path.join(bundle_covers, sub)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
     listing = []
     for sub, text in files.items():
         binary[sub] = text.encode("utf-8")
