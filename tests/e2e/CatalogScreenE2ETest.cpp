@@ -19,40 +19,7 @@
 
 namespace {
 
-constexpr const char* kThreeCatalogs =
-    R"([{"id": 101, "name": "小学英语", "summary": "Primary school English", "image": ""},)"
-    R"( {"id": 201, "name": "初中英语", "summary": "Middle school English", "image": ""},)"
-    R"( {"id": 301, "name": "高中英语", "summary": "High school English", "image": ""}])";
-
-class CatalogScreenE2ETest : public e2etest::TeacherAppTest {
-  protected:
-    // Logs the sample teacher in and waits for the catalog tab's tiles with their counts and for
-    // the layout file and the covers it names to arrive; the tab then shows again, as when the
-    // teacher comes back to it.
-    std::shared_ptr<TeacherCatalogViewController> catalogWithLayout() {
-        server_.setOverride("/catalog", devserver::RouteOverride::answeringJson(kThreeCatalogs));
-        launch();
-        logIn("teacher", "teach123");
-        if (!settle([&] { return loginScreen() == nullptr && home()->tabBarController(); }))
-            return nullptr;
-        closeVerificationResult();
-        auto catalog = home()->catalogChooseVC();
-        if (!catalog) return nullptr;
-        const bool arrived = settle([&] {
-            const auto layout =
-                PathTools::getUpdatableResourcePathBySubpath(std::string("catalog/layout.plist"));
-            const auto cover = PathTools::getUpdatableResourcePathBySubpath(
-                std::string("catalog/covers/high.png"));
-            const auto& tiles = catalog->catalogTileViewArray();
-            return layout && cover && tiles.size() == 3 && tiles[0]->countLabel();
-        });
-        if (!arrived) return nullptr;
-        catalog->viewWillAppear(false);
-        driver_.runFor(0.5);
-        driver_.layout();
-        return catalog;
-    }
-};
+class CatalogScreenE2ETest : public e2etest::TeacherAppTest {};
 
 TEST_F(CatalogScreenE2ETest, TabletShowsTheThreeTileLayoutAndATileOpensItsCourseChoice) {
     auto catalog = catalogWithLayout();

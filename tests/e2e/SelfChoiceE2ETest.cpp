@@ -3,7 +3,7 @@
 // opens the catalog's course choice, whose panel puts the catalog's bookshelf on screen; tapping a
 // book turns it and opens its lesson list in a popover beside it; choosing a lesson downloads the
 // course and opens it on the course screen. Written as self-choice.png (the shelf with the lesson
-// popover open) and catalog.png (the catalog screen it started from).
+// popover open).
 
 #include <gtest/gtest.h>
 
@@ -24,30 +24,8 @@
 
 namespace {
 
-constexpr const char* kCatalogs =
-    R"([{"id": 101, "name": "小学英语", "summary": "Primary school English", "image": ""},)"
-    R"( {"id": 201, "name": "初中英语", "summary": "Middle school English", "image": ""},)"
-    R"( {"id": 301, "name": "高中英语", "summary": "High school English", "image": ""}])";
-
 class SelfChoiceE2ETest : public e2etest::CourseRoadTest {
   protected:
-    std::shared_ptr<TeacherCatalogViewController> catalogScreen() {
-        server_.setOverride("/catalog", devserver::RouteOverride::answeringJson(kCatalogs));
-        logInAsTheSampleTeacher();
-        auto catalog = home()->catalogChooseVC();
-        if (!catalog) return nullptr;
-        const bool shown = settle([&] {
-            const auto cover = PathTools::getUpdatableResourcePathBySubpath(
-                std::string("catalog/covers/high.png"));
-            const auto& tiles = catalog->catalogTileViewArray();
-            return cover && tiles.size() == 3 && tiles[0]->countLabel();
-        });
-        if (!shown) return nullptr;
-        catalog->viewWillAppear(false);
-        driver_.runFor(0.5);
-        driver_.layout();
-        return catalog;
-    }
     // The shelf's view of a book, once the shelf has put it.
     std::shared_ptr<BookView> bookOnShelf(const std::shared_ptr<CourseChooseViewController>& choose,
                                           const std::string& bookId) {
@@ -65,9 +43,8 @@ class SelfChoiceE2ETest : public e2etest::CourseRoadTest {
 };
 
 TEST_F(SelfChoiceE2ETest, ATileLeadsThroughTheShelfAndALessonListToTheCourse) {
-    auto catalog = catalogScreen();
+    auto catalog = catalogWithLayout();
     ASSERT_TRUE(catalog);
-    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("catalog.png")));
 
     // The first tile: the primary-school catalog and its course choice with the panel.
     ASSERT_TRUE(driver_.tap(catalog->catalogTileViewArray()[0]));

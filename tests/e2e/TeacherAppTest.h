@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "LocalServiceLaunchTest.h"
+#include "src/Common/PathTools.h"
 #include "src/account/TeacherLoginViewController.h"
+#include "src/library/CatalogTileView.h"
+#include "src/library/TeacherCatalogViewController.h"
 #include "src/shell/AppDelegate.h"
 #include "src/shell/NoRotateTabBarController.h"
 #include "src/shell/TeacherHomeViewController.h"
@@ -90,6 +93,36 @@ class TeacherAppTest : public shelltest::LocalServiceLaunchTest {
             return front && front->title == "身份认证结果";
         }));
         ASSERT_TRUE(alerts_.pressButton("确定"));
+    }
+    // Logs the sample teacher in against a service offering three catalogs and waits for the
+    // catalog tab's tiles with their counts and for the layout file and the covers it names to
+    // arrive; the tab then shows again, as when the teacher comes back to it.
+    std::shared_ptr<TeacherCatalogViewController> catalogWithLayout() {
+        static constexpr const char* kThreeCatalogs =
+            R"([{"id": 101, "name": "小学英语", "summary": "Primary school English", "image": ""},)"
+            R"( {"id": 201, "name": "初中英语", "summary": "Middle school English", "image": ""},)"
+            R"( {"id": 301, "name": "高中英语", "summary": "High school English", "image": ""}])";
+        server_.setOverride("/catalog", devserver::RouteOverride::answeringJson(kThreeCatalogs));
+        launch();
+        logIn("teacher", "teach123");
+        if (!settle([&] { return loginScreen() == nullptr && home()->tabBarController(); }))
+            return nullptr;
+        closeVerificationResult();
+        auto catalog = home()->catalogChooseVC();
+        if (!catalog) return nullptr;
+        const bool arrived = settle([&] {
+            const auto layout =
+                PathTools::getUpdatableResourcePathBySubpath(std::string("catalog/layout.plist"));
+            const auto cover = PathTools::getUpdatableResourcePathBySubpath(
+                std::string("catalog/covers/high.png"));
+            const auto& tiles = catalog->catalogTileViewArray();
+            return layout && cover && tiles.size() == 3 && tiles[0]->countLabel();
+        });
+        if (!arrived) return nullptr;
+        catalog->viewWillAppear(false);
+        driver_.runFor(0.5);
+        driver_.layout();
+        return catalog;
     }
     void screenshot(const std::string& name) {
         const char* dir = std::getenv("PELINOR_BINARY_DIR");
