@@ -294,18 +294,33 @@ void PracticeBookViewController::stopObservingKeyboard() {
     keyboardHideObserver_.reset();
 }
 
+// Step two on a tablet: the cover and the name field make room for the keyboard and come back
+// when it goes.
+void PracticeBookViewController::moveStepTwoControls(bool keyboardShown) {
+    if (!coverImageView_ || !lessonTextField_) return;
+    auto cover = coverImageView_;
+    auto field = lessonTextField_;
+    auto line = lessonLine_;
+    ui::View::animate(kStepTwoAnimation, [cover, field, line, keyboardShown] {
+        if (keyboardShown) {
+            cover->setFrame(kPadCoverWithKeyboard);
+        } else {
+            gfx::Rect frame = cover->frame();
+            frame.origin = kPadCoverOriginWithoutKeyboard;
+            cover->setFrame(frame);
+        }
+        const gfx::Rect fieldFrame =
+            keyboardShown ? kPadFieldWithKeyboard : kPadFieldWithoutKeyboard;
+        field->setFrame(fieldFrame);
+        if (line)
+            line->setFrame(
+                gfx::Rect(fieldFrame.origin.x, fieldFrame.maxY(), fieldFrame.size.width, 1));
+    });
+}
+
 void PracticeBookViewController::keyboardWillShow() {
     if (isNextStep_) {
-        if (!coverImageView_ || !lessonTextField_) return;
-        auto cover = coverImageView_;
-        auto field = lessonTextField_;
-        auto line = lessonLine_;
-        ui::View::animate(kStepTwoAnimation, [cover, field, line] {
-            cover->setFrame(kPadCoverWithKeyboard);
-            field->setFrame(kPadFieldWithKeyboard);
-            line->setFrame(gfx::Rect(kPadFieldWithKeyboard.origin.x, kPadFieldWithKeyboard.maxY(),
-                                     kPadFieldWithKeyboard.size.width, 1));
-        });
+        moveStepTwoControls(true);
         return;
     }
     keyboardRealHide_ = false;
@@ -314,19 +329,7 @@ void PracticeBookViewController::keyboardWillShow() {
 
 void PracticeBookViewController::keyboardWillHide() {
     if (isNextStep_) {
-        if (!coverImageView_ || !lessonTextField_) return;
-        auto cover = coverImageView_;
-        auto field = lessonTextField_;
-        auto line = lessonLine_;
-        ui::View::animate(kStepTwoAnimation, [cover, field, line] {
-            gfx::Rect frame = cover->frame();
-            frame.origin = kPadCoverOriginWithoutKeyboard;
-            cover->setFrame(frame);
-            field->setFrame(kPadFieldWithoutKeyboard);
-            line->setFrame(gfx::Rect(kPadFieldWithoutKeyboard.origin.x,
-                                     kPadFieldWithoutKeyboard.maxY(),
-                                     kPadFieldWithoutKeyboard.size.width, 1));
-        });
+        moveStepTwoControls(false);
         return;
     }
     // The keyboard goes away on its way to the next step too; only the teacher's own dismissal

@@ -150,6 +150,7 @@ class PracticeBookViewController : public ui::ViewController,
     void showTitleTextView(bool takeKeyboard);
     void keyboardWillShow();
     void keyboardWillHide();
+    void moveStepTwoControls(bool keyboardShown);
     void setCarouselFullScreen(bool fullScreen);
     gfx::Size coverItemSize() const;
     std::shared_ptr<ui::View> overlayView() const;
