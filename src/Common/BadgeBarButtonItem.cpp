@@ -86,6 +86,9 @@ void BadgeBarButtonItem::updateBadgeFrame() {
     const gfx::Size text = badge_->sizeThatFits(gfx::Size{1000, kBadgeHeight});
     const double width = std::max(kBadgeHeight, std::ceil(text.width) + 2 * badgePadding_);
     const gfx::Point centre{holder_->bounds().width() + badgeOffset_.x, badgeOffset_.y};
-    badge_->setFrame(
-        gfx::Rect{centre.x - width / 2, centre.y - kBadgeHeight / 2, width, kBadgeHeight});
+    double x = centre.x - width / 2;
+    // An item at the bar's far end would push the badge off the screen: it stays inside the bar.
+    if (auto bar = holder_->superview())
+        x = std::min(x, bar->bounds().maxX() - holder_->frame().minX() - width);
+    badge_->setFrame(gfx::Rect{x, centre.y - kBadgeHeight / 2, width, kBadgeHeight});
 }

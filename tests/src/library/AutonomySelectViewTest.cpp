@@ -20,14 +20,17 @@
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "testing/AlertDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopoverController.h"
 #include "ui/TableView.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -78,6 +81,8 @@ class AutonomySelectViewTest : public nettest::NetUIWorld {
         host_ = ui::ViewController::create();
         nav_ = ui::NavigationController::create(host_);
         window_->setRootViewController(nav_);
+        // The catalog screen has already given the course choice's bar its dark grey.
+        nav_->navigationBar()->setBarTintColor(gfx::Color::fromRGB255(50, 50, 50));
         TeacherGlobal::sharedInstance().setMainViewController(host_);
         driver_.runFor(0.2);
         panel_ = AutonomySelectView::createWithFrame(host_->view()->bounds());
@@ -197,6 +202,8 @@ TEST_F(AutonomySelectViewTest, OnATabletTheListOpensBesideTheTurnedBook) {
 
 TEST_F(AutonomySelectViewTest, OnAPhoneTheListIsPushed) {
     ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
+    window_ = ui::Window::create();  // the phone's screen
+    window_->makeKeyAndVisible();
     build();
     auto view = book("8", 100, lessonInfo({{"c4", "Colours"}}));
     helper()->bookShelfView()->didBookViewIsSelected(*view);
@@ -208,6 +215,9 @@ TEST_F(AutonomySelectViewTest, OnAPhoneTheListIsPushed) {
     auto list = std::dynamic_pointer_cast<TeacherCategoryViewController>(nav_->topViewController());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->categories().size(), 1u);
+    driver_.runFor(0.5);
+    driver_.layout();
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("self-choice-phone.png")));
 }
 
 TEST_F(AutonomySelectViewTest, ALessonInfoWithoutAListSaysSoAndOpensNothing) {
@@ -259,6 +269,8 @@ TEST_F(AutonomySelectViewTest, TheRefreshButtonShowsOnlyWithANewShelf) {
     EXPECT_FALSE(helper()->refreshButton()->isHidden());
     EXPECT_TRUE(item->isBadgeShown());
     EXPECT_EQ(item->badge()->text(), "new");
+    driver_.layout();
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("self-choice-update-badge.png")));
     center.post("MsgNeedUpdateBookInfoDone");
     driver_.runFor(0.5);
     EXPECT_TRUE(helper()->refreshButton()->isHidden());

@@ -520,6 +520,8 @@ TEST_F(BookShelfTest, PullingTheShelfDownRefreshes) {
     // The emptied shelf rests below the turning spinner until the fetch ends.
     EXPECT_DOUBLE_EQ(s->scrollView()->contentOffset().y, -ui::RefreshControl::kHeight);
     EXPECT_TRUE(s->refreshControl()->spinner()->isAnimating());
+    driver_.layout();
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("bookshelf-refreshing.png")));
     s->endRefreshing();
     driver_.runFor(0.5);
     EXPECT_FALSE(s->refreshControl()->isRefreshing());
