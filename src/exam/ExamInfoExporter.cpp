@@ -1,6 +1,10 @@
 #include "src/exam/ExamInfoExporter.h"
 
-#include <array>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "base/FileManager.h"
 #include "base/Settings.h"
@@ -13,33 +17,14 @@
 
 namespace {
 
-const std::array<std::uint32_t, 256>& zipCrcTable() {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
-std::uint32_t zipCrc32(const std::vector<std::uint8_t>& data) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::uint8_t byte : data) c = zipCrcTable()[(c ^ byte) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-void zipPut16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-
-void zipPut32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    zipPut16(out, v & 0xFFFF);
-    zipPut16(out, v >> 16);
+// A scratch file for minizip, which writes archives to files only; removed by the caller.
+std::string scratchZipPath() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pelinor-export-XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    return pattern;
 }
 
 }  // namespace
@@ -92,56 +77,29 @@ std::string ExamInfoExporter::entryName() {
 
 std::vector<std::uint8_t> ExamInfoExporter::zipOneEntry(const std::string& name,
                                                         const std::vector<std::uint8_t>& data) {
-    const std::uint32_t crc = zipCrc32(data);
-    const auto size = static_cast<std::uint32_t>(data.size());
-    const auto nameLength = static_cast<std::uint32_t>(name.size());
-    constexpr std::uint32_t kUtf8Names = 1u << 11;
-    std::vector<std::uint8_t> out;
-    // Local file header, stored (method 0).
-    zipPut32(out, 0x04034b50);
-    zipPut16(out, 20);
-    zipPut16(out, kUtf8Names);
-    zipPut16(out, 0);
-    zipPut16(out, 0);
-    zipPut16(out, 0x21);  // 1980-01-01
-    zipPut32(out, crc);
-    zipPut32(out, size);
-    zipPut32(out, size);
-    zipPut16(out, nameLength);
-    zipPut16(out, 0);
-    out.insert(out.end(), name.begin(), name.end());
-    out.insert(out.end(), data.begin(), data.end());
-    const auto centralOffset = static_cast<std::uint32_t>(out.size());
-    // Central directory entry.
-    zipPut32(out, 0x02014b50);
-    zipPut16(out, 20);
-    zipPut16(out, 20);
-    zipPut16(out, kUtf8Names);
-    zipPut16(out, 0);
-    zipPut16(out, 0);
-    zipPut16(out, 0x21);
-    zipPut32(out, crc);
-    zipPut32(out, size);
-    zipPut32(out, size);
-    zipPut16(out, nameLength);
-    zipPut16(out, 0);
-    zipPut16(out, 0);
-    zipPut16(out, 0);
-    zipPut16(out, 0);
-    zipPut32(out, 0);
-    zipPut32(out, 0);
-    out.insert(out.end(), name.begin(), name.end());
-    const auto centralSize = static_cast<std::uint32_t>(out.size()) - centralOffset;
-    // End of central directory.
-    zipPut32(out, 0x06054b50);
-    zipPut16(out, 0);
-    zipPut16(out, 0);
-    zipPut16(out, 1);
-    zipPut16(out, 1);
-    zipPut32(out, centralSize);
-    zipPut32(out, centralOffset);
-    zipPut16(out, 0);
-    return out;
+    const std::string path = scratchZipPath();
+    if (path.empty()) return {};
+    bool written = false;
+    if (zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE)) {
+        // A fixed time stamp: the same store gives the same archive.
+        zip_fileinfo info{};
+        info.tmz_date.tm_year = 1980;
+        info.tmz_date.tm_mday = 1;
+        written =
+            zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                  Z_DEFLATED, Z_DEFAULT_COMPRESSION,
+                                  data.size() >= 0xFFFFFFFFull) == ZIP_OK &&
+            (data.empty() ||
+             zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK) &&
+            zipCloseFileInZip(zip) == ZIP_OK;
+        written = zipClose(zip, nullptr) == ZIP_OK && written;
+    }
+    std::vector<std::uint8_t> archive;
+    if (written) {
+        if (auto bytes = base::FileManager::readFile(path)) archive = std::move(*bytes);
+    }
+    base::FileManager::remove(path);
+    return archive;
 }
 
 bool ExamInfoExporter::makeMailByContent_bookName(const std::string& content,
@@ -168,7 +126,7 @@ bool ExamInfoExporter::makeMailByContent_bookName(const std::string& content,
         if (auto data = base::FileManager::readFile(source)) bytes = std::move(*data);
         zipFilePath_ = source + ".zip";
         const std::vector<std::uint8_t> archive = zipOneEntry(name, bytes);
-        if (base::FileManager::writeFileAtomically(zipFilePath_, archive)) {
+        if (!archive.empty() && base::FileManager::writeFileAtomically(zipFilePath_, archive)) {
             if (auto written = base::FileManager::readFile(zipFilePath_))
                 mc_->addAttachmentData_mimeType_fileName(std::move(*written), "application/zip",
                                                          name + ".zip");

@@ -44,7 +44,7 @@ class ExamInfoExporter : public services::MailComposeViewControllerDelegate,
     static std::vector<std::string> recipients();
     // The entry name: "<user>.realm", or "examCacheInfo.realm" for a missing or unsafe user name.
     static std::string entryName();
-    // A zip archive (stored, not compressed) of one entry.
+    // A zip archive of one entry; empty when it could not be made.
     static std::vector<std::uint8_t> zipOneEntry(const std::string& entryName,
                                                  const std::vector<std::uint8_t>& data);
 

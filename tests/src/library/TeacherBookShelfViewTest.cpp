@@ -250,8 +250,9 @@ TEST_F(TeacherBookShelfViewTest, AMadeBookTakesTheAddersPlaceAndTheAdderMovesOn)
     EXPECT_TRUE(shelf->bookArray.back()->isAdder);
     EXPECT_EQ(shelf->bookInfoArray().at(shelf->bookInfoArray().count() - 1).get("id").stringValue(),
               made->book()->bookId);
-    if (auto strip = std::dynamic_pointer_cast<ui::ScrollView>(adder->superview()))
+    if (auto strip = std::dynamic_pointer_cast<ui::ScrollView>(adder->superview())) {
         EXPECT_GE(strip->contentSize().width, adder->frame().maxX());
+    }
 }
 
 TEST_F(TeacherBookShelfViewTest, AFailedCreationLeavesTheShelfAndSaysSo) {
