@@ -696,12 +696,14 @@ void View::recordAnimation(const char* keyPath, const gfx::AnimationValue& from)
     if (b->options & AnimationOption::Repeat) anim.setRepeatCount(gfx::Animation::RepeatForever);
     if (b->options & AnimationOption::Autoreverse) anim.setAutoreverses(true);
     anim.setCompletion([tracker, id](bool finished) { tracker->stopped(id, finished); });
+    const bool blocksTouches = !(b->options & AnimationOption::AllowUserInteraction);
     ++tracker->pending;
+    // The replaced animation's completion runs inside this call; blocks it starts may move the
+    // block stack, so `b` is not read past this point.
     layer_->addAnimation(anim, keyPath);
 
     // Found again: the replaced animation's completion may have run code that animates here.
-    BlockAnimation entry{keyPath, layer_->animationForKey(keyPath), tracker, id,
-                         !(b->options & AnimationOption::AllowUserInteraction)};
+    BlockAnimation entry{keyPath, layer_->animationForKey(keyPath), tracker, id, blocksTouches};
     existing = std::find_if(blockAnimations_.begin(), blockAnimations_.end(),
                             [&](const BlockAnimation& e) { return e.keyPath == keyPath; });
     if (existing != blockAnimations_.end())

@@ -147,6 +147,36 @@ TEST_F(ViewAnimationTest, ReplacementsInsideOneBlockStayQuietAndTakeTheirTouchBl
     EXPECT_EQ(log, (std::vector<std::string>{"twice:1"}));
 }
 
+// A replaced animation's completion runs at once, while the replacing block is still being
+// recorded; blocks that completion starts (nested deep enough to grow the block stack) leave the
+// replacing block's options intact.
+TEST_F(ViewAnimationTest, ACompletionThatAnimatesDuringItsReplacementLeavesTheNewBlockIntact) {
+    auto root = View::create({0, 0, 100, 100});
+    auto v = View::create({0, 0, 50, 50}), w = View::create({60, 60, 10, 10});
+    root->addSubview(v);
+    root->addSubview(w);
+    std::function<void(int)> nest = [&](int depth) {
+        if (depth == 0) return;
+        View::animate(0.2, [&, depth] {
+            w->setAlpha(depth * 0.1);
+            nest(depth - 1);
+        });
+    };
+    bool chained = false;
+    View::animate(
+        1, [&] { v->setAlpha(0); },
+        [&](bool finished) {
+            EXPECT_FALSE(finished);
+            nest(16);
+            chained = true;
+        });
+    View::animate(1, 0, AnimationOption::AllowUserInteraction, [&] { v->setAlpha(0.5); });
+    EXPECT_TRUE(chained);
+    EXPECT_EQ(root->hitTest_withEvent({10, 10}, nullptr), v) << "the new block allows touches";
+    loop().runFor(1.1);
+    EXPECT_EQ(v->alpha(), 0.5);
+}
+
 TEST_F(ViewAnimationTest, NestedBlocksInheritTimingUnlessOverridden) {
     auto v = View::create({0, 0, 10, 10}), w = View::create({0, 0, 10, 10});
     std::vector<std::string> log;
