@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-namespace {
+namespace lesson_report_test {
 
 using devserver::ContentStore;
 using devserver::Server;
@@ -119,4 +119,4 @@ TEST_F(LessonReportTest, OtherLessonsAndDamagedFilesGetTheSampleList) {
     EXPECT_NE(odd->status, 200);
 }
 
-}  // namespace
+}  // namespace lesson_report_test

@@ -50,9 +50,10 @@ class ChoicePage : public TeacherTestBaseTemplateView {
         double y = 120;
         std::weak_ptr<ChoicePage> weak = sharedAs<ChoicePage>();
         for (const Value& option : answerArray().items()) {
-            auto button = AnswerItemButton::create({200, y, 400, 60});
+            auto button = AnswerItemButton::create({40, y, 200, 60});
             button->setAnswer(option.stringValue());
             button->setTitle_forState(option.stringValue(), ui::ControlState::Normal);
+            button->setTitleColor_forState(gfx::Color::white(), ui::ControlState::Normal);
             button->setShowFlag(AnswerItemButton::CornerBadge);
             button->addAction(
                 [weak](ui::Control& sender) {
@@ -352,8 +353,11 @@ TEST_F(TeacherTestBaseTemplateViewTest, TheTableListsNamesInFiveOverlappingColum
     const double column = (489 - 20 + 4) / 5.0;
     ASSERT_EQ(panel->tables().size(), 5u);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(panel->tables()[i]->frame(),
-                  (gfx::Rect{10 + i * column - i, 55, column, 527 - 110}));
+        const gfx::Rect frame = panel->tables()[i]->frame();
+        EXPECT_NEAR(frame.origin.x, 10 + i * column - i, 1e-9);
+        EXPECT_NEAR(frame.size.width, column, 1e-9);
+        EXPECT_EQ(frame.origin.y, 55);
+        EXPECT_EQ(frame.size.height, 527 - 110);
         EXPECT_EQ(panel->tables()[i]->tag(), i);
     }
     auto cell = panel->tables()[0]->cellForRowAtIndexPath({0, 1});
