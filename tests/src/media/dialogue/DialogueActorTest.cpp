@@ -84,6 +84,12 @@ TEST_F(DialogueActorTest, ThreeSegmentsRevealOneByOneInTheBigFontAndOwnColoursTh
     storeResource(kSeg2, 0.6);
     storeResource(kSeg3, 0.7);
     storeResource(kLine, 1.5);
+    // The other speaker's line above, already read.
+    auto before = show(line("Ann", "Hi, Tom!", "", {}, 0));
+    before->setFrame({50, 40, 924, before->frame().height()});
+    before->playShowAnimation();
+    run(1.0);
+    shownAll = 0;
     dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
     auto actor = show(
         line("Tom", "Hello there, how are you?", kLine,
