@@ -91,6 +91,7 @@ TEST_F(DialogueActorTest, ThreeSegmentsRevealOneByOneInTheBigFontAndOwnColoursTh
     run(1.0);
     shownAll = 0;
     dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
+    dialoguetest::Recorder learned(DialogueActor::kDidLearnedDialogueText);
     auto actor = show(
         line("Tom", "Hello there, how are you?", kLine,
              {segment("Hello there,", kSeg1), segment("how", kSeg2), segment("are you?", kSeg3)}));
@@ -120,6 +121,9 @@ TEST_F(DialogueActorTest, ThreeSegmentsRevealOneByOneInTheBigFontAndOwnColoursTh
     EXPECT_EQ(shownAll, 1);
     EXPECT_TRUE(actor->hasShownAllSentence());
     EXPECT_EQ(finishedPlays, 0) << "the whole line's sound is still playing";
+    ASSERT_EQ(learned.posts.size(), 1u) << "once, when the whole line appeared";
+    EXPECT_EQ(learned.posts[0].userInfo.get(DialogueActor::kDialogueDialogueTextKey).string(),
+              "Hello there, how are you?");
 
     run(1.6);
     EXPECT_EQ(finishedPlays, 1);
