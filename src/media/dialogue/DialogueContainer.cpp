@@ -1,7 +1,7 @@
-#include "src/media/DialogueContainer.h"
+#include "src/media/dialogue/DialogueContainer.h"
 
 #include "src/Common/PLECommonTools.h"
-#include "src/media/DialogueManager.h"
+#include "src/media/dialogue/DialogueManager.h"
 #include "ui/TapGestureRecognizer.h"
 
 std::shared_ptr<DialogueContainer> DialogueContainer::initWithFrame_dialogueInfo_DialogueFontStyle(

@@ -1,4 +1,4 @@
-#include "src/media/DialogueManager.h"
+#include "src/media/dialogue/DialogueManager.h"
 
 #include "base/NotificationCenter.h"
 #include "src/Common/DeviceTools.h"
