@@ -112,7 +112,9 @@ bool DialogueManager::showOneDialogue_completion(bool animated, std::function<vo
     auto actor = actorArray_[std::size_t(currentActorIndex_)];
     if (auto container = container_.lock()) container->addSubview(actor);
     placeActor_hasShownNote(actor, hasShownNote_);
-    if (completion) actor->setDidFinishedPlayAudio(std::move(completion));
+    // Set even when none is given: a follow-up left from an earlier pass over the line (the
+    // walk-through's) must not run when the line's sound ends during role play.
+    actor->setDidFinishedPlayAudio(std::move(completion));
     std::weak_ptr<DialogueManager> weak = weak_from_this();
     actor->setDidShowAllSentence([weak] {
         auto self = weak.lock();
