@@ -91,7 +91,32 @@ TEST_F(DialogueContainerTest, ThreeTeacherTapsRevealThreeLinesAndTheDialogueEnds
     EXPECT_GT(line(1)->frame().y(), line(0)->frame().y() + line(0)->scriptHeight() - 0.5);
     EXPECT_GT(line(2)->frame().y(), line(1)->frame().y() + line(1)->scriptHeight() - 0.5);
 
-    EXPECT_TRUE(driver.screenshot(ui::testing::screenshotPath("dialogue_container_three_taps.png")));
+    EXPECT_TRUE(
+        driver.screenshot(ui::testing::screenshotPath("dialogue_container_three_taps.png")));
+}
+
+// The teacher taps on while the second line (three segments, then its whole sound) still plays:
+// the end of that line comes after the last line is current and must not end the dialogue early.
+TEST_F(DialogueContainerTest, ATeacherTappingOnEarlyStillSeesTheLastLineRevealedBeforeTheEnd) {
+    teacherEdition(true);
+    open(dialoguePage(), 0);
+    bool lastRevealedAtEnd = false;
+    container->setDidTapped([&](bool ended) {
+        tapped.push_back(ended);
+        if (ended) lastRevealedAtEnd = line(2)->hasShownAllSentence();
+    });
+    container->showNext();
+    ASSERT_TRUE(runUntil([&] { return line(0)->hasShownAllSentence(); }));
+    container->showNext();
+    run(1.0);
+    EXPECT_FALSE(line(1)->hasShownAllSentence());
+    container->showNext();
+    ASSERT_TRUE(runUntil([&] { return tapped.size() == 4; }, 20));
+    EXPECT_TRUE(lastRevealedAtEnd);
+    EXPECT_TRUE(line(1)->hasShownAllSentence());
+    run(5);
+    EXPECT_EQ(tapped, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(count("DidFinishedAllDialogue"), 1);
 }
 
 TEST_F(DialogueContainerTest, OnTheLearnersPageEachLineFollowsByItselfAndMissingSoundsDoNotStall) {
@@ -150,8 +175,8 @@ TEST_F(DialogueContainerTest, ADialogueTallerThanTheAreaScrollsToEachNewLine) {
         container->showNext();
         run(0.5);
         const double content = container->contentSize().height;
-        EXPECT_NEAR(content, line(std::size_t(i))->frame().y() + line(std::size_t(i))->scriptHeight(),
-                    0.5);
+        EXPECT_NEAR(content,
+                    line(std::size_t(i))->frame().y() + line(std::size_t(i))->scriptHeight(), 0.5);
         if (content > 160) {
             EXPECT_NEAR(container->contentOffset().y, content - 160, 0.5) << "line " << i;
         }
@@ -228,7 +253,8 @@ TEST_F(DialogueContainerTest, RolePlayKeepsTheLearnersTakesAndPlayAllPlaysThemFo
             EXPECT_GT(sound->duration(), std::min(spokenSeconds, 2.0) - 0.3);
             double energy = 0;
             for (auto s : sound->samples) energy += double(s) * s;
-            EXPECT_GT(std::sqrt(energy / double(sound->samples.size())), 100) << "speech, not silence";
+            EXPECT_GT(std::sqrt(energy / double(sound->samples.size())), 100)
+                << "speech, not silence";
             takes.push_back(*path);
         }
 
@@ -240,14 +266,16 @@ TEST_F(DialogueContainerTest, RolePlayKeepsTheLearnersTakesAndPlayAllPlaysThemFo
         ASSERT_TRUE(runUntil(
             [&] {
                 const auto& player = queue->audioManager()->player();
-                if (player && player->isPlaying() && (heard.empty() || heard.back() != player->path()))
+                if (player && player->isPlaying() &&
+                    (heard.empty() || heard.back() != player->path()))
                     heard.push_back(player->path());
                 return count("DidAllAudioPlayEnded") > 0;
             },
             20));
         std::vector<std::string> expected;
         std::size_t take = 0;
-        const std::string ids[] = {dialoguetest::kLine0, dialoguetest::kLine1, dialoguetest::kLine2};
+        const std::string ids[] = {dialoguetest::kLine0, dialoguetest::kLine1,
+                                   dialoguetest::kLine2};
         for (std::size_t i = 0; i < 3; ++i)
             expected.push_back(c.recorded[i] ? takes[take++] : *PathTools::getResourcePath(ids[i]));
         EXPECT_EQ(heard, expected);
@@ -280,7 +308,8 @@ TEST_F(DialogueContainerTest, PlayAllLeavesOutLinesWithoutATakeAndAlwaysEnds) {
         posted.clear();
         manager->playAll(c.role);
         std::vector<std::string> queued;
-        for (const auto& item : manager->vqManager()->voiceQueue()) queued.push_back(item.stringValue());
+        for (const auto& item : manager->vqManager()->voiceQueue())
+            queued.push_back(item.stringValue());
         EXPECT_EQ(queued, c.queued);
         EXPECT_EQ(manager->currentActorIndex(), 0);
         EXPECT_FALSE(line(0)->canPlay()) << "lines keep quiet while everything plays";
@@ -290,7 +319,7 @@ TEST_F(DialogueContainerTest, PlayAllLeavesOutLinesWithoutATakeAndAlwaysEnds) {
 
     // A dialogue with nothing to play still reports its end, after the call returns.
     open(base::Value::dictionary({{"list", base::Value::array({base::Value::dictionary(
-                                              {{"actor", "Ann"}, {"script", "Hi."}})})}}),
+                                               {{"actor", "Ann"}, {"script", "Hi."}})})}}),
          1);
     posted.clear();
     container->playAll();

@@ -40,9 +40,9 @@ class DialogueManagerTest : public DialogueTestWorld {
 
 TEST_F(DialogueManagerTest, EntriesWithASpeakerBecomeLinesOnTheSideOfTheirListPosition) {
     useDevice("phone-4.7");
-    const Value list = Value::array({entry("Ann", "One."), entry("Ben", "Two."),
-                                     entry(nullptr, "No speaker."), entry("Ben", "Four."),
-                                     Value("not a line")});
+    const Value list =
+        Value::array({entry("Ann", "One."), entry("Ben", "Two."), entry(nullptr, "No speaker."),
+                      entry("Ben", "Four."), Value("not a line")});
     auto manager = make(list, 600);
     ASSERT_EQ(manager->actorArray().size(), 3u);
     ASSERT_EQ(manager->actorInfoArray().size(), 3u);
@@ -92,12 +92,13 @@ TEST_F(DialogueManagerTest, TextStyleFollowsThePageTheEditionAndTheDevice) {
 }
 
 TEST_F(DialogueManagerTest, TeachersNotesJoinTheLinesThatHaveOne) {
-    EXPECT_EQ(make(Value::array({entry("Ann", "1", "A"), entry("Ben", "2"), entry("Ann", "3", "B")}))
-                  ->getAllNotesStringForTeacher(),
-              "\nA\nB");
-    EXPECT_EQ(make(Value::array({entry("Ann", "1"), entry("Ben", "2")}))
-                  ->getAllNotesStringForTeacher(),
-              "");
+    EXPECT_EQ(
+        make(Value::array({entry("Ann", "1", "A"), entry("Ben", "2"), entry("Ann", "3", "B")}))
+            ->getAllNotesStringForTeacher(),
+        "\nA\nB");
+    EXPECT_EQ(
+        make(Value::array({entry("Ann", "1"), entry("Ben", "2")}))->getAllNotesStringForTeacher(),
+        "");
     EXPECT_EQ(make(Value())->getAllNotesStringForTeacher(), "");
 }
 
@@ -134,8 +135,8 @@ TEST_F(DialogueManagerTest, AskingPastTheLastLineEndsTheDialogue) {
 }
 
 TEST_F(DialogueManagerTest, ShowingNotesLaysOutEveryLineWithItsTranslation) {
-    auto manager = make(
-        Value::array({entry("Ann", "One."), entry("Ben", "Two."), entry("Ann", "Three.")}));
+    auto manager =
+        make(Value::array({entry("Ann", "One."), entry("Ben", "Two."), entry("Ann", "Three.")}));
     manager->showOneDialogue_completion(false, nullptr);
     manager->showNotes();
     EXPECT_TRUE(manager->hasShownNote());

@@ -30,8 +30,8 @@ constexpr double kLine0Seconds = 1.0, kLine1Seconds = 1.5, kLine2Seconds = 2.0;
 
 // The names the dialogue views and their pages follow.
 inline const std::vector<std::string> kDialogueNames = {
-    "PlayNormalActorAudio", "NeedRecordAudio", "DidFinishedAllDialogue", "DidAllAudioPlayEnded",
-    "MsgActorDidBeginRecord", "MsgActorDidEndRecord"};
+    "PlayNormalActorAudio", "NeedRecordAudio",        "DidFinishedAllDialogue",
+    "DidAllAudioPlayEnded", "MsgActorDidBeginRecord", "MsgActorDidEndRecord"};
 
 class DialogueTestWorld : public mediatest::MediaTestWorld {
   protected:
@@ -68,26 +68,25 @@ class DialogueTestWorld : public mediatest::MediaTestWorld {
         return V::dictionary(
             {{"background", "0123456789abcdef0123456789abcdef"},
              {"list",
-              V::array(
-                  {V::dictionary({{"actor", "Lily"},
-                                  {"script", "Hello, Tom! Nice to see you again."},
-                                  {"audio", kLine0},
-                                  {"translation", "你好，汤姆！很高兴再次见到你。"},
-                                  {"note_text", "Greet a friend by name."}}),
-                   V::dictionary(
-                       {{"actor", "Tom"},
-                        {"script", "Hi, Lily! How are you today?"},
-                        {"audio", kLine1},
-                        {"segments",
-                         V::array({V::dictionary({{"segment", "Hi, Lily!"}, {"audio", kSeg1}}),
-                                   V::dictionary({{"segment", "How are you"}}),
-                                   V::dictionary({{"segment", "today?"}, {"audio", kSeg3}})})},
-                        {"translation", "嗨，莉莉！你今天好吗？"}}),
-                   V::dictionary({{"actor", "Lily"},
-                                  {"script", "I'm fine, thanks. Let's go to school together."},
-                                  {"audio", lastAudio},
-                                  {"translation", "我很好，谢谢。我们一起去上学吧。"},
-                                  {"note_text", "Let's + verb makes a suggestion."}})})}});
+              V::array({V::dictionary({{"actor", "Lily"},
+                                       {"script", "Hello, Tom! Nice to see you again."},
+                                       {"audio", kLine0},
+                                       {"translation", "你好，汤姆！很高兴再次见到你。"},
+                                       {"note_text", "Greet a friend by name."}}),
+                        V::dictionary(
+                            {{"actor", "Tom"},
+                             {"script", "Hi, Lily! How are you today?"},
+                             {"audio", kLine1},
+                             {"segments",
+                              V::array({V::dictionary({{"segment", "Hi, Lily!"}, {"audio", kSeg1}}),
+                                        V::dictionary({{"segment", "How are you"}}),
+                                        V::dictionary({{"segment", "today?"}, {"audio", kSeg3}})})},
+                             {"translation", "嗨，莉莉！你今天好吗？"}}),
+                        V::dictionary({{"actor", "Lily"},
+                                       {"script", "I'm fine, thanks. Let's go to school together."},
+                                       {"audio", lastAudio},
+                                       {"translation", "我很好，谢谢。我们一起去上学吧。"},
+                                       {"note_text", "Let's + verb makes a suggestion."}})})}});
     }
     // Spoken English as a 16 kHz WAV; "" when espeak-ng or sox is missing.
     std::string speak(const std::string& words) {
