@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "DialogueTestWorld.h"
+#include "DialogueFlowWorld.h"
 #include "base/FileManager.h"
 #include "media/AudioFormat.h"
 #include "media/AudioPlayer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DialogueTestWorld.h"
+#include "DialogueFlowWorld.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/media/dialogue/DialogueActor.h"
 #include "src/media/dialogue/DialogueActorInfo.h"
