@@ -23,7 +23,7 @@
 #include "testing/UIDriver.h"
 #include "ui/TapGestureRecognizer.h"
 
-namespace {
+namespace dialogue_container_test {
 
 using dialoguetest::DialogueTestWorld;
 
@@ -328,4 +328,4 @@ TEST_F(DialogueContainerTest, PlayAllLeavesOutLinesWithoutATakeAndAlwaysEnds) {
     EXPECT_EQ(count("DidAllAudioPlayEnded"), 1);
 }
 
-}  // namespace
+}  // namespace dialogue_container_test

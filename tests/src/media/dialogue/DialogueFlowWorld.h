@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../MediaTestWorld.h"
+#include "MediaTestWorld.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "ui/DeviceProfile.h"

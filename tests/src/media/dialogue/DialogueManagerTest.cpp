@@ -14,7 +14,7 @@
 #include "src/media/dialogue/DialogueManager.h"
 #include "ui/View.h"
 
-namespace {
+namespace dialogue_manager_test {
 
 using base::Value;
 using dialoguetest::DialogueTestWorld;
@@ -177,4 +177,4 @@ TEST_F(DialogueManagerTest, ClearingEndsTheDialogueForGood) {
     EXPECT_EQ(shownBlocks, 1);
 }
 
-}  // namespace
+}  // namespace dialogue_manager_test
