@@ -4,7 +4,6 @@
 
 #include "DialogueActorInfo.h"
 #include "PLEDialogueHelper.h"
-#include "RandomColorDistributor.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "gfx/AttributedString.h"
@@ -19,6 +18,7 @@
 #include "src/Common/PathTools.h"
 #include "src/Common/PelinorAnimator.h"
 #include "src/Common/PositionTools.h"
+#include "src/Common/RandomColorDistributor.h"
 #include "src/Common/UIView_WithGesture.h"
 #include "src/media/PLEAudioManager.h"
 #include "ui/ImageView.h"
@@ -296,10 +296,11 @@ void DialogueActor::showNextSentenceWithAttributeString_nextSentence(
     base.paragraphStyle = paragraph;
     text.addAttributes(base, {0, text.length()});
     if (nextSentence) {
-        if (!randomColorDistributor_) randomColorDistributor_ = RandomColorDistributor::create();
+        if (!randomColorDistributor_)
+            randomColorDistributor_ = RandomColorDistributor::initWithDefaultColors();
         gfx::TextAttributes big = base;
         big.font = info_->bigFont;
-        big.foregroundColor = randomColorDistributor_->getRandomColor();
+        big.foregroundColor = *randomColorDistributor_->getRandomColor();
         text.append(" " + *nextSentence, big);
     } else {
         gfx::TextAttributes color;
