@@ -173,6 +173,8 @@ class DialogueActor : public ui::View,
     bool hasShownAllSentence_ = false;
     bool hasAddedAnnotation_ = false;
     bool playForImageViewTapped_ = false;
+    // Segments are being revealed one by one (their sounds move the reveal on).
+    bool revealingSegments_ = false;
     std::int64_t sentenceIndex_ = 0;
     // Bumped whenever a pending silent-segment step or failed-start end must no longer run
     // (cancel, a new reveal, removal).

@@ -1,6 +1,7 @@
 #include "src/media/dialogue/DialogueContainer.h"
 
 #include "src/Common/PLECommonTools.h"
+#include "src/media/dialogue/DialogueActor.h"
 #include "src/media/dialogue/DialogueManager.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -50,14 +51,21 @@ void DialogueContainer::build(const base::Value& info, std::int64_t style) {
 // full reveal) asks for a further line, which ends the dialogue; a line fully revealed without a
 // later sound ends it through handleDidShownAllSentence instead. Whichever comes first ends it:
 // the manager's showLastDialogue is cleared by that further call, so the other does nothing.
+//
+// Both checks look at the last line itself. A teacher may tap on while a line still plays; the
+// end of that earlier line (sound or reveal) comes when the last line is already current, and
+// must not end the dialogue before the last line has been revealed.
 void DialogueContainer::handleTap(const std::shared_ptr<ui::GestureRecognizer>& recognizer) {
     bool ended = false;
     if (manager_) {
         std::weak_ptr<DialogueContainer> weak =
             std::static_pointer_cast<DialogueContainer>(shared_from_this());
-        ended = manager_->showOneDialogue_completion(true, [weak, recognizer] {
+        const std::int32_t index = manager_->currentActorIndex() + 1;
+        ended = manager_->showOneDialogue_completion(true, [weak, recognizer, index] {
             auto container = weak.lock();
-            if (container && container->manager_ && container->manager_->showLastDialogue())
+            if (!container || !container->manager_) return;
+            const auto& manager = *container->manager_;
+            if (manager.showLastDialogue() && manager.currentActorIndex() == index)
                 container->handleTap(recognizer);
         });
         if (ended) removeTap();
@@ -76,10 +84,13 @@ void DialogueContainer::showOneDialogue() {
 
 void DialogueContainer::handleDidShownAllSentence() {
     if (!manager_) return;
-    if (manager_->showLastDialogue())
-        handleTap(nullptr);
-    else
-        resetNextButtonPosition(contentSize().height);
+    if (manager_->showLastDialogue()) {
+        // An earlier line finishing late leaves the last one to end the dialogue itself.
+        const auto last = manager_->getCurrentActor();
+        if (last && last->hasShownAllSentence()) handleTap(nullptr);
+        return;
+    }
+    resetNextButtonPosition(contentSize().height);
 }
 
 void DialogueContainer::resetNextButtonPosition(double y) {
