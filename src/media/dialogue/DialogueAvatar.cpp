@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/Font.h"
+#include "gfx/Layer.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PLEUICreator.h"
 #include "src/Common/PelinorAnimator.h"
@@ -11,6 +12,7 @@
 #include "src/media/PLEAudioManager.h"
 #include "ui/ImageView.h"
 #include "ui/SwipeGestureRecognizer.h"
+#include "ui/TapGestureRecognizer.h"
 
 namespace {
 namespace dialogue_avatar {
@@ -86,6 +88,14 @@ void DialogueAvatar::setUpAvatar(double scale) {
     });
 }
 
+void DialogueAvatar::settleAvatar() {
+    // A jump in progress goes on step by step from each step's end, also when that step is cut
+    // short. Cutting it short inside another animation block would start the next step from
+    // within that block, so the steps are run out here first (two jumps are four steps).
+    for (int step = 0; step < 8 && avatar_->layerRef().hasAnimations(); ++step)
+        avatar_->layerRef().removeAllAnimations();
+}
+
 void DialogueAvatar::setAvatarScale(double scale) {
     avatar_->setTransform(gfx::AffineTransform::makeScale(scale, scale));
 }
@@ -109,6 +119,7 @@ void DialogueAvatar::showAnimation() {
 
     std::weak_ptr<DialogueAvatar> weak = shared_from_this();
     auto text = textView_;
+    settleAvatar();
     ui::View::animate(
         kMoveSeconds,
         [weak, text] {
@@ -119,8 +130,9 @@ void DialogueAvatar::showAnimation() {
         },
         [weak, text](bool) {
             auto self = weak.lock();
-            // The bubble may have been put back meanwhile; a new one speaks for itself.
-            if (!self || self->textView_ != text) return;
+            // The bubble may have been put back meanwhile (this animation then ends early, inside
+            // the one putting it back); a new one speaks for itself.
+            if (!self || !self->isContentShowed_ || self->textView_ != text) return;
             text->setAlpha(1);
             PelinorAnimator::revealFromLeftByView_duration(text, float(kRevealSeconds));
             self->playVoice();
@@ -225,6 +237,11 @@ std::shared_ptr<ui::TextView> DialogueAvatar::createDialogueTextView_text_font_t
     view->setTextColor(gfx::Color::white());
     view->setBackgroundColor(gfx::Color::clear());
     view->setEditable(false);
+    view->setSelectable(false);
+    // The text view's own tap (caret and selection) would win over the bubble's tap that flips it.
+    for (const auto& recognizer : view->gestureRecognizers())
+        if (std::dynamic_pointer_cast<ui::TapGestureRecognizer>(recognizer))
+            recognizer->setEnabled(false);
     view->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(shared_from_this()));
     PLECommonTools::sizeToFitForTextView_withHeightLimit(view, 0);
     PLEUICreator::addShadowToView_withColor(view, gfx::Color::black());
@@ -274,6 +291,7 @@ void DialogueAvatar::handleTextViewTapped_transitionView_textView(
     std::weak_ptr<DialogueAvatar> weak = shared_from_this();
     auto strip = bkView_;
     const double H = parent->bounds().height();
+    settleAvatar();
     ui::View::animate(kMoveSeconds, [weak, strip, transitionView, textView, height, H] {
         auto self = weak.lock();
         if (!self) return;
@@ -299,6 +317,7 @@ void DialogueAvatar::hideContent() {
     auto strip = bkView_;
     const gfx::Point center = originalCenter_;
     const double scale = initAvatarScale_;
+    settleAvatar();
     ui::View::animate(
         kMoveSeconds,
         [avatar, text, strip, center, scale] {

@@ -129,6 +129,7 @@ class DialogueAvatar : public base::Object,
   private:
     void setUpAvatar(double scale);
     void setAvatarScale(double scale);
+    void settleAvatar();
 
     std::int64_t type_ = 0;
     std::weak_ptr<ui::View> parentView_;

@@ -15,6 +15,7 @@
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "gfx/AttributedString.h"
+#include "gfx/Layer.h"
 #include "src/Common/NSData_MD5.h"
 #include "src/Common/PLTextViewWithDictionaryView.h"
 #include "src/Common/PathTools.h"
@@ -33,6 +34,8 @@ constexpr const char* kSeg1 = "a1000000000000000000000000000002";
 constexpr const char* kSeg2 = "a1000000000000000000000000000003";
 constexpr const char* kSeg3 = "a1000000000000000000000000000004";
 constexpr const char* kNowhere = "a10000000000000000000000000000ff";  // valid id, never stored
+// The avatar's pulse before a line appears (0.2 s out, then back in).
+constexpr double kPulse = 0.4;
 
 class DialogueActorTest : public dialoguetest::World {
   protected:
@@ -82,11 +85,11 @@ TEST_F(DialogueActorTest, ThreeSegmentsRevealOneByOneInTheBigFontAndOwnColoursTh
     storeResource(kSeg3, 0.7);
     storeResource(kLine, 1.5);
     dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
-    auto actor = show(line("Tom", "Hello there, how are you?", kLine,
-                           {segment("Hello there,", kSeg1), segment("how", kSeg2),
-                            segment("are you?", kSeg3)}));
+    auto actor = show(
+        line("Tom", "Hello there, how are you?", kLine,
+             {segment("Hello there,", kSeg1), segment("how", kSeg2), segment("are you?", kSeg3)}));
     actor->playShowAnimation();
-    run(0.25);  // the avatar's pulse, then the first segment
+    run(kPulse + 0.05);  // the avatar's pulse, then the first segment
     const auto& text = actor->scriptTextView();
     EXPECT_EQ(text->text(), " Hello there,");
     const auto first = text->attributedText().attributesAt(1);
@@ -127,11 +130,11 @@ TEST_F(DialogueActorTest, ASegmentWithoutSoundOrTextIsFollowedByTheNextAfterOneS
     storeResource(kSeg3, 0.5);
     storeResource(kLine, 1.0);
     dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
-    auto actor = show(line("Ann", "One two three", kLine,
-                           {segment("One", kSeg1), segment("two", ""), segment("", kSeg2),
-                            segment("three", kSeg3)}));
+    auto actor = show(line(
+        "Ann", "One two three", kLine,
+        {segment("One", kSeg1), segment("two", ""), segment("", kSeg2), segment("three", kSeg3)}));
     actor->playShowAnimation();
-    run(0.2 + 0.5 + 0.01);  // pulse, "One" with its sound
+    run(kPulse + 0.5 + 0.01);  // pulse, "One" with its sound
     EXPECT_EQ(actor->scriptTextView()->text(), " One two");
     EXPECT_EQ(actor->sentenceIndex(), 1);
     run(0.98);
@@ -193,7 +196,7 @@ TEST_F(DialogueActorTest, OtherPlayersFailuresDoNotEndALineThatStartedWell) {
     dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
     auto actor = show(line("Tom", "Good morning", kLine));
     actor->playShowAnimation();
-    run(0.2 + 0.6 + 0.1);  // pulse and stretch: the line's sound is playing
+    run(kPulse + 0.6 + 0.1);  // pulse and stretch: the line's sound is playing
     ASSERT_TRUE(actor->audioManager()->isPlaying());
 
     // Another page's helper fails to make a player, and someone posts without a sender.
@@ -217,19 +220,22 @@ TEST_F(DialogueActorTest, AvatarTapReplaysTheLineWithoutMovingTheDialogueOn) {
     dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
     auto actor = show(line("Tom", "See you", kLine));
     actor->playShowAnimation();
-    run(0.2 + 0.6 + 1.1);
+    run(kPulse + 0.6 + 1.1);
     ASSERT_EQ(shownAll, 1);
     ASSERT_EQ(listened.posts.size(), 1u);
 
+    // A single tap fires once the double tap it might have been has failed (0.35 s).
     ASSERT_TRUE(driver_.tap(actor->actorImageView()));
+    run(0.4);
     EXPECT_EQ(taps.posts.size(), 1u);
     EXPECT_TRUE(actor->playForImageViewTapped());
     run(0.5);
     ASSERT_TRUE(driver_.tap(actor->actorImageView())) << "a tap while it plays starts it again";
+    run(0.4);
     EXPECT_EQ(taps.posts.size(), 2u);
-    run(0.9);
     EXPECT_TRUE(actor->audioManager()->isPlaying()) << "restarted, so not over yet";
-    run(0.2);
+    EXPECT_EQ(listened.posts.size(), 1u) << "the replaced sound never ended";
+    run(1.0);
     EXPECT_EQ(listened.posts.size(), 2u);
     EXPECT_EQ(finishedPlays, 0) << "a replay does not advance the dialogue";
     EXPECT_EQ(shownAll, 1);
@@ -250,16 +256,14 @@ TEST_F(DialogueActorTest, SpeakerPicturesComeFromSafeNamesOnlyElseTheSidesBuiltI
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {"Tom", 1, "actor/Tom.png"},     {"Tom", 0, "actor/Tom.png"},
-        {"Ann", 1, "pelinor.png"},       {"Ann", 0, "potatofish.png"},
-        {"../x", 1, "pelinor.png"},      {"a/b", 0, "potatofish.png"},
-        {".hidden", 1, "pelinor.png"},   {"..", 0, "potatofish.png"},
-        {"", 1, "pelinor.png"},
+        {"Tom", 1, "actor/Tom.png"},   {"Tom", 0, "actor/Tom.png"}, {"Ann", 1, "pelinor.png"},
+        {"Ann", 0, "potatofish.png"},  {"../x", 1, "pelinor.png"},  {"a/b", 0, "potatofish.png"},
+        {".hidden", 1, "pelinor.png"}, {"..", 0, "potatofish.png"}, {"", 1, "pelinor.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto actor = DialogueActor::initWithFrame_actorInfo(
-            {0, 0, 924, 100}, line(c.name, "Hi", "", {}, c.side));
+        auto actor = DialogueActor::initWithFrame_actorInfo({0, 0, 924, 100},
+                                                            line(c.name, "Hi", "", {}, c.side));
         EXPECT_EQ(actor->avatarImageName(), c.shown);
         ASSERT_TRUE(actor->actorImageView()->image());
         EXPECT_DOUBLE_EQ(actor->actorImageView()->frame().height(), 42) << "the tablet's height";
@@ -291,6 +295,7 @@ TEST_F(DialogueActorTest, FootnoteMarkOnlyInTheStudentEditionAndOnlyForALineWith
             const auto& tools = actor->dialogueHelper()->annotationTools();
             ASSERT_EQ(tools->buttons().size(), 1u);
             ASSERT_TRUE(driver_.tap(tools->buttons()[0]));
+            run(0.4);
             ASSERT_TRUE(tools->popTip());
             EXPECT_TRUE(driver_.hasText("fine: well"));
             // A second reveal does not mark twice.
@@ -312,9 +317,8 @@ TEST_F(DialogueActorTest, TranslationHidesUntilNotesAreShownAndSetsTheHeight) {
     const auto label = actor->notesLabel()->frame();
     EXPECT_DOUBLE_EQ(label.minY(), text.maxY() - 2);
     EXPECT_DOUBLE_EQ(label.maxX(), text.maxX()) << "a right-side line aligns right edges";
-    EXPECT_DOUBLE_EQ(actor->frame().height(),
-                     std::max(text.height() + label.height() - 2,
-                              actor->actorImageView()->frame().height()));
+    EXPECT_DOUBLE_EQ(actor->frame().height(), std::max(text.height() + label.height() - 2,
+                                                       actor->actorImageView()->frame().height()));
     EXPECT_DOUBLE_EQ(actor->scriptHeight(), text.height());
     actor->showNotes();
     EXPECT_EQ(actor->notesLabel()->alpha(), 1);
@@ -322,9 +326,8 @@ TEST_F(DialogueActorTest, TranslationHidesUntilNotesAreShownAndSetsTheHeight) {
 
     auto bare = show(line("Ann", "Bye", "", {}, 0));
     EXPECT_FALSE(bare->notesLabel());
-    EXPECT_DOUBLE_EQ(bare->frame().height(),
-                     std::max(bare->scriptTextView()->frame().height(),
-                              bare->actorImageView()->frame().height()));
+    EXPECT_DOUBLE_EQ(bare->frame().height(), std::max(bare->scriptTextView()->frame().height(),
+                                                      bare->actorImageView()->frame().height()));
     EXPECT_LT(bare->actorImageView()->frame().minX(), bare->scriptTextView()->frame().minX())
         << "a left-side line has its avatar on the left";
 }
@@ -341,8 +344,8 @@ TEST_F(DialogueActorTest, RecordingASpokenLineKeepsTheTakeUnderItsMd5Name) {
     const std::string spoken = speak("Nice to meet you");
     if (spoken.empty()) GTEST_SKIP() << "espeak-ng missing";
     base::Settings::reloadForTesting(base::Value::dictionary(
-        {{"servers", base::Value::array({base::Value::dictionary(
-                         {{"name", "local"}, {"host", "local.test"}})})},
+        {{"servers", base::Value::array(
+                         {base::Value::dictionary({{"name", "local"}, {"host", "local.test"}})})},
          {"media", base::Value::dictionary({{"microphoneFile", spoken}})}}));
     media::Microphone::resetForTesting();
 
@@ -383,10 +386,10 @@ TEST_F(DialogueActorTest, ALineTakenOutOfTheDialogueStopsAndCallsNothingBack) {
     storeResource(kSeg1, 0.5);
     storeResource(kLine, 1.0);
     dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
-    auto actor = show(line("Tom", "Wait for me", kLine,
-                           {segment("Wait", kSeg1), segment("for me", "")}));
+    auto actor =
+        show(line("Tom", "Wait for me", kLine, {segment("Wait", kSeg1), segment("for me", "")}));
     actor->playShowAnimation();
-    run(0.2 + 0.5 + 0.1);  // "for me" is waiting out its silent second
+    run(kPulse + 0.5 + 0.1);  // "for me" is waiting out its silent second
     ASSERT_EQ(listened.posts.size(), 1u);
     actor->removeFromSuperview();
     EXPECT_FALSE(actor->didFinishedPlayAudio());
