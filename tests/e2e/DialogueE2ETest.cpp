@@ -91,8 +91,8 @@ class DialogueE2ETest : public e2etest::CourseRoadTest {
         ASSERT_TRUE(driver_.tap(avatar->avatar()));
         driver_.runFor(2);
         ASSERT_TRUE(avatar->isContentShowed());
-        ASSERT_TRUE(avatar->textView());
-        ASSERT_TRUE(driver_.tap(avatar->textView()));
+        ASSERT_TRUE(avatar->transitionView()) << "the bubble has an explanation on its back";
+        ASSERT_TRUE(driver_.tap(avatar->sentenceTextView()));
         driver_.runFor(1.5);
     }
 

@@ -42,7 +42,7 @@ void TeacherDialogueTemplate::createScene() {
     const base::Value background = info_.get("background");
     if (!background.isString()) return;
     sceneView_ = PLEUICreator::createImageViewFromCachedImagename_circumscribedSize(
-        background.string(), bounds().size());
+        background.string(), bounds().size);
     // A page that cannot read its scene shows the base's background in its place.
     if (!sceneView_) return;
     if (DeviceTools::isPhone()) {
@@ -93,9 +93,8 @@ void TeacherDialogueTemplate::addNotesButtons() {
         std::weak_ptr<TeacherDialogueTemplate> weakSelf = sharedAs<TeacherDialogueTemplate>();
         notesButton_ =
             PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
-                kNotesTitle, kNotesTitleColor, font,
-                {0, 0, title.width() + 20, title.height() + 20}, ui::ButtonType::Custom,
-                [weakSelf](ui::Control&) {
+                kNotesTitle, kNotesTitleColor, font, {0, 0, title.width + 20, title.height + 20},
+                ui::ButtonType::Custom, [weakSelf](ui::Control&) {
                     if (auto self = weakSelf.lock()) self->showNotesForteacher();
                 });
     }
