@@ -16,6 +16,9 @@ Speakers with a picture: Tom and Amy (actor/Tom.png, actor/Amy.png); "Mr Li" has
 lines show the built-in picture.
 """
 
+import struct
+import zlib
+
 SPEAKERS_WITH_PICTURE = {
     # name: (face colour, shirt colour, hair colour)
     "Tom": ((240, 200, 160), (50, 110, 200), (90, 60, 30)),
@@ -23,14 +26,35 @@ SPEAKERS_WITH_PICTURE = {
 }
 
 
-def actor_picture(png_bytes, face, shirt, hair, size=96):
-    """A round portrait: a face with eyes and a smile over a shirt, on a light round badge."""
+def rgba_png_bytes(width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a): a PNG with transparency, for pictures that are not square."""
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            raw.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def actor_picture(face, shirt, hair, size=96):
+    """A round portrait: a face with eyes and a smile over a shirt, on a light round badge; the
+    corners are transparent, so the badge sits on any scene."""
     c = size / 2.0
 
     def pixel(x, y):
         dx, dy = x + 0.5 - c, y + 0.5 - c
         if dx * dx + dy * dy > (c - 1) ** 2:
-            return (255, 255, 255)
+            return (0, 0, 0, 0)
+        return colour(x, y, dx, dy) + (255,)
+
+    def colour(x, y, dx, dy):
         # shirt: the lower part of the badge
         if y > size * 0.72:
             return shirt
@@ -47,12 +71,12 @@ def actor_picture(png_bytes, face, shirt, hair, size=96):
                 return (190, 60, 60)
             return face
         return (235, 242, 250)
-    return png_bytes(size, size, pixel)
+    return rgba_png_bytes(size, size, pixel)
 
 
-def actor_files(png_bytes):
+def actor_files():
     """The updatable files "actor/<name>.png", by their path under the updatable root."""
-    return {"actor/%s.png" % name: actor_picture(png_bytes, *colours)
+    return {"actor/%s.png" % name: actor_picture(*colours)
             for name, colours in SPEAKERS_WITH_PICTURE.items()}
 
 

@@ -639,7 +639,7 @@ def main():
     }
     binary.update(catalog_assets.binary_files(png_bytes))
     covers = practice_covers.binary_files(png_bytes)
-    covers.update(dialogue_pages.actor_files(png_bytes))
+    covers.update(dialogue_pages.actor_files())
     binary.update(covers)
     # The app ships the same covers in its bundle, so the practice-book screen shows them before
     # any cover download (the resource update leaves "cover/" to the shelf's own downloads).

@@ -1,10 +1,11 @@
 // The teacher's dialogue pages, end to end: the sample teacher opens the lesson "Unit 5 Dialogues"
 // (downloaded from the local learning service, opened on the course screen) and walks its pages:
-// the dialogue page after three taps (the scene dimmed behind the lines, "Tips" in the corner),
-// its notes panel, the dialogue without notes (no "Tips"), and the two simple dialogues with a
-// speech bubble turned over to its explanation. The first dialogue page greets the teacher with
-// "点击屏幕显示对话". Each state is written as dialogue-<what it shows>.png on the tablet, and
-// again as phone-dialogue-<what>.png on a 4.7-inch phone held in landscape.
+// the first line half revealed, the dialogue page after three taps (the scene dimmed behind the
+// lines, "Tips" in the corner), its notes panel, the dialogue without notes (no "Tips"), and the
+// two simple dialogues with a speech bubble turned over to its explanation. The first dialogue
+// page greets the teacher with "点击屏幕显示对话". Each state is written as
+// dialogue-<what it shows>.png on the tablet, and again as phone-dialogue-<what>.png on a 4.7-inch
+// phone held in landscape.
 //
 // Both template classes must be registered with the page creator: a page the creator cannot make
 // would show the "please upgrade" page, which fails the walk.
@@ -106,7 +107,12 @@ class DialogueE2ETest : public e2etest::CourseRoadTest {
         ASSERT_TRUE(page->sceneView()) << "the downloaded scene";
         EXPECT_TRUE(page->mask()->isHidden());
 
-        for (int tap = 0; tap < 3; ++tap) tapLine(page);
+        // The first line halfway: its first segment shown large while its sound plays.
+        ASSERT_TRUE(driver_.tap(page->dialogueContainer()));
+        driver_.runFor(1.0);
+        screenshot(prefix + "line-half-revealed.png");
+        driver_.runFor(5);
+        for (int tap = 1; tap < 3; ++tap) tapLine(page);
         EXPECT_FALSE(page->mask()->isHidden()) << "the scene is dimmed";
         EXPECT_TRUE(settle([&] { return page->notesButton() != nullptr; }))
             << "the dialogue ends by itself after the third line";
