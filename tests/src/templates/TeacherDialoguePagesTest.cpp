@@ -196,11 +196,15 @@ TEST_F(TeacherDialoguePagesTest, ASceneFillsTheDialoguePageAndAMissingOneLeavesT
     EXPECT_GE(page->sceneView()->frame().width(), 1024 - 0.5);
     EXPECT_GE(page->sceneView()->frame().height(), 768 - 0.5);
 
-    auto missing = showDialogue(R"({"background":"ffffffffffffffffffffffffffffffff"})");
-    EXPECT_FALSE(missing->sceneView());
-    EXPECT_TRUE(missing->backgroundView()) << "the base's background stays";
-    ASSERT_TRUE(missing->dialogueContainer());
-    EXPECT_FALSE(missing->dialogueContainer()->manager()) << "no list, no dialogue";
+    // A picture that is not cached, and a name that is not a resource id, show nothing.
+    for (const char* name : {"ffffffffffffffffffffffffffffffff", "../../Library/x.png"}) {
+        SCOPED_TRACE(name);
+        auto missing = showDialogue(std::string(R"({"background":")") + name + "\"}");
+        EXPECT_FALSE(missing->sceneView());
+        EXPECT_TRUE(missing->backgroundView()) << "the base's background stays";
+        ASSERT_TRUE(missing->dialogueContainer());
+        EXPECT_FALSE(missing->dialogueContainer()->manager()) << "no list, no dialogue";
+    }
 }
 
 TEST_F(TeacherDialoguePagesTest, SimpleDialogueScenePictureFillsThePageWithoutDistortion) {
@@ -273,6 +277,23 @@ TEST_F(TeacherDialoguePagesTest, SimpleDialogueSpeakersComeFromTheFirstEntry) {
         }
         page->removeFromSuperview();
     }
+}
+
+TEST_F(TeacherDialoguePagesTest, TheAnswerBubbleLeavesThePageInformationButtonInFront) {
+    auto page = SimpleDialogueTemplate::create(
+        {0, 0, 1024, 768},
+        parse(R"({"checksum":"s1","popup":["A note"],"list":[{"actorAText":"Where is Tom?",)"
+              R"("actorBText":"He is in the park."}]})"));
+    window_->addSubview(page);
+    driver_.runFor(0.3);
+    auto info = page->additionalInfoButton();
+    ASSERT_TRUE(info) << "the page has notes";
+    ASSERT_TRUE(page->answerAvatar());
+    ASSERT_TRUE(driver_.tap(page->answerAvatar()->avatar()));
+    driver_.runFor(1.5);
+    ASSERT_TRUE(page->answerAvatar()->isContentShowed());
+    ASSERT_TRUE(info->superview());
+    EXPECT_EQ(info->superview()->subviews().back(), info);
 }
 
 }  // namespace teacher_dialogue_pages_test
