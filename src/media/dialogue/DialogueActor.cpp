@@ -262,6 +262,11 @@ void DialogueActor::showSentenceByIndex(std::int64_t index) {
     addAnnotations();
     hasShownAllSentence_ = true;
     playOriginalAudio();
+    // The whole text has appeared and its sound starts, as after the stretch of a line without
+    // segments: the run state counts the line's words from this.
+    base::NotificationCenter::defaultCenter().post(
+        kDidLearnedDialogueText, {},
+        base::Value::dictionary({{kDialogueDialogueTextKey, scriptTextView_->text()}}));
     if (didShowAllSentence_) {
         auto block = didShowAllSentence_;
         block();

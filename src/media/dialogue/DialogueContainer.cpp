@@ -52,9 +52,11 @@ void DialogueContainer::build(const base::Value& info, std::int64_t style) {
 // later sound ends it through handleDidShownAllSentence instead. Whichever comes first ends it:
 // the manager's showLastDialogue is cleared by that further call, so the other does nothing.
 //
-// Both checks look at the last line itself. A teacher may tap on while a line still plays; the
-// end of that earlier line (sound or reveal) comes when the last line is already current, and
-// must not end the dialogue before the last line has been revealed.
+// Both checks look at the last line itself, not only at whether the last line is current. A line
+// with segments plays its whole sound after its full reveal, and by then the learner's page has
+// already moved on to the next line (a teacher may also tap on while a line still plays); the end
+// of that earlier line must not end the dialogue before the last line has been revealed, nor end
+// it a second time.
 void DialogueContainer::handleTap(const std::shared_ptr<ui::GestureRecognizer>& recognizer) {
     bool ended = false;
     if (manager_) {

@@ -84,7 +84,14 @@ TEST_F(DialogueActorTest, ThreeSegmentsRevealOneByOneInTheBigFontAndOwnColoursTh
     storeResource(kSeg2, 0.6);
     storeResource(kSeg3, 0.7);
     storeResource(kLine, 1.5);
+    // The other speaker's line above, already read.
+    auto before = show(line("Ann", "Hi, Tom!", "", {}, 0));
+    before->setFrame({50, 40, 924, before->frame().height()});
+    before->playShowAnimation();
+    run(1.0);
+    shownAll = 0;
     dialoguetest::Recorder listened(DialogueActor::kDidListenedDialogueAudio);
+    dialoguetest::Recorder learned(DialogueActor::kDidLearnedDialogueText);
     auto actor = show(
         line("Tom", "Hello there, how are you?", kLine,
              {segment("Hello there,", kSeg1), segment("how", kSeg2), segment("are you?", kSeg3)}));
@@ -114,6 +121,9 @@ TEST_F(DialogueActorTest, ThreeSegmentsRevealOneByOneInTheBigFontAndOwnColoursTh
     EXPECT_EQ(shownAll, 1);
     EXPECT_TRUE(actor->hasShownAllSentence());
     EXPECT_EQ(finishedPlays, 0) << "the whole line's sound is still playing";
+    ASSERT_EQ(learned.posts.size(), 1u) << "once, when the whole line appeared";
+    EXPECT_EQ(learned.posts[0].userInfo.get(DialogueActor::kDialogueDialogueTextKey).string(),
+              "Hello there, how are you?");
 
     run(1.6);
     EXPECT_EQ(finishedPlays, 1);

@@ -13,7 +13,6 @@
 #include "base/FileManager.h"
 #include "media/AudioFormat.h"
 #include "media/AudioPlayer.h"
-#include "src/Common/PathTools.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/media/VoiceQueueManager.h"
 #include "src/media/dialogue/DialogueActor.h"
@@ -258,26 +257,35 @@ TEST_F(DialogueContainerTest, RolePlayKeepsTheLearnersTakesAndPlayAllPlaysThemFo
             takes.push_back(*path);
         }
 
-        // Playing everything: what the queue's player plays, in order.
+        // Playing everything: what the queue's player plays, in order. Takes play from their
+        // files; course sounds from their bytes, told apart by their lengths.
         posted.clear();
         container->playAll();
         const auto queue = container->manager()->vqManager();
+        const auto label = [](const media::AudioPlayer& player) {
+            if (!player.path().empty()) return player.path();
+            return "course sound of " + std::to_string(int(std::lround(player.duration() * 10))) +
+                   " tenths";
+        };
         std::vector<std::string> heard;
+        std::shared_ptr<media::AudioPlayer> last;  // held, so a new player is a new address
         ASSERT_TRUE(runUntil(
             [&] {
                 const auto& player = queue->audioManager()->player();
-                if (player && player->isPlaying() &&
-                    (heard.empty() || heard.back() != player->path()))
-                    heard.push_back(player->path());
+                if (player && player->isPlaying() && player != last) {
+                    last = player;
+                    heard.push_back(label(*player));
+                }
                 return count("DidAllAudioPlayEnded") > 0;
             },
             20));
         std::vector<std::string> expected;
         std::size_t take = 0;
-        const std::string ids[] = {dialoguetest::kLine0, dialoguetest::kLine1,
-                                   dialoguetest::kLine2};
+        const int tenths[] = {10, 15, 20};
         for (std::size_t i = 0; i < 3; ++i)
-            expected.push_back(c.recorded[i] ? takes[take++] : *PathTools::getResourcePath(ids[i]));
+            expected.push_back(c.recorded[i]
+                                   ? takes[take++]
+                                   : "course sound of " + std::to_string(tenths[i]) + " tenths");
         EXPECT_EQ(heard, expected);
         EXPECT_EQ(count("DidAllAudioPlayEnded"), 1);
 

@@ -50,6 +50,10 @@ class World : public mediatest::MediaTestWorld {
     }
     void useDevice(const std::string& profile) {
         ASSERT_TRUE(ui::DeviceProfile::select(profile));
+        // Course pages are shown in landscape on every device.
+        auto& device = ui::DeviceProfile::current();
+        device.setOrientation(ui::DeviceOrientation::LandscapeLeft);
+        device.setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
         window_ = ui::Window::create();
         window_->setBackgroundColor(gfx::Color::white());
         window_->makeKeyAndVisible();
