@@ -139,6 +139,14 @@ class DialogueE2ETest : public e2etest::CourseRoadTest {
         EXPECT_FALSE(plain->notesButton());
         EXPECT_TRUE(driver_.hasText("Good morning, Mr Li."));
         screenshot(prefix + "without-notes.png");
+        // A swipe over the dialogue still turns the page.
+        const std::int32_t before = engine().currentTestIndex();
+        const gfx::Rect frame = plain->frame();
+        EXPECT_TRUE(driver_.swipe({frame.width() * 0.8, frame.height() * 0.55},
+                                  {frame.width() * 0.2, frame.height() * 0.55}));
+        settle([&] { return settled(); });
+        driver_.runFor(1.5);
+        EXPECT_EQ(engine().currentTestIndex(), before + 1);
 
         if (!landed("SimpleDialogueTemplate")) return;
         // The question's bubble turned to its explanation; the answer without one.
