@@ -316,7 +316,8 @@ void DialogueActor::showNextSentenceWithAttributeString_nextSentence(
 void DialogueActor::playOriginalAudio() {
     // The line's own play (not the avatar's replay): its end moves the dialogue on.
     playForImageViewTapped_ = false;
-    actorImageView_->setUserInteractionEnabled(false);
+    // Untappable only while it plays: a line that may not play keeps its avatar.
+    if (canPlay_) actorImageView_->setUserInteractionEnabled(false);
     playOriginalAudioWithDelegate(selfAsPlayerDelegate());
 }
 

@@ -282,6 +282,30 @@ TEST_F(DialogueActorTest, SpeakerPicturesComeFromSafeNamesOnlyElseTheSidesBuiltI
     EXPECT_EQ(DialogueActor::actorImageSubpath("Tom"), "actor/Tom.png");
 }
 
+TEST_F(DialogueActorTest, AvatarHeightGapAndTranslationFontFollowTheDevice) {
+    struct Case {
+        const char* device;
+        double avatarHeight, gap, notesFontSize;
+    };
+    const std::vector<Case> cases = {{"tablet", 42, 30, 14},
+                                     {"phone-5.5", 40, 5, 13},
+                                     {"phone-4.7", 30.498, 17.595, 14.076},
+                                     {"phone-4", 26, 15, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        useDevice(c.device);
+        auto info = line("Tom", "Good morning", "", {}, 0);
+        info->translation = "早上好";
+        auto actor = DialogueActor::initWithFrame_actorInfo({0, 0, 550, 50}, info);
+        const auto avatar = actor->actorImageView()->frame();
+        EXPECT_NEAR(avatar.height(), c.avatarHeight, 1e-3);
+        EXPECT_DOUBLE_EQ(avatar.minY(), 7);
+        EXPECT_NEAR(actor->scriptTextView()->frame().width(), 550 - avatar.width() - c.gap, 1e-3);
+        EXPECT_DOUBLE_EQ(actor->scriptTextView()->frame().minX(), avatar.maxX());
+        EXPECT_NEAR(actor->notesLabel()->font().pointSize(), c.notesFontSize, 1e-3);
+    }
+}
+
 TEST_F(DialogueActorTest, FootnoteMarkOnlyInTheStudentEditionAndOnlyForALineWithANote) {
     auto noted = line("Tom", "I am fine.", "");
     noted->notes = "fine: well";

@@ -11,8 +11,10 @@
 
 #include "DialogueFlowWorld.h"
 #include "base/FileManager.h"
+#include "gfx/Layer.h"
 #include "media/AudioFormat.h"
 #include "media/AudioPlayer.h"
+#include "src/Common/PLTextViewWithDictionaryView.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/media/VoiceQueueManager.h"
 #include "src/media/dialogue/DialogueActor.h"
@@ -231,6 +233,9 @@ TEST_F(DialogueContainerTest, RolePlayKeepsTheLearnersTakesAndPlayAllPlaysThemFo
             const auto current = container->manager()->getCurrentActor();
             ASSERT_TRUE(current);
             EXPECT_TRUE(shown(std::size_t(container->manager()->currentActorIndex())));
+            EXPECT_FALSE(current->audioManager()->isPlaying()) << "the learner's line is silent";
+            EXPECT_FALSE(current->scriptTextView()->layerRef().animationKeys().empty())
+                << "and blinks";
             container->beginRecord();
             run(2.0);
             container->endRecord();
