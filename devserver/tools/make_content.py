@@ -19,7 +19,8 @@ What it writes:
   media.json                   the ids of a sample voice, the video and the two damaged files
   assets/res/...               res.version, res.json, excludes.txt and the updatable files
                                (practice-book covers from practice_covers.py, also written to
-                               the app bundle's assets/updatable/cover)
+                               the app bundle's assets/updatable/cover; the dialogue speakers'
+                               pictures actor/<name>.png from dialogue_pages.py, likewise)
 """
 
 import argparse
@@ -35,6 +36,7 @@ import tempfile
 import zlib
 
 import catalog_assets
+import dialogue_pages
 import practice_covers
 import shelf_fixtures
 
@@ -180,7 +182,7 @@ def collect_resources(course):
         if isinstance(node, dict):
             for key, value in node.items():
                 if key in ("image", "sentenceVoice", "voice", "wordVoice", "audio", "video", "right",
-                           "wrong", "background"):
+                           "wrong", "background", "actorAVoice", "actorBVoice"):
                     if isinstance(value, list):
                         for v in value:
                             note(v)
@@ -331,6 +333,7 @@ def main():
         dialogue_audio = res.add(speak("Hello. How are you? I am fine, thank you.", work), "")
         listening_audio = res.add(speak("Listen and choose. Which one is red?", work), "")
         video_bytes = make_video(work)
+        c8 = dialogue_pages.course(res, speak, png_bytes, work)
     video = res.add(video_bytes, "mp4")
     # Named by their own bytes like every resource, listed by no course: the players' tests fetch
     # them by id to see a sound and a video that cannot be played.
@@ -481,7 +484,7 @@ def main():
 
     c6 = word_card_course(image, voice, card_voice, extra_voice, scene_picture)
 
-    courses = [c1, c2, c3, c4, c6]
+    courses = [c1, c2, c3, c4, c6, c8]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -504,6 +507,7 @@ def main():
     write_json(os.path.join(out, "exams", "c2.json"), [])
     write_json(os.path.join(out, "exams", "c3.json"), [])
     write_json(os.path.join(out, "exams", "c6.json"), [])
+    write_json(os.path.join(out, "exams", "c8.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -544,6 +548,7 @@ def main():
         lesson("c2", "Unit 2 Animals", 2),
         {"id": "g1", "name": "Listening", "lastModified": stamp, "list": [lesson("c3", "Listening 1", 2)]},
         lesson("c6", "Unit 3 Word Cards", 1),
+        lesson("c8", "Unit 5 Dialogues", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),
@@ -634,9 +639,11 @@ def main():
     }
     binary.update(catalog_assets.binary_files(png_bytes))
     covers = practice_covers.binary_files(png_bytes)
+    covers.update(dialogue_pages.actor_files())
     binary.update(covers)
     # The app ships the same covers in its bundle, so the practice-book screen shows them before
     # any cover download (the resource update leaves "cover/" to the shelf's own downloads).
+    # The speakers' pictures of the dialogue pages ship there too (the update refreshes them).
     bundle_covers = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "updatable"))
     for sub, data in covers.items():
         path = os.path.join(bundle_covers, sub)

@@ -37,6 +37,10 @@ namespace {
 class CourseOpeningTest : public e2etest::CourseRoadTest {
   protected:
     void swipe(bool forward) {
+        // The first dialogue page of an installation tells the teacher to tap the screen; the
+        // teacher closes the notice before turning on.
+        if (auto front = alerts_.frontAlert(); front && front->message == "点击屏幕显示对话")
+            EXPECT_TRUE(alerts_.pressButton("OK"));
         const gfx::Point left{200, 420}, right{820, 420};
         EXPECT_TRUE(forward ? driver_.swipe(right, left) : driver_.swipe(left, right));
         driver_.runFor(1.2);

@@ -9,6 +9,8 @@
 #include "src/templates/teacher/CourseCover.h"
 #include "src/templates/teacher/CourseTitleView.h"
 #include "src/templates/teacher/KeywordCandidateView.h"
+#include "src/templates/teacher/SimpleDialogueTemplate.h"
+#include "src/templates/teacher/TeacherDialogueTemplate.h"
 #include "src/templates/teacher/WordComplexView.h"
 
 namespace teacher_template_registry {
@@ -51,6 +53,14 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"WordComplexView",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return WordComplexView::create(frame, record);
+         }},
+        {"TeacherDialogueTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return TeacherDialogueTemplate::create(frame, record);
+         }},
+        {"SimpleDialogueTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return SimpleDialogueTemplate::create(frame, record);
          }},
     };
     return table;
