@@ -355,8 +355,9 @@ def main():
          "new_text": "See[^1] the apple.\n[^1]: look at<br/>it", "image": scene_picture},
         {"type": 0, "subtype": 0, "checksum": "c1-plain", "text": "Apples are red."},
         {"type": 0, "subtype": 11, "checksum": "c1-dialogue", "type_string": "content_scene",
-         "audio": dialogue_audio, "list": [{"role": "A", "text": "Hello. How are you?"},
-                                           {"role": "B", "text": "I am fine, thank you."}]},
+         "background": scene_picture,
+         "list": [{"actor": "Tom", "script": "Hello. How are you?", "audio": dialogue_audio},
+                  {"actor": "Amy", "script": "I am fine, thank you.", "audio": dialogue_audio}]},
         {"type": 0, "subtype": 11, "checksum": "c1-video", "type_string": "content_scene_video",
          "video": video},
         {"type": 0, "subtype": 100, "checksum": "c1-word-apple",
@@ -389,7 +390,8 @@ def main():
         {"type": 0, "subtype": 108, "checksum": "c1-oral-108", "list": [entry("bird")]},
         {"type": 0, "subtype": 111, "checksum": "c1-oral-111", "list": [entry("banana")]},
         {"type": 0, "subtype": 112, "checksum": "c1-simple-dialogue",
-         "list": [{"role": "A", "text": "Is it a cat?"}, {"role": "B", "text": "Yes, it is."}]},
+         "list": [{"image": scene_picture, "actorAText": "Is it a cat?", "actorAVoice": dialogue_audio,
+                   "actorBText": "Yes, it is.", "actorBVoice": dialogue_audio}]},
         {"type": 0, "subtype": 113, "checksum": "c1-like-listening", "video": video},
         {"type": 0, "subtype": 114, "checksum": "c1-cloze",
          "text": "I ___(21) here ___(22).",
@@ -577,9 +579,13 @@ def main():
         u.update(extra)
         return u
 
+    # The student fields of the account answer: a learner some way into the course.
+    learner = {"score": 1250, "today_score": 30, "level_title": "英语小达人", "gift": [],
+               "goal": {"id": 3, "current_step": 2, "goal_step": 5}, "grade": "3",
+               "publication": "PEP", "difficulty": "2", "first_login": 0}
     write_json(os.path.join(out, "users.json"), [
         user(1001, "teacher", "teach123", "dev-token-teacher", "teacher", "王老师"),
-        user(2001, "student", "learn123", "dev-token-student", "student", "小明"),
+        user(2001, "student", "learn123", "dev-token-student", "student", "小明", **learner),
         user(1002, "newteacher", "change123", "dev-token-newteacher", "teacher", "李老师",
              requirePasswordChange=True),
         user(1003, "kicked", "kicked123", "dev-token-kicked", "teacher", "赵老师",
@@ -589,6 +595,12 @@ def main():
              queue={"event_queue_name": "queues/event"},
              client_tasks=[{"key": "NEED_RE_LOGIN", "msg": "您的账号已在服务端更新，请重新登录"},
                            {"key": "OTHER", "msg": ""}]),
+        user(2002, "newstudent", "learn123", "dev-token-newstudent", "student", "小新", score=0,
+             today_score=0, level_title="新手", gift=["lesson_convert_score"], grade="1",
+             publication="PEP", difficulty="1", first_login=1),
+        user(2003, "qqstudent", "learn123", "dev-token-qqstudent", "student", "QQ小红",
+             current_login_type="qzone", **learner,
+             social_accounts=[{"platform_name": "qzone", "open_id": "qq-openid-bound-2003"}]),
     ])
     write_json(os.path.join(out, "info.json"), {"queue": queue, "switch": {"analytics": "on"}})
     write_json(os.path.join(out, "config.json"), {"interface_version": 1})
