@@ -9,6 +9,8 @@
 #include "src/templates/teacher/CourseCover.h"
 #include "src/templates/teacher/CourseTitleView.h"
 #include "src/templates/teacher/KeywordCandidateView.h"
+#include "src/templates/teacher/TeacherSelectImageByListenArticleTemplate.h"
+#include "src/templates/teacher/TeacherSelectImageTemplate.h"
 #include "src/templates/teacher/WordComplexView.h"
 
 namespace teacher_template_registry {
@@ -51,6 +53,14 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"WordComplexView",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return WordComplexView::create(frame, record);
+         }},
+        {"TeacherSelectImageTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return TeacherSelectImageTemplate::create(frame, record);
+         }},
+        {"TeacherSelectImageByListenArticleTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return TeacherSelectImageByListenArticleTemplate::create(frame, record);
          }},
     };
     return table;
