@@ -70,6 +70,19 @@ json loadJson(const ContentStore& content, std::string_view path, json fallback)
     return doc.is_discarded() || doc.type() != fallback.type() ? fallback : doc;
 }
 
+// The class results of one lesson from the first of exams/<lesson>.<kind>.json that holds a
+// list; the fallback when none does (a missing or damaged file).
+json lessonReport(const ContentStore& content, const std::string& lessonId,
+                  std::initializer_list<const char*> kinds, const json& fallback) {
+    for (const char* kind : kinds) {
+        const auto bytes = content.read("exams/" + lessonId + "." + kind + ".json");
+        if (!bytes) continue;
+        json doc = json::parse(*bytes, nullptr, false);
+        if (!doc.is_discarded() && doc.is_array()) return doc;
+    }
+    return fallback;
+}
+
 // "<http://host/path?query&page=N>; rel=\"next\"": the next page of a paged answer. The client
 // appends the token with "&", so the URL always carries a query.
 std::string nextLink(const RecordedRequest& rec, const std::string& query) {
@@ -393,13 +406,18 @@ std::vector<RestRoute> routes(const ContentStore& content) {
                 list.push_back({{"id", g["id"]}, {"name", g["name"]}, {"count", g["count"]}});
             return reply(list);
         });
+    // A lesson with its own class results (exams/<lesson>.report.json: per class "id" and the
+    // answer records "list") answers those; a listening test may have its own file
+    // (exams/<lesson>.listening_report.json). Other lessons get the sample report list.
     add("GET", "/pebase/lesson/" + kId + "/challenge_report",
-        [](State& s, const RecordedRequest&, const Captures&) {
-            return withEtag(s.data.value("challenge_report", json::array()));
+        [&content](State& s, const RecordedRequest&, const Captures& c) {
+            return withEtag(lessonReport(content, c[0], {"report"},
+                                         s.data.value("challenge_report", json::array())));
         });
     add("GET", "/pebase/lesson/" + kId + "/listening_report",
-        [](State& s, const RecordedRequest&, const Captures&) {
-            return withEtag(s.data.value("listening_report", json::array()));
+        [&content](State& s, const RecordedRequest&, const Captures& c) {
+            return withEtag(lessonReport(content, c[0], {"listening_report", "report"},
+                                         s.data.value("listening_report", json::array())));
         });
     add("GET", "/pebase/knowledge", [](State& s, const RecordedRequest& rec, const Captures&) {
         if (!rec.hasQuery("catalogs")) return error(400, "catalogs required");

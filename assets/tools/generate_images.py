@@ -1095,7 +1095,7 @@ def look_round_button(w, h, look):
     """A round function button: a disc with a lighter top, a rim, and a white symbol: "info" (an
     "i"), "lines" (a sentence: three text lines), "compare" (two opposed arrows), "plus",
     "minus", "note" ("[1]", footnotes), "question" ("?"), "listen" (a speaker), "article" (a
-    page) or "play" (a triangle)."""
+    page), "play" (a triangle) or "letter" (the character in look["text"])."""
     disc, rim, glyph = rgba(look["disc"]), rgba(look["rim"]), rgba(look.get("glyph", "#FFFFFF"))
     light = rgba(look.get("light", look["disc"]))
     symbol = look["symbol"]
@@ -1111,6 +1111,8 @@ def look_round_button(w, h, look):
         caption = ["[1]"] if symbol == "note" else ["?"]
         span = 0.3 if symbol == "note" else 0.18
         text = text_ink(caption, (cx - span * s, cy - 0.22 * s, cx + span * s, cy + 0.22 * s))
+    if symbol == "letter":  # one character of the look's "text" (option badges "A".."D")
+        text = text_ink([look["text"]], (cx - 0.18 * s, cy - 0.22 * s, cx + 0.18 * s, cy + 0.22 * s))
 
     def in_symbol(x, y):
         u, v = (x - cx) / s, (y - cy) / s

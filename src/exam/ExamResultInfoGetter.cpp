@@ -1,15 +1,19 @@
 #include "src/exam/ExamResultInfoGetter.h"
 
+#include "base/NotificationCenter.h"
 #include "base/TestReset.h"
 #include "base/Value.h"
+#include "net/HttpRequest.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/exam/ExamItemResultChartView.h"
+#include "src/net/TeacherServerCommunicator.h"
 #include "src/pages/PagesEnvironment.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
 
 namespace {
 
-std::unique_ptr<ExamResultInfoGetter>& examResultGetterInstance() {
-    static std::unique_ptr<ExamResultInfoGetter> instance;
+std::shared_ptr<ExamResultInfoGetter>& examResultGetterInstance() {
+    static std::shared_ptr<ExamResultInfoGetter> instance;
     return instance;
 }
 
@@ -19,12 +23,14 @@ ExamResultInfoGetter& ExamResultInfoGetter::sharedInstance() {
     static const base::TestResetRegistration registration(
         "ExamResultInfoGetter", base::ResetLayer::App, [] { resetForTesting(); });
     auto& instance = examResultGetterInstance();
-    if (!instance) instance.reset(new ExamResultInfoGetter());
+    if (!instance) instance = std::make_shared<ExamResultInfoGetter>();
     return *instance;
 }
 
 void ExamResultInfoGetter::resetForTesting() {
-    examResultGetterInstance().reset();
+    auto& instance = examResultGetterInstance();
+    if (instance && instance->serverCommunicator_) instance->serverCommunicator_->clearEnvironment();
+    instance.reset();
 }
 
 void ExamResultInfoGetter::registerPagesEnvironment() {
@@ -40,7 +46,37 @@ void ExamResultInfoGetter::registerPagesEnvironment() {
 
 void ExamResultInfoGetter::updateExamResultInfoWithType(std::int64_t type) {
     const auto& categoryId = TeacherGlobal::sharedInstance().currentCategoryId();
-    // Without a course there is nothing to ask for.
     if (!categoryId) return;
-    requests_.push_back({*categoryId, type != 0});
+    if (!serverCommunicator_) {
+        serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
+        // No waiting overlay: the results arrive in the background while the teacher teaches.
+        serverCommunicator_->prepare_loadingInView(weak_from_this(), nullptr);
+    }
+    requestedCategoryId_ = *categoryId;
+    replyEtag_.reset();
+    if (type == 0)
+        serverCommunicator_->getExamResultByCategoryId(*categoryId);
+    else
+        serverCommunicator_->getListeningResultByCategoryId(*categoryId);
+}
+
+void ExamResultInfoGetter::handleReceivedResponseHeaders(net::HttpRequest& request) {
+    replyEtag_ = request.responseHeaders().value("Etag");
+}
+
+void ExamResultInfoGetter::handleRequestCompletion(net::HttpRequest& request) {
+    const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
+    if (!reply.isArray()) return;
+    const std::string etag = replyEtag_.value_or(std::string());
+    if (etag != eTag_ && !reply.empty()) {
+        TeacherCourseInfoPersistenceManager::setExamResult_byCategory(reply,
+                                                                      requestedCategoryId_);
+        TeacherGlobal::sharedInstance().getExamResult();
+        base::NotificationCenter::defaultCenter().post(kDidGetNewExamData);
+    }
+    eTag_ = etag;
+}
+
+void ExamResultInfoGetter::handleRequestFail(net::HttpRequest&) {
+    TeacherGlobal::sharedInstance().getExamResult();
 }

@@ -1,31 +1,55 @@
 #pragma once
 // ExamResultInfoGetter: fetches the current class's exam or listening-test results of the current
-// course. The service has no results route yet, so a request is only recorded (requestedTypes)
-// for whoever sends it once the route exists. It also registers the exam hooks the page engine
-// uses (error rate of an exam page, result request) into PagesEnvironment.
+// course from the exam server. A reply whose entity tag differs from the last one and that holds
+// results is stored for the course, the current class's answers are refreshed and
+// "DidGetNewExamData" is posted; a failure refreshes the class's answers from what is stored.
+// It also registers the exam hooks the page engine uses (error rate of an exam page, result
+// request) into PagesEnvironment.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
-class ExamResultInfoGetter {
+#include "src/net/ServerCommunicatorDelegate.h"
+
+class TeacherServerCommunicator;
+
+class ExamResultInfoGetter : public ServerCommunicatorDelegate,
+                             public std::enable_shared_from_this<ExamResultInfoGetter> {
   public:
+    static constexpr const char* kDidGetNewExamData = "DidGetNewExamData";
+
     static ExamResultInfoGetter& sharedInstance();
     static void resetForTesting();
     // Sets PagesEnvironment's exam hooks; called once from AppDelegate::registerSubsystems.
     static void registerPagesEnvironment();
 
-    // 0 asks for the exam results, any other value for the listening-test results.
+    // 0 asks for the exam results, any other value for the listening-test results. Without a
+    // current course nothing is asked.
     void updateExamResultInfoWithType(std::int64_t type);
 
-    struct Request {
-        std::string categoryId;
-        bool listening = false;
-    };
-    const std::vector<Request>& requests() const { return requests_; }
+    // The entity tag of the last reply that was a list ("" at first); one for both kinds and all
+    // courses.
+    const std::string& eTag() const { return eTag_; }
+    const std::shared_ptr<TeacherServerCommunicator>& serverCommunicator() const {
+        return serverCommunicator_;
+    }
+
+    // ServerCommunicatorDelegate
+    void handleReceivedResponseHeaders(net::HttpRequest& request) override;
+    void handleRequestCompletion(net::HttpRequest& request) override;
+    void handleRequestFail(net::HttpRequest& request) override;
+    bool respondsToRequestFail() const override { return true; }
+
+    // Public for make_shared only; use sharedInstance().
+    ExamResultInfoGetter() = default;
 
   private:
-    ExamResultInfoGetter() = default;
-    std::vector<Request> requests_;
+    std::shared_ptr<TeacherServerCommunicator> serverCommunicator_;
+    std::string eTag_;
+    std::optional<std::string> replyEtag_;
+    // The course the running request asked for: its reply is stored for that course even when
+    // the teacher has moved on to another one meanwhile.
+    std::string requestedCategoryId_;
 };

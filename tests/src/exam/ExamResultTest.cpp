@@ -81,18 +81,6 @@ TEST_F(ExamResultTest, ErrorRateCountsTheClassesAnsweredRecordsOfTheQuestion) {
     }
 }
 
-TEST_F(ExamResultTest, ResultRequestsAreRecordedForTheCurrentCourse) {
-    PagesEnvironment::updateExamResultInfoWithType(0);
-    PagesEnvironment::updateExamResultInfoWithType(1);
-    TeacherGlobal::sharedInstance().setCurrentCategoryId(std::nullopt);
-    PagesEnvironment::updateExamResultInfoWithType(1);
-    const auto& requests = ExamResultInfoGetter::sharedInstance().requests();
-    ASSERT_EQ(requests.size(), 2u) << "no course, nothing to ask for";
-    EXPECT_EQ(requests[0].categoryId, "c1");
-    EXPECT_FALSE(requests[0].listening);
-    EXPECT_TRUE(requests[1].listening);
-}
-
 TEST_F(ExamResultTest, ChartDrawsRightAndWrongBars) {
     storeAnswers(R"([{"question":"q1","options":["A"],"score":1},
         {"question":"q1","options":["A"],"score":1},{"question":"q1","options":["A"],"score":1},
