@@ -25,6 +25,7 @@
 #include "src/media/PLEAudioManager.h"
 #include "src/media/PelinorAudioPlayer.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
+#include "src/pages/SelectImageByListenArticleTemplateHelper.h"
 #include "src/pages/TeacherPageCreator.h"
 #include "src/templates/teacher/CourseFunctionButton.h"
 #include "src/templates/teacher/TeacherSelectImageByListenArticleTemplate.h"
@@ -262,7 +263,9 @@ TEST_F(PictureChoicePagesTest, ListeningPageLayoutWithAndWithoutSoundAndQuestion
         // The player in the top-left corner, paused; none without a sound.
         if (*c.audio) {
             ASSERT_TRUE(page->audioPlayer());
-            EXPECT_EQ(page->audioPlayer()->frame(), gfx::Rect(60, 50, 894, 80));
+            // (The decorated player keeps its own bar height.)
+            EXPECT_EQ(page->audioPlayer()->frame().origin, gfx::Point(60, 50));
+            EXPECT_EQ(page->audioPlayer()->frame().width(), 894);
             EXPECT_FALSE(page->audioPlayer()->isPlaying());
         } else {
             EXPECT_FALSE(page->audioPlayer());
