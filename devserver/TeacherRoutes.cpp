@@ -70,6 +70,15 @@ json loadJson(const ContentStore& content, std::string_view path, json fallback)
     return doc.is_discarded() || doc.type() != fallback.type() ? fallback : doc;
 }
 
+// The lesson id of a "/pebase/lesson/<id>/..." path, read from the path itself: a route that the
+// student family serves too is called without its captures.
+std::string lessonOf(const std::string& path) {
+    static const std::string prefix = "/pebase/lesson/";
+    if (path.rfind(prefix, 0) != 0) return {};
+    const std::string rest = path.substr(prefix.size());
+    return rest.substr(0, rest.find('/'));
+}
+
 // The class results of one lesson from the first of exams/<lesson>.<kind>.json that holds a
 // list; the fallback when none does (a missing or damaged file).
 json lessonReport(const ContentStore& content, const std::string& lessonId,
@@ -410,13 +419,14 @@ std::vector<RestRoute> routes(const ContentStore& content) {
     // answer records "list") answers those; a listening test may have its own file
     // (exams/<lesson>.listening_report.json). Other lessons get the sample report list.
     add("GET", "/pebase/lesson/" + kId + "/challenge_report",
-        [&content](State& s, const RecordedRequest&, const Captures& c) {
-            return withEtag(lessonReport(content, c[0], {"report"},
+        [&content](State& s, const RecordedRequest& rec, const Captures&) {
+            return withEtag(lessonReport(content, lessonOf(rec.path), {"report"},
                                          s.data.value("challenge_report", json::array())));
         });
     add("GET", "/pebase/lesson/" + kId + "/listening_report",
-        [&content](State& s, const RecordedRequest&, const Captures& c) {
-            return withEtag(lessonReport(content, c[0], {"listening_report", "report"},
+        [&content](State& s, const RecordedRequest& rec, const Captures&) {
+            return withEtag(lessonReport(content, lessonOf(rec.path),
+                                         {"listening_report", "report"},
                                          s.data.value("listening_report", json::array())));
         });
     add("GET", "/pebase/knowledge", [](State& s, const RecordedRequest& rec, const Captures&) {

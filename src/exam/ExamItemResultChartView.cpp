@@ -138,8 +138,7 @@ ExamItemResultChartView::create_questionId_answerArray_rightAnswerArray_titleCol
 std::shared_ptr<ExamItemResultChartView>
 ExamItemResultChartView::create_questionId_answerArray_rightAnswerArray_titleColor_isPie(
     const gfx::Rect& frame, const std::string& questionId, const base::Value& answerArray,
-    const base::Value& rightAnswerArray, const std::optional<gfx::Color>& titleColor,
-    bool isPie) {
+    const base::Value& rightAnswerArray, const std::optional<gfx::Color>& titleColor, bool isPie) {
     auto chart = ui::View::make<ExamItemResultChartView>(frame);
     chart->questionId_ = questionId;
     chart->answerArray_ = answerArray.isArray() ? answerArray : Value::array();
@@ -195,8 +194,9 @@ void ExamItemResultChartView::getUnfishedStudentList() {
         const bool hasRealname = !realname.isNilOrNull();
         const std::string real = hasRealname ? realname.stringValue() : std::string();
         const bool answered =
-            hasRealname && std::any_of(studentAnswerArray_.begin(), studentAnswerArray_.end(),
-                                       [&](const StudentAnswerEntity& e) { return e.name == real; });
+            hasRealname &&
+            std::any_of(studentAnswerArray_.begin(), studentAnswerArray_.end(),
+                        [&](const StudentAnswerEntity& e) { return e.name == real; });
         if (answered) continue;
         const Value username = member.get("username");
         const std::string shown =
@@ -214,9 +214,8 @@ void ExamItemResultChartView::showRightWrongChart() {
         getUnfishedStudentList();
         const double side = frame().size.height;
         const double below = DeviceTools::isPad() ? 0 : 10;
-        auto pie = ui::View::make<PieChartView>(
-            gfx::Rect{(frame().size.width - side) / 2, frame().size.height - side + below, side,
-                      side});
+        auto pie = ui::View::make<PieChartView>(gfx::Rect{
+            (frame().size.width - side) / 2, frame().size.height - side + below, side, side});
         pie->setUserInteractionEnabled(false);
         slices_ = {std::to_string(rightNumber_), std::to_string(unfinishedNumber_),
                    std::to_string(wrongNumber_)};
@@ -263,8 +262,8 @@ void ExamItemResultChartView::drawBaseLines() {
     for (const auto& sub : std::vector<std::shared_ptr<ui::View>>(subviews()))
         if (sub->tag() == kBaseLineTag) sub->removeFromSuperview();
     for (const auto& bar : rightWrongBars_) {
-        auto line = ui::View::create({bar->frame().origin.x, kChartHeight,
-                                      bar->frame().size.width, 1});
+        auto line =
+            ui::View::create({bar->frame().origin.x, kChartHeight, bar->frame().size.width, 1});
         line->setBackgroundColor(gfx::Color::white());
         line->setTag(kBaseLineTag);
         addSubview(line);
@@ -295,10 +294,10 @@ void ExamItemResultChartView::showSelectItemResult(const gfx::Color& color) {
     const double fullHeight = pad ? 40 : 25;
     const double offBottom = pad ? 20 : 10;
     const double fontSize = pad ? 14 : 7.686;
-    const int largest = answerStatisticArray_.empty()
-                            ? 0
-                            : *std::max_element(answerStatisticArray_.begin(),
-                                                answerStatisticArray_.end());
+    const int largest =
+        answerStatisticArray_.empty()
+            ? 0
+            : *std::max_element(answerStatisticArray_.begin(), answerStatisticArray_.end());
     const double bottom = bounds().height() - offBottom;
     for (std::size_t i = 0; i < answerStatisticArray_.size(); ++i) {
         const double height =

@@ -29,7 +29,8 @@ ExamResultInfoGetter& ExamResultInfoGetter::sharedInstance() {
 
 void ExamResultInfoGetter::resetForTesting() {
     auto& instance = examResultGetterInstance();
-    if (instance && instance->serverCommunicator_) instance->serverCommunicator_->clearEnvironment();
+    if (instance && instance->serverCommunicator_)
+        instance->serverCommunicator_->clearEnvironment();
     instance.reset();
 }
 
@@ -69,8 +70,7 @@ void ExamResultInfoGetter::handleRequestCompletion(net::HttpRequest& request) {
     if (!reply.isArray()) return;
     const std::string etag = replyEtag_.value_or(std::string());
     if (etag != eTag_ && !reply.empty()) {
-        TeacherCourseInfoPersistenceManager::setExamResult_byCategory(reply,
-                                                                      requestedCategoryId_);
+        TeacherCourseInfoPersistenceManager::setExamResult_byCategory(reply, requestedCategoryId_);
         TeacherGlobal::sharedInstance().getExamResult();
         base::NotificationCenter::defaultCenter().post(kDidGetNewExamData);
     }

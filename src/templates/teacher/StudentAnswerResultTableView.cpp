@@ -29,8 +29,8 @@ gfx::Font nameFont() {
 
 }  // namespace
 
-std::shared_ptr<StudentAnswerResultTableView>
-StudentAnswerResultTableView::create(const gfx::Rect& frame, const base::Value& info) {
+std::shared_ptr<StudentAnswerResultTableView> StudentAnswerResultTableView::create(
+    const gfx::Rect& frame, const base::Value& info) {
     return ui::View::make<StudentAnswerResultTableView>(frame, info);
 }
 
@@ -43,7 +43,8 @@ std::string StudentAnswerResultTableView::headerImageName(int column) const {
 
 base::Value StudentAnswerResultTableView::namesOfColumn(int column) const {
     const Value lists = info_.get("answerMemberList");
-    if (!lists.isArray() || static_cast<std::size_t>(column) >= lists.count()) return Value::array();
+    if (!lists.isArray() || static_cast<std::size_t>(column) >= lists.count())
+        return Value::array();
     const Value names = lists.at(static_cast<std::size_t>(column));
     return names.isArray() ? names : Value::array();
 }
@@ -59,8 +60,8 @@ void StudentAnswerResultTableView::setUp() {
     const double column = (width - 2 * kSideMargin + 4) / kColumnCount;
     for (int i = 0; i < kColumnCount; ++i) {
         // Each column overlaps its left neighbour by one point, so the borders meet.
-        auto table = ui::TableView::create({kSideMargin + i * column - i, kTableTop, column,
-                                            height - 2 * kTableTop});
+        auto table = ui::TableView::create(
+            {kSideMargin + i * column - i, kTableTop, column, height - 2 * kTableTop});
         table->setTag(i);
         table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
         table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(
@@ -70,8 +71,9 @@ void StudentAnswerResultTableView::setUp() {
         addSubview(table);
         tables_.push_back(table);
 
-        auto header = ui::View::create(
-            {table->frame().origin.x, table->frame().origin.y - kHeaderHeight, column, kHeaderHeight});
+        auto header =
+            ui::View::create({table->frame().origin.x, table->frame().origin.y - kHeaderHeight,
+                              column, kHeaderHeight});
         header->setBackgroundColor(gfx::Color::clear());
         addSubview(header);
         auto picture = PLEUICreator::createImageViewFromImagename_use2X(headerImageName(i), true);
@@ -90,9 +92,8 @@ std::size_t StudentAnswerResultTableView::tableView_numberOfRowsInSection(ui::Ta
     return namesOfColumn(static_cast<int>(tableView.tag())).count();
 }
 
-std::shared_ptr<ui::TableViewCell>
-StudentAnswerResultTableView::tableView_cellForRowAtIndexPath(ui::TableView& tableView,
-                                                              const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell> StudentAnswerResultTableView::tableView_cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kCellIdentifier);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);

@@ -42,11 +42,10 @@ class StudentAnswerResultTableView : public ui::View,
     // Table data source and delegate of the five columns (tag = column).
     std::size_t tableView_numberOfRowsInSection(ui::TableView& tableView,
                                                 std::size_t section) override;
-    std::shared_ptr<ui::TableViewCell>
-    tableView_cellForRowAtIndexPath(ui::TableView& tableView,
-                                    const ui::IndexPath& indexPath) override;
-    std::optional<double> tableView_heightForRowAtIndexPath(ui::TableView& tableView,
-                                                            const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    std::optional<double> tableView_heightForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
   protected:
     void setUp() override;

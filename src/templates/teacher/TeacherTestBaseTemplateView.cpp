@@ -24,8 +24,8 @@ bool containsValue(const Value& list, const Value& value) {
 
 }  // namespace
 
-std::shared_ptr<TeacherTestBaseTemplateView>
-TeacherTestBaseTemplateView::create(const gfx::Rect& frame, const base::Value& record) {
+std::shared_ptr<TeacherTestBaseTemplateView> TeacherTestBaseTemplateView::create(
+    const gfx::Rect& frame, const base::Value& record) {
     return ui::View::make<TeacherTestBaseTemplateView>(frame, record);
 }
 
@@ -71,20 +71,22 @@ bool TeacherTestBaseTemplateView::isGetAllRightAnswer() const {
     return rightAnswerArray_.empty();
 }
 
-// --- Class chart and answer table ------------------------------------------------------------------
+// --- Class chart and answer table
+// ------------------------------------------------------------------
 
 void TeacherTestBaseTemplateView::showExamStatistic() {
     if (TeacherGlobal::sharedInstance().isSelectingExamItem()) return;
     const bool pad = DeviceTools::isPad();
     const gfx::Rect frame = pad ? gfx::Rect{0, 0, 90, 60} : gfx::Rect{0, 0, 45.262, 45.262};
     const Value id = info_.get("id");
-    chart_ = ExamItemResultChartView::create_questionId_answerArray_rightAnswerArray_titleColor_isPie(
-        frame, id.isNilOrNull() ? std::string() : id.stringValue(), answerArray_,
-        info_.get("right"), getExamResultChartTitleColor(), true);
+    chart_ =
+        ExamItemResultChartView::create_questionId_answerArray_rightAnswerArray_titleColor_isPie(
+            frame, id.isNilOrNull() ? std::string() : id.stringValue(), answerArray_,
+            info_.get("right"), getExamResultChartTitleColor(), true);
     addSubview(chart_);
     const gfx::Size size = chart_->frame().size;
-    chart_->setCenter({bounds().width() - (pad ? 20 : 5) - size.width / 2,
-                       bounds().height() - size.height / 2});
+    chart_->setCenter(
+        {bounds().width() - (pad ? 20 : 5) - size.width / 2, bounds().height() - size.height / 2});
     std::weak_ptr<TeacherTestBaseTemplateView> weakSelf = sharedAs<TeacherTestBaseTemplateView>();
     chart_->setShowResultTable([weakSelf](const Value& info) {
         if (auto self = weakSelf.lock()) self->setExamResultViewPosition(info);
@@ -157,7 +159,8 @@ void TeacherTestBaseTemplateView::hideResultView(ui::GestureRecognizer* recogniz
     hidingResultView_ = true;
     // The recogniser goes with the table: a page without the table keeps its taps to itself.
     if (hideTapRecognizer_) {
-        if (auto target = hideTapContainer_.lock()) target->removeGestureRecognizer(hideTapRecognizer_);
+        if (auto target = hideTapContainer_.lock())
+            target->removeGestureRecognizer(hideTapRecognizer_);
         hideTapRecognizer_.reset();
         hideTapContainer_.reset();
     }
