@@ -4,8 +4,8 @@
   record of subtype 1), with the word's "voice" and five options, of which the page shows four;
 - c7-listen-word: listen and choose the picture (subtype 2), its "voice" and three options;
 - c7-listen-picture: a listening picture page (type 9, "group_test_item_picture") whose sound is
-  played from "start" to "end", with one question item ("id" c7-q1, "question") of six pictures
-  and an article with a footnote.
+  played from "start" to "end", with one question item ("id" c7-q1, "question") of four pictures
+  (the class answer table lists the options A to D) and an article with a footnote.
 
 The class results of the lesson (exams/c7.report.json, served as the lesson's challenge and
 listening reports) hold the answers of the sample classes to c7-q1, so the page's chart and its
@@ -153,8 +153,7 @@ PICTURES = {
 
 STORY = ("Tom goes to the park on Sunday. The sun is hot, so he sits under a big tree. "
          "Then he looks up and sees the moon in the blue sky.")
-ARTICLE = ("Tom goes to the park on Sunday. The sun is hot, so he sits under a big tree[^1]. "
-           "Then he looks up and sees the moon in the blue sky.\n"
+ARTICLE = ("Tom looks up and sees the moon[^1].\n"
            "[^1]: You can sometimes see the moon in the day.")
 
 
@@ -168,7 +167,7 @@ def course(res, png_bytes, speak):
 
     question = {"id": "c7-q1", "question": "What does Tom see in the sky?",
                 "right": [picture["moon"]],
-                "wrong": [picture[n] for n in ("sun", "tree", "house", "fish", "car")]}
+                "wrong": [picture[n] for n in ("sun", "tree", "car")]}
     pages = [
         {"type": 0, "subtype": 1, "checksum": "c7-look-word", "word": "sun", "voice": voice["sun"],
          "right": [picture["sun"]],

@@ -12,9 +12,6 @@
 #include <vector>
 
 #include "CourseRoadTest.h"
-#include "src/pages/PagesEnvironment.h"
-#include "src/exam/ExamResultInfoGetter.h"
-#include "base/NotificationCenter.h"
 #include "src/Common/AnswerItemButton.h"
 #include "src/Common/ESSegmentedControl.h"
 #include "src/exam/ExamItemResultChartView.h"
@@ -107,18 +104,21 @@ TEST_F(PictureChoiceE2ETest, WordAndSoundPagesAfterAWrongAndARightTap) {
     EXPECT_EQ(word->options().count(), 5u);
     EXPECT_EQ(word->answerButtons().size(), 4u) << "five pictures, four shown";
     EXPECT_TRUE(driver_.hasText("sun"));
-    // The page may show four wrong pictures only; then the teacher taps two wrong ones.
-    bool rightShown = false;
-    for (const auto& b : word->answerButtons())
-        for (const auto& r : word->originalRightAnswerArray().items())
-            rightShown = rightShown || r.stringValue() == b->answer();
-    if (rightShown) {
-        tapWrongThenRight(word->answerButtons(), word->originalRightAnswerArray());
-    } else {
-        ASSERT_TRUE(driver_.tap(word->answerButtons()[0]));
-        ASSERT_TRUE(driver_.tap(word->answerButtons()[1]));
-        driver_.runFor(1.0);
+    // Which four of the five pictures show is chosen anew each time the page is made: the
+    // teacher turns away and back until the sun is among them.
+    const auto rightShown = [&] {
+        for (const auto& b : word->answerButtons())
+            for (const auto& r : word->originalRightAnswerArray().items())
+                if (r.stringValue() == b->answer()) return true;
+        return false;
+    };
+    for (int turn = 0; turn < 12 && !rightShown(); ++turn) {
+        ASSERT_TRUE(goToPage<TeacherSelectImageTemplate>("c7-listen-word"));
+        word = goToPage<TeacherSelectImageTemplate>("c7-look-word");
+        ASSERT_TRUE(word);
     }
+    ASSERT_TRUE(rightShown());
+    tapWrongThenRight(word->answerButtons(), word->originalRightAnswerArray());
     screenshot("picture-choice-type1-after-taps.png");
 
     auto sound = goToPage<TeacherSelectImageTemplate>("c7-listen-word");
@@ -135,26 +135,10 @@ TEST_F(PictureChoiceE2ETest, ListeningPictureArticleAndTheClassAnswerTable) {
     showTab(9);
 
     // The teacher chooses the class; its listening results of the lesson arrive from the service.
-    int posted = 0;
-    auto tok = base::NotificationCenter::defaultCenter().addObserver("MsgDidSelectedClass", [&](const base::Notification&) { ++posted; });
     screen_->showClasslistInPage();
     driver_.runFor(1.0);
     driver_.layout();
     ASSERT_TRUE(driver_.tapText(kClassName));
-    driver_.runFor(2.0);
-    fprintf(stderr, "DEBUG class %d listening %zu challenge %zu info %s\n",
-            TeacherGlobal::sharedInstance().currentClassId(),
-            requests("/pebase/lesson/c7/listening_report"), requests("/pebase/lesson/c7/challenge_report"),
-            base::Json::write(TeacherGlobal::sharedInstance().oneClassExamInfo()).c_str());
-    for (const auto& r : server_.requests()) if (r.path.find("lesson") != std::string::npos) fprintf(stderr, "DEBUG req %s\n", r.path.c_str());
-    fprintf(stderr, "DEBUG posted %d\n", posted);
-    PagesEnvironment::updateExamResultInfoWithType(1);
-    driver_.runFor(2.0);
-    fprintf(stderr, "DEBUG after hook listening %zu\n", requests("/pebase/lesson/c7/listening_report"));
-    ExamResultInfoGetter::sharedInstance().updateExamResultInfoWithType(1);
-    driver_.runFor(2.0);
-    fprintf(stderr, "DEBUG after direct listening %zu\n", requests("/pebase/lesson/c7/listening_report"));
-    fprintf(stderr, "DEBUG cat %s\n", TeacherGlobal::sharedInstance().currentCategoryId().value_or("none").c_str());
     ASSERT_TRUE(settle([&] {
         return TeacherGlobal::sharedInstance().oneClassExamInfo().count() > 0;
     })) << "the class's results of c7";
@@ -164,7 +148,7 @@ TEST_F(PictureChoiceE2ETest, ListeningPictureArticleAndTheClassAnswerTable) {
     auto page = goToPage<TeacherSelectImageByListenArticleTemplate>("c7-listen-picture");
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->audioPlayer()) << "the clipped listening sound";
-    EXPECT_EQ(page->helper()->answerButtonArray().size(), 6u);
+    EXPECT_EQ(page->helper()->answerButtonArray().size(), 4u);
     EXPECT_TRUE(driver_.hasText("What does Tom see in the sky?"));
     ASSERT_TRUE(page->chart());
 
@@ -173,7 +157,7 @@ TEST_F(PictureChoiceE2ETest, ListeningPictureArticleAndTheClassAnswerTable) {
     ASSERT_TRUE(driver_.tap(page->articleButton()->button()));
     driver_.runFor(1.0);
     EXPECT_TRUE(page->isShowArticle());
-    EXPECT_TRUE(driver_.hasText("Tom goes to the park"));
+    EXPECT_TRUE(driver_.hasText("Tom looks up and sees the moon"));
     EXPECT_EQ(page->articleTextView()->text().find("You can sometimes see"), std::string::npos);
     tapWrongThenRight(page->helper()->answerButtonArray(), page->originalRightAnswerArray());
     screenshot("picture-choice-listening-article.png");

@@ -1,5 +1,7 @@
 #include "src/templates/teacher/TeacherSelectImageByListenArticleTemplate.h"
 
+#include <algorithm>
+
 #include "gfx/Image.h"
 #include "src/Common/AnswerItemButton.h"
 #include "src/Common/DeviceTools.h"
@@ -30,11 +32,11 @@ TeacherSelectImageByListenArticleTemplate::Layout
 TeacherSelectImageByListenArticleTemplate::layoutForDevice() {
     if (DeviceTools::isPad()) return {894, 60, 146, 80, {60, 50}, {264, 202}, 15, 100};
     if (DeviceTools::is5p5InchPhone())
-        return {665.255752, 34.938,      64.7, 103.52, {29.837052, 29.837052}, {181.16, 138.458},
-                6.47,       64.7};
+        return {665.255752,        34.938, 64.7, 103.52, {29.837052, 29.837052},
+                {181.16, 138.458}, 6.47,   64.7};
     if (DeviceTools::is4p7InchPhone())
-        return {603.048684, 31.671,      58.65, 93.84, {27.047034, 27.047034}, {164.22, 125.511},
-                5.865,      58.65};
+        return {603.048684,        31.671, 58.65, 93.84, {27.047034, 27.047034},
+                {164.22, 125.511}, 5.865,  58.65};
     if (DeviceTools::is4InchPhone())
         return {514.108, 27, 50, 80, {23.058, 23.058}, {140, 107}, 5, 50};
     return {424, 27, 50, 80, {23.058, 23.058}, {120, 92}, 5, 50};
@@ -72,6 +74,11 @@ std::string TeacherSelectImageByListenArticleTemplate::getAdditionalInfoButtonIm
 }
 
 void TeacherSelectImageByListenArticleTemplate::createCustomView() {
+    // The chart takes the bottom-right corner, so the page's function buttons line up to its
+    // left instead of under it: a button over the chart would take the taps meant for it.
+    courseFunctionButtonManager_->setOffsetFromRight(
+        {kChartOffsetRight + kChartWidth + kChartGap,
+         courseFunctionButtonManager_->offsetFromRight().height});
     TeacherTestBaseTemplateView::createCustomView();
     isShowArticle_ = false;
     helper_ = SelectImageByListenArticleTemplateHelper::initWithInfo(info_);
@@ -96,16 +103,17 @@ void TeacherSelectImageByListenArticleTemplate::createAudioPlayer() {
 void TeacherSelectImageByListenArticleTemplate::createScrollView() {
     std::weak_ptr<TeacherSelectImageByListenArticleTemplate> weak =
         sharedAs<TeacherSelectImageByListenArticleTemplate>();
-    scrollView_ = helper_->
-        createScrollViewWithFrame_imageSize_linePlace_buttonTaget_action_maxCount_textViewMaxY(
-            {layout_.scrollViewLeft, layout_.scrollViewTop, layout_.scrollViewWidth, 0},
-            layout_.pictureSize, layout_.linePlace,
-            [weak](ui::Control& control) {
-                auto self = weak.lock();
-                auto* tapped = dynamic_cast<AnswerItemButton*>(&control);
-                if (self && tapped) self->answer(*tapped);
-            },
-            kMaxVisiblePictures, frame().height() - kGridBottomMargin);
+    scrollView_ =
+        helper_
+            ->createScrollViewWithFrame_imageSize_linePlace_buttonTaget_action_maxCount_textViewMaxY(
+                {layout_.scrollViewLeft, layout_.scrollViewTop, layout_.scrollViewWidth, 0},
+                layout_.pictureSize, layout_.linePlace,
+                [weak](ui::Control& control) {
+                    auto self = weak.lock();
+                    auto* tapped = dynamic_cast<AnswerItemButton*>(&control);
+                    if (self && tapped) self->answer(*tapped);
+                },
+                kMaxVisiblePictures, frame().height() - kGridBottomMargin);
     addSubview(scrollView_);
 }
 
@@ -142,9 +150,10 @@ void TeacherSelectImageByListenArticleTemplate::showExamStatistic() {
     answerArray_ = answers;
     setResultShowView(sharedAs<ui::View>());
 
-    chart_ = ExamItemResultChartView::create_questionId_answerArray_rightAnswerArray_titleColor_isPie(
-        {0, 0, kChartWidth, kChartHeight}, item.get("id").stringValue(), answers,
-        item.get("right"), std::nullopt, true);
+    chart_ =
+        ExamItemResultChartView::create_questionId_answerArray_rightAnswerArray_titleColor_isPie(
+            {0, 0, kChartWidth, kChartHeight}, item.get("id").stringValue(), answers,
+            item.get("right"), std::nullopt, true);
     PositionTools::placeView_atTheRightBottomOfTheView_offset(
         chart_, sharedAs<ui::View>(), {kChartOffsetRight, kChartOffsetBottom});
     std::weak_ptr<TeacherSelectImageByListenArticleTemplate> weak =
@@ -176,15 +185,18 @@ void TeacherSelectImageByListenArticleTemplate::showArticle() {
         annotationTools_->setOriginArticleText(taken);
 
     articleTextView_->setAlpha(articleTextView_->alpha() == 0 ? 1 : 0);
+    // Sized to its text, but never past the lowest edge the page's texts keep to: a longer
+    // article scrolls inside its view instead of running off the page.
     const double width = articleTextView_->frame().width();
     const gfx::Size fitted = articleTextView_->sizeThatFits({width, 0});
     gfx::Rect f = articleTextView_->frame();
-    f.size = {width, fitted.height};
+    const double room = frame().height() - kGridBottomMargin - f.y();
+    f.size = {width, std::max(0.0, std::min(fitted.height, room))};
     articleTextView_->setFrame(f);
     isShowArticle_ = !isShowArticle_;
 
-    if (annotationTools_ && PLArticleTextViewAnnotation::isMatchedAnnotationFromString(
-                                taken, std::nullopt)) {
+    if (annotationTools_ &&
+        PLArticleTextViewAnnotation::isMatchedAnnotationFromString(taken, std::nullopt)) {
         annotationTools_->addArticleAnnotaionsWithTextView(
             articleTextView_, std::nullopt, kFootnoteButtonColour, gfx::Color::white());
     }

@@ -42,6 +42,8 @@ class TeacherSelectImageByListenArticleTemplate : public TeacherTestBaseTemplate
     static constexpr double kChartHeight = 60;
     static constexpr double kChartOffsetRight = 90;
     static constexpr double kChartOffsetBottom = 25;
+    // Between the chart and the function buttons to its left.
+    static constexpr double kChartGap = 15;
     static constexpr int kArticleButtonType = 4;
     static constexpr std::int64_t kMaxVisiblePictures = 6;
 

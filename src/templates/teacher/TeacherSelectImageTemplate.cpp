@@ -63,12 +63,13 @@ void TeacherSelectImageTemplate::createCustomView() {
     } else if (kind == 2) {
         const char* picture =
             gfx::Image::imageNamed(kPlayButtonImage) ? kPlayButtonImage : kPlayButtonFallbackImage;
-        playButton_ = PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
-            picture, "",
-            [weak](ui::Control&) {
-                if (auto self = weak.lock()) self->playVoice();
-            },
-            true);
+        playButton_ =
+            PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
+                picture, "",
+                [weak](ui::Control&) {
+                    if (auto self = weak.lock()) self->playVoice();
+                },
+                true);
         playButton_->setAccessibilityIdentifier("playButton");
         gfx::Rect f = playButton_->frame();
         f.origin = {928, 672};

@@ -54,7 +54,7 @@ class TeacherSelectImageTemplate : public TeacherTestBaseTemplateView {
     const std::optional<std::string>& questionSound() const { return questionSound_; }
     // The options in their shuffled order (all of them, also those past the fourth).
     const base::Value& options() const { return options_; }
-    // The picture buttons shown, by grid place; a place whose picture cannot be read has none.
+    // The picture buttons shown, by grid place (a picture that cannot be read shows white).
     const std::vector<std::shared_ptr<AnswerItemButton>>& answerButtons() const {
         return answerButtons_;
     }

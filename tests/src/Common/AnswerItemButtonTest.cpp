@@ -182,7 +182,9 @@ TEST_F(AnswerItemButtonTest, EachLookAgainstEachResultCode) {
                 EXPECT_EQ(markName(*button), left);
             } else if (c.look == AnswerItemButton::TitleColour) {
                 const gfx::Color colour = button->titleColorForState(ui::ControlState::Normal);
-                const auto byte = [](double v) { return std::to_string(int(std::lround(v * 255))); };
+                const auto byte = [](double v) {
+                    return std::to_string(int(std::lround(v * 255)));
+                };
                 EXPECT_EQ("colour " + byte(colour.r) + "," + byte(colour.g) + "," + byte(colour.b),
                           left);
             } else if (left.empty()) {

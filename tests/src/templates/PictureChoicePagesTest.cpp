@@ -54,7 +54,8 @@ constexpr double kStorySeconds = 12;
 // A list of `count` picture ids from `from`, as JSON.
 std::string ids(int from, int count) {
     std::string out;
-    for (int i = from; i < from + count; ++i) out += (i > from ? ",\"" : "\"") + pictureId(i) + "\"";
+    for (int i = from; i < from + count; ++i)
+        out += (i > from ? ",\"" : "\"") + pictureId(i) + "\"";
     return "[" + out + "]";
 }
 
@@ -120,14 +121,14 @@ TEST_F(PictureChoicePagesTest, AtMostFourPicturesLetteredInTheGridTheWordPageLow
         std::int64_t kind;
     };
     const Case cases[] = {
-        {"five options", R"({"type":1,"word":"sun","right":)" + ids(0, 1) +
-                             R"(,"wrong":)" + ids(1, 4) + "}",
-         5, 1},
-        {"three options", R"({"type":2,"right":)" + ids(0, 1) + R"(,"wrong":)" + ids(1, 2) + "}",
-         3, 2},
+        {"five options",
+         R"({"type":1,"word":"sun","right":)" + ids(0, 1) + R"(,"wrong":)" + ids(1, 4) + "}", 5, 1},
+        {"three options", R"({"type":2,"right":)" + ids(0, 1) + R"(,"wrong":)" + ids(1, 2) + "}", 3,
+         2},
         // A type-0 record shows as the kind of its subtype, as the page creator reads it.
-        {"course page of subtype 1", R"({"type":0,"subtype":1,"word":"sun","right":)" +
-                                         ids(0, 2) + R"(,"wrong":)" + ids(2, 2) + "}",
+        {"course page of subtype 1",
+         R"({"type":0,"subtype":1,"word":"sun","right":)" + ids(0, 2) + R"(,"wrong":)" + ids(2, 2) +
+             "}",
          4, 1},
     };
     for (const Case& c : cases) {
@@ -185,15 +186,14 @@ TEST_F(PictureChoicePagesTest, TheWordsSoundPlaysAfterTheTurnAndFromThePlayButto
         double plays;  // seconds of the sound expected after the turn; 0 for silence
     };
     const Case cases[] = {
-        {"word page", R"({"type":1,"word":"sun","voice":")" + kVoiceId + R"(","right":)" +
-                          ids(0, 1) + "}",
+        {"word page",
+         R"({"type":1,"word":"sun","voice":")" + kVoiceId + R"(","right":)" + ids(0, 1) + "}",
          kVoiceSeconds},
         {"word page without voice", R"({"type":1,"word":"sun","right":)" + ids(0, 1) + "}", 0},
         {"sound page", R"({"type":2,"voice":")" + kVoiceId + R"(","right":)" + ids(0, 1) + "}",
          kVoiceSeconds},
-        {"voice that is no resource id", R"({"type":1,"voice":"../../x","right":)" + ids(0, 1) +
-                                             "}",
-         0},
+        {"voice that is no resource id",
+         R"({"type":1,"voice":"../../x","right":)" + ids(0, 1) + "}", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,8 +224,8 @@ TEST_F(PictureChoicePagesTest, TheWordsSoundPlaysAfterTheTurnAndFromThePlayButto
 }
 
 TEST_F(PictureChoicePagesTest, ATapOnAPictureIsJudgedAndMarked) {
-    auto page = show<WordPage>(R"({"type":2,"right":)" + ids(0, 1) + R"(,"wrong":)" + ids(1, 2) +
-                               "}");
+    auto page =
+        show<WordPage>(R"({"type":2,"right":)" + ids(0, 1) + R"(,"wrong":)" + ids(1, 2) + "}");
     std::shared_ptr<AnswerItemButton> right, wrong;
     for (const auto& b : page->answerButtons()) (b->answer() == pictureId(0) ? right : wrong) = b;
     ASSERT_TRUE(right && wrong);
@@ -297,19 +297,20 @@ TEST_F(PictureChoicePagesTest, ListeningPageLayoutWithAndWithoutSoundAndQuestion
 
 TEST_F(PictureChoicePagesTest, ListeningPageJudgesTheLastItemAndChartsTheFirst) {
     // The first item's question has class answers; the page's right answers come from the last.
-    base::Value records = parse(R"([{"question":"q-first","name":"王小明","options":[")" +
-                                pictureId(0) + R"("],"score":1},{"question":"q-first",)"
-                                               R"("name":"李丽","options":[")" +
-                                pictureId(5) + R"("],"score":-1}])");
+    base::Value records =
+        parse(R"([{"question":"q-first","name":"王小明","options":[")" + pictureId(0) +
+              R"("],"score":1},{"question":"q-first",)"
+              R"("name":"李丽","options":[")" +
+              pictureId(5) + R"("],"score":-1}])");
     for (const bool picking : {false, true}) {
         SCOPED_TRACE(picking ? "picking exam items" : "in class");
         TeacherGlobal::sharedInstance().setOneClassExamInfo(records);
         TeacherGlobal::sharedInstance().setIsSelectingExamItem(picking);
-        auto page = show<ListenPage>(
-            R"({"type":9,"type_string":"group_test_item_picture","list":[)"
-            R"({"id":"q-first","right":)" +
-            ids(0, 1) + R"(,"wrong":)" + ids(5, 1) + R"(},{"id":"q-last","right":)" + ids(1, 2) +
-            R"(,"wrong":)" + ids(3, 2) + "}]}");
+        auto page = show<ListenPage>(R"({"type":9,"type_string":"group_test_item_picture","list":[)"
+                                     R"({"id":"q-first","right":)" +
+                                     ids(0, 1) + R"(,"wrong":)" + ids(5, 1) +
+                                     R"(},{"id":"q-last","right":)" + ids(1, 2) + R"(,"wrong":)" +
+                                     ids(3, 2) + "}]}");
         EXPECT_EQ(page->originalRightAnswerArray().count(), 2u);
         EXPECT_EQ(page->originalRightAnswerArray().at(0).stringValue(), pictureId(1));
         // The chart is made even while items are picked, at the bottom right, over the page.
