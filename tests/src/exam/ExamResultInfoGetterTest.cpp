@@ -158,4 +158,24 @@ TEST_F(ExamResultInfoGetterTest, TheServicesOwnTagIsFollowed) {
     EXPECT_TRUE(stored().isArray());
 }
 
+// The teacher may open another lesson while the answer is on its way: the results belong to the
+// lesson they were asked for, not to the one open when they arrive.
+TEST_F(ExamResultInfoGetterTest, ResultsAreStoredForTheLessonTheyWereAskedFor) {
+    const char* body =
+        R"([{"id":301,"list":[{"question":"q1","name":"a","options":["A"],"score":1}]}])";
+    RouteOverride o = RouteOverride::answeringJson(body);
+    o.etag = "\"late\"";
+    o.delaySeconds = 0.3;
+    server_.setOverride(kReport, o.only(1));
+    auto& getter = ExamResultInfoGetter::sharedInstance();
+    getter.updateExamResultInfoWithType(0);
+    TeacherGlobal::sharedInstance().setCurrentCategoryId(std::string("c8"));
+    ASSERT_TRUE(runUntil([&] {
+        return !server_.requestsTo(kReport).empty() && !getter.serverCommunicator()->isRunning();
+    }));
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(stored(), json(body));
+    EXPECT_TRUE(TeacherCourseInfoPersistenceManager::getExamResultByCategoryId("c8").isNil());
+}
+
 }  // namespace exam_result_info_getter_test

@@ -16,6 +16,7 @@
 #include "src/storage/TeacherStorageWrapper.h"
 #include "src/templates/teacher/StudentAnswerResultTableView.h"
 #include "src/templates/teacher/TeacherTestBaseTemplateView.h"
+#include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -375,6 +376,35 @@ TEST_F(TeacherTestBaseTemplateViewTest, AnswerTablePicture) {
     ASSERT_TRUE(page->resultView());
     driver_.layout();
     EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-answer-table.png")));
+}
+
+TEST_F(TeacherTestBaseTemplateViewTest, OnAPhoneTheChartIsSmallAndALowContainerShowsTheTableAt70) {
+    ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
+    storeClassAnswers();
+    auto page = ui::View::make<ChoicePage>(gfx::Rect{0, 0, 667, 375}, parseJson(kQuestion));
+    window_->addSubview(page);
+    driver_.runFor(0.1);
+    auto chart = page->chart();
+    ASSERT_TRUE(chart);
+    EXPECT_NEAR(chart->frame().origin.x, 667 - 5 - 45.262, 1e-9);
+    EXPECT_NEAR(chart->frame().maxY(), 375, 1e-9);
+    ASSERT_TRUE(chart->pieChartLeft());
+    EXPECT_NEAR(chart->pieChartLeft()->frame().maxY(), 45.262 + 10, 1e-9) << "10 points lower";
+
+    tapChart(page);
+    ASSERT_TRUE(page->resultView());
+    EXPECT_EQ(page->resultView()->bounds().size, gfx::Size(380, 290));
+    EXPECT_EQ(page->resultView()->transform(), gfx::AffineTransform::makeScale(1, 1));
+    tapChart(page);
+    ASSERT_FALSE(page->resultView());
+
+    auto holder = ui::View::create({0, 0, 667, 250});
+    page->addSubview(holder);
+    page->setResultShowView(holder);
+    tapChart(page);
+    ASSERT_TRUE(page->resultView());
+    EXPECT_EQ(page->resultView()->transform(), gfx::AffineTransform::makeScale(0.7, 0.7));
+    EXPECT_EQ(page->resultView()->center(), gfx::Point(333.5, 125));
 }
 
 }  // namespace teacher_test_base_test
