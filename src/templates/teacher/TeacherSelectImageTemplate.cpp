@@ -1,10 +1,13 @@
 #include "src/templates/teacher/TeacherSelectImageTemplate.h"
 
+#include <algorithm>
+
 #include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "src/Common/AnswerItemButton.h"
+#include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PLEUICreator.h"
 #include "src/Common/PositionTools.h"
@@ -42,6 +45,15 @@ gfx::Point TeacherSelectImageTemplate::gridCenter(std::size_t index, std::int64_
     return {313 + 391 * column, 251 + 267 * row + (kind == 1 ? kWordPageGridDrop : 0)};
 }
 
+double TeacherSelectImageTemplate::layoutScale() const {
+    if (DeviceTools::isPad()) return 1;
+    return std::min(frame().width() / 1024, frame().height() / 768);
+}
+
+double TeacherSelectImageTemplate::layoutLeft() const {
+    return (frame().width() - 1024 * layoutScale()) / 2;
+}
+
 void TeacherSelectImageTemplate::createCustomView() {
     createAnswerButtons();
 
@@ -52,13 +64,14 @@ void TeacherSelectImageTemplate::createCustomView() {
     std::weak_ptr<TeacherSelectImageTemplate> weak = sharedAs<TeacherSelectImageTemplate>();
     const std::int64_t kind = pageKind();
     if (kind == 1) {
-        wordLabel_ = ui::Label::create({0, 0, 1024, 80});
+        const double k = layoutScale();
+        wordLabel_ = ui::Label::create({0, 0, 1024 * k, 80 * k});
         wordLabel_->setText(questionTitle_);
         wordLabel_->setTextColor(gfx::Color::white());
-        wordLabel_->setFont(gfx::Font("Gill Sans", 42));
+        wordLabel_->setFont(gfx::Font("Gill Sans", 42 * k));
         wordLabel_->setTextAlignment(gfx::TextAlignment::Center);
         wordLabel_->setBackgroundColor(gfx::Color::clear());
-        wordLabel_->setCenter({frame().width() / 2, 80});
+        wordLabel_->setCenter({frame().width() / 2, 80 * k});
         addSubview(wordLabel_);
     } else if (kind == 2) {
         const char* picture =
@@ -72,7 +85,7 @@ void TeacherSelectImageTemplate::createCustomView() {
                 true);
         playButton_->setAccessibilityIdentifier("playButton");
         gfx::Rect f = playButton_->frame();
-        f.origin = {928, 672};
+        f.origin = {layoutLeft() + 928 * layoutScale(), 672 * layoutScale()};
         playButton_->setFrame(f);
         addSubview(playButton_);
     }
@@ -88,6 +101,7 @@ void TeacherSelectImageTemplate::createAnswerButtons() {
 
     std::weak_ptr<TeacherSelectImageTemplate> weak = sharedAs<TeacherSelectImageTemplate>();
     const std::int64_t kind = pageKind();
+    const double k = layoutScale();
     answerButtons_.clear();
     for (std::size_t i = 0; i < options_.count() && i < kMaxPictures; ++i) {
         const base::Value option = options_.at(i);
@@ -102,23 +116,26 @@ void TeacherSelectImageTemplate::createAnswerButtons() {
                     if (self && tapped) self->answer(*tapped);
                 },
                 1, 0, {kPictureWidth, kPictureHeight});
+        // The button takes the picture's size on the page, whatever the picture's own scale.
+        button->setFrame({0, 0, kPictureWidth * k, kPictureHeight * k});
         button->setShowFlag(AnswerItemButton::CornerBadge);
         button->setExclusiveTouch(true);
-        button->layer()->setCornerRadius(20);
+        button->layer()->setCornerRadius(20 * k);
         button->setClipsToBounds(true);
         button->setAnswer(name);
-        button->setCenter(gridCenter(i, kind));
+        const gfx::Point at = gridCenter(i, kind);
+        button->setCenter({layoutLeft() + at.x * k, at.y * k});
         addSubview(button);
 
         auto letter = ui::Label::create();
         letter->setText(kLetters[i]);
         letter->setTextColor(gfx::Color::white());
-        letter->setFont(gfx::Font::systemFont(42));
+        letter->setFont(gfx::Font::systemFont(42 * k));
         letter->setShadowColor(gfx::Color::darkGray());
         letter->setShadowOffset({2, 2});
         letter->setBackgroundColor(gfx::Color::clear());
         letter->sizeToFit();
-        PositionTools::placeView_atTheLeftBottomOfTheView_offset(letter, button, {10, 10});
+        PositionTools::placeView_atTheLeftBottomOfTheView_offset(letter, button, {10 * k, 10 * k});
         answerButtons_.push_back(button);
     }
 }

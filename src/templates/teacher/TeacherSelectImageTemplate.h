@@ -6,8 +6,9 @@
 // button that plays the word's sound. The word's sound ("voice") also plays once the page has
 // turned in. A tap on a picture is judged by the exercise base (sound and corner badge).
 //
-// The grid keeps the tablet's coordinates on every device. The page has no page-information
-// button and no class chart.
+// The page is laid out in the tablet's coordinates; on a phone the whole layout shrinks by the
+// screen's ratio to the tablet's and stands in the middle, so the four places stay on the screen.
+// The page has no page-information button and no class chart.
 
 #include <cstdint>
 #include <memory>
@@ -47,7 +48,12 @@ class TeacherSelectImageTemplate : public TeacherTestBaseTemplateView {
     void read();
     void whenPageTransitionFinished() override;
 
-    // The centre of grid place `index` (0..3) on a page of `kind`.
+    // 1 on a tablet; on a phone the factor that fits the tablet's 1024 x 768 layout on the page.
+    double layoutScale() const;
+    // Where the shrunk layout starts, so that it stands in the middle of a wider page (0 on a
+    // tablet).
+    double layoutLeft() const;
+    // The centre of grid place `index` (0..3) on a page of `kind`, in tablet coordinates.
     static gfx::Point gridCenter(std::size_t index, std::int64_t kind);
 
     const std::string& questionTitle() const { return questionTitle_; }

@@ -19,6 +19,7 @@
 #include "media/AudioPlayer.h"
 #include "media/PcmFile.h"
 #include "src/Common/AnswerItemButton.h"
+#include "src/Common/DeviceTools.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/exam/ExamItemResultChartView.h"
@@ -32,9 +33,11 @@
 #include "src/templates/teacher/TeacherSelectImageTemplate.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "ui/Button.h"
+#include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextView.h"
+#include "ui/Window.h"
 
 namespace picture_choice_test {
 
@@ -177,6 +180,38 @@ TEST_F(PictureChoicePagesTest, AtMostFourPicturesLetteredInTheGridTheWordPageLow
         for (const auto& id : shown(*page)) seen.insert(id);
     }
     EXPECT_EQ(seen.size(), 5u);
+}
+
+TEST_F(PictureChoicePagesTest, OnAPhoneTheWholeGridShrinksOntoTheScreen) {
+    ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
+    // The teacher holds the phone in landscape, as the course screen is shown.
+    ui::DeviceProfile::current().setOrientation(ui::DeviceOrientation::LandscapeLeft);
+    window_ = ui::Window::create(DeviceTools::getDeviceViewHorizontalFrame());
+    window_->setBackgroundColor(gfx::Color::white());
+    window_->makeKeyAndVisible();
+    for (const std::int64_t kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        const gfx::Rect screen = DeviceTools::getDeviceViewHorizontalFrame();
+        auto page = WordPage::create(
+            screen, parse(R"({"type":)" + std::to_string(kind) + R"(,"word":"sun","right":)" +
+                          ids(0, 1) + R"(,"wrong":)" + ids(1, 3) + "}"));
+        window_->addSubview(page);
+        driver_.runFor(0.5);
+        const double k = page->layoutScale();
+        EXPECT_NEAR(k, std::min(screen.width() / 1024, screen.height() / 768), 1e-9);
+        ASSERT_EQ(page->answerButtons().size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto& b = page->answerButtons()[i];
+            const gfx::Point at = WordPage::gridCenter(i, kind);
+            EXPECT_NEAR(b->center().x, (screen.width() - 1024 * k) / 2 + at.x * k, 1e-9) << i;
+            EXPECT_NEAR(b->center().y, at.y * k, 1e-9) << i;
+            EXPECT_TRUE(page->bounds().contains(b->frame())) << i << " stays on the screen";
+        }
+        if (page->playButton()) EXPECT_TRUE(page->bounds().contains(page->playButton()->frame()));
+        EXPECT_TRUE(driver_.screenshot(
+            pageviewstest::shotPath("phone-picture-choice-type" + std::to_string(kind) + ".png")));
+        page->removeFromSuperview();
+    }
 }
 
 TEST_F(PictureChoicePagesTest, TheWordsSoundPlaysAfterTheTurnAndFromThePlayButton) {
