@@ -326,7 +326,16 @@ TEST_F(PictureChoicePagesTest, ListeningPageLayoutWithAndWithoutSoundAndQuestion
         EXPECT_NEAR(article->frame().y(), above->frame().maxY() + 15, 0.01);
         EXPECT_EQ(article->frame().size, gfx::Size(894, 100));
         EXPECT_EQ(article->alpha(), 0);
+
+        // The listening sound never outlives its page.
+        std::shared_ptr<PelinorAudioPlayer> player = page->audioPlayer();
+        if (player) {
+            player->play();
+            EXPECT_TRUE(player->isPlaying());
+        }
         page->removeFromSuperview();
+        page.reset();
+        if (player) EXPECT_FALSE(player->isPlaying());
     }
 }
 
