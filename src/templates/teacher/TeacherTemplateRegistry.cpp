@@ -11,6 +11,8 @@
 #include "src/templates/teacher/KeywordCandidateView.h"
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
 #include "src/templates/teacher/TeacherDialogueTemplate.h"
+#include "src/templates/teacher/TeacherSelectImageByListenArticleTemplate.h"
+#include "src/templates/teacher/TeacherSelectImageTemplate.h"
 #include "src/templates/teacher/WordComplexView.h"
 
 namespace teacher_template_registry {
@@ -61,6 +63,14 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"SimpleDialogueTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return SimpleDialogueTemplate::create(frame, record);
+         }},
+        {"TeacherSelectImageTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return TeacherSelectImageTemplate::create(frame, record);
+         }},
+        {"TeacherSelectImageByListenArticleTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return TeacherSelectImageByListenArticleTemplate::create(frame, record);
          }},
     };
     return table;

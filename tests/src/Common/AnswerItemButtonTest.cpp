@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/RunLoop.h"
 #include "src/Common/AnswerItemButton.h"
@@ -144,6 +145,53 @@ TEST_F(AnswerItemButtonTest, RoundMarkFollowsPressAndVerdict) {
         }
         if (c.steps.back().first == std::string("flag")) {
             EXPECT_FALSE(button->isUserInteractionEnabled());
+        }
+    }
+}
+
+// Every look against every result code: whether the button still takes taps and what the
+// verdict leaves on it (a corner badge, a round-mark picture, a title colour, or nothing).
+TEST_F(AnswerItemButtonTest, EachLookAgainstEachResultCode) {
+    const std::int32_t codes[] = {AnswerItemButton::Right, AnswerItemButton::Wrong,
+                                  AnswerItemButton::Selected, AnswerItemButton::Normal};
+    struct Case {
+        std::int32_t look;
+        bool usable;                    // after any code
+        std::vector<std::string> left;  // per code: badge or mark name, or "colour r,g,b"
+    } cases[] = {
+        {AnswerItemButton::NoMark, false, {"", "", "", ""}},
+        {AnswerItemButton::CornerBadge, false, {"test_right", "test_wrong", "", ""}},
+        {AnswerItemButton::RoundMark,
+         false,
+         {"rightCircleLight.png", "wrongCircleLight.png", "answerCircleLight.png",
+          "answerCircleLight.png"}},
+        {AnswerItemButton::TitleColour,
+         true,
+         {"colour 102,177,50", "colour 255,39,18", "colour 0,0,255", "colour 0,0,0"}},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE("look " + std::to_string(c.look) + " code " + std::to_string(codes[i]));
+            auto button = titled(c.look);
+            if (c.look == AnswerItemButton::RoundMark) button->createFlag(0);
+            const std::size_t before = button->subviews().size();
+            button->addFlag(codes[i]);
+            EXPECT_EQ(button->isUserInteractionEnabled(), c.usable);
+            const std::string& left = c.left[i];
+            if (c.look == AnswerItemButton::RoundMark) {
+                EXPECT_EQ(markName(*button), left);
+            } else if (c.look == AnswerItemButton::TitleColour) {
+                const gfx::Color colour = button->titleColorForState(ui::ControlState::Normal);
+                const auto byte = [](double v) {
+                    return std::to_string(int(std::lround(v * 255)));
+                };
+                EXPECT_EQ("colour " + byte(colour.r) + "," + byte(colour.g) + "," + byte(colour.b),
+                          left);
+            } else if (left.empty()) {
+                EXPECT_EQ(button->subviews().size(), before);
+            } else {
+                EXPECT_TRUE(subviewNamed(*button, left));
+            }
         }
     }
 }
