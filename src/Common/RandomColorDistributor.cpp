@@ -14,9 +14,9 @@ std::shared_ptr<RandomColorDistributor> RandomColorDistributor::initWithDefaultC
 
 const std::vector<gfx::Color>& RandomColorDistributor::defaultColors() {
     static const std::vector<gfx::Color> colors = {
-        gfx::Color::fromRGB255(81, 166, 248),  gfx::Color::fromRGB255(112, 190, 65),
-        gfx::Color::fromRGB255(244, 210, 40),  gfx::Color::fromRGB255(242, 143, 25),
-        gfx::Color::fromRGB255(161, 132, 94),  gfx::Color::fromRGB255(235, 93, 87),
+        gfx::Color::fromRGB255(81, 166, 248), gfx::Color::fromRGB255(112, 190, 65),
+        gfx::Color::fromRGB255(244, 210, 40), gfx::Color::fromRGB255(242, 143, 25),
+        gfx::Color::fromRGB255(161, 132, 94), gfx::Color::fromRGB255(235, 93, 87),
         gfx::Color::fromRGB255(126, 128, 252)};
     return colors;
 }

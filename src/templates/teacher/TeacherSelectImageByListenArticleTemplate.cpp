@@ -19,8 +19,6 @@
 namespace {
 
 constexpr const char* kInfoButtonImage = "yellow_additionalInfoButton.png";
-// The plain page-information picture stands in while the bundle lacks the yellow one.
-constexpr const char* kInfoButtonFallbackImage = "additionalInfoButton.png";
 constexpr const char* kArticleButtonImage = "comprehensiveExplanation_artical.png";
 // The grid may reach this close to the page's bottom edge.
 constexpr double kGridBottomMargin = 38;
@@ -70,7 +68,7 @@ void TeacherSelectImageByListenArticleTemplate::createBackground() {
 }
 
 std::string TeacherSelectImageByListenArticleTemplate::getAdditionalInfoButtonImageName() {
-    return gfx::Image::imageNamed(kInfoButtonImage) ? kInfoButtonImage : kInfoButtonFallbackImage;
+    return kInfoButtonImage;
 }
 
 void TeacherSelectImageByListenArticleTemplate::createCustomView() {

@@ -20,8 +20,6 @@ namespace {
 constexpr const char* kLetters[] = {"A", "B", "C", "D"};
 constexpr std::size_t kMaxPictures = 4;
 constexpr const char* kPlayButtonImage = "playButton.png";
-// Shown when the bundle lacks the page's own play picture, so the sound stays reachable.
-constexpr const char* kPlayButtonFallbackImage = "blue-play.png";
 
 }  // namespace
 
@@ -74,11 +72,9 @@ void TeacherSelectImageTemplate::createCustomView() {
         wordLabel_->setCenter({frame().width() / 2, 80 * k});
         addSubview(wordLabel_);
     } else if (kind == 2) {
-        const char* picture =
-            gfx::Image::imageNamed(kPlayButtonImage) ? kPlayButtonImage : kPlayButtonFallbackImage;
         playButton_ =
             PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
-                picture, "",
+                kPlayButtonImage, "",
                 [weak](ui::Control&) {
                     if (auto self = weak.lock()) self->playVoice();
                 },
