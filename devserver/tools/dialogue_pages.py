@@ -16,8 +16,6 @@ Speakers with a picture: Tom and Amy (actor/Tom.png, actor/Amy.png); "Mr Li" has
 lines show the built-in picture.
 """
 
-import struct
-import zlib
 
 SPEAKERS_WITH_PICTURE = {
     # name: (face colour, shirt colour, hair colour)
@@ -26,24 +24,7 @@ SPEAKERS_WITH_PICTURE = {
 }
 
 
-def rgba_png_bytes(width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a): a PNG with transparency, for pictures that are not square."""
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        for x in range(width):
-            raw.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-
-
-def actor_picture(face, shirt, hair, size=96):
+def actor_picture(png_bytes, face, shirt, hair, size=96):
     """A round portrait: a face with eyes and a smile over a shirt, on a light round badge; the
     corners are transparent, so the badge sits on any scene."""
     c = size / 2.0
@@ -71,12 +52,12 @@ def actor_picture(face, shirt, hair, size=96):
                 return (190, 60, 60)
             return face
         return (235, 242, 250)
-    return rgba_png_bytes(size, size, pixel)
+    return png_bytes(size, size, pixel)
 
 
-def actor_files():
+def actor_files(png_bytes):
     """The updatable files "actor/<name>.png", by their path under the updatable root."""
-    return {"actor/%s.png" % name: actor_picture(*colours)
+    return {"actor/%s.png" % name: actor_picture(png_bytes, *colours)
             for name, colours in SPEAKERS_WITH_PICTURE.items()}
 
 

@@ -50,7 +50,8 @@ DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "content"))
 # Small pictures, drawn pixel by pixel and written as PNG by hand.
 
 def png_bytes(width, height, pixel):
-    """pixel(x, y) -> (r, g, b)."""
+    """pixel(x, y) -> (r, g, b), or (r, g, b, a) for a picture with transparency."""
+    colour_type = 6 if len(pixel(0, 0)) == 4 else 2
     raw = bytearray()
     for y in range(height):
         raw.append(0)  # filter: none
@@ -61,7 +62,7 @@ def png_bytes(width, height, pixel):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
@@ -657,7 +658,7 @@ def main():
     }
     binary.update(catalog_assets.binary_files(png_bytes))
     covers = practice_covers.binary_files(png_bytes)
-    covers.update(dialogue_pages.actor_files())
+    covers.update(dialogue_pages.actor_files(png_bytes))
     binary.update(covers)
     # The app ships the same covers in its bundle, so the practice-book screen shows them before
     # any cover download (the resource update leaves "cover/" to the shelf's own downloads).
