@@ -71,8 +71,7 @@ bool TeacherTestBaseTemplateView::isGetAllRightAnswer() const {
     return rightAnswerArray_.empty();
 }
 
-// --- Class chart and answer table
-// ------------------------------------------------------------------
+// --- Class chart and answer table --------------------------------------------------------------
 
 void TeacherTestBaseTemplateView::showExamStatistic() {
     if (TeacherGlobal::sharedInstance().isSelectingExamItem()) return;
