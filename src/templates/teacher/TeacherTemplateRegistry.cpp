@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "src/templates/teacher/CompareContainerView.h"
+#include "src/templates/teacher/ComprehensiveCoverTemplate.h"
 #include "src/templates/teacher/CourseBaseTemplateView.h"
 #include "src/templates/teacher/CourseCountTemplate.h"
 #include "src/templates/teacher/CourseCover.h"
@@ -11,6 +12,7 @@
 #include "src/templates/teacher/KeywordCandidateView.h"
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
 #include "src/templates/teacher/TeacherDialogueTemplate.h"
+#include "src/templates/teacher/TeacherExamQuestionGroupCoverTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageByListenArticleTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageTemplate.h"
 #include "src/templates/teacher/WordComplexView.h"
@@ -71,6 +73,14 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"TeacherSelectImageByListenArticleTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return TeacherSelectImageByListenArticleTemplate::create(frame, record);
+         }},
+        {"ComprehensiveCoverTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return ComprehensiveCoverTemplate::create(frame, record);
+         }},
+        {"TeacherExamQuestionGroupCoverTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return TeacherExamQuestionGroupCoverTemplate::create(frame, record);
          }},
     };
     return table;
