@@ -183,12 +183,13 @@ TEST_F(GroupCoversTest, ChoosingAnOrderMovesTheCheckmarkShowsLoadingAndAnnounces
         EXPECT_EQ(checkmarks(*table)[static_cast<std::size_t>(1 - step.method)], kNone);
         auto hud = ui::ProgressHUD::HUDForView(table);
         EXPECT_EQ(hud && hud->isShowRequested(), step.loading);
+        driver_.runFor(0.05);
         if (step.loading) {
             EXPECT_TRUE(driver_.screenshot(
                 pageviewstest::shotPath("tablet-exam-group-cover-error-rate.png")));
         }
         EXPECT_TRUE(sort.posts.empty());
-        driver_.runFor(0.11);
+        driver_.runFor(0.06);
         ASSERT_EQ(sort.posts.size(), 1u);
         EXPECT_EQ(sort.posts[0].userInfo.get("SortMethodKey").asInt(), step.method);
         sort.posts.clear();
