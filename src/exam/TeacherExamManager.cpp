@@ -1,6 +1,8 @@
 #include "src/exam/TeacherExamManager.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/TestReset.h"
@@ -10,6 +12,11 @@
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 
 namespace {
+
+std::optional<std::string> afterPrefix(const std::string& name, const std::string& prefix) {
+    if (name.rfind(prefix, 0) != 0) return std::nullopt;
+    return name.substr(prefix.size());
+}
 
 constexpr std::int64_t kTeacherExamPageType = 10;
 
@@ -111,4 +118,36 @@ void TeacherExamManager::refactorExamData_cachedInfo_categoryId(const base::Valu
     // The cache checks the id and the sub-path before either becomes part of a path.
     TeacherCourseInfoCacheManager::sharedInstance()->cacheCourseInfo_subPath_courseId(
         mergedCourseDocument(examItems, cachedInfo), *subPath, categoryId);
+}
+
+std::string TeacherExamManager::getExamItemSourceInfo(const base::Value& tags) {
+    std::string time, region, gradingCategory, number, grade, category;
+    // The longer "分级类别：" is tried before "分级："; a later tag of a kind replaces an earlier.
+    for (const base::Value& tag : tags.items()) {
+        const auto name = tag.get("name").asString();
+        if (!name) continue;
+        const std::string text(*name);
+        if (auto rest = afterPrefix(text, "时间：")) {
+            time = *rest;
+        } else if (auto rest = afterPrefix(text, "地区：")) {
+            region = *rest;
+        } else if (auto rest = afterPrefix(text, "分级类别：")) {
+            gradingCategory = *rest;
+        } else if (auto rest = afterPrefix(text, "题号：")) {
+            number = ", " + *rest;
+        } else if (auto rest = afterPrefix(text, "分级：")) {
+            grade = *rest;
+        } else if (auto rest = afterPrefix(text, "类别：")) {
+            category = *rest;
+        }
+    }
+    std::string level;
+    if (!grade.empty() && !category.empty())
+        level = grade + " " + category;
+    else if (!grade.empty() || !category.empty())
+        level = grade.empty() ? category : grade;
+    else
+        level = gradingCategory;
+    if (time.empty() && region.empty() && level.empty() && number.empty()) return {};
+    return time + " " + region + " " + level + number;
 }

@@ -32,6 +32,9 @@ class TeacherExamManager {
     // The cover of a run of `examType` items ("title", "type" 10, "examtype" "exam_group_cover",
     // "forexamtype"); nil for a kind that has no cover. The caller adds "itemCount".
     static base::Value getGroupCoverInfo(const base::Value& examType);
+    // The source line of an exam item's "tags" (a list of records with "name"): time, region,
+    // level and item number, or the empty text when none is there.
+    static std::string getExamItemSourceInfo(const base::Value& tags);
 
   private:
     TeacherExamManager() = default;

@@ -15,6 +15,7 @@
 #include "src/templates/teacher/TeacherExamQuestionGroupCoverTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageByListenArticleTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageTemplate.h"
+#include "src/templates/teacher/TeacherSimpleSelectTextAnswerTemplate.h"
 #include "src/templates/teacher/WordComplexView.h"
 
 namespace teacher_template_registry {
@@ -81,6 +82,13 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"TeacherExamQuestionGroupCoverTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return TeacherExamQuestionGroupCoverTemplate::create(frame, record);
+         }},
+        // Exam items merged into the course: a page of its own, remarks allowed.
+        {"TeacherSimpleSelectTextAnswerTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             auto page = TeacherSimpleSelectTextAnswerTemplate::create(frame, record);
+             page->setCanAddRemark(true);
+             return page;
          }},
     };
     return table;
