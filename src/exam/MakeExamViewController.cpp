@@ -16,6 +16,7 @@
 #include "src/pages/TeacherPageManager.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -91,6 +92,11 @@ void MakeExamViewController::viewDidLayoutSubviews() {
     const gfx::Rect screen = DeviceTools::getDeviceViewHorizontalFrame();
     const gfx::Rect bounds = view()->bounds();
     pageContainer_ = ui::View::create(gfx::Rect{0, 0, screen.width(), screen.height()});
+    // Exam pages draw no ground of their own; their white texts need the course pages' backdrop.
+    if (auto background = TeacherGlobal::sharedInstance().createDefaultBackground()) {
+        background->setFrame(pageContainer_->bounds());
+        pageContainer_->addSubview(background);
+    }
     view()->addSubview(pageContainer_);
     if (screen.width() > 0 && screen.height() > 0) {
         const double scale = std::min(
