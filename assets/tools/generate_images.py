@@ -486,6 +486,40 @@ LOOKS.update({"field_person": look_field_person, "smile": look_smile, "field_loc
               "avatar_placeholder": look_avatar_placeholder})
 
 
+def look_mood_face(w, h, look):
+    """A round face in a light ring, two eyes and a mouth: a smile ("mood": "happy") or a frown
+    ("sad"), the face an exercise page shows after the teacher confirms the class's answer."""
+    face, ring, ink = rgba(look["face"]), rgba(look.get("ring", "#FFFFFF")), rgba(look["ink"])
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * 0.47
+    happy = look.get("mood", "happy") == "happy"
+    half = r * 0.045
+    eye_y, eye_dx, eye_r = cy - r * 0.22, r * 0.33, r * 0.1
+    # The mouth: an arc of a circle below (smile) or above (frown) the face's middle.
+    mouth_r = r * 0.5
+    mouth_cy = cy - r * 0.05 if happy else cy + r * 0.72
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d > r:
+            return None
+        if d > r * 0.92:
+            return ring
+        for ex in (cx - eye_dx, cx + eye_dx):
+            if math.hypot(x - ex, y - eye_y) <= eye_r:
+                return ink
+        if abs(math.hypot(x - cx, y - mouth_cy) - mouth_r) <= half:
+            side = abs(x - cx) <= mouth_r * 0.8
+            if side and ((happy and y > mouth_cy + mouth_r * 0.35) or
+                         (not happy and y < mouth_cy - mouth_r * 0.45)):
+                return ink
+        return face
+
+    return shade
+
+
+LOOKS.update({"mood_face": look_mood_face})
+
+
 # --- The audio player's pictures: round play/pause/stop buttons, slider thumbs and tracks. ---
 
 def look_player_button(w, h, look):

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/templates/teacher/ClassifyPracticeTemplate.h"
 #include "src/templates/teacher/CompareContainerView.h"
 #include "src/templates/teacher/ComprehensiveCoverTemplate.h"
 #include "src/templates/teacher/CourseBaseTemplateView.h"
@@ -11,6 +12,7 @@
 #include "src/templates/teacher/CourseTitleView.h"
 #include "src/templates/teacher/KeywordCandidateView.h"
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
+#include "src/templates/teacher/SortPracticeTemplate.h"
 #include "src/templates/teacher/TeacherDialogueTemplate.h"
 #include "src/templates/teacher/TeacherExamQuestionGroupCoverTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageByListenArticleTemplate.h"
@@ -89,6 +91,14 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
              auto page = TeacherSimpleSelectTextAnswerTemplate::create(frame, record);
              page->setCanAddRemark(true);
              return page;
+         }},
+        {"SortPracticeTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return SortPracticeTemplate::create(frame, record);
+         }},
+        {"ClassifyPracticeTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return ClassifyPracticeTemplate::create(frame, record);
          }},
     };
     return table;

@@ -1,0 +1,160 @@
+#include "src/templates/teacher/ClassifyPracticeTemplate.h"
+
+#include <algorithm>
+
+#include "gfx/Font.h"
+#include "src/Common/DeselectableUISegmentedControl.h"
+#include "src/Common/PLEUICreator.h"
+#include "src/Common/PelinorAnimator.h"
+#include "src/media/PLEAudioManager.h"
+#include "src/templates/teacher/DragableItem.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+namespace {
+
+constexpr double kAvatarSize = 160;
+constexpr double kSentenceWidth = 500;
+constexpr double kSegmentHeight = 40;
+
+}  // namespace
+
+std::shared_ptr<ClassifyPracticeTemplate> ClassifyPracticeTemplate::create(
+    const gfx::Rect& frame, const base::Value& record) {
+    return ui::View::make<ClassifyPracticeTemplate>(frame, record);
+}
+
+void ClassifyPracticeTemplate::createCustomView() {
+    offset_ = 60;
+    span_ = 50;
+    createQuestion();
+    createClassifyContent();
+    createConfirmButton();
+}
+
+void ClassifyPracticeTemplate::createQuestion() {
+    addTextRow("question", 20);
+    addTextRow("directive", 60);
+}
+
+std::shared_ptr<ui::Label> ClassifyPracticeTemplate::addTextRow(const std::string& key,
+                                                                double gapBelow) {
+    const std::string text = info_.get(key).stringValue();
+    if (text.empty()) return nullptr;
+    auto label = PLEUICreator::createLabel_constrainedSize_color_font(
+        text, {bounds().width() - 2 * span_, 1000}, fontColor_, gfx::Font::systemFont(fontSize_));
+    label->setTextAlignment(gfx::TextAlignment::Left);
+    gfx::Rect f = label->frame();
+    f.origin = {span_, offset_};
+    label->setFrame(f);
+    addSubview(label);
+    offset_ = f.maxY() + gapBelow;
+    return label;
+}
+
+void ClassifyPracticeTemplate::createClassifyContent() {
+    const double width = bounds().width();
+    classifyName_.clear();
+    const base::Value classifications = info_.get("classifications");
+    for (const base::Value& entry : classifications.items()) {
+        const std::string name = entry.stringValue();
+        if (name != kEmpty) classifyName_.push_back(name);
+    }
+    const std::size_t n = classifyName_.size();
+
+    // Headings right-aligned above the rows, the first category leftmost.
+    for (std::size_t i = 0; i < n; ++i) {
+        auto heading = PLEUICreator::createLabel_frame_color_font(
+            classifyName_[n - 1 - i], {0, 0, kHeadingWidth, 60}, DragableItem::randomHueColor(),
+            gfx::Font::systemFont(30));
+        heading->setCenter(
+            {width - span_ - kHeadingWidth * static_cast<double>(i) - 100, offset_ - 10 - 30});
+        addSubview(heading);
+        headingLabels_.insert(headingLabels_.begin(), heading);
+    }
+    const double x0 = width - span_ - kHeadingWidth * static_cast<double>(n);
+    // Sentences wrap before the category segments, so a long one never runs under them.
+    const double sentenceWidth = std::max(0.0, std::min(kSentenceWidth, x0 - span_ - 10));
+
+    std::weak_ptr<ClassifyPracticeTemplate> weak = sharedAs<ClassifyPracticeTemplate>();
+    const base::Value sentences = info_.get("sentences");
+    for (const auto& [sentence, category] : sentences.entries()) {
+        const std::size_t index = rightAnswers_.size();
+        rightAnswers_.push_back(category.stringValue());
+        answers_.emplace_back(kEmpty);
+
+        auto label = PLEUICreator::createLabel_constrainedSize_color_font(
+            sentence, {sentenceWidth, 1000}, gfx::Color::white(), gfx::Font::systemFont(28));
+        label->setTextAlignment(gfx::TextAlignment::Left);
+        gfx::Rect f = label->frame();
+        f.origin = {span_, offset_};
+        label->setFrame(f);
+        addSubview(label);
+        sentenceLabels_.push_back(label);
+        offset_ = f.maxY() + 20;
+
+        if (n == 0) continue;
+        auto control = DeselectableUISegmentedControl::initWithItems(classifyName_);
+        const double controlWidth = kHeadingWidth * static_cast<double>(n);
+        control->setFrame({0, 0, controlWidth, kSegmentHeight});
+        control->setCenter({x0 + controlWidth / 2, label->center().y});
+        control->setTag(static_cast<int>(index));
+        control->addAction(
+            [weak](ui::Control& sender) {
+                auto self = weak.lock();
+                auto* row = dynamic_cast<DeselectableUISegmentedControl*>(&sender);
+                if (self && row) self->classify(*row);
+            },
+            ui::ControlEvent::ValueChanged);
+        addSubview(control);
+        segmentControls_.push_back(control);
+    }
+}
+
+void ClassifyPracticeTemplate::createConfirmButton() {
+    std::weak_ptr<ClassifyPracticeTemplate> weak = sharedAs<ClassifyPracticeTemplate>();
+    confirmButton_ =
+        PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
+            "确认", gfx::Color::white(), gfx::Font::systemFont(30), {0, 0, 80, 60},
+            ui::ButtonType::Custom, [weak](ui::Control&) {
+                if (auto self = weak.lock()) self->confirm();
+            });
+    confirmButton_->setCenter({bounds().width() - 40 - 40, bounds().height() - 30 - 40});
+    addSubview(confirmButton_);
+}
+
+void ClassifyPracticeTemplate::classify(DeselectableUISegmentedControl& control) {
+    removeAvatar();
+    const int tag = control.tag();
+    if (tag < 0 || static_cast<std::size_t>(tag) >= answers_.size()) return;
+    const int chosen = control.selectedSegmentIndex();
+    answers_[static_cast<std::size_t>(tag)] =
+        chosen < 0 || static_cast<std::size_t>(chosen) >= classifyName_.size()
+            ? std::string(kEmpty)
+            : classifyName_[static_cast<std::size_t>(chosen)];
+}
+
+void ClassifyPracticeTemplate::confirm() {
+    // An unchosen sentence reads "[empty]": right only when it belongs to no shown category.
+    const bool right = answers_ == rightAnswers_;
+    auto audio = PLEAudioManager::sharedInstance();
+    if (right)
+        audio->playRightMusic();
+    else
+        audio->playWrongMusic();
+
+    removeAvatar();
+    avatar_ = ui::ImageView::create({0, 0, kAvatarSize, kAvatarSize});
+    avatar_->setImage(PLEUICreator::createImage(right ? "rightavatar.png" : "wrongavatar.png"));
+    avatar_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    avatar_->setCenter({bounds().width() - kAvatarSize - 80, bounds().height() - kAvatarSize - 40});
+    addSubview(avatar_);
+    PelinorAnimator::pulse(avatar_);
+}
+
+void ClassifyPracticeTemplate::removeAvatar() {
+    if (!avatar_) return;
+    avatar_->removeFromSuperview();
+    avatar_.reset();
+}

@@ -1,0 +1,166 @@
+#include "src/templates/teacher/SortPracticeTemplate.h"
+
+#include <algorithm>
+
+#include "base/Random.h"
+#include "gfx/Font.h"
+#include "src/Common/PLEUICreator.h"
+#include "src/Common/PelinorAnimator.h"
+#include "src/media/PLEAudioManager.h"
+#include "src/media/PelinorAudioPlayer.h"
+#include "src/templates/teacher/DragableItem.h"
+#include "src/templates/teacher/DragableItemHolder.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+namespace {
+
+constexpr double kAvatarSize = 160;
+
+}  // namespace
+
+std::shared_ptr<SortPracticeTemplate> SortPracticeTemplate::create(const gfx::Rect& frame,
+                                                                   const base::Value& record) {
+    return ui::View::make<SortPracticeTemplate>(frame, record);
+}
+
+void SortPracticeTemplate::createCustomView() {
+    const double width = bounds().width();
+    const double height = bounds().height();
+    offset_ = 20;
+    span_ = 50;
+
+    if (info_.has("audio"))
+        playerView_ = PelinorAudioPlayer::createWithFrame_audioInfo_audioKey(
+            gfx::Rect(0, 0, 600, 40), info_, "audio");
+    if (playerView_) {
+        gfx::Rect f = playerView_->frame();
+        f.origin = {span_, offset_};
+        playerView_->setFrame(f);
+        addSubview(playerView_);
+        playerView_->play();
+        offset_ = f.maxY() + 20;
+    } else {
+        offset_ = 60;
+    }
+
+    questionLabel_ = addTextRow("question");
+    directiveLabel_ = addTextRow("directive");
+
+    if (auto fixed = info_.get("fixedSentence").asString()) {
+        const std::string sentence(*fixed);
+        auto holder = addHolder(sentence, {span_ + kItemWidth / 2, offset_ + kItemHeight / 2});
+        offset_ = holder->frame().maxY() + 20;
+        fixedItem_ = DragableItem::create({0, 0, kItemWidth, kItemHeight});
+        fixedItem_->setIdentity(sentence);
+        fixedItem_->setMovable(false);
+        fixedItem_->setCenter(holder->getTargetPosition());
+        addSubview(fixedItem_);
+        holder->capture_animated(fixedItem_, false);
+    }
+
+    // Only text entries are sentences; anything else in the list is left out.
+    std::vector<std::string> sentences;
+    const base::Value list = info_.get("sentences");
+    for (const base::Value& entry : list.items())
+        if (auto text = entry.asString()) sentences.emplace_back(*text);
+    std::vector<double> rowCentres;
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+        const double y = offset_ + kRowPitch * static_cast<double>(i) + kItemHeight / 2;
+        addHolder(sentences[i], {span_ + kItemWidth / 2, y});
+        rowCentres.push_back(y);
+    }
+
+    itemInfoArray_ = sentences;
+    base::Random::shared().shuffle(itemInfoArray_);
+    std::weak_ptr<DragableItemDelegate> delegate = sharedAs<SortPracticeTemplate>();
+    for (std::size_t i = 0; i < itemInfoArray_.size(); ++i) {
+        auto item = DragableItem::create({0, 0, kItemWidth, kItemHeight});
+        item->setIdentity(itemInfoArray_[i]);
+        item->setDelegate(delegate);
+        item->setCenter({width - span_ - kItemWidth / 2, rowCentres[i]});
+        addSubview(item);
+        items_.push_back(item);
+    }
+
+    std::weak_ptr<SortPracticeTemplate> weak = sharedAs<SortPracticeTemplate>();
+    confirmButton_ =
+        PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
+            "确认", gfx::Color::white(), gfx::Font::systemFont(30), {0, 0, 80, 60},
+            ui::ButtonType::Custom, [weak](ui::Control&) {
+                if (auto self = weak.lock()) self->confirm();
+            });
+    confirmButton_->setCenter({width - 40 - 40, height - 30 - 40});
+    confirmButton_->setHidden(true);
+    addSubview(confirmButton_);
+}
+
+std::shared_ptr<ui::Label> SortPracticeTemplate::addTextRow(const std::string& key) {
+    const std::string text = info_.get(key).stringValue();
+    if (text.empty()) return nullptr;
+    auto label = PLEUICreator::createLabel_constrainedSize_color_font(
+        text, {bounds().width() - 100, 1000}, fontColor_, gfx::Font::systemFont(fontSize_));
+    label->setTextAlignment(gfx::TextAlignment::Left);
+    gfx::Rect f = label->frame();
+    f.origin = {span_, offset_};
+    label->setFrame(f);
+    addSubview(label);
+    offset_ = f.maxY() + 20;
+    return label;
+}
+
+std::shared_ptr<DragableItemHolder> SortPracticeTemplate::addHolder(const std::string& identity,
+                                                                    gfx::Point centre) {
+    auto holder = DragableItemHolder::create({0, 0, kItemWidth, kItemHeight});
+    holder->setIdentity(identity);
+    holder->setCenter(centre);
+    addSubview(holder);
+    targetHolderArray_.push_back(holder);
+    return holder;
+}
+
+void SortPracticeTemplate::didDragableItemDragging(DragableItem& item) {
+    removeAvatar();
+    const auto shared = item.sharedAs<DragableItem>();
+    for (const auto& holder : targetHolderArray_) {
+        holder->setTargetItem(shared);
+        holder->checkCanCapture();
+    }
+}
+
+void SortPracticeTemplate::didDragableItemDragged(DragableItem& item) {
+    const auto shared = item.sharedAs<DragableItem>();
+    for (const auto& holder : targetHolderArray_) holder->capture_animated(shared, true);
+    checkShowConfirmButton();
+}
+
+void SortPracticeTemplate::checkShowConfirmButton() {
+    const bool full = std::all_of(targetHolderArray_.begin(), targetHolderArray_.end(),
+                                  [](const auto& holder) { return holder->occupiedItem(); });
+    if (confirmButton_) confirmButton_->setHidden(!full);
+}
+
+void SortPracticeTemplate::confirm() {
+    const bool right = std::all_of(targetHolderArray_.begin(), targetHolderArray_.end(),
+                                   [](const auto& holder) { return holder->matched(); });
+    auto audio = PLEAudioManager::sharedInstance();
+    if (right)
+        audio->playRightMusic();
+    else
+        audio->playWrongMusic();
+
+    removeAvatar();
+    avatar_ = ui::ImageView::create({0, 0, kAvatarSize, kAvatarSize});
+    avatar_->setImage(PLEUICreator::createImage(right ? "rightavatar.png" : "wrongavatar.png"));
+    avatar_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    avatar_->setCenter({bounds().width() - kAvatarSize - 80, bounds().height() - kAvatarSize - 80});
+    addSubview(avatar_);
+    PelinorAnimator::pulse(avatar_);
+}
+
+void SortPracticeTemplate::removeAvatar() {
+    if (!avatar_) return;
+    avatar_->removeFromSuperview();
+    avatar_.reset();
+}
