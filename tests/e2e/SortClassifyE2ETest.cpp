@@ -1,7 +1,7 @@
 // The ordering and classifying pages, end to end: the sample teacher opens the lesson "Unit 12
 // Sort and Classify" (downloaded from the local learning service). On the ordering page the story
 // plays, the teacher drags the four sentences with a finger into the slots under the fixed first
-// sentence, in the story's order, and confirms; in the classifying tab the teacher picks a group
+// sentence, in the story's order, and confirms; on the classifying page the teacher picks a group
 // for each sentence, leaving the one that belongs to neither, and confirms. Each state is written
 // as sort-after-confirm.png and classify-after-confirm.png.
 
@@ -11,7 +11,6 @@
 
 #include "CourseRoadTest.h"
 #include "src/Common/DeselectableUISegmentedControl.h"
-#include "src/Common/ESSegmentedControl.h"
 #include "src/media/PelinorAudioPlayer.h"
 #include "src/templates/teacher/ClassifyPracticeTemplate.h"
 #include "src/templates/teacher/DragableItem.h"
@@ -30,7 +29,6 @@ class SortClassifyE2ETest : public e2etest::CourseRoadTest {
         logInAsTheSampleTeacher();
         openCatalog(101, "小学英语");
         showLessonList("7", "Fun English 1");
-        screenshot("debug-lessons.png");
         chooseLesson("Unit 12 Sort and Classify");
         screen_ = waitForCourse("c15");
         ASSERT_TRUE(screen_);
@@ -40,19 +38,22 @@ class SortClassifyE2ETest : public e2etest::CourseRoadTest {
     bool settled() const {
         return screen_->pageManager() && engine().currentView() && !engine().isPageTransitioning();
     }
-    // The teacher taps the tab of the page type, as the segments in the title bar do.
-    void showTab(std::int64_t pageType) {
-        auto control = screen_->titleControl();
-        ASSERT_TRUE(control) << "the lesson has more than one tab";
-        const std::string title = TeacherGlobal::sharedInstance().getPageTypeTitle(pageType);
-        std::size_t index = 0;
-        while (index < control->numberOfSegments() &&
-               control->titleForSegmentAtIndex(index).value_or("") != title)
-            ++index;
-        ASSERT_LT(index, control->numberOfSegments()) << title;
-        screen_->selectTestModule(static_cast<int>(index));
-        ASSERT_TRUE(settle([&] { return settled() && engine().pageType() == pageType; }));
-        driver_.runFor(1.0);
+    std::int32_t indexOf(const std::string& checksum) const {
+        const auto& records = engine().testViewInfoArray().items();
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (records[i].get("checksum").stringValue() == checksum)
+                return static_cast<std::int32_t>(i) + engine().pageIndexOffset();
+        ADD_FAILURE() << "no page " << checksum;
+        return -1;
+    }
+    template <class Page>
+    std::shared_ptr<Page> goToPage(const std::string& checksum) {
+        const std::int32_t index = indexOf(checksum);
+        if (index < 0) return nullptr;
+        engine().gotoPageByPageIndex(index);
+        EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }));
+        driver_.runFor(1.5);
+        return std::dynamic_pointer_cast<Page>(engine().currentView());
     }
     // A finger drags the item onto the slot: pressed, a few short moves, then on in even steps
     // along its column to the slot's row and across into the slot, passing over no other slot.
@@ -87,10 +88,8 @@ class SortClassifyE2ETest : public e2etest::CourseRoadTest {
 
 TEST_F(SortClassifyE2ETest, SentencesDraggedIntoOrderAndConfirmed) {
     ASSERT_NO_FATAL_FAILURE(openLesson());
-    ASSERT_TRUE(settle([&] { return settled() && engine().pageType() == 7; }));
-    auto page = std::dynamic_pointer_cast<SortPracticeTemplate>(engine().currentView());
-    ASSERT_TRUE(page) << "the lesson opens on its ordering page";
-    driver_.runFor(1.0);
+    auto page = goToPage<SortPracticeTemplate>("c15-sort");
+    ASSERT_TRUE(page);
     ASSERT_TRUE(page->playerView()) << "the story's sound";
     EXPECT_TRUE(page->playerView()->isPlaying());
     EXPECT_TRUE(driver_.hasText("What does Tom do in the morning?"));
@@ -120,8 +119,7 @@ TEST_F(SortClassifyE2ETest, SentencesDraggedIntoOrderAndConfirmed) {
 
 TEST_F(SortClassifyE2ETest, SentencesClassifiedAndConfirmed) {
     ASSERT_NO_FATAL_FAILURE(openLesson());
-    showTab(8);
-    auto page = std::dynamic_pointer_cast<ClassifyPracticeTemplate>(engine().currentView());
+    auto page = goToPage<ClassifyPracticeTemplate>("c15-classify");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->classifyName(), (std::vector<std::string>{"Fruit", "Animal"}))
         << "the [empty] classification is not shown";
@@ -136,7 +134,8 @@ TEST_F(SortClassifyE2ETest, SentencesClassifiedAndConfirmed) {
             const gfx::Point at = control->convertPoint_toView(
                 control->rectForSegmentAtIndex(s).center(), control->window());
             ASSERT_TRUE(driver_.tapAt(at));
-            driver_.runFor(0.3);
+            // A teacher's taps are apart: two quick ones would be the page's double tap.
+            driver_.runFor(0.8);
             return;
         }
         ADD_FAILURE() << category;
@@ -147,7 +146,7 @@ TEST_F(SortClassifyE2ETest, SentencesClassifiedAndConfirmed) {
         if (right == "Animal") choose(row, "Fruit");
         choose(row, right);
     }
-    EXPECT_EQ(page->answers().size(), page->rightAnswers().size());
+    EXPECT_EQ(page->answers(), page->rightAnswers());
     ASSERT_TRUE(driver_.tap(page->confirmButton()));
     driver_.runFor(1.0);
     ASSERT_TRUE(page->avatar());
