@@ -304,7 +304,9 @@ TEST_F(SortPracticeTest, AHoveringItemLightsAFreeSlotUntilItMovesOn) {
 TEST_F(SortPracticeTest, ASecondDragRightAfterADropKeepsItsSlot) {
     dropOnSlot("He washes.", 1);
     dropOnSlot("He eats.", 2);
-    dropOnSlot("He goes to school.", 3, /*settle=*/false);
+    // Let go a little off the centre, so the item glides into place.
+    drop(item("He goes to school."), {slot(3)->center().x + 20, slot(3)->center().y + 10},
+         /*settle=*/false);
     // While the last item still glides into slot 3, the teacher nudges the item of slot 2 and
     // lets it go on its slot again; slot 3's notice of its capture comes only afterwards.
     dropOnSlot("He eats.", 2, /*settle=*/false, /*direct=*/true);
