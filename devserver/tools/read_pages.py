@@ -19,8 +19,9 @@ HIGHLIGHT_TEXT = ("Lily has a small <b>garden</b> behind her house. Every mornin
                   "<font color='#2A7F3F'>green frog</font> under a big leaf. She gives it a "
                   "name: <b>Hoppy</b>.")
 
-STEPS = ["Ben gets up at seven o'clock.",
-         "He eats an egg and drinks a glass of milk.",
+# Each step is a line of its own: the page appends the steps as they are.
+STEPS = ["Ben gets up at seven o'clock.\n",
+         "He eats an egg and drinks a glass of milk.\n",
          "Then he takes the bus to school with his sister Amy."]
 
 
@@ -28,7 +29,7 @@ def course(res, speak):
     """Makes the sounds of c13 in `res`; returns the course document."""
     with tempfile.TemporaryDirectory() as work:
         story = res.add(speak(HIGHLIGHT_STORY, work), "")
-        morning = res.add(speak(" ".join(STEPS), work), "")
+        morning = res.add(speak(" ".join(step.strip() for step in STEPS), work), "")
 
     pages = [
         {"type": 5, "checksum": "c13-highlight", "highlightText": HIGHLIGHT_TEXT, "audio": story,
