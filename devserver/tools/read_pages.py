@@ -1,4 +1,5 @@
-"""Lesson c13 "Unit 10 Read and Answer" of book 7: the teacher's reading text answer pages (type 5).
+"""Lesson c13 "Unit 10 Read and Answer" of book 7: the teacher's reading text answer pages (shown
+as pages of type 5: type-0 records of subtype 5, under the course tab).
 
 - c13-highlight: the reading text as HTML with highlighted words ("highlightText"; the page shows
   it rendered and keeps the plain text for marking), the story read aloud ("audio"), a question
@@ -32,13 +33,14 @@ def course(res, speak):
         morning = res.add(speak(" ".join(step.strip() for step in STEPS), work), "")
 
     pages = [
-        {"type": 5, "checksum": "c13-highlight", "highlightText": HIGHLIGHT_TEXT, "audio": story,
+        {"type": 0, "subtype": 5, "checksum": "c13-highlight", "highlightText": HIGHLIGHT_TEXT,
+         "audio": story,
          "question": "What does Lily find under the <b>big leaf</b>?",
          "right": ["A little green frog."],
          "wrong": ["A red flower.", "A small bird.", "Her cat Hoppy."]},
-        {"type": 5, "checksum": "c13-steps", "highlightText": None, "texts": STEPS,
+        {"type": 0, "subtype": 5, "checksum": "c13-steps", "highlightText": None, "texts": STEPS,
          "audio": morning, "question": "How does Ben go to school?",
          "right": ["By bus."], "wrong": ["On foot.", "By bike."]},
     ]
-    return {"id": "c13", "name": "Unit 10 Read and Answer", "size": 0, "types": [5],
+    return {"id": "c13", "name": "Unit 10 Read and Answer", "size": 0, "types": [0],
             "exercises": pages}
