@@ -42,6 +42,7 @@ import dialogue_pages
 import picture_pages
 import practice_covers
 import reading_pages
+import read_pages
 import shelf_fixtures
 import sort_pages
 
@@ -494,8 +495,9 @@ def main():
     c7, c7_report = picture_pages.course(res, png_bytes, speak)
     c15 = sort_pages.course(res, speak)
     c9, c9_report = reading_pages.course()
+    c13 = read_pages.course(res, speak)
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -523,6 +525,7 @@ def main():
     write_json(os.path.join(out, "exams", "c8.json"), [])
     write_json(os.path.join(out, "exams", "c9.json"), [])
     write_json(os.path.join(out, "exams", "c9.report.json"), c9_report)
+    write_json(os.path.join(out, "exams", "c13.json"), [])
     write_json(os.path.join(out, "exams", "c15.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
@@ -567,6 +570,7 @@ def main():
         lesson("c7", "Unit 4 Picture Choice", 1),
         lesson("c8", "Unit 5 Dialogues", 1),
         lesson("c9", "Unit 6 Reading Explained", 1),
+        lesson("c13", "Unit 10 Read and Answer", 1),
         lesson("c15", "Unit 12 Sort and Classify", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [

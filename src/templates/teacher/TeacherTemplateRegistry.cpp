@@ -12,6 +12,7 @@
 #include "src/templates/teacher/CourseCover.h"
 #include "src/templates/teacher/CourseTitleView.h"
 #include "src/templates/teacher/KeywordCandidateView.h"
+#include "src/templates/teacher/SelectTextAnswerTemplate.h"
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
 #include "src/templates/teacher/SortPracticeTemplate.h"
 #include "src/templates/teacher/TeacherDialogueTemplate.h"
@@ -77,6 +78,10 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"TeacherSelectImageByListenArticleTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return TeacherSelectImageByListenArticleTemplate::create(frame, record);
+         }},
+        {"SelectTextAnswerTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return SelectTextAnswerTemplate::create(frame, record);
          }},
         {"ComprehensiveCoverTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
