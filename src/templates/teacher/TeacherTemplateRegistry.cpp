@@ -9,10 +9,12 @@
 #include "src/templates/teacher/CourseCountTemplate.h"
 #include "src/templates/teacher/CourseCover.h"
 #include "src/templates/teacher/CourseTitleView.h"
+#include "src/templates/teacher/FillBlanksBySelectWordsTemplate.h"
 #include "src/templates/teacher/KeywordCandidateView.h"
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
 #include "src/templates/teacher/TeacherDialogueTemplate.h"
 #include "src/templates/teacher/TeacherExamQuestionGroupCoverTemplate.h"
+#include "src/templates/teacher/TeacherLookAndSayTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageByListenArticleTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageTemplate.h"
 #include "src/templates/teacher/TeacherSimpleSelectTextAnswerTemplate.h"
@@ -89,6 +91,14 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
              auto page = TeacherSimpleSelectTextAnswerTemplate::create(frame, record);
              page->setCanAddRemark(true);
              return page;
+         }},
+        {"TeacherLookAndSayTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return TeacherLookAndSayTemplate::create(frame, record);
+         }},
+        {"FillBlanksBySelectWordsTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return FillBlanksBySelectWordsTemplate::create(frame, record);
          }},
     };
     return table;
