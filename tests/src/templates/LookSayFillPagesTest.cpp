@@ -51,8 +51,9 @@ Value parse(const std::string& json) {
 std::string lookRecord(const std::string& image, bool withAudio) {
     std::string json = R"({"type":4,"image":")" + image +
                        R"(","requirement":"Look at the picture and say what the children do.",
-        "example_text":"It is a sunny day. A girl is flying a kite under the big tree. A boy is
- playing with a ball. The children are happy and the birds are singing in the tree.")";
+        "example_text":"It is a sunny day. A girl is flying a kite under the big tree. A boy )"
+                       R"(is playing with a ball. The children are happy and the birds are )"
+                       R"(singing in the tree.")";
     if (withAudio) json += R"(,"example_audio":")" + kAudioId + R"(","start":1,"end":3)";
     return json + "}";
 }
@@ -157,8 +158,9 @@ TEST_F(LookSayFillPagesTest, LookAndSayGoesFromPictureToModelAnswerAndEnlargesTh
     EXPECT_FALSE(text->isSelectable());
     // 378 wide with the picture's proportions (600 × 400), at (0, 20) of the block.
     const gfx::Rect placed = page->smallImageView()->frame();
-    EXPECT_EQ(placed.origin, gfx::Point(0, 20));
-    EXPECT_DOUBLE_EQ(placed.width(), 378);
+    EXPECT_NEAR(placed.x(), 0, 1e-6);
+    EXPECT_NEAR(placed.y(), 20, 1e-6);
+    EXPECT_NEAR(placed.width(), 378, 1e-6);
     EXPECT_NEAR(placed.height(), 252, 1e-6);
     ASSERT_EQ(text->exclusionPaths().size(), 1u);
     EXPECT_EQ(text->exclusionPaths()[0], page->textViewManager()->translatedBezierPath());
