@@ -1,8 +1,11 @@
 """Lesson c14 "Unit 11 Look, Say and Fill" of book 7: the look-and-say and the choose-the-word pages.
 
-- c14-look-say: a look-and-say page (type 4): a park picture, the task ("requirement"), a model
+The pages are course pages (records of type 0 whose subtype names the kind of page, as the
+course tab lists them):
+
+- c14-look-say: a look-and-say page (subtype 4): a park picture, the task ("requirement"), a model
   answer ("example_text") and its recording ("example_audio"), played from "start" to "end";
-- c14-fill-three: a choose-the-word page (type 3) with three words (the bar's fourth button stays
+- c14-fill-three: a choose-the-word page (subtype 3) with three words (the bar's fourth button stays
   empty): a sleeping cat, "The cat is ____ on the sofa.";
 - c14-fill-four: the same with four words: a boy swimming in a lake.
 
@@ -117,16 +120,17 @@ def course(res, png_bytes, speak):
         example_audio = res.add(speak("Listen to the model answer. " + EXAMPLE, work), "")
 
     pages = [
-        {"type": 4, "checksum": "c14-look-say", "image": park, "requirement": REQUIREMENT,
+        {"type": 0, "subtype": 4, "checksum": "c14-look-say", "image": park,
+         "requirement": REQUIREMENT,
          "example_text": EXAMPLE, "example_audio": example_audio, "start": 2.0, "end": 13.5},
-        {"type": 3, "checksum": "c14-fill-three", "image": cat,
+        {"type": 0, "subtype": 3, "checksum": "c14-fill-three", "image": cat,
          "question": "The cat is ________ on the sofa.",
          "answer": "The cat is sleeping on the sofa.",
          "right": ["sleeping"], "wrong": ["eating", "running"]},
-        {"type": 3, "checksum": "c14-fill-four", "image": lake,
+        {"type": 0, "subtype": 3, "checksum": "c14-fill-four", "image": lake,
          "question": "The boy is ________ in the lake.",
          "answer": "The boy is swimming in the lake.",
          "right": ["swimming"], "wrong": ["reading", "singing", "flying"]},
     ]
-    return {"id": "c14", "name": "Unit 11 Look, Say and Fill", "size": 0, "types": [4, 3],
+    return {"id": "c14", "name": "Unit 11 Look, Say and Fill", "size": 0, "types": [0],
             "exercises": pages}

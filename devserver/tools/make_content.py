@@ -186,7 +186,7 @@ def collect_resources(course):
         if isinstance(node, dict):
             for key, value in node.items():
                 if key in ("image", "sentenceVoice", "voice", "wordVoice", "audio", "video", "right",
-                           "wrong", "background", "actorAVoice", "actorBVoice"):
+                           "wrong", "background", "actorAVoice", "actorBVoice", "example_audio"):
                     if isinstance(value, list):
                         for v in value:
                             note(v)

@@ -12,7 +12,6 @@
 
 #include "CourseRoadTest.h"
 #include "src/Common/AnswerItemButton.h"
-#include "src/Common/ESSegmentedControl.h"
 #include "src/Common/PLTextViewWithDictionaryView.h"
 #include "src/media/PelinorAudioPlayer.h"
 #include "src/templates/teacher/CourseFunctionButton.h"
@@ -58,27 +57,11 @@ class LookSayFillE2ETest : public e2etest::CourseRoadTest {
         driver_.runFor(1.5);
         return std::dynamic_pointer_cast<Page>(engine().currentView());
     }
-    // The teacher taps the tab of the page type, as the segments in the title bar do.
-    void showTab(std::int64_t pageType) {
-        auto control = screen_->titleControl();
-        ASSERT_TRUE(control) << "the lesson has more than one tab";
-        const std::string title = TeacherGlobal::sharedInstance().getPageTypeTitle(pageType);
-        std::size_t index = 0;
-        while (index < control->numberOfSegments() &&
-               control->titleForSegmentAtIndex(index).value_or("") != title)
-            ++index;
-        ASSERT_LT(index, control->numberOfSegments()) << title;
-        screen_->selectTestModule(static_cast<int>(index));
-        ASSERT_TRUE(settle([&] { return settled() && engine().pageType() == pageType; }));
-        driver_.runFor(1.0);
-    }
-
     std::shared_ptr<Screen> screen_;
 };
 
 TEST_F(LookSayFillE2ETest, LookAndSayPictureTaskAndModelAnswer) {
     openLesson();
-    showTab(4);
     auto page = goToPage<TeacherLookAndSayTemplate>("c14-look-say");
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->imageView() && page->imageView()->image()) << "the downloaded picture";
@@ -112,7 +95,6 @@ TEST_F(LookSayFillE2ETest, LookAndSayPictureTaskAndModelAnswer) {
 
 TEST_F(LookSayFillE2ETest, FillBlanksAfterAWrongAndTheRightWord) {
     openLesson();
-    showTab(3);
     // Three words: the bar's right end is empty and takes no taps.
     auto three = goToPage<FillBlanksBySelectWordsTemplate>("c14-fill-three");
     ASSERT_TRUE(three);
