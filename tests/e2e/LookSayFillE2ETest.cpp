@@ -68,8 +68,9 @@ TEST_F(LookSayFillE2ETest, LookAndSayPictureTaskAndModelAnswer) {
     screenshot("look-and-say-picture.png");
 
     ASSERT_TRUE(driver_.tap(page->questionButton()->button()));
-    driver_.runFor(0.6);
+    driver_.runFor(1.5);
     ASSERT_TRUE(page->coverView());
+    EXPECT_DOUBLE_EQ(page->paperView()->frame().y(), 0) << "the sheet settled at the top";
     EXPECT_TRUE(
         driver_.hasText("Look at the picture. Say what the children are doing in the "
                         "park. Use three sentences."));

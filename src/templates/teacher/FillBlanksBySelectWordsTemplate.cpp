@@ -96,6 +96,10 @@ void FillBlanksBySelectWordsTemplate::createCustomView() {
             const std::string word = words.at(i).stringValue();
             button.createFlag(0);
             setButtonTitle_withTitle(button, word);
+            // The word is centred in the room right of the circle, so a long word never runs
+            // under it.
+            if (const auto& mark = button.flagImageView())
+                button.setTitleEdgeInsets({0, mark->frame().maxX(), 0, 0});
             button.setAnswer(word);
             button.setShowFlag(AnswerItemButton::RoundMark);
         } else {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "src/Common/DeviceTools.h"
@@ -200,18 +201,22 @@ void TeacherLookAndSayTemplate::showQuestion() {
         {paperView_->bounds().width() / 2, paperView_->bounds().height() / 2});
     paperView_->addSubview(requirementLabel_);
 
-    auto paper = paperView_;
+    // Both steps start from the run loop at their times rather than as a delayed animation and
+    // its completion: a delayed block applies its change only when it starts, so an animation
+    // ended early would let the drop land after the settling and leave the sheet hanging low.
+    std::weak_ptr<ui::ImageView> weakPaper = paperView_;
     const double overshoot = layout_.paperOvershoot;
-    ui::View::animate(
-        kPaperDropDuration, kPaperDelay, ui::AnimationOptions{},
-        [paper, width, half, overshoot] {
-            paper->setCenter({width / 2, half + overshoot});
-        },
-        [paper, width, half](bool) {
-            ui::View::animate(kPaperSettleDuration, [paper, width, half] {
-                paper->setCenter({width / 2, half});
-            });
-        });
+    auto moveTo = [weakPaper, width](double duration, double y) {
+        return [weakPaper, width, duration, y] {
+            if (auto paper = weakPaper.lock())
+                ui::View::animate(duration, [paper, width, y] {
+                    paper->setCenter({width / 2, y});
+                });
+        };
+    };
+    base::RunLoop::main().postDelayed(kPaperDelay, moveTo(kPaperDropDuration, half + overshoot));
+    base::RunLoop::main().postDelayed(kPaperDelay + kPaperDropDuration,
+                                      moveTo(kPaperSettleDuration, half));
 }
 
 void TeacherLookAndSayTemplate::hideQuestion() {

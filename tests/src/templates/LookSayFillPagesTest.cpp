@@ -206,8 +206,10 @@ TEST_F(LookSayFillPagesTest, TaskSheetDropsInAndAnyTapOnTheCoverTakesItAway) {
         EXPECT_DOUBLE_EQ(paper->frame().height(), 2 * sheetHalf);
         // Above the top edge, then dropping past its place and settling with its top at 0.
         driver_.runFor(0.05);
+        EXPECT_LT(paper->frame().maxY(), 0) << "waiting above the page";
+        driver_.runFor(0.1);
         EXPECT_DOUBLE_EQ(paper->center().y, sheetHalf + 50) << "the drop's end";
-        driver_.runFor(0.26);
+        driver_.runFor(0.3);
         EXPECT_DOUBLE_EQ(paper->center().x, 512);
         EXPECT_DOUBLE_EQ(paper->frame().y(), 0);
         ASSERT_TRUE(page->requirementLabel());
