@@ -182,6 +182,7 @@ TEST_F(LookSayFillPagesTest, LookAndSayGoesFromPictureToModelAnswerAndEnlargesTh
     // Enlarging works as often as the picture is tapped.
     ASSERT_TRUE(driver_.tap(page->smallImageView()));
     EXPECT_TRUE(page->textViewManager()->bigImageDisplayView());
+    driver_.runFor(0.7);
 }
 
 TEST_F(LookSayFillPagesTest, TaskSheetDropsInAndAnyTapOnTheCoverTakesItAway) {
