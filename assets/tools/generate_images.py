@@ -1574,6 +1574,74 @@ def look_close_disc(w, h, look):
 LOOKS.update({"close_disc": look_close_disc})
 
 
+def look_bar_segment(w, h, look):
+    """One segment of a bar of buttons: round outer ends where "ends" says so ("left", "right",
+    "none"), a thin rim, lighter in its upper half."""
+    fill, light, rim = rgba(look["fill"]), rgba(look["light"]), rgba(look["rim"])
+    ends = look.get("ends", "none")
+    r = h / 2.0
+    line = look.get("line", 2.0)
+
+    def distance_outside(x, y):
+        # How far inside the segment's outline the point is (negative: outside).
+        inside = min(y, h - y)
+        if ends == "left" and x < r:
+            inside = min(inside, r - math.hypot(x - r, y - r))
+        elif ends != "left":
+            inside = min(inside, x)
+        if ends == "right" and x > w - r:
+            inside = min(inside, r - math.hypot(x - (w - r), y - r))
+        elif ends != "right":
+            inside = min(inside, w - x)
+        return inside
+
+    def shade(x, y):
+        d = distance_outside(x, y)
+        if d < 0:
+            return None
+        if d < line:
+            return rim
+        return light if y < h * 0.45 else fill
+
+    return shade
+
+
+def look_clip_paper(w, h, look):
+    """A sheet of paper on a board clip: a cream sheet with round corners, a shadow line at its
+    right and bottom edges, faint ruled lines, and a metal clip at the top middle."""
+    paper, rule, shadow = rgba(look["paper"]), rgba(look["rule"]), rgba(look["shadow"])
+    clip, clip_light = rgba(look["clip"]), rgba(look["clip_light"])
+    top = h * 0.06
+    radius = 18.0
+    clip_w, clip_h = w * 0.26, h * 0.11
+
+    def in_round_rect(x, y, x0, y0, x1, y1, r):
+        cx = min(max(x, x0 + r), x1 - r)
+        cy = min(max(y, y0 + r), y1 - r)
+        return math.hypot(x - cx, y - cy) <= r
+
+    def shade(x, y):
+        if abs(x - w / 2) <= clip_w / 2 and y <= clip_h and \
+                in_round_rect(x, y, w / 2 - clip_w / 2, 0, w / 2 + clip_w / 2, clip_h, 14):
+            if in_round_rect(x, y, w / 2 - clip_w * 0.3, clip_h * 0.18, w / 2 + clip_w * 0.3,
+                             clip_h * 0.5, 8):
+                return None
+            return clip_light if y < clip_h * 0.55 else clip
+        if in_round_rect(x, y, 6, top + 6, w, h, radius) and \
+                not in_round_rect(x, y, 0, top, w - 6, h - 6, radius):
+            return shadow
+        if not in_round_rect(x, y, 0, top, w - 6, h - 6, radius):
+            return None
+        if y > top + clip_h and (y - top) % 56 < 2:
+            return rule
+        return paper
+
+    return shade
+
+
+LOOKS.update({"bar_segment": look_bar_segment, "clip_paper": look_clip_paper})
+
+
 def write_jpeg(path, width, height, pixels):
     """JPEG through ffmpeg (installed by scripts/setup), from a PNG written beside it."""
     import subprocess

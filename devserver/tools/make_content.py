@@ -39,6 +39,7 @@ import zlib
 
 import catalog_assets
 import dialogue_pages
+import look_pages
 import picture_pages
 import practice_covers
 import reading_pages
@@ -189,7 +190,7 @@ def collect_resources(course):
         if isinstance(node, dict):
             for key, value in node.items():
                 if key in ("image", "sentenceVoice", "voice", "wordVoice", "audio", "video", "right",
-                           "wrong", "background", "actorAVoice", "actorBVoice"):
+                           "wrong", "background", "actorAVoice", "actorBVoice", "example_audio"):
                     if isinstance(value, list):
                         for v in value:
                             note(v)
@@ -496,8 +497,9 @@ def main():
     c15 = sort_pages.course(res, speak)
     c9, c9_report = reading_pages.course()
     c13 = read_pages.course(res, speak)
+    c14 = look_pages.course(res, png_bytes, speak)
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -526,6 +528,7 @@ def main():
     write_json(os.path.join(out, "exams", "c9.json"), [])
     write_json(os.path.join(out, "exams", "c9.report.json"), c9_report)
     write_json(os.path.join(out, "exams", "c13.json"), [])
+    write_json(os.path.join(out, "exams", "c14.json"), [])
     write_json(os.path.join(out, "exams", "c15.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
@@ -571,6 +574,7 @@ def main():
         lesson("c8", "Unit 5 Dialogues", 1),
         lesson("c9", "Unit 6 Reading Explained", 1),
         lesson("c13", "Unit 10 Read and Answer", 1),
+        lesson("c14", "Unit 11 Look, Say and Fill", 1),
         lesson("c15", "Unit 12 Sort and Classify", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [

@@ -11,12 +11,14 @@
 #include "src/templates/teacher/CourseCountTemplate.h"
 #include "src/templates/teacher/CourseCover.h"
 #include "src/templates/teacher/CourseTitleView.h"
+#include "src/templates/teacher/FillBlanksBySelectWordsTemplate.h"
 #include "src/templates/teacher/KeywordCandidateView.h"
 #include "src/templates/teacher/SelectTextAnswerTemplate.h"
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
 #include "src/templates/teacher/SortPracticeTemplate.h"
 #include "src/templates/teacher/TeacherDialogueTemplate.h"
 #include "src/templates/teacher/TeacherExamQuestionGroupCoverTemplate.h"
+#include "src/templates/teacher/TeacherLookAndSayTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageByListenArticleTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageTemplate.h"
 #include "src/templates/teacher/TeacherSimpleSelectTextAnswerTemplate.h"
@@ -109,6 +111,14 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"ClassifyPracticeTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return ClassifyPracticeTemplate::create(frame, record);
+         }},
+        {"TeacherLookAndSayTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return TeacherLookAndSayTemplate::create(frame, record);
+         }},
+        {"FillBlanksBySelectWordsTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return FillBlanksBySelectWordsTemplate::create(frame, record);
          }},
     };
     return table;

@@ -1,0 +1,144 @@
+#include "src/templates/teacher/FillBlanksBySelectWordsTemplate.h"
+
+#include <optional>
+
+#include "gfx/Font.h"
+#include "src/Common/AnswerItemButton.h"
+#include "src/Common/PLECommonTools.h"
+#include "src/Common/PLEUICreator.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+namespace {
+
+const gfx::Size kPictureSize{480, 320};
+// Below the picture to the sentence's centre.
+constexpr double kQuestionGap = 60;
+const gfx::Color kWordColour = gfx::Color::fromRGB255(64, 64, 64);
+const gfx::Color kWordPressedColour = gfx::Color::fromRGB255(170, 170, 170);
+
+struct ButtonPictures {
+    const char* normal;
+    const char* highlighted;
+};
+// Creation order: middle left, middle right, left end, right end.
+constexpr ButtonPictures kPictures[] = {
+    {"wordTestButtonLightMiddle.png", "wordTestButtonDarkMiddle.png"},
+    {"wordTestButtonLightMiddle.png", "wordTestButtonDarkMiddle.png"},
+    {"wordTestButtonLightLeft.png", "wordTestButtonDarkLeft.png"},
+    {"wordTestButtonLightRight.png", "wordTestButtonDarkRight.png"},
+};
+
+}  // namespace
+
+std::shared_ptr<FillBlanksBySelectWordsTemplate> FillBlanksBySelectWordsTemplate::create(
+    const gfx::Rect& frame, const base::Value& record) {
+    return ui::View::make<FillBlanksBySelectWordsTemplate>(frame, record);
+}
+
+gfx::Rect FillBlanksBySelectWordsTemplate::pictureFrame() const {
+    if (questionImageView_) return questionImageView_->frame();
+    const gfx::Rect b = backgroundView_ ? backgroundView_->frame() : frame();
+    return {b.midX() - kPictureSize.width / 2, b.midY() - 100 - kPictureSize.height / 2,
+            kPictureSize.width, kPictureSize.height};
+}
+
+void FillBlanksBySelectWordsTemplate::createCustomView() {
+    createAdditionalInfoButton();
+
+    // Unreadable or not a stored picture's id: no picture, the sentence keeps its place.
+    std::optional<std::string> image;
+    if (auto id = info_.get("image").asString()) image = std::string(*id);
+    questionImageView_ =
+        PLEUICreator::createImageViewFromCachedImagename_inscribedImageSize(image, kPictureSize);
+    if (questionImageView_ && backgroundView_) {
+        const gfx::Rect b = backgroundView_->bounds();
+        questionImageView_->setCenter({b.midX(), b.midY() - 100});
+        backgroundView_->addSubview(questionImageView_);
+    } else {
+        questionImageView_.reset();
+    }
+
+    createQuestionLabel(info_.get("question").stringValue());
+
+    std::weak_ptr<FillBlanksBySelectWordsTemplate> weak =
+        sharedAs<FillBlanksBySelectWordsTemplate>();
+    auto action = [weak](ui::Control& control) {
+        auto self = weak.lock();
+        auto* button = dynamic_cast<AnswerItemButton*>(&control);
+        if (self && button) self->answer(*button);
+    };
+    answerItems_.clear();
+    for (const ButtonPictures& pictures : kPictures) {
+        answerItems_.push_back(
+            PLEUICreator::createAnswerButtonWithNormalImage_highlightedImage_target_action_pathType(
+                pictures.normal, pictures.highlighted, action, 0));
+    }
+    const double middle = frame().width() / 2;
+    auto place = [](const std::shared_ptr<AnswerItemButton>& button, double x) {
+        button->setCenter({x, kButtonCentreY});
+    };
+    auto& items = answerItems_;
+    place(items[0], middle - items[0]->frame().width() / 2);
+    place(items[1], middle + items[1]->frame().width() / 2);
+    place(items[2],
+          items[0]->center().x - items[0]->frame().width() / 2 - items[2]->frame().width() / 2);
+    place(items[3],
+          items[1]->center().x + items[1]->frame().width() / 2 + items[3]->frame().width() / 2);
+
+    base::Value words = base::Value::array();
+    for (const char* key : {"right", "wrong"})
+        for (const base::Value& word : info_.get(key).items()) words.append(word);
+    words = PLECommonTools::getShuffledArray(words);
+    for (std::size_t i = 0; i < kButtonCount; ++i) {
+        AnswerItemButton& button = *items[i];
+        if (i < words.count()) {
+            const std::string word = words.at(i).stringValue();
+            button.createFlag(0);
+            setButtonTitle_withTitle(button, word);
+            // The word is centred in the room right of the circle, so a long word never runs
+            // under it.
+            if (const auto& mark = button.flagImageView())
+                button.setTitleEdgeInsets({0, mark->frame().maxX(), 0, 0});
+            button.setAnswer(word);
+            button.setShowFlag(AnswerItemButton::RoundMark);
+        } else {
+            // Nothing to judge here: a tap would only be counted as a wrong answer.
+            button.setUserInteractionEnabled(false);
+        }
+        addSubview(items[i]);
+    }
+}
+
+void FillBlanksBySelectWordsTemplate::createQuestionLabel(const std::string& text) {
+    const gfx::Rect picture = pictureFrame();
+    if (questionLabel_) questionLabel_->removeFromSuperview();
+    questionLabel_ = PLEUICreator::createLabel_constrainedSize_color_font(
+        text, {frame().width() - 100, 400}, gfx::Color::white(),
+        gfx::Font::systemFont(kQuestionFontSize));
+    questionLabel_->setCenter(
+        {picture.midX(), picture.midY() + picture.height() / 2 + kQuestionGap});
+    if (backgroundView_)
+        backgroundView_->addSubview(questionLabel_);
+    else
+        addSubview(questionLabel_);
+}
+
+void FillBlanksBySelectWordsTemplate::setButtonTitle_withTitle(AnswerItemButton& button,
+                                                               const std::string& title) {
+    button.setTitle_forState(title, ui::ControlState::Normal);
+    button.setTitle_forState(title, ui::ControlState::Highlighted);
+    button.setTitleColor_forState(kWordColour, ui::ControlState::Normal);
+    button.setTitleColor_forState(kWordPressedColour, ui::ControlState::Highlighted);
+    button.titleLabel()->setFont(gfx::Font::systemFont(kWordFontSize));
+}
+
+void FillBlanksBySelectWordsTemplate::answer(AnswerItemButton& button) {
+    if (button.answer().empty()) return;
+    button.setAnswerResult();
+    TeacherTestBaseTemplateView::answer(button);
+}
+
+void FillBlanksBySelectWordsTemplate::customRespondToResult(bool right) {
+    if (right) createQuestionLabel(info_.get("answer").stringValue());
+}
