@@ -11,6 +11,7 @@
 #include "src/templates/teacher/CourseTitleView.h"
 #include "src/templates/teacher/KeywordCandidateView.h"
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
+#include "src/templates/teacher/TeacherClozeTestTemplate.h"
 #include "src/templates/teacher/TeacherDialogueTemplate.h"
 #include "src/templates/teacher/TeacherExamQuestionGroupCoverTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageByListenArticleTemplate.h"
@@ -82,6 +83,10 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"TeacherExamQuestionGroupCoverTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return TeacherExamQuestionGroupCoverTemplate::create(frame, record);
+         }},
+        {"TeacherClozeTestTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return TeacherClozeTestTemplate::create(frame, record);
          }},
         // Exam items merged into the course: a page of its own, remarks allowed.
         {"TeacherSimpleSelectTextAnswerTemplate",
