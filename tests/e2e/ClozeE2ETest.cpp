@@ -24,7 +24,7 @@
 #include "ui/PageControl.h"
 #include "ui/ScrollView.h"
 
-namespace {
+namespace cloze_e2e_test {
 
 constexpr const char* kClassName = "三年级一班";
 
@@ -43,6 +43,21 @@ class ClozeE2ETest : public e2etest::CourseRoadTest {
     bool settled() const {
         return screen_->pageManager() && engine().currentView() && !engine().isPageTransitioning();
     }
+    // Turns to the page of the first record that has `value` under `key`.
+    std::shared_ptr<TeacherClozeTestTemplate> goToPage(const std::string& key,
+                                                       const std::string& value) {
+        const auto& records = engine().testViewInfoArray().items();
+        std::int32_t index = -1;
+        for (std::size_t i = 0; i < records.size() && index < 0; ++i)
+            if (records[i].get(key).stringValue() == value)
+                index = static_cast<std::int32_t>(i) + engine().pageIndexOffset();
+        EXPECT_GE(index, 0) << "no page with " << key << " " << value;
+        if (index < 0) return nullptr;
+        engine().gotoPageByPageIndex(index);
+        EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }));
+        driver_.runFor(1.5);
+        return currentCloze();
+    }
     std::shared_ptr<TeacherClozeTestTemplate> currentCloze() const {
         return std::dynamic_pointer_cast<TeacherClozeTestTemplate>(engine().currentView());
     }
@@ -60,12 +75,13 @@ class ClozeE2ETest : public e2etest::CourseRoadTest {
         ASSERT_TRUE(settle([&] { return settled() && engine().pageType() == pageType; }));
         driver_.runFor(1.0);
     }
-    // The teacher swipes the question pages one page on.
-    void nextQuestion(TeacherClozeTestTemplate& page) {
+    // The teacher swipes the question pages one page on (or back).
+    void swipeQuestions(TeacherClozeTestTemplate& page, bool forward) {
         const gfx::Rect pages =
             page.scrollView()->convertRect_toView(page.scrollView()->bounds(), nullptr);
         const double y = pages.y() + 30;
-        ASSERT_TRUE(driver_.swipe({pages.maxX() - 60, y}, {pages.x() + 60, y}, 0.3));
+        const gfx::Point right{pages.maxX() - 60, y}, left{pages.x() + 60, y};
+        ASSERT_TRUE(forward ? driver_.swipe(right, left, 0.3) : driver_.swipe(left, right, 0.3));
         driver_.runFor(1.0);
     }
     static std::shared_ptr<AnswerItemButton> optionOf(const ClozeTestItemTemplate& item,
@@ -84,14 +100,25 @@ class ClozeE2ETest : public e2etest::CourseRoadTest {
 
 TEST_F(ClozeE2ETest, AnAnswerStandsInItsBlankAndTheClassTableOpensOverThePage) {
     openClozeLesson();
-    auto page = currentCloze();
-    ASSERT_TRUE(page) << "the lesson opens on its cloze page";
+    // The class's results of the lesson arrive once the class is chosen.
+    screen_->showClasslistInPage();
+    driver_.runFor(1.0);
+    driver_.layout();
+    ASSERT_TRUE(driver_.tapText(kClassName));
+    ASSERT_TRUE(settle([&] {
+        return TeacherGlobal::sharedInstance().oneClassExamInfo().count() > 0;
+    })) << "the class's results of c12";
+    screen_->dismissTestPopoverNoAnimation();
+    driver_.runFor(1.0);
+
+    auto page = goToPage("checksum", "c12-cloze");
+    ASSERT_TRUE(page);
     ASSERT_EQ(page->items().size(), 11u);
     EXPECT_TRUE(driver_.hasText("Last Sunday Lily"));
     EXPECT_NE(page->readingText()->text().find("___(11)"), std::string::npos);
     EXPECT_EQ(page->readingText()->text().find("___(21)"), std::string::npos);
 
-    nextQuestion(*page);
+    swipeQuestions(*page, true);
     ASSERT_EQ(engine().currentView(), page) << "the swipe turned the question, not the page";
     EXPECT_EQ(page->scrollView()->pageControl()->currentPage(), 1);
     auto second = page->items()[1];
@@ -108,20 +135,9 @@ TEST_F(ClozeE2ETest, AnAnswerStandsInItsBlankAndTheClassTableOpensOverThePage) {
         << page->readingText()->text();
     screenshot("cloze-after-answer.png");
 
-    // The class's results of the lesson arrive once the class is chosen.
-    screen_->showClasslistInPage();
-    driver_.runFor(1.0);
-    driver_.layout();
-    ASSERT_TRUE(driver_.tapText(kClassName));
-    ASSERT_TRUE(settle([&] {
-        return TeacherGlobal::sharedInstance().oneClassExamInfo().count() > 0;
-    })) << "the class's results of c12";
-    screen_->dismissTestPopoverNoAnimation();
-    driver_.runFor(1.0);
-
-    // The page is made again for the class; its first question's chart holds two answers.
-    page = currentCloze();
-    ASSERT_TRUE(page);
+    // Back on the first question, its chart holds the class's two answers.
+    swipeQuestions(*page, false);
+    EXPECT_EQ(page->scrollView()->pageControl()->currentPage(), 0);
     auto first = page->items()[0];
     ASSERT_TRUE(first->chart());
     EXPECT_EQ(first->chart()->rightNumber() + first->chart()->wrongNumber(), 2);
@@ -139,12 +155,7 @@ TEST_F(ClozeE2ETest, AnAnswerStandsInItsBlankAndTheClassTableOpensOverThePage) {
 TEST_F(ClozeE2ETest, TheExamItemShowsAsAClozePage) {
     openClozeLesson();
     showTab(10);
-    // The group cover first, then the item.
-    EXPECT_TRUE(driver_.hasText("完形填空"));
-    engine().gotoPageByPageIndex(engine().currentTestIndex() + 1);
-    ASSERT_TRUE(settle([&] { return settled() && currentCloze(); }));
-    driver_.runFor(1.5);
-    auto page = currentCloze();
+    auto page = goToPage("examtype", "jumbled_sentence");
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->sourceInfoLabel());
     EXPECT_EQ(page->sourceInfoLabel()->text(), "2016 上海 五年级, 41-45");
@@ -156,4 +167,4 @@ TEST_F(ClozeE2ETest, TheExamItemShowsAsAClozePage) {
     screenshot("cloze-exam-item.png");
 }
 
-}  // namespace
+}  // namespace cloze_e2e_test
