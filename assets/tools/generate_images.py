@@ -630,6 +630,29 @@ LOOKS.update({"player_button": look_player_button, "corners": look_corners, "pla
               "starfish": look_starfish, "wave": look_wave, "rounded_bar": look_rounded_bar})
 
 
+def look_number_tab(w, h, look):
+    """A question number's place: a tab with rounded top corners at the left, standing on a line
+    that runs along the bottom of the whole picture (the cloze pages' question line)."""
+    tab, line = rgba(look["tab"]), rgba(look["line"])
+    tab_w = w * look.get("tab_width", 0.25)
+    thick = h * look.get("line_width", 0.08)
+    r = min(tab_w, h) * 0.3
+
+    def shade(x, y):
+        if y >= h - thick:
+            return line
+        if x > tab_w:
+            return None
+        cx = min(max(x, r), tab_w - r)
+        cy = max(y, r)
+        return tab if math.hypot(x - cx, y - cy) <= r else None
+
+    return shade
+
+
+LOOKS.update({"number_tab": look_number_tab})
+
+
 
 def look_camera(w, h, look):
     """A camera: a rounded body with a bump on top and a ring for the lens."""

@@ -15,6 +15,7 @@ What it writes:
   exams/<id>.json              the exam items of a course
   exams/c7.report.json         the sample classes' answers to c7's questions (picture_pages.py)
   exams/c9.report.json         the sample classes' answers to c9's questions (reading_pages.py)
+  exams/c12.report.json        the sample classes' answers to c12's cloze questions (cloze_pages.py)
   res/<md5>[.<ext>]            pictures (PNG), word and sentence voices (MP3, stored without a suffix
                                as course sounds are), a short video (H.264/AAC MP4), and one damaged
                                sound and one damaged video for the players' failure paths
@@ -38,6 +39,7 @@ import tempfile
 import zlib
 
 import catalog_assets
+import cloze_pages
 import dialogue_pages
 import look_pages
 import picture_pages
@@ -498,8 +500,10 @@ def main():
     c9, c9_report = reading_pages.course()
     c13 = read_pages.course(res, speak)
     c14 = look_pages.course(res, png_bytes, speak)
+    c12 = cloze_pages.course()
+    c12_exams, c12_report = cloze_pages.exam_items()
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -527,6 +531,8 @@ def main():
     write_json(os.path.join(out, "exams", "c8.json"), [])
     write_json(os.path.join(out, "exams", "c9.json"), [])
     write_json(os.path.join(out, "exams", "c9.report.json"), c9_report)
+    write_json(os.path.join(out, "exams", "c12.json"), c12_exams)
+    write_json(os.path.join(out, "exams", "c12.report.json"), c12_report)
     write_json(os.path.join(out, "exams", "c13.json"), [])
     write_json(os.path.join(out, "exams", "c14.json"), [])
     write_json(os.path.join(out, "exams", "c15.json"), [])
@@ -573,6 +579,7 @@ def main():
         lesson("c7", "Unit 4 Picture Choice", 1),
         lesson("c8", "Unit 5 Dialogues", 1),
         lesson("c9", "Unit 6 Reading Explained", 1),
+        lesson("c12", "Unit 9 Cloze", 1),
         lesson("c13", "Unit 10 Read and Answer", 1),
         lesson("c14", "Unit 11 Look, Say and Fill", 1),
         lesson("c15", "Unit 12 Sort and Classify", 1),

@@ -50,10 +50,12 @@ ClozeTextReadingViewHelper::ClozeTextReadingViewHelper(
     : targetTextView_(textView) {}
 
 gfx::Font ClozeTextReadingViewHelper::viewFont() const {
-    // The font the passage was captured in: what the view reports may follow the styled text.
-    if (attr_.font) return *attr_.font;
-    if (auto view = targetTextView()) return view->font();
-    return attr_.font.value_or(gfx::Font());
+    // The face the passage was captured in (what the view reports may follow the styled text),
+    // at the view's current size: a pinch that enlarged the passage must outlast the next answer.
+    auto view = targetTextView();
+    if (attr_.font) return view ? attr_.font->withSize(view->font().pointSize()) : *attr_.font;
+    if (view) return view->font();
+    return gfx::Font();
 }
 
 void ClozeTextReadingViewHelper::setText() {

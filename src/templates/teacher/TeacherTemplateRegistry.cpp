@@ -16,6 +16,7 @@
 #include "src/templates/teacher/SelectTextAnswerTemplate.h"
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
 #include "src/templates/teacher/SortPracticeTemplate.h"
+#include "src/templates/teacher/TeacherClozeTestTemplate.h"
 #include "src/templates/teacher/TeacherDialogueTemplate.h"
 #include "src/templates/teacher/TeacherExamQuestionGroupCoverTemplate.h"
 #include "src/templates/teacher/TeacherLookAndSayTemplate.h"
@@ -96,6 +97,10 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"TeacherExamQuestionGroupCoverTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return TeacherExamQuestionGroupCoverTemplate::create(frame, record);
+         }},
+        {"TeacherClozeTestTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return TeacherClozeTestTemplate::create(frame, record);
          }},
         // Exam items merged into the course: a page of its own, remarks allowed.
         {"TeacherSimpleSelectTextAnswerTemplate",

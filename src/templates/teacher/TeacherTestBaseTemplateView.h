@@ -51,7 +51,7 @@ class TeacherTestBaseTemplateView : public TeacherBaseTemplateView {
     // shown already.
     virtual void setExamResultViewPosition(const base::Value& info);
     // Hides the student answer table (recogniser: the tap that asked for it, or none).
-    void hideResultView(ui::GestureRecognizer* recognizer);
+    virtual void hideResultView(ui::GestureRecognizer* recognizer);
 
     const std::shared_ptr<ExamItemResultChartView>& chart() const { return chart_; }
     const std::shared_ptr<StudentAnswerResultTableView>& resultView() const { return resultView_; }
