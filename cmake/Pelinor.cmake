@@ -5,7 +5,7 @@
 #     of the module folder, so platform/base/Value.h is "base/Value.h"; the app's own folders keep
 #     their "src/" prefix, so src/net/ServerManager.h is "src/net/ServerManager.h" and never
 #     collides with the platform module of the same name).
-#   pelinor_test(<target> SOURCES ... [DEPS ...])
+#   pelinor_test(<target> SOURCES ... [DEPS ...] [SHARDS n])
 #     A GoogleTest executable run by CTest as one test. Tests run with the repository root as
 #     PELINOR_SOURCE_DIR and the build folder as PELINOR_BINARY_DIR in their environment, and, in
 #     a sanitized build, the sanitizer options and suppressions (scripts/sanitizers/).
@@ -115,14 +115,25 @@ function(pelinor_window_test_without_leak_checks test)
   endif()
 endfunction()
 
+# SHARDS n splits a long program into n tests, each running every n-th of its test cases
+# (googletest's own sharding), so ctest runs them side by side and each stays within the timeout.
 function(pelinor_test target)
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest GTest::gtest_main
                                           Threads::Threads)
   _pelinor_speed_up(${target} pelinor_test_pch)
-  add_test(NAME ${target} COMMAND ${target})
   pelinor_test_environment(env)
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  if(NOT T_SHARDS OR T_SHARDS LESS 2)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    return()
+  endif()
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${target}_${i} COMMAND ${target})
+    set_tests_properties(${target}_${i} PROPERTIES TIMEOUT 600 ENVIRONMENT
+                         "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()

@@ -23,6 +23,7 @@
 #include "src/pages/TeacherPageManager.h"
 #include "src/storage/Book.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "testing/ListDriver.h"
 #include "ui/PopoverController.h"
 #include "ui/Window.h"
 
@@ -124,9 +125,14 @@ class CourseRoadTest : public TeacherAppTest {
         screen->showBookShelf();
         ASSERT_TRUE(settle([&] { return courseScreen() == nullptr; }));
     }
+    // Taps the lesson's row, scrolling the list to it first as a teacher would when the book's
+    // lessons run past the popover's bottom.
     void chooseLesson(const std::string& title) {
         driver_.layout();
-        ASSERT_TRUE(driver_.tapText(title)) << title;
+        if (driver_.tapText(title)) return;
+        ASSERT_TRUE(lessonList_ && lessonList_->tableView());
+        ASSERT_TRUE(ui::testing::ListDriver(driver_).tapRowWithText(*lessonList_->tableView(), title))
+            << title;
     }
     std::size_t requests(const std::string& path) const { return server_.requestsTo(path).size(); }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-using Page = SelectTextAnswerTemplate;
+using ReadingAnswerPage = SelectTextAnswerTemplate;
 
 class ReadAndAnswerE2ETest : public e2etest::CourseRoadTest {
   protected:
@@ -47,15 +47,15 @@ class ReadAndAnswerE2ETest : public e2etest::CourseRoadTest {
         ADD_FAILURE() << "no page " << checksum;
         return -1;
     }
-    std::shared_ptr<Page> goToPage(const std::string& checksum) {
+    std::shared_ptr<ReadingAnswerPage> goToPage(const std::string& checksum) {
         const std::int32_t index = indexOf(checksum);
         if (index < 0) return nullptr;
         engine().gotoPageByPageIndex(index);
         EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }));
         driver_.runFor(1.5);
-        return std::dynamic_pointer_cast<Page>(engine().currentView());
+        return std::dynamic_pointer_cast<ReadingAnswerPage>(engine().currentView());
     }
-    std::shared_ptr<AnswerItemButton> option(const Page& page, bool right) {
+    std::shared_ptr<AnswerItemButton> option(const ReadingAnswerPage& page, bool right) {
         for (const auto& b : page.answerButtonList()) {
             bool isRight = false;
             for (const auto& r : page.originalRightAnswerArray().items())
@@ -66,12 +66,12 @@ class ReadAndAnswerE2ETest : public e2etest::CourseRoadTest {
         return nullptr;
     }
     // The teacher taps the page below its texts, as in class.
-    void tapPage(const Page& page) {
+    void tapPage(const ReadingAnswerPage& page) {
         const gfx::Point inPage{page.bounds().width() - 60, page.bounds().height() - 60};
         ASSERT_TRUE(driver_.tapAt(page.convertPoint_toView(inPage, nullptr)));
         driver_.runFor(0.5);
     }
-    static std::string markText(const Page& page) {
+    static std::string markText(const ReadingAnswerPage& page) {
         return page.textMarkView()->textView()->attributedText().string();
     }
 

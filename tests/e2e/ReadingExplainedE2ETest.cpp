@@ -29,7 +29,7 @@
 
 namespace {
 
-using Page = ComprehensiveExplanationTemplate;
+using ExplanationPage = ComprehensiveExplanationTemplate;
 
 class ReadingExplainedE2ETest : public e2etest::CourseRoadTest {
   protected:
@@ -54,22 +54,22 @@ class ReadingExplainedE2ETest : public e2etest::CourseRoadTest {
         ADD_FAILURE() << "no page " << checksum;
         return -1;
     }
-    std::shared_ptr<Page> goToPage(const std::string& checksum) {
+    std::shared_ptr<ExplanationPage> goToPage(const std::string& checksum) {
         const std::int32_t index = indexOf(checksum);
         if (index < 0) return nullptr;
         engine().gotoPageByPageIndex(index);
         EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }));
         driver_.runFor(1.5);
-        return std::dynamic_pointer_cast<Page>(engine().currentView());
+        return std::dynamic_pointer_cast<ExplanationPage>(engine().currentView());
     }
     // A tap on a blank spot of the page, below its text and clear of its buttons.
-    void tapPage(const Page& page) {
+    void tapPage(const ExplanationPage& page) {
         const gfx::Point spot = page.convertPoint_toView(
             {page.bounds().width() / 2, page.bounds().height() - 40}, nullptr);
         ASSERT_TRUE(driver_.tapAt(spot));
         driver_.runFor(0.6);
     }
-    static std::string shown(const Page& page) { return page.textMarkView()->textView()->text(); }
+    static std::string shown(const ExplanationPage& page) { return page.textMarkView()->textView()->text(); }
 
     std::shared_ptr<Screen> screen_;
 };
