@@ -38,6 +38,7 @@ import zlib
 
 import catalog_assets
 import dialogue_pages
+import media_pages
 import picture_pages
 import practice_covers
 import shelf_fixtures
@@ -489,8 +490,9 @@ def main():
 
     c6 = word_card_course(image, voice, card_voice, extra_voice, scene_picture)
     c7, c7_report = picture_pages.course(res, png_bytes, speak)
+    c10 = media_pages.course(res, png_bytes, speak, video)
 
-    courses = [c1, c2, c3, c4, c6, c7, c8]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c10]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -516,6 +518,7 @@ def main():
     write_json(os.path.join(out, "exams", "c7.json"), [])
     write_json(os.path.join(out, "exams", "c7.report.json"), c7_report)
     write_json(os.path.join(out, "exams", "c8.json"), [])
+    write_json(os.path.join(out, "exams", "c10.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -558,6 +561,7 @@ def main():
         lesson("c6", "Unit 3 Word Cards", 1),
         lesson("c7", "Unit 4 Picture Choice", 1),
         lesson("c8", "Unit 5 Dialogues", 1),
+        lesson("c10", "Unit 7 Watch and Listen", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),
