@@ -4,8 +4,9 @@
   passage in "text" that is shown on the teacher's tap, and two "questions";
 - c10-cover: the listening group's cover ("listening_group_cover") with a title and a summary
   long enough to wrap over several lines;
-- c10-audio: an audio comprehension page with the story's sound, its picture ("image"), the
-  passage (with one footnote) and a "list" of two questions;
+- c10-audio: an audio comprehension page (an audio test item, "group_test_item_audio", whose
+  questions are its "list") with the story's sound, its picture ("image"), the passage (with one
+  footnote) and two questions;
 - c10-video-test: a video test item ("group_test_item_video") whose questions are its "list"
   (its "questions" are not shown: a video test item asks only what its list holds).
 
@@ -96,8 +97,8 @@ def course(res, png_bytes, speak, video):
          "questions": video_questions},
         {"type": 9, "checksum": "c10-cover", "type_string": "listening_group_cover",
          "title": "Listening: A Day at the Lake", "summary": COVER_SUMMARY},
-        {"type": 9, "checksum": "c10-audio", "audio": story, "image": picture, "text": STORY_TEXT,
-         "list": audio_questions},
+        {"type": 9, "checksum": "c10-audio", "type_string": "group_test_item_audio",
+         "audio": story, "image": picture, "text": STORY_TEXT, "list": audio_questions},
         {"type": 9, "checksum": "c10-video-test", "type_string": "group_test_item_video",
          "video": video, "list": test_questions, "questions": video_questions},
     ]
