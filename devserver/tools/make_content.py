@@ -14,6 +14,7 @@ What it writes:
   courses/<id>.resources.json  the resource identifiers a course needs
   exams/<id>.json              the exam items of a course
   exams/c7.report.json         the sample classes' answers to c7's questions (picture_pages.py)
+  exams/c9.report.json         the sample classes' answers to c9's questions (reading_pages.py)
   res/<md5>[.<ext>]            pictures (PNG), word and sentence voices (MP3, stored without a suffix
                                as course sounds are), a short video (H.264/AAC MP4), and one damaged
                                sound and one damaged video for the players' failure paths
@@ -41,6 +42,7 @@ import dialogue_pages
 import media_pages
 import picture_pages
 import practice_covers
+import reading_pages
 import shelf_fixtures
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -490,9 +492,10 @@ def main():
 
     c6 = word_card_course(image, voice, card_voice, extra_voice, scene_picture)
     c7, c7_report = picture_pages.course(res, png_bytes, speak)
+    c9, c9_report = reading_pages.course()
     c10 = media_pages.course(res, png_bytes, speak, video)
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c10]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c9, c10]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -518,6 +521,8 @@ def main():
     write_json(os.path.join(out, "exams", "c7.json"), [])
     write_json(os.path.join(out, "exams", "c7.report.json"), c7_report)
     write_json(os.path.join(out, "exams", "c8.json"), [])
+    write_json(os.path.join(out, "exams", "c9.json"), [])
+    write_json(os.path.join(out, "exams", "c9.report.json"), c9_report)
     write_json(os.path.join(out, "exams", "c10.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
@@ -561,6 +566,7 @@ def main():
         lesson("c6", "Unit 3 Word Cards", 1),
         lesson("c7", "Unit 4 Picture Choice", 1),
         lesson("c8", "Unit 5 Dialogues", 1),
+        lesson("c9", "Unit 6 Reading Explained", 1),
         lesson("c10", "Unit 7 Watch and Listen", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [

@@ -170,6 +170,14 @@ std::vector<std::string> ComprehensiveExplanationTemplate::getSentenceList() con
     return {std::string()};
 }
 
+std::string ComprehensiveExplanationTemplate::getFullPassageText() const {
+    std::string text = getSourceTextWithInfo(info_);
+    if (!text.empty() || !hasTextList()) return text;
+    // A passage given only as parts is those parts, as the taps join them.
+    for (const std::string& part : getSentenceList()) text += part;
+    return text;
+}
+
 std::vector<base::Value> ComprehensiveExplanationTemplate::questionList() const {
     std::vector<base::Value> questions;
     if (!quesitionKey_) return questions;
@@ -196,7 +204,7 @@ void ComprehensiveExplanationTemplate::createStepByStepTextView() {
     stepByStepShowTextView_->setDelegate(self);
     stepByStepShowTextView_->setAnnotationTools(annotationTools_);
     if (sentenceList_.empty()) return;
-    annotationTools_->setOriginArticleText(getSourceTextWithInfo(info_));
+    annotationTools_->setOriginArticleText(getFullPassageText());
 
     const double width = bounds().width() - DeviceTools::scaledValue(122, 58.072);
     textMarkView_ = TeacherTextMarkView::create(
@@ -266,7 +274,7 @@ void ComprehensiveExplanationTemplate::setControlsStatusWhenShowFullTextView() {
 
 void ComprehensiveExplanationTemplate::showStepByStepFullText() {
     if (!stepByStepShowTextView_) return;
-    stepByStepShowTextView_->showFullTextWithSourceText_hasLogicTree(getSourceTextWithInfo(info_),
+    stepByStepShowTextView_->showFullTextWithSourceText_hasLogicTree(getFullPassageText(),
                                                                      hasLogicTree());
     auto text = textMarkView_;
     if (text) ui::View::animate(kFullTextFadeDuration, [text] { text->setAlpha(1); });

@@ -73,6 +73,8 @@ class ComprehensiveExplanationTemplate : public CourseBaseTemplateView,
     std::string getSourceText() const;
     // The logic tree's units, else the text as one entry, else "texts", else one empty entry.
     std::vector<std::string> getSentenceList() const;
+    // What the text button shows: the page's source text, or a passage of parts joined.
+    std::string getFullPassageText() const;
     // The page key of the question list ("subjects", "questions" or "list"), if any.
     const std::optional<std::string>& quesitionKey() const { return quesitionKey_; }
     // The question dictionaries under quesitionKey, in order.

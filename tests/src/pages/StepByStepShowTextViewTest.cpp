@@ -152,7 +152,7 @@ TEST_F(StepByStepShowTextViewTest, TapsOnButtonsOfThePageNeverStep) {
     driver_.runFor(0.5);
     EXPECT_EQ(pressed, 1) << "the button still works";
     EXPECT_EQ(shown(*s), "One. ");
-    EXPECT_EQ(page_->forwarded, 0);
+    EXPECT_EQ(page_->forwarded, 1) << "only the page's own first step";
 
     // Footnote buttons over the text are buttons too.
     s->textMarkView()->appendText_needShowEndFlag("A fox[^1] ran. ", false);
@@ -165,7 +165,7 @@ TEST_F(StepByStepShowTextViewTest, TapsOnButtonsOfThePageNeverStep) {
 
     ASSERT_TRUE(tapPage());
     EXPECT_EQ(shown(*s), "One. A fox[^1] ran. Two. ");
-    EXPECT_EQ(page_->forwarded, 1);
+    EXPECT_EQ(page_->forwarded, 2);
 }
 
 TEST_F(StepByStepShowTextViewTest, TheWholeTextAtOnceDropsTheRestAndLaysFootnotesLater) {
@@ -184,7 +184,7 @@ TEST_F(StepByStepShowTextViewTest, TheWholeTextAtOnceDropsTheRestAndLaysFootnote
     EXPECT_EQ(shown(*s).find("狐狸"), std::string::npos);
     EXPECT_NE(tools_->originArticleText().find("[^1]: fox 狐狸"), std::string::npos);
     EXPECT_DOUBLE_EQ(s->textMarkView()->alpha(), 0) << "the page fades it in";
-    EXPECT_EQ(page_->forwarded, 1);
+    EXPECT_EQ(page_->forwarded, 2) << "the first step and the whole text";
     EXPECT_EQ(page_->finished, 1);
 
     // The buttons the text mark view laid are renewed once the text has settled.
