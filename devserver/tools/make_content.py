@@ -42,6 +42,7 @@ import catalog_assets
 import cloze_pages
 import dialogue_pages
 import look_pages
+import media_pages
 import picture_pages
 import practice_covers
 import reading_pages
@@ -502,8 +503,9 @@ def main():
     c14 = look_pages.course(res, png_bytes, speak)
     c12 = cloze_pages.course()
     c12_exams, c12_report = cloze_pages.exam_items()
+    c10 = media_pages.course(res, png_bytes, speak, video)
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -531,6 +533,7 @@ def main():
     write_json(os.path.join(out, "exams", "c8.json"), [])
     write_json(os.path.join(out, "exams", "c9.json"), [])
     write_json(os.path.join(out, "exams", "c9.report.json"), c9_report)
+    write_json(os.path.join(out, "exams", "c10.json"), [])
     write_json(os.path.join(out, "exams", "c12.json"), c12_exams)
     write_json(os.path.join(out, "exams", "c12.report.json"), c12_report)
     write_json(os.path.join(out, "exams", "c13.json"), [])
@@ -579,6 +582,7 @@ def main():
         lesson("c7", "Unit 4 Picture Choice", 1),
         lesson("c8", "Unit 5 Dialogues", 1),
         lesson("c9", "Unit 6 Reading Explained", 1),
+        lesson("c10", "Unit 7 Watch and Listen", 1),
         lesson("c12", "Unit 9 Cloze", 1),
         lesson("c13", "Unit 10 Read and Answer", 1),
         lesson("c14", "Unit 11 Look, Say and Fill", 1),

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/templates/teacher/AudioComprehensiveTemplate.h"
 #include "src/templates/teacher/ClassifyPracticeTemplate.h"
 #include "src/templates/teacher/CompareContainerView.h"
 #include "src/templates/teacher/ComprehensiveCoverTemplate.h"
@@ -23,6 +24,7 @@
 #include "src/templates/teacher/TeacherSelectImageByListenArticleTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageTemplate.h"
 #include "src/templates/teacher/TeacherSimpleSelectTextAnswerTemplate.h"
+#include "src/templates/teacher/VideoComprehensiveTemplate.h"
 #include "src/templates/teacher/WordComplexView.h"
 
 namespace teacher_template_registry {
@@ -124,6 +126,14 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"FillBlanksBySelectWordsTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return FillBlanksBySelectWordsTemplate::create(frame, record);
+         }},
+        {"VideoComprehensiveTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return VideoComprehensiveTemplate::create(frame, record);
+         }},
+        {"AudioComprehensiveTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return AudioComprehensiveTemplate::create(frame, record);
          }},
     };
     return table;
