@@ -14,6 +14,7 @@ What it writes:
   courses/<id>.resources.json  the resource identifiers a course needs
   exams/<id>.json              the exam items of a course
   exams/c7.report.json         the sample classes' answers to c7's questions (picture_pages.py)
+  exams/c11.report.json        the same for c11's exam items (exam_pages.py)
   res/<md5>[.<ext>]            pictures (PNG), word and sentence voices (MP3, stored without a suffix
                                as course sounds are), a short video (H.264/AAC MP4), and one damaged
                                sound and one damaged video for the players' failure paths
@@ -38,6 +39,7 @@ import zlib
 
 import catalog_assets
 import dialogue_pages
+import exam_pages
 import picture_pages
 import practice_covers
 import shelf_fixtures
@@ -489,8 +491,9 @@ def main():
 
     c6 = word_card_course(image, voice, card_voice, extra_voice, scene_picture)
     c7, c7_report = picture_pages.course(res, png_bytes, speak)
+    c11, c11_report = exam_pages.course()
 
-    courses = [c1, c2, c3, c4, c6, c7, c8]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c11]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -516,6 +519,8 @@ def main():
     write_json(os.path.join(out, "exams", "c7.json"), [])
     write_json(os.path.join(out, "exams", "c7.report.json"), c7_report)
     write_json(os.path.join(out, "exams", "c8.json"), [])
+    write_json(os.path.join(out, "exams", "c11.json"), exam_pages.exam_items())
+    write_json(os.path.join(out, "exams", "c11.report.json"), c11_report)
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -558,6 +563,7 @@ def main():
         lesson("c6", "Unit 3 Word Cards", 1),
         lesson("c7", "Unit 4 Picture Choice", 1),
         lesson("c8", "Unit 5 Dialogues", 1),
+        lesson("c11", "Unit 8 Exam Practice", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),
