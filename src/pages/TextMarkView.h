@@ -82,6 +82,11 @@ class TextMarkView : public ui::View, public ui::TextViewDelegate {
     const std::shared_ptr<PLArticleTextViewAnnotation>& annotationTools() const {
         return annotationTools_;
     }
+    // The page's footnote tool in place of the view's own, so the page's footnote panel and the
+    // buttons over this text share one set of notes.
+    void setAnnotationTools(std::shared_ptr<PLArticleTextViewAnnotation> tools) {
+        annotationTools_ = std::move(tools);
+    }
 
     // ---- Operations ----
     // Rebuilds the default attributes (colour, clear background, font) from the current values.

@@ -28,8 +28,9 @@ class CourseBaseTemplateView : public TeacherBaseTemplateView {
     bool hasLogicTree() const;
     // The tree text of the record, "new_tree" before "tree"; a list's texts are its sentences.
     static std::string logicTreeText(const base::Value& record);
-    // Turns the two-faced view over (action of the "Structure" / "Passage" button).
-    void alterLogicTree();
+    // Turns the two-faced view over (action of the "Structure" / "Passage" button); pages that
+    // rearrange their buttons around the turn extend it.
+    virtual void alterLogicTree();
     const std::string& htmlFontColor() const { return htmlFontColor_; }
     const std::shared_ptr<TransitionTextView>& transitionView() const { return transitionView_; }
     const std::shared_ptr<ui::Button>& alterLogicTreeButton() const {

@@ -129,7 +129,8 @@ class TeacherBaseTemplateView : public ui::View, public TeacherPageHooks, public
     }
 
     // --- Exam-item selection box ---
-    bool canShowNewExamDataAlertView() const;
+    // Pages that carry exam questions of their own widen it.
+    virtual bool canShowNewExamDataAlertView() const;
     virtual bool isItemSelected();
     // Whether the item is already chosen for another course of the same catalog.
     virtual bool isItemRepeated();

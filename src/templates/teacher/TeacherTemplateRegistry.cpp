@@ -5,6 +5,7 @@
 
 #include "src/templates/teacher/CompareContainerView.h"
 #include "src/templates/teacher/ComprehensiveCoverTemplate.h"
+#include "src/templates/teacher/ComprehensiveExplanationTemplate.h"
 #include "src/templates/teacher/CourseBaseTemplateView.h"
 #include "src/templates/teacher/CourseCountTemplate.h"
 #include "src/templates/teacher/CourseCover.h"
@@ -78,6 +79,10 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"ComprehensiveCoverTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return ComprehensiveCoverTemplate::create(frame, record);
+         }},
+        {"ComprehensiveExplanationTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return ComprehensiveExplanationTemplate::create(frame, record);
          }},
         {"TeacherExamQuestionGroupCoverTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
