@@ -11,6 +11,7 @@
 #include "src/templates/teacher/CourseCover.h"
 #include "src/templates/teacher/CourseTitleView.h"
 #include "src/templates/teacher/KeywordCandidateView.h"
+#include "src/templates/teacher/ReadingComprehensiveExamTemplate.h"
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
 #include "src/templates/teacher/TeacherDialogueTemplate.h"
 #include "src/templates/teacher/TeacherExamQuestionGroupCoverTemplate.h"
@@ -83,6 +84,10 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"ComprehensiveExplanationTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return ComprehensiveExplanationTemplate::create(frame, record);
+         }},
+        {"ReadingComprehensiveExamTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return ReadingComprehensiveExamTemplate::create(frame, record);
          }},
         {"TeacherExamQuestionGroupCoverTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
