@@ -16,6 +16,7 @@ What it writes:
   exams/c7.report.json         the sample classes' answers to c7's questions (picture_pages.py)
   exams/c9.report.json         the sample classes' answers to c9's questions (reading_pages.py)
   exams/c12.report.json        the sample classes' answers to c12's cloze questions (cloze_pages.py)
+  exams/c11.report.json        the same for c11's exam items (exam_pages.py)
   res/<md5>[.<ext>]            pictures (PNG), word and sentence voices (MP3, stored without a suffix
                                as course sounds are), a short video (H.264/AAC MP4), and one damaged
                                sound and one damaged video for the players' failure paths
@@ -41,6 +42,7 @@ import zlib
 import catalog_assets
 import cloze_pages
 import dialogue_pages
+import exam_pages
 import look_pages
 import media_pages
 import picture_pages
@@ -504,8 +506,9 @@ def main():
     c12 = cloze_pages.course()
     c12_exams, c12_report = cloze_pages.exam_items()
     c10 = media_pages.course(res, png_bytes, speak, video)
+    c11, c11_report = exam_pages.course()
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -534,6 +537,8 @@ def main():
     write_json(os.path.join(out, "exams", "c9.json"), [])
     write_json(os.path.join(out, "exams", "c9.report.json"), c9_report)
     write_json(os.path.join(out, "exams", "c10.json"), [])
+    write_json(os.path.join(out, "exams", "c11.json"), exam_pages.exam_items())
+    write_json(os.path.join(out, "exams", "c11.report.json"), c11_report)
     write_json(os.path.join(out, "exams", "c12.json"), c12_exams)
     write_json(os.path.join(out, "exams", "c12.report.json"), c12_report)
     write_json(os.path.join(out, "exams", "c13.json"), [])
@@ -583,6 +588,7 @@ def main():
         lesson("c8", "Unit 5 Dialogues", 1),
         lesson("c9", "Unit 6 Reading Explained", 1),
         lesson("c10", "Unit 7 Watch and Listen", 1),
+        lesson("c11", "Unit 8 Exam Practice", 1),
         lesson("c12", "Unit 9 Cloze", 1),
         lesson("c13", "Unit 10 Read and Answer", 1),
         lesson("c14", "Unit 11 Look, Say and Fill", 1),

@@ -77,7 +77,12 @@ base::Value TeacherExamManager::mergedCourseDocument(const base::Value& examItem
         const base::Value kind = items[i].get("type");
         std::size_t end = i;
         while (end < items.size() && items[end].get("type") == kind) ++end;
-        base::Value cover = getGroupCoverInfo(kind);
+        // A cover the item list brings for this run leads it already; a second would only
+        // repeat it (and might count differently).
+        const bool ledByItsCover =
+            !pages.empty() && pages.at(pages.count() - 1).get("examtype") == "exam_group_cover" &&
+            pages.at(pages.count() - 1).get("forexamtype") == kind;
+        base::Value cover = ledByItsCover ? base::Value() : getGroupCoverInfo(kind);
         if (!cover.isNil()) {
             cover.set("itemCount", static_cast<std::int64_t>(end - i));
             pages.append(cover);

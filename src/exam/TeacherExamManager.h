@@ -2,7 +2,8 @@
 // TeacherExamManager: turns the exam items of a lesson into teacher course pages and merges them
 // into the lesson's cached course document, so the course screen shows the exam as its type-10
 // tab. Each item becomes a page of type 10 whose "examtype" is the item's kind; a run of items of
-// one known kind is led by a group cover page. The merge always works on a copy: the document it
+// one known kind is led by a group cover page, unless the list itself leads it with a cover
+// ("exam_group_cover" item) for that kind. The merge always works on a copy: the document it
 // is given is never changed, and the result replaces the cached one. Main thread.
 
 #include <memory>

@@ -14,6 +14,7 @@
 #include "src/templates/teacher/CourseTitleView.h"
 #include "src/templates/teacher/FillBlanksBySelectWordsTemplate.h"
 #include "src/templates/teacher/KeywordCandidateView.h"
+#include "src/templates/teacher/ReadingComprehensiveExamTemplate.h"
 #include "src/templates/teacher/SelectTextAnswerTemplate.h"
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
 #include "src/templates/teacher/SortPracticeTemplate.h"
@@ -95,6 +96,10 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"ComprehensiveExplanationTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return ComprehensiveExplanationTemplate::create(frame, record);
+         }},
+        {"ReadingComprehensiveExamTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return ReadingComprehensiveExamTemplate::create(frame, record);
          }},
         {"TeacherExamQuestionGroupCoverTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {

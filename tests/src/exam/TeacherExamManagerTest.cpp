@@ -103,6 +103,23 @@ TEST_F(TeacherExamManagerTest, ItemsBecomePagesLedByOneCoverPerRunOfAKnownKind) 
     }
 }
 
+TEST_F(TeacherExamManagerTest, ACoverTheItemsBringLeadsItsRunAlone) {
+    // The list's own cover (its count as text) leads the reading run; a cover for another kind
+    // does not stand in for the run that follows it.
+    const Value items = examJson(R"([
+        {"type":"exam_group_cover","forexamtype":"reading_comprehension","itemCount":"2",
+         "title":"Reading"},
+        {"type":"reading_comprehension","id":"r1"},{"type":"reading_comprehension","id":"r2"},
+        {"type":"exam_group_cover","forexamtype":"jumbled_sentence","itemCount":"1",
+         "title":"Cloze"},
+        {"type":"multiple_choice","id":"q1"}])");
+    EXPECT_EQ(examPageLines(TeacherExamManager::mergedCourseDocument(items, Value())),
+              (std::vector<std::string>{"cover:reading_comprehension:2:Reading",
+                                        "reading_comprehension:r1", "reading_comprehension:r2",
+                                        "cover:jumbled_sentence:1:Cloze",
+                                        "cover:multiple_choice:1:选择题", "multiple_choice:q1"}));
+}
+
 TEST_F(TeacherExamManagerTest, AMergeTwiceGivesTheSameCourse) {
     const Value items = examJson(R"([{"type":"multiple_choice","id":"q1"}])");
     const Value course = examJson(R"({"types":[0],"exercises":[{"type":0,"checksum":"p0"}]})");
