@@ -180,7 +180,8 @@ void Button::refresh() {
 
 gfx::Size Button::titleSize(double maxWidth) const {
     if (titleLabel_->text().empty()) return {0, 0};
-    gfx::Size s = titleLabel_->sizeThatFits({0, 0});
+    // A title of several lines wraps within the width it is given, as its label would.
+    gfx::Size s = titleLabel_->sizeThatFits({maxWidth > 0 ? maxWidth : 0, 0});
     if (maxWidth >= 0) s.width = std::min(s.width, maxWidth);
     return s;
 }

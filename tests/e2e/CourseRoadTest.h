@@ -131,7 +131,8 @@ class CourseRoadTest : public TeacherAppTest {
         driver_.layout();
         if (driver_.tapText(title)) return;
         ASSERT_TRUE(lessonList_ && lessonList_->tableView());
-        ASSERT_TRUE(ui::testing::ListDriver(driver_).tapRowWithText(*lessonList_->tableView(), title))
+        ASSERT_TRUE(
+            ui::testing::ListDriver(driver_).tapRowWithText(*lessonList_->tableView(), title))
             << title;
     }
     std::size_t requests(const std::string& path) const { return server_.requestsTo(path).size(); }

@@ -69,7 +69,9 @@ class ReadingExplainedE2ETest : public e2etest::CourseRoadTest {
         ASSERT_TRUE(driver_.tapAt(spot));
         driver_.runFor(0.6);
     }
-    static std::string shown(const ExplanationPage& page) { return page.textMarkView()->textView()->text(); }
+    static std::string shown(const ExplanationPage& page) {
+        return page.textMarkView()->textView()->text();
+    }
 
     std::shared_ptr<Screen> screen_;
 };
