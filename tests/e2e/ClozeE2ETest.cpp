@@ -30,50 +30,16 @@ constexpr const char* kClassName = "三年级一班";
 
 class ClozeE2ETest : public e2etest::CourseRoadTest {
   protected:
-    void openClozeLesson() {
-        logInAsTheSampleTeacher();
-        openCatalog(101, "小学英语");
-        showLessonList("7", "Fun English 1");
-        chooseLesson("Unit 9 Cloze");
-        screen_ = waitForCourse("c12");
-        ASSERT_TRUE(screen_);
-        lessonPopover_->dismissPopoverAnimated(false);
-    }
-    TeacherPageManager& engine() const { return *screen_->pageManager(); }
-    bool settled() const {
-        return screen_->pageManager() && engine().currentView() && !engine().isPageTransitioning();
-    }
+    void openClozeLesson() { openBookSevenLesson("c12", "Unit 9 Cloze"); }
     // Turns to the page of the first record that has `value` under `key`.
     std::shared_ptr<TeacherClozeTestTemplate> goToPage(const std::string& key,
                                                        const std::string& value) {
-        const auto& records = engine().testViewInfoArray().items();
-        std::int32_t index = -1;
-        for (std::size_t i = 0; i < records.size() && index < 0; ++i)
-            if (records[i].get(key).stringValue() == value)
-                index = static_cast<std::int32_t>(i) + engine().pageIndexOffset();
-        EXPECT_GE(index, 0) << "no page with " << key << " " << value;
-        if (index < 0) return nullptr;
-        engine().gotoPageByPageIndex(index);
-        EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }));
-        driver_.runFor(1.5);
-        return currentCloze();
+        return goToIndex<TeacherClozeTestTemplate>(
+            indexWhere([&](const base::Value& r) { return r.get(key).stringValue() == value; },
+                       "no page with " + key + " " + value));
     }
     std::shared_ptr<TeacherClozeTestTemplate> currentCloze() const {
         return std::dynamic_pointer_cast<TeacherClozeTestTemplate>(engine().currentView());
-    }
-    // The teacher taps the tab of the page type, as the segments in the title bar do.
-    void showTab(std::int64_t pageType) {
-        auto control = screen_->titleControl();
-        ASSERT_TRUE(control) << "the lesson has more than one tab";
-        const std::string title = TeacherGlobal::sharedInstance().getPageTypeTitle(pageType);
-        std::size_t index = 0;
-        while (index < control->numberOfSegments() &&
-               control->titleForSegmentAtIndex(index).value_or("") != title)
-            ++index;
-        ASSERT_LT(index, control->numberOfSegments()) << title;
-        screen_->selectTestModule(static_cast<int>(index));
-        ASSERT_TRUE(settle([&] { return settled() && engine().pageType() == pageType; }));
-        driver_.runFor(1.0);
     }
     // The teacher swipes the question pages one page on (or back).
     void swipeQuestions(TeacherClozeTestTemplate& page, bool forward) {
@@ -94,8 +60,6 @@ class ClozeE2ETest : public e2etest::CourseRoadTest {
         }
         return nullptr;
     }
-
-    std::shared_ptr<Screen> screen_;
 };
 
 TEST_F(ClozeE2ETest, AnAnswerStandsInItsBlankAndTheClassTableOpensOverThePage) {

@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "TeacherAppTest.h"
 #include "base/Json.h"
 #include "src/Common/CategoryInfo.h"
+#include "src/Common/ESSegmentedControl.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/library/CourseChooseViewController.h"
 #include "src/library/TeacherBookShelfView.h"
@@ -137,9 +139,70 @@ class CourseRoadTest : public TeacherAppTest {
     }
     std::size_t requests(const std::string& path) const { return server_.requestsTo(path).size(); }
 
+    // Opens a lesson of the primary-school catalog's book 7 on the course screen and puts the
+    // lesson list's popover away.
+    void openBookSevenLesson(const std::string& courseId, const std::string& title) {
+        logInAsTheSampleTeacher();
+        openCatalog(101, "小学英语");
+        showLessonList("7", "Fun English 1");
+        chooseLesson(title);
+        screen_ = waitForCourse(courseId);
+        ASSERT_TRUE(screen_);
+        lessonPopover_->dismissPopoverAnimated(false);
+    }
+    TeacherPageManager& engine() const { return *screen_->pageManager(); }
+    bool settled() const {
+        return screen_->pageManager() && engine().currentView() && !engine().isPageTransitioning();
+    }
+    // The page index of the first page whose record matches; -1 (and a failure saying `missing`)
+    // when none does.
+    std::int32_t indexWhere(const std::function<bool(const base::Value&)>& match,
+                            const std::string& missing = "no such page") const {
+        const auto& records = engine().testViewInfoArray().items();
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (match(records[i])) return static_cast<std::int32_t>(i) + engine().pageIndexOffset();
+        ADD_FAILURE() << missing;
+        return -1;
+    }
+    std::int32_t indexOf(const std::string& checksum) const {
+        return indexWhere(
+            [&](const base::Value& r) { return r.get("checksum").stringValue() == checksum; },
+            "no page " + checksum);
+    }
+    // Goes to the page at `index` as the page slider does and waits for it.
+    template <class Page = ui::View>
+    std::shared_ptr<Page> goToIndex(std::int32_t index) {
+        if (index < 0) return nullptr;
+        engine().gotoPageByPageIndex(index);
+        EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }))
+            << index;
+        driver_.runFor(1.5);
+        return std::dynamic_pointer_cast<Page>(engine().currentView());
+    }
+    template <class Page>
+    std::shared_ptr<Page> goToPage(const std::string& checksum) {
+        return goToIndex<Page>(indexOf(checksum));
+    }
+    // The teacher taps the tab of the page type, as the segments in the title bar do.
+    void showTab(std::int64_t pageType) {
+        auto control = screen_->titleControl();
+        ASSERT_TRUE(control) << "the lesson has more than one tab";
+        const std::string title = TeacherGlobal::sharedInstance().getPageTypeTitle(pageType);
+        std::size_t index = 0;
+        while (index < control->numberOfSegments() &&
+               control->titleForSegmentAtIndex(index).value_or("") != title)
+            ++index;
+        ASSERT_LT(index, control->numberOfSegments()) << title;
+        screen_->selectTestModule(static_cast<int>(index));
+        ASSERT_TRUE(settle([&] { return settled() && engine().pageType() == pageType; }));
+        driver_.runFor(1.0);
+    }
+
     std::shared_ptr<Choose> choose_;
     std::shared_ptr<TeacherCategoryViewController> lessonList_;
     std::shared_ptr<ui::PopoverController> lessonPopover_;
+    // The course screen the lesson opened on.
+    std::shared_ptr<Screen> screen_;
 };
 
 }  // namespace e2etest

@@ -30,43 +30,12 @@ namespace {
 
 class DialogueE2ETest : public e2etest::CourseRoadTest {
   protected:
-    void openDialogueLesson() {
-        logInAsTheSampleTeacher();
-        openCatalog(101, "小学英语");
-        showLessonList("7", "Fun English 1");
-        chooseLesson("Unit 5 Dialogues");
-        screen_ = waitForCourse("c8");
-        ASSERT_TRUE(screen_);
-        lessonPopover_->dismissPopoverAnimated(false);
-    }
-    TeacherPageManager& engine() const { return *screen_->pageManager(); }
+    void openDialogueLesson() { openBookSevenLesson("c8", "Unit 5 Dialogues"); }
 
     bool landed(const std::string& className) {
         if (TeacherTemplateRegistry::makerFor(className)) return true;
         ADD_FAILURE() << className << " is not registered with the page creator";
         return false;
-    }
-    std::int32_t indexOf(const std::string& checksum) const {
-        const auto& records = engine().testViewInfoArray().items();
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            if (records[i].get("checksum").stringValue() == checksum)
-                return static_cast<std::int32_t>(i) + engine().pageIndexOffset();
-        }
-        ADD_FAILURE() << "no page " << checksum;
-        return -1;
-    }
-    bool settled() const {
-        return screen_->pageManager() && engine().currentView() && !engine().isPageTransitioning();
-    }
-    template <class T>
-    std::shared_ptr<T> goToPage(const std::string& checksum) {
-        const std::int32_t index = indexOf(checksum);
-        if (index < 0) return nullptr;
-        engine().gotoPageByPageIndex(index);
-        EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }))
-            << checksum;
-        driver_.runFor(1.5);
-        return std::dynamic_pointer_cast<T>(engine().currentView());
     }
     // The first dialogue page made since installation tells the teacher to tap; the teacher
     // reads it and closes it.
@@ -168,7 +137,6 @@ class DialogueE2ETest : public e2etest::CourseRoadTest {
         screenshot(prefix + "simple-answer-explanation.png");
     }
 
-    std::shared_ptr<Screen> screen_;
     bool hintSeen_ = false;
 };
 

@@ -42,26 +42,7 @@ using Check = ui::TableViewCellAccessoryType;
 
 class ExamPracticeE2ETest : public e2etest::CourseRoadTest {
   protected:
-    void openExamPracticeLesson() {
-        logInAsTheSampleTeacher();
-        openCatalog(101, "小学英语");
-        showLessonList("7", "Fun English 1");
-        chooseLesson("Unit 8 Exam Practice");
-        screen_ = waitForCourse("c11");
-        ASSERT_TRUE(screen_);
-        lessonPopover_->dismissPopoverAnimated(false);
-    }
-    TeacherPageManager& engine() const { return *screen_->pageManager(); }
-    bool settled() const {
-        return screen_->pageManager() && engine().currentView() && !engine().isPageTransitioning();
-    }
-    std::int32_t indexWhere(const std::function<bool(const base::Value&)>& match) const {
-        const auto& records = engine().testViewInfoArray().items();
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (match(records[i])) return static_cast<std::int32_t>(i) + engine().pageIndexOffset();
-        ADD_FAILURE() << "no such page";
-        return -1;
-    }
+    void openExamPracticeLesson() { openBookSevenLesson("c11", "Unit 8 Exam Practice"); }
     std::int32_t indexOfItem(const std::string& id) const {
         return indexWhere([&](const base::Value& r) { return r.get("id").stringValue() == id; });
     }
@@ -70,27 +51,6 @@ class ExamPracticeE2ETest : public e2etest::CourseRoadTest {
             return r.get("examtype").stringValue() == "exam_group_cover" &&
                    r.get("forexamtype").stringValue() == kind;
         });
-    }
-    template <class Page>
-    std::shared_ptr<Page> goToIndex(std::int32_t index) {
-        if (index < 0) return nullptr;
-        engine().gotoPageByPageIndex(index);
-        EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }));
-        driver_.runFor(1.5);
-        return std::dynamic_pointer_cast<Page>(engine().currentView());
-    }
-    void showTab(std::int64_t pageType) {
-        auto control = screen_->titleControl();
-        ASSERT_TRUE(control) << "the lesson has more than one tab";
-        const std::string title = TeacherGlobal::sharedInstance().getPageTypeTitle(pageType);
-        std::size_t index = 0;
-        while (index < control->numberOfSegments() &&
-               control->titleForSegmentAtIndex(index).value_or("") != title)
-            ++index;
-        ASSERT_LT(index, control->numberOfSegments()) << title;
-        screen_->selectTestModule(static_cast<int>(index));
-        ASSERT_TRUE(settle([&] { return settled() && engine().pageType() == pageType; }));
-        driver_.runFor(1.0);
     }
     // The teacher chooses the class; its results of the lesson arrive from the service.
     void chooseClass() {
@@ -120,8 +80,6 @@ class ExamPracticeE2ETest : public e2etest::CourseRoadTest {
         }
         return marks;
     }
-
-    std::shared_ptr<Screen> screen_;
 };
 
 const std::vector<std::string> kNormalOrder = {"c11-q1", "c11-q2", "c11-q3", "c11-q4"};

@@ -27,37 +27,7 @@ namespace {
 
 class LookSayFillE2ETest : public e2etest::CourseRoadTest {
   protected:
-    void openLesson() {
-        logInAsTheSampleTeacher();
-        openCatalog(101, "小学英语");
-        showLessonList("7", "Fun English 1");
-        chooseLesson("Unit 11 Look, Say and Fill");
-        screen_ = waitForCourse("c14");
-        ASSERT_TRUE(screen_);
-        lessonPopover_->dismissPopoverAnimated(false);
-    }
-    TeacherPageManager& engine() const { return *screen_->pageManager(); }
-    bool settled() const {
-        return screen_->pageManager() && engine().currentView() && !engine().isPageTransitioning();
-    }
-    std::int32_t indexOf(const std::string& checksum) const {
-        const auto& records = engine().testViewInfoArray().items();
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (records[i].get("checksum").stringValue() == checksum)
-                return static_cast<std::int32_t>(i) + engine().pageIndexOffset();
-        ADD_FAILURE() << "no page " << checksum;
-        return -1;
-    }
-    template <class Page>
-    std::shared_ptr<Page> goToPage(const std::string& checksum) {
-        const std::int32_t index = indexOf(checksum);
-        if (index < 0) return nullptr;
-        engine().gotoPageByPageIndex(index);
-        EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }));
-        driver_.runFor(1.5);
-        return std::dynamic_pointer_cast<Page>(engine().currentView());
-    }
-    std::shared_ptr<Screen> screen_;
+    void openLesson() { openBookSevenLesson("c14", "Unit 11 Look, Say and Fill"); }
 };
 
 TEST_F(LookSayFillE2ETest, LookAndSayPictureTaskAndModelAnswer) {

@@ -30,50 +30,7 @@ constexpr const char* kClassName = "三年级一班";
 
 class PictureChoiceE2ETest : public e2etest::CourseRoadTest {
   protected:
-    void openPictureChoiceLesson() {
-        logInAsTheSampleTeacher();
-        openCatalog(101, "小学英语");
-        showLessonList("7", "Fun English 1");
-        chooseLesson("Unit 4 Picture Choice");
-        screen_ = waitForCourse("c7");
-        ASSERT_TRUE(screen_);
-        lessonPopover_->dismissPopoverAnimated(false);
-    }
-    TeacherPageManager& engine() const { return *screen_->pageManager(); }
-    bool settled() const {
-        return screen_->pageManager() && engine().currentView() && !engine().isPageTransitioning();
-    }
-    std::int32_t indexOf(const std::string& checksum) const {
-        const auto& records = engine().testViewInfoArray().items();
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (records[i].get("checksum").stringValue() == checksum)
-                return static_cast<std::int32_t>(i) + engine().pageIndexOffset();
-        ADD_FAILURE() << "no page " << checksum;
-        return -1;
-    }
-    template <class Page>
-    std::shared_ptr<Page> goToPage(const std::string& checksum) {
-        const std::int32_t index = indexOf(checksum);
-        if (index < 0) return nullptr;
-        engine().gotoPageByPageIndex(index);
-        EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }));
-        driver_.runFor(1.5);
-        return std::dynamic_pointer_cast<Page>(engine().currentView());
-    }
-    // The teacher taps the tab of the page type, as the segments in the title bar do.
-    void showTab(std::int64_t pageType) {
-        auto control = screen_->titleControl();
-        ASSERT_TRUE(control) << "the lesson has more than one tab";
-        const std::string title = TeacherGlobal::sharedInstance().getPageTypeTitle(pageType);
-        std::size_t index = 0;
-        while (index < control->numberOfSegments() &&
-               control->titleForSegmentAtIndex(index).value_or("") != title)
-            ++index;
-        ASSERT_LT(index, control->numberOfSegments()) << title;
-        screen_->selectTestModule(static_cast<int>(index));
-        ASSERT_TRUE(settle([&] { return settled() && engine().pageType() == pageType; }));
-        driver_.runFor(1.0);
-    }
+    void openPictureChoiceLesson() { openBookSevenLesson("c7", "Unit 4 Picture Choice"); }
     // Taps a picture that is not right, then one that is.
     void tapWrongThenRight(const std::vector<std::shared_ptr<AnswerItemButton>>& buttons,
                            const base::Value& right) {
@@ -91,8 +48,6 @@ class PictureChoiceE2ETest : public e2etest::CourseRoadTest {
         EXPECT_EQ(wrongButton->flag(), AnswerItemButton::Wrong);
         EXPECT_EQ(rightButton->flag(), AnswerItemButton::Right);
     }
-
-    std::shared_ptr<Screen> screen_;
 };
 
 TEST_F(PictureChoiceE2ETest, WordAndSoundPagesAfterAWrongAndARightTap) {

@@ -26,35 +26,7 @@ using ReadingAnswerPage = SelectTextAnswerTemplate;
 
 class ReadAndAnswerE2ETest : public e2etest::CourseRoadTest {
   protected:
-    void openReadAndAnswerLesson() {
-        logInAsTheSampleTeacher();
-        openCatalog(101, "小学英语");
-        showLessonList("7", "Fun English 1");
-        chooseLesson("Unit 10 Read and Answer");
-        screen_ = waitForCourse("c13");
-        ASSERT_TRUE(screen_);
-        lessonPopover_->dismissPopoverAnimated(false);
-    }
-    TeacherPageManager& engine() const { return *screen_->pageManager(); }
-    bool settled() const {
-        return screen_->pageManager() && engine().currentView() && !engine().isPageTransitioning();
-    }
-    std::int32_t indexOf(const std::string& checksum) const {
-        const auto& records = engine().testViewInfoArray().items();
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (records[i].get("checksum").stringValue() == checksum)
-                return static_cast<std::int32_t>(i) + engine().pageIndexOffset();
-        ADD_FAILURE() << "no page " << checksum;
-        return -1;
-    }
-    std::shared_ptr<ReadingAnswerPage> goToPage(const std::string& checksum) {
-        const std::int32_t index = indexOf(checksum);
-        if (index < 0) return nullptr;
-        engine().gotoPageByPageIndex(index);
-        EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }));
-        driver_.runFor(1.5);
-        return std::dynamic_pointer_cast<ReadingAnswerPage>(engine().currentView());
-    }
+    void openReadAndAnswerLesson() { openBookSevenLesson("c13", "Unit 10 Read and Answer"); }
     std::shared_ptr<AnswerItemButton> option(const ReadingAnswerPage& page, bool right) {
         for (const auto& b : page.answerButtonList()) {
             bool isRight = false;
@@ -74,15 +46,13 @@ class ReadAndAnswerE2ETest : public e2etest::CourseRoadTest {
     static std::string markText(const ReadingAnswerPage& page) {
         return page.textMarkView()->textView()->attributedText().string();
     }
-
-    std::shared_ptr<Screen> screen_;
 };
 
 TEST_F(ReadAndAnswerE2ETest, HighlightedStoryAfterAnswering) {
     openReadAndAnswerLesson();
     ASSERT_TRUE(TeacherTemplateRegistry::makerFor("SelectTextAnswerTemplate"));
 
-    auto page = goToPage("c13-highlight");
+    auto page = goToPage<ReadingAnswerPage>("c13-highlight");
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->audioPlayer()) << "the downloaded story sound";
     EXPECT_TRUE(page->audioPlayer()->isPlaying());
@@ -116,7 +86,7 @@ TEST_F(ReadAndAnswerE2ETest, HighlightedStoryAfterAnswering) {
 
 TEST_F(ReadAndAnswerE2ETest, StepStoryThenQuestionAndOptions) {
     openReadAndAnswerLesson();
-    auto page = goToPage("c13-steps");
+    auto page = goToPage<ReadingAnswerPage>("c13-steps");
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->showStepByStep());
     EXPECT_TRUE(page->audioPlayer());

@@ -33,35 +33,7 @@ using ExplanationPage = ComprehensiveExplanationTemplate;
 
 class ReadingExplainedE2ETest : public e2etest::CourseRoadTest {
   protected:
-    void openReadingLesson() {
-        logInAsTheSampleTeacher();
-        openCatalog(101, "小学英语");
-        showLessonList("7", "Fun English 1");
-        chooseLesson("Unit 6 Reading Explained");
-        screen_ = waitForCourse("c9");
-        ASSERT_TRUE(screen_);
-        lessonPopover_->dismissPopoverAnimated(false);
-    }
-    TeacherPageManager& engine() const { return *screen_->pageManager(); }
-    bool settled() const {
-        return screen_->pageManager() && engine().currentView() && !engine().isPageTransitioning();
-    }
-    std::int32_t indexOf(const std::string& checksum) const {
-        const auto& records = engine().testViewInfoArray().items();
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (records[i].get("checksum").stringValue() == checksum)
-                return static_cast<std::int32_t>(i) + engine().pageIndexOffset();
-        ADD_FAILURE() << "no page " << checksum;
-        return -1;
-    }
-    std::shared_ptr<ExplanationPage> goToPage(const std::string& checksum) {
-        const std::int32_t index = indexOf(checksum);
-        if (index < 0) return nullptr;
-        engine().gotoPageByPageIndex(index);
-        EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }));
-        driver_.runFor(1.5);
-        return std::dynamic_pointer_cast<ExplanationPage>(engine().currentView());
-    }
+    void openReadingLesson() { openBookSevenLesson("c9", "Unit 6 Reading Explained"); }
     // A tap on a blank spot of the page, below its text and clear of its buttons.
     void tapPage(const ExplanationPage& page) {
         const gfx::Point spot = page.convertPoint_toView(
@@ -72,15 +44,13 @@ class ReadingExplainedE2ETest : public e2etest::CourseRoadTest {
     static std::string shown(const ExplanationPage& page) {
         return page.textMarkView()->textView()->text();
     }
-
-    std::shared_ptr<Screen> screen_;
 };
 
 TEST_F(ReadingExplainedE2ETest, ExplanationPageStepsQuestionsTreeAndTheTrunkMark) {
     openReadingLesson();
     ASSERT_TRUE(TeacherTemplateRegistry::makerFor("ComprehensiveExplanationTemplate"));
 
-    auto page = goToPage("c9-explain");
+    auto page = goToPage<ExplanationPage>("c9-explain");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->quesitionKey(), "subjects");
     ASSERT_TRUE(page->questionButton());
@@ -163,7 +133,7 @@ TEST_F(ReadingExplainedE2ETest, ExplanationPageStepsQuestionsTreeAndTheTrunkMark
 
 TEST_F(ReadingExplainedE2ETest, APageOfTextPartsShowsThemOneATap) {
     openReadingLesson();
-    auto page = goToPage("c9-parts");
+    auto page = goToPage<ExplanationPage>("c9-parts");
     ASSERT_TRUE(page);
     EXPECT_FALSE(page->questionButton());
     ASSERT_TRUE(page->textButton());

@@ -43,16 +43,7 @@ const ui::View* const kWindow = nullptr;
 class TeacherTemplatesTest : public e2etest::CourseRoadTest {
   protected:
     // Logs in and opens the word-card lesson of book 7 on the course screen.
-    void openWordCardLesson() {
-        logInAsTheSampleTeacher();
-        openCatalog(101, "小学英语");
-        showLessonList("7", "Fun English 1");
-        chooseLesson("Unit 3 Word Cards");
-        screen_ = waitForCourse("c6");
-        ASSERT_TRUE(screen_);
-        lessonPopover_->dismissPopoverAnimated(false);
-    }
-    TeacherPageManager& engine() const { return *screen_->pageManager(); }
+    void openWordCardLesson() { openBookSevenLesson("c6", "Unit 3 Word Cards"); }
 
     // Whether the page creator can make `className`; a missing class fails the walk.
     bool landed(const std::string& className, const std::string& what) {
@@ -62,31 +53,16 @@ class TeacherTemplatesTest : public e2etest::CourseRoadTest {
     }
 
     // The index of the page whose record (or, for a folded word, whose word page) has `checksum`.
-    std::int32_t indexOf(const std::string& checksum) const {
-        const auto& records = engine().testViewInfoArray().items();
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const base::Value& r = records[i];
-            if (r.get("checksum").stringValue() == checksum ||
-                r.get("SingleWordInfo").get("checksum").stringValue() == checksum)
-                return static_cast<std::int32_t>(i) + engine().pageIndexOffset();
-        }
-        ADD_FAILURE() << "no page " << checksum;
-        return -1;
-    }
-    bool settled() const {
-        return screen_->pageManager() && engine().currentView() && !engine().isPageTransitioning();
-    }
-    // Goes to the page at `index` as the page slider does and waits for it.
-    std::shared_ptr<ui::View> goToIndex(std::int32_t index) {
-        if (index < 0) return nullptr;
-        engine().gotoPageByPageIndex(index);
-        EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }))
-            << index;
-        driver_.runFor(1.5);
-        return engine().currentView();
+    std::int32_t indexOfWordOrPage(const std::string& checksum) const {
+        return indexWhere(
+            [&](const base::Value& r) {
+                return r.get("checksum").stringValue() == checksum ||
+                       r.get("SingleWordInfo").get("checksum").stringValue() == checksum;
+            },
+            "no page " + checksum);
     }
     std::shared_ptr<ui::View> goToPage(const std::string& checksum) {
-        return goToIndex(indexOf(checksum));
+        return goToIndex(indexOfWordOrPage(checksum));
     }
     void swipeToNextPage() {
         const gfx::Rect frame = engine().currentView()->frame();
@@ -166,8 +142,6 @@ class TeacherTemplatesTest : public e2etest::CourseRoadTest {
         EXPECT_EQ(pageViews<WordExplanationView>().size(), 4u);
         screenshot(prefix + "word-cards-4.png");
     }
-
-    std::shared_ptr<Screen> screen_;
 };
 
 TEST_F(TeacherTemplatesTest, TitleAndContentPageWithNotesFootnotesAndLogicTree) {

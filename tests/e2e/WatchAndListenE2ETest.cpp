@@ -35,49 +35,7 @@ namespace {
 
 class WatchAndListenE2ETest : public e2etest::CourseRoadTest {
   protected:
-    void openWatchAndListenLesson() {
-        logInAsTheSampleTeacher();
-        openCatalog(101, "小学英语");
-        showLessonList("7", "Fun English 1");
-        chooseLesson("Unit 7 Watch and Listen");
-        screen_ = waitForCourse("c10");
-        ASSERT_TRUE(screen_);
-        lessonPopover_->dismissPopoverAnimated(false);
-    }
-    TeacherPageManager& engine() const { return *screen_->pageManager(); }
-    bool settled() const {
-        return screen_->pageManager() && engine().currentView() && !engine().isPageTransitioning();
-    }
-    std::int32_t indexOf(const std::string& checksum) const {
-        const auto& records = engine().testViewInfoArray().items();
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (records[i].get("checksum").stringValue() == checksum)
-                return static_cast<std::int32_t>(i) + engine().pageIndexOffset();
-        ADD_FAILURE() << "no page " << checksum;
-        return -1;
-    }
-    template <class Page>
-    std::shared_ptr<Page> goToPage(const std::string& checksum) {
-        const std::int32_t index = indexOf(checksum);
-        if (index < 0) return nullptr;
-        engine().gotoPageByPageIndex(index);
-        EXPECT_TRUE(settle([&] { return settled() && engine().currentTestIndex() == index; }));
-        driver_.runFor(1.5);
-        return std::dynamic_pointer_cast<Page>(engine().currentView());
-    }
-    void showTab(std::int64_t pageType) {
-        auto control = screen_->titleControl();
-        ASSERT_TRUE(control) << "the lesson has more than one tab";
-        const std::string title = TeacherGlobal::sharedInstance().getPageTypeTitle(pageType);
-        std::size_t index = 0;
-        while (index < control->numberOfSegments() &&
-               control->titleForSegmentAtIndex(index).value_or("") != title)
-            ++index;
-        ASSERT_LT(index, control->numberOfSegments()) << title;
-        screen_->selectTestModule(static_cast<int>(index));
-        ASSERT_TRUE(settle([&] { return settled() && engine().pageType() == pageType; }));
-        driver_.runFor(1.0);
-    }
+    void openWatchAndListenLesson() { openBookSevenLesson("c10", "Unit 7 Watch and Listen"); }
     // The teacher's tap on the page shows the passage.
     void tapToShowThePassage(const std::shared_ptr<VideoComprehensiveTemplate>& page) {
         const gfx::Rect b = page->bounds();
@@ -85,8 +43,6 @@ class WatchAndListenE2ETest : public e2etest::CourseRoadTest {
             driver_.tapAt(page->convertPoint_toView({b.width() * 0.8, b.height() * 0.3}, nullptr)));
         driver_.runFor(1.0);
     }
-
-    std::shared_ptr<Screen> screen_;
 };
 
 constexpr const char* kPassageStart = "Lily and her brother Sam fly a red kite in the park.";
