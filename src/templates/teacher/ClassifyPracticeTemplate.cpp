@@ -138,19 +138,9 @@ void ClassifyPracticeTemplate::classify(DeselectableUISegmentedControl& control)
 void ClassifyPracticeTemplate::confirm() {
     // An unchosen sentence reads "[empty]": right only when it belongs to no shown category.
     const bool right = answers_ == rightAnswers_;
-    auto audio = PLEAudioManager::sharedInstance();
-    if (right)
-        audio->playRightMusic();
-    else
-        audio->playWrongMusic();
-
     removeAvatar();
-    avatar_ = ui::ImageView::create({0, 0, kAvatarSize, kAvatarSize});
-    avatar_->setImage(PLEUICreator::createImage(right ? "rightavatar.png" : "wrongavatar.png"));
-    avatar_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    avatar_->setCenter({bounds().width() - kAvatarSize - 80, bounds().height() - kAvatarSize - 40});
-    addSubview(avatar_);
-    PelinorAnimator::pulse(avatar_);
+    avatar_ = showJudgementFace(
+        right, {bounds().width() - kAvatarSize - 80, bounds().height() - kAvatarSize - 40});
 }
 
 void ClassifyPracticeTemplate::removeAvatar() {

@@ -22,8 +22,6 @@ using base::Value;
 
 namespace select_text_answer {
 
-constexpr const char* kLetters[] = {"a", "b", "c", "d", "e", "f", "g",
-                                    "h", "i", "j", "k", "l", "m", "n"};
 constexpr const char* kFontName = "Arial Rounded MT Bold";
 constexpr const char* kReadingColor = "343434";
 constexpr const char* kQuestionColor = "4d4d4d";
@@ -220,27 +218,16 @@ void SelectTextAnswerTemplate::createAnswers() {
 
     const gfx::Font font("Big Caslon", 36 * s);
     const gfx::Size box = {frame().width() - 200 * s, 300 * s};
-    std::weak_ptr<SelectTextAnswerTemplate> weak = sharedAs<SelectTextAnswerTemplate>();
     for (std::size_t i = 0; i < options.count(); ++i) {
         const std::string text = sta::textOf(options.at(i));
-        const std::string title = std::string(sta::kLetters[i]) + ") " + text;
-        auto button = PLEUICreator::createAnswerButtonWithTitle_titleColor_font_target_action(
-            title, gfx::Color::fromRGB255(52, 52, 52), font, [weak](ui::Control& control) {
-                auto self = weak.lock();
-                auto* tapped = dynamic_cast<AnswerItemButton*>(&control);
-                if (self && tapped) self->answer(*tapped);
-            });
-        button->titleLabel()->setNumberOfLines(0);
-        button->titleLabel()->setLineBreakMode(gfx::LineBreakMode::WordWrap);
-        button->titleLabel()->setTextAlignment(gfx::TextAlignment::Left);
+        auto button = createLetteredOptionButton(i, text, gfx::Color::fromRGB255(52, 52, 52), font);
         gfx::TextAttributes attributes;
         attributes.font = font;
         const gfx::Rect needed = gfx::boundingRect(
-            title, box,
+            button->titleLabel()->text(), box,
             gfx::StringDrawingUsesLineFragmentOrigin | gfx::StringDrawingUsesFontLeading,
             attributes);
         button->setBounds({0, 0, std::ceil(needed.width()), std::ceil(needed.height())});
-        button->setShowFlag(AnswerItemButton::TitleColour);
         button->setAnswer(text);
         backScrollView_->addSubview(button);
         answerButtonList_.push_back(button);

@@ -144,19 +144,9 @@ void SortPracticeTemplate::checkShowConfirmButton() {
 void SortPracticeTemplate::confirm() {
     const bool right = std::all_of(targetHolderArray_.begin(), targetHolderArray_.end(),
                                    [](const auto& holder) { return holder->matched(); });
-    auto audio = PLEAudioManager::sharedInstance();
-    if (right)
-        audio->playRightMusic();
-    else
-        audio->playWrongMusic();
-
     removeAvatar();
-    avatar_ = ui::ImageView::create({0, 0, kAvatarSize, kAvatarSize});
-    avatar_->setImage(PLEUICreator::createImage(right ? "rightavatar.png" : "wrongavatar.png"));
-    avatar_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    avatar_->setCenter({bounds().width() - kAvatarSize - 80, bounds().height() - kAvatarSize - 80});
-    addSubview(avatar_);
-    PelinorAnimator::pulse(avatar_);
+    avatar_ = showJudgementFace(
+        right, {bounds().width() - kAvatarSize - 80, bounds().height() - kAvatarSize - 80});
 }
 
 void SortPracticeTemplate::removeAvatar() {

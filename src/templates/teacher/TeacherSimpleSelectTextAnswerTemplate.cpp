@@ -17,9 +17,6 @@ using base::Value;
 
 namespace simple_select_text_answer {
 
-constexpr const char* kLetters[] = {"a", "b", "c", "d", "e", "f", "g",
-                                    "h", "i", "j", "k", "l", "m", "n"};
-
 // One layout value by device class: tablet, then phones of 4 inches and smaller, 4.7 and 5.5.
 double byDevice(double tablet, double small, double p47, double p55) {
     if (DeviceTools::isPad()) return tablet;
@@ -154,29 +151,17 @@ void TeacherSimpleSelectTextAnswerTemplate::createAnswers() {
     const double gap = ssta::byDevice(10, 8, 9.384, 10.352);
     double topEdge = questionLabel_->frame().maxY() + ssta::byDevice(20, 10, 11.73, 12.94);
 
-    std::weak_ptr<TeacherSimpleSelectTextAnswerTemplate> weak =
-        sharedAs<TeacherSimpleSelectTextAnswerTemplate>();
     for (std::size_t i = 0; i < options.count(); ++i) {
         const Value option = options.at(i);
         const std::string text = option.isString() ? option.string() : option.stringValue();
-        const std::string title = std::string(ssta::kLetters[i]) + ") " + text;
-        auto button = PLEUICreator::createAnswerButtonWithTitle_titleColor_font_target_action(
-            title, titleColor, font, [weak](ui::Control& control) {
-                auto self = weak.lock();
-                auto* tapped = dynamic_cast<AnswerItemButton*>(&control);
-                if (self && tapped) self->answer(*tapped);
-            });
-        button->titleLabel()->setNumberOfLines(0);
-        button->titleLabel()->setLineBreakMode(gfx::LineBreakMode::WordWrap);
-        button->titleLabel()->setTextAlignment(gfx::TextAlignment::Left);
+        auto button = createLetteredOptionButton(i, text, titleColor, font);
         gfx::TextAttributes attributes;
         attributes.font = font;
         const gfx::Rect needed = gfx::boundingRect(
-            title, box,
+            button->titleLabel()->text(), box,
             gfx::StringDrawingUsesLineFragmentOrigin | gfx::StringDrawingUsesFontLeading,
             attributes);
         button->setFrame({questionLabel_->frame().x(), topEdge, needed.width(), needed.height()});
-        button->setShowFlag(AnswerItemButton::TitleColour);
         button->setAnswer(text);
         backScrollView_->addSubview(button);
         topEdge += needed.height() + gap;

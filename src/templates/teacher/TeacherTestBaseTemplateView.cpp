@@ -2,11 +2,14 @@
 
 #include "src/Common/AnswerItemButton.h"
 #include "src/Common/DeviceTools.h"
+#include "src/Common/PLEUICreator.h"
 #include "src/Common/PelinorAnimator.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/exam/ExamItemResultChartView.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/templates/teacher/StudentAnswerResultTableView.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
 
 using base::Value;
@@ -189,4 +192,41 @@ void TeacherTestBaseTemplateView::finishHidingResultView(
         resultMaskView_->removeFromSuperview();
         resultMaskView_.reset();
     }
+}
+
+std::shared_ptr<AnswerItemButton> TeacherTestBaseTemplateView::createLetteredOptionButton(
+    std::size_t index, const std::string& text, gfx::Color titleColor, const gfx::Font& font) {
+    static constexpr const char* kLetters[] = {"a", "b", "c", "d", "e", "f", "g",
+                                               "h", "i", "j", "k", "l", "m", "n"};
+    const std::string title =
+        std::string(kLetters[std::min(index, std::size(kLetters) - 1)]) + ") " + text;
+    std::weak_ptr<TeacherTestBaseTemplateView> weak = sharedAs<TeacherTestBaseTemplateView>();
+    auto button = PLEUICreator::createAnswerButtonWithTitle_titleColor_font_target_action(
+        title, titleColor, font, [weak](ui::Control& control) {
+            auto self = weak.lock();
+            auto* tapped = dynamic_cast<AnswerItemButton*>(&control);
+            if (self && tapped) self->answer(*tapped);
+        });
+    button->titleLabel()->setNumberOfLines(0);
+    button->titleLabel()->setLineBreakMode(gfx::LineBreakMode::WordWrap);
+    button->titleLabel()->setTextAlignment(gfx::TextAlignment::Left);
+    button->setShowFlag(AnswerItemButton::TitleColour);
+    return button;
+}
+
+std::shared_ptr<ui::ImageView> TeacherTestBaseTemplateView::showJudgementFace(bool right,
+                                                                              gfx::Point centre) {
+    constexpr double kFaceSize = 160;
+    auto audio = PLEAudioManager::sharedInstance();
+    if (right)
+        audio->playRightMusic();
+    else
+        audio->playWrongMusic();
+    auto face = ui::ImageView::create({0, 0, kFaceSize, kFaceSize});
+    face->setImage(PLEUICreator::createImage(right ? "rightavatar.png" : "wrongavatar.png"));
+    face->setContentMode(ui::ContentMode::ScaleAspectFit);
+    face->setCenter(centre);
+    addSubview(face);
+    PelinorAnimator::pulse(face);
+    return face;
 }

@@ -15,8 +15,12 @@
 #include "gfx/Color.h"
 #include "src/templates/teacher/TeacherBaseTemplateView.h"
 
+namespace gfx {
+class Font;
+}  // namespace gfx
 namespace ui {
 class GestureRecognizer;
+class ImageView;
 class TapGestureRecognizer;
 }  // namespace ui
 class AnswerItemButton;
@@ -75,6 +79,16 @@ class TeacherTestBaseTemplateView : public TeacherBaseTemplateView {
 
   protected:
     void initVariables() override;
+
+    // An option button titled "<letter>) <text>" (letters a to n, `index` below 14), wrapping
+    // left-aligned within its width, that answers this page when tapped.
+    std::shared_ptr<AnswerItemButton> createLetteredOptionButton(std::size_t index,
+                                                                 const std::string& text,
+                                                                 gfx::Color titleColor,
+                                                                 const gfx::Font& font);
+    // Plays the right or wrong sound and shows the happy or sad face centred at `centre`,
+    // pulsing once; pages that judge a whole answer at once keep the face to remove it later.
+    std::shared_ptr<ui::ImageView> showJudgementFace(bool right, gfx::Point centre);
 
     // The record's "right" list unchanged (nil when it has none), the right answers not given
     // yet, the options in display order, and whether a wrong answer came on this page.
