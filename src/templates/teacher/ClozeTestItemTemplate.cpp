@@ -21,10 +21,6 @@ using base::Value;
 
 namespace cloze_test_item {
 
-constexpr const char* kLetters[] = {"a", "b", "c", "d", "e", "f", "g",
-                                    "h", "i", "j", "k", "l", "m", "n"};
-static_assert(std::size(kLetters) == ClozeTestItemTemplate::kMaxOptions);
-
 constexpr double kTableAnimationDuration = 0.3;
 
 gfx::Color optionColor() {
@@ -55,13 +51,7 @@ void ClozeTestItemTemplate::createCustomView() {
 }
 
 void ClozeTestItemTemplate::createOptions() {
-    // Only the letters a to n exist: the right options keep their places first, the wrong ones
-    // fill up to 14, and only then is the order drawn.
-    Value options = Value::array();
-    for (const char* key : {"right", "wrong"})
-        for (const Value& item : info_.get(key).items())
-            if (options.count() < kMaxOptions) options.append(item);
-    options = PLECommonTools::getShuffledArray(options);
+    const Value options = drawOptions(info_.get("right"), info_.get("wrong"));
     answerArray_ = options;
 
     const gfx::Font font("Helvetica-Light", DeviceTools::isPad() ? 36 : 16.226);
@@ -76,7 +66,7 @@ void ClozeTestItemTemplate::createOptions() {
     for (std::size_t k = 0; k < options.count(); ++k) {
         const Value option = options.at(k);
         const std::string text = option.isString() ? option.string() : option.stringValue();
-        const std::string title = std::string(cti::kLetters[k]) + ") " + text;
+        const std::string title = letteredOptionTitle(k, text);
         auto button = PLEUICreator::createAnswerButtonWithTitle_titleColor_font_target_action(
             title, cti::optionColor(), font, [weak](ui::Control& control) {
                 auto self = weak.lock();

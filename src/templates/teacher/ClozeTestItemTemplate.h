@@ -26,7 +26,6 @@ class AnswerItemButton;
 
 class ClozeTestItemTemplate : public TeacherTestBaseTemplateView {
   public:
-    static constexpr std::size_t kMaxOptions = 14;
     // (item index, the chosen option's text)
     using DidSelectItem = std::function<void(std::int64_t, const std::string&)>;
 

@@ -206,14 +206,7 @@ void SelectTextAnswerTemplate::createAnswers() {
     if (!right.isArray() || right.empty() || !answerButtonList_.empty()) return;
     const double s = uiScale_;
 
-    // Only the letters a to n exist: the right options keep their places first, the wrong ones
-    // fill up to 14, and only then is the order drawn, so the page can always be answered.
-    Value options = Value::array();
-    for (const Value& item : right.items())
-        if (options.count() < kMaxOptions) options.append(item);
-    for (const Value& item : info_.get("wrong").items())
-        if (options.count() < kMaxOptions) options.append(item);
-    options = PLECommonTools::getShuffledArray(options);
+    const Value options = drawOptions(right, info_.get("wrong"));
     answerArray_ = options;
 
     const gfx::Font font("Big Caslon", 36 * s);

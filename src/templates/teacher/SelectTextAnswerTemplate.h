@@ -34,8 +34,6 @@ class TeacherTextMarkView;
 class SelectTextAnswerTemplate : public TeacherTestBaseTemplateView,
                                  public StepByStepShowTextViewDelegate {
   public:
-    // Only the letters a to n exist for the options.
-    static constexpr std::size_t kMaxOptions = 14;
     static constexpr double kAlterDuration = 0.5;
 
     static std::shared_ptr<SelectTextAnswerTemplate> create(const gfx::Rect& frame,

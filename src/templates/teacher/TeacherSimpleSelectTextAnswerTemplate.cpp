@@ -131,14 +131,7 @@ void TeacherSimpleSelectTextAnswerTemplate::createAnswers() {
     const Value right = info_.get("right");
     if (!right.isArray() || right.empty()) return;
 
-    // Only the letters a to n exist: the right options keep their places first, the wrong ones
-    // fill up to 14, and only then is the order drawn.
-    Value options = Value::array();
-    for (const Value& item : right.items())
-        if (options.count() < kMaxOptions) options.append(item);
-    for (const Value& item : info_.get("wrong").items())
-        if (options.count() < kMaxOptions) options.append(item);
-    options = PLECommonTools::getShuffledArray(options);
+    const Value options = drawOptions(right, info_.get("wrong"));
     answerArray_ = options;
 
     const bool exam = isExamItemPage();

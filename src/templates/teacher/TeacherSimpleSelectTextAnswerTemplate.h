@@ -29,8 +29,6 @@ class AnswerItemButton;
 
 class TeacherSimpleSelectTextAnswerTemplate : public TeacherTestBaseTemplateView {
   public:
-    static constexpr std::size_t kMaxOptions = 14;
-
     static std::shared_ptr<TeacherSimpleSelectTextAnswerTemplate> create(const gfx::Rect& frame,
                                                                          const base::Value& record);
     // The embedded form: with needResetContentOffset the item sizes itself to its content.

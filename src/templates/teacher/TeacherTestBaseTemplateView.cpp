@@ -2,6 +2,7 @@
 
 #include "src/Common/AnswerItemButton.h"
 #include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "src/Common/PLEUICreator.h"
 #include "src/Common/PelinorAnimator.h"
 #include "src/Common/TeacherGlobal.h"
@@ -194,12 +195,26 @@ void TeacherTestBaseTemplateView::finishHidingResultView(
     }
 }
 
-std::shared_ptr<AnswerItemButton> TeacherTestBaseTemplateView::createLetteredOptionButton(
-    std::size_t index, const std::string& text, gfx::Color titleColor, const gfx::Font& font) {
+std::string TeacherTestBaseTemplateView::letteredOptionTitle(std::size_t index,
+                                                             const std::string& text) {
     static constexpr const char* kLetters[] = {"a", "b", "c", "d", "e", "f", "g",
                                                "h", "i", "j", "k", "l", "m", "n"};
-    const std::string title =
-        std::string(kLetters[std::min(index, std::size(kLetters) - 1)]) + ") " + text;
+    static_assert(std::size(kLetters) == kMaxOptions);
+    return std::string(kLetters[std::min(index, kMaxOptions - 1)]) + ") " + text;
+}
+
+base::Value TeacherTestBaseTemplateView::drawOptions(const base::Value& right,
+                                                     const base::Value& wrong) {
+    base::Value options = base::Value::array();
+    for (const base::Value* list : {&right, &wrong})
+        for (const base::Value& item : list->items())
+            if (options.count() < kMaxOptions) options.append(item);
+    return PLECommonTools::getShuffledArray(options);
+}
+
+std::shared_ptr<AnswerItemButton> TeacherTestBaseTemplateView::createLetteredOptionButton(
+    std::size_t index, const std::string& text, gfx::Color titleColor, const gfx::Font& font) {
+    const std::string title = letteredOptionTitle(index, text);
     std::weak_ptr<TeacherTestBaseTemplateView> weak = sharedAs<TeacherTestBaseTemplateView>();
     auto button = PLEUICreator::createAnswerButtonWithTitle_titleColor_font_target_action(
         title, titleColor, font, [weak](ui::Control& control) {

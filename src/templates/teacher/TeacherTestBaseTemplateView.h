@@ -77,6 +77,14 @@ class TeacherTestBaseTemplateView : public TeacherBaseTemplateView {
         return hideTapRecognizer_;
     }
 
+    // Only the letters a to n exist, so a page offers at most 14 options.
+    static constexpr std::size_t kMaxOptions = 14;
+    // "<letter>) <text>" for the option at `index` (below kMaxOptions).
+    static std::string letteredOptionTitle(std::size_t index, const std::string& text);
+    // The options in display order: the right ones keep their places first, the wrong ones fill
+    // up to kMaxOptions, and only then is the order drawn, so the page can always be answered.
+    static base::Value drawOptions(const base::Value& right, const base::Value& wrong);
+
   protected:
     void initVariables() override;
 
