@@ -25,6 +25,7 @@
 #include "src/templates/teacher/TeacherSelectImageByListenArticleTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageTemplate.h"
 #include "src/templates/teacher/TeacherSimpleSelectTextAnswerTemplate.h"
+#include "src/templates/teacher/TeacherVideoDialogueTemplate.h"
 #include "src/templates/teacher/VideoComprehensiveTemplate.h"
 #include "src/templates/teacher/WordComplexView.h"
 
@@ -72,6 +73,10 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"TeacherDialogueTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return TeacherDialogueTemplate::create(frame, record);
+         }},
+        {"TeacherVideoDialogueTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return TeacherVideoDialogueTemplate::create(frame, record);
          }},
         {"SimpleDialogueTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
