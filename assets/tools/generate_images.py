@@ -1665,6 +1665,25 @@ def look_clip_paper(w, h, look):
 LOOKS.update({"bar_segment": look_bar_segment, "clip_paper": look_clip_paper})
 
 
+def look_puff(w, h, look):
+    """A soft round puff for particles (steam, smoke): the colour, opaque in the middle and fading
+    smoothly to nothing at the edge of the circle."""
+    r, g, b, a = rgba(look["color"])
+    cx, cy, radius = w / 2.0, h / 2.0, min(w, h) / 2.0
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy) / radius
+        if d >= 1:
+            return None
+        fade = (1 - d * d) ** 2
+        return (r, g, b, a * fade)
+
+    return shade
+
+
+LOOKS.update({"puff": look_puff})
+
+
 def write_jpeg(path, width, height, pixels):
     """JPEG through ffmpeg (installed by scripts/setup), from a PNG written beside it."""
     import subprocess

@@ -105,6 +105,12 @@ ImageCache::ImageData ImageCache::imageDataForKey(std::string_view url) {
     return data;
 }
 
+ImageCache::ImageData ImageCache::imageDataFromDiskForKey(std::string_view key) {
+    auto bytes = base::FileManager::readFile(cachePathForKey(key));
+    if (!bytes || bytes->empty()) return nullptr;
+    return std::make_shared<const Bytes>(std::move(*bytes));
+}
+
 void ImageCache::storeImageData(std::string_view url, Bytes data, bool toDisk) {
     auto shared = std::make_shared<const Bytes>(std::move(data));
     rememberInMemory(std::string(url), shared);

@@ -67,6 +67,8 @@ class ImageCache {
     // Memory first, then disk (what is read from disk is kept in memory too). Null when absent.
     ImageData imageDataForKey(std::string_view url);
     ImageData imageDataFromMemory(std::string_view url);
+    // Only what is on disk under the key (a picture kept for a later run); null when absent.
+    ImageData imageDataFromDiskForKey(std::string_view key);
     void storeImageData(std::string_view url, Bytes data, bool toDisk = true);
     void removeImageForKey(std::string_view url);
     void clearMemory();

@@ -1,6 +1,6 @@
 #include "RandomColorDistributor.h"
 
-#include <random>
+#include "base/Random.h"
 
 std::shared_ptr<RandomColorDistributor> RandomColorDistributor::initWithColors(
     std::vector<gfx::Color> colors, RandomSource random) {
@@ -24,10 +24,9 @@ const std::vector<gfx::Color>& RandomColorDistributor::defaultColors() {
 RandomColorDistributor::RandomColorDistributor(std::vector<gfx::Color> colors, RandomSource random)
     : colors_(std::move(colors)), random_(std::move(random)) {
     if (!random_) {
-        random_ = [](std::size_t n) {
-            static std::mt19937 engine{std::random_device{}()};
-            return std::uniform_int_distribution<std::size_t>(0, n - 1)(engine);
-        };
+        // A 32-bit draw modulo the remaining count, from the app's shared source, so a seeded
+        // test run colours the same way every time.
+        random_ = [](std::size_t n) { return std::size_t(base::Random::shared().next32()) % n; };
     }
 }
 

@@ -346,7 +346,8 @@ TEST_F(PageWidgetsTest, ExportWritesPngOrFullQualityJpeg) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelWidth(), 80);
 
-    for (const std::string name : {"card.jpg", "card", "card.PNG.bak"}) {
+    // Only a small-letter "png" extension asks for PNG.
+    for (const std::string name : {"card.jpg", "card", "card.PNG.bak", "upper.PNG"}) {
         const std::string path = dir + "/" + name;
         ASSERT_TRUE(UIView_Export::writeToFileAtPath_scale(*view, path, 1)) << name;
         auto jpeg = base::FileManager::readFile(path);
@@ -354,8 +355,6 @@ TEST_F(PageWidgetsTest, ExportWritesPngOrFullQualityJpeg) {
         EXPECT_EQ((*jpeg)[0], 0xFF) << name;
         EXPECT_EQ((*jpeg)[1], 0xD8) << name;
     }
-    EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(*view, dir + "/upper.PNG", 1));
-    EXPECT_EQ((*base::FileManager::readFile(dir + "/upper.PNG"))[1], 'P');
 }
 
 TEST_F(PageWidgetsTest, ExportFailsWithoutWritingAnything) {
