@@ -1,9 +1,12 @@
 // Cost of opening the student store: a current store (the common case at every launch), and a
 // store of the oldest layout whose opening runs every upgrade step, levels 2,000 old words from
-// the word lists and moves them with 500 phrases into the statistics file.
+// the word lists and moves them with 500 phrases into the statistics file. Then the two heavy
+// uses of the word statistics: counting the 5,000 words of a long lesson (each looked up in the
+// level list and stored new), and the weighted statistics of the goal report over 20,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
@@ -101,6 +104,71 @@ void BM_OpenOldestStudentStoreWithUpgrades(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenOldestStudentStoreWithUpgrades)->Unit(benchmark::kMillisecond);
+
+// A word list with words of the school lists among made-up ones, each word once.
+std::vector<std::string> benchWords(int count) {
+    const char* const known[] = {"apple", "look", "climate", "glacier", "friend", "don't"};
+    std::vector<std::string> words;
+    words.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        words.push_back(i < 6 ? std::string(known[i]) : "word" + std::to_string(i));
+    }
+    return words;
+}
+
+void BM_CountListOf5000NewWords(benchmark::State& state) {
+    setUpStudentWorld();
+    auto store = StudentStorageWrapper::sharedInstance();
+    store->initStorage();
+    const auto words = benchWords(5000);
+    db::Database direct(store->getWordStatisticDbPath());
+    direct.open();
+    for (auto _ : state) {
+        state.PauseTiming();
+        direct.executeUpdate("DELETE FROM WordStatistic");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store->countWordByWordArray_template(words, 500));
+    }
+}
+BENCHMARK(BM_CountListOf5000NewWords)->Unit(benchmark::kMillisecond);
+
+void BM_CountListOf5000KnownWords(benchmark::State& state) {
+    setUpStudentWorld();
+    auto store = StudentStorageWrapper::sharedInstance();
+    store->initStorage();
+    const auto words = benchWords(5000);
+    store->countWordByWordArray_template(words, 500);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store->countWordByWordArray_template(words, 500));
+    }
+}
+BENCHMARK(BM_CountListOf5000KnownWords)->Unit(benchmark::kMillisecond);
+
+void BM_WeightedStatisticsOver20000Rows(benchmark::State& state) {
+    setUpStudentWorld();
+    auto store = StudentStorageWrapper::sharedInstance();
+    store->initStorage();
+    {
+        // 5,000 words under four weighted templates each.
+        const auto words = benchWords(5000);
+        db::Database direct(store->getWordStatisticDbPath());
+        direct.open();
+        direct.beginTransaction();
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            for (std::int64_t templateId : {500, 501, 502, 503}) {
+                direct.executeUpdate(
+                    "INSERT INTO WordStatistic (word, template, showCount, level) VALUES (?, ?, "
+                    "?, 0)",
+                    words[i], templateId, static_cast<std::int64_t>(i % 13 + 1));
+            }
+        }
+        direct.commit();
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store->getWordLearnedInfoWithTemplateWeightByRepeatCount(10));
+    }
+}
+BENCHMARK(BM_WeightedStatisticsOver20000Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -117,7 +117,8 @@ std::vector<SlideData> SlideDataManager::wrongNoteSlides() {
         slide.explain = slideDataText(item, "explain");
         slide.voiceId = slideDataText(item, "voiceId");
         slide.source = SlideData::kSourceWrongNote;
-        if (!slide.imageId || isSelectedWrongNoteImage(slide.imageId)) continue;
+        // Only slides whose picture and voice are at hand can be shown.
+        if (!slide.isValid() || isSelectedWrongNoteImage(slide.imageId)) continue;
         slides.push_back(std::move(slide));
     }
     base::Random::shared().shuffle(slides);

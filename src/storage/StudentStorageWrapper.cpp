@@ -79,12 +79,6 @@ const StudentWordList kStudentWordLists[] = {
 const char* const kStudentGoalWordRateFile = "config/goal_word_rate.json";
 const char* const kStudentCourseInfoSchema = "courseInfoDb";
 
-bool hasCourseRow(db::Database& database, const std::string& categoryId) {
-    auto rs =
-        database.executeQuery("SELECT id FROM MyCourse WHERE categoryId = ?", {Value(categoryId)});
-    return rs && rs->next();
-}
-
 // Whether the stored creation statement of a table (or of an index on it) holds the word.
 bool studentCreationStatementContains(db::Database& database, const char* table, const char* word) {
     auto rs =
@@ -523,109 +517,18 @@ void StudentStorageWrapper::checkIfNeedUpdateWordlistDbTables() {
     if (base::FileManager::remove(path)) copyBundleDbByDbName_destination("wordlist", path);
 }
 
-// --- Totals of the word statistics
-// -----------------------------------------------------------------
-
-std::int64_t StudentStorageWrapper::getTotalLearnedWordCount() {
-    std::int64_t count = 0;
-    inWordStatisticDatabase([&](db::Database& database) {
-        auto rs = database.executeQuery(
-            "SELECT count(DISTINCT word) as cnt FROM WordStatistic WHERE showCount >= ?",
-            {Value(std::int64_t{1})});
-        if (rs && rs->next()) count = rs->longLongIntForColumn(0);
-    });
-    return count;
+std::string StudentStorageWrapper::wordListDbPath() const {
+    std::lock_guard lock(studentMutex_);
+    return _wordListDbPath;
 }
 
-std::int64_t StudentStorageWrapper::getTotalLearnedPhraseCount() {
-    std::int64_t count = 0;
-    inWordStatisticDatabase([&](db::Database& database) {
-        auto rs = database.executeQuery(
-            "SELECT count(DISTINCT phrase) as cnt FROM PhraseStatistic WHERE showCount > 0");
-        if (rs && rs->next()) count = rs->longLongIntForColumn(0);
-    });
-    return count;
+std::string StudentStorageWrapper::wordListLevelDbPath() const {
+    std::lock_guard lock(studentMutex_);
+    return _wordListLevelDbPath;
 }
 
-base::Value StudentStorageWrapper::getTestWrongedItemsInfoForSlide() {
-    return base::Value::array();
-}
-
-// --- My courses
-// ------------------------------------------------------------------------------------
-
-bool StudentStorageWrapper::saveMyCourseRecord(const std::string& categoryId) {
-    bool added = false;
-    inDatabase([&](db::Database& database) {
-        if (hasCourseRow(database, categoryId)) return;
-        added = database.executeUpdate(
-            "INSERT INTO MyCourse (categoryId, isLearned, haveScore, isFinished, sectionInfo, "
-            "finishedSectionInfo) VALUES (?, 0, 0, 0, NULL, NULL)",
-            {Value(categoryId)});
-    });
-    return added;
-}
-
-bool StudentStorageWrapper::saveMyCourseRecord_isFinished(const std::string& categoryId,
-                                                          std::int64_t finished) {
-    bool ok = false;
-    inDatabase([&](db::Database& database) {
-        ok = saveMyCourseRecord_isFinished_database(categoryId, finished, database);
-    });
-    return ok;
-}
-
-bool StudentStorageWrapper::saveMyCourseRecord_isFinished_database(const std::string& categoryId,
-                                                                   std::int64_t finished,
-                                                                   db::Database& database) {
-    if (hasCourseRow(database, categoryId)) {
-        return database.executeUpdate("UPDATE MyCourse SET isFinished = ? WHERE categoryId = ?",
-                                      {Value(finished), Value(categoryId)});
-    }
-    // A course the server lists as finished was learned here or elsewhere.
-    return database.executeUpdate(
-        "INSERT INTO MyCourse (categoryId, isLearned, haveScore, isFinished, sectionInfo, "
-        "finishedSectionInfo) VALUES (?, 1, 0, ?, NULL, NULL)",
-        {Value(categoryId), Value(finished)});
-}
-
-bool StudentStorageWrapper::isCourseBought(const std::string& categoryId) {
-    return hasRecord("SELECT id FROM MyCourse WHERE categoryId = ?", {Value(categoryId)});
-}
-
-bool StudentStorageWrapper::isCourseFinished(const std::string& categoryId) {
-    return hasRecord("SELECT id FROM MyCourse WHERE categoryId = ? AND isFinished = 1",
-                     {Value(categoryId)});
-}
-
-// --- Versions of the server's lists
-// ----------------------------------------------------------------
-
-std::optional<std::string> StudentStorageWrapper::getRequestVersionByType(
-    const std::string& requestType) {
-    std::optional<std::string> version;
-    inDatabase([&](db::Database& database) {
-        auto rs = database.executeQuery("SELECT version FROM RequestVersion WHERE requestType = ?",
-                                        {Value(requestType)});
-        if (rs && rs->next() && !rs->columnIsNull(0)) version = rs->stringForColumn(0);
-    });
-    return version;
-}
-
-bool StudentStorageWrapper::saveRequest_version(const std::string& requestType,
-                                                const std::string& version) {
-    bool ok = false;
-    inTransaction([&](db::Database& database, bool& rollback) {
-        database.executeUpdate("DELETE FROM RequestVersion WHERE requestType = ?",
-                               {Value(requestType)});
-        ok = database.executeUpdate(
-            "INSERT INTO RequestVersion (requestType, version) VALUES (?, ?)",
-            {Value(requestType), Value(version)});
-        rollback = !ok;
-    });
-    return ok;
-}
-
-bool StudentStorageWrapper::removeRequestVersion(const std::string& requestType) {
-    return updateTable("DELETE FROM RequestVersion WHERE requestType = ?", {Value(requestType)});
+bool StudentStorageWrapper::attachExisting(db::Database& database, const std::string& path,
+                                           const char* schemaName) {
+    if (path.empty() || !base::FileManager::exists(path)) return false;
+    return database.attach(path, schemaName);
 }

@@ -17,6 +17,7 @@
 #include "src/Common/StudentGlobal.h"
 #include "src/net/SlideDataManager.h"
 #include "src/net/TeacherDownloadManager.h"
+#include "src/storage/StudentStorageWrapper.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "testing/AlertDriver.h"
@@ -492,6 +493,43 @@ TEST_F(DownloadIndicatorTest, WrongNoteSlidesComeFirstOnlyInTheStudentEdition) {
         EXPECT_EQ(SlideDataManager::sharedInstance().needReadWrongNote(), c.readsWrongNotes)
             << c.appType;
     }
+}
+
+TEST_F(DownloadIndicatorTest, WrongNoteSlidesNeedTheirPictureAndVoice) {
+    const std::string apple = "cd69743a964c02f5033f4c3e2c3d77e1";
+    const std::string appleVoice = "47507a48bd81985e799797051279cb5f";
+    const std::string neverStored = "080fb778d76efefa86e2c66d4cc30076";
+    becomeEdition(0);
+    storeResource(apple);
+    storeResource(appleVoice);
+    auto store = StudentStorageWrapper::sharedInstance();
+    store->initStorage();
+    ASSERT_TRUE(store->isOpen());
+    const std::string testFile = PathTools::getAppDocumentPath() + "/b/unit.test";
+    ASSERT_TRUE(base::FileManager::createDirectory(base::deletingLastPathComponent(testFile)));
+    auto exercise = [](int type, const std::string& word, const std::string& image,
+                       const std::string& voice) {
+        return base::Value::dictionary(
+            {{"type", type}, {"word", word}, {"answer", word}, {"image", image}, {"voice", voice}});
+    };
+    ASSERT_TRUE(base::KeyedArchive::archiveRootObject_toFile(
+        base::Value::dictionary(
+            {{"exercises", base::Value::array({exercise(6, "apple", apple, appleVoice),
+                                               exercise(6, "cat", neverStored, appleVoice),
+                                               exercise(3, "it's", apple, appleVoice)})}}),
+        testFile));
+    for (int index = 0; index < 3; ++index) {
+        store->saveTestWrongedItemToNote_withIndex_section(testFile, index, "exercises");
+    }
+
+    SlideDataManager& manager = SlideDataManager::sharedInstance();
+    manager.initStatus();
+    ASSERT_TRUE(manager.needReadWrongNote());
+    // The picture that was never stored and the answer without a voice are left out.
+    const auto batch = manager.getABatchData();
+    ASSERT_EQ(batch.size(), 1u);
+    EXPECT_EQ(batch[0].explain, "apple");
+    EXPECT_EQ(batch[0].source, SlideData::kSourceWrongNote);
 }
 
 TEST_F(DownloadIndicatorTest, ShownWrongNotePicturesAreRememberedUpToTwoHundred) {
