@@ -1694,6 +1694,23 @@ def write_jpeg(path, width, height, pixels):
         subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-i", png, "-q:v", "3", path], check=True)
 
 
+def look_star_row(w, h, look):
+    """A row of equal stars side by side (the star strip of the end-of-lesson star list)."""
+    count = int(look["count"])
+    cell = w / float(count)
+    one = look_star(cell, h, look)
+
+    def shade(x, y):
+        i = int(x // cell)
+        if i < 0 or i >= count:
+            return None
+        return one(x - i * cell, y)
+
+    return shade
+
+
+LOOKS.update({"star_row": look_star_row})
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given

@@ -21,6 +21,11 @@ void UserStarsManager::resetForTesting() {
 static const base::TestResetRegistration userStarsManagerReset(
     "UserStarsManager", base::ResetLayer::App, [] { UserStarsManager::resetForTesting(); });
 
+void UserStarsManager::uploadRecord() {
+    services::CallRecord::add("UserStarsManager", "uploadRecord");
+    sharedInstance()->didAllCachedDataUploaded();
+}
+
 void UserStarsManager::startBackgroundUpdateTask() {
     services::CallRecord::add("UserStarsManager", "startBackgroundUpdateTask");
     sharedInstance()->didAllCachedDataUploaded();

@@ -13,6 +13,8 @@ class UserStarsManager : public base::Object {
     static std::shared_ptr<UserStarsManager> sharedInstance();
     static void resetForTesting();
 
+    // Packs the stored awards into one upload record, queues it and starts the queue.
+    static void uploadRecord();
     static void startBackgroundUpdateTask();
     // Cancels the running requests of the queue; the awards stay queued.
     static void endBackgroundUpdateTask();

@@ -62,6 +62,11 @@ void WordsLearningRecorder::uploadSavedWordInfo(bool closeCurrent) {
                               base::Value(closeCurrent));
 }
 
+void WordsLearningRecorder::uploadWordInfo() {
+    uploadSavedWordInfo(true);
+    UserStarsManager::uploadRecord();
+}
+
 void WordsLearningRecorder::startBackgroundUpdateTask() {
     services::CallRecord::add("WordsLearningRecorder", "startBackgroundUpdateTask");
     sharedInstance()->didAllCachedDataUploaded();

@@ -18,6 +18,8 @@ class WordsLearningRecorder : public base::Object {
 
     // With `closeCurrent` the record being written is closed first.
     static void uploadSavedWordInfo(bool closeCurrent);
+    // Closes the current record and uploads every record, then the stored stars.
+    void uploadWordInfo();
     // Queues the closed records, starts their upload, then the stars upload.
     static void startBackgroundUpdateTask();
     // Cancels the running requests of the queue; the records stay queued.

@@ -1,51 +1,96 @@
 #pragma once
-// CourseCountTemplate: the closing page of a lesson. It says the lesson is over and how many
-// pages it had; with statistics (lessons, not listening tests or exams) it adds what the lesson
-// covered, counted from the cached course: word pages, other content pages, practice pages and
-// test pages, and the words taught (TeacherGlobal's page summary). A course missing from the
-// cache counts as empty. The record may carry "pageCount" (the pages the engine showed), which
-// then wins over the cached course's count.
+// CourseCountTemplate: the last page of a lesson, "ACHIEVEMENTS OF THIS LESSON". A segmented
+// control switches between the words and sentences the teacher taught (with a button that saves
+// and uploads them, once per page) and the stars each student received in class, most first.
+// Without statistics (listening tests and exams) only the stars are offered. Building the page
+// uploads the stored star awards; "MsgDidSaveStars" (the roll call saved new stars) reloads the
+// list.
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "base/Value.h"
-#include "ui/View.h"
+#include "src/templates/teacher/TeacherBaseTemplateView.h"
+#include "ui/TableView.h"
 
-class CourseDataDocument;
+namespace ui {
+class Button;
+class Label;
+class SegmentedControl;
+}  // namespace ui
+class LearningCountManager;
+class StudentStarInfo;
 
-class CourseCountTemplate : public ui::View {
+class CourseCountTemplate : public TeacherBaseTemplateView,
+                            public ui::TableViewDataSource,
+                            public ui::TableViewDelegate {
   public:
-    struct Statistics {
-        std::int64_t pageCount = 0;      // every record of "exercises"
-        std::int64_t wordPages = 0;      // type 0, subtype 100
-        std::int64_t contentPages = 0;   // other type-0 pages
-        std::int64_t practicePages = 0;  // types 1 to 8
-        std::int64_t testPages = 0;      // types 9 and 10, and the "listening" records
-        bool operator==(const Statistics&) const = default;
-    };
-    static Statistics statisticsOf(const CourseDataDocument& course);
-
     static std::shared_ptr<CourseCountTemplate> create(const gfx::Rect& frame,
-                                                       bool needShowStatistics,
-                                                       const base::Value& record = {});
+                                                       bool needShowStatistics);
+    static std::shared_ptr<CourseCountTemplate> initWithFrame_needShowStatistics(
+        const gfx::Rect& frame, bool needShowStatistics) {
+        return create(frame, needShowStatistics);
+    }
     std::string className() const override { return "CourseCountTemplate"; }
+    ~CourseCountTemplate() override;
 
-    bool needShowStatistics() const { return needShowStatistics_; }
-    const Statistics& statistics() const { return statistics_; }
+    bool showStatistics() const { return showStatistics_; }
+    bool needShowStatistics() const { return showStatistics_; }
+    const std::shared_ptr<LearningCountManager>& learningCountManager() const {
+        return learningCountManager_;
+    }
+    const base::Value& wordsArray() const { return wordsArray_; }
+    const std::vector<std::shared_ptr<StudentStarInfo>>& starsArray() const { return starsArray_; }
+    const std::shared_ptr<ui::SegmentedControl>& typeSegment() const { return typeSegment_; }
+    const std::shared_ptr<ui::View>& countView() const { return countView_; }
+    const std::shared_ptr<ui::Label>& noStarsLabel() const { return noStarsLabel_; }
+    const std::shared_ptr<ui::TableView>& courseCountTableView() const {
+        return courseCountTableView_;
+    }
+    const std::shared_ptr<ui::TableView>& starsTableView() const { return starsTableView_; }
+    const std::shared_ptr<ui::Button>& saveButton() const { return saveButton_; }
+    double starsCellHeight() const { return starsCellHeight_; }
+    double starsTableViewHeight() const { return starsTableViewHeight_; }
 
-    CourseCountTemplate(const gfx::Rect& frame, bool needShowStatistics, base::Value record)
-        : ui::View(frame), needShowStatistics_(needShowStatistics), record_(std::move(record)) {}
+    void segmentDidAction();
+    void saveCurrentStatistics(ui::Button& button);
+    void reloadStarTableView();
+    void showCourseCountView();
+    void showStarsView();
+
+    // ui::TableViewDataSource (the star list)
+    std::size_t tableView_numberOfRowsInSection(ui::TableView& tableView,
+                                                std::size_t section) override;
+    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    // ui::TableViewDelegate
+    std::optional<double> tableView_heightForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+    // Public for make_shared only; use create().
+    CourseCountTemplate(const gfx::Rect& frame, bool needShowStatistics)
+        : TeacherBaseTemplateView(frame, base::Value()), showStatistics_(needShowStatistics) {}
 
   protected:
-    void setUp() override;
+    void createBackground() override;
+    void createCustomView() override;
 
   private:
-    void addStatistics(double top);
+    void initData();
+    void reloadStarDatas();
+    bool starsSegmentSelected() const;
 
-    bool needShowStatistics_ = false;
-    base::Value record_;
-    Statistics statistics_;
+    bool showStatistics_ = false;
+    std::shared_ptr<LearningCountManager> learningCountManager_;
+    base::Value wordsArray_ = base::Value::array();
+    std::vector<std::shared_ptr<StudentStarInfo>> starsArray_;
+    std::shared_ptr<ui::SegmentedControl> typeSegment_;
+    std::shared_ptr<ui::View> countView_;
+    std::shared_ptr<ui::Label> noStarsLabel_;
+    std::shared_ptr<ui::TableView> courseCountTableView_;
+    std::shared_ptr<ui::TableView> starsTableView_;
+    std::shared_ptr<ui::Button> saveButton_;
+    double starsCellHeight_ = 0;
+    double starsTableViewHeight_ = 0;
 };

@@ -4,120 +4,204 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
+#include "src/Common/DeviceTools.h"
+#include "src/Common/FirstTimeGuideManager.h"
+#include "src/Common/PLECommonTools.h"
 #include "src/Common/TeacherGlobal.h"
-#include "src/pages/GestureManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
-#include "src/templates/teacher/TeacherExtraPageStyle.h"
-#include "ui/Button.h"
+#include "src/templates/teacher/CandidateKeywordViewCell.h"
+#include "ui/CollectionView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 
 namespace keyword_candidate_view {
 
-constexpr double kChipHeight = 52;
-constexpr double kChipSpacing = 18;
-constexpr double kChipAreaTop = 250;
-constexpr double kSideMargin = 80;
+bool contains(const std::vector<std::string>& list, const std::string& word) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+void remove(std::vector<std::string>& list, const std::string& word) {
+    list.erase(std::remove(list.begin(), list.end(), word), list.end());
+}
+
+// Where the first-time help picture goes, per device class.
+gfx::Point helpPoint() {
+    if (DeviceTools::isPad()) return {113, 192};
+    if (DeviceTools::is5p5InchPhone()) return {73.111, 117.754};
+    if (DeviceTools::is4p7InchPhone()) return {65.688, 106.743};
+    return {56, 91};
+}
 
 }  // namespace keyword_candidate_view
 
 std::shared_ptr<KeywordCandidateView> KeywordCandidateView::create(const gfx::Rect& frame,
                                                                    std::vector<std::string> info) {
-    auto view = ui::View::make<KeywordCandidateView>(frame, std::move(info));
-    GestureManager::addSwipeGesture(view);
-    return view;
+    return ui::View::make<KeywordCandidateView>(frame, std::move(info));
 }
 
 KeywordCandidateView::KeywordCandidateView(const gfx::Rect& frame, std::vector<std::string> info)
-    : ui::View(frame) {
-    for (auto& word : info) {
-        if (!word.empty() && std::find(keywords_.begin(), keywords_.end(), word) == keywords_.end())
-            keywords_.push_back(std::move(word));
-    }
+    : TeacherBaseTemplateView(frame, base::Value()), keywordList_(std::move(info)) {}
+
+KeywordCandidateView::~KeywordCandidateView() {
+    base::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void KeywordCandidateView::setUp() {
-    ui::View::setUp();
-    using namespace teacher_extra_page;
+    TeacherBaseTemplateView::setUp();
+    buildContent();
+}
+
+void KeywordCandidateView::createBackground() {
+    setBackgroundColor(gfx::Color::white());
+}
+
+void KeywordCandidateView::createCustomView() {
+    showTipView();
+}
+
+void KeywordCandidateView::showTipView() {
+    if (!FirstTimeGuideManager::isFirstEnterNewWordsFilter()) return;
+    showNewVersionHelpViewAtPoint(keyword_candidate_view::helpPoint(), "course_words_filter_help");
+    FirstTimeGuideManager::hasEnterdNewWordsFilter();
+}
+
+void KeywordCandidateView::buildContent() {
     namespace k = keyword_candidate_view;
-    setBackgroundColor(kBackground);
+    const std::vector<std::string> given = std::move(keywordList_);
+    keywordList_.clear();
+    selectedCandidateList_.clear();
+    candidateItemSize_ = {DeviceTools::scaledValue(400), DeviceTools::scaledValue(50)};
+
+    titleLabel_ = ui::Label::create();
+    titleLabel_->setText("NEW WORDS");
+    titleLabel_->setTextColor(gfx::Color::black());
+    titleLabel_->setFont(gfx::Font::systemFont(DeviceTools::scaledValue(72)));
+    titleLabel_->sizeToFit();
+    titleLabel_->setFrame({DeviceTools::scaledValue(80), DeviceTools::scaledValue(60),
+                           titleLabel_->frame().width(), DeviceTools::scaledValue(80)});
+    (backScrollView_ ? std::static_pointer_cast<ui::View>(backScrollView_) : sharedAs<ui::View>())
+        ->addSubview(titleLabel_);
+
+    // Words unticked on an earlier visit stay unticked, even those no longer among the candidates.
+    if (const auto& lesson = TeacherGlobal::sharedInstance().currentCategoryId()) {
+        deSelectedCandidateList_ =
+            TeacherStorageWrapper::sharedInstance()->getUnselectedKeywordList(*lesson);
+    }
+    for (const std::string& word : given) {
+        if (!k::contains(deSelectedCandidateList_, word) &&
+            !k::contains(selectedCandidateList_, word))
+            selectedCandidateList_.push_back(word);
+    }
+    updateKeywordList();
+    createSelectedCountLabel();
+
+    auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
+    layout->setScrollDirection(ui::CollectionViewScrollDirection::Vertical);
+    const gfx::Rect title = titleLabel_->frame();
+    collectionView_ =
+        ui::CollectionView::create({title.minX(), title.maxY() + DeviceTools::scaledValue(60),
+                                    2 * candidateItemSize_.width + DeviceTools::scaledValue(40, 20),
+                                    DeviceTools::scaledValue(500, 200)},
+                                   layout);
+    collectionView_->setBackgroundColor(gfx::Color::clear());
+    const gfx::Size itemSize = candidateItemSize_;
+    collectionView_->registerClass_forCellWithReuseIdentifier(
+        [itemSize] {
+            return CandidateKeywordViewCell::create({0, 0, itemSize.width, itemSize.height});
+        },
+        CandidateKeywordViewCell::kReuseIdentifier);
     const auto self = sharedAs<KeywordCandidateView>();
-    const double width = bounds().size.width;
-    const double centerX = width / 2;
+    collectionView_->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
+    collectionView_->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(self));
+    addSubview(collectionView_);
 
-    addCenteredLabel(self, "本课关键词", gfx::Font::boldSystemFont(38), kInk, centerX, 110,
-                     width - 160);
-    addCenteredLabel(self, "点一下关键词可以跳过或恢复它的单词页", gfx::Font::systemFont(20),
-                     kMuted, centerX, 170, width - 160);
-
-    std::vector<std::string> unselected;
-    if (const auto& course = TeacherGlobal::sharedInstance().currentCategoryId()) {
-        unselected = TeacherStorageWrapper::sharedInstance()->getUnselectedKeywordList(*course);
-    }
-    chipArea_ = ui::ScrollView::create({k::kSideMargin, k::kChipAreaTop, width - 2 * k::kSideMargin,
-                                        bounds().size.height - k::kChipAreaTop - 130});
-    chipArea_->setBackgroundColor(gfx::Color::clear());
-    addSubview(chipArea_);
-    std::vector<std::shared_ptr<ui::View>> chips;
-    const gfx::Font font = gfx::Font::systemFont(24);
-    std::weak_ptr<KeywordCandidateView> weakSelf = self;
-    for (std::size_t i = 0; i < keywords_.size(); ++i) {
-        const bool chosen =
-            std::find(unselected.begin(), unselected.end(), keywords_[i]) == unselected.end();
-        selected_.push_back(chosen);
-        auto chip = makeChip(keywords_[i], font, k::kChipHeight);
-        styleChip(*chip, chosen);
-        chip->addAction(
-            [weakSelf, i](ui::Control&) {
-                if (auto page = weakSelf.lock()) page->toggleKeywordAtIndex(i);
-            },
-            ui::ControlEvent::TouchUpInside);
-        chipArea_->addSubview(chip);
-        buttons_.push_back(chip);
-        chips.push_back(chip);
-    }
-    const double used = flowCentered(chips, chipArea_->bounds().size.width, k::kChipSpacing, 0);
-    chipArea_->setContentSize({chipArea_->bounds().size.width, used});
-
-    countLabel_ = addCenteredLabel(self, countText(), gfx::Font::systemFont(22), kAccent, centerX,
-                                   bounds().size.height - 100, width - 160);
+    base::NotificationCenter::defaultCenter().addObserver(
+        self, "DidSelectCandidateKeyword", &KeywordCandidateView::handleSelectKeyword);
+    // The first-time help was put up before the grid; it stays above it until tapped away.
+    if (helpBackview_ && helpBackview_->superview().get() == this)
+        bringSubviewToFront(helpBackview_);
 }
 
-bool KeywordCandidateView::isKeywordSelected(std::size_t index) const {
-    return index < selected_.size() && selected_[index];
+void KeywordCandidateView::updateKeywordList() {
+    keywordList_ = selectedCandidateList_;
+    keywordList_.insert(keywordList_.end(), deSelectedCandidateList_.begin(),
+                        deSelectedCandidateList_.end());
 }
 
-std::string KeywordCandidateView::countText() const {
-    const auto chosen = std::count(selected_.begin(), selected_.end(), true);
-    return "已选 " + std::to_string(chosen) + " / " + std::to_string(selected_.size());
+void KeywordCandidateView::createSelectedCountLabel() {
+    if (selectedKeywordCountLabel_) selectedKeywordCountLabel_->removeFromSuperview();
+    selectedKeywordCountLabel_ = ui::Label::create();
+    selectedKeywordCountLabel_->setText(std::to_string(selectedCandidateList_.size()));
+    selectedKeywordCountLabel_->setTextColor(gfx::Color::fromRGB255(166, 170, 169));
+    selectedKeywordCountLabel_->setFont(
+        PLECommonTools::getSanfranciscoThinFontWithSize(DeviceTools::scaledValue(96, 48)));
+    selectedKeywordCountLabel_->sizeToFit();
+    const double width = selectedKeywordCountLabel_->frame().width();
+    selectedKeywordCountLabel_->setFrame(
+        {bounds().width() - DeviceTools::scaledValue(64, 32) - width, DeviceTools::scaledValue(60),
+         width, DeviceTools::scaledValue(80)});
+    addSubview(selectedKeywordCountLabel_);
 }
 
-void KeywordCandidateView::updateCount() {
-    if (!countLabel_) return;
-    countLabel_->setText(countText());
-    gfx::Rect frame = countLabel_->frame();
-    const double centerX = frame.origin.x + frame.size.width / 2;
-    countLabel_->sizeToFit();
-    frame = countLabel_->frame();
-    frame.origin.x = centerX - frame.size.width / 2;
-    countLabel_->setFrame(frame);
+void KeywordCandidateView::doSwipeAction(std::int64_t direction) {
+    if (direction == 0)
+        base::NotificationCenter::defaultCenter().post("MsgDidManuallyFilteredKeyword");
+    TeacherBaseTemplateView::doSwipeAction(direction);
 }
 
-void KeywordCandidateView::toggleKeywordAtIndex(std::size_t index) {
-    if (index >= keywords_.size()) return;
-    const bool chosen = !selected_[index];
-    // The page list is rebuilt from the store, so a choice that cannot be kept (no lesson, a
-    // write that failed) changes nothing, on the page either.
-    const auto& course = TeacherGlobal::sharedInstance().currentCategoryId();
-    if (!course) return;
+void KeywordCandidateView::handleSelectKeyword(const base::Notification& notification) {
+    const auto ticked = notification.userInfo.get("SelectCandidateKeywordStatus").asBool();
+    const auto word = notification.userInfo.get("CandidateKeyword").asString();
+    if (!ticked || !word) return;
+    handleSelect_keyword(*ticked, std::string(*word));
+}
+
+void KeywordCandidateView::handleSelect_keyword(bool ticked, const std::string& keyword) {
+    namespace k = keyword_candidate_view;
+    // The word pages are filtered from the store, so a change that cannot be stored (no lesson,
+    // a failed write) is not shown either: the grid goes back to what is kept.
+    const auto& lesson = TeacherGlobal::sharedInstance().currentCategoryId();
     auto store = TeacherStorageWrapper::sharedInstance();
-    const bool stored = chosen ? store->reselectKeyword_categoryId(keywords_[index], *course)
-                               : store->unselectKeyword_categoryId(keywords_[index], *course);
-    if (!stored) return;
-    selected_[index] = chosen;
-    teacher_extra_page::styleChip(*buttons_[index], chosen);
-    updateCount();
-    base::NotificationCenter::defaultCenter().post(
-        "MsgDidManuallyFilteredKeyword",
-        base::Value(std::static_pointer_cast<base::Object>(sharedAs<KeywordCandidateView>())));
+    const bool stored = lesson && (ticked ? store->reselectKeyword_categoryId(keyword, *lesson)
+                                          : store->unselectKeyword_categoryId(keyword, *lesson));
+    if (stored) {
+        if (ticked) {
+            if (!k::contains(selectedCandidateList_, keyword))
+                selectedCandidateList_.push_back(keyword);
+            k::remove(deSelectedCandidateList_, keyword);
+        } else {
+            if (!k::contains(deSelectedCandidateList_, keyword))
+                deSelectedCandidateList_.push_back(keyword);
+            k::remove(selectedCandidateList_, keyword);
+        }
+        updateKeywordList();
+        createSelectedCountLabel();
+    }
+    if (collectionView_) collectionView_->reloadData();
+}
+
+std::size_t KeywordCandidateView::collectionView_numberOfItemsInSection(ui::CollectionView&,
+                                                                        std::size_t) {
+    return keywordList_.size();
+}
+
+std::shared_ptr<ui::CollectionViewCell> KeywordCandidateView::collectionView_cellForItemAtIndexPath(
+    ui::CollectionView& cv, const ui::IndexPath& ip) {
+    auto cell = std::dynamic_pointer_cast<CandidateKeywordViewCell>(
+        cv.dequeueReusableCellWithReuseIdentifier_forIndexPath(
+            CandidateKeywordViewCell::kReuseIdentifier, ip));
+    if (!cell) return ui::CollectionViewCell::create();
+    const std::size_t i = ip.item();
+    cell->setKeyword(i < keywordList_.size() ? keywordList_[i] : std::string());
+    cell->createCanditateItem(i < selectedCandidateList_.size());
+    return cell;
+}
+
+std::optional<gfx::Size> KeywordCandidateView::collectionView_layout_sizeForItemAtIndexPath(
+    ui::CollectionView&, ui::CollectionViewLayout&, const ui::IndexPath&) {
+    return candidateItemSize_;
+}
+
+std::optional<gfx::EdgeInsets> KeywordCandidateView::collectionView_layout_insetForSectionAtIndex(
+    ui::CollectionView&, ui::CollectionViewLayout&, std::size_t) {
+    return gfx::EdgeInsets{};
 }

@@ -15,6 +15,7 @@
 #include "src/media/PelinorAudioPlayer.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "src/pages/TeacherTextMarkView.h"
+#include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextView.h"
 

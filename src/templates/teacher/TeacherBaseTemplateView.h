@@ -102,7 +102,7 @@ class TeacherBaseTemplateView : public ui::View, public TeacherPageHooks, public
 
     // --- Swipes and arrows ---
     // Posts "DidPageSwiped" (0 next page, 1 previous page) when swiping is on.
-    void doSwipeAction(std::int64_t direction);
+    virtual void doSwipeAction(std::int64_t direction);
     void notifyPageDeleted(bool captured);
     bool canSlide() const { return canSlide_; }
 

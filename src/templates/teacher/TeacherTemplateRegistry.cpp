@@ -59,8 +59,8 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
          }},
         {"CourseCountTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
-             return CourseCountTemplate::create(frame, record.get("needShowStatistics").boolValue(),
-                                                record);
+             return CourseCountTemplate::create(frame,
+                                                record.get("needShowStatistics").boolValue());
          }},
         {"CompareContainerView",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {

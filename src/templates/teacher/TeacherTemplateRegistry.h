@@ -5,7 +5,7 @@
 //   "CourseTitleView"       no record
 //   "CourseCover"           {"type": bool}  (missing: true, a lesson)
 //   "KeywordCandidateView"  {"info": [keyword strings]}  (entries that are not text are skipped)
-//   "CourseCountTemplate"   {"needShowStatistics": bool, optional "pageCount": int}
+//   "CourseCountTemplate"   {"needShowStatistics": bool}
 
 #include <string>
 

@@ -1,25 +1,19 @@
 // The teacher's page templates so far: the base template's hooks and swipes, and the pages around
-// a lesson's content (title, class choice, keywords, closing page) as the page creator makes
+// a lesson's content (title, class choice) as the page creator makes
 // them from their records, what they post, and how they look on the tablet.
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "PageViewsTestSupport.h"
 #include "base/Json.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/classes/ReleaseCourseViewController.h"
-#include "src/pages/CourseDataDocument.h"
 #include "src/pages/TeacherPageCreator.h"
-#include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
-#include "src/templates/teacher/CourseCountTemplate.h"
 #include "src/templates/teacher/CourseCover.h"
 #include "src/templates/teacher/CourseTitleView.h"
-#include "src/templates/teacher/KeywordCandidateView.h"
 #include "src/templates/teacher/TeacherBaseTemplateView.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "testing/GestureInput.h"
@@ -243,94 +237,6 @@ TEST_F(TeacherExtraPagesTest, PickingAClassOnTheCoverMakesItCurrentAndSaysWhichR
     ASSERT_TRUE(cover);
     EXPECT_TRUE(cover->classButtons().empty());
     EXPECT_TRUE(driver_.hasText("还没有班级"));
-}
-
-TEST_F(TeacherExtraPagesTest, TheKeywordPageTurnsKeywordsOffAndOnForTheLesson) {
-    auto store = TeacherStorageWrapper::sharedInstance();
-    ASSERT_TRUE(store->unselectKeyword_categoryId("pear", "c1"));
-    ASSERT_TRUE(store->unselectKeyword_categoryId("apple", "another lesson"));
-    auto page = show<KeywordCandidateView>(
-        "KeywordCandidateView",
-        parseJson(R"({"info":["apple","pear","monkey",7,"apple","elephant","giraffe","panda",
-                               "tiger","lion","zebra","kangaroo"]})"));
-    ASSERT_TRUE(page);
-    const Strings shown = {"apple", "pear",  "monkey", "elephant", "giraffe",
-                           "panda", "tiger", "lion",   "zebra",    "kangaroo"};
-    EXPECT_EQ(page->keywords(), shown) << "repeats once, text only";
-    EXPECT_TRUE(page->isKeywordSelected(0)) << "turned off in another lesson only";
-    EXPECT_FALSE(page->isKeywordSelected(1));
-    EXPECT_EQ(page->countText(), "已选 9 / 10");
-    EXPECT_TRUE(driver_.hasText("已选 9 / 10"));
-    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-keyword-page.png")));
-
-    Recorder filtered("MsgDidManuallyFilteredKeyword");
-    ASSERT_TRUE(driver_.tap(page->keywordButtons()[2]));  // monkey off
-    ASSERT_TRUE(driver_.tap(page->keywordButtons()[1]));  // pear on
-    EXPECT_EQ(filtered.posts.size(), 2u);
-    EXPECT_EQ(store->getUnselectedKeywordList("c1"), (Strings{"monkey"}));
-    EXPECT_FALSE(page->isKeywordSelected(2));
-    EXPECT_TRUE(page->isKeywordSelected(1));
-    EXPECT_TRUE(driver_.hasText("已选 9 / 10"));
-
-    // A store that cannot be written changes nothing, so the page never shows what is not kept.
-    TeacherStorageWrapper::resetForTesting();
-    ASSERT_TRUE(driver_.tap(page->keywordButtons()[0]));
-    EXPECT_TRUE(page->isKeywordSelected(0));
-    EXPECT_EQ(filtered.posts.size(), 2u);
-}
-
-TEST_F(TeacherExtraPagesTest, TheClosingPageCountsWhatTheLessonCovered) {
-    struct Case {
-        const char* name;
-        const char* course;
-        CourseCountTemplate::Statistics want;
-    };
-    const Case cases[] = {
-        {"mixed",
-         R"({"exercises":[{"type":0},{"type":0,"subtype":100,"word":"a"},{"type":0,"subtype":100},
-            {"type":1},{"type":8},{"type":9},{"type":10},{"type":14},"junk"],
-            "listening":[{"type":9}]})",
-         {8, 2, 1, 2, 3}},
-        {"no exercises", R"({"types":[0]})", {0, 0, 0, 0, 0}},
-        {"not a course", R"([1,2])", {0, 0, 0, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(CourseCountTemplate::statisticsOf(CourseDataDocument(parseJson(c.course))),
-                  c.want)
-            << c.name;
-    }
-
-    // The sample course from the cache, the words of its pages from the page summary.
-    ASSERT_TRUE(TeacherCourseInfoCacheManager::sharedInstance()->createRootCacheFolder());
-    TeacherCourseInfoCacheManager::sharedInstance()->createCatalogCacheFolders();
-    TeacherGlobal::sharedInstance().setSubPathOfCacheCourse(std::string("select/12"));
-    const char* root = std::getenv("PELINOR_SOURCE_DIR");
-    auto sample =
-        base::Json::readFile(std::string(root ? root : ".") + "/devserver/content/courses/c1.json");
-    ASSERT_TRUE(sample.ok()) << sample.error;
-    ASSERT_TRUE(TeacherCourseInfoCacheManager::sharedInstance()->cacheCourseInfo_subPath_courseId(
-        sample.value, "select/12", "c1"));
-    TeacherGlobal::sharedInstance().setPageSummaryArray(
-        Value::array({"elephant", "monkey", "giraffe", "panda"}));
-    const auto expected =
-        CourseCountTemplate::statisticsOf(CourseDataDocument(sample.value.copy()));
-    ASSERT_GT(expected.pageCount, 0);
-
-    auto page = show<CourseCountTemplate>("CourseCountTemplate",
-                                          parseJson(R"({"needShowStatistics":true})"));
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->statistics(), expected);
-    EXPECT_TRUE(driver_.hasText("本课单词：elephant  monkey  giraffe  panda"));
-    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-count-page.png")));
-    page->removeFromSuperview();
-
-    // Listening tests and exams: the count the engine gives, no statistics.
-    page = show<CourseCountTemplate>("CourseCountTemplate",
-                                     parseJson(R"({"needShowStatistics":false,"pageCount":12})"));
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->statistics().pageCount, 12);
-    EXPECT_TRUE(driver_.hasText("12"));
-    EXPECT_FALSE(driver_.hasText("本课单词"));
 }
 
 }  // namespace teacher_extra_pages_test
