@@ -39,6 +39,21 @@ class StudentStorageWrapper : public StorageWrapperBase {
     std::int64_t getTotalLearnedWordCount();
     std::int64_t getTotalLearnedPhraseCount();
 
+    // --- Server batches (StudentStorageWrapper_SyncBatches.cpp) ----------------------------------
+    // The word and phrase lists of a synchronisation: entries {"word" or "phrase", "template",
+    // "count"}. Each entry's count replaces the stored show count of that word or phrase and
+    // template (matched without regard to case), or makes its row; a word row also takes the
+    // word's level. One transaction per list. The answer is false when a write failed (the other
+    // entries are still written); entries without a text are skipped. The completion gets the
+    // answer after the block has run. An empty word list answers true without calling the
+    // completion; an empty phrase list calls it with true. While the store is closed nothing is
+    // written and the answer is true. isForCount is accepted for the callers' sake: the server's
+    // counts always replace the stored ones.
+    bool updateWordByWordArray_isForCount_completion(const base::Value& words, bool isForCount,
+                                                     const std::function<void(bool)>& completion);
+    bool updatePhrase_isForCount_completion(const base::Value& phrases, bool isForCount,
+                                            const std::function<void(bool)>& completion);
+
     // Wrong answers of the learner's notes to show as slides while a course downloads: up to 200
     // in random order, each a dictionary {"imageId", "explain", "voiceId"} whose picture and
     // voice are in the resource cache. The notes join the student store with their own
