@@ -280,25 +280,85 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                                       {"score", s.statisticScore}});
              });
     }
+    // Word synchronisation. The body is the client's queued learning statistics
+    // ({"identifier", "data": [{"key": "word"|"phrase", "segmentation": {"word"|"phrase",
+    // "template"}, "count"}]}; empty: none); they are added to the kept counts, which then carry a
+    // new time. The answer lists every word and phrase changed after last_update_time, each
+    // {"word"|"phrase", "template", "count", "updateTime"}, and the latest time.
     add("POST", "/event/statistic/synchronize/word", true,
         [state](const RecordedRequest& rec, const std::vector<std::string>&) {
             const auto since = studentInteger(rec.queryValue("last_update_time"));
             if (!since || rec.queryValue("identifier").empty())
                 return studentRefusal("PARAM_ERROR", "last_update_time and identifier");
-            json words = json::array();
-            json phrases = json::array();
-            std::int64_t latest = *since;
+            json sent = json::object();
+            if (!rec.body.empty()) sent = json::parse(rec.body, nullptr, false);
+            if (!sent.is_object())
+                return studentRefusal("PARAM_ERROR", "body is not a JSON object");
+            // A number, or the text of one; anything else gives the fallback.
+            auto integer = [](const json& v, std::int64_t fallback) {
+                if (v.is_number_integer()) return v.get<std::int64_t>();
+                if (v.is_string()) return studentInteger(v.get<std::string>()).value_or(fallback);
+                return fallback;
+            };
+            auto lower = [](std::string text) {
+                for (char& c : text)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                return text;
+            };
             std::lock_guard lock(state->mutex);
-            for (const auto& w : state->progress.value("words", json::array())) {
-                const auto t = w.value("updateTime", std::int64_t{0});
-                if (t > *since) words.push_back(w);
-                latest = std::max(latest, t);
+            json& progress = state->progress;
+            for (const char* kind : {"words", "phrases"})
+                if (!progress.contains(kind) || !progress[kind].is_array())
+                    progress[kind] = json::array();
+            std::int64_t latest = *since;
+            for (const char* kind : {"words", "phrases"})
+                for (const auto& e : progress[kind])
+                    if (e.is_object())
+                        latest = std::max(latest, integer(e.value("updateTime", json()), 0));
+            const std::int64_t now = latest + 1;
+            const json data = sent.value("data", json::array());
+            for (const auto& e : data.is_array() ? data : json::array()) {
+                if (!e.is_object() || !e.contains("key") || !e["key"].is_string()) continue;
+                const std::string key = e["key"].get<std::string>();
+                if (key != "word" && key != "phrase") continue;
+                const json seg = e.value("segmentation", json::object());
+                if (!seg.is_object() || !seg.contains(key) || !seg[key].is_string()) continue;
+                const std::string text = seg[key].get<std::string>();
+                if (text.empty()) continue;
+                const std::int64_t tmpl = integer(seg.value("template", json()), 500);
+                const std::int64_t count = integer(e.value("count", json()), 1);
+                json& list = progress[key == "word" ? "words" : "phrases"];
+                bool found = false;
+                for (auto& kept : list) {
+                    if (!kept.is_object() || !kept.contains(key) || !kept[key].is_string())
+                        continue;
+                    if (lower(kept[key].get<std::string>()) != lower(text) ||
+                        integer(kept.value("template", json()), 500) != tmpl)
+                        continue;
+                    kept["count"] = integer(kept.value("count", json()), 0) + count;
+                    kept["updateTime"] = now;
+                    found = true;
+                    break;
+                }
+                if (!found)
+                    list.push_back(
+                        {{key, text}, {"template", tmpl}, {"count", count}, {"updateTime", now}});
+                latest = now;
             }
-            for (const auto& p : state->progress.value("phrases", json::array())) {
-                const auto t = p.value("updateTime", std::int64_t{0});
-                if (t > *since) phrases.push_back(p);
-                latest = std::max(latest, t);
-            }
+            auto changed = [&](const char* kind) {
+                json out = json::array();
+                for (const auto& e : progress[kind]) {
+                    if (!e.is_object() || integer(e.value("updateTime", json()), 0) <= *since)
+                        continue;
+                    json entry = e;
+                    if (!entry.contains("template")) entry["template"] = 500;
+                    if (!entry.contains("count")) entry["count"] = 1;
+                    out.push_back(entry);
+                }
+                return out;
+            };
+            const json words = changed("words");
+            const json phrases = changed("phrases");
             return studentReply(
                 {{"wordList", words}, {"phraseList", phrases}, {"updateTime", latest}});
         });

@@ -83,6 +83,10 @@ void UserLoginInfoCacheManager::resetForTesting() {
     cacheManagerSlot().reset();
 }
 
+std::optional<std::string> UserLoginInfoCacheManager::getOldUserCacheFilePath() {
+    return PathTools::getDocumentDirectoryPathDataBasePath(kFileName);
+}
+
 std::optional<std::string> UserLoginInfoCacheManager::getUserCacheFilePath() {
     const auto host = PathTools::getHostStorageInfoPath();
     if (!host) return std::nullopt;

@@ -46,6 +46,8 @@ class UserLoginInfoCacheManager : public ui::TableViewDataSource,
 
     // The current server's file; nullopt while no usable server host is saved.
     static std::optional<std::string> getUserCacheFilePath();
+    // Where earlier versions kept the file: directly in Documents (read by the migration only).
+    static std::optional<std::string> getOldUserCacheFilePath();
 
     // Records a successful login: the name moves to the front with this password; the oldest of
     // eleven is dropped.

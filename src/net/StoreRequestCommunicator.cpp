@@ -89,6 +89,19 @@ bool StoreRequestCommunicator::postStarsWithJsonString_infoId(const std::string&
     return teacher && teacher->postStarsWithJsonString_infoId(jsonString, infoId);
 }
 
+bool StoreRequestCommunicator::syncronizeWordInfo_localCachedInfo(
+    std::int64_t lastUpdateTime, const std::string& localCachedInfo) {
+    auto student = std::dynamic_pointer_cast<StudentServerCommunicator>(communicator_);
+    if (!student) return false;
+    const auto token = student->getAccessToken();
+    const bool sent = token && !token->empty();
+    // Without a token the communicator shows its re-login notice and sends nothing.
+    student->syncronizeWordInfo_localCachedInfo(
+        static_cast<double>(lastUpdateTime),
+        base::Bytes(localCachedInfo.begin(), localCachedInfo.end()));
+    return sent;
+}
+
 void StoreRequestCommunicator::handleReceivedResponseHeaders(net::HttpRequest& request) {
     if (callbacks_.onHeaders) callbacks_.onHeaders(request);
 }

@@ -37,6 +37,8 @@ class StoreRequestCommunicator : public StoreRequest,
                                                   const std::string& infoId) override;
     bool postStarsWithJsonString_infoId(const std::string& jsonString,
                                         const std::string& infoId) override;
+    bool syncronizeWordInfo_localCachedInfo(std::int64_t lastUpdateTime,
+                                            const std::string& localCachedInfo) override;
 
     void handleReceivedResponseHeaders(net::HttpRequest& request) override;
     void handleRequestCompletion(net::HttpRequest& request) override;

@@ -18,6 +18,7 @@
 #include "src/account/StudentAccountInfoGetter.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserEntryViewController.h"
+#include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
 #include "src/exam/ExamInfoExporter.h"
@@ -46,6 +47,8 @@
 #include "src/shell/TeacherNewVersionPromptManager.h"
 #include "src/shell/UINavigationController_Rotation_IOS6.h"
 #include "src/stats/WordsLearningRecorder.h"
+#include "src/storage/DataSynchronizer.h"
+#include "src/storage/MigrateManager.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "src/tracking/DataCollection.h"
@@ -94,6 +97,16 @@ void AppDelegate::registerSubsystems() {
     TrackingRequestCommunicator::registerTrackingRequests();
     PushManager::registerAccountHooks();
     StudentAccountInfoGetter::setGiftChecker(&ScoreConverter::checkGiftInfo);
+    DataSynchronizer::Services synchronizer;
+    synchronizer.getCachedLearningStatisticData = [] {
+        return PLETabulon::sharedInstance().getCachedLearningStatisticData();
+    };
+    synchronizer.clearCachedLearningStatisticData = [] {
+        PLETabulon::sharedInstance().clearCachedLearningStatisticData();
+    };
+    DataSynchronizer::setServices(std::move(synchronizer));
+    MigrateManager::setLoginHistoryPaths(&UserLoginInfoCacheManager::getOldUserCacheFilePath,
+                                         &UserLoginInfoCacheManager::getUserCacheFilePath);
     UserEntryViewController::setSwitchToTeacherApp(
         [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
     TestInfoManager::registerCollectorSources();

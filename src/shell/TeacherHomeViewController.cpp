@@ -34,6 +34,7 @@
 #include "src/shell/PelinorFactory.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/CommonStorageWrapper.h"
+#include "src/storage/MigrateManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
@@ -259,13 +260,17 @@ void TeacherHomeViewController::actionsAfterGetAccountInfo() {
 }
 
 void TeacherHomeViewController::initContainer() {
+    auto& global = CommonGlobal::sharedInstance();
+    // What an older version stored is moved into the present folders before any store opens
+    // there; a store opened first would make the old file be dropped as a duplicate.
+    global.initCurrentUsername();
+    if (auto factory = PelinorFactory::getFactory())
+        if (auto migration = factory->createMigrateManager()) migration->migrate();
     UserStarsManager::sharedInstance();
     CommonStorageWrapper::sharedInstance().initialize();
     WordsLearningRecorder::sharedInstance();
     PathTools::excludeAppDataFolderFromBackup();
-    auto& global = CommonGlobal::sharedInstance();
     global.setInfoForCrashReports();
-    global.initCurrentUsername();
     if (auto store = TeacherStorageWrapper::sharedInstance()) {
         store->initStorage();
         if (catalogTagStale_) store->removeVersionTagByInfoId("CourseCatalogEtag");

@@ -58,4 +58,9 @@ class StoreRequest {
                                                           const std::string& infoId) = 0;
     virtual bool postStarsWithJsonString_infoId(const std::string& jsonString,
                                                 const std::string& infoId) = 0;
+    // The student's word synchronisation: the queued learning statistics (a JSON text) with the
+    // time of the last synchronisation. False when nothing was sent (no access token saved, or not
+    // the student edition's communicator); then no callback follows.
+    virtual bool syncronizeWordInfo_localCachedInfo(std::int64_t lastUpdateTime,
+                                                    const std::string& localCachedInfo) = 0;
 };
