@@ -164,9 +164,15 @@ def look_star(w, h, look):
         return pts
 
     outer, inner = star(r), star(r * 0.86)
+    # "part": "full" (default), "half" (left half filled) or "hollow" (outline only), for the
+    # rows of score stars.
+    part = look.get("part", "full")
+    empty = rgba(look.get("empty", "#FFFFFF"))
 
     def shade(x, y):
         if point_in_polygon(x, y, inner):
+            if part == "hollow" or (part == "half" and x > cx):
+                return empty
             return fill
         if point_in_polygon(x, y, outer):
             return edge
@@ -1099,6 +1105,8 @@ FONT5X7 = {
     "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
     "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
     "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
+    "7": ["11111", "00001", "00010", "00100", "01000", "01000", "01000"],
     "?": ["01110", "10001", "00001", "00010", "00100", "00000", "00100"],
     "!": ["00100", "00100", "00100", "00100", "00100", "00000", "00100"],
     "*": ["00000", "00100", "10101", "01110", "10101", "00100", "00000"],
@@ -1681,7 +1689,156 @@ def look_puff(w, h, look):
     return shade
 
 
+def feature_card_parts(w, h, look):
+    """The geometry of a feature card, shared by its per-point shade and its row painter."""
+    g = {}
+    g["top"], g["bottom"] = rgba(look["top"]), rgba(look["bottom"])
+    g["card"] = rgba(look.get("card", "#FFFFFF"))
+    g["accent"], g["ink"] = rgba(look["accent"]), rgba(look.get("ink", "#FFFFFF"))
+    g["line"] = rgba(look.get("line", "#D9DEE4"))
+    symbol = look.get("symbol", "star")
+    caption = look.get("caption")
+    m = min(w, h)
+    g["m"] = m
+    g["cx0"], g["cx1"] = w * 0.14, w * 0.86
+    g["cy0"], g["cy1"] = h * 0.10, h * (0.70 if caption else 0.86)
+    g["r"] = m * 0.05
+    g["head"] = g["cy0"] + (g["cy1"] - g["cy0"]) * 0.2
+    dx, dy = w * 0.5, g["cy0"] + (g["cy1"] - g["cy0"]) * 0.55
+    dr = min(g["cx1"] - g["cx0"], g["cy1"] - g["cy0"]) * 0.2
+    g["dx"], g["dy"], g["dr"] = dx, dy, dr
+    g["caption_box"] = (w * 0.1, h * 0.76, w * 0.9, h * 0.92)
+    g["caption"] = text_ink([caption], g["caption_box"]) if caption else None
+    star = [(dx + dr * 0.8 * (1 if k % 2 == 0 else 0.45) * math.sin(k * math.pi / 5),
+             dy - dr * 0.8 * (1 if k % 2 == 0 else 0.45) * math.cos(k * math.pi / 5)) for k in range(10)]
+    play = [(dx - dr * 0.35, dy - dr * 0.5), (dx + dr * 0.55, dy), (dx - dr * 0.35, dy + dr * 0.5)]
+
+    def on_symbol(x, y):
+        if symbol == "star":
+            return point_in_polygon(x, y, star)
+        if symbol == "play":
+            return point_in_polygon(x, y, play)
+        if symbol == "check":
+            t = dr * 0.13
+            return (seg_dist(x, y, dx - dr * 0.45, dy, dx - dr * 0.1, dy + dr * 0.35) < t or
+                    seg_dist(x, y, dx - dr * 0.1, dy + dr * 0.35, dx + dr * 0.5, dy - dr * 0.35) < t)
+        if symbol == "chart":
+            for i, k in enumerate((0.35, 0.6, 0.9)):
+                bx = dx - dr * 0.5 + i * dr * 0.38
+                if bx <= x <= bx + dr * 0.24 and dy + dr * 0.5 - dr * k <= y <= dy + dr * 0.5:
+                    return True
+            return False
+        if symbol == "gift":
+            box = abs(x - dx) < dr * 0.5 and dy - dr * 0.3 < y < dy + dr * 0.5
+            ribbon = abs(x - dx) < dr * 0.08 or abs(y - (dy - dr * 0.1)) < dr * 0.08
+            gap = abs(x - dx) < dr * 0.14 or abs(y - (dy - dr * 0.1)) < dr * 0.14
+            return box and (ribbon or not gap)
+        return False
+
+    g["on_symbol"] = on_symbol
+    g["lines"] = [(g["cy1"] - (g["cy1"] - g["cy0"]) * (0.2 - k * 0.055),
+                   g["cx1"] - (g["cx1"] - g["cx0"]) * (0.1 + 0.15 * k)) for k in range(3)]
+    return g
+
+
+def feature_back(g, y, h):
+    t = min(1.0, max(0.0, y / h))
+    return tuple(int(round(g["top"][i] + (g["bottom"][i] - g["top"][i]) * t)) for i in range(3)) + (255,)
+
+
+def look_feature_card(w, h, look):
+    """A start-up or what's-new illustration: a soft two-colour backdrop, a rounded white card
+    with a coloured header and grey text lines, a disc with a symbol (star, play, check, chart,
+    gift) and an optional caption in block letters under the card."""
+    g = feature_card_parts(w, h, look)
+
+    def shade(x, y):
+        if g["caption"] and g["caption"](x, y):
+            return g["accent"]
+        if in_round_rect(x, y, g["cx0"], g["cy0"], g["cx1"], g["cy1"], g["r"]):
+            if y < g["head"]:
+                return g["accent"]
+            if math.hypot(x - g["dx"], y - g["dy"]) <= g["dr"]:
+                return g["ink"] if g["on_symbol"](x, y) else g["accent"]
+            for ly, lx1 in g["lines"]:
+                if abs(y - ly) < g["m"] * 0.008 and g["cx0"] + (g["cx1"] - g["cx0"]) * 0.1 < x < lx1:
+                    return g["line"]
+            return g["card"]
+        return feature_back(g, y, h)
+
+    return shade
+
+
 LOOKS.update({"puff": look_puff})
+
+
+def paint_feature_card(w, h, look):
+    """The same picture painted a row at a time: flat spans are filled whole and only the disc
+    and the caption are shaded point by point, so large pictures take seconds, not minutes."""
+    g = feature_card_parts(w, h, look)
+    out = []
+    cx0, cx1, cy0, cy1, r = g["cx0"], g["cx1"], g["cy0"], g["cy1"], g["r"]
+
+    def fill(row, x0, x1, color):
+        a, b = max(0, int(math.ceil(x0 - 0.5))), min(w, int(math.floor(x1 - 0.5)) + 1)
+        if b > a:
+            row[a:b] = [color] * (b - a)
+
+    for py in range(h):
+        y = py + 0.5
+        row = [feature_back(g, y, h)] * w
+        if cy0 <= y <= cy1:
+            inset = 0.0
+            if y < cy0 + r:
+                inset = r - math.sqrt(max(0.0, r * r - (cy0 + r - y) ** 2))
+            elif y > cy1 - r:
+                inset = r - math.sqrt(max(0.0, r * r - (y - (cy1 - r)) ** 2))
+            if y < g["head"]:
+                fill(row, cx0 + inset, cx1 - inset, g["accent"])
+            else:
+                fill(row, cx0 + inset, cx1 - inset, g["card"])
+                for ly, lx1 in g["lines"]:
+                    if abs(y - ly) < g["m"] * 0.008:
+                        fill(row, cx0 + (cx1 - cx0) * 0.1, lx1, g["line"])
+                dy = y - g["dy"]
+                if abs(dy) <= g["dr"]:
+                    half = math.sqrt(g["dr"] ** 2 - dy * dy)
+                    a = max(0, int(math.ceil(g["dx"] - half - 0.5)))
+                    b = min(w, int(math.floor(g["dx"] + half - 0.5)) + 1)
+                    for px in range(a, b):
+                        row[px] = g["ink"] if g["on_symbol"](px + 0.5, y) else g["accent"]
+        box = g["caption_box"]
+        if g["caption"] and box[1] <= y <= box[3]:
+            for px in range(int(box[0]), min(w, int(box[2]) + 1)):
+                if g["caption"](px + 0.5, y):
+                    row[px] = g["accent"]
+        out.extend(row)
+    return out
+
+
+# Looks that can paint whole rows (used when an entry takes one sample per axis).
+PAINTERS = {"feature_card": paint_feature_card}
+
+
+def look_magnifier(w, h, look):
+    """A magnifying glass: a ring and a handle to the lower right (a search field's mark)."""
+    color = rgba(look["color"])
+    t = look.get("width", 2) / 2.0
+    cx, cy, r = w * 0.42, h * 0.42, min(w, h) * 0.28
+
+    def shade(x, y):
+        if abs(math.hypot(x - cx, y - cy) - r) <= t:
+            return color
+        a = r * 0.7071
+        if seg_dist(x, y, cx + a, cy + a, w * 0.9, h * 0.9) <= t * 1.3:
+            return color
+        return None
+
+    return shade
+
+
+LOOKS["feature_card"] = look_feature_card
+LOOKS["magnifier"] = look_magnifier
 
 
 def write_jpeg(path, width, height, pixels):
@@ -1711,6 +1868,7 @@ def look_star_row(w, h, look):
 
 LOOKS.update({"star_row": look_star_row})
 
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given
@@ -1723,7 +1881,10 @@ def main():
         look = entry["look"]
         # Large pictures may ask for fewer samples per axis to keep the run short.
         samples = entry.get("samples", look.get("samples", SAMPLES))
-        pixels = render(w, h, LOOKS[look["kind"]](w, h, look), samples)
+        if samples == 1 and look["kind"] in PAINTERS:
+            pixels = PAINTERS[look["kind"]](w, h, look)
+        else:
+            pixels = render(w, h, LOOKS[look["kind"]](w, h, look), samples)
         if entry.get("format") == "jpg":
             write_jpeg(os.path.join(IMAGES, entry["name"] + ".jpg"), w, h, pixels)
             print("wrote", entry["name"] + ".jpg", f"{w}x{h}")

@@ -40,6 +40,8 @@ void PLEUIScrollViewWithPageControl::setUp() {
     double pageHeight = std::max(0.0, size.height - pageControlHeight_);
     scrollView_ = ui::ScrollView::create({{0, 0}, {size.width, pageHeight}});
     scrollView_->setPagingEnabled(true);
+    // A lone page still gives under the finger, so throwing it forwards is seen as a drag.
+    scrollView_->setAlwaysBounceHorizontal(true);
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setContentSize({size.width * pageCount_, pageHeight});
     scrollView_->setDelegate(self);
@@ -50,10 +52,18 @@ void PLEUIScrollViewWithPageControl::setUp() {
     pageControl_->setCurrentPage(0);
     pageControl_->setPageIndicatorTintColor(gfx::Color::lightGray());
     pageControl_->setCurrentPageIndicatorTintColor(gfx::Color::darkGray());
+    pageControl_->setUserInteractionEnabled(true);
+    std::weak_ptr<PLEUIScrollViewWithPageControl> weak = sharedAs<PLEUIScrollViewWithPageControl>();
+    pageControl_->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->pageClick();
+        },
+        ui::ControlEvent::ValueChanged);
     addSubview(pageControl_);
 }
 
 void PLEUIScrollViewWithPageControl::setControlInnerSpanY(double gap) {
+    controlInnerSpanY_ = gap;
     if (!pageControl_) return;
     gfx::Rect pages = scrollView_->frame();
     gfx::Rect control = pageControl_->frame();
@@ -71,12 +81,11 @@ bool PLEUIScrollViewWithPageControl::addSubview_withIndex_offsetY(
     if (!view) return false;
     gfx::Rect f = view->frame();
     if (scrollType_ == 1) {
-        f.origin.y = listHeight_ + offsetY;
+        f.origin = {(scrollView_->bounds().size.width - f.size.width) / 2, listHeight_ + offsetY};
         view->setFrame(f);
         scrollView_->addSubview(view);
         listHeight_ = f.maxY();
-        gfx::Size content = scrollView_->contentSize();
-        scrollView_->setContentSize({content.width, std::max(content.height, listHeight_)});
+        scrollView_->setContentSize({scrollView_->contentSize().width, listHeight_});
         return true;
     }
     if (index < 0 || index >= pageCount_) return false;
@@ -94,6 +103,41 @@ int PLEUIScrollViewWithPageControl::pageAt(double offsetX) const {
     return std::clamp(page, 0, pageCount_ - 1);
 }
 
+void PLEUIScrollViewWithPageControl::scrollViewToPage(int page) {
+    gfx::Size size = scrollView_->bounds().size;
+    scrollView_->scrollRectToVisible_animated({page * size.width, 0, size.width, size.height},
+                                              true);
+}
+
+void PLEUIScrollViewWithPageControl::scrollToBottom(bool animated) {
+    double visible = scrollView_->bounds().size.height;
+    if (listHeight_ <= visible) return;
+    scrollView_->setContentOffset_animated({scrollView_->contentOffset().x, listHeight_ - visible},
+                                           animated);
+}
+
+void PLEUIScrollViewWithPageControl::resetScrollViewHeight(double height) {
+    gfx::Rect f = scrollView_->frame();
+    f.size.height = height;
+    scrollView_->setFrame(f);
+}
+
+void PLEUIScrollViewWithPageControl::pageClick() {
+    if (pageControl_) scrollViewToPage(pageControl_->currentPage());
+}
+
+void PLEUIScrollViewWithPageControl::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (scrollType_ != 0 || !pageControl_) return;
+    double width = scrollView.bounds().size.width;
+    if (width <= 0) return;
+    // The page whose half-way line the offset has passed; pulled past the first page it is
+    // still the first.
+    int page = static_cast<int>(std::floor((scrollView.contentOffset().x - width / 2) / width)) + 1;
+    if (page < 0 || page >= pageCount_) return;
+    pageControl_->setCurrentPage(page);
+    if (auto d = delegate()) d->didPageScrolled(page);
+}
+
 void PLEUIScrollViewWithPageControl::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
     dragStartX_ = scrollView.contentOffset().x;
     dragStartPage_ = pageAt(dragStartX_);
@@ -107,15 +151,11 @@ void PLEUIScrollViewWithPageControl::scrollViewWillEndDragging_withVelocity_targ
 
 void PLEUIScrollViewWithPageControl::scrollViewDidEndDragging_willDecelerate(
     ui::ScrollView& scrollView, bool) {
+    (void)scrollView;
     if (scrollType_ != 0 || pageCount_ <= 0) return;
-    // The direction is where the content went during the drag; a drag that could not move it
-    // (no bounce at an edge) falls back on the release velocity.
-    double moved = scrollView.contentOffset().x - dragStartX_;
-    int direction = moved > 0   ? 1
-                    : moved < 0 ? -1
-                                : (releaseVelocityX_ > 0   ? 1
-                                   : releaseVelocityX_ < 0 ? -1
-                                                           : 0);
+    // The page the drag began on decides, not the one it reached: a quick drag from the page
+    // before the last onto the last one must not also leave it.
+    int direction = releaseVelocityX_ > 0 ? 1 : releaseVelocityX_ < 0 ? -1 : 0;
     std::optional<int> scrollDirection;
     if (direction > 0 && dragStartPage_ == pageCount_ - 1)
         scrollDirection = 0;
@@ -125,6 +165,8 @@ void PLEUIScrollViewWithPageControl::scrollViewDidEndDragging_willDecelerate(
     base::NotificationCenter::defaultCenter().post(
         kMsgScrollPageDidEnded, {},
         base::Value::dictionary({{kScrollDirectionKey, *scrollDirection}}));
+    if (*scrollDirection == 0)
+        if (auto d = delegate()) d->didOverPageEdge();
 }
 
 void PLEUIScrollViewWithPageControl::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {

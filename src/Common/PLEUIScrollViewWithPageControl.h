@@ -6,7 +6,9 @@
 //
 // Swiping on past either end of the pages is how a page of the course asks to move on: a drag
 // that ends moving forward on the last page posts "MsgScrollPageDidEnded" with "ScrollDirection"
-// 0; one that ends moving backward on the first page, when there are several, posts it with 1.
+// 0 and then tells the delegate didOverPageEdge; one that ends moving backward on the first page,
+// when there are several, posts it with 1. A drag released without speed posts nothing: the
+// finger came to rest, it did not throw the page.
 
 #include <memory>
 
@@ -20,8 +22,12 @@ class PageControl;
 class PLEUIScrollViewWithPageControlDelegate {
   public:
     virtual ~PLEUIScrollViewWithPageControlDelegate() = default;
+    // The page under the middle of the view changed while scrolling (or was scrolled over).
+    virtual void didPageScrolled(int pageIndex) { (void)pageIndex; }
     // A scroll settled on page `pageIndex`.
     virtual void didEndDecelerating(int pageIndex) { (void)pageIndex; }
+    // The user threw the last page forwards.
+    virtual void didOverPageEdge() {}
 };
 
 class PLEUIScrollViewWithPageControl : public ui::View, public ui::ScrollViewDelegate {
@@ -54,16 +60,30 @@ class PLEUIScrollViewWithPageControl : public ui::View, public ui::ScrollViewDel
     // Puts the page control `gap` below the scroll view and makes the container exactly scroll
     // view + gap + control high, its centre kept. Nothing for the list form.
     void setControlInnerSpanY(double gap);
+    double controlInnerSpanY() const { return controlInnerSpanY_; }
+    // Type 1: the bottom of the content added so far.
+    double contentBottomY() const { return listHeight_; }
     // Type 0: the view goes on page `index`, centred across the page, its top at `offsetY`; an
     // index outside the pages is refused (false, the view is not added). Type 1: the view goes
-    // `offsetY` below what was added before it (its x kept) and the content grows to hold it.
+    // `offsetY` below what was added before it, centred across, and the content grows to hold it.
     bool addSubview_withIndex_offsetY(const std::shared_ptr<ui::View>& view, int index,
                                       double offsetY);
     bool addSubview_withIndex(const std::shared_ptr<ui::View>& view, int index) {
         return addSubview_withIndex_offsetY(view, index, 0);
     }
 
+    // Scrolls (animated) to show page `page` whole.
+    void scrollViewToPage(int page);
+    // Scrolls so that the content's bottom meets the scroll view's bottom; nothing while the
+    // content is shorter than the scroll view.
+    void scrollToBottom(bool animated);
+    // The scroll view's height; its origin and width stay.
+    void resetScrollViewHeight(double height);
+    // A tap on the page control: show the page it now names.
+    void pageClick();
+
     // ---- Scroll view delegate ----
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
     void scrollViewWillEndDragging_withVelocity_targetContentOffset(
         ui::ScrollView& scrollView, gfx::Point velocity, gfx::Point& targetContentOffset) override;
@@ -83,6 +103,7 @@ class PLEUIScrollViewWithPageControl : public ui::View, public ui::ScrollViewDel
     int pageCount_ = 0;
     int scrollType_ = 0;
     double pageControlHeight_ = kDefaultPageControlHeight;
+    double controlInnerSpanY_ = 0;
     double listHeight_ = 0;  // type 1: the bottom of the last view added
     double dragStartX_ = 0;  // content offset when the current drag began
     int dragStartPage_ = 0;  // the page the current drag began on

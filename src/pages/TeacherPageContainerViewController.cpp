@@ -38,6 +38,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/SegmentedControl.h"
 #include "ui/View.h"
 
 namespace coursescreen {

@@ -136,8 +136,8 @@ TEST_F(PageWidgetsTest, PagesAndListPlaceTheirViews) {
     auto second = ui::View::create(gfx::Rect(20, 0, 100, 150));
     list->addSubview_withIndex_offsetY(first, 0, 5);
     list->addSubview_withIndex_offsetY(second, 1, 8);
-    EXPECT_EQ(first->frame(), gfx::Rect(10, 5, 100, 120));
-    EXPECT_EQ(second->frame(), gfx::Rect(20, 133, 100, 150));
+    EXPECT_EQ(first->frame(), gfx::Rect(100, 5, 100, 120));
+    EXPECT_EQ(second->frame(), gfx::Rect(100, 133, 100, 150));
     EXPECT_DOUBLE_EQ(list->scrollView()->contentSize().height, 283);
 }
 

@@ -94,6 +94,7 @@ TEST_F(AppDelegateTest, FirstLaunchStoresTeacherEditionAndGuideKeyAndShowsLoginO
 
 TEST_F(AppDelegateTest, LaunchAfterUpdateShowsHelpOverHomeAndTurnsTipsOff) {
     base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    base::UserDefaults::standard().removeObjectForKey(AppDelegate::getNewVersionGuideKey());
     auto delegate = std::make_shared<AppDelegate>();
     ui::Application::sharedApplication().setDelegate(delegate);
     ui::Application::sharedApplication().simulateLaunch();

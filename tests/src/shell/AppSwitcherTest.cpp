@@ -16,6 +16,7 @@
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherNewInfoChecker.h"
 #include "src/storage/TeacherStorageWrapper.h"
+#include "testing/GestureInput.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -158,6 +159,15 @@ TEST_F(AppSwitcherTest, PanelGuideEndChoosesTheTeacherEdition) {
     EXPECT_EQ(panel->supportedInterfaceOrientations(), 24u);
     panel->showPanel();
     base::RunLoop::main().runFor(1.0);
+    // The user pages through the five guide pages and throws the last one forwards.
+    ui::testing::GestureInput input(window);
+    const gfx::Rect bounds = window->bounds();
+    const gfx::Point from{bounds.width() * 0.75, bounds.height() / 2};
+    for (int page = 0; page < 5; ++page) {
+        EXPECT_FALSE(base::UserDefaults::standard().has("AppType")) << "still on page " << page;
+        input.pan(from, {from.x - bounds.width() / 2, from.y}, 10, 0.2);
+        base::RunLoop::main().runFor(1.0);
+    }
     EXPECT_EQ(base::UserDefaults::standard().integerForKey("AppType"), 1);
     EXPECT_FALSE(panel->selectPanel());
     EXPECT_TRUE(std::dynamic_pointer_cast<TeacherHomeViewController>(

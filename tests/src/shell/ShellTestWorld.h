@@ -52,6 +52,9 @@ inline void resetWorld(const std::string& device = "tablet") {
     base::Settings::reloadForTesting(serviceKeySettings());
     ui::DeviceProfile::select(device);
     AppDelegate::registerSubsystems();
+    // This version's full-screen what's-new picture has been seen on this device, as on any
+    // device after its first launch of the version; tests of that picture remove the key.
+    base::UserDefaults::standard().setBool_forKey(true, AppDelegate::getNewVersionGuideKey());
 }
 
 // Index of the first call "Client.call" in the record, -1 when absent.

@@ -23,6 +23,7 @@
 #include "src/classes/ManageClassViewController.h"
 #include "src/library/HistoryManager.h"
 #include "src/library/TeacherCatalogViewController.h"
+#include "src/net/TeacherServerCommunicator.h"
 #include "src/shell/NoRotateTabBarController.h"
 #include "src/shell/TeacherHomeViewController.h"
 #include "src/storage/TeacherStorageWrapper.h"
