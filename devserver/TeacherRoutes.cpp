@@ -98,6 +98,15 @@ std::string nextLink(const RecordedRequest& rec, const std::string& query) {
     return "<http://" + rec.header("Host") + rec.path + "?" + query + ">; rel=\"next\"";
 }
 
+// The sample with "{BASE}" (avatar addresses) turned into the address the request came to.
+json withBaseOf(const RecordedRequest& rec, const json& sample) {
+    std::string text = sample.dump();
+    const std::string marker = "{BASE}", base = "http://" + rec.header("Host");
+    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at))
+        text.replace(at, marker.size(), base);
+    return json::parse(text);
+}
+
 // An id as text: the sample books have both ("7" and 7).
 std::string idText(const json& id) {
     if (id.is_string()) return id.get<std::string>();
@@ -135,11 +144,12 @@ constexpr const char* kBookFull = "每本练习册最多只能有50个练习";
 
 struct State {
     std::mutex mutex;
-    json classes;   // [{id, name, count, image, background, students:[ids]}]
-    json students;  // every student record known to the teacher
-    json nogroup;   // ids of the teacher's students in no class
-    json invite;    // pending applications (records with "message")
-    json data;      // the rest of teacher.json (reports, items, books, ...)
+    json classes;       // [{id, name, count, image, background, students:[ids]}]
+    json students;      // every student record known to the teacher
+    json nogroup;       // ids of the teacher's students in no class
+    json invite;        // pending applications (records with "message")
+    json data;          // the rest of teacher.json (reports, items, books, ...)
+    json classReports;  // class_reports.json: per class id its lesson "report" and "learning"
     std::int64_t nextClassId = 400;
     json users;                       // the sample accounts, for the owner of a practice book
     std::int64_t stamp = 1700000000;  // the "lastModified" of the latest book change
@@ -254,6 +264,7 @@ std::vector<RestRoute> routes(const ContentStore& content) {
     state->classes = loadJson(content, "classes.json", json::array());
     state->students = loadJson(content, "students.json", json::array());
     state->data = loadJson(content, "teacher/teacher.json", json::object());
+    state->classReports = loadJson(content, "class_reports.json", json::object());
     state->users = loadJson(content, "users.json", json::array());
     for (const auto& s : state->data.value("nogroup", json::array())) {
         state->students.push_back(s);
@@ -645,6 +656,8 @@ std::vector<RestRoute> routes(const ContentStore& content) {
         [knownClass](State& s, const RecordedRequest& rec, const Captures&) {
             if (!knownClass(s, rec.queryValue("groupId")) || rec.queryValue("lesson").empty())
                 return error(400, "groupId and lesson required");
+            const json sample = s.classReports.value(rec.queryValue("groupId"), json::object());
+            if (sample.contains("learning")) return reply(withBaseOf(rec, sample["learning"]));
             return reply(s.data.value("learning", json::object()));
         });
     add("GET", "/rank/group/" + kNumber + "/score",
@@ -687,9 +700,11 @@ std::vector<RestRoute> routes(const ContentStore& content) {
         });
     // After the date routes: a lesson id pattern would also match "date".
     add("GET", "/report/group/" + kNumber + "/lesson/" + kId,
-        [knownClass](State& s, const RecordedRequest&, const Captures& c) {
+        [knownClass](State& s, const RecordedRequest& rec, const Captures& c) {
             if (!knownClass(s, c[1])) return error(404, "no such class");
-            json report = s.data.value("report", json::object());
+            const json sample = s.classReports.value(c[1], json::object());
+            json report = sample.contains("report") ? withBaseOf(rec, sample["report"])
+                                                    : s.data.value("report", json::object());
             report["group_id"] = *integer(c[1]);
             report["lesson"] = c[2];
             return withEtag(report);

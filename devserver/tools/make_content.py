@@ -9,6 +9,8 @@ building and testing never run this script; run it again after changing the samp
 What it writes:
   users.json, catalogs.json, catalog_counts.json, books.json, books/<id>.json, preference.json,
   recommend.json, info.json, config.json, classes.json, students.json, statistics.json
+  class_reports.json           the sample classes' lesson reports and taught items, with the
+                               students' avatars figure/<id>.png (class_reports.py)
   courses/<id>.json            course data documents (pages of every type and subtype; c6 the
                                word-card, compare, grammar and content pages of the teacher)
   courses/<id>.resources.json  the resource identifiers a course needs
@@ -42,6 +44,7 @@ import tempfile
 import zlib
 
 import catalog_assets
+import class_reports
 import cloze_pages
 import dialogue_pages
 import exam_pages
@@ -667,6 +670,7 @@ def main():
         {"id": 2002, "username": "lily", "nickname": "Lily", "real_name": "李丽", "figure_url": ""},
         {"id": 2003, "username": "tom", "nickname": "Tom", "real_name": "张涛", "figure_url": ""},
     ])
+    write_json(os.path.join(out, "class_reports.json"), class_reports.reports())
     write_json(os.path.join(out, "statistics.json"), {
         "lesson": {"type": ["Unit 1 Fruit", "平均分"],
                    "score": {"Unit 1 Fruit": 86, "平均分": 86}},
@@ -706,11 +710,12 @@ def main():
     covers.update(dialogue_pages.actor_files(png_bytes))
     covers.update(video_dialogue_pages.default_avatar_files(png_bytes))
     binary.update(covers)
+    binary.update(class_reports.avatar_files(png_bytes))
     # The app ships the same covers in its bundle, so the practice-book screen shows them before
     # any cover download (the resource update leaves "cover/" to the shelf's own downloads).
     # The speakers' pictures of the dialogue pages ship there too (the update refreshes them).
     bundle_covers = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "updatable"))
-    for sub, data in covers.items():
+    for sub, data in list(covers.items()) + list(class_reports.bundle_files(png_bytes).items()):
         path = os.path.join(bundle_covers, sub)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:

@@ -188,13 +188,13 @@ std::shared_ptr<ui::View> TeacherPageCreator::createTitleView() {
 }
 
 std::shared_ptr<ui::View> TeacherPageCreator::createCourseCoverView() {
-    auto view = makeExtraPage("CourseCover",
-                              Value::dictionary({{"type", pageType_ != kCreatorExamPageType}}));
+    // Before the cover is made: a teacher with one class has it chosen while the cover is built.
     auto& global = TeacherGlobal::sharedInstance();
     if (pageType_ == kCreatorListeningPageType) global.setExamCoverType(1);
     if (pageType_ == kCreatorExamPageType) global.setExamCoverType(0);
     global.setCurrentClassId(-1);
-    return view;
+    return makeExtraPage("CourseCover",
+                         Value::dictionary({{"type", pageType_ != kCreatorExamPageType}}));
 }
 
 std::shared_ptr<ui::View> TeacherPageCreator::createKeywordCandidateView(

@@ -46,7 +46,7 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"CourseCover",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              const bool type = record.has("type") ? record.get("type").boolValue() : true;
-             return CourseCover::create(frame, type);
+             return CourseCover::initWithFrame_type(frame, type ? 1 : 0);
          }},
         {"KeywordCandidateView",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {

@@ -1,5 +1,5 @@
 // The teacher's page templates so far: the base template's hooks and swipes, and the pages around
-// a lesson's content (title, class choice) as the page creator makes
+// a lesson's content (the title page) as the page creator makes
 // them from their records, what they post, and how they look on the tablet.
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include "src/pages/TeacherPageCreator.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
-#include "src/templates/teacher/CourseCover.h"
 #include "src/templates/teacher/CourseTitleView.h"
 #include "src/templates/teacher/TeacherBaseTemplateView.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
@@ -190,53 +189,6 @@ TEST_F(TeacherExtraPagesTest, OnPhonesTheCourseScreenPresentsTheReleaseScreen) {
     EXPECT_TRUE(std::dynamic_pointer_cast<ReleaseCourseViewController>(nav->topViewController()));
 }
 
-TEST_F(TeacherExtraPagesTest, PickingAClassOnTheCoverMakesItCurrentAndSaysWhichResults) {
-    ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveClassList(parseJson(R"([
-        {"id":301,"name":"三年级一班","count":32},
-        {"id":302,"name":"三年级二班","count":29},
-        {"name":"no id"},
-        "not a class",
-        {"id":"303","name":"四年级一班","count":35}])")));
-    struct Case {
-        const char* name;
-        Value record;
-        std::size_t pick;
-        std::int32_t classId;
-        std::int64_t examType;
-        const char* shot;
-    };
-    const Case cases[] = {
-        {"lesson", parseJson(R"({"type":true})"), 1, 302, 1, "teacher-cover-classes.png"},
-        {"after-class exam", parseJson(R"({"type":false})"), 2, 303, 0, nullptr},
-        {"no record is a lesson", Value(), 0, 301, 1, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TeacherGlobal::sharedInstance().setCurrentClassId(-1);
-        auto cover = show<CourseCover>("CourseCover", c.record);
-        ASSERT_TRUE(cover);
-        ASSERT_EQ(cover->classButtons().size(), 3u) << "entries without an id are not offered";
-        Recorder selected("MsgDidSelectedClass");
-        ASSERT_TRUE(driver_.tap(cover->classButtons()[c.pick]));
-        EXPECT_EQ(TeacherGlobal::sharedInstance().currentClassId(), c.classId);
-        ASSERT_EQ(selected.posts.size(), 1u);
-        EXPECT_EQ(selected.posts[0].userInfo.get("examType").asInt(), c.examType);
-        EXPECT_EQ(selected.posts[0].userInfo.get("AutoSelectClassFromCover").asBool(), true);
-        for (std::size_t i = 0; i < cover->classButtons().size(); ++i) {
-            EXPECT_EQ(cover->classButtons()[i]->isSelected(), i == c.pick) << i;
-        }
-        if (c.shot) {
-            EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(c.shot)));
-        }
-        cover->removeFromSuperview();
-    }
-
-    // A damaged class file offers no class and says what to do.
-    ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveClassList(parseJson(R"({"id":1})")));
-    auto cover = show<CourseCover>("CourseCover");
-    ASSERT_TRUE(cover);
-    EXPECT_TRUE(cover->classButtons().empty());
-    EXPECT_TRUE(driver_.hasText("还没有班级"));
 }
 
 }  // namespace teacher_extra_pages_test

@@ -1,0 +1,405 @@
+#include "src/stats/ClassStatisticsDisplayView.h"
+
+#include "gfx/Font.h"
+#include "src/Common/DeviceTools.h"
+#include "src/stats/ClassStatisticsManager.h"
+#include "src/stats/CourseCoverScoreCell.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+using base::Value;
+
+namespace {
+
+const gfx::Color kBarGrey = gfx::Color::fromRGB255(217, 218, 219);
+const gfx::Color kTitleGrey = gfx::Color::fromRGB255(102, 102, 102);
+
+// By device class: tablet, 5.5-inch, 4.7-inch, smaller phones.
+double displayByDevice(double tablet, double phone55, double phone47, double small) {
+    if (DeviceTools::isPad()) return tablet;
+    if (DeviceTools::is5p5InchPhone()) return phone55;
+    if (DeviceTools::is4p7InchPhone()) return phone47;
+    return small;
+}
+
+bool displaySameStudent(const Value& a, const Value& b) {
+    return a.longLongValue() == b.longLongValue();
+}
+
+}  // namespace
+
+std::shared_ptr<ClassStatisticsDisplayView> ClassStatisticsDisplayView::
+    initWithFrame_learningArray_wordRecordType_studentDictionary_currentClass_currentType_displayType_learnedStudents(
+        const gfx::Rect& frame, const Value& learningArray,
+        const std::optional<std::string>& wordRecordType, const Value& studentDictionary,
+        const std::string& currentClass, const std::optional<std::string>& currentType,
+        std::int64_t displayType, const Value& learnedStudents) {
+    auto view = ui::View::make<ClassStatisticsDisplayView>(frame);
+    view->initDataByType(displayType);
+    if (learningArray.isArray()) view->learningArray_ = learningArray;
+    view->wordRecordType_ = wordRecordType;
+    if (studentDictionary.isDictionary()) view->studentDictionary_ = studentDictionary.copy();
+    view->currentClass_ = currentClass;
+    view->currentType_ = currentType;
+    if (learnedStudents.isArray()) view->learnedStudents_ = learnedStudents;
+
+    for (const Value& name : view->studentDictionary_.get("type").items())
+        if (name.isString()) view->typeArray_.push_back(name.stringValue());
+    if (!view->learningArray_.empty() && wordRecordType &&
+        std::find(view->typeArray_.begin(), view->typeArray_.end(), *wordRecordType) ==
+            view->typeArray_.end())
+        view->typeArray_.push_back(*wordRecordType);
+
+    view->createScoreBackView();
+    view->createScoreTableView();
+    view->createLearningTableView();
+    view->createTypeView();
+    if (view->typeArray_.empty()) {
+        view->studentArray_ = view->getStudentArrayByType(std::nullopt);
+        view->scoreTableView_->reloadData();
+    }
+    return view;
+}
+
+void ClassStatisticsDisplayView::initDataByType(std::int64_t displayType) {
+    displayType_ = displayType;
+    const double w = bounds().width();
+    const bool pad = DeviceTools::isPad();
+    if (displayType == 1) {
+        nameColor_ = gfx::Color::fromRGB255(51, 51, 51);
+        scoreBackFrame_ = {120, 220, 516, 510};
+        typeViewOffsetY_ = 107;
+        typeViewHeight_ = 44;
+        totalTypeCount_ = 6;
+        return;
+    }
+    nameColor_ = gfx::Color::black();
+    totalTypeCount_ = 7;
+    if (pad) {
+        scoreBackFrame_ = {224, 163, 656, 535};
+        learningFrame_ = {80, 170, w - 190, 520};
+        typeViewOffsetY_ = 64;
+        typeViewHeight_ = 35;
+        return;
+    }
+    learningFrame_ = {DeviceTools::is3p5InchPhone() ? 30.0 : 40.0, 105, w - 95, 190};
+    if (DeviceTools::is3p5InchPhone())
+        scoreBackFrame_ = {70, 81, 360, 210};
+    else if (DeviceTools::is5p5InchPhone())
+        scoreBackFrame_ = {144, 104, 460, 270};
+    else if (DeviceTools::is4p7InchPhone())
+        scoreBackFrame_ = {131.376, 95.013, 422.28, 246.33};
+    else
+        scoreBackFrame_ = {112, 81, 360, 210};
+    typeViewOffsetY_ = displayByDevice(64, 47, 42.228, 36);
+    typeViewHeight_ = displayByDevice(35, 26, 23.46, 20);
+}
+
+void ClassStatisticsDisplayView::createScoreBackView() {
+    scoreBackView_ = ui::View::create(scoreBackFrame_);
+    scoreBackView_->setBackgroundColor(gfx::Color::clear());
+    const double w = scoreBackFrame_.width(), h = scoreBackFrame_.height();
+    for (int k = 0; k <= 4; ++k) {
+        const double x = k * w / 4;
+        auto line = ui::View::create({x, 0, 1, h - 17});
+        line->setBackgroundColor(gfx::Color::fromRGB255(204, 204, 204));
+        scoreBackView_->addSubview(line);
+        auto tip = ui::Label::create();
+        tip->setText(std::to_string(25 * k));
+        tip->setTextColor(gfx::Color::fromRGB255(179, 179, 179));
+        tip->setFont(gfx::Font::systemFont(12));
+        tip->sizeToFit();
+        tip->setCenter({x, h - tip->bounds().height() / 2});
+        scoreBackView_->addSubview(tip);
+        scoreTipArray_.push_back(tip);
+    }
+    addSubview(scoreBackView_);
+}
+
+void ClassStatisticsDisplayView::createScoreTableView() {
+    const bool pad = DeviceTools::isPad();
+    const gfx::Rect area = scoreBackFrame_;
+    scoreTableView_ =
+        ui::TableView::create({area.x() - (pad ? 91 : 55), area.y() + (pad ? 20 : 16),
+                               area.width() + (pad ? 144 : 100), area.height() - (pad ? 61 : 40)},
+                              ui::TableViewStyle::Plain);
+    scoreTableView_->setBackgroundColor(gfx::Color::clear());
+    scoreTableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    scoreTableView_->setShowsVerticalScrollIndicator(false);
+    const auto self = sharedAs<ClassStatisticsDisplayView>();
+    scoreTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    scoreTableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    addSubview(scoreTableView_);
+}
+
+void ClassStatisticsDisplayView::createLearningTableView() {
+    const bool pad = DeviceTools::isPad();
+    if (learningTableView_) learningTableView_->removeFromSuperview();
+    learningTableView_ = ui::TableView::create(learningFrame_, ui::TableViewStyle::Plain);
+    learningTableView_->setBackgroundColor(gfx::Color::clear());
+    const auto self = sharedAs<ClassStatisticsDisplayView>();
+    learningTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    learningTableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    learningTableView_->setHidden(true);
+    addSubview(learningTableView_);
+
+    if (!countLabel_) {
+        countLabel_ = ui::Label::create();
+        countLabel_->setTextColor(gfx::Color::fromRGB255(83, 88, 95));
+        countLabel_->setFont(gfx::Font("Helvetica-Light", pad ? 18 : 13));
+        countLabel_->setText("本课讲授词句    个");
+        countLabel_->sizeToFit();
+        addSubview(countLabel_);
+    }
+    countLabel_->setText("本课讲授词句" + std::to_string(learningArray_.count()) + "个");
+    countLabel_->sizeToFit();
+    const gfx::Size size = countLabel_->bounds().size;
+    countLabel_->setFrame({learningFrame_.x(), learningFrame_.y() - (pad ? 20 : 14) - size.height,
+                           size.width, size.height});
+    countLabel_->setHidden(true);
+}
+
+void ClassStatisticsDisplayView::createTypeView() {
+    if (typeView_) typeView_->removeFromSuperview();
+    typeButtons_.clear();
+    const double w = bounds().width();
+    typeView_ = ui::View::create({0, typeViewOffsetY_, w, typeViewHeight_});
+    typeView_->setBackgroundColor(kBarGrey);
+    addSubview(typeView_);
+    const double slot = w / static_cast<double>(totalTypeCount_);
+    const auto self = sharedAs<ClassStatisticsDisplayView>();
+    std::weak_ptr<ClassStatisticsDisplayView> weakSelf = self;
+    for (std::size_t i = 0; i < typeArray_.size(); ++i) {
+        auto button = ui::Button::create({i * slot, 0, slot, typeViewHeight_});
+        button->setTag(static_cast<int>(i));
+        button->setTitle_forState(typeArray_[i], ui::ControlState::Normal);
+        button->setTitleColor_forState(kTitleGrey, ui::ControlState::Normal);
+        if (DeviceTools::isPhone()) button->titleLabel()->setFont(gfx::Font::systemFont(11));
+        button->addAction(
+            [weakSelf, i](ui::Control&) {
+                if (auto me = weakSelf.lock()) me->didSelectedType(i);
+            },
+            ui::ControlEvent::TouchUpInside);
+        typeView_->addSubview(button);
+        auto line = ui::View::create({(i + 1) * slot - 1, 0, 1, typeViewHeight_});
+        line->setBackgroundColor(gfx::Color::lightGray());
+        typeView_->addSubview(line);
+        typeButtons_.push_back(button);
+    }
+    if (typeButtons_.empty()) return;
+    std::size_t index = 0;
+    if (currentType_) {
+        auto it = std::find(typeArray_.begin(), typeArray_.end(), *currentType_);
+        if (it != typeArray_.end()) index = static_cast<std::size_t>(it - typeArray_.begin());
+    }
+    didSelectedType(index);
+}
+
+void ClassStatisticsDisplayView::didSelectedType(std::size_t index) {
+    if (index >= typeButtons_.size()) return;
+    auto& statistics = ClassStatisticsManager::sharedInstance();
+    const std::string& name = typeArray_[index];
+    for (std::size_t i = 0; i < typeButtons_.size(); ++i) {
+        const bool chosen = i == index;
+        typeButtons_[i]->setBackgroundColor(chosen ? statistics.getColorByType(name) : kBarGrey);
+        typeButtons_[i]->setTitleColor_forState(chosen ? gfx::Color::white() : kTitleGrey,
+                                                ui::ControlState::Normal);
+    }
+    currentType_ = name;
+    if (wordRecordType_ && name == *wordRecordType_) {
+        if (!learningArray_.empty()) showLearningTableView();
+    } else {
+        hideLearningTableView();
+        studentArray_ = getStudentArrayByType(name);
+        scoreTableView_->reloadData();
+        if (!studentArray_.empty())
+            scoreTableView_->scrollToRowAtIndexPath_atScrollPosition_animated(
+                {0, 0}, ui::TableViewScrollPosition::Top, false);
+    }
+    if (statistics.getTypeTemplate(name) == std::optional<std::string>("Speech"))
+        showExplainViewForSpeechStatistics();
+    else
+        hideExplainViewForSpeechStatistics();
+}
+
+void ClassStatisticsDisplayView::showLearningTableView() {
+    learningTableView_->setHidden(false);
+    countLabel_->setHidden(false);
+    scoreTableView_->setHidden(true);
+    scoreBackView_->setHidden(true);
+    bringSubviewToFront(learningTableView_);
+    learningTableView_->reloadData();
+    learningTableView_->scrollToRowAtIndexPath_atScrollPosition_animated(
+        {0, 0}, ui::TableViewScrollPosition::Top, false);
+}
+
+void ClassStatisticsDisplayView::hideLearningTableView() {
+    learningTableView_->setHidden(true);
+    countLabel_->setHidden(true);
+    scoreTableView_->setHidden(false);
+    scoreBackView_->setHidden(false);
+}
+
+void ClassStatisticsDisplayView::showExplainViewForSpeechStatistics() {
+    const bool pad = DeviceTools::isPad();
+    if (!explainLabel_) {
+        explainLabel_ = ui::Label::create();
+        explainLabel_->setText(
+            "本统计包括iPad、iPhone和Android手机版。标准度指英美人能听懂的程度。");
+        explainLabel_->setTextColor(gfx::Color::fromRGB255(179, 179, 179));
+        explainLabel_->setFont(gfx::Font("STHeitiSC-Light", pad ? 14 : 9));
+        explainLabel_->sizeToFit();
+        const gfx::Size size = explainLabel_->bounds().size;
+        explainLabel_->setCenter(
+            {bounds().width() / 2, bounds().height() - (pad ? 16 : 5) - size.height / 2});
+        addSubview(explainLabel_);
+    }
+    if (!correctRateLabel_) {
+        correctRateLabel_ = ui::Label::create();
+        correctRateLabel_->setText("标准度 ");
+        correctRateLabel_->setTextColor(gfx::Color::black());
+        correctRateLabel_->setFont(gfx::Font("STHeitiSC-Light", 14));
+        correctRateLabel_->sizeToFit();
+        const gfx::Rect table = scoreTableView_->frame();
+        const gfx::Size size = correctRateLabel_->bounds().size;
+        correctRateLabel_->setFrame({table.maxX() - size.width,
+                                     table.y() - (pad ? 34 : 17) + (pad ? 10 : 0), size.width,
+                                     size.height});
+        addSubview(correctRateLabel_);
+    }
+    explainLabel_->setHidden(false);
+    correctRateLabel_->setHidden(false);
+    for (const auto& tip : scoreTipArray_) tip->setHidden(true);
+}
+
+void ClassStatisticsDisplayView::hideExplainViewForSpeechStatistics() {
+    if (explainLabel_) explainLabel_->setHidden(true);
+    if (correctRateLabel_) correctRateLabel_->setHidden(true);
+    for (const auto& tip : scoreTipArray_) tip->setHidden(false);
+}
+
+Value ClassStatisticsDisplayView::getStudentArrayByType(
+    const std::optional<std::string>& name) const {
+    Value members = Value::array();
+    const Value cached = TeacherCourseInfoPersistenceManager::getCachedStudentListByClassId(
+        Value(currentClass_).longLongValue());
+    for (const Value& member : cached.items())
+        if (member.isDictionary()) members.append(member);
+
+    Value rows = Value::array();
+    if (name) {
+        for (const Value& row : studentDictionary_.get(*name).items())
+            if (row.isDictionary()) rows.append(row.copy());
+    }
+    // Students who took the lesson without a row of this statistic are still learning it.
+    Value learning = Value::array();
+    for (const Value& student : learnedStudents_.items()) {
+        bool listed = false;
+        for (const Value& row : rows.items())
+            if (displaySameStudent(row.get("user_id"), student.get("id"))) listed = true;
+        if (listed) continue;
+        Value copy = student.copy();
+        copy.set("user_name", student.get("real_name"));
+        copy.set("user_id", student.get("id"));
+        learning.append(copy);
+    }
+    for (const Value& row : learning.items()) rows.append(row);
+
+    // A member listed in the report takes the class list's avatar (when it names one) and is
+    // not listed again.
+    for (std::size_t m = 0; m < members.count();) {
+        const Value member = members.at(m);
+        bool found = false;
+        for (std::size_t r = 0; r < rows.count(); ++r) {
+            if (!displaySameStudent(rows.at(r).get("user_id"), member.get("id"))) continue;
+            if (!member.get("figure_url").stringValue().empty()) {
+                Value row = rows.at(r).copy();
+                row.set("figure_url", member.get("figure_url"));
+                rows.setAt(r, row);
+            }
+            found = true;
+            break;
+        }
+        if (found)
+            members.removeAt(m);
+        else
+            ++m;
+    }
+
+    if (name && !rows.empty()) {
+        // Selection by first maximum: equal scores keep no particular order, as the service's
+        // own report lists them.
+        for (std::size_t i = 0; i < rows.count(); ++i) {
+            std::size_t best = i;
+            for (std::size_t j = i + 1; j < rows.count(); ++j)
+                if (rows.at(j).get("score").longLongValue() >
+                    rows.at(best).get("score").longLongValue())
+                    best = j;
+            if (best != i) {
+                const Value a = rows.at(i), b = rows.at(best);
+                rows.setAt(i, b);
+                rows.setAt(best, a);
+            }
+        }
+    }
+
+    for (const Value& member : members.items()) {
+        Value row =
+            Value::dictionary({{"score", "0"},
+                               {"user_id", member.get("id")},
+                               {"user_name", member.has("realname") ? member.get("realname")
+                                                                    : member.get("username")},
+                               {"finish_type", "unfinish"}});
+        if (!member.get("figure_url").stringValue().empty())
+            row.set("figure_url", member.get("figure_url"));
+        rows.append(row);
+    }
+    return rows;
+}
+
+std::size_t ClassStatisticsDisplayView::tableView_numberOfRowsInSection(ui::TableView& tableView,
+                                                                        std::size_t) {
+    if (&tableView == learningTableView_.get()) return learningArray_.count();
+    return studentArray_.count();
+}
+
+std::shared_ptr<ui::TableViewCell> ClassStatisticsDisplayView::tableView_cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    if (&tableView == learningTableView_.get()) {
+        auto cell = tableView.dequeueReusableCellWithIdentifier(kLearningCellIdentifier);
+        if (!cell)
+            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle,
+                                             kLearningCellIdentifier);
+        cell->setBackgroundColor(gfx::Color::clear());
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        const Value item = learningArray_.at(indexPath.row);
+        cell->textLabel()->setText(item.get("word").stringValue());
+        const Value sentence = item.has("phrase") ? item.get("phrase") : item.get("sentence");
+        if (cell->detailTextLabel()) cell->detailTextLabel()->setText(sentence.stringValue());
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<CourseCoverScoreCell>(
+        tableView.dequeueReusableCellWithIdentifier(CourseCoverScoreCell::kReuseIdentifier));
+    if (!cell) cell = CourseCoverScoreCell::create();
+    cell->setBackgroundColor(gfx::Color::clear());
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    cell->finishLabel()->setHidden(true);
+    cell->setNameColor(nameColor_);
+    auto& statistics = ClassStatisticsManager::sharedInstance();
+    const std::string type = currentType_.value_or("");
+    if (statistics.getTypeTemplate(type) == std::optional<std::string>("Speech") &&
+        !studentArray_.empty())
+        cell->setRecordMaxScore(studentArray_.at(0).get("score").stringValue());
+    cell->fillSubViewsWith_imageName_width(studentArray_.at(indexPath.row),
+                                           statistics.getImageNameByType(type),
+                                           scoreBackFrame_.width());
+    return cell;
+}
+
+std::optional<double> ClassStatisticsDisplayView::tableView_heightForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath&) {
+    if (&tableView == learningTableView_.get()) return DeviceTools::isPad() ? 56.0 : 36.0;
+    return DeviceTools::isPad() ? 44.0 : 32.0;
+}

@@ -1,0 +1,214 @@
+#include "src/stats/ClassStatisticsGetter.h"
+
+#include "base/RunLoop.h"
+#include "net/HttpRequest.h"
+#include "src/net/TeacherServerCommunicator.h"
+#include "src/stats/ClassStatisticsGetterDelegate.h"
+#include "src/stats/ClassStatisticsManager.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
+
+using base::Value;
+
+namespace {
+
+bool statisticsListHolds(const Value& list, const std::string& name) {
+    for (const Value& item : list.items())
+        if (item.isString() && item.stringValue() == name) return true;
+    return false;
+}
+
+void statisticsRemoveName(Value& list, const std::string& name) {
+    for (std::size_t i = list.count(); i-- > 0;)
+        if (list.at(i).isString() && list.at(i).stringValue() == name) list.removeAt(i);
+}
+
+}  // namespace
+
+std::shared_ptr<ClassStatisticsGetter>
+ClassStatisticsGetter::initWithNeedGetAllClasses_classArray_needGetLearningReport(
+    bool needGetAllClasses, const Value& classArray, bool needGetLearningReport) {
+    return std::make_shared<ClassStatisticsGetter>(
+        needGetAllClasses, classArray.isArray() ? classArray.copy() : Value::array(),
+        needGetLearningReport);
+}
+
+ClassStatisticsGetter::ClassStatisticsGetter(bool getAllClasses, Value classArray, bool getLearning)
+    : getAllClasses_(getAllClasses),
+      getLearning_(getLearning),
+      classArray_(std::move(classArray)) {}
+
+ClassStatisticsGetter::~ClassStatisticsGetter() {
+    if (serverCommunicator_) serverCommunicator_->clearEnvironment();
+}
+
+void ClassStatisticsGetter::beginToGetReportWithClassId_categoryId(const std::string& classId,
+                                                                   const std::string& categoryId) {
+    ifFirstUpdate_ = true;
+    getLearningDataSuccess_ = false;
+    // The owner's periodic refresh is for the classes it listed; nothing else is waited for.
+    canRefreshStudentStatistics_ = getAllClasses_;
+    if (!started_ || classId != currentClass_ || categoryId != currentCategoryId_) {
+        started_ = true;
+        currentEtag_ = std::string();
+        currentClass_ = classId;
+        currentCategoryId_ = categoryId;
+        studentDictionary_ = Value::dictionary();
+        learningArray_ = Value::array();
+        auto& statistics = ClassStatisticsManager::sharedInstance();
+        wordRecordType_ = statistics.getWordsRecordName();
+        speechRecordType_ = statistics.getSpeechName();
+        initAllClassReportDictionary();
+        updateDatas(allClassReportDictionary_.get(currentClass_));
+    }
+    getStudentArray();
+}
+
+void ClassStatisticsGetter::refreshStudentStatistics() {
+    // The fetcher's state belongs to the main thread; a caller elsewhere hands the work over.
+    if (!base::isMainThread()) {
+        std::weak_ptr<ClassStatisticsGetter> weak = weak_from_this();
+        base::RunLoop::main().post([weak] {
+            if (auto self = weak.lock()) self->refreshStudentStatistics();
+        });
+        return;
+    }
+    if (!canRefreshStudentStatistics_ || !started_) return;
+    getStudentArray();
+}
+
+void ClassStatisticsGetter::initServerCommunicator(std::int64_t tag) {
+    if (serverCommunicator_) {
+        serverCommunicator_->clearEnvironment();
+        // The old communicator may be the one whose answer is being handled right now; it goes
+        // at the next turn rather than under its own feet.
+        base::RunLoop::main().post([old = std::move(serverCommunicator_)] {});
+    }
+    serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
+    serverCommunicator_->prepare_loadingInView(weak_from_this(), nullptr);
+    serverCommunicator_->setTag(tag);
+    replyEtag_.reset();
+}
+
+void ClassStatisticsGetter::getStudentArray() {
+    initAllClassReportDictionary();
+    initServerCommunicator(kReportTag);
+    serverCommunicator_->getReportByClassId_lessonId(currentClass_, currentCategoryId_);
+}
+
+void ClassStatisticsGetter::getLearningReport() {
+    initServerCommunicator(kLearningTag);
+    serverCommunicator_->getLessonLearningByClassId_lessonId(currentClass_, currentCategoryId_);
+    if (auto d = delegate()) d->beginToGetNewLearningData();
+}
+
+void ClassStatisticsGetter::handleReceivedResponseHeaders(net::HttpRequest& request) {
+    replyEtag_ = request.responseHeaders().get("Etag");
+}
+
+void ClassStatisticsGetter::handleRequestCompletion(net::HttpRequest& request) {
+    if (!serverCommunicator_) return;
+    const Value reply = ServerCommunicator::parseObjectFromRequest(request);
+    if (serverCommunicator_->tag() == kReportTag)
+        handleReport(reply);
+    else
+        handleLearning(reply);
+}
+
+void ClassStatisticsGetter::handleRequestFail(net::HttpRequest&) {
+    if (!serverCommunicator_ || serverCommunicator_->tag() != kLearningTag) return;
+    // A failed taught-items request: show what there is; the next report asks again.
+    getLearningDataSuccess_ = false;
+    if (auto d = delegate()) d->didGetNewStatisticData();
+    if (auto d = delegate()) d->didGetNewLearningData();
+    saveCacheDatas_class(studentDictionary_, currentClass_);
+    updateDatas(studentDictionary_);
+    if (auto d = delegate()) d->didFinishAllRequest();
+}
+
+void ClassStatisticsGetter::handleReport(const Value& reply) {
+    if (auto d = delegate()) d->didGetNewStatisticData();
+    if (!reply.isDictionary()) return;
+    const std::optional<std::string> etag = replyEtag_;
+    if (etag && currentEtag_ && *etag == *currentEtag_) {
+        if (!getLearningDataSuccess_) getLearningReport();
+    } else {
+        saveNewResult_toDictionary(reply, studentDictionary_);
+        if (auto d = delegate()) d->didGetNewReportData();
+        if (ifFirstUpdate_ || !getLearningDataSuccess_) {
+            getLearningReport();
+            ifFirstUpdate_ = false;
+        } else {
+            saveCacheDatas_class(studentDictionary_, currentClass_);
+            updateDatas(studentDictionary_);
+        }
+    }
+    currentEtag_ = etag;
+}
+
+void ClassStatisticsGetter::handleLearning(const Value& reply) {
+    if (auto d = delegate()) d->didGetNewStatisticData();
+    getLearningDataSuccess_ = true;
+    if (auto d = delegate()) d->didGetNewLearningData();
+    if (getLearning_ && reply.get("learning").isArray()) learningArray_ = reply.get("learning");
+    if (reply.has("record"))
+        createRecordData_baseDictionary_class(reply, studentDictionary_, currentClass_);
+    else
+        saveCacheDatas_class(studentDictionary_, currentClass_);
+    updateDatas(studentDictionary_);
+    if (auto d = delegate()) d->didFinishAllRequest();
+}
+
+void ClassStatisticsGetter::saveNewResult_toDictionary(const Value& reply, Value& target) const {
+    const Value oldList = target.get("type");
+    Value newList = Value::array();
+    for (const Value& name : reply.get("type").items()) {
+        if (!name.isString()) continue;
+        const std::string key = name.stringValue();
+        if (reply.has(key)) target.set(key, reply.get(key));
+        newList.append(key);
+    }
+    // The speech statistic leads and the taught words close the list, as the service's own
+    // report does not name them.
+    if (speechRecordType_ && statisticsListHolds(oldList, *speechRecordType_)) {
+        statisticsRemoveName(newList, *speechRecordType_);
+        newList.insert(0, *speechRecordType_);
+    }
+    if (wordRecordType_ && statisticsListHolds(oldList, *wordRecordType_)) {
+        statisticsRemoveName(newList, *wordRecordType_);
+        newList.append(*wordRecordType_);
+    }
+    target.set("type", newList);
+}
+
+void ClassStatisticsGetter::createRecordData_baseDictionary_class(const Value& reply, Value& target,
+                                                                  const std::string& classId) {
+    const Value title = reply.get("title").get("record");
+    speechRecordType_ = title.isString() ? std::optional(title.stringValue()) : std::nullopt;
+    if (!speechRecordType_) return;
+    ClassStatisticsManager::sharedInstance().setSpeechRecordType(speechRecordType_);
+    Value list = target.get("type").isArray() ? target.get("type") : Value::array();
+    if (!statisticsListHolds(list, *speechRecordType_)) list.insert(0, *speechRecordType_);
+    target.set("type", list);
+    target.set(*speechRecordType_, reply.get("record"));
+    saveCacheDatas_class(target, classId);
+}
+
+void ClassStatisticsGetter::saveCacheDatas_class(const Value& report, const std::string& classId) {
+    if (!report.isDictionary() || classId.empty()) return;
+    initAllClassReportDictionary();
+    allClassReportDictionary_.set(classId, report);
+    TeacherCourseInfoPersistenceManager::setCoverResult_byCategory(allClassReportDictionary_,
+                                                                   currentCategoryId_);
+}
+
+void ClassStatisticsGetter::initAllClassReportDictionary() {
+    if (!allClassReportDictionary_.isDictionary()) allClassReportDictionary_ = Value::dictionary();
+    if (currentClass_.empty() || allClassReportDictionary_.has(currentClass_)) return;
+    const Value cached =
+        TeacherCourseInfoPersistenceManager::getCoverResultByCategoryId(currentCategoryId_);
+    for (const auto& [key, entry] : cached.entries()) allClassReportDictionary_.set(key, entry);
+}
+
+void ClassStatisticsGetter::updateDatas(const Value& report) {
+    if (auto d = delegate()) d->updateReportDataWithDictionary_learningData(report, learningArray_);
+}
