@@ -1297,6 +1297,37 @@ def look_framed_box(w, h, look):
     return shade
 
 
+def look_notebook(w, h, look):
+    """An open notebook page filling the picture: `paper` with faint ruled lines (`rule`) every
+    `spacing` pixels below a blank head, a margin line (`margin`) near the left edge and a column
+    of ring holes (`hole`) along it, the paper darkening slightly towards the edges."""
+    paper, rule = rgba(look["paper"]), rgba(look["rule"])
+    margin, hole = rgba(look["margin"]), rgba(look["hole"])
+    spacing = look.get("spacing", 48)
+    head = look.get("head", 96)
+    margin_x = w * 0.045
+    holes = [h * (i + 0.5) / 8 for i in range(8)]
+
+    def shade(x, y):
+        if abs(x - margin_x * 0.45) <= 9:
+            for hy in holes:
+                if (x - margin_x * 0.45) ** 2 + (y - hy) ** 2 <= 81:
+                    return hole
+        if abs(x - margin_x) <= 1.2:
+            return margin
+        if y > head and (y - head) % spacing < 1.6:
+            return rule
+        # A soft vignette, so the page does not look flat.
+        dx, dy = x / w - 0.5, y / h - 0.5
+        k = 1 - 0.18 * min(1.0, (dx * dx + dy * dy) * 2.2)
+        return (int(paper[0] * k), int(paper[1] * k), int(paper[2] * k), 255)
+
+    return shade
+
+
+LOOKS.update({"notebook": look_notebook})
+
+
 def look_title_mark(w, h, look):
     """The small mark before a note's title: a bookmark ribbon with a notch."""
     color, light = rgba(look["color"]), rgba(look.get("light", look["color"]))

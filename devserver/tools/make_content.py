@@ -26,9 +26,10 @@ What it writes:
   assets/res/...               res.version, res.json, excludes.txt and the updatable files
                                (practice-book covers from practice_covers.py, also written to
                                the app bundle's assets/updatable/cover; the dialogue speakers'
-                               pictures actor/<name>.png from dialogue_pages.py and the default
+                               pictures actor/<name>.png from dialogue_pages.py, the default
                                avatars actor/default_0.png and default_1.png from
-                               video_dialogue_pages.py, likewise)
+                               video_dialogue_pages.py and the title picture image/<title>.png
+                               from speaking_pages.py, likewise)
 """
 
 import argparse
@@ -57,6 +58,7 @@ import read_pages
 import shelf_fixtures
 import sort_pages
 import video_dialogue_pages
+import speaking_pages
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "content"))
@@ -518,8 +520,9 @@ def main():
     c10 = media_pages.course(res, png_bytes, speak, video)
     c16 = video_dialogue_pages.course(res, png_bytes, speak, video)
     c11, c11_report = exam_pages.course()
+    c17 = speaking_pages.course(res, png_bytes, video)
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -556,6 +559,7 @@ def main():
     write_json(os.path.join(out, "exams", "c14.json"), [])
     write_json(os.path.join(out, "exams", "c15.json"), [])
     write_json(os.path.join(out, "exams", "c16.json"), [])
+    write_json(os.path.join(out, "exams", "c17.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -606,6 +610,7 @@ def main():
         lesson("c14", "Unit 11 Look, Say and Fill", 1),
         lesson("c15", "Unit 12 Sort and Classify", 1),
         lesson("c16", "Unit 13 Video Dialogues", 1),
+        lesson("c17", "Unit 14 Speaking Task", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),
@@ -709,6 +714,7 @@ def main():
     covers = practice_covers.binary_files(png_bytes)
     covers.update(dialogue_pages.actor_files(png_bytes))
     covers.update(video_dialogue_pages.default_avatar_files(png_bytes))
+    covers.update(speaking_pages.title_picture_files(png_bytes))
     binary.update(covers)
     binary.update(class_reports.avatar_files(png_bytes))
     # The app ships the same covers in its bundle, so the practice-book screen shows them before

@@ -38,10 +38,14 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
   protected:
     void swipe(bool forward) {
         // The first dialogue page of an installation tells the teacher to tap the screen; the
-        // teacher closes the notice before turning on.
-        if (auto front = alerts_.frontAlert(); front && front->message == "点击屏幕显示对话")
+        // teacher closes the notice before turning on. The first speaking-task opening page
+        // likewise tells how to use it.
+        if (auto front = alerts_.frontAlert();
+            front && (front->message == "点击屏幕显示对话" ||
+                      front->message == "点击空白处显示更多内容，左右滑动可翻页。"))
             EXPECT_TRUE(alerts_.pressButton("OK"));
-        const gfx::Point left{200, 420}, right{820, 420};
+        // Low on the page: a video in the middle (the open question's) is dragged, not swiped.
+        const gfx::Point left{200, 700}, right{820, 700};
         EXPECT_TRUE(forward ? driver_.swipe(right, left) : driver_.swipe(left, right));
         driver_.runFor(1.2);
     }

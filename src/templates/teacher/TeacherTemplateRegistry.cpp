@@ -14,14 +14,19 @@
 #include "src/templates/teacher/CourseTitleView.h"
 #include "src/templates/teacher/FillBlanksBySelectWordsTemplate.h"
 #include "src/templates/teacher/KeywordCandidateView.h"
+#include "src/templates/teacher/OralLearningDetailTemplate.h"
+#include "src/templates/teacher/OralLearningSummaryTemplate.h"
+#include "src/templates/teacher/OralLearningSurfaceTemplate.h"
 #include "src/templates/teacher/ReadingComprehensiveExamTemplate.h"
 #include "src/templates/teacher/SelectTextAnswerTemplate.h"
+#include "src/templates/teacher/SimpleCourseContentTemplate.h"
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
 #include "src/templates/teacher/SortPracticeTemplate.h"
 #include "src/templates/teacher/TeacherClozeTestTemplate.h"
 #include "src/templates/teacher/TeacherDialogueTemplate.h"
 #include "src/templates/teacher/TeacherExamQuestionGroupCoverTemplate.h"
 #include "src/templates/teacher/TeacherLookAndSayTemplate.h"
+#include "src/templates/teacher/TeacherOpenQuestionTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageByListenArticleTemplate.h"
 #include "src/templates/teacher/TeacherSelectImageTemplate.h"
 #include "src/templates/teacher/TeacherSimpleSelectTextAnswerTemplate.h"
@@ -144,6 +149,26 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"AudioComprehensiveTemplate",
          [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
              return AudioComprehensiveTemplate::create(frame, record);
+         }},
+        {"OralLearningSurfaceTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return OralLearningSurfaceTemplate::create(frame, record);
+         }},
+        {"OralLearningDetailTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return OralLearningDetailTemplate::create(frame, record);
+         }},
+        {"OralLearningSummaryTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return OralLearningSummaryTemplate::create(frame, record);
+         }},
+        {"SimpleCourseContentTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return SimpleCourseContentTemplate::create(frame, record);
+         }},
+        {"TeacherOpenQuestionTemplate",
+         [](const gfx::Rect& frame, const base::Value& record) -> std::shared_ptr<ui::View> {
+             return TeacherOpenQuestionTemplate::create(frame, record);
          }},
     };
     return table;
