@@ -89,10 +89,13 @@ bool StudentStorageWrapper::updatePhrase_isForCount_completion(
     inWordStatisticDatabase([&](db::Database& database) {
         const bool began = database.beginTransaction();
         for (const Value& entry : entries.items()) {
+            // An entry without its text has nothing to store; it is passed over, as in the
+            // word batch, so one bad entry of a server list does not hold the whole list back.
             const auto phrase = showCountsEntryText(entry, "phrase");
-            const bool written = phrase && updatePhrase_template_byCount_isForCount_database(
-                                               *phrase, entry.get("template").integerValue(),
-                                               entry.get("count").integerValue(), add, database);
+            if (!phrase) continue;
+            const bool written = updatePhrase_template_byCount_isForCount_database(
+                *phrase, entry.get("template").integerValue(), entry.get("count").integerValue(),
+                add, database);
             ok = written && ok;
         }
         ok = showCountsCommit(database, began) && ok;
@@ -194,15 +197,14 @@ bool StudentStorageWrapper::updateWordByWordArray_isForCount_completion(
     const std::string levelPath = wordListLevelDbPath();
     inWordStatisticDatabase([&](db::Database& database) {
         database.setShouldCacheStatements(true);
+        // Without the level file the words are stored at level 0.
         const bool attached = attachExisting(database, levelPath, kShowCountsLevelSchema);
-        ok = attached;
         const bool began = database.beginTransaction();
         for (const Value& entry : entries.items()) {
+            // An entry without its word is passed over: a server list with one bad entry is
+            // still stored, and its synchronisation time kept, instead of asked for forever.
             const auto word = showCountsEntryText(entry, "word");
-            if (!word) {
-                ok = false;
-                continue;
-            }
+            if (!word) continue;
             const std::int64_t templateId = entry.get("template").integerValue();
             const std::int64_t count = entry.get("count").integerValue();
             const std::int64_t level = attached ? getWordLevel_byWord(database, *word) : 0;

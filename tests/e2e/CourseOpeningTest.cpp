@@ -17,6 +17,7 @@
 #include "base/Json.h"
 #include "src/Common/CategoryInfo.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/classes/SelectClassViewController.h"
 #include "src/library/CourseChooseViewController.h"
 #include "src/library/HistoryManager.h"
 #include "src/library/HistoryViewController.h"
@@ -29,6 +30,7 @@
 #include "src/storage/Book.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
+#include "src/templates/teacher/CourseCover.h"
 #include "ui/PopoverController.h"
 #include "ui/Window.h"
 
@@ -49,6 +51,20 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
         EXPECT_TRUE(forward ? driver_.swipe(right, left) : driver_.swipe(left, right));
         driver_.runFor(1.2);
     }
+    // The lesson's cover asks for the class before its page turns: the teacher takes the first
+    // one the chooser offers.
+    void chooseClassIfAsked(TeacherPageManager& engine) {
+        auto cover = std::dynamic_pointer_cast<CourseCover>(engine.currentView());
+        if (!cover || cover->hasSelectedClass()) return;
+        ASSERT_TRUE(settle([&] {
+            return cover->selectClassVC() && cover->selectClassVC()->tableView() &&
+                   cover->selectClassVC()->tableView()->window();
+        }));
+        ASSERT_TRUE(ui::testing::ListDriver(driver_).tapRow(*cover->selectClassVC()->tableView(),
+                                                            ui::IndexPath(0, 0)));
+        ASSERT_TRUE(settle([&] { return cover->hasSelectedClass(); }));
+        driver_.runFor(1.0);
+    }
     // Turns forward to the border, writing every page, then back to the first page.
     void walkTab(const std::string& courseId, TeacherPageManager& engine, std::int64_t type) {
         ASSERT_EQ(engine.currentTestIndex(), 0);
@@ -57,13 +73,17 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
             ASSERT_EQ(engine.currentTestIndex(), index);
             screenshot("course-" + courseId + "-" + std::to_string(type) + "-" +
                        std::to_string(index) + ".png");
+            chooseClassIfAsked(engine);
             swipe(true);
             if (index == last) break;
         }
         EXPECT_EQ(engine.currentTestIndex(), last) << "the border keeps the last page";
         EXPECT_TRUE(driver_.hasText("Mission completed."));
         driver_.runFor(3);
-        for (std::int32_t index = last; index > 0; --index) swipe(false);
+        for (std::int32_t index = last; index > 0; --index) {
+            chooseClassIfAsked(engine);
+            swipe(false);
+        }
         EXPECT_EQ(engine.currentTestIndex(), 0);
     }
     void walkEveryTab(const std::string& courseId) {
@@ -153,7 +173,10 @@ TEST_F(CourseOpeningTest, TheTeacherUsesTheConsoleKeywordsSlideShowAndHistory) {
     auto screen = waitForCourse("c1");
     ASSERT_TRUE(screen);
     auto engine = screen->pageManager();
-    for (int i = 0; i < 4; ++i) swipe(true);
+    for (int i = 0; i < 4; ++i) {
+        chooseClassIfAsked(*engine);
+        swipe(true);
+    }
 
     // A double tap shows the page smaller with the page slider, and the navigation bar.
     ASSERT_TRUE(driver_.tapAt({512, 420}, 2));

@@ -135,10 +135,14 @@ void KeywordCandidateView::createSelectedCountLabel() {
     selectedKeywordCountLabel_->setFont(
         PLECommonTools::getSanfranciscoThinFontWithSize(DeviceTools::scaledValue(96, 48)));
     selectedKeywordCountLabel_->sizeToFit();
-    const double width = selectedKeywordCountLabel_->frame().width();
+    // The 80-point row is lower than the thin figure's line; the label keeps the row's middle
+    // but takes the figure's full height, so the figure is not cut.
+    const gfx::Size fitted = selectedKeywordCountLabel_->frame().size;
+    const double row = DeviceTools::scaledValue(80);
+    const double height = std::max(row, fitted.height);
     selectedKeywordCountLabel_->setFrame(
-        {bounds().width() - DeviceTools::scaledValue(64, 32) - width, DeviceTools::scaledValue(60),
-         width, DeviceTools::scaledValue(80)});
+        {bounds().width() - DeviceTools::scaledValue(64, 32) - fitted.width,
+         DeviceTools::scaledValue(60) + (row - height) / 2, fitted.width, height});
     addSubview(selectedKeywordCountLabel_);
 }
 

@@ -108,17 +108,17 @@ TEST_F(StudentWordStatisticsTest, WordBatchSetsTheServersCountsAndLevels) {
     EXPECT_EQ(wordRows(),
               (std::vector<std::string>{"apple|500|7|1", "Don't|501|2|2", "say \"hi\"|500|1|0"}));
 
-    // A broken entry fails the batch; the others are written all the same.
+    // Entries without a word are passed over; the others are written.
     const Value broken =
         Value::array({Value::dictionary({{"template", 500}, {"count", 3}}), Value("pear"),
                       Value::dictionary({{"word", "pear"}, {"template", 500}, {"count", 4}})});
-    EXPECT_FALSE(store->updateWordByWordArray_isForCount_completion(broken, false, completion));
+    EXPECT_TRUE(store->updateWordByWordArray_isForCount_completion(broken, false, completion));
     EXPECT_EQ(wordRows().back(), "pear|500|4|0");
 
     // Nothing to write: true at once, without the completion.
     EXPECT_TRUE(
         store->updateWordByWordArray_isForCount_completion(Value::array(), false, completion));
-    EXPECT_EQ(completions, (std::vector<bool>{true, false}));
+    EXPECT_EQ(completions, (std::vector<bool>{true, true}));
 }
 
 TEST_F(StudentWordStatisticsTest, PhraseBatchSetsOrAddsAndAlwaysCompletes) {

@@ -10,7 +10,6 @@
 #include "src/Common/TeacherGlobal.h"
 #include "src/classes/ReleaseCourseViewController.h"
 #include "src/pages/TeacherPageCreator.h"
-#include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "src/templates/teacher/CourseTitleView.h"
 #include "src/templates/teacher/TeacherBaseTemplateView.h"
@@ -187,8 +186,6 @@ TEST_F(TeacherExtraPagesTest, OnPhonesTheCourseScreenPresentsTheReleaseScreen) {
         std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController());
     ASSERT_TRUE(nav);
     EXPECT_TRUE(std::dynamic_pointer_cast<ReleaseCourseViewController>(nav->topViewController()));
-}
-
 }
 
 }  // namespace teacher_extra_pages_test
