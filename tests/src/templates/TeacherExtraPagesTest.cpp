@@ -189,6 +189,4 @@ TEST_F(TeacherExtraPagesTest, OnPhonesTheCourseScreenPresentsTheReleaseScreen) {
     EXPECT_TRUE(std::dynamic_pointer_cast<ReleaseCourseViewController>(nav->topViewController()));
 }
 
-}
-
 }  // namespace teacher_extra_pages_test
