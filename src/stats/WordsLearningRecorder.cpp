@@ -1,6 +1,7 @@
 #include "src/stats/WordsLearningRecorder.h"
 
 #include "base/Date.h"
+#include "base/Json.h"
 #include "base/KeyedArchive.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
@@ -11,9 +12,19 @@
 #include "src/Common/TeacherGlobal.h"
 #include "src/pages/PagesEnvironment.h"
 #include "src/rewards/UserStarsManager.h"
+#include "src/storage/CacheUploadManager.h"
 
 namespace {
 constexpr const char* kRecordFileKey = "wordsRecoder";
+constexpr const char* kQueueFileKey = "wordsRecorderWaitUpload";
+
+// Forwards the queue's end of run to the recorder of the moment.
+class WordsUploadListener final : public CacheUploadManagerDelegate {
+  public:
+    void didAllCachedDataUploaded() override {
+        WordsLearningRecorder::sharedInstance()->didAllCachedDataUploaded();
+    }
+};
 
 std::shared_ptr<WordsLearningRecorder>& slot() {
     static auto instance = std::make_shared<WordsLearningRecorder>();
@@ -34,6 +45,15 @@ std::size_t currentRecordIndex(const base::Value& records) {
         if (status && *status == "current") return i;
     }
     return base::Value::npos;
+}
+
+// The records with the one at `index` closed ("status" "history").
+base::Value closedInPlace(const base::Value& records, std::size_t index) {
+    base::Value all = records.copy();
+    base::Value record = all.at(index).copy();
+    record.set("status", base::Value("history"));
+    all.setAt(index, record);
+    return all;
 }
 
 // Items are the same when both texts are present and equal; a missing text never equals.
@@ -57,9 +77,79 @@ static const base::TestResetRegistration wordsLearningRecorderReset(
     "WordsLearningRecorder", base::ResetLayer::App,
     [] { WordsLearningRecorder::resetForTesting(); });
 
+std::shared_ptr<CacheUploadManager> WordsLearningRecorder::uploadQueue() {
+    const auto path = getWordsRecorderPathByKey(kQueueFileKey);
+    if (!path) return nullptr;
+    if (!queue_ || queuePath_ != *path) {
+        queue_ = CacheUploadManager::initWithPath_type(*path, 0);
+        queueListener_ = std::make_shared<WordsUploadListener>();
+        queue_->setDelegate(queueListener_);
+        queuePath_ = *path;
+    }
+    return queue_;
+}
+
+std::string WordsLearningRecorder::uploadTextOfRecords(const base::Value& records) {
+    base::Value uploads = base::Value::array();
+    for (const auto& record : records.items()) {
+        if (!record.isDictionary()) continue;
+        base::Value learning = base::Value::array();
+        for (const auto& item : record.get("learning").items()) {
+            base::Value entry = base::Value::dictionary();
+            if (const auto word = item.get("word").asString())
+                entry.set("word", base::Value(*word));
+            if (const auto sentence = item.get("sentence").asString())
+                entry.set("phrase", base::Value(*sentence));
+            learning.append(entry);
+        }
+        uploads.append(base::Value::dictionary({
+            {"userId", base::Value(record.get("userId").longLongValue())},
+            {"createTime", base::Value(record.get("createTime").longLongValue())},
+            {"groupId", base::Value(record.get("groupId").longLongValue())},
+            {"groupName", base::Value(record.get("groupName").stringValue())},
+            {"lesson", base::Value(record.get("lesson").stringValue())},
+            {"learning", learning},
+        }));
+    }
+    return base::Json::write(uploads);
+}
+
 void WordsLearningRecorder::uploadSavedWordInfo(bool closeCurrent) {
     services::CallRecord::add("WordsLearningRecorder", "uploadSavedWordInfo",
                               base::Value(closeCurrent));
+    auto self = sharedInstance();
+    const auto queue = self->uploadQueue();
+    const auto path = getWordsRecorderPathByKey(kRecordFileKey);
+    if (!queue || !path) {
+        // Nobody logged in: nothing recorded, nothing queued, the pass is over at once.
+        self->didAllCachedDataUploaded();
+        return;
+    }
+    const base::Value records = readRecords(*path);
+    const std::size_t current = currentRecordIndex(records);
+    base::Value closed = base::Value::array();
+    base::Value kept = base::Value::array();
+    for (std::size_t i = 0; i < records.count(); ++i) {
+        if (i != current) {
+            closed.append(records.at(i));
+        } else if (closeCurrent) {
+            base::Value record = records.at(i).copy();
+            record.set("status", base::Value("history"));
+            closed.append(record);
+        } else {
+            kept.append(records.at(i));
+        }
+    }
+    if (closeCurrent) self->savedWordInfo_ = base::Value::array();
+    // A record leaves the record file only once it waits in the queue file; when the queue file
+    // cannot be written the closed records stay and go with the next pass.
+    if (closed.count() > 0) {
+        if (queue->saveJsonString(uploadTextOfRecords(closed)))
+            base::KeyedArchive::archiveRootObject_toFile(kept, *path);
+        else if (closeCurrent && current != base::Value::npos)
+            base::KeyedArchive::archiveRootObject_toFile(closedInPlace(records, current), *path);
+    }
+    queue->uploadAllCachedInfo();
 }
 
 void WordsLearningRecorder::uploadWordInfo() {
@@ -69,12 +159,13 @@ void WordsLearningRecorder::uploadWordInfo() {
 
 void WordsLearningRecorder::startBackgroundUpdateTask() {
     services::CallRecord::add("WordsLearningRecorder", "startBackgroundUpdateTask");
-    sharedInstance()->didAllCachedDataUploaded();
+    uploadSavedWordInfo(false);
     UserStarsManager::startBackgroundUpdateTask();
 }
 
 void WordsLearningRecorder::endBackgroundUpdateTask() {
     services::CallRecord::add("WordsLearningRecorder", "endBackgroundUpdateTask");
+    if (const auto& queue = sharedInstance()->queue_) queue->endBackgroundUpdateTask();
 }
 
 void WordsLearningRecorder::didAllCachedDataUploaded() {

@@ -1,9 +1,10 @@
 #pragma once
 // WordsLearningRecorder: the teacher's record of the words taught in class and the owner of their
-// upload queue. Start-up queues the closed records; the background task uploads them and then the
-// stars, and each queue reports "MsgCacheUploadSuccessed" with its owner as the object when it has
-// worked off its records. The records and their queue grow with the statistics; until then the
-// queue is empty, so a run reports at once.
+// upload queue. Closed records go into the queue file ("wordsRecorderWaitUpload.plist" in the
+// user's folder) as one JSON list and leave the record file; the queue sends them to the service
+// and keeps what the service did not take for the next run. The queue reports
+// "MsgCacheUploadSuccessed" with the recorder as the object when it has tried every entry (at once
+// while nobody is logged in).
 
 #include <memory>
 #include <optional>
@@ -11,12 +12,17 @@
 
 #include "base/Value.h"
 
+class CacheUploadManager;
+class CacheUploadManagerDelegate;
+
 class WordsLearningRecorder : public base::Object {
   public:
     static std::shared_ptr<WordsLearningRecorder> sharedInstance();
     static void resetForTesting();
 
-    // With `closeCurrent` the record being written is closed first.
+    // Queues the closed records as one upload (with `closeCurrent` the record being written is
+    // closed first and goes along), keeps only the current record in the record file and starts
+    // the queue.
     static void uploadSavedWordInfo(bool closeCurrent);
     // Closes the current record and uploads every record, then the stored stars.
     void uploadWordInfo();
@@ -50,6 +56,17 @@ class WordsLearningRecorder : public base::Object {
     // Lets the course screen forget the record when the class in front of the teacher changes.
     static void registerPagesHooks();
 
+    // The upload text of records: a compact JSON list with "userId", "createTime", "groupId" (as
+    // numbers), "groupName", "lesson" and "learning" ({"word", "phrase"} per item).
+    static std::string uploadTextOfRecords(const base::Value& records);
+
   private:
+    // The queue on the logged-in user's queue file, remade when the user folder changes; null
+    // while there is no user folder.
+    std::shared_ptr<CacheUploadManager> uploadQueue();
+
     base::Value savedWordInfo_ = base::Value::array();
+    std::shared_ptr<CacheUploadManager> queue_;
+    std::shared_ptr<CacheUploadManagerDelegate> queueListener_;
+    std::string queuePath_;
 };

@@ -30,12 +30,12 @@ bool CacheUploadManager::writeList(const Value& list) {
     return base::KeyedArchive::archiveRootObject_toFile(list, _path);  // atomic, makes folders
 }
 
-void CacheUploadManager::saveJsonString(const std::optional<std::string>& jsonString) {
-    if (!jsonString) return;
+bool CacheUploadManager::saveJsonString(const std::optional<std::string>& jsonString) {
+    if (!jsonString) return false;
     Value list = getAllWaitUploadRecorder();
     if (!list.isArray()) list = Value::array();  // an unreadable file is replaced
     list.append(Value::dictionary({{"infoId", StringTools::uuid()}, {"json", *jsonString}}));
-    writeList(list);
+    return writeList(list);
 }
 
 void CacheUploadManager::deleteUploadSuccessedInfoById(const std::string& infoId) {

@@ -31,7 +31,8 @@ class CacheUploadManager : public std::enable_shared_from_this<CacheUploadManage
                                                                  std::int32_t type);
     ~CacheUploadManager();
 
-    void saveJsonString(const std::optional<std::string>& jsonString);
+    // Appends a record with a new id; false when nothing was given or the file was not written.
+    bool saveJsonString(const std::optional<std::string>& jsonString);
     // The stored list; nil when the file is missing or unreadable.
     base::Value getAllWaitUploadRecorder();
     void deleteUploadSuccessedInfoById(const std::string& infoId);
