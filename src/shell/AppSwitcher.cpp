@@ -17,6 +17,7 @@
 #include "src/net/ServerManager.h"
 #include "src/shell/HomeViewController.h"
 #include "src/shell/PelinorFactory.h"
+#include "src/storage/MigrateManager.h"
 #include "src/tracking/DataCollection.h"
 #include "src/tracking/DataCollectionQueueInfoGetter.h"
 #include "ui/Button.h"
@@ -55,7 +56,18 @@ void AppSwitcher::switchApp() {
     }
     addUmengStatistic();
     ServerManager::sharedInstance().checkDefaultServer();
+    migrateOlderLayout();
     if (window()) showWindow();
+}
+
+void AppSwitcher::migrateOlderLayout() {
+    // Only here are the edition, the server and the saved user settled while nothing has yet
+    // written into the edition folder: the screens made next write there (the login history, the
+    // first-login marks) before any store opens, and an existing edition folder hides the layout
+    // that kept everything directly in Documents.
+    auto factory = PelinorFactory::getFactory();
+    if (!factory) return;
+    if (auto migration = factory->createMigrateManager()) migration->migrate();
 }
 
 void AppSwitcher::showWindow() {

@@ -1,7 +1,8 @@
 #pragma once
-// AppSwitcher: applies the stored edition to the running app (the edition's outside clients,
-// the factory's home screen in the window) and moves between editions. One instance, made on
-// first use. The window belongs to the application delegate; the switcher holds it weakly.
+// AppSwitcher: applies the stored edition to the running app (the edition's outside clients, the
+// move of an older folder layout, the factory's home screen in the window) and moves between
+// editions. One instance, made on first use. The window belongs to the application delegate; the
+// switcher holds it weakly.
 
 #include <memory>
 #include <optional>
@@ -43,6 +44,9 @@ class AppSwitcher {
   private:
     AppSwitcher() = default;
     void changeTo(int appType);
+    // Moves what an older version stored into the present folders, through the edition's
+    // factory (an edition without one has nothing to move); a current layout is left as it is.
+    void migrateOlderLayout();
     // What the window shows when the edition has no factory (the student edition of this
     // system): a plain screen that offers the way back to the teacher edition.
     std::shared_ptr<HomeViewController> makeFallbackHome();

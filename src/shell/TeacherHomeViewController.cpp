@@ -34,7 +34,6 @@
 #include "src/shell/PelinorFactory.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/CommonStorageWrapper.h"
-#include "src/storage/MigrateManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
@@ -261,11 +260,9 @@ void TeacherHomeViewController::actionsAfterGetAccountInfo() {
 
 void TeacherHomeViewController::initContainer() {
     auto& global = CommonGlobal::sharedInstance();
-    // What an older version stored is moved into the present folders before any store opens
-    // there; a store opened first would make the old file be dropped as a duplicate.
+    // An older folder layout was moved when the edition was applied (AppSwitcher), before this
+    // screen wrote anything into the edition folder.
     global.initCurrentUsername();
-    if (auto factory = PelinorFactory::getFactory())
-        if (auto migration = factory->createMigrateManager()) migration->migrate();
     UserStarsManager::sharedInstance();
     CommonStorageWrapper::sharedInstance().initialize();
     WordsLearningRecorder::sharedInstance();

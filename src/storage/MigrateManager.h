@@ -8,8 +8,9 @@
 //   second layout  the app data root exists and the edition folder does not: everything directly
 //                  in Documents, downloaded resources in <app data root>/secretResources.
 // StudentMigrateManager adds the student databases and the old cached-info folder. migrate() is
-// the one entry point; it runs at start-up for the logged-in user before the stores open, and does
-// nothing for a current layout.
+// the one entry point; it runs when an edition is applied (at launch and at a switch), for the
+// saved user, before anything of that edition writes into its folders; it does nothing for a
+// current layout.
 //
 // No step reports failure: a failed move leaves the old item where it was, except that an old file
 // whose new place is already taken is deleted (the new one is the one in use). Moves stay inside

@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "ShellTestWorld.h"
+#include "base/FileManager.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/PathTools.h"
 #include "src/account/TeacherLoginViewController.h"
+#include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/PushManager.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/shell/TeacherHomeViewController.h"
@@ -90,6 +93,30 @@ TEST_F(AppDelegateTest, FirstLaunchStoresTeacherEditionAndGuideKeyAndShowsLoginO
     EXPECT_EQ(services::UsageAnalytics::sharedInstance().reportPolicy(), 1);
     EXPECT_TRUE(StudentGlobal::sharedInstance().needShowRecommendCoursesTips());
     EXPECT_EQ(delegate->window()->subviews().size(), 1u) << "no new-version help on a first launch";
+}
+
+// A device laid out by the oldest version (the saved user's files in Documents/<user>, the login
+// history directly in Documents, no app data root): the launch moves it into the edition that the
+// launch settles (none is stored yet), before the login screen reads the history.
+TEST_F(AppDelegateTest, FirstLaunchMovesTheOldestLayoutIntoTheSettledEdition) {
+    CommonInfoPersistenceManager::saveUsername(std::string("lin"));
+    CommonGlobal::sharedInstance().setCurrentUsername(std::string("lin"));
+    const std::string docs = PathTools::getDocumentDirectoryPath();
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(docs + "/lin/first_time.plist",
+                                                       std::string_view("guides")));
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(
+        docs + "/" + UserLoginInfoCacheManager::kFileName, std::string_view("history")));
+    base::FileManager::remove(PathTools::getAppDataRootPath());
+
+    launch();
+    ASSERT_EQ(base::UserDefaults::standard().integerForKey("AppType"), 1);
+    const auto user = PathTools::getUserStorageInfoPath();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(base::FileManager::readText(*user + "/first_time.plist"), "guides");
+    EXPECT_TRUE(base::FileManager::exists(*UserLoginInfoCacheManager::getUserCacheFilePath()));
+    EXPECT_FALSE(base::FileManager::exists(docs + "/lin/first_time.plist"));
+    EXPECT_FALSE(base::FileManager::exists(docs + "/" + UserLoginInfoCacheManager::kFileName));
+    EXPECT_TRUE(base::FileManager::exists(PathTools::getAppDataRootPath()));
 }
 
 TEST_F(AppDelegateTest, LaunchAfterUpdateShowsHelpOverHomeAndTurnsTipsOff) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "LocalServiceLaunchTest.h"
+#include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
 #include "services/CallRecord.h"
@@ -15,6 +16,7 @@
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/FirstTimeGuideManager.h"
 #include "src/Common/HistoryInfo.h"
+#include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/account/LoginViewController.h"
 #include "src/account/ModifyPasswordViewController.h"
@@ -153,6 +155,27 @@ TEST_F(TeacherHomeScreenTest, StartUpChainGoesOnWithoutTheAccountInformation) {
 }
 TEST_F(TeacherHomeScreenTest, StartUpChainGoesOnWithoutTheResourceVersion) {
     checkStartUpChain("/assets/res/res.version");
+}
+
+// A device that an older version laid out with everything directly in Documents: the launch
+// moves it into the edition folder before the start-up chain writes there (the first-login marks)
+// and before the stores open.
+TEST_F(TeacherHomeScreenTest, StartUpMovesAnOlderLayoutBeforeTheStoresOpen) {
+    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+    CommonInfoPersistenceManager::setServerId(1);
+    CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
+    const std::string host = base::lastPathComponent(*PathTools::getHostStorageInfoPath());
+    const std::string docs = PathTools::getDocumentDirectoryPath();
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(docs + "/" + host + "/teacher/notes.txt",
+                                                       std::string_view("old notes")));
+    ASSERT_TRUE(base::FileManager::createDirectory(PathTools::getAppDataRootPath()));
+    ASSERT_FALSE(base::FileManager::exists(PathTools::getAppDocumentPath()));
+
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(base::FileManager::readText(*PathTools::getUserStorageInfoPath() + "/notes.txt"),
+              "old notes");
+    EXPECT_FALSE(base::FileManager::exists(docs + "/" + host));
+    EXPECT_TRUE(TeacherStorageWrapper::sharedInstance()->isOpen());
 }
 
 // The tabs for a device, with a screenshot of the home screen as the teacher first sees it.
