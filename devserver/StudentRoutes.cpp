@@ -429,7 +429,10 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
              const auto words = studentInteger(rec.formValue("wordCount"));
              if (!words || *words < 0) return studentRefusal("PARAM_ERROR", "wordCount");
              const std::int64_t score = account.value("score", std::int64_t{0}) + *words * 2;
-             return studentReply({{"level", 1 + score / 500}, {"score", score}});
+             // The level is a name, one step per 500 points.
+             static const char* const kLevels[] = {"新手", "青铜", "白银", "黄金", "铂金", "钻石"};
+             const std::int64_t step = std::min<std::int64_t>(score / 500, 5);
+             return studentReply({{"level", kLevels[step]}, {"score", score}});
          });
 
     // --- teachers --------------------------------------------------------------------------

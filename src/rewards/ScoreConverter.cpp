@@ -1,11 +1,81 @@
 #include "src/rewards/ScoreConverter.h"
 
 #include "base/UserDefaults.h"
+#include "net/HttpRequest.h"
+#include "src/Common/StudentGlobal.h"
+#include "src/account/StudentUser.h"
+#include "src/net/StudentServerCommunicator.h"
+#include "src/storage/Achievement.h"
+#include "src/storage/StudentCourseInfoPersistenceManager.h"
+
+std::shared_ptr<ScoreConverter> ScoreConverter::create() {
+    return std::shared_ptr<ScoreConverter>(new ScoreConverter());
+}
+
+ScoreConverter::~ScoreConverter() {
+    if (serverCommunicator_) serverCommunicator_->clearEnvironment();
+}
+
+bool ScoreConverter::isEverConvertScore() {
+    return base::UserDefaults::standard().boolForKey(kEverConvertScore);
+}
+
+void ScoreConverter::setIsEverConvertScore(bool converted) {
+    base::UserDefaults::standard().setBool_forKey(converted, kEverConvertScore);
+}
 
 bool ScoreConverter::checkGiftInfo(const base::Value& profileAnswer) {
     const base::Value gifts = profileAnswer.get("gift");
-    if (!gifts.isArray() || gifts.indexOf(base::Value("lesson_convert_score")) == base::Value::npos)
+    if (!gifts.isArray() || gifts.indexOf(base::Value(kConvertScoreGift)) == base::Value::npos)
         return false;
     base::UserDefaults::standard().removeObjectForKey(kEverConvertScore);
     return true;
 }
+
+void ScoreConverter::initServerCommunicator() {
+    if (serverCommunicator_) return;
+    serverCommunicator_ = std::make_shared<StudentServerCommunicator>();
+    // No waiting overlay: the conversion runs in the background after a synchronisation.
+    serverCommunicator_->prepare_loadingInView(weak_from_this(), nullptr);
+}
+
+void ScoreConverter::checkConvertScore() {
+    initServerCommunicator();
+    serverCommunicator_->setTag(kAccountInfoTag);
+    serverCommunicator_->getAccountInfo();
+}
+
+void ScoreConverter::convertScore() {
+    initServerCommunicator();
+    serverCommunicator_->setTag(kConvertTag);
+    serverCommunicator_->convertScore();
+}
+
+void ScoreConverter::handleRequestCompletion(net::HttpRequest& request) {
+    const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
+    switch (serverCommunicator_ ? serverCommunicator_->tag() : -1) {
+        case kAccountInfoTag:
+            if (checkGiftInfo(reply)) convertScore();
+            break;
+        case kConvertTag:
+            takeConversion(reply);
+            break;
+        default:
+            break;
+    }
+}
+
+void ScoreConverter::takeConversion(const base::Value& reply) {
+    if (!reply.isDictionary()) return;
+    setIsEverConvertScore(true);
+    // The record is saved with its next change.
+    const auto& user = StudentGlobal::sharedInstance().currentUser();
+    if (user && user->achievement()) {
+        const base::Value level = reply.get("level");
+        user->achievement()->setLevelDescription(
+            level.isNilOrNull() ? std::nullopt : std::optional<std::string>(level.stringValue()));
+    }
+    StudentCourseInfoPersistenceManager::setLastTotalScore(reply.get("score").integerValue());
+}
+
+void ScoreConverter::handleRequestFail(net::HttpRequest&) {}

@@ -104,6 +104,11 @@ void AppDelegate::registerSubsystems() {
     synchronizer.clearCachedLearningStatisticData = [] {
         PLETabulon::sharedInstance().clearCachedLearningStatisticData();
     };
+    // The synchroniser keeps a converter of its own, released with the hooks.
+    synchronizer.isEverConvertScore = &ScoreConverter::isEverConvertScore;
+    auto converter = ScoreConverter::create();
+    synchronizer.convertScore = [converter] { converter->convertScore(); };
+    synchronizer.checkConvertScore = [converter] { converter->checkConvertScore(); };
     DataSynchronizer::setServices(std::move(synchronizer));
     MigrateManager::setLoginHistoryPaths(&UserLoginInfoCacheManager::getOldUserCacheFilePath,
                                          &UserLoginInfoCacheManager::getUserCacheFilePath);

@@ -15,6 +15,8 @@
 #include "db/ResultSet.h"
 #include "devserver/Server.h"
 #include "src/Common/StudentGlobal.h"
+#include "src/rewards/ScoreConverter.h"
+#include "src/shell/AppDelegate.h"
 #include "src/storage/DataSynchronizer.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "src/tracking/PLETabulon.h"
@@ -226,6 +228,51 @@ TEST_F(DataSynchronizerTest, AFailedRequestKeepsTheQueueForTheNextRun) {
     EXPECT_EQ(queued(), 1);
     EXPECT_EQ(rows("WordStatistic", "word").size(), 3u);
     EXPECT_NE(syncTime(), 42);
+}
+
+// With the launch wiring, a synchronisation converts when the profile offered it, asks the
+// account information otherwise (and converts on an offer there), and does nothing once the
+// conversion was done.
+TEST_F(DataSynchronizerTest, AfterASyncTheScoreIsConvertedOnlyUntilItWasDone) {
+    AppDelegate::registerSubsystems();
+    struct Case {
+        const char* name;
+        bool everConverted;
+        bool offeredInProfile;
+        const char* profileGift;  // the account information's "gift" list, when asked
+        std::size_t profileRequests;
+        std::size_t convertRequests;
+    };
+    const Case cases[] = {
+        {"offered in the profile", false, true, "[]", 0, 1},
+        {"not offered: the account information is asked", false, false, "[]", 1, 0},
+        {"offered in the account information", false, false, R"(["lesson_convert_score"])", 1, 1},
+        {"already converted", true, true, R"(["lesson_convert_score"])", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreConverter::setIsEverConvertScore(c.everConverted);
+        StudentGlobal::sharedInstance().setProfileCheckedAndNeedToConvertScore(c.offeredInProfile);
+        server.setOverride("/user/me",
+                           devserver::RouteOverride::answeringJson(
+                               std::string(R"({"id":1002,"gift":)") + c.profileGift + "}"));
+        server.clearRequests();
+        runSync();
+        const auto profiles = [&] { return server.requestsTo("/user/me").size(); };
+        const auto conversions = [&] {
+            return server.requestsTo("/event/statistic/convert").size();
+        };
+        ASSERT_TRUE(base::RunLoop::main().runUntil(
+            [&] {
+                return profiles() >= c.profileRequests && conversions() >= c.convertRequests &&
+                       ScoreConverter::isEverConvertScore() ==
+                           (c.everConverted || c.convertRequests > 0);
+            },
+            10));
+        base::RunLoop::main().runUntil([] { return false; }, 0.3);  // nothing more follows
+        EXPECT_EQ(profiles(), c.profileRequests);
+        EXPECT_EQ(conversions(), c.convertRequests);
+    }
 }
 
 TEST_F(DataSynchronizerTest, TheTestUserSendsNothingAndFinishesAtOnce) {
