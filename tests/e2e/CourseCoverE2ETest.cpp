@@ -172,10 +172,9 @@ TEST_F(CourseCoverE2ETest, TheLessonEndsWithItsCountAndSavingUploadsOnce) {
 
     const std::string lessonUploads = "/event/statistic/lesson";
     const std::size_t before = requests(lessonUploads);
-    // On the course screen a touch at the button's place does not reach it (something of the
-    // screen lies over the page's bottom corner), so the button's action is sent as its touch
-    // would; a second press finds it turned off.
-    count->saveButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    // The teacher taps the button; a second tap finds it turned off.
+    ASSERT_TRUE(driver_.tap(count->saveButton()));
+    driver_.runFor(1.0);
     (void)driver_.tap(count->saveButton());
     ASSERT_TRUE(settle([&] { return requests(lessonUploads) > before; }));
     driver_.runFor(2.0);
