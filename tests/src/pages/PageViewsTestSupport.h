@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "StorageTestSupport.h"
+#include "base/FileManager.h"
+#include "base/Json.h"
 #include "base/NotificationCenter.h"
 #include "base/TestReset.h"
+#include "src/Common/PathTools.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Window.h"
@@ -53,5 +56,22 @@ class World : public ::testing::Test {
     std::shared_ptr<ui::Window> window_;
     ui::testing::UIDriver driver_;
 };
+
+// The sample content's video put into the resource cache, as a course download leaves it; its
+// id ("" when the sample content cannot be read).
+inline std::string storeSampleVideo() {
+    const char* root = std::getenv("PELINOR_SOURCE_DIR");
+    const std::string content = std::string(root ? root : ".") + "/devserver/content";
+    const auto media = base::Json::readFile(content + "/media.json");
+    EXPECT_TRUE(media.ok());
+    if (!media.ok()) return "";
+    const std::string id = media.value.get("video").stringValue();
+    const auto path = PathTools::getResourcePath(id);
+    EXPECT_TRUE(path) << id;
+    if (!path) return id;
+    base::FileManager::createDirectory(path->substr(0, path->rfind('/')));
+    EXPECT_TRUE(base::FileManager::copy(content + "/res/" + id + ".mp4", *path));
+    return id;
+}
 
 }  // namespace pageviewstest

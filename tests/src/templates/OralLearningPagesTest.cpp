@@ -72,20 +72,7 @@ class OralLearningPagesTest : public pageviewstest::World {
     void tapPage(const std::shared_ptr<ui::View>& page) {
         ASSERT_TRUE(driver_.tapAt(page->convertPoint_toView({900, 700}, nullptr)));
     }
-    // The sample content's video, as a course download leaves it.
-    std::string storeVideo() {
-        const char* root = std::getenv("PELINOR_SOURCE_DIR");
-        const std::string content = std::string(root ? root : ".") + "/devserver/content";
-        const auto media = base::Json::readFile(content + "/media.json");
-        EXPECT_TRUE(media.ok());
-        const std::string id = media.value.get("video").stringValue();
-        auto path = PathTools::getResourcePath(id);
-        EXPECT_TRUE(path);
-        if (!path) return id;
-        base::FileManager::createDirectory(path->substr(0, path->rfind('/')));
-        EXPECT_TRUE(base::FileManager::copy(content + "/res/" + id + ".mp4", *path));
-        return id;
-    }
+    std::string storeVideo() { return pageviewstest::storeSampleVideo(); }
     static gfx::Point position(const std::shared_ptr<ui::View>& view) {
         return view->layer()->presentationValue("position").point();
     }

@@ -91,19 +91,7 @@ class SimpleContentAndOpenQuestionTest : public pageviewstest::World {
         if (path) writePicture(*path, width, height);
         return id;
     }
-    std::string storeVideo() {
-        const char* root = std::getenv("PELINOR_SOURCE_DIR");
-        const std::string content = std::string(root ? root : ".") + "/devserver/content";
-        const auto media = base::Json::readFile(content + "/media.json");
-        EXPECT_TRUE(media.ok());
-        const std::string id = media.value.get("video").stringValue();
-        auto path = PathTools::getResourcePath(id);
-        EXPECT_TRUE(path);
-        if (!path) return id;
-        base::FileManager::createDirectory(path->substr(0, path->rfind('/')));
-        EXPECT_TRUE(base::FileManager::copy(content + "/res/" + id + ".mp4", *path));
-        return id;
-    }
+    std::string storeVideo() { return pageviewstest::storeSampleVideo(); }
     static gfx::Point position(const std::shared_ptr<ui::View>& view) {
         return view->layer()->presentationValue("position").point();
     }

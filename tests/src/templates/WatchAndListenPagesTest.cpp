@@ -79,15 +79,7 @@ class WatchAndListenPagesTest : public pageviewstest::World {
         return path.value_or("");
     }
     // The sample content's video, as a course download leaves it.
-    void storeVideo() {
-        const char* root = std::getenv("PELINOR_SOURCE_DIR");
-        const std::string content = std::string(root ? root : ".") + "/devserver/content";
-        const auto media = base::Json::readFile(content + "/media.json");
-        ASSERT_TRUE(media.ok());
-        videoId_ = media.value.get("video").stringValue();
-        ASSERT_TRUE(
-            base::FileManager::copy(content + "/res/" + videoId_ + ".mp4", resourcePath(videoId_)));
-    }
+    void storeVideo() { videoId_ = pageviewstest::storeSampleVideo(); }
     static void storePicture() {
         gfx::Canvas canvas({372, 252});
         canvas.setFillColor(gfx::Color::fromRGB255(70, 140, 210));
