@@ -159,9 +159,11 @@ void DispatchQueue::async(std::function<void()> work) {
         RunLoop::main().post(std::move(work));
         return;
     }
+    // Counted as outside work until it has run (and posted whatever it answers) or is dropped.
+    auto pending = RunLoop::main().beginOutsideWork();
     {
         std::lock_guard lock(state_->mutex);
-        state_->ready.push_back(std::move(work));
+        state_->ready.push_back([work = std::move(work), pending = std::move(pending)] { work(); });
     }
     state_->changed.notify_one();
 }

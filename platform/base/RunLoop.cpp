@@ -247,6 +247,19 @@ std::uint64_t RunLoop::tasksRun() const {
     return state_->taken;
 }
 
+namespace {
+std::atomic<std::size_t> outsideWork{0};
+}  // namespace
+
+std::shared_ptr<void> RunLoop::beginOutsideWork() {
+    ++outsideWork;
+    return std::shared_ptr<void>(nullptr, [](void*) { --outsideWork; });
+}
+
+std::size_t RunLoop::outsideWorkCount() const {
+    return outsideWork.load();
+}
+
 std::size_t RunLoop::postedCount() const {
     std::lock_guard lock(state_->mutex);
     return state_->posted.size();

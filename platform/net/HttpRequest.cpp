@@ -196,6 +196,7 @@ void HttpRequest::startAsynchronous() {
     const std::uint64_t generation = ++generation_;
     auto self = shared_from_this();
     auto& loop = base::RunLoop::main();
+    outsideWork_ = loop.beginOutsideWork();
 
     auto failSoon = [&](HttpError error, std::string text) {
         HttpResponse r;
@@ -337,6 +338,7 @@ void HttpRequest::deliverResult(HttpResponse result) {
     executing_ = false;
     finished_ = true;
     transfer_.reset();
+    outsideWork_.reset();
 
     // The request may be released by its own callback; keep it until the end of this call.
     auto self = shared_from_this();
@@ -360,6 +362,7 @@ void HttpRequest::cancel() {
     ++generation_;
     if (transfer_) HttpEngine::shared().cancel(transfer_);
     transfer_.reset();
+    outsideWork_.reset();
     clearDelegates();
     response_.error = HttpError::Cancelled;
     response_.errorText = "The request was cancelled";

@@ -49,6 +49,7 @@ bool ScriptRunner::run(const ParsedScript& script) {
     }
     for (const auto& step : script.steps) {
         if (options_.onStep) options_.onStep(step);
+        UIDriver().settleActivity(options_.settleRealSeconds, options_.settleClockSeconds);
         if (!runStep(step)) return false;
     }
     return true;
@@ -80,6 +81,26 @@ bool ScriptRunner::waitForText(const std::string& text) {
         // Animations and timers move on the clock; the service's answers come in real time.
         if (!clockDone) loop.runFor(0.05);
         if (!realDone && manual) loop.runUntil(present, 0.01);
+    }
+}
+
+void ScriptRunner::waitAsAPerson(double seconds) {
+    auto& loop = base::RunLoop::main();
+    if (!loop.clock().isManual()) {
+        loop.runFor(seconds);
+        return;
+    }
+    // The clock moves a slice at a time; what the app asked for in a slice (a timer's request)
+    // is answered before the next, as the service would have answered while a person waited.
+    const auto realEnd = std::chrono::steady_clock::now() +
+                         std::chrono::duration<double>(seconds + options_.settleRealSeconds);
+    constexpr double kSlice = 0.25;
+    UIDriver driver;
+    for (double left = seconds; left > 0; left -= kSlice) {
+        loop.runFor(std::min(kSlice, left));
+        const double realLeft =
+            std::chrono::duration<double>(realEnd - std::chrono::steady_clock::now()).count();
+        if (realLeft > 0) driver.settleActivity(realLeft, 0);
     }
 }
 
@@ -136,7 +157,7 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
             return true;
         }
         case Kind::Wait:
-            driver.runFor(step.seconds);
+            waitAsAPerson(step.seconds);
             return true;
         case Kind::Expect:
             if (!waitForText(step.text)) return fail(step, quoted(step.text) + " is not on screen");

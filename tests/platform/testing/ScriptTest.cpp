@@ -7,8 +7,11 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "StartButtonScreen.h"
 #include "base/RunLoop.h"
@@ -21,6 +24,7 @@
 #include "ui/Button.h"
 #include "ui/Control.h"
 #include "ui/TextField.h"
+#include "ui/View.h"
 #include "ui/Window.h"
 
 using namespace ui;
@@ -208,6 +212,42 @@ TEST_F(ScriptRunnerTest, ExpectWaitsForTextThatArrivesLater) {
     double start = clock->now();
     EXPECT_FALSE(run("expect \"Never\"\n"));
     EXPECT_GE(clock->now() - start, 5.0);
+}
+
+TEST_F(ScriptRunnerTest, EachStepWaitsForTheAppToSettle) {
+    // A tap during an animation is dropped (the animating button takes no touches): the runner
+    // lets the animation finish first, on the clock.
+    const double start = clock->now();
+    View::animate(0.5, [this] { button->setFrame({20, 30, 200, 44}); });
+    ASSERT_TRUE(run("tap \"Start\"\n")) << runner.failure().message;
+    EXPECT_EQ(presses, 1);
+    EXPECT_GE(clock->now() - start, 0.5);
+
+    // Work on another thread for the app (a request to the service) is waited for in real time,
+    // with no clock moved and no wait in the script. It begins as the step comes up.
+    std::mutex mutex;
+    std::condition_variable stepCame;
+    bool go = false;
+    auto& loop = base::RunLoop::main();
+    std::thread worker([&, pending = loop.beginOutsideWork()]() mutable {
+        std::unique_lock lock(mutex);
+        stepCame.wait(lock, [&] { return go; });
+        loop.post([this] { button->setTitle_forState("Ready", ControlState::Normal); });
+        pending.reset();
+    });
+    ScriptRunner::Options options = quick();
+    options.onStep = [&](const ui::testing::ScriptStep&) {
+        std::lock_guard lock(mutex);
+        go = true;
+        stepCame.notify_all();
+    };
+    runner = ScriptRunner(options);
+    const double before = clock->now();
+    const bool ran = run("tap \"Ready\"\n");
+    worker.join();
+    EXPECT_TRUE(ran) << runner.failure().message;
+    EXPECT_EQ(presses, 2);
+    EXPECT_LT(clock->now() - before, 0.1) << "the tap's own touch time only";
 }
 
 TEST_F(ScriptRunnerTest, LifeCycleAndScreenshotSteps) {
