@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/OutsideWork.h"
 #include "base/RunLoop.h"
 
 namespace base {
@@ -160,7 +161,7 @@ void DispatchQueue::async(std::function<void()> work) {
         return;
     }
     // Counted as outside work until it has run (and posted whatever it answers) or is dropped.
-    auto pending = RunLoop::main().beginOutsideWork();
+    auto pending = OutsideWork::begin();
     {
         std::lock_guard lock(state_->mutex);
         state_->ready.push_back([work = std::move(work), pending = std::move(pending)] { work(); });

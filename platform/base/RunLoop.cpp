@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/OutsideWork.h"
 
 namespace base {
 
@@ -248,16 +249,16 @@ std::uint64_t RunLoop::tasksRun() const {
 }
 
 namespace {
-std::atomic<std::size_t> outsideWork{0};
+std::atomic<std::size_t> outsideWorkCount{0};
 }  // namespace
 
-std::shared_ptr<void> RunLoop::beginOutsideWork() {
-    ++outsideWork;
-    return std::shared_ptr<void>(nullptr, [](void*) { --outsideWork; });
+std::shared_ptr<void> OutsideWork::begin() {
+    ++outsideWorkCount;
+    return std::shared_ptr<void>(nullptr, [](void*) { --outsideWorkCount; });
 }
 
-std::size_t RunLoop::outsideWorkCount() const {
-    return outsideWork.load();
+std::size_t OutsideWork::count() {
+    return outsideWorkCount.load();
 }
 
 std::size_t RunLoop::postedCount() const {

@@ -44,12 +44,6 @@ class RunLoop {
     // Thread-safe. Tasks posted and not yet run. A test holding the loop's thread uses it to wait
     // until other threads have handed over their work, instead of sleeping.
     std::size_t postedCount() const;
-    // Thread-safe. Work begun on the loop's behalf on other threads whose answer has not come
-    // back yet (a running HTTP request, background work queued): the count rises when the work
-    // begins and falls when the returned token goes (after the work has posted its answer). Test
-    // drivers wait for it, and for postedCount(), to fall to 0 before the next step.
-    std::shared_ptr<void> beginOutsideWork();
-    std::size_t outsideWorkCount() const;
     // Thread-safe. Tasks (posted and delayed) the loop has started so far: a frame that finds
     // only its own task since the last one knows nothing else can have changed.
     std::uint64_t tasksRun() const;

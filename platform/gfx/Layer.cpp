@@ -7,6 +7,7 @@
 #include "gfx/Animation.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Canvas.h"
+#include "gfx/RunningAnimations.h"
 #include "gfx/Transition.h"
 
 namespace gfx {
@@ -37,7 +38,7 @@ struct Layer::Running {
     ~Running() { uncount(); }
 };
 
-std::size_t Layer::runningAnimationsWithEnd() {
+std::size_t runningAnimationsWithEnd() {
     return runningWithEnd;
 }
 

@@ -205,9 +205,6 @@ class Layer : public std::enable_shared_from_this<Layer> {
     void removeAnimationForKey(const std::string& key);
     void removeAllAnimations();
     bool hasAnimations() const { return !animations_.empty(); }
-    // Animations with an end (not repeating for ever) that are running on any layer now: what a
-    // test driver lets finish before the next touch.
-    static std::size_t runningAnimationsWithEnd();
 
     // A copy of this layer's own properties (no sublayers) with every running animation applied
     // at the main clock's current time.

@@ -6,6 +6,7 @@
 
 #include "base/FileManager.h"
 #include "base/Json.h"
+#include "base/OutsideWork.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
@@ -196,7 +197,6 @@ void HttpRequest::startAsynchronous() {
     const std::uint64_t generation = ++generation_;
     auto self = shared_from_this();
     auto& loop = base::RunLoop::main();
-    outsideWork_ = loop.beginOutsideWork();
 
     auto failSoon = [&](HttpError error, std::string text) {
         HttpResponse r;
@@ -297,6 +297,7 @@ void HttpRequest::startAsynchronous() {
             if (current()) self->deliverResult(std::move(result));
         });
     };
+    transfer->outsideWork = base::OutsideWork::begin();
     transfer_ = transfer;
     HttpEngine::shared().start(std::move(transfer));
 }
@@ -338,7 +339,6 @@ void HttpRequest::deliverResult(HttpResponse result) {
     executing_ = false;
     finished_ = true;
     transfer_.reset();
-    outsideWork_.reset();
 
     // The request may be released by its own callback; keep it until the end of this call.
     auto self = shared_from_this();
@@ -362,7 +362,6 @@ void HttpRequest::cancel() {
     ++generation_;
     if (transfer_) HttpEngine::shared().cancel(transfer_);
     transfer_.reset();
-    outsideWork_.reset();
     clearDelegates();
     response_.error = HttpError::Cancelled;
     response_.errorText = "The request was cancelled";

@@ -228,7 +228,6 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
     bool headersDelivered_ = false;
     std::uint64_t generation_ = 0;  // answers of an earlier run or a cancelled one are dropped
     std::shared_ptr<Transfer> transfer_;
-    std::shared_ptr<void> outsideWork_;  // held from the start until the answer or a cancel
     HttpResponse response_;
 };
 

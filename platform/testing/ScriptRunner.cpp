@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "base/Clock.h"
+#include "base/OutsideWork.h"
 #include "base/RunLoop.h"
+#include "gfx/RunningAnimations.h"
 #include "testing/GestureInput.h"
 #include "testing/KeyboardDriver.h"
 #include "testing/UIDriver.h"
@@ -49,7 +51,7 @@ bool ScriptRunner::run(const ParsedScript& script) {
     }
     for (const auto& step : script.steps) {
         if (options_.onStep) options_.onStep(step);
-        UIDriver().settleActivity(options_.settleRealSeconds, options_.settleClockSeconds);
+        settle(options_.settleRealSeconds, options_.settleClockSeconds);
         if (!runStep(step)) return false;
     }
     return true;
@@ -84,6 +86,27 @@ bool ScriptRunner::waitForText(const std::string& text) {
     }
 }
 
+bool ScriptRunner::settle(double realSeconds, double clockSeconds) {
+    auto& loop = base::RunLoop::main();
+    const auto realEnd =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    const double clockEnd = loop.now() + clockSeconds;
+    for (;;) {
+        loop.runUntilIdle();
+        const bool waitingForAnswers = base::OutsideWork::count() > 0 || loop.postedCount() > 0;
+        const bool animating = gfx::runningAnimationsWithEnd() > 0 && loop.now() < clockEnd;
+        if (!waitingForAnswers && !animating) return true;
+        if (std::chrono::steady_clock::now() >= realEnd) return false;
+        if (animating) {
+            // On a manual clock this takes no real time; answers that came meanwhile run too.
+            loop.runFor(0.05);
+        } else {
+            loop.runUntil([&] { return loop.postedCount() > 0 || base::OutsideWork::count() == 0; },
+                          0.05);
+        }
+    }
+}
+
 void ScriptRunner::waitAsAPerson(double seconds) {
     auto& loop = base::RunLoop::main();
     if (!loop.clock().isManual()) {
@@ -95,12 +118,11 @@ void ScriptRunner::waitAsAPerson(double seconds) {
     const auto realEnd = std::chrono::steady_clock::now() +
                          std::chrono::duration<double>(seconds + options_.settleRealSeconds);
     constexpr double kSlice = 0.25;
-    UIDriver driver;
     for (double left = seconds; left > 0; left -= kSlice) {
         loop.runFor(std::min(kSlice, left));
         const double realLeft =
             std::chrono::duration<double>(realEnd - std::chrono::steady_clock::now()).count();
-        if (realLeft > 0) driver.settleActivity(realLeft, 0);
+        if (realLeft > 0) settle(realLeft, 0);
     }
 }
 

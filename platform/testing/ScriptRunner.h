@@ -4,7 +4,7 @@
 // and a test reach views the same way.
 //
 // Time: before each step the runner lets the app settle as a person would wait before their
-// next move (UIDriver::settleActivity): requests answered or failed, animations with an end
+// next move (settle()): requests answered or failed, animations with an end
 // finished, the loop idle; at most settleRealSeconds of real time, after which the step runs on
 // the app as it is. On a manual clock (the headless run) `wait` moves the clock in slices and
 // lets the answers to what the app asked meanwhile arrive between them, so it takes little real
@@ -45,6 +45,12 @@ class ScriptRunner {
     const Failure& failure() const { return failure_; }
     // Screenshots written so far (full paths).
     const std::vector<std::string>& screenshots() const { return screenshots_; }
+
+    // Lets the app come to rest as a person waits before their next move: every pending request
+    // answered or failed and background work handed back (base::OutsideWork, real time), every
+    // animation with an end finished (clock time: up to clockSeconds more), and the loop idle.
+    // False when it was still busy after realSeconds of wall time.
+    static bool settle(double realSeconds, double clockSeconds);
 
     // One line per problem, "FILE:LINE: message", then what was on screen; for the app's
     // output.

@@ -128,27 +128,6 @@ bool UIDriver::settle(const std::function<bool()>& condition, double realSeconds
     return condition();
 }
 
-bool UIDriver::settleActivity(double realSeconds, double clockSeconds) const {
-    auto& loop = base::RunLoop::main();
-    const auto realEnd =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    const double clockEnd = loop.now() + clockSeconds;
-    for (;;) {
-        loop.runUntilIdle();
-        const bool waitingForAnswers = loop.outsideWorkCount() > 0 || loop.postedCount() > 0;
-        const bool animating = gfx::Layer::runningAnimationsWithEnd() > 0 && loop.now() < clockEnd;
-        if (!waitingForAnswers && !animating) return true;
-        if (std::chrono::steady_clock::now() >= realEnd) return false;
-        if (animating) {
-            // On a manual clock this takes no real time; answers that came meanwhile run too.
-            loop.runFor(0.05);
-        } else {
-            loop.runUntil([&] { return loop.postedCount() > 0 || loop.outsideWorkCount() == 0; },
-                          0.05);
-        }
-    }
-}
-
 void UIDriver::runUntilIdle() const {
     base::RunLoop::main().runUntilIdle();
 }

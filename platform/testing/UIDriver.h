@@ -55,11 +55,6 @@ class UIDriver {
     // `realSeconds` of wall time.
     bool settle(const std::function<bool()>& condition, double realSeconds = 10) const;
     void runUntilIdle() const;
-    // Lets the app come to rest as a person waits before their next move: every pending request
-    // answered or failed and background work handed back (real time), every animation with an
-    // end finished (clock time: up to clockSeconds more), and the loop idle. False when it was
-    // still busy after realSeconds of wall time (the caller goes on with the app as it is).
-    bool settleActivity(double realSeconds = 10, double clockSeconds = 5) const;
     // Lays out every visible window.
     void layout() const;
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "StartButtonScreen.h"
+#include "base/OutsideWork.h"
 #include "base/RunLoop.h"
 #include "gfx/Image.h"
 #include "testing/Script.h"
@@ -229,7 +230,7 @@ TEST_F(ScriptRunnerTest, EachStepWaitsForTheAppToSettle) {
     std::condition_variable stepCame;
     bool go = false;
     auto& loop = base::RunLoop::main();
-    std::thread worker([&, pending = loop.beginOutsideWork()]() mutable {
+    std::thread worker([&, pending = base::OutsideWork::begin()]() mutable {
         std::unique_lock lock(mutex);
         stepCame.wait(lock, [&] { return go; });
         loop.post([this] { button->setTitle_forState("Ready", ControlState::Normal); });
