@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
-#include <arpa/inet.h>
 #include <dirent.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace devserver {
 
@@ -28,11 +29,38 @@ double nowSeconds() {
         .count();
 }
 
-// The socket inode of fd when it is a socket, else 0.
+// The socket inode that descriptor `fd` stands for (0 when it is not a socket), read from the
+// process's descriptor table: the descriptor itself is not touched, it belongs to a worker.
 unsigned long socketInode(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return 0;
-    return static_cast<unsigned long>(st.st_ino);
+    char path[64], target[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(path, target, sizeof target - 1);
+    if (n <= 0) return 0;
+    target[n] = 0;
+    unsigned long inode = 0;
+    return std::sscanf(target, "socket:[%lu]", &inode) == 1 ? inode : 0;
+}
+
+// The connections of local port `port` that the kernel holds, by socket inode: the client's
+// port for each (from /proc/self/net/tcp, IPv4, connections only).
+std::map<unsigned long, int> connectionsOfPort(int port) {
+    std::map<unsigned long, int> out;
+    std::ifstream table("/proc/self/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        unsigned localAddress = 0, localPort = 0, remoteAddress = 0, remotePort = 0, state = 0;
+        unsigned long inode = 0;
+        // sl local rem st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode
+        if (std::sscanf(line.c_str(), " %*d: %x:%x %x:%x %x %*x:%*x %*x:%*x %*x %*u %*u %lu",
+                        &localAddress, &localPort, &remoteAddress, &remotePort, &state,
+                        &inode) != 6)
+            continue;
+        constexpr unsigned kListen = 0x0A;
+        if (int(localPort) != port || state == kListen || inode == 0) continue;
+        out[inode] = int(remotePort);
+    }
+    return out;
 }
 
 }  // namespace
@@ -90,36 +118,33 @@ void ConnectionWatch::run() {
 }
 
 void ConnectionWatch::scan(double now) {
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir) return;
+    const std::map<unsigned long, int> connections = connectionsOfPort(port_);
     for (auto& [peer, entry] : byPeer_) entry.seen = false;
-    const int own = ::dirfd(dir);
-    while (const dirent* d = ::readdir(dir)) {
-        char* end = nullptr;
-        const long number = std::strtol(d->d_name, &end, 10);
-        if (end == d->d_name || *end || number == own) continue;
-        const int fd = static_cast<int>(number);
-        const unsigned long inode = socketInode(fd);
-        if (!inode) continue;
-        sockaddr_in local{}, peer{};
-        socklen_t length = sizeof local;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
-            local.sin_family != AF_INET || ntohs(local.sin_port) != port_)
-            continue;
-        length = sizeof peer;
-        // The listening socket has no peer; the clients' own ends have another local port.
-        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
-        auto [it, added] = byPeer_.try_emplace(ntohs(peer.sin_port));
-        Entry& entry = it->second;
-        if (added || (entry.inode != 0 && entry.inode != inode)) {
-            entry = Entry{};  // a new connection (a client port may be used again)
-            entry.phaseStart = now;
+    if (!connections.empty()) {
+        DIR* dir = ::opendir("/proc/self/fd");
+        if (!dir) return;
+        const int own = ::dirfd(dir);
+        while (const dirent* d = ::readdir(dir)) {
+            char* end = nullptr;
+            const long number = std::strtol(d->d_name, &end, 10);
+            if (end == d->d_name || *end || number == own) continue;
+            const int fd = static_cast<int>(number);
+            const unsigned long inode = socketInode(fd);
+            const auto found = connections.find(inode);
+            if (!inode || found == connections.end()) continue;
+            auto [it, added] = byPeer_.try_emplace(found->second);
+            Entry& entry = it->second;
+            if (added || (entry.inode != 0 && entry.inode != inode)) {
+                entry = Entry{};  // a new connection (a client port may be used again)
+                entry.phaseStart = now;
+                entry.opened = now;
+            }
+            entry.fd = fd;
+            entry.inode = inode;
+            entry.seen = true;
         }
-        entry.fd = fd;
-        entry.inode = inode;
-        entry.seen = true;
+        ::closedir(dir);
     }
-    ::closedir(dir);
     std::erase_if(byPeer_, [&](const auto& item) {
         const Entry& e = item.second;
         if (e.inode != 0) return !e.seen;
@@ -128,24 +153,32 @@ void ConnectionWatch::scan(double now) {
 }
 
 void ConnectionWatch::enforce(double now) {
-    std::vector<Entry*> waitingForRequest;
+    std::vector<Entry*> open;
     for (auto& [peer, entry] : byPeer_) {
-        if (entry.inode == 0 || entry.handling || entry.cut) continue;
-        if (now - entry.phaseStart > deadline_) {
+        if (entry.inode == 0 || entry.cut) continue;
+        if (!entry.handling && now - entry.phaseStart > deadline_) {
             cut(entry);
         } else {
-            waitingForRequest.push_back(&entry);
+            open.push_back(&entry);
         }
     }
-    int shed = waiting_.load();
-    if (shed <= 0) return;
-    std::sort(waitingForRequest.begin(), waitingForRequest.end(),
+    const int waiting = waiting_.load();
+    if (waiting <= 0) return;
+    // Workers take connections in the order they came: the connections that wait for a worker
+    // are the newest ones, and cutting them would free nothing. Among the others, those without
+    // a whole request go, oldest first, one for each connection that waits.
+    std::sort(open.begin(), open.end(), [](const Entry* a, const Entry* b) {
+        // Seen in the same look: socket numbers grow as sockets are made.
+        return a->opened != b->opened ? a->opened < b->opened : a->inode < b->inode;
+    });
+    const std::size_t held = open.size() > std::size_t(waiting) ? open.size() - waiting : 0;
+    open.resize(held);
+    std::erase_if(open, [&](const Entry* e) {
+        return e->handling || now - e->phaseStart < kShedAfterSeconds;
+    });
+    std::sort(open.begin(), open.end(),
               [](const Entry* a, const Entry* b) { return a->phaseStart < b->phaseStart; });
-    for (Entry* entry : waitingForRequest) {
-        if (shed <= 0 || now - entry->phaseStart < kShedAfterSeconds) break;
-        cut(*entry);
-        --shed;
-    }
+    for (std::size_t i = 0; i < open.size() && i < std::size_t(waiting); ++i) cut(*open[i]);
 }
 
 void ConnectionWatch::cut(Entry& entry) {

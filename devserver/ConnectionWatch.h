@@ -42,6 +42,7 @@ class ConnectionWatch {
     struct Entry {
         int fd = -1;
         unsigned long inode = 0;  // 0: not seen among the open sockets yet
+        double opened = 0;        // when the watch first saw it
         double phaseStart = 0;    // when the wait for the current request began
         bool handling = false;    // a whole request is being answered
         bool cut = false;

@@ -880,32 +880,35 @@ TEST_F(DevServerTest, SlowClientsBeyondTheWorkersDoNotHoldUpOthers) {
     fresh.set_connection_timeout(3, 0);
     fresh.set_read_timeout(3, 0);
     auto r = fresh.Get("/ping");
-    ASSERT_TRUE(r);
+    ASSERT_TRUE(r)
+        << httplib::to_string(r.error()) << " after "
+        << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r->body, "pong");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 }
 
 TEST_F(DevServerTest, RequestLogIsBoundedByBytes) {
-    // Before, each logged body kept the whole buffer of the request: 80 posts of 5 MB grew the
-    // service to 2 GB.
-    const std::string big(2u << 20, 'x');
+    // Before, each logged body kept the whole buffer of the request (80 posts of 5 MB grew the
+    // service to 2 GB): here 20 records would hold 10 MB.
+    const std::string big(512u << 10, 'x');
     for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(client->Post("/upload", "{\"v\":\"" + big + "\"}", "application/json"));
+        auto r = client->Post("/upload", "{\"v\":\"" + big + "\"}", "application/json");
+        ASSERT_TRUE(r) << i << " " << httplib::to_string(r.error());
     }
     EXPECT_LT(server.loggedBytes(), 20 * 3 * Server::kLogBodyBytes);
     EXPECT_EQ(server.requestsTo("/upload").size(), 20u);
 
     // With a byte limit, the latest records that fit stay.
-    server.setLogLimits(1000, 512u << 10, 1u << 20);
+    server.setLogLimits(1000, 128u << 10, 256u << 10);
     for (int i = 0; i < 6; ++i) {
         ASSERT_TRUE(client->Post(("/upload?i=" + std::to_string(i)).c_str(), big,
                                  "application/octet-stream"));
     }
     const auto log = server.requests();
-    EXPECT_LE(server.loggedBytes(), 1u << 20);
+    EXPECT_LE(server.loggedBytes(), 256u << 10);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log.back().queryValue("i"), "5");
-    EXPECT_EQ(log.back().body.size(), 512u << 10);
+    EXPECT_EQ(log.back().body.size(), 128u << 10);
     EXPECT_EQ(log.back().bodySize, big.size());
 }
 
