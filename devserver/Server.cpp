@@ -489,6 +489,7 @@ struct Server::Impl {
     httplib::Server::Handler wrap(Handler handler) {
         return [this, handler = std::move(handler)](const httplib::Request& req,
                                                     httplib::Response& res) {
+            connections.requestArrived(req.remote_port);
             if (bodyNestsDeeperThan(req, kMaxJsonDepth)) {
                 return answerError(
                     res, 400,
@@ -953,11 +954,8 @@ bool Server::start(int port) {
     impl_->http->set_read_timeout(kIdleSeconds, 0);
     impl_->http->set_keep_alive_timeout(kIdleSeconds);
     impl_->http->new_task_queue = [this] { return new WatchedPool(impl_->connections); };
-    // The watch learns when a request has arrived whole and when its answer has gone.
-    impl_->http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-        impl_->connections.requestArrived(req.remote_port);
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+    // The watch learns when a request has arrived whole (in the routes, which run once the body
+    // has been read) and when its answer has gone.
     impl_->http->set_logger([this](const httplib::Request& req, const httplib::Response&) {
         impl_->connections.answerSent(req.remote_port);
     });
