@@ -35,7 +35,8 @@ std::string getSelectedClassName(const TeacherGlobal& global) {
 void getExamResult(TeacherGlobal& global) {
     const auto& categoryId = global.currentCategoryId();
     if (!categoryId) return;
-    const Value results = TeacherCourseInfoPersistenceManager::getExamResultByCategoryId(*categoryId);
+    const Value results =
+        TeacherCourseInfoPersistenceManager::getExamResultByCategoryId(*categoryId);
     const Value list = TeacherCourseInfoPersistenceManager::getOneClassExamInfo_classId(
         results, global.currentClassId());
     if (!list.isNil()) global.setOneClassExamInfo(list);
