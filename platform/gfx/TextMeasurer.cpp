@@ -35,30 +35,6 @@ PangoContext* context() {
     return ctx;
 }
 
-PangoLayout* plainLayout(const Font& font, const std::string& utf8) {
-    // Kept until a few hundred texts have been laid out, then dropped together: enough for the
-    // labels of a screen or two, measured and then drawn.
-    static auto* layouts = new std::unordered_map<std::string, PangoLayout*>;
-    constexpr std::size_t kKeptLayouts = 512;
-    std::string key = font.pangoDescription();
-    key += '\x01';
-    key += utf8;
-    if (auto it = layouts->find(key); it != layouts->end())
-        return static_cast<PangoLayout*>(g_object_ref(it->second));
-    PangoLayout* layout = pango_layout_new(context());
-    PangoFontDescription* d = newFontDescription(font);
-    pango_layout_set_font_description(layout, d);
-    pango_font_description_free(d);
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    if (layouts->size() >= kKeptLayouts) {
-        for (auto& [k, kept] : *layouts) g_object_unref(kept);
-        layouts->clear();
-    }
-    layouts->emplace(std::move(key), static_cast<PangoLayout*>(g_object_ref(layout)));
-    return layout;
-}
-
 PangoFontDescription* newFontDescription(const Font& font) {
     PangoFontDescription* d = pango_font_description_new();
     std::string families = font.installedFamily();
@@ -139,7 +115,11 @@ class PangoMeasurer : public TextMeasurer {
         // Line and paragraph breaks are laid out by TextLayout; here they are zero-width.
         for (char& c : utf8)
             if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-        PangoLayout* layout = pango::plainLayout(font, utf8);
+        PangoLayout* layout = pango_layout_new(pango::context());
+        PangoFontDescription* d = pango::newFontDescription(font);
+        pango_layout_set_font_description(layout, d);
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
         PangoLayoutIter* it = pango_layout_get_iter(layout);
         do {
             int byte = pango_layout_iter_get_index(it);
@@ -149,6 +129,7 @@ class PangoMeasurer : public TextMeasurer {
             out[index[byte]] += logical.width / double(PANGO_SCALE);
         } while (pango_layout_iter_next_cluster(it));
         pango_layout_iter_free(it);
+        pango_font_description_free(d);
         g_object_unref(layout);
         for (size_t i = 0; i < text.size(); ++i)
             if (text[i] == u'\n' || text[i] == u'\r' || text[i] == u'\t') out[i] = 0;
