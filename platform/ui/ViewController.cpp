@@ -298,18 +298,52 @@ void forEachShownController(const std::shared_ptr<ViewController>& vc,
 
 }  // namespace
 
+namespace {
+
+// What `decider` allows in the key window, narrowed by the application delegate.
+InterfaceOrientationMask allowedOrientations(const ViewController& decider, Window& window) {
+    auto& app = Application::sharedApplication();
+    InterfaceOrientationMask mask = decider.supportedInterfaceOrientations();
+    if (auto d = app.delegate()) {
+        auto allowed = d->application_supportedInterfaceOrientationsForWindow(app, &window);
+        if (allowed) mask &= allowed;
+    }
+    return mask;
+}
+
+bool allows(InterfaceOrientationMask mask, InterfaceOrientation o) {
+    return mask & (1u << unsigned(o));
+}
+
+}  // namespace
+
 bool ViewController::rotateInterfaceToOrientation(InterfaceOrientation o) {
     auto& app = Application::sharedApplication();
     auto window = app.keyWindow();
     auto decider = decidingController();
     if (!window || !decider || o == InterfaceOrientation::Unknown) return false;
     if (!decider->shouldAutorotate()) return false;
-    InterfaceOrientationMask mask = decider->supportedInterfaceOrientations();
-    if (auto d = app.delegate()) {
-        auto allowed = d->application_supportedInterfaceOrientationsForWindow(app, window.get());
-        if (allowed) mask &= allowed;
-    }
-    if (!(mask & (1u << unsigned(o)))) return false;
+    if (!allows(allowedOrientations(*decider, *window), o)) return false;
+    return turnInterfaceTo(o);
+}
+
+bool ViewController::orientInterfaceFor(const ViewController& decider) {
+    auto& app = Application::sharedApplication();
+    auto window = app.keyWindow();
+    if (!window) return false;
+    const InterfaceOrientationMask mask = allowedOrientations(decider, *window);
+    if (!mask || allows(mask, app.statusBarOrientation())) return false;
+    InterfaceOrientation target = decider.preferredInterfaceOrientationForPresentation();
+    for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeLeft,
+                   InterfaceOrientation::LandscapeRight, InterfaceOrientation::PortraitUpsideDown})
+        if (!allows(mask, target)) target = o;
+    return allows(mask, target) && turnInterfaceTo(target);
+}
+
+bool ViewController::turnInterfaceTo(InterfaceOrientation o) {
+    auto& app = Application::sharedApplication();
+    auto window = app.keyWindow();
+    if (!window || o == InterfaceOrientation::Unknown) return false;
     InterfaceOrientation old = app.statusBarOrientation();
     if (old == o) return false;
 
@@ -445,6 +479,9 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         style = ModalPresentationStyle::FullScreen;
     bool removesPresenter = style == ModalPresentationStyle::FullScreen ||
                             style == ModalPresentationStyle::CurrentContext;
+    // A screen that covers the window opens in an orientation it supports.
+    if (window && (removesPresenter || !isPad()) && style != ModalPresentationStyle::Popover)
+        orientInterfaceFor(*vc);
 
     host->presented_ = vc;
     vc->presenting_ = host;
@@ -597,6 +634,12 @@ void ViewController::dismissPresented(bool animated, Completion completion) {
             for (auto it = chain.rbegin(); it != chain.rend(); ++it)
                 (*it)->endAppearanceTransition();
             if (restorePresenter) h->endAppearanceTransition();
+            // The screen uncovered takes an orientation it supports again.
+            if (restorePresenter) {
+                if (auto decider = decidingController(); decider && orientInterfaceFor(*decider))
+                    if (auto super = h->view_ ? h->view_->superview() : nullptr)
+                        h->view_->setFrame(super->bounds());
+            }
             if (completion) completion();
         });
 
