@@ -124,15 +124,12 @@ void ServerCommunicator::requestOutside(const std::string& url) {
 
 namespace {
 
-// The app names its edition to the service after the platform's agent text, so that the service
-// can refuse an account of the other kind ("Pelinor/1.0 (Linux; teacher)").
+// The teacher edition names itself to the service after the platform's agent text, so that the
+// service can refuse a student's account at its login ("Pelinor/1.0 (Linux; teacher)").
 std::string editionUserAgent() {
     std::string agent = net::HttpRequest::defaultUserAgent();
-    const char* edition = PLECommonTools::isTeacherVersion()   ? "teacher"
-                          : PLECommonTools::isStudentVersion() ? "student"
-                                                               : nullptr;
-    if (edition && !agent.empty() && agent.back() == ')')
-        agent.insert(agent.size() - 1, std::string("; ") + edition);
+    if (PLECommonTools::isTeacherVersion() && !agent.empty() && agent.back() == ')')
+        agent.insert(agent.size() - 1, "; teacher");
     return agent;
 }
 

@@ -255,7 +255,10 @@ TEST_F(DevServerTest, TokenGuardedRoutesAnswer401WithoutAValidToken) {
             EXPECT_EQ(r->status, 401);
             EXPECT_EQ(parse(r)["code"], "unauthorized");
         }
-        auto ok = getWithToken(route);
+        // A student's route answers the student's token.
+        const bool student = route.rfind("/student/", 0) == 0;
+        auto ok =
+            student ? get(route + join + "access_token=dev-token-student") : getWithToken(route);
         ASSERT_TRUE(ok);
         EXPECT_EQ(ok->status, 200);
         EXPECT_FALSE(parse(ok).is_discarded()) << ok->body;

@@ -4,13 +4,16 @@
 // items) and opens on the course screen, whose pages are turned by swipes through every tab to
 // the border and back; chosen again, a lesson opens from the cache. The console size, the keyword
 // search, the slide show and the re-entry from the course history are used as a teacher uses
-// them. Every page is written as course-<id>-<type>-<index>.png.
+// them. Every page shows the text its record gives it and is written as
+// course-<id>-<type>-<index>.png; a lesson switched to in the course keeps each lesson's own name
+// in the history.
 //
 // The catalog screen's own part (pushing the course choice for a tile) is done here the way that
 // screen does it; the history list is opened from the catalog screen's own "历史" button.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 
 #include "CourseRoadTest.h"
@@ -66,6 +69,32 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
         ASSERT_TRUE(settle([&] { return cover->hasSelectedClass(); }));
         driver_.runFor(1.0);
     }
+    // The page drew the text its record gives it (its title, question, task or keyword), not only
+    // a background: the record's first such text is on screen.
+    void expectRecordTextShown(TeacherPageManager& engine, std::int32_t index) {
+        const auto& records = engine.testViewInfoArray().items();
+        const std::int64_t at = std::int64_t{index} - engine.pageIndexOffset();
+        if (at < 0 || at >= static_cast<std::int64_t>(records.size())) return;
+        const base::Value& record = records[static_cast<std::size_t>(at)];
+        for (const char* key :
+             {"title", "question", "question_text", "requirement", "keyword", "detail"}) {
+            const auto text = record.get(key).asString();
+            if (!text) continue;
+            // The opening words, before any markup the page turns into styling.
+            std::string probe;
+            for (char c : *text) {
+                if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ') break;
+                probe += c;
+            }
+            probe = probe.substr(0, 12);
+            while (!probe.empty() && probe.back() == ' ') probe.pop_back();
+            if (probe.size() < 3) continue;
+            driver_.layout();
+            EXPECT_TRUE(driver_.hasText(probe)) << record.get("checksum").stringValue()
+                                                << " shows its " << key << " \"" << probe << "\"";
+            return;
+        }
+    }
     // Turns forward to the border, writing every page, then back to the first page.
     void walkTab(const std::string& courseId, TeacherPageManager& engine, std::int64_t type) {
         ASSERT_EQ(engine.currentTestIndex(), 0);
@@ -74,6 +103,7 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
             ASSERT_EQ(engine.currentTestIndex(), index);
             screenshot("course-" + courseId + "-" + std::to_string(type) + "-" +
                        std::to_string(index) + ".png");
+            expectRecordTextShown(engine, index);
             chooseClassIfAsked(engine);
             swipe(true);
             if (index == last) break;
