@@ -22,6 +22,7 @@
 #include "src/Common/TeacherGlobal.h"
 #include "src/classes/SelectClassViewController.h"
 #include "src/library/CourseChooseViewController.h"
+#include "src/Common/HistoryInfo.h"
 #include "src/library/HistoryManager.h"
 #include "src/library/HistoryViewController.h"
 #include "src/library/TeacherCatalogViewController.h"
