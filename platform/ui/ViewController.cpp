@@ -1,6 +1,9 @@
 #include "ui/ViewController.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "base/RunLoop.h"
 #include "ui/Application.h"
@@ -461,11 +464,35 @@ gfx::Rect ViewController::presentationFrame(ModalPresentationStyle style,
     }
 }
 
+namespace {
+
+// Presentations asked for while the host's presented controller was leaving, by host: each runs
+// once that dismissal has ended.
+std::map<const ViewController*, std::vector<std::function<void()>>>& presentationsAfterDismissal() {
+    static auto* waiting =
+        new std::map<const ViewController*, std::vector<std::function<void()>>>();
+    return *waiting;
+}
+
+}  // namespace
+
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& vc, bool animated,
                                            Completion completion) {
     UI_ASSERT_MAIN_THREAD();
     if (!vc || vc.get() == this) return;
     auto host = rootAncestor();
+    // A screen closing with animation (a popover fading out) does not turn away the next one:
+    // it comes as soon as the host is free.
+    if (host->presented_ && host->presented_->beingDismissed_ && host->presented_ != vc &&
+        !vc->presenting_.lock() && !vc->parentViewController()) {
+        std::weak_ptr<ViewController> weakSelf = sharedAs<ViewController>();
+        presentationsAfterDismissal()[host.get()].push_back(
+            [weakSelf, vc, animated, completion = std::move(completion)]() mutable {
+                if (auto self = weakSelf.lock())
+                    self->presentViewController(vc, animated, std::move(completion));
+            });
+        return;
+    }
     if (host->presented_ || vc->presenting_.lock() || vc->parentViewController()) return;
     if (vc == host) return;
 
@@ -641,6 +668,12 @@ void ViewController::dismissPresented(bool animated, Completion completion) {
                         h->view_->setFrame(super->bounds());
             }
             if (completion) completion();
+            auto& waiting = presentationsAfterDismissal();
+            if (auto it = waiting.find(h.get()); it != waiting.end()) {
+                auto next = std::move(it->second);
+                waiting.erase(it);
+                for (auto& present : next) present();
+            }
         });
 
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)

@@ -323,6 +323,27 @@ TEST_F(ViewControllerTest, RotationFollowsTheDecidingControllersMask) {
     EXPECT_EQ(a->interfaceOrientation(), ui::InterfaceOrientation::LandscapeLeft);
 }
 
+TEST_F(ViewControllerTest, APresentationAskedForDuringADismissalComesOnceItHasEnded) {
+    auto a = make("A");
+    window->setRootViewController(a);
+    auto b = make("B");
+    a->presentViewController(b, false);
+    b->dismissViewControllerAnimated(true);
+    // A child of the root asks, as a screen inside a tab does.
+    auto child = make("Child");
+    a->addChildViewController(child);
+    a->view()->addSubview(child->view());
+    child->didMoveToParentViewController(a.get());
+    auto c = make("C");
+    int done = 0;
+    child->presentViewController(c, false, [&] { ++done; });
+    EXPECT_EQ(a->presentedViewController(), b) << "B is still leaving";
+    wait(0.6);
+    EXPECT_EQ(a->presentedViewController(), c);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(c->view()->window());
+}
+
 TEST_F(ViewControllerTest, AFullScreenPresentationOpensInAnOrientationItSupports) {
     ui::DeviceProfile::select("phone-4.7");
     auto& app = ui::Application::sharedApplication();
