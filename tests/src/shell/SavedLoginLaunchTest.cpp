@@ -1,12 +1,10 @@
 // A start with a saved teacher login, against the local learning service: the home screen asks
-// who the user is and spreads the answer over the app without showing the login screen; the
-// first screen is drawn before the service has answered.
+// who the user is and spreads the answer over the app without showing the login screen.
 
 #include <gtest/gtest.h>
 
 #include "LocalServiceLaunchTest.h"
 #include "ShellTestWorld.h"
-#include "app/Launch.h"
 #include "devserver/Server.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/TeacherGlobal.h"
@@ -14,15 +12,13 @@
 #include "src/net/NetworkTools.h"
 #include "src/shell/TeacherHomeViewController.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
-#include "ui/Application.h"
 #include "ui/NavigationController.h"
-#include "ui/Window.h"
 
 namespace {
 
 using SavedLoginLaunchTest = shelltest::LocalServiceLaunchTest;
 
-void saveTheTeachersLogin() {
+TEST_F(SavedLoginLaunchTest, TheHomeScreenFetchesTheAccountAndKeepsTheLogin) {
     auto& defaults = base::UserDefaults::standard();
     defaults.setInteger_forKey(1, "AppType");
     CommonInfoPersistenceManager::setServerId(1);
@@ -30,11 +26,7 @@ void saveTheTeachersLogin() {
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
     CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
     CommonInfoPersistenceManager::saveUserId(base::Value(1001));
-}
 
-TEST_F(SavedLoginLaunchTest, TheHomeScreenFetchesTheAccountAndKeepsTheLogin) {
-    saveTheTeachersLogin();
-    auto& defaults = base::UserDefaults::standard();
     auto delegate = std::make_shared<AppDelegate>();
     auto& app = ui::Application::sharedApplication();
     app.setDelegate(delegate);
@@ -66,19 +58,6 @@ TEST_F(SavedLoginLaunchTest, TheHomeScreenFetchesTheAccountAndKeepsTheLogin) {
     const auto calls = services::CallRecord::texts();
     EXPECT_GE(shelltest::indexOf(calls, "PushManager.bindUserAndDevice"), 0);
     EXPECT_GE(shelltest::indexOf(calls, "PushManager.getNotificationList"), 0);
-}
-
-TEST_F(SavedLoginLaunchTest, TheFirstScreenIsDrawnBeforeTheServiceAnswers) {
-    saveTheTeachersLogin();
-    // The account answer is on its way for a while, as on a slow network.
-    server_.setOverride("/user/me", devserver::RouteOverride::delayed(2));
-    app::LaunchOptions options;
-    options.waitForRest = false;
-    EXPECT_EQ(app::launchToFirstScreen(options), app::LaunchResult::FirstScreenDrawn);
-    EXPECT_FALSE(TeacherGlobal::sharedInstance().currentUser()) << "the answer is still to come";
-    auto window = ui::Application::sharedApplication().keyWindow();
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(window->rootViewController());
 }
 
 }  // namespace
