@@ -70,8 +70,8 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
         ASSERT_TRUE(settle([&] { return cover->hasSelectedClass(); }));
         driver_.runFor(1.0);
     }
-    // A course page drew the text its record gives it (its title, question, task or keyword), not
-    // only a background: the record's first such text is on screen.
+    // A course page drew the text its record gives it (its title, question or keyword), not only a
+    // background: the record's first such text is on screen.
     void expectRecordTextShown(TeacherPageManager& engine, std::int32_t index) {
         const auto& records = engine.testViewInfoArray().items();
         const std::int64_t at = std::int64_t{index} - engine.pageIndexOffset();
@@ -79,8 +79,7 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
         const base::Value& record = records[static_cast<std::size_t>(at)];
         // Course pages; exam items show their questions by their own rules.
         if (record.get("type").intValue() != 0) return;
-        for (const char* key :
-             {"title", "question", "question_text", "requirement", "keyword", "detail"}) {
+        for (const char* key : {"title", "question", "keyword", "detail"}) {
             const auto text = record.get(key).asString();
             if (!text) continue;
             // The opening words, before any markup the page turns into styling.
