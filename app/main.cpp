@@ -128,6 +128,9 @@ int main(int argc, char** argv) {
     app::LaunchOptions options;
     options.device = device;
     options.sandbox = sandbox;
+    // The window shows the first screen as soon as it is drawn; only a screenshot or a script
+    // starts from the screen at rest.
+    options.waitForRest = !screenshot.empty() || !scriptPath.empty();
     switch (app::launchToFirstScreen(options)) {
         case app::LaunchResult::UnknownDevice:
             std::fprintf(stderr, "pelinor: unknown device \"%s\"\n", device.c_str());

@@ -138,6 +138,14 @@ bool patternMatches(const std::string& pattern, const std::string& path) {
     return pattern == path;
 }
 
+// The edition a client names in its User-Agent ("Pelinor/1.0 (Linux; teacher)"): "teacher",
+// "student", or empty when it names none.
+std::string clientEdition(const std::string& userAgent) {
+    for (const char* edition : {"teacher", "student"})
+        if (userAgent.find(std::string("; ") + edition + ")") != std::string::npos) return edition;
+    return {};
+}
+
 std::string reasonText(int status) {
     switch (status) {
         case 400:
@@ -404,6 +412,19 @@ struct Server::Impl {
         return user;
     }
 
+    // The caller's user when the account is of `role` ("teacher" or "student"); otherwise
+    // nothing after answering 401 (no valid token) or 403 (the other kind of account).
+    std::optional<json> requireUserOfRole(const Call& call, httplib::Response& res,
+                                          const std::string& role) const {
+        auto user = requireUser(call, res);
+        if (user && !role.empty() && user->value("user_role", "") != role) {
+            answerError(res, 403,
+                        "this route is not for a " + user->value("user_role", "") + " account");
+            return std::nullopt;
+        }
+        return user;
+    }
+
     // The answer of a successful login, as "/login" gives it; the token works from then on.
     json loginAnswer(const json& user) {
         const std::string token = user.value("access_token", "");
@@ -570,6 +591,18 @@ void Server::Impl::installRoutes() {
             for (const auto& user : *users) {
                 if (!equalsIgnoringCase(user.value("username", ""), username)) continue;
                 if (user.value("password", "") != password) break;
+                // Each edition names itself in its User-Agent; an account of the other kind is
+                // refused the way a wrong password is, with a message the login screen shows.
+                const std::string edition = clientEdition(call.rec.header("User-Agent"));
+                const std::string role = user.value("user_role", "");
+                if (edition == "teacher" && role == "student")
+                    return answerJson(res,
+                                      json{{"code", "USER_ROLE_ERROR"},
+                                           {"msg", "学生帐号不能登录教师版，请使用学生版登录"}});
+                if (edition == "student" && role == "teacher")
+                    return answerJson(res,
+                                      json{{"code", "USER_ROLE_ERROR"},
+                                           {"msg", "教师帐号不能登录学生版，请使用教师版登录"}});
                 const std::string token = user.value("access_token", "");
                 {
                     std::lock_guard lock(mutex);
@@ -748,10 +781,12 @@ void Server::Impl::installRoutes() {
 
     // Teacher and student course data; resources below them come from the data server.
     get("/teacher/exercise/" + kId, [this](const Call& call, httplib::Response& res) {
-        if (requireUser(call, res)) answerFile(res, "courses/" + call.capture(1) + ".json", false);
+        if (requireUserOfRole(call, res, "teacher"))
+            answerFile(res, "courses/" + call.capture(1) + ".json", false);
     });
     get("/student/publication/" + kId, [this](const Call& call, httplib::Response& res) {
-        if (requireUser(call, res)) answerFile(res, "courses/" + call.capture(1) + ".json", false);
+        if (requireUserOfRole(call, res, "student"))
+            answerFile(res, "courses/" + call.capture(1) + ".json", false);
     });
     auto resourceHandler = [this](std::size_t group) {
         return [this, group](const Call& call, httplib::Response& res) {
@@ -763,10 +798,10 @@ void Server::Impl::installRoutes() {
     get("/res/" + kResId, resourceHandler(1));
 
     get("/teacher/preference", [this](const Call& call, httplib::Response& res) {
-        if (requireUser(call, res)) answerFile(res, "preference.json", false);
+        if (requireUserOfRole(call, res, "teacher")) answerFile(res, "preference.json", false);
     });
     post("/teacher/preference", [this](const Call& call, httplib::Response& res) {
-        if (!requireUser(call, res)) return;
+        if (!requireUserOfRole(call, res, "teacher")) return;
         json answer = {{"fit_grade", call.rec.formValue("fit_grade")},
                        {"relation_material", call.rec.formValue("relation_material")},
                        {"difficulties", call.rec.formValues("difficulties")}};
@@ -857,13 +892,17 @@ void Server::Impl::installRoutes() {
 
     // Sample answers of the remaining account, device, chat, audit and teacher routes.
     std::vector<RestRoute> routes = restRoutes();
+    // A route of one family refuses the other kind of account (403); a path both families
+    // serve is open to both.
     std::vector<RestRoute> teacherFamily = teacherRoutes(content);
+    for (RestRoute& route : teacherFamily) route.role = "teacher";
     std::vector<RestRoute> studentOnly;
     for (RestRoute& studentRoute : studentRoutes(content, students)) {
         auto same = std::find_if(teacherFamily.begin(), teacherFamily.end(), [&](const auto& r) {
             return r.method == studentRoute.method && r.pattern == studentRoute.pattern;
         });
         if (same == teacherFamily.end()) {
+            studentRoute.role = "student";
             studentOnly.push_back(std::move(studentRoute));
         } else {
             // A path both families serve (histories, achievements, applications): what students
@@ -903,7 +942,7 @@ void Server::Impl::installRoutes() {
         Handler handler = [this, route](const Call& call, httplib::Response& res) {
             std::optional<json> account;
             if (route.needsToken || route.accountHandler) {
-                account = requireUser(call, res);
+                account = requireUserOfRole(call, res, route.role);
                 if (!account) return;
             }
             std::vector<std::string> captures;

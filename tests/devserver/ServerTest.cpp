@@ -126,6 +126,86 @@ TEST_F(DevServerTest, LoginAnswersByFormOrJson) {
     }
 }
 
+TEST_F(DevServerTest, EachEditionLogsInOnlyItsOwnKindOfAccount) {
+    struct Case {
+        const char* agent;
+        const char* user;
+        const char* password;
+        bool success;
+    };
+    const std::vector<Case> cases = {
+        {"Pelinor/1.0 (Linux; teacher)", "teacher", "teach123", true},
+        {"Pelinor/1.0 (Linux; teacher)", "student", "learn123", false},
+        {"Pelinor/1.0 (Linux; student)", "student", "learn123", true},
+        {"Pelinor/1.0 (Linux; student)", "teacher", "teach123", false},
+        // A client that names no edition (a script, an older app) is not judged by it.
+        {"Pelinor/1.0 (Linux)", "student", "learn123", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.agent) + " " + c.user);
+        auto r = client->Post("/login", {{"User-Agent", c.agent}},
+                              std::string("username=") + c.user + "&password=" + c.password,
+                              "application/x-www-form-urlencoded");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+        const json answer = parse(r);
+        EXPECT_EQ(answer["code"] == "success", c.success);
+        if (!c.success) {
+            EXPECT_FALSE(answer["msg"].get<std::string>().empty());
+            EXPECT_FALSE(answer.contains("access_token"));
+        }
+    }
+}
+
+TEST_F(DevServerTest, EachFamilyOfRoutesRefusesTheOtherKindOfAccount) {
+    struct Case {
+        const char* route;
+        const char* token;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"/teacher/exercise/c1", "dev-token-student", 403},
+        {"/teacher/preference", "dev-token-student", 403},
+        {"/group", "dev-token-student", 403},
+        {"/nogroup", "dev-token-student", 403},
+        {"/student/publication/c1", "dev-token-teacher", 403},
+        {"/event/statistic/score/list", "dev-token-teacher", 403},
+        {"/teacher/exercise/c1", "dev-token-teacher", 200},
+        {"/group", "dev-token-teacher", 200},
+        {"/student/publication/c1", "dev-token-student", 200},
+        // Shared routes answer both kinds.
+        {"/user/me", "dev-token-student", 200},
+        {"/catalog", "dev-token-student", 200},
+        {"/event/statistic/achievement", "dev-token-teacher", 200},
+        {"/event/statistic/achievement", "dev-token-student", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " " + c.token);
+        auto r = get(std::string(c.route) + "?access_token=" + c.token);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << r->body;
+    }
+}
+
+TEST_F(DevServerTest, AConsumedNoticeIsNoLongerListed) {
+    auto ids = [&] {
+        std::set<int> listed;
+        const json notices = parse(getWithToken("/notification/list"));
+        for (const auto& n : notices) {
+            listed.insert(n.value("id", 0));
+            // A verification result carries the text its alert shows.
+            if (n.value("type", "") == "VERIFY_PASS") EXPECT_FALSE(n.value("body", "").empty());
+        }
+        return listed;
+    };
+    EXPECT_EQ(ids(), (std::set<int>{7, 9}));
+    auto r = client->Post(("/notification/consume?access_token=" + kTeacherToken).c_str(), "id=9",
+                          "application/x-www-form-urlencoded");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(ids(), (std::set<int>{7}));
+}
+
 TEST_F(DevServerTest, LoginTokenOpensTheProfile) {
     auto login = client->Post("/login", "username=student&password=learn123",
                               "application/x-www-form-urlencoded");
@@ -176,7 +256,10 @@ TEST_F(DevServerTest, TokenGuardedRoutesAnswer401WithoutAValidToken) {
             EXPECT_EQ(r->status, 401);
             EXPECT_EQ(parse(r)["code"], "unauthorized");
         }
-        auto ok = getWithToken(route);
+        // A student's route answers the student's token.
+        const bool student = route.rfind("/student/", 0) == 0;
+        auto ok =
+            student ? get(route + join + "access_token=dev-token-student") : getWithToken(route);
         ASSERT_TRUE(ok);
         EXPECT_EQ(ok->status, 200);
         EXPECT_FALSE(parse(ok).is_discarded()) << ok->body;
