@@ -7,11 +7,13 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "StartButtonScreen.h"
 #include "base/RunLoop.h"
+#include "gfx/BasicAnimation.h"
 #include "gfx/Image.h"
 #include "testing/Script.h"
 #include "testing/ScriptRunner.h"
@@ -226,5 +228,39 @@ TEST_F(ScriptRunnerTest, LifeCycleAndScreenshotSteps) {
     auto image = gfx::Image::fromFile(runner.screenshots()[0], 1);
     ASSERT_TRUE(image);
     EXPECT_GT(image->pixelWidth(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScriptRunnerTest, ScreenshotShowsEveryWindowOnceAFadeHasEnded) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("pelinor-script-stack-" + std::to_string(getpid()));
+    ScriptRunner::Options options = quick();
+    options.screenshotDir = (dir / "shots").string();
+    runner = ScriptRunner(options);
+    window->setBackgroundColor(gfx::Color::white());
+    // A clear alert-level window over the app, its box still fading in.
+    auto front = Window::create(window->bounds());
+    front->setWindowLevel(WindowLevelAlert);
+    front->setBackgroundColor(gfx::Color::clear());
+    auto box = View::create({200, 200, 100, 100});
+    box->setBackgroundColor(gfx::Color::fromRGB255(255, 0, 0));
+    front->addSubview(box);
+    front->makeKeyAndVisible();
+    gfx::BasicAnimation fade("opacity");
+    fade.setFromValue(0.0);
+    fade.setToValue(1.0);
+    fade.setDuration(1.0);
+    box->layer()->addAnimation(fade, "fade");
+
+    ASSERT_TRUE(run("screenshot stack.png\n")) << runner.failure().message;
+    auto image = gfx::Image::fromFile(runner.screenshots().at(0), 1);
+    ASSERT_TRUE(image);
+    auto near = [](gfx::Color a, gfx::Color b) {
+        return std::abs(a.r - b.r) < 0.05 && std::abs(a.g - b.g) < 0.05 &&
+               std::abs(a.b - b.b) < 0.05;
+    };
+    EXPECT_TRUE(near(image->colorAt({250, 250}), gfx::Color::fromRGB255(255, 0, 0)));
+    EXPECT_TRUE(near(image->colorAt({20, 400}), gfx::Color::white()));  // the app behind
+    front->setHidden(true);
     std::filesystem::remove_all(dir);
 }
