@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <algorithm>
-
 #include "PageViewsTestSupport.h"
 #include "base/Json.h"
 #include "services/CallRecord.h"
