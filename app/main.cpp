@@ -12,10 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "app/Launch.h"
 #include "base/Clock.h"

@@ -9,6 +9,7 @@
 #include "gfx/Animation.h"
 #include "gfx/Layer.h"
 #include "gfx/Renderer.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
 #include "ui/TouchDispatch.h"
@@ -158,7 +159,11 @@ bool UIDriver::settleScreen(double clockSeconds, double realSeconds) const {
     auto still = [this] {
         for (const auto& w : searchWindows())
             if (anyMotion(*w->layer(), gfx::mediaTime())) return false;
-        return true;
+        // A turning spinner (a loading box) waits for what it loads.
+        return !findView([](const View& v) {
+            return v.className() == "ActivityIndicatorView" &&
+                   static_cast<const ActivityIndicatorView&>(v).isAnimating();
+        });
     };
     loop.runUntilIdle();
     const double until = loop.now() + clockSeconds;

@@ -56,8 +56,9 @@ class UIDriver {
     bool settle(const std::function<bool()>& condition, double realSeconds = 10) const;
     void runUntilIdle() const;
     // Runs the loop until no layer of a shown window is animated (a window growing in, a page
-    // sliding, a loading box's spinner), so a picture shows where things came to rest; false when
-    // something still moves after `clockSeconds` of loop time or `realSeconds` of wall time.
+    // sliding) and no spinner turns (a loading box waiting for an answer), so a picture shows
+    // where things came to rest; false when something still moves after `clockSeconds` of loop
+    // time or `realSeconds` of wall time.
     bool settleScreen(double clockSeconds = 5, double realSeconds = 5) const;
     // Lays out every visible window.
     void layout() const;

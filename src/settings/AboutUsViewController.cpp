@@ -76,8 +76,9 @@ void AboutPelinorView::setUp() {
         place(name, 20);
     }
     std::vector<std::string> lines;
-    for (const auto& [key, caption] : {std::pair{"webAddress", "官网: "},
-                                       std::pair{"email", "邮箱: "}, std::pair{"phone", "电话: "}}) {
+    for (const auto& [key, caption] :
+         {std::pair{"webAddress", "官网: "}, std::pair{"email", "邮箱: "},
+          std::pair{"phone", "电话: "}}) {
         const std::string value = contactValue(key);
         if (!value.empty()) lines.push_back(caption + value);
     }
@@ -109,8 +110,8 @@ void AboutPelinorView::setUp() {
     const std::string serviceAccount = contactValue(
         PLECommonTools::isTeacherVersion() ? "wechatServiceTeacher" : "wechatServiceStudent");
     auto service = createSNSInfoWithAccount_title_icon(serviceAccount, "微信服务号", "wechat.png");
-    auto official =
-        createSNSInfoWithAccount_title_icon(contactValue("wechatPublic"), "微信公众账号", "wechat.png");
+    auto official = createSNSInfoWithAccount_title_icon(contactValue("wechatPublic"),
+                                                        "微信公众账号", "wechat.png");
     if (DeviceTools::isPad()) {
         place(service, 20);
         place(official, 20);
@@ -119,7 +120,8 @@ void AboutPelinorView::setUp() {
         const double rowWidth = service->frame().width() + 20 + official->frame().width();
         const double left = (width - rowWidth) / 2;
         const double top = y + 20;
-        service->setFrame(gfx::Rect{left, top, service->frame().width(), service->frame().height()});
+        service->setFrame(
+            gfx::Rect{left, top, service->frame().width(), service->frame().height()});
         official->setFrame(gfx::Rect{service->frame().maxX() + 20, top, official->frame().width(),
                                      official->frame().height()});
         addSubview(service);
@@ -138,8 +140,8 @@ std::shared_ptr<ui::View> AboutPelinorView::createSNSInfoWithAccount_title_icon(
     auto titleLabel = panelLabel(title, 12, gfx::Color::fromWhite(0.5), 200);
     auto accountLabel = panelLabel(account, 12, gfx::Color::black(), 200);
     const double textX = iconSize.width + 10;
-    titleLabel->setFrame(gfx::Rect{textX, 0, titleLabel->frame().width(),
-                                   titleLabel->frame().height()});
+    titleLabel->setFrame(
+        gfx::Rect{textX, 0, titleLabel->frame().width(), titleLabel->frame().height()});
     accountLabel->setFrame(gfx::Rect{textX, titleLabel->frame().maxY() + 4,
                                      accountLabel->frame().width(),
                                      accountLabel->frame().height()});
@@ -163,10 +165,8 @@ void AboutPelinorView::gotoWebsite() {
 
 std::shared_ptr<AboutUsViewController> AboutUsViewController::create() {
     if (DeviceTools::isPad()) return initWithOffsetY_webFrame(200, {0, 0, 768, 960});
-    if (DeviceTools::is5p5InchPhone())
-        return initWithOffsetY_webFrame(103.52, {0, 0, 414.08, 960});
-    if (DeviceTools::is4p7InchPhone())
-        return initWithOffsetY_webFrame(93.84, {0, 0, 375.36, 960});
+    if (DeviceTools::is5p5InchPhone()) return initWithOffsetY_webFrame(103.52, {0, 0, 414.08, 960});
+    if (DeviceTools::is4p7InchPhone()) return initWithOffsetY_webFrame(93.84, {0, 0, 375.36, 960});
     return initWithOffsetY_webFrame(80, {0, 0, 320, 960});
 }
 

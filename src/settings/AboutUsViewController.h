@@ -39,8 +39,9 @@ class AboutPelinorView : public ui::View {
     // The web-site button's action.
     void gotoWebsite();
     // One contact row: the icon at half size, the title in grey and the account below it.
-    static std::shared_ptr<ui::View> createSNSInfoWithAccount_title_icon(
-        const std::string& account, const std::string& title, const std::string& icon);
+    static std::shared_ptr<ui::View> createSNSInfoWithAccount_title_icon(const std::string& account,
+                                                                         const std::string& title,
+                                                                         const std::string& icon);
 
   protected:
     void setUp() override;
@@ -55,8 +56,8 @@ class AboutUsViewController : public ui::ViewController {
   public:
     // The default geometry of the device.
     static std::shared_ptr<AboutUsViewController> create();
-    static std::shared_ptr<AboutUsViewController> initWithOffsetY_webFrame(double offsetY,
-                                                                         const gfx::Rect& webFrame);
+    static std::shared_ptr<AboutUsViewController> initWithOffsetY_webFrame(
+        double offsetY, const gfx::Rect& webFrame);
     AboutUsViewController(double offsetY, const gfx::Rect& webFrame)
         : offsetY_(offsetY), webFrame_(webFrame) {}
     std::string className() const override { return "AboutUsViewController"; }

@@ -33,15 +33,16 @@ void HorizontalPickerView::setUp() {
         labels_.push_back(label);
     }
     std::weak_ptr<HorizontalPickerView> weak = sharedAs<HorizontalPickerView>();
-    addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& g) {
-        auto self = weak.lock();
-        if (!self || self->titles_.empty()) return;
-        const double x = g.locationInView(self.get()).x;
-        const double steps = std::round((x - self->bounds().width() / 2) / self->itemWidth());
-        const double target = std::clamp(double(self->selected_) + steps, 0.0,
-                                         double(self->titles_.size() - 1));
-        self->choose(std::size_t(target));
-    }));
+    addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+            auto self = weak.lock();
+            if (!self || self->titles_.empty()) return;
+            const double x = g.locationInView(self.get()).x;
+            const double steps = std::round((x - self->bounds().width() / 2) / self->itemWidth());
+            const double target =
+                std::clamp(double(self->selected_) + steps, 0.0, double(self->titles_.size() - 1));
+            self->choose(std::size_t(target));
+        }));
     auto pan = std::make_shared<ui::PanGestureRecognizer>();
     pan->addTarget([weak](ui::GestureRecognizer& g) {
         auto self = weak.lock();
@@ -49,8 +50,8 @@ void HorizontalPickerView::setUp() {
             return;
         auto& drag = static_cast<ui::PanGestureRecognizer&>(g);
         const double steps = std::round(-drag.translationInView(self.get()).x / self->itemWidth());
-        const double target = std::clamp(double(self->selected_) + steps, 0.0,
-                                         double(self->titles_.size() - 1));
+        const double target =
+            std::clamp(double(self->selected_) + steps, 0.0, double(self->titles_.size() - 1));
         self->choose(std::size_t(target));
     });
     addGestureRecognizer(pan);

@@ -248,8 +248,8 @@ std::shared_ptr<ui::TableViewCell> SettingDetailViewController::teachSettingCell
     const gfx::Font font = gfx::Font::systemFont(SettingTableViewController::cellFontSize());
     SettingInfoManager& settings = SettingInfoManager::sharedInstance();
     if (indexPath.row == 3) {
-        auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default,
-                                              kRepeatWordCellIdentifier);
+        auto cell =
+            ui::TableViewCell::create(ui::TableViewCellStyle::Default, kRepeatWordCellIdentifier);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         cell->textLabel()->setFont(font);
         cell->textLabel()->setText("单词重复上限");
@@ -258,8 +258,8 @@ std::shared_ptr<ui::TableViewCell> SettingDetailViewController::teachSettingCell
         auto picker =
             HorizontalPickerView::create(gfx::Rect{pad ? 530.0 : 186.0, 6, 112, 30}, titles);
         picker->setPeekInset(35);
-        const std::int64_t limit = std::clamp<std::int64_t>(settings.wordRepeatLimit(), 1,
-                                                            kRepeatLimitChoices);
+        const std::int64_t limit =
+            std::clamp<std::int64_t>(settings.wordRepeatLimit(), 1, kRepeatLimitChoices);
         picker->selectItem(std::size_t(limit - 1));
         picker->onSelect = [](std::size_t index) {
             SettingInfoManager::sharedInstance().setWordRepeatLimit(std::int64_t(index) + 1);
@@ -302,16 +302,16 @@ std::shared_ptr<ui::TableViewCell> SettingDetailViewController::teachSettingCell
     return cell;
 }
 
-void SettingDetailViewController::addSwitch(const std::shared_ptr<ui::TableViewCell>& cell,
-                                            int tag, bool on) {
+void SettingDetailViewController::addSwitch(const std::shared_ptr<ui::TableViewCell>& cell, int tag,
+                                            bool on) {
     if (cell->viewWithTag(tag)) return;
     auto toggle = ui::Switch::create();
     const gfx::Size size = ui::Switch::kSize;
     const double right =
         (settingTable_ ? settingTable_->bounds().width() : cell->bounds().width()) -
         (DeviceTools::isPad() ? 60 : 20);
-    toggle->setFrame(gfx::Rect{right - size.width, (44 - size.height) / 2, size.width,
-                               size.height});
+    toggle->setFrame(
+        gfx::Rect{right - size.width, (44 - size.height) / 2, size.width, size.height});
     toggle->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin);
     toggle->setTag(tag);
     toggle->setOn(on);

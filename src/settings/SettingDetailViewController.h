@@ -30,7 +30,7 @@ class UserAvatarManager;
 namespace ui {
 class Control;
 class ImageView;
-}
+}  // namespace ui
 
 class SettingDetailViewController : public ui::ViewController,
                                     public ui::TableViewDataSource,

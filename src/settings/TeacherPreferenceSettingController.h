@@ -1,9 +1,10 @@
 #pragma once
 // TeacherPreferenceSettingController: the teacher's course preference (grade, textbook edition,
 // difficulty), asked for before the first catalog of a teacher the service knows no preference
-// of. the button ("确 定" from the settings, "开 始" at the first set-up) sends the choice to the service; once it is accepted the preference is archived and
-// "MsgPrefereceSetComplete" tells the catalog to load. A first-time set-up cannot be left
-// without saving; a failed save says "未能连接到服务器" and keeps the wizard open.
+// of. the button ("确 定" from the settings, "开 始" at the first set-up) sends the choice to the
+// service; once it is accepted the preference is archived and "MsgPrefereceSetComplete" tells the
+// catalog to load. A first-time set-up cannot be left without saving; a failed save says
+// "未能连接到服务器" and keeps the wizard open.
 
 #include <memory>
 #include <string>

@@ -19,6 +19,7 @@
 #include "testing/ScriptRunner.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Control.h"
@@ -231,7 +232,7 @@ TEST_F(ScriptRunnerTest, LifeCycleAndScreenshotSteps) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(ScriptRunnerTest, ScreenshotShowsEveryWindowOnceAFadeHasEnded) {
+TEST_F(ScriptRunnerTest, ScreenshotShowsEveryWindowOnceTheScreenHasSettled) {
     auto dir = std::filesystem::temp_directory_path() /
                ("pelinor-script-stack-" + std::to_string(getpid()));
     ScriptRunner::Options options = quick();
@@ -251,6 +252,14 @@ TEST_F(ScriptRunnerTest, ScreenshotShowsEveryWindowOnceAFadeHasEnded) {
     fade.setToValue(1.0);
     fade.setDuration(1.0);
     box->layer()->addAnimation(fade, "fade");
+    // A loading box's spinner turns until its answer comes, which turns the box blue.
+    auto spinner = ActivityIndicatorView::create(ActivityIndicatorViewStyle::Gray);
+    front->addSubview(spinner);
+    spinner->startAnimating();
+    base::RunLoop::main().postDelayed(2.0, [spinner, box] {
+        spinner->stopAnimating();
+        box->setBackgroundColor(gfx::Color::fromRGB255(0, 0, 255));
+    });
 
     ASSERT_TRUE(run("screenshot stack.png\n")) << runner.failure().message;
     auto image = gfx::Image::fromFile(runner.screenshots().at(0), 1);
@@ -259,7 +268,7 @@ TEST_F(ScriptRunnerTest, ScreenshotShowsEveryWindowOnceAFadeHasEnded) {
         return std::abs(a.r - b.r) < 0.05 && std::abs(a.g - b.g) < 0.05 &&
                std::abs(a.b - b.b) < 0.05;
     };
-    EXPECT_TRUE(near(image->colorAt({250, 250}), gfx::Color::fromRGB255(255, 0, 0)));
+    EXPECT_TRUE(near(image->colorAt({250, 250}), gfx::Color::fromRGB255(0, 0, 255)));
     EXPECT_TRUE(near(image->colorAt({20, 400}), gfx::Color::white()));  // the app behind
     front->setHidden(true);
     std::filesystem::remove_all(dir);

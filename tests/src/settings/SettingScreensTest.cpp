@@ -25,13 +25,13 @@
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
 #include "testing/UIDriver.h"
-#include "ui/DeviceProfile.h"
 #include "ui/Button.h"
+#include "ui/DeviceProfile.h"
 #include "ui/NavigationController.h"
 #include "ui/SegmentedControl.h"
+#include "ui/Storyboard.h"
 #include "ui/Switch.h"
 #include "ui/TabBarController.h"
-#include "ui/Storyboard.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ class SettingScreensTest : public nettest::NetUIWorld {
     // The teacher's classes, as the class tab caches them.
     static void cacheOneClass() {
         PathTools::createUserStorageInfoPath();
-        ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveClassList(base::Value::array(
-            {base::Value::dictionary({{"id", 11}, {"name", "三年级一班"}})})));
+        ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveClassList(
+            base::Value::array({base::Value::dictionary({{"id", 11}, {"name", "三年级一班"}})})));
     }
     std::size_t rows(const SettingDetailViewController& detail) {
         return detail.settingTable()->numberOfRowsInSection(0);
@@ -241,7 +241,8 @@ TEST_F(SettingScreensTest, PageSettingsStoreWhatTheTeacherChooses) {
     auto detail = openPageOnPhone(showPhoneMenu(), "页面设置");
     ASSERT_NE(detail, nullptr);
     ASSERT_EQ(detail->tableType(), SettingDetailViewController::kTeachSetting);
-    for (const char* text : {"页面设置", "自动发音", "单词显示位置", "自动删除重复单词", "单词重复上限"})
+    for (const char* text :
+         {"页面设置", "自动发音", "单词显示位置", "自动删除重复单词", "单词重复上限"})
         EXPECT_TRUE(driver_.hasText(text)) << text;
     ASSERT_EQ(rows(*detail), 4u);
     auto picker = std::dynamic_pointer_cast<HorizontalPickerView>(
@@ -325,8 +326,8 @@ TEST_F(SettingScreensTest, PhoneCourseFilterAndContactPagesShowTheirScreens) {
     ASSERT_NE(contact, nullptr);
     ASSERT_NE(contact->aboutUsVC(), nullptr);
     EXPECT_EQ(contact->aboutUsVC()->offsetY(), 40);
-    for (const char* text : {"联系我们", "PELiNOR老师", "版本号:", "访问官网", "微信服务号",
-                             "微信公众账号"})
+    for (const char* text :
+         {"联系我们", "PELiNOR老师", "版本号:", "访问官网", "微信服务号", "微信公众账号"})
         EXPECT_TRUE(driver_.hasText(text)) << text;
     // The panel stands 40 points below the page's top, inside the screen.
     auto panel = contact->aboutUsVC()->aboutUsView();
@@ -360,8 +361,10 @@ TEST_F(SettingScreensTest, TabletSwitchesBetweenEmbeddedPagesAndReturnsToTheAcco
     ASSERT_NE(detail->preferenceVC(), nullptr);
     EXPECT_TRUE(driver_.hasText("请选择您的教学偏好"));
     // The embedded screen takes the detail pane's width, not the screen's.
-    EXPECT_LE(detail->preferenceVC()->doneButton()->convertRect_toView(
-                  detail->preferenceVC()->doneButton()->bounds(), nullptr).maxX(),
+    EXPECT_LE(detail->preferenceVC()
+                  ->doneButton()
+                  ->convertRect_toView(detail->preferenceVC()->doneButton()->bounds(), nullptr)
+                  .maxX(),
               window_->bounds().width());
     ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_filter_tablet.png")));
 

@@ -235,7 +235,8 @@ TEST_F(TeacherHomeScreenTest, PhoneHasFourTabsWithTheMessages) {
     ASSERT_TRUE(firstRow);
     EXPECT_GE(firstRow->convertRect_toView(firstRow->bounds(), nullptr).minY(), onScreen.maxY());
     const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    EXPECT_TRUE(driver.screenshot(std::string(dir ? dir : ".") + "/teacher-home-phone-classes.png"));
+    EXPECT_TRUE(
+        driver.screenshot(std::string(dir ? dir : ".") + "/teacher-home-phone-classes.png"));
 }
 
 TEST_F(TeacherHomeScreenTest, TabletShowsUnreadOnTheClassTabAndItsMessageButton) {
