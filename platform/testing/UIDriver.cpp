@@ -264,7 +264,10 @@ gfx::ImagePtr UIDriver::screenshot(double scale) const {
         w->layoutIfNeeded();
         layers.push_back(w->layer().get());
     }
-    return gfx::Renderer::renderStack(layers, Screen::mainScreen().bounds().size, o);
+    // The picture is the key window's size: the screen's, but for a test's smaller window.
+    auto key = window();
+    const gfx::Size size = key ? key->frame().size : Screen::mainScreen().bounds().size;
+    return gfx::Renderer::renderStack(layers, size, o);
 }
 
 bool UIDriver::screenshot(const std::string& pngPath, double scale) const {

@@ -262,7 +262,7 @@ TEST_F(ScriptRunnerTest, ScreenshotShowsEveryWindowOnceTheScreenHasSettled) {
     });
 
     ASSERT_TRUE(run("screenshot stack.png\n")) << runner.failure().message;
-    auto image = gfx::Image::fromFile(runner.screenshots().at(0), 1);
+    auto image = gfx::Image::fromFile(runner.screenshots().at(0), 2);  // in points
     ASSERT_TRUE(image);
     auto near = [](gfx::Color a, gfx::Color b) {
         return std::abs(a.r - b.r) < 0.05 && std::abs(a.g - b.g) < 0.05 &&
