@@ -177,7 +177,7 @@ void SettingDetailViewController::embed(const std::shared_ptr<ui::ViewController
     child->view()->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                        ui::Autoresizing::FlexibleHeight);
     view()->addSubview(child->view());
-    child->didMoveToParentViewController(sharedAs<ui::ViewController>());
+    child->didMoveToParentViewController(this);
 }
 
 void SettingDetailViewController::setPageTitle(const std::string& title) {
