@@ -969,9 +969,10 @@ bool TableView::panMayBegin(gfx::Point translation) const {
     // that can be deleted) or to close the open one; otherwise it fails, so a swipe of a view
     // behind the table (a page turn) gets it.
     if (swipedRow_) return true;
-    if (editing_ || translation.x >= 0 || !pan_) return false;
+    const auto& pan = panGestureRecognizer();
+    if (editing_ || translation.x >= 0 || !pan) return false;
     auto* self = const_cast<TableView*>(this);  // the row lookup may lay the rows out first
-    const gfx::Point start = pan_->locationInView(self) - pan_->translationInView(self);
+    const gfx::Point start = pan->locationInView(self) - pan->translationInView(self);
     auto row = self->indexPathForRowAtPoint(start);
     return row && self->canSwipeToDelete(*row);
 }

@@ -243,7 +243,7 @@ std::shared_ptr<ui::TableViewCell> SettingDetailViewController::tableView_cellFo
 }
 
 std::shared_ptr<ui::TableViewCell> SettingDetailViewController::teachSettingCell(
-    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    ui::TableView&, const ui::IndexPath& indexPath) {
     const bool pad = DeviceTools::isPad();
     const gfx::Font font = gfx::Font::systemFont(SettingTableViewController::cellFontSize());
     SettingInfoManager& settings = SettingInfoManager::sharedInstance();
@@ -280,7 +280,8 @@ std::shared_ptr<ui::TableViewCell> SettingDetailViewController::teachSettingCell
                 pad ? std::vector<std::string>{"画面下方", "画面上方"}
                     : std::vector<std::string>{"下方", "上方"});
             const double width = pad ? 200 : 120;
-            const double right = tableView.bounds().width() - (pad ? 60 : 20);
+            // The cell's width follows the table's once laid out; the margin stays.
+            const double right = cell->contentView()->bounds().width() - (pad ? 60 : 20);
             segments->setFrame(gfx::Rect{right - width, (44 - 30) / 2.0, width, 30});
             segments->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin);
             segments->setTintColor(gfx::Color::fromRGB255(50, 50, 50));
@@ -307,9 +308,8 @@ void SettingDetailViewController::addSwitch(const std::shared_ptr<ui::TableViewC
     if (cell->viewWithTag(tag)) return;
     auto toggle = ui::Switch::create();
     const gfx::Size size = ui::Switch::kSize;
-    const double right =
-        (settingTable_ ? settingTable_->bounds().width() : cell->bounds().width()) -
-        (DeviceTools::isPad() ? 60 : 20);
+    // The cell's width follows the table's once laid out; the margin stays.
+    const double right = cell->contentView()->bounds().width() - (DeviceTools::isPad() ? 60 : 20);
     toggle->setFrame(
         gfx::Rect{right - size.width, (44 - size.height) / 2, size.width, size.height});
     toggle->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin);

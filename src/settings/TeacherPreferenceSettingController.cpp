@@ -11,6 +11,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/SegmentedControl.h"
 
 namespace {
