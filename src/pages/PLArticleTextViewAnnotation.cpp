@@ -273,8 +273,7 @@ void PLArticleTextViewAnnotation::addArticleAnnotaionsWithTextView(
         // Squeezed at least by the device's kerning, and further when the font is large enough
         // to leave a gap after the badge: the next word follows the badge closely.
         const base::Range range = match.range();
-        const gfx::Font font =
-            text.attributesAt(range.location).font.value_or(textView->font());
+        const gfx::Font font = text.attributesAt(range.location).font.value_or(textView->font());
         const double width = gfx::sizeWithFont(match.text(0), font).width;
         const double room = geometry.offsetX + geometry.diameter + 2;
         const double characters = double(std::max<std::size_t>(range.length, 1));
