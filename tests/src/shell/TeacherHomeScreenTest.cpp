@@ -31,7 +31,6 @@
 #include "src/storage/TeacherStorageWrapper.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
-#include "ui/Application.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBar.h"
@@ -218,7 +217,7 @@ TEST_F(TeacherHomeScreenTest, PhoneHasFourTabsWithTheMessages) {
     // Opening the class tab keeps its tab title and shows the list under its own top bar,
     // below the status bar.
     auto h = std::dynamic_pointer_cast<TeacherHomeViewController>(
-        ui::Application::sharedApplication().keyWindow()->rootViewController());
+        TeacherGlobal::sharedInstance().mainViewController());
     ASSERT_TRUE(h);
     ui::testing::UIDriver driver;
     ASSERT_TRUE(driver.tapText("班级"));
