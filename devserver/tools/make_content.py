@@ -44,6 +44,7 @@ import subprocess
 import tempfile
 import zlib
 
+import block_letters
 import catalog_assets
 import class_reports
 import cloze_pages
@@ -113,11 +114,23 @@ def shape_picture(shape, colour, size=96, background=(250, 248, 240)):
     return png_bytes(size, size, lambda x, y: colour if inside(x, y) else background)
 
 
-def cover_picture(colour, width=120, height=160):
+def cover_picture(colour, title, width=240, height=320):
+    """A book cover: its title printed in dark blocks on the white top band (a word a line, in
+    the largest cells that fit), a white rule below the middle, the book's colour elsewhere."""
+    words = title.split()
+    band = int(height * 0.32)
+    cell = max(1, min(min((width - 24) // (len(w) * 6 - 1) for w in words),
+                      (band - 16) // (len(words) * 8 - 1)))
+    line_height = 8 * cell
+    top = (band - (len(words) * line_height - cell)) // 2
+    tests = [block_letters.draw(w, (width - block_letters.text_width(w, cell)) // 2,
+                                top + i * line_height, cell) for i, w in enumerate(words)]
+    ink = tuple(max(0, c - 90) for c in colour)
+
     def pixel(x, y):
-        if y < height * 0.25:
-            return (255, 255, 255)
-        if 10 <= x < width - 10 and height * 0.4 <= y < height * 0.45:
+        if y < band:
+            return ink if any(t(x, y) for t in tests) else (255, 255, 255)
+        if 20 <= x < width - 20 and height * 0.55 <= y < height * 0.58:
             return (255, 255, 255)
         return colour
     return png_bytes(width, height, pixel)
@@ -718,8 +731,8 @@ def main():
         "video/intro.txt": "a large file that the client fetches in the background\n",
     }
     binary = {
-        "cover/book_7.png": cover_picture((200, 80, 60)),
-        "cover/book_8.png": cover_picture((60, 120, 200)),
+        "cover/book_7.png": cover_picture((200, 80, 60), "Fun English 1"),
+        "cover/book_8.png": cover_picture((60, 120, 200), "Colourful English"),
     }
     binary.update(catalog_assets.binary_files(png_bytes))
     covers = practice_covers.binary_files(png_bytes)

@@ -194,6 +194,7 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
             std::error_code ignored;  // a folder that cannot be made shows as the write failing
             std::filesystem::create_directories(dir, ignored);
             std::string path = dir + "/" + step.text;  // the parser allows only plain file names
+            driver.settleScreen();  // a window growing in is shown once it has grown
             if (!driver.screenshot(path)) return fail(step, "could not write " + path);
             screenshots_.push_back(path);
             return true;

@@ -523,6 +523,8 @@ void TeacherPageContainerViewController::showCategoryInfoInPage() {
     if (bookCategoryArray_.empty()) return;
     dismissTestPopoverNoAnimation();
     auto list = TeacherCategoryViewController::create(bookCategoryArray_);
+    // Titled with the book, as the bookshelf's lesson list is.
+    list->setTitle(TeacherGlobal::sharedInstance().currentBookName().value_or(""));
     std::weak_ptr<TeacherPageContainerViewController> weak =
         sharedAs<TeacherPageContainerViewController>();
     list->setDidSelectCategory([weak](bool needUpdate, const base::Value& info) {

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -16,11 +17,13 @@
 #include "StartButtonScreen.h"
 #include "base/OutsideWork.h"
 #include "base/RunLoop.h"
+#include "gfx/BasicAnimation.h"
 #include "gfx/Image.h"
 #include "testing/Script.h"
 #include "testing/ScriptRunner.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Control.h"
@@ -267,5 +270,47 @@ TEST_F(ScriptRunnerTest, LifeCycleAndScreenshotSteps) {
     auto image = gfx::Image::fromFile(runner.screenshots()[0], 1);
     ASSERT_TRUE(image);
     EXPECT_GT(image->pixelWidth(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScriptRunnerTest, ScreenshotShowsEveryWindowOnceTheScreenHasSettled) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("pelinor-script-stack-" + std::to_string(getpid()));
+    ScriptRunner::Options options = quick();
+    options.screenshotDir = (dir / "shots").string();
+    runner = ScriptRunner(options);
+    window->setBackgroundColor(gfx::Color::white());
+    // A clear alert-level window over the app, its box still fading in.
+    auto front = Window::create(window->bounds());
+    front->setWindowLevel(WindowLevelAlert);
+    front->setBackgroundColor(gfx::Color::clear());
+    auto box = View::create({200, 200, 100, 100});
+    box->setBackgroundColor(gfx::Color::fromRGB255(255, 0, 0));
+    front->addSubview(box);
+    front->makeKeyAndVisible();
+    gfx::BasicAnimation fade("opacity");
+    fade.setFromValue(0.0);
+    fade.setToValue(1.0);
+    fade.setDuration(1.0);
+    box->layer()->addAnimation(fade, "fade");
+    // A loading box's spinner turns until its answer comes, which turns the box blue.
+    auto spinner = ActivityIndicatorView::create(ActivityIndicatorViewStyle::Gray);
+    front->addSubview(spinner);
+    spinner->startAnimating();
+    base::RunLoop::main().postDelayed(2.0, [spinner, box] {
+        spinner->stopAnimating();
+        box->setBackgroundColor(gfx::Color::fromRGB255(0, 0, 255));
+    });
+
+    ASSERT_TRUE(run("screenshot stack.png\n")) << runner.failure().message;
+    auto image = gfx::Image::fromFile(runner.screenshots().at(0), 2);  // in points
+    ASSERT_TRUE(image);
+    auto near = [](gfx::Color a, gfx::Color b) {
+        return std::abs(a.r - b.r) < 0.05 && std::abs(a.g - b.g) < 0.05 &&
+               std::abs(a.b - b.b) < 0.05;
+    };
+    EXPECT_TRUE(near(image->colorAt({250, 250}), gfx::Color::fromRGB255(0, 0, 255)));
+    EXPECT_TRUE(near(image->colorAt({20, 400}), gfx::Color::white()));  // the app behind
+    front->setHidden(true);
     std::filesystem::remove_all(dir);
 }
