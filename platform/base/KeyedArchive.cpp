@@ -2,9 +2,11 @@
 
 #include <plist/plist.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "base/FileManager.h"
 #include "base/PlistNode.h"
@@ -45,18 +47,37 @@ plist_t uid(std::uint64_t id) {
     return plist_new_uid(id);
 }
 
+// The items of an array node, in order, in one pass: libplist finds an item by index by walking
+// its list, so reading items one by one would cost the square of the array's length.
+std::vector<plist_t> arrayItems(plist_t array) {
+    std::vector<plist_t> items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(array, &it);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, it, &item);
+        if (!item) break;
+        items.push_back(item);
+    }
+    std::free(it);
+    return items;
+}
+
 // ---- writing ----
 
 class ArchiveWriter {
   public:
     std::string error;
 
-    ArchiveWriter() {
-        objects_ = plist_new_array();
-        plist_array_append_item(objects_, plist_new_string("$null"));
-    }
+    ArchiveWriter() { objects_.push_back(plist_new_string("$null")); }
     ~ArchiveWriter() {
-        if (objects_) plist_free(objects_);
+        // The reference lists' items belong to no node; the records are in objects_.
+        for (auto& [list, items] : lists_)
+            if (list != objectsList_)
+                for (void* item : items) plist_free(item);
+        for (plist_t node : objects_)
+            if (node) plist_free(node);
     }
 
     // The UID of the stored value; 0 ("$null") for nil and after an error.
@@ -69,15 +90,26 @@ class ArchiveWriter {
         plist_dict_set_item(archive, "$version", plist_new_uint(100000));
         plist_dict_set_item(archive, "$archiver", plist_new_string("NSKeyedArchiver"));
         plist_dict_set_item(archive, "$top", top);
-        plist_dict_set_item(archive, "$objects", objects_);
-        objects_ = nullptr;
-        Bytes bytes = PlistNode::toBinary(archive);
+        // The records stay in objects_ and the long lists beside their records: the writer takes
+        // them from there (libplist's arrays cost the square of their length to build).
+        plist_t objects = plist_new_array();
+        plist_dict_set_item(archive, "$objects", objects);
+        for (plist_t& node : objects_)
+            if (!node) node = plist_new_bool(0);
+        objectsList_ = objects;
+        lists_[objects].assign(objects_.begin(), objects_.end());
+        Bytes bytes = PlistNode::toBinary(archive, &lists_);
         plist_free(archive);
         return bytes;
     }
 
   private:
-    plist_t objects_;
+    // Every stored object in UID order; a reserved slot is null until filled.
+    std::vector<plist_t> objects_;
+    // The UID lists of arrays and dictionaries, by the empty array node that stands for each in
+    // its record, and $objects.
+    PlistNode::Splices lists_;
+    const void* objectsList_ = nullptr;
     std::unordered_map<const void*, std::uint64_t> shared_;  // containers and objects
     // Holds every container and object met, so that no address in shared_ is freed and reused
     // by a temporary made during encoding.
@@ -86,19 +118,17 @@ class ArchiveWriter {
     std::unordered_map<std::string, std::uint64_t> classes_;
 
     std::uint64_t append(plist_t node) {
-        plist_array_append_item(objects_, node);
-        return plist_array_get_size(objects_) - 1;
+        objects_.push_back(node);
+        return objects_.size() - 1;
     }
     // A slot filled later, so that children (and cycles) can refer to it.
     std::uint64_t reserve(const void* identity, const Value& holder) {
         keepAlive_.push_back(holder);
-        std::uint64_t id = append(plist_new_bool(0));
+        std::uint64_t id = append(nullptr);
         shared_[identity] = id;
         return id;
     }
-    void fill(std::uint64_t id, plist_t node) {
-        plist_array_set_item(objects_, node, std::uint32_t(id));
-    }
+    void fill(std::uint64_t id, plist_t node) { objects_[id] = node; }
     std::uint64_t classId(const std::string& name, std::vector<std::string> hierarchy) {
         auto it = classes_.find(name);
         if (it != classes_.end()) return it->second;
@@ -191,8 +221,9 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
             if (auto it = shared_.find(identity); it != shared_.end()) return it->second;
             std::uint64_t id = reserve(identity, v);
             plist_t refs = plist_new_array();
-            for (auto& item : v.items())
-                plist_array_append_item(refs, uid(encode(item, depth + 1)));
+            auto& items = lists_[refs];  // stays valid: the map's elements never move
+            items.reserve(v.items().size());
+            for (auto& item : v.items()) items.push_back(uid(encode(item, depth + 1)));
             plist_t record = plist_new_dict();
             plist_dict_set_item(record, "NS.objects", refs);
             plist_dict_set_item(
@@ -207,9 +238,11 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
             std::uint64_t id = reserve(identity, v);
             plist_t keys = plist_new_array();
             plist_t values = plist_new_array();
+            auto& keyItems = lists_[keys];
+            auto& valueItems = lists_[values];
             for (auto& [key, value] : v.entries()) {
-                plist_array_append_item(keys, uid(encode(Value(key), depth + 1)));
-                plist_array_append_item(values, uid(encode(value, depth + 1)));
+                keyItems.push_back(uid(encode(Value(key), depth + 1)));
+                valueItems.push_back(uid(encode(value, depth + 1)));
             }
             plist_t record = plist_new_dict();
             plist_dict_set_item(record, "NS.keys", keys);
@@ -274,8 +307,8 @@ class ArchiveReader {
     std::string error;
 
     explicit ArchiveReader(plist_t objects)
-        : objects_(objects),
-          count_(plist_array_get_size(objects)),
+        : objects_(arrayItems(objects)),
+          count_(objects_.size()),
           cache_(count_),
           ready_(count_, 0) {}
 
@@ -289,8 +322,8 @@ class ArchiveReader {
     }
 
   private:
-    plist_t objects_;
-    std::uint32_t count_;
+    std::vector<plist_t> objects_;
+    std::size_t count_;
     std::vector<Value> cache_;
     std::vector<char> ready_;
 
@@ -303,11 +336,11 @@ class ArchiveReader {
     bool decodeList(plist_t record, const char* key, int depth, std::vector<Value>& out) {
         plist_t list = plist_dict_get_item(record, key);
         if (!list || plist_get_node_type(list) != PLIST_ARRAY) return false;
-        std::uint32_t n = plist_array_get_size(list);
-        out.reserve(n);
-        for (std::uint32_t i = 0; i < n; ++i) {
+        const std::vector<plist_t> refs = arrayItems(list);
+        out.reserve(refs.size());
+        for (plist_t item : refs) {
             std::uint64_t ref = 0;
-            if (!uidOf(plist_array_get_item(list, i), &ref)) return false;
+            if (!uidOf(item, &ref)) return false;
             out.push_back(decode(ref, depth + 1));
             if (!error.empty()) return false;
         }
@@ -343,7 +376,7 @@ Value ArchiveReader::decode(std::uint64_t id, int depth) {
     if (id == 0) return {};
     if (ready_[id]) return cache_[id];
     if (depth > kMaxDepth) return failWith("damaged archive: nested too deeply");
-    plist_t node = plist_array_get_item(objects_, std::uint32_t(id));
+    plist_t node = objects_[std::size_t(id)];
     if (isScalar(node)) {
         cache_[id] = PlistNode::toValue(node);
         ready_[id] = 1;
@@ -357,7 +390,7 @@ Value ArchiveReader::decodeRecord(std::uint64_t id, plist_t record, int depth) {
     std::uint64_t classRef = 0;
     if (!uidOf(plist_dict_get_item(record, "$class"), &classRef) || classRef >= count_)
         return failWith("damaged archive: object without a class");
-    plist_t cls = plist_array_get_item(objects_, std::uint32_t(classRef));
+    plist_t cls = objects_[std::size_t(classRef)];
     if (plist_get_node_type(cls) != PLIST_DICT) return failWith("damaged archive: bad class");
     std::string name = stringOf(plist_dict_get_item(cls, "$classname"));
     if (name.empty()) return failWith("damaged archive: class without a name");

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/detail/Utf8.h"
@@ -291,13 +293,239 @@ PlistNode::Owned PlistNode::parse(const char* data, std::size_t size, int maxDep
     return Owned(node);
 }
 
-Bytes PlistNode::toBinary(void* node) {
-    char* out = nullptr;
-    std::uint32_t length = 0;
-    plist_to_bin(static_cast<plist_t>(node), &out, &length);
-    Bytes bytes(out, out + length);
-    plist_to_bin_free(out);
-    return bytes;
+namespace {
+
+// The binary form ("bplist00") written in one pass over the node tree. libplist's own writer
+// grows its output a page at a time, copying it whole on each step, which makes a large archive
+// cost the square of its size. Equal scalars are stored once, as libplist stores them.
+class BinaryPlistWriter {
+  public:
+    explicit BinaryPlistWriter(const PlistNode::Splices* splices) : splices_(splices) {}
+    Bytes write(plist_t root) {
+        const std::uint64_t top = add(root);
+        const std::uint64_t count = objects_.size();
+        refSize_ = count <= 0xFF ? 1 : count <= 0xFFFF ? 2 : count <= 0xFFFFFFFFu ? 4 : 8;
+        out_.assign({'b', 'p', 'l', 'i', 's', 't', '0', '0'});
+        std::vector<std::uint64_t> offsets;
+        offsets.reserve(count);
+        for (const Object& object : objects_) {
+            offsets.push_back(out_.size());
+            if (!object.container) {
+                out_.insert(out_.end(), object.leaf.begin(), object.leaf.end());
+                continue;
+            }
+            header(object.marker, object.count);
+            for (std::uint64_t ref : object.refs) bigEndian(ref, refSize_);
+        }
+        const std::uint64_t tableOffset = out_.size();
+        const unsigned offsetSize = sizeFor(tableOffset);
+        for (std::uint64_t offset : offsets) bigEndian(offset, offsetSize);
+        out_.insert(out_.end(), 6, 0);
+        out_.push_back(static_cast<std::uint8_t>(offsetSize));
+        out_.push_back(static_cast<std::uint8_t>(refSize_));
+        bigEndian(count, 8);
+        bigEndian(top, 8);
+        bigEndian(tableOffset, 8);
+        return std::move(out_);
+    }
+
+  private:
+    struct Object {
+        bool container = false;
+        std::uint8_t marker = 0;
+        std::uint64_t count = 0;
+        std::vector<std::uint64_t> refs;  // arrays: items; dictionaries: keys, then values
+        std::string leaf;                 // the encoded scalar
+    };
+    const PlistNode::Splices* splices_;
+    std::vector<Object> objects_;
+    std::unordered_map<std::string, std::uint64_t> leaves_;
+    Bytes out_;
+    unsigned refSize_ = 1;
+
+    static unsigned sizeFor(std::uint64_t v) {
+        return v <= 0xFF ? 1 : v <= 0xFFFF ? 2 : v <= 0xFFFFFFFFu ? 4 : 8;
+    }
+    static void bigEndianTo(std::string& s, std::uint64_t v, unsigned size) {
+        for (unsigned i = size; i-- > 0;) s.push_back(static_cast<char>(v >> (8 * i)));
+    }
+    void bigEndian(std::uint64_t v, unsigned size) {
+        for (unsigned i = size; i-- > 0;) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    static void intTo(std::string& s, std::uint64_t v) {
+        const unsigned size = sizeFor(v);
+        s.push_back(static_cast<char>(0x10 | (size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3)));
+        bigEndianTo(s, v, size);
+    }
+    // A marker with its count: in the low four bits, or 0xF and an integer object after it.
+    static void headerTo(std::string& s, std::uint8_t marker, std::uint64_t count) {
+        if (count < 15) {
+            s.push_back(static_cast<char>(marker | count));
+            return;
+        }
+        s.push_back(static_cast<char>(marker | 0xF));
+        intTo(s, count);
+    }
+    void header(std::uint8_t marker, std::uint64_t count) {
+        std::string s;
+        headerTo(s, marker, count);
+        out_.insert(out_.end(), s.begin(), s.end());
+    }
+    static std::string stringLeaf(std::string_view text) {
+        std::string leaf;
+        const bool ascii = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii) {
+            headerTo(leaf, 0x50, text.size());
+            leaf.append(text);
+            return leaf;
+        }
+        std::u16string units;
+        for (std::size_t i = 0; i < text.size();) {
+            std::uint32_t cp = detail::nextCodePoint(text, i);
+            if (cp >= 0x10000) {
+                cp -= 0x10000;
+                units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+                units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            } else {
+                units.push_back(static_cast<char16_t>(cp));
+            }
+        }
+        headerTo(leaf, 0x60, units.size());
+        for (char16_t u : units) bigEndianTo(leaf, u, 2);
+        return leaf;
+    }
+    static std::string doubleLeaf(std::uint8_t marker, double value) {
+        std::string leaf(1, static_cast<char>(marker));
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        bigEndianTo(leaf, bits, 8);
+        return leaf;
+    }
+    static std::string leafOf(plist_t node) {
+        std::string leaf;
+        switch (plist_get_node_type(node)) {
+            case PLIST_BOOLEAN: {
+                std::uint8_t value = 0;
+                plist_get_bool_val(node, &value);
+                leaf.push_back(value ? '\x09' : '\x08');
+                break;
+            }
+            case PLIST_UINT: {
+                std::uint64_t value = 0;
+                plist_get_uint_val(node, &value);
+                intTo(leaf, value);
+                break;
+            }
+            case PLIST_REAL: {
+                double value = 0;
+                plist_get_real_val(node, &value);
+                leaf = doubleLeaf(0x23, value);
+                break;
+            }
+            case PLIST_DATE: {
+                std::int32_t sec = 0, usec = 0;
+                plist_get_date_val(node, &sec, &usec);
+                leaf = doubleLeaf(0x33, double(sec) + double(usec) / 1e6);
+                break;
+            }
+            case PLIST_DATA: {
+                std::uint64_t length = 0;
+                const char* data = plist_get_data_ptr(node, &length);
+                headerTo(leaf, 0x40, length);
+                if (data) leaf.append(data, length);
+                break;
+            }
+            case PLIST_STRING: {
+                std::uint64_t length = 0;
+                const char* text = plist_get_string_ptr(node, &length);
+                leaf = stringLeaf(text ? std::string_view(text, length) : std::string_view());
+                break;
+            }
+            case PLIST_KEY: {
+                char* key = nullptr;
+                plist_get_key_val(node, &key);
+                leaf = stringLeaf(key ? key : "");
+                std::free(key);
+                break;
+            }
+            case PLIST_UID: {
+                std::uint64_t value = 0;
+                plist_get_uid_val(node, &value);
+                const unsigned size = sizeFor(value);
+                leaf.push_back(static_cast<char>(0x80 | (size - 1)));
+                bigEndianTo(leaf, value, size);
+                break;
+            }
+            default:
+                break;
+        }
+        return leaf;
+    }
+    std::uint64_t addLeaf(std::string leaf) {
+        auto [it, added] = leaves_.try_emplace(std::move(leaf), objects_.size());
+        if (added) {
+            Object object;
+            object.leaf = it->first;
+            objects_.push_back(std::move(object));
+        }
+        return it->second;
+    }
+    // Depth is bounded by the callers, which build or check every tree they write.
+    std::uint64_t add(plist_t node) {
+        const plist_type type = plist_get_node_type(node);
+        if (type != PLIST_ARRAY && type != PLIST_DICT) return addLeaf(leafOf(node));
+        const std::uint64_t index = objects_.size();
+        objects_.emplace_back();
+        objects_[index].container = true;
+        objects_[index].marker = type == PLIST_ARRAY ? 0xA0 : 0xD0;
+        std::vector<std::uint64_t> refs;
+        const auto splice = splices_ ? splices_->find(node) : PlistNode::Splices::const_iterator();
+        if (splices_ && splice != splices_->end()) {
+            refs.reserve(splice->second.size());
+            for (void* item : splice->second) refs.push_back(add(static_cast<plist_t>(item)));
+            objects_[index].count = refs.size();
+        } else if (type == PLIST_ARRAY) {
+            plist_array_iter it = nullptr;
+            plist_array_new_iter(node, &it);
+            for (;;) {
+                plist_t item = nullptr;
+                plist_array_next_item(node, it, &item);
+                if (!item) break;
+                refs.push_back(add(item));
+            }
+            std::free(it);
+            objects_[index].count = refs.size();
+        } else {
+            std::vector<std::uint64_t> values;
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            for (;;) {
+                char* key = nullptr;
+                plist_t value = nullptr;
+                plist_dict_next_item(node, it, &key, &value);
+                if (!value) {
+                    std::free(key);
+                    break;
+                }
+                refs.push_back(addLeaf(stringLeaf(key ? key : "")));
+                std::free(key);
+                values.push_back(add(value));
+            }
+            std::free(it);
+            objects_[index].count = values.size();
+            refs.insert(refs.end(), values.begin(), values.end());
+        }
+        objects_[index].refs = std::move(refs);
+        return index;
+    }
+};
+
+}  // namespace
+
+Bytes PlistNode::toBinary(void* node, const Splices* splices) {
+    if (!node) return {};
+    return BinaryPlistWriter(splices).write(static_cast<plist_t>(node));
 }
 
 std::string PlistNode::toXml(void* node) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "base/Value.h"
 
@@ -28,7 +30,13 @@ class PlistNode {
     // `isBinary` tells which form was read.
     static Owned parse(const char* data, std::size_t size, int maxDepth, bool* isBinary,
                        std::string* error);
-    static Bytes toBinary(void* node);
+    // Arrays written with other items than their own: an empty array node standing for a long
+    // list kept outside libplist, whose arrays grow in small steps and copy themselves whole on
+    // each (so a long one costs the square of its length to build). The items stay owned by the
+    // caller.
+    using Splices = std::unordered_map<void*, std::vector<void*>>;
+    // The binary form, written in one linear pass.
+    static Bytes toBinary(void* node, const Splices* splices = nullptr);
     static std::string toXml(void* node);
 
     // Value -> nodes; null and an error text for null, nil or app objects.
