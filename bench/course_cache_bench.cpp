@@ -25,8 +25,8 @@ base::Value makePage(int i) {
     for (int k = 0; k < 3; ++k) {
         entries.append(base::Value::dictionary({
             {"word", "word" + std::to_string(i) + "-" + std::to_string(k)},
-            {"explain", "the meaning of word " + std::to_string(k) + " on page " +
-                            std::to_string(i)},
+            {"explain",
+             "the meaning of word " + std::to_string(k) + " on page " + std::to_string(i)},
             {"imageId", "img" + std::to_string(i * 3 + k)},
             {"voiceId", "snd" + std::to_string(i * 3 + k)},
         }));

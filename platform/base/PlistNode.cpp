@@ -426,7 +426,11 @@ class BinaryPlistWriter {
             case PLIST_DATE: {
                 std::int32_t sec = 0, usec = 0;
                 plist_get_date_val(node, &sec, &usec);
-                leaf = doubleLeaf(0x33, double(sec) + double(usec) / 1e6);
+                // libplist answers whole seconds and unsigned microseconds, and reads back by
+                // truncating: the fraction is written half a microsecond further out, so the same
+                // pair comes back.
+                const double fraction = (std::abs(double(usec)) + 0.5) / 1e6;
+                leaf = doubleLeaf(0x33, sec < 0 ? double(sec) - fraction : double(sec) + fraction);
                 break;
             }
             case PLIST_DATA: {

@@ -67,7 +67,8 @@ TEST_F(DamagedCourseTest, AnUnreadableCachedCourseIsRemovedWithItsStampAndDownlo
         base::Bytes bytes;
     } cases[] = {
         {"truncated", base::Bytes(good_.begin(), good_.begin() + good_.size() / 2)},
-        {"garbage", base::Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'}},
+        {"garbage",
+         base::Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'}},
         {"empty", {}},
         {"wrong root", wrongRoot},
     };
