@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/detail/Utf8.h"
@@ -295,213 +296,264 @@ PlistNode::Owned PlistNode::parse(const char* data, std::size_t size, int maxDep
 
 namespace {
 
-// The binary form ("bplist00") written in one pass over the node tree. libplist's own writer
-// grows its output a page at a time, copying it whole on each step, which makes a large archive
-// cost the square of its size. Equal scalars are stored once, as libplist stores them.
-class BinaryPlistWriter {
-  public:
-    explicit BinaryPlistWriter(const PlistNode::Splices* splices) : splices_(splices) {}
-    Bytes write(plist_t root) {
-        const std::uint64_t top = add(root);
-        const std::uint64_t count = objects_.size();
-        refSize_ = count <= 0xFF ? 1 : count <= 0xFFFF ? 2 : count <= 0xFFFFFFFFu ? 4 : 8;
-        out_.assign({'b', 'p', 'l', 'i', 's', 't', '0', '0'});
-        std::vector<std::uint64_t> offsets;
-        offsets.reserve(count);
-        for (const Object& object : objects_) {
-            offsets.push_back(out_.size());
-            if (!object.container) {
-                out_.insert(out_.end(), object.leaf.begin(), object.leaf.end());
-                continue;
-            }
-            header(object.marker, object.count);
-            for (std::uint64_t ref : object.refs) bigEndian(ref, refSize_);
-        }
-        const std::uint64_t tableOffset = out_.size();
-        const unsigned offsetSize = sizeFor(tableOffset);
-        for (std::uint64_t offset : offsets) bigEndian(offset, offsetSize);
-        out_.insert(out_.end(), 6, 0);
-        out_.push_back(static_cast<std::uint8_t>(offsetSize));
-        out_.push_back(static_cast<std::uint8_t>(refSize_));
-        bigEndian(count, 8);
-        bigEndian(top, 8);
-        bigEndian(tableOffset, 8);
-        return std::move(out_);
+unsigned sizeFor(std::uint64_t v) {
+    return v <= 0xFF ? 1 : v <= 0xFFFF ? 2 : v <= 0xFFFFFFFFu ? 4 : 8;
+}
+template <typename Out>
+void bigEndian(Out& out, std::uint64_t v, unsigned size) {
+    for (unsigned i = size; i-- > 0;)
+        out.push_back(static_cast<typename Out::value_type>(v >> (8 * i)));
+}
+template <typename Out>
+void intTo(Out& out, std::uint64_t v) {
+    const unsigned size = sizeFor(v);
+    out.push_back(static_cast<typename Out::value_type>(0x10 | (size == 1   ? 0
+                                                                : size == 2 ? 1
+                                                                : size == 4 ? 2
+                                                                            : 3)));
+    bigEndian(out, v, size);
+}
+// A marker with its count: in the low four bits, or 0xF and an integer object after it.
+template <typename Out>
+void headerTo(Out& out, std::uint8_t marker, std::uint64_t count) {
+    if (count < 15) {
+        out.push_back(static_cast<typename Out::value_type>(marker | count));
+        return;
     }
+    out.push_back(static_cast<typename Out::value_type>(marker | 0xF));
+    intTo(out, count);
+}
+void doubleTo(std::string& out, std::uint8_t marker, double value) {
+    out.push_back(static_cast<char>(marker));
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    bigEndian(out, bits, 8);
+}
 
-  private:
-    struct Object {
-        bool container = false;
-        std::uint8_t marker = 0;
-        std::uint64_t count = 0;
-        std::vector<std::uint64_t> refs;  // arrays: items; dictionaries: keys, then values
-        std::string leaf;                 // the encoded scalar
+}  // namespace
+
+struct BinaryPlistBuilder::Object {
+    enum Kind : std::uint8_t { Leaf, Array, Dictionary } kind = Leaf;
+    std::uint64_t offset = 0;  // into leafBytes_ (leaves) or refs_ (containers)
+    std::uint64_t count = 0;   // bytes (leaves), items or entries (containers)
+};
+
+// Leaves by their encoding, looked up in place in leafBytes_.
+struct BinaryPlistBuilder::LeafIndex {
+    struct Hash {
+        const BinaryPlistBuilder* owner;
+        std::size_t operator()(Ref r) const {
+            const Object& o = owner->objects_[r];
+            return std::hash<std::string_view>()(
+                std::string_view(owner->leafBytes_).substr(o.offset, o.count));
+        }
     };
-    const PlistNode::Splices* splices_;
-    std::vector<Object> objects_;
-    std::unordered_map<std::string, std::uint64_t> leaves_;
-    Bytes out_;
-    unsigned refSize_ = 1;
+    struct Equal {
+        const BinaryPlistBuilder* owner;
+        bool operator()(Ref a, Ref b) const {
+            const Object& x = owner->objects_[a];
+            const Object& y = owner->objects_[b];
+            const std::string_view bytes(owner->leafBytes_);
+            return bytes.substr(x.offset, x.count) == bytes.substr(y.offset, y.count);
+        }
+    };
+    std::unordered_set<Ref, Hash, Equal> refs;
+    explicit LeafIndex(const BinaryPlistBuilder* owner) : refs(64, Hash{owner}, Equal{owner}) {}
+};
 
-    static unsigned sizeFor(std::uint64_t v) {
-        return v <= 0xFF ? 1 : v <= 0xFFFF ? 2 : v <= 0xFFFFFFFFu ? 4 : 8;
+BinaryPlistBuilder::BinaryPlistBuilder() : leaves_(std::make_unique<LeafIndex>(this)) {}
+BinaryPlistBuilder::~BinaryPlistBuilder() = default;
+
+// The newest leaf's bytes run from the last leaf object's end to the buffer's end: kept when new,
+// dropped for the equal one stored before.
+BinaryPlistBuilder::Ref BinaryPlistBuilder::addLeaf() {
+    const std::uint64_t start = leafEnd_;
+    const Ref ref = objects_.size();
+    objects_.push_back({Object::Leaf, start, leafBytes_.size() - start});
+    auto [it, added] = leaves_->refs.insert(ref);
+    if (added) {
+        leafEnd_ = leafBytes_.size();
+        return ref;
     }
-    static void bigEndianTo(std::string& s, std::uint64_t v, unsigned size) {
-        for (unsigned i = size; i-- > 0;) s.push_back(static_cast<char>(v >> (8 * i)));
+    objects_.pop_back();
+    leafBytes_.resize(start);
+    return *it;
+}
+
+BinaryPlistBuilder::Ref BinaryPlistBuilder::boolean(bool value) {
+    leafBytes_.push_back(value ? '\x09' : '\x08');
+    return addLeaf();
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::integer(std::uint64_t value) {
+    intTo(leafBytes_, value);
+    return addLeaf();
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::real(double value) {
+    doubleTo(leafBytes_, 0x23, value);
+    return addLeaf();
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::date(std::int32_t sec, std::int32_t usec) {
+    // libplist reads a date back by truncating: the fraction is written half a microsecond
+    // further out, so the same pair comes back.
+    const double fraction = (std::abs(double(usec)) + 0.5) / 1e6;
+    doubleTo(leafBytes_, 0x33, sec < 0 ? double(sec) - fraction : double(sec) + fraction);
+    return addLeaf();
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::data(const void* bytes, std::size_t size) {
+    headerTo(leafBytes_, 0x40, size);
+    if (size) leafBytes_.append(static_cast<const char*>(bytes), size);
+    return addLeaf();
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::string(std::string_view text) {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        headerTo(leafBytes_, 0x50, text.size());
+        leafBytes_.append(text);
+        return addLeaf();
     }
-    void bigEndian(std::uint64_t v, unsigned size) {
-        for (unsigned i = size; i-- > 0;) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    static void intTo(std::string& s, std::uint64_t v) {
-        const unsigned size = sizeFor(v);
-        s.push_back(static_cast<char>(0x10 | (size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3)));
-        bigEndianTo(s, v, size);
-    }
-    // A marker with its count: in the low four bits, or 0xF and an integer object after it.
-    static void headerTo(std::string& s, std::uint8_t marker, std::uint64_t count) {
-        if (count < 15) {
-            s.push_back(static_cast<char>(marker | count));
-            return;
+    std::u16string units;
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t cp = detail::nextCodePoint(text, i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(cp));
         }
-        s.push_back(static_cast<char>(marker | 0xF));
-        intTo(s, count);
     }
-    void header(std::uint8_t marker, std::uint64_t count) {
-        std::string s;
-        headerTo(s, marker, count);
-        out_.insert(out_.end(), s.begin(), s.end());
-    }
-    static std::string stringLeaf(std::string_view text) {
-        std::string leaf;
-        const bool ascii = std::all_of(text.begin(), text.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii) {
-            headerTo(leaf, 0x50, text.size());
-            leaf.append(text);
-            return leaf;
+    headerTo(leafBytes_, 0x60, units.size());
+    for (char16_t u : units) bigEndian(leafBytes_, u, 2);
+    return addLeaf();
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::uid(std::uint64_t value) {
+    const unsigned size = sizeFor(value);
+    leafBytes_.push_back(static_cast<char>(0x80 | (size - 1)));
+    bigEndian(leafBytes_, value, size);
+    return addLeaf();
+}
+
+BinaryPlistBuilder::Ref BinaryPlistBuilder::newArray() {
+    objects_.push_back({Object::Array, 0, 0});
+    return objects_.size() - 1;
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::newDictionary() {
+    objects_.push_back({Object::Dictionary, 0, 0});
+    return objects_.size() - 1;
+}
+void BinaryPlistBuilder::setItems(Ref array, const std::vector<Ref>& items) {
+    objects_[array].offset = refs_.size();
+    objects_[array].count = items.size();
+    refs_.insert(refs_.end(), items.begin(), items.end());
+}
+void BinaryPlistBuilder::setEntries(Ref dictionary, const std::vector<Ref>& keys,
+                                    const std::vector<Ref>& values) {
+    objects_[dictionary].offset = refs_.size();
+    objects_[dictionary].count = keys.size();
+    refs_.insert(refs_.end(), keys.begin(), keys.end());
+    refs_.insert(refs_.end(), values.begin(), values.end());
+}
+
+Bytes BinaryPlistBuilder::write(Ref top) const {
+    const std::uint64_t count = objects_.size();
+    const unsigned refSize = sizeFor(count);
+    Bytes out;
+    out.reserve(8 + leafBytes_.size() + refs_.size() * refSize + count * 6 + 32);
+    out.assign({'b', 'p', 'l', 'i', 's', 't', '0', '0'});
+    std::vector<std::uint64_t> offsets;
+    offsets.reserve(count);
+    for (const Object& object : objects_) {
+        offsets.push_back(out.size());
+        if (object.kind == Object::Leaf) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(leafBytes_.data());
+            out.insert(out.end(), bytes + object.offset, bytes + object.offset + object.count);
+            continue;
         }
-        std::u16string units;
-        for (std::size_t i = 0; i < text.size();) {
-            std::uint32_t cp = detail::nextCodePoint(text, i);
-            if (cp >= 0x10000) {
-                cp -= 0x10000;
-                units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-                units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-            } else {
-                units.push_back(static_cast<char16_t>(cp));
-            }
+        const bool dictionary = object.kind == Object::Dictionary;
+        headerTo(out, dictionary ? 0xD0 : 0xA0, object.count);
+        const std::uint64_t refs = dictionary ? 2 * object.count : object.count;
+        for (std::uint64_t i = 0; i < refs; ++i) bigEndian(out, refs_[object.offset + i], refSize);
+    }
+    const std::uint64_t tableOffset = out.size();
+    const unsigned offsetSize = sizeFor(tableOffset);
+    for (std::uint64_t offset : offsets) bigEndian(out, offset, offsetSize);
+    out.insert(out.end(), 6, 0);
+    out.push_back(static_cast<std::uint8_t>(offsetSize));
+    out.push_back(static_cast<std::uint8_t>(refSize));
+    bigEndian(out, count, 8);
+    bigEndian(out, top, 8);
+    bigEndian(out, tableOffset, 8);
+    return out;
+}
+
+namespace {
+
+// A libplist node tree into the builder. Depth is bounded by the callers, which build or check
+// every tree they write.
+BinaryPlistBuilder::Ref addNode(BinaryPlistBuilder& out, plist_t node) {
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            std::uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return out.boolean(value != 0);
         }
-        headerTo(leaf, 0x60, units.size());
-        for (char16_t u : units) bigEndianTo(leaf, u, 2);
-        return leaf;
-    }
-    static std::string doubleLeaf(std::uint8_t marker, double value) {
-        std::string leaf(1, static_cast<char>(marker));
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        bigEndianTo(leaf, bits, 8);
-        return leaf;
-    }
-    static std::string leafOf(plist_t node) {
-        std::string leaf;
-        switch (plist_get_node_type(node)) {
-            case PLIST_BOOLEAN: {
-                std::uint8_t value = 0;
-                plist_get_bool_val(node, &value);
-                leaf.push_back(value ? '\x09' : '\x08');
-                break;
-            }
-            case PLIST_UINT: {
-                std::uint64_t value = 0;
-                plist_get_uint_val(node, &value);
-                intTo(leaf, value);
-                break;
-            }
-            case PLIST_REAL: {
-                double value = 0;
-                plist_get_real_val(node, &value);
-                leaf = doubleLeaf(0x23, value);
-                break;
-            }
-            case PLIST_DATE: {
-                std::int32_t sec = 0, usec = 0;
-                plist_get_date_val(node, &sec, &usec);
-                // libplist answers whole seconds and unsigned microseconds, and reads back by
-                // truncating: the fraction is written half a microsecond further out, so the same
-                // pair comes back.
-                const double fraction = (std::abs(double(usec)) + 0.5) / 1e6;
-                leaf = doubleLeaf(0x33, sec < 0 ? double(sec) - fraction : double(sec) + fraction);
-                break;
-            }
-            case PLIST_DATA: {
-                std::uint64_t length = 0;
-                const char* data = plist_get_data_ptr(node, &length);
-                headerTo(leaf, 0x40, length);
-                if (data) leaf.append(data, length);
-                break;
-            }
-            case PLIST_STRING: {
-                std::uint64_t length = 0;
-                const char* text = plist_get_string_ptr(node, &length);
-                leaf = stringLeaf(text ? std::string_view(text, length) : std::string_view());
-                break;
-            }
-            case PLIST_KEY: {
-                char* key = nullptr;
-                plist_get_key_val(node, &key);
-                leaf = stringLeaf(key ? key : "");
-                std::free(key);
-                break;
-            }
-            case PLIST_UID: {
-                std::uint64_t value = 0;
-                plist_get_uid_val(node, &value);
-                const unsigned size = sizeFor(value);
-                leaf.push_back(static_cast<char>(0x80 | (size - 1)));
-                bigEndianTo(leaf, value, size);
-                break;
-            }
-            default:
-                break;
+        case PLIST_UINT: {
+            std::uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            return out.integer(value);
         }
-        return leaf;
-    }
-    std::uint64_t addLeaf(std::string leaf) {
-        auto [it, added] = leaves_.try_emplace(std::move(leaf), objects_.size());
-        if (added) {
-            Object object;
-            object.leaf = it->first;
-            objects_.push_back(std::move(object));
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            return out.real(value);
         }
-        return it->second;
-    }
-    // Depth is bounded by the callers, which build or check every tree they write.
-    std::uint64_t add(plist_t node) {
-        const plist_type type = plist_get_node_type(node);
-        if (type != PLIST_ARRAY && type != PLIST_DICT) return addLeaf(leafOf(node));
-        const std::uint64_t index = objects_.size();
-        objects_.emplace_back();
-        objects_[index].container = true;
-        objects_[index].marker = type == PLIST_ARRAY ? 0xA0 : 0xD0;
-        std::vector<std::uint64_t> refs;
-        const auto splice = splices_ ? splices_->find(node) : PlistNode::Splices::const_iterator();
-        if (splices_ && splice != splices_->end()) {
-            refs.reserve(splice->second.size());
-            for (void* item : splice->second) refs.push_back(add(static_cast<plist_t>(item)));
-            objects_[index].count = refs.size();
-        } else if (type == PLIST_ARRAY) {
+        case PLIST_DATE: {
+            std::int32_t sec = 0, usec = 0;
+            plist_get_date_val(node, &sec, &usec);
+            return out.date(sec, usec);
+        }
+        case PLIST_DATA: {
+            std::uint64_t length = 0;
+            const char* data = plist_get_data_ptr(node, &length);
+            return out.data(data, data ? length : 0);
+        }
+        case PLIST_STRING: {
+            std::uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            return out.string(text ? std::string_view(text, length) : std::string_view());
+        }
+        case PLIST_KEY: {
+            char* key = nullptr;
+            plist_get_key_val(node, &key);
+            const auto ref = out.string(key ? key : "");
+            std::free(key);
+            return ref;
+        }
+        case PLIST_UID: {
+            std::uint64_t value = 0;
+            plist_get_uid_val(node, &value);
+            return out.uid(value);
+        }
+        case PLIST_ARRAY: {
+            const auto array = out.newArray();
+            std::vector<BinaryPlistBuilder::Ref> items;
+            items.reserve(plist_array_get_size(node));
             plist_array_iter it = nullptr;
             plist_array_new_iter(node, &it);
             for (;;) {
                 plist_t item = nullptr;
                 plist_array_next_item(node, it, &item);
                 if (!item) break;
-                refs.push_back(add(item));
+                items.push_back(addNode(out, item));
             }
             std::free(it);
-            objects_[index].count = refs.size();
-        } else {
-            std::vector<std::uint64_t> values;
+            out.setItems(array, items);
+            return array;
+        }
+        case PLIST_DICT: {
+            const auto dictionary = out.newDictionary();
+            std::vector<BinaryPlistBuilder::Ref> keys, values;
             plist_dict_iter it = nullptr;
             plist_dict_new_iter(node, &it);
             for (;;) {
@@ -512,24 +564,26 @@ class BinaryPlistWriter {
                     std::free(key);
                     break;
                 }
-                refs.push_back(addLeaf(stringLeaf(key ? key : "")));
+                keys.push_back(out.string(key ? key : ""));
                 std::free(key);
-                values.push_back(add(value));
+                values.push_back(addNode(out, value));
             }
             std::free(it);
-            objects_[index].count = values.size();
-            refs.insert(refs.end(), values.begin(), values.end());
+            out.setEntries(dictionary, keys, values);
+            return dictionary;
         }
-        objects_[index].refs = std::move(refs);
-        return index;
+        default:
+            return out.boolean(false);
     }
-};
+}
 
 }  // namespace
 
-Bytes PlistNode::toBinary(void* node, const Splices* splices) {
+Bytes PlistNode::toBinary(void* node) {
     if (!node) return {};
-    return BinaryPlistWriter(splices).write(static_cast<plist_t>(node));
+    BinaryPlistBuilder out;
+    const auto top = addNode(out, static_cast<plist_t>(node));
+    return out.write(top);
 }
 
 std::string PlistNode::toXml(void* node) {
