@@ -25,6 +25,7 @@
 #include "src/pages/TeacherPageManager.h"
 #include "src/storage/Book.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 #include "testing/ListDriver.h"
 #include "ui/PopoverController.h"
 #include "ui/Window.h"
@@ -89,9 +90,10 @@ class CourseRoadTest : public TeacherAppTest {
         ASSERT_TRUE(lessons.ok());
         TeacherCategoryViewController::CategoryList list;
         for (const auto& entry : lessons.value.get("list").items())
-            list.push_back(global.getCategoryInfo(entry));
+            list.push_back(TeacherGlobal_Stores::getCategoryInfo(entry));
         // On a tablet the list sits in a popover over the course choice, inside a navigation
         // controller for its sub-lists.
+        bookLessons_ = list;
         lessonList_ = TeacherCategoryViewController::create(list);
         auto nav = ui::NavigationController::create(lessonList_);
         lessonPopover_ = ui::PopoverController::create(nav);
@@ -200,6 +202,8 @@ class CourseRoadTest : public TeacherAppTest {
 
     std::shared_ptr<Choose> choose_;
     std::shared_ptr<TeacherCategoryViewController> lessonList_;
+    // The lessons of the book the list shows.
+    TeacherCategoryViewController::CategoryList bookLessons_;
     std::shared_ptr<ui::PopoverController> lessonPopover_;
     // The course screen the lesson opened on.
     std::shared_ptr<Screen> screen_;
