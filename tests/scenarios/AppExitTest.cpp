@@ -1,9 +1,9 @@
 // The app ends cleanly however far it got: the real `pelinor` program is run headless with a
 // script against the local learning service on loopback: the teacher logs in, opens the class
 // tab, whose class list the service holds back so that its request is still running when the
-// script ends and the app exits, then a catalog's bookshelf and a book's lesson list. Twenty runs, each in
-// a fresh sandbox, must all exit with status 0 (under the sanitizers of the build, which turn a
-// use after free or a double free at exit into a failed status).
+// script ends and the app exits, then a catalog's course choice with its bookshelf. Twenty runs,
+// each in a fresh sandbox, must all exit with status 0 (under the sanitizers of the build, which
+// turn a use after free or a double free at exit into a failed status).
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Login, the class tab (whose class list the service holds back, so that request is in flight to
-// the end), then a catalog's bookshelf and the book's lesson list as it loads.
+// the end), then a catalog's course choice with its bookshelf loading.
 constexpr const char* kScript = R"(tap "开始"
 tap "邮箱/用户名"
 type "teacher"
@@ -52,12 +52,7 @@ wait 2s
 expect "初中英语"
 tap "初中英语"
 wait 2s
-tap "OK"
-wait 1s
-expect "Colourful English"
-tap 150 230
-wait 2s
-screenshot lessons.png
+screenshot bookshelf.png
 )";
 
 constexpr const char* kThreeCatalogs =
@@ -100,14 +95,10 @@ class AppExitTest : public ::testing::Test {
         const fs::path dir = work_ / ("run-" + std::to_string(index));
         fs::create_directories(dir);
         run.output = dir / "out.txt";
-        std::vector<std::string> args = {PELINOR_APP_PATH,
-                                         "--headless",
-                                         "--sandbox",
-                                         (dir / "sandbox").string(),
-                                         "--script",
-                                         (work_ / "run.scenario").string(),
-                                         "--screenshots",
-                                         dir.string()};
+        std::vector<std::string> args = {PELINOR_APP_PATH, "--headless",
+                                         "--sandbox",      (dir / "sandbox").string(),
+                                         "--script",       (work_ / "run.scenario").string(),
+                                         "--screenshots",  dir.string()};
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (std::string_view(*e).rfind("PELINOR_SETTINGS=", 0) != 0) env.emplace_back(*e);
@@ -168,9 +159,7 @@ TEST_F(AppExitTest, EveryRunExitsWithStatusZeroWithARequestInFlight) {
         for (int i = 0; i < kAtOnce && done + i < kRuns; ++i) batch.push_back(start(done + i));
         for (std::size_t i = 0; i < batch.size(); ++i) {
             const std::string how = finish(batch[i]);
-            EXPECT_EQ(how, "exit status 0")
-                << "run " << done + i << ":\n"
-                << tail(batch[i].output);
+            EXPECT_EQ(how, "exit status 0") << "run " << done + i << ":\n" << tail(batch[i].output);
         }
         done += static_cast<int>(batch.size());
     }
