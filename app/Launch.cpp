@@ -6,8 +6,12 @@
 #include <thread>
 
 #include "base/Clock.h"
+#include "base/DispatchQueue.h"
+#include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
+#include "base/TestReset.h"
+#include "net/HttpRequest.h"
 #include "src/shell/AppDelegate.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
@@ -25,6 +29,10 @@ LaunchResult launchToFirstScreen(const LaunchOptions& options) {
     auto& loop = base::RunLoop::main();
     loop.setClock(std::make_shared<base::SystemClock>());
     if (!options.sandbox.empty()) base::Sandbox::setRoot(options.sandbox);
+    // A run killed in the middle of an atomic write leaves its temporary file beside the target;
+    // they are swept away off the main thread, while start-up goes on.
+    base::DispatchQueue::global().async(
+        [root = base::Sandbox::root()] { base::FileManager::removeLeftoverTemporaryFiles(root); });
 
     auto& app = ui::Application::sharedApplication();
     app.setDelegate(std::make_shared<AppDelegate>());  // the app's delegate class
@@ -42,6 +50,17 @@ LaunchResult launchToFirstScreen(const LaunchOptions& options) {
                options.firstScreenTimeoutSeconds)
                ? LaunchResult::FirstScreenDrawn
                : LaunchResult::TimedOut;
+}
+
+void shutDown() {
+    auto& loop = base::RunLoop::main();
+    ui::Application::sharedApplication().releaseForExit();
+    loop.discardPending();
+    base::releaseSingletonsAtExit();
+    loop.discardPending();
+    net::HttpRequest::stopAllTransfers();
+    // Reports the worker posted before it stopped.
+    loop.discardPending();
 }
 
 }  // namespace app

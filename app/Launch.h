@@ -24,4 +24,11 @@ enum class LaunchResult { FirstScreenDrawn, TimedOut, UnknownDevice };
 
 LaunchResult launchToFirstScreen(const LaunchOptions& options);
 
+// The one order in which the process ends, before static destruction (after the application has
+// been told it terminates): the window and its screens go first, then the app's singletons, whose
+// destructors cancel the requests they hold, and the tasks still queued on the main loop; then the
+// HTTP engine stops. Static destruction then finds nothing that still reaches another static,
+// whatever order the statics were made in.
+void shutDown();
+
 }  // namespace app

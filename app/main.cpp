@@ -193,6 +193,17 @@ int main(int argc, char** argv) {
     if (!headless) std::fprintf(stderr, "pelinor: built without a window host; running headless\n");
 #endif
 
+    // Every way out ends the same way: the application told, the window closed, then the one
+    // shutdown order of app::shutDown.
+    auto finish = [&](int status) {
+        if (!windowClosed) app.simulateWillTerminate();
+#if PELINOR_DESKTOP_WINDOW
+        host.reset();
+#endif
+        app::shutDown();
+        return status;
+    };
+
     int status = 0;
     if (!screenshot.empty()) {
         ui::testing::UIDriver driver;
@@ -230,8 +241,7 @@ int main(int argc, char** argv) {
                          ui::testing::ScriptRunner::describe(scriptPath, runner.failure()).c_str());
             status = 1;
         }
-        if (!windowClosed) app.simulateWillTerminate();
-        return status;
+        return finish(status);
     }
 
     if (!headless) {
@@ -247,6 +257,5 @@ int main(int argc, char** argv) {
         loop.run();
         std::printf("pelinor: stopping\n");
     }
-    if (!windowClosed) app.simulateWillTerminate();
-    return status;
+    return finish(status);
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -92,7 +93,51 @@ std::string temporarySibling(const fs::path& target) {
     return (target.parent_path() / name).string();
 }
 
+// The writing process of a temporary file of writeFileAtomically: ".<name>.tmp-<pid>-<n>-<r>".
+std::optional<long> temporaryFileWriter(std::string_view name) {
+    constexpr std::string_view kMark = ".tmp-";
+    if (name.size() < 2 || name.front() != '.') return std::nullopt;
+    const auto mark = name.rfind(kMark);
+    if (mark == std::string_view::npos || mark < 2) return std::nullopt;
+    std::string_view rest = name.substr(mark + kMark.size());
+    long numbers[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        std::size_t digits = 0;
+        while (digits < rest.size() && digits < 10 && rest[digits] >= '0' && rest[digits] <= '9')
+            numbers[i] = numbers[i] * 10 + (rest[digits++] - '0');
+        if (digits == 0) return std::nullopt;
+        rest.remove_prefix(digits);
+        if (i < 2) {
+            if (rest.empty() || rest.front() != '-') return std::nullopt;
+            rest.remove_prefix(1);
+        }
+    }
+    if (!rest.empty()) return std::nullopt;
+    return numbers[0];
+}
+
 }  // namespace
+
+bool FileManager::isAtomicWriteTemporaryName(std::string_view name) {
+    return temporaryFileWriter(name).has_value();
+}
+
+std::size_t FileManager::removeLeftoverTemporaryFiles(std::string_view folder) {
+    const long self = ::getpid();
+    std::size_t removed = 0;
+    std::error_code ec;
+    // Links are not followed: only what lies in the folder itself is touched.
+    fs::recursive_directory_iterator it(toPath(folder),
+                                        fs::directory_options::skip_permission_denied, ec);
+    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code statError;
+        if (!it->is_regular_file(statError) || it->is_symlink(statError)) continue;
+        const auto writer = temporaryFileWriter(it->path().filename().string());
+        if (!writer || *writer == self) continue;
+        if (fs::remove(it->path(), statError)) ++removed;
+    }
+    return removed;
+}
 
 bool FileManager::exists(std::string_view path) {
     return exists(path, nullptr);
@@ -232,13 +277,15 @@ std::optional<std::string> FileManager::readText(std::string_view path, FileErro
     return data;
 }
 
-bool FileManager::writeFileAtomically(std::string_view path, const Bytes& data, FileError* error) {
+bool FileManager::writeFileAtomically(std::string_view path, const Bytes& data, FileError* error,
+                                      bool ownerOnly) {
     return writeFileAtomically(
-        path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error);
+        path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error,
+        ownerOnly);
 }
 
 bool FileManager::writeFileAtomically(std::string_view path, std::string_view data,
-                                      FileError* error) {
+                                      FileError* error, bool ownerOnly) {
     auto target = toPath(path);
     if (path.empty() || target.filename().empty())
         return fail(error, FileError::InvalidFileName,
@@ -250,7 +297,7 @@ bool FileManager::writeFileAtomically(std::string_view path, std::string_view da
     if (!parent.empty() && !createDirectory(parent.string(), error)) return false;
 
     std::string temp = temporarySibling(target);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0644);
     if (fd < 0) return failErrno(error, errno, "cannot write", path, true);
     bool written = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
     int err = errno;

@@ -60,11 +60,18 @@ class FileManager {
     static std::optional<std::string> readText(std::string_view path, FileError* error = nullptr);
     // Writes the whole file so that readers see the old or the new content, never a part: the
     // data goes to a temporary file in the same folder, is flushed to disk, then renamed over the
-    // target. Missing parent folders are created.
+    // target. Missing parent folders are created. `ownerOnly` makes the file readable by its
+    // owner alone from its first byte (mode 0600).
     static bool writeFileAtomically(std::string_view path, std::string_view data,
-                                    FileError* error = nullptr);
+                                    FileError* error = nullptr, bool ownerOnly = false);
     static bool writeFileAtomically(std::string_view path, const Bytes& data,
-                                    FileError* error = nullptr);
+                                    FileError* error = nullptr, bool ownerOnly = false);
+    // Whether a file name is that of a temporary file of writeFileAtomically.
+    static bool isAtomicWriteTemporaryName(std::string_view name);
+    // Removes, in `folder` and below, the temporary files that atomic writes of other processes
+    // left behind (a process killed between writing and renaming); those of this process are
+    // kept, as its writes may be under way. Returns how many were removed.
+    static std::size_t removeLeftoverTemporaryFiles(std::string_view folder);
 
     // Size in bytes of a file; nullopt when it does not exist or is a folder.
     static std::optional<std::uint64_t> fileSize(std::string_view path);

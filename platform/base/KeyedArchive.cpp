@@ -2,12 +2,17 @@
 
 #include <plist/plist.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/FileManager.h"
 #include "base/PlistNode.h"
+#include "base/detail/Utf8.h"
 
 namespace base {
 
@@ -41,72 +46,107 @@ std::string storedKey(std::string_view key) {
     return key.starts_with('$') ? "$" + std::string(key) : std::string(key);
 }
 
-plist_t uid(std::uint64_t id) {
-    return plist_new_uid(id);
+// The items of an array node, in order, in one pass: libplist finds an item by index by walking
+// its list, so reading items one by one would cost the square of the array's length.
+std::vector<plist_t> arrayItems(plist_t array) {
+    std::vector<plist_t> items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(array, &it);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, it, &item);
+        if (!item) break;
+        items.push_back(item);
+    }
+    std::free(it);
+    return items;
 }
 
 // ---- writing ----
 
+// Writes the archive's binary form straight from the value tree: every stored object gets its
+// UID in $objects, and its record (or scalar) goes into the builder as it is met.
 class ArchiveWriter {
   public:
+    using Ref = BinaryPlistBuilder::Ref;
     std::string error;
 
-    ArchiveWriter() {
-        objects_ = plist_new_array();
-        plist_array_append_item(objects_, plist_new_string("$null"));
-    }
-    ~ArchiveWriter() {
-        if (objects_) plist_free(objects_);
-    }
+    ArchiveWriter() { objects_.push_back(out_.string("$null")); }
 
     // The UID of the stored value; 0 ("$null") for nil and after an error.
     std::uint64_t encode(const Value& v, int depth);
 
     Bytes finish(std::uint64_t rootId) {
-        plist_t top = plist_new_dict();
-        plist_dict_set_item(top, kRootKey, uid(rootId));
-        plist_t archive = plist_new_dict();
-        plist_dict_set_item(archive, "$version", plist_new_uint(100000));
-        plist_dict_set_item(archive, "$archiver", plist_new_string("NSKeyedArchiver"));
-        plist_dict_set_item(archive, "$top", top);
-        plist_dict_set_item(archive, "$objects", objects_);
-        objects_ = nullptr;
-        Bytes bytes = PlistNode::toBinary(archive);
-        plist_free(archive);
-        return bytes;
+        const Ref top = out_.newDictionary();
+        out_.setEntries(top, {out_.string(kRootKey)}, {out_.uid(rootId)});
+        const Ref objects = out_.newArray();
+        out_.setItems(objects, objects_);
+        const Ref archive = out_.newDictionary();
+        out_.setEntries(archive,
+                        {out_.string("$version"), out_.string("$archiver"), out_.string("$top"),
+                         out_.string("$objects")},
+                        {out_.integer(100000), out_.string("NSKeyedArchiver"), top, objects});
+        return out_.write(archive);
     }
 
+    BinaryPlistBuilder& out() { return out_; }
+    Ref uid(std::uint64_t id) { return out_.uid(id); }
+
   private:
-    plist_t objects_;
+    BinaryPlistBuilder out_;
+    // Every stored object's record or scalar, in UID order.
+    std::vector<Ref> objects_;
     std::unordered_map<const void*, std::uint64_t> shared_;  // containers and objects
     // Holds every container and object met, so that no address in shared_ is freed and reused
     // by a temporary made during encoding.
     std::vector<Value> keepAlive_;
-    std::unordered_map<std::string, std::uint64_t> strings_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>()(s);
+        }
+    };
+    std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>> strings_;
     std::unordered_map<std::string, std::uint64_t> classes_;
 
-    std::uint64_t append(plist_t node) {
-        plist_array_append_item(objects_, node);
-        return plist_array_get_size(objects_) - 1;
+    std::uint64_t append(Ref ref) {
+        objects_.push_back(ref);
+        return objects_.size() - 1;
     }
     // A slot filled later, so that children (and cycles) can refer to it.
     std::uint64_t reserve(const void* identity, const Value& holder) {
         keepAlive_.push_back(holder);
-        std::uint64_t id = append(plist_new_bool(0));
+        std::uint64_t id = append(0);
         shared_[identity] = id;
         return id;
     }
-    void fill(std::uint64_t id, plist_t node) {
-        plist_array_set_item(objects_, node, std::uint32_t(id));
+    std::uint64_t encodeString(std::string_view text) {
+        auto it = strings_.find(text);
+        if (it != strings_.end()) return it->second;
+        if (!PlistNode::canHoldString(text, &error)) return 0;
+        const std::uint64_t id = append(out_.string(detail::validUtf8(text)));
+        strings_.emplace(std::string(text), id);
+        return id;
     }
-    std::uint64_t classId(const std::string& name, std::vector<std::string> hierarchy) {
+    // A record: its fields, then its class.
+    Ref record(std::vector<Ref> keys, std::vector<Ref> values, std::uint64_t classUid) {
+        keys.push_back(out_.string("$class"));
+        values.push_back(out_.uid(classUid));
+        const Ref dictionary = out_.newDictionary();
+        out_.setEntries(dictionary, keys, values);
+        return dictionary;
+    }
+    std::uint64_t classId(const std::string& name, const std::vector<std::string_view>& hierarchy) {
         auto it = classes_.find(name);
         if (it != classes_.end()) return it->second;
-        plist_t cls = plist_new_dict();
-        plist_dict_set_item(cls, "$classname", plist_new_string(name.c_str()));
-        plist_t chain = plist_new_array();
-        for (auto& c : hierarchy) plist_array_append_item(chain, plist_new_string(c.c_str()));
-        plist_dict_set_item(cls, "$classes", chain);
+        std::vector<Ref> chain;
+        for (auto c : hierarchy) chain.push_back(out_.string(c));
+        const Ref list = out_.newArray();
+        out_.setItems(list, chain);
+        const Ref cls = out_.newDictionary();
+        out_.setEntries(cls, {out_.string("$classname"), out_.string("$classes")},
+                        {out_.string(name), list});
         std::uint64_t id = append(cls);
         classes_[name] = id;
         return id;
@@ -115,34 +155,46 @@ class ArchiveWriter {
     friend class ObjectCoder;
 };
 
-// The Coder handed to Archivable::encode: writes into the object's record.
+// The Coder handed to Archivable::encode: collects the fields of the object's record.
 class ObjectCoder : public Coder {
   public:
-    ObjectCoder(ArchiveWriter& writer, plist_t record, int depth)
-        : writer_(writer), record_(record), depth_(depth) {}
+    ObjectCoder(ArchiveWriter& writer, int depth) : writer_(writer), depth_(depth) {}
 
     void encodeInt32(std::string_view key, std::int32_t value) override {
-        set(key, plist_new_uint(std::uint64_t(std::int64_t(value))));
+        set(key, writer_.out().integer(std::uint64_t(std::int64_t(value))));
     }
     void encodeInt64(std::string_view key, std::int64_t value) override {
-        set(key, plist_new_uint(std::uint64_t(value)));
+        set(key, writer_.out().integer(std::uint64_t(value)));
     }
-    void encodeBool(std::string_view key, bool value) override { set(key, plist_new_bool(value)); }
+    void encodeBool(std::string_view key, bool value) override {
+        set(key, writer_.out().boolean(value));
+    }
     void encodeDouble(std::string_view key, double value) override {
-        set(key, plist_new_real(value));
+        set(key, writer_.out().real(value));
     }
     void encodeValue(std::string_view key, const Value& value) override {
         if (value.isNil()) return;
-        set(key, uid(writer_.encode(value, depth_ + 1)));
+        const std::uint64_t id = writer_.encode(value, depth_ + 1);
+        set(key, writer_.uid(id));
     }
+
+    std::vector<ArchiveWriter::Ref> keys, values;
 
   private:
     ArchiveWriter& writer_;
-    plist_t record_;
     int depth_;
 
-    void set(std::string_view key, plist_t node) {
-        plist_dict_set_item(record_, storedKey(key).c_str(), node);
+    // A field set twice keeps the last value, as a dictionary does.
+    void set(std::string_view key, ArchiveWriter::Ref value) {
+        const ArchiveWriter::Ref stored = writer_.out().string(detail::validUtf8(storedKey(key)));
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == stored) {
+                values[i] = value;
+                return;
+            }
+        }
+        keys.push_back(stored);
+        values.push_back(value);
     }
 };
 
@@ -157,67 +209,54 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
         case Kind::Nil:
             return 0;
         case Kind::Bool:
-            return append(plist_new_bool(v.boolValue()));
+            return append(out_.boolean(v.boolValue()));
         case Kind::Int:
-            return append(plist_new_uint(std::uint64_t(v.longLongValue())));
+            return append(out_.integer(std::uint64_t(v.longLongValue())));
         case Kind::Double:
-            return append(plist_new_real(v.doubleValue()));
+            return append(out_.real(v.doubleValue()));
         case Kind::Data:
-            return append(
-                plist_new_data(reinterpret_cast<const char*>(v.bytes().data()), v.bytes().size()));
-        case Kind::String: {
-            auto it = strings_.find(v.string());
-            if (it != strings_.end()) return it->second;
-            plist_t node = static_cast<plist_t>(PlistNode::newString(v.string(), &error));
-            if (!node) return 0;
-            std::uint64_t id = append(node);
-            strings_[v.string()] = id;
-            return id;
-        }
-        case Kind::Null: {
-            plist_t record = plist_new_dict();
-            plist_dict_set_item(record, "$class", uid(classId("NSNull", {"NSNull", "NSObject"})));
-            return append(record);
-        }
-        case Kind::Date: {
-            plist_t record = plist_new_dict();
-            plist_dict_set_item(record, "NS.time",
-                                plist_new_real(v.dateValue() - PlistNode::kSecondsFrom1970To2001));
-            plist_dict_set_item(record, "$class", uid(classId("NSDate", {"NSDate", "NSObject"})));
-            return append(record);
-        }
+            return append(out_.data(v.bytes().data(), v.bytes().size()));
+        case Kind::String:
+            return encodeString(v.string());
+        case Kind::Null:
+            return append(record({}, {}, classId("NSNull", {"NSNull", "NSObject"})));
+        case Kind::Date:
+            return append(record({out_.string("NS.time")},
+                                 {out_.real(v.dateValue() - PlistNode::kSecondsFrom1970To2001)},
+                                 classId("NSDate", {"NSDate", "NSObject"})));
         case Kind::Array: {
             const void* identity = &v.items();
             if (auto it = shared_.find(identity); it != shared_.end()) return it->second;
-            std::uint64_t id = reserve(identity, v);
-            plist_t refs = plist_new_array();
-            for (auto& item : v.items())
-                plist_array_append_item(refs, uid(encode(item, depth + 1)));
-            plist_t record = plist_new_dict();
-            plist_dict_set_item(record, "NS.objects", refs);
-            plist_dict_set_item(
-                record, "$class",
-                uid(classId("NSMutableArray", {"NSMutableArray", "NSArray", "NSObject"})));
-            fill(id, record);
+            const std::uint64_t id = reserve(identity, v);
+            std::vector<Ref> items;
+            items.reserve(v.items().size());
+            for (auto& item : v.items()) items.push_back(out_.uid(encode(item, depth + 1)));
+            const Ref list = out_.newArray();
+            out_.setItems(list, items);
+            objects_[id] =
+                record({out_.string("NS.objects")}, {list},
+                       classId("NSMutableArray", {"NSMutableArray", "NSArray", "NSObject"}));
             return id;
         }
         case Kind::Dictionary: {
             const void* identity = &v.entries();
             if (auto it = shared_.find(identity); it != shared_.end()) return it->second;
-            std::uint64_t id = reserve(identity, v);
-            plist_t keys = plist_new_array();
-            plist_t values = plist_new_array();
+            const std::uint64_t id = reserve(identity, v);
+            std::vector<Ref> keyItems, valueItems;
+            keyItems.reserve(v.entries().size());
+            valueItems.reserve(v.entries().size());
             for (auto& [key, value] : v.entries()) {
-                plist_array_append_item(keys, uid(encode(Value(key), depth + 1)));
-                plist_array_append_item(values, uid(encode(value, depth + 1)));
+                keyItems.push_back(out_.uid(encodeString(key)));
+                valueItems.push_back(out_.uid(encode(value, depth + 1)));
             }
-            plist_t record = plist_new_dict();
-            plist_dict_set_item(record, "NS.keys", keys);
-            plist_dict_set_item(record, "NS.objects", values);
-            plist_dict_set_item(record, "$class",
-                                uid(classId("NSMutableDictionary",
-                                            {"NSMutableDictionary", "NSDictionary", "NSObject"})));
-            fill(id, record);
+            const Ref keys = out_.newArray();
+            out_.setItems(keys, keyItems);
+            const Ref values = out_.newArray();
+            out_.setItems(values, valueItems);
+            objects_[id] =
+                record({out_.string("NS.keys"), out_.string("NS.objects")}, {keys, values},
+                       classId("NSMutableDictionary",
+                               {"NSMutableDictionary", "NSDictionary", "NSObject"}));
             return id;
         }
         case Kind::Object: {
@@ -228,13 +267,12 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
             }
             const void* identity = object.get();
             if (auto it = shared_.find(identity); it != shared_.end()) return it->second;
-            std::uint64_t id = reserve(identity, v);
-            std::string name = object->className();
-            plist_t record = plist_new_dict();
-            ObjectCoder coder(*this, record, depth);
+            const std::uint64_t id = reserve(identity, v);
+            const std::string name = object->className();
+            ObjectCoder coder(*this, depth);
             object->encode(coder);
-            plist_dict_set_item(record, "$class", uid(classId(name, {name, "NSObject"})));
-            fill(id, record);
+            objects_[id] = record(std::move(coder.keys), std::move(coder.values),
+                                  classId(name, {name, "NSObject"}));
             return id;
         }
     }
@@ -274,8 +312,8 @@ class ArchiveReader {
     std::string error;
 
     explicit ArchiveReader(plist_t objects)
-        : objects_(objects),
-          count_(plist_array_get_size(objects)),
+        : objects_(arrayItems(objects)),
+          count_(objects_.size()),
           cache_(count_),
           ready_(count_, 0) {}
 
@@ -289,8 +327,8 @@ class ArchiveReader {
     }
 
   private:
-    plist_t objects_;
-    std::uint32_t count_;
+    std::vector<plist_t> objects_;
+    std::size_t count_;
     std::vector<Value> cache_;
     std::vector<char> ready_;
 
@@ -303,11 +341,11 @@ class ArchiveReader {
     bool decodeList(plist_t record, const char* key, int depth, std::vector<Value>& out) {
         plist_t list = plist_dict_get_item(record, key);
         if (!list || plist_get_node_type(list) != PLIST_ARRAY) return false;
-        std::uint32_t n = plist_array_get_size(list);
-        out.reserve(n);
-        for (std::uint32_t i = 0; i < n; ++i) {
+        const std::vector<plist_t> refs = arrayItems(list);
+        out.reserve(refs.size());
+        for (plist_t item : refs) {
             std::uint64_t ref = 0;
-            if (!uidOf(plist_array_get_item(list, i), &ref)) return false;
+            if (!uidOf(item, &ref)) return false;
             out.push_back(decode(ref, depth + 1));
             if (!error.empty()) return false;
         }
@@ -343,7 +381,7 @@ Value ArchiveReader::decode(std::uint64_t id, int depth) {
     if (id == 0) return {};
     if (ready_[id]) return cache_[id];
     if (depth > kMaxDepth) return failWith("damaged archive: nested too deeply");
-    plist_t node = plist_array_get_item(objects_, std::uint32_t(id));
+    plist_t node = objects_[std::size_t(id)];
     if (isScalar(node)) {
         cache_[id] = PlistNode::toValue(node);
         ready_[id] = 1;
@@ -357,7 +395,7 @@ Value ArchiveReader::decodeRecord(std::uint64_t id, plist_t record, int depth) {
     std::uint64_t classRef = 0;
     if (!uidOf(plist_dict_get_item(record, "$class"), &classRef) || classRef >= count_)
         return failWith("damaged archive: object without a class");
-    plist_t cls = plist_array_get_item(objects_, std::uint32_t(classRef));
+    plist_t cls = objects_[std::size_t(classRef)];
     if (plist_get_node_type(cls) != PLIST_DICT) return failWith("damaged archive: bad class");
     std::string name = stringOf(plist_dict_get_item(cls, "$classname"));
     if (name.empty()) return failWith("damaged archive: class without a name");

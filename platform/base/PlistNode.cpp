@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/detail/Utf8.h"
@@ -291,13 +294,296 @@ PlistNode::Owned PlistNode::parse(const char* data, std::size_t size, int maxDep
     return Owned(node);
 }
 
+namespace {
+
+unsigned sizeFor(std::uint64_t v) {
+    return v <= 0xFF ? 1 : v <= 0xFFFF ? 2 : v <= 0xFFFFFFFFu ? 4 : 8;
+}
+template <typename Out>
+void bigEndian(Out& out, std::uint64_t v, unsigned size) {
+    for (unsigned i = size; i-- > 0;)
+        out.push_back(static_cast<typename Out::value_type>(v >> (8 * i)));
+}
+template <typename Out>
+void intTo(Out& out, std::uint64_t v) {
+    const unsigned size = sizeFor(v);
+    out.push_back(static_cast<typename Out::value_type>(0x10 | (size == 1   ? 0
+                                                                : size == 2 ? 1
+                                                                : size == 4 ? 2
+                                                                            : 3)));
+    bigEndian(out, v, size);
+}
+// A marker with its count: in the low four bits, or 0xF and an integer object after it.
+template <typename Out>
+void headerTo(Out& out, std::uint8_t marker, std::uint64_t count) {
+    if (count < 15) {
+        out.push_back(static_cast<typename Out::value_type>(marker | count));
+        return;
+    }
+    out.push_back(static_cast<typename Out::value_type>(marker | 0xF));
+    intTo(out, count);
+}
+void doubleTo(std::string& out, std::uint8_t marker, double value) {
+    out.push_back(static_cast<char>(marker));
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    bigEndian(out, bits, 8);
+}
+
+}  // namespace
+
+struct BinaryPlistBuilder::Object {
+    enum Kind : std::uint8_t { Leaf, Array, Dictionary } kind = Leaf;
+    std::uint64_t offset = 0;  // into leafBytes_ (leaves) or refs_ (containers)
+    std::uint64_t count = 0;   // bytes (leaves), items or entries (containers)
+};
+
+// Leaves by their encoding, looked up in place in leafBytes_.
+struct BinaryPlistBuilder::LeafIndex {
+    struct Hash {
+        const BinaryPlistBuilder* owner;
+        std::size_t operator()(Ref r) const {
+            const Object& o = owner->objects_[r];
+            return std::hash<std::string_view>()(
+                std::string_view(owner->leafBytes_).substr(o.offset, o.count));
+        }
+    };
+    struct Equal {
+        const BinaryPlistBuilder* owner;
+        bool operator()(Ref a, Ref b) const {
+            const Object& x = owner->objects_[a];
+            const Object& y = owner->objects_[b];
+            const std::string_view bytes(owner->leafBytes_);
+            return bytes.substr(x.offset, x.count) == bytes.substr(y.offset, y.count);
+        }
+    };
+    std::unordered_set<Ref, Hash, Equal> refs;
+    explicit LeafIndex(const BinaryPlistBuilder* owner) : refs(64, Hash{owner}, Equal{owner}) {}
+};
+
+BinaryPlistBuilder::BinaryPlistBuilder() : leaves_(std::make_unique<LeafIndex>(this)) {}
+BinaryPlistBuilder::~BinaryPlistBuilder() = default;
+
+// The newest leaf's bytes run from the last leaf object's end to the buffer's end: kept when new,
+// dropped for the equal one stored before.
+BinaryPlistBuilder::Ref BinaryPlistBuilder::addLeaf() {
+    const std::uint64_t start = leafEnd_;
+    const Ref ref = objects_.size();
+    objects_.push_back({Object::Leaf, start, leafBytes_.size() - start});
+    auto [it, added] = leaves_->refs.insert(ref);
+    if (added) {
+        leafEnd_ = leafBytes_.size();
+        return ref;
+    }
+    objects_.pop_back();
+    leafBytes_.resize(start);
+    return *it;
+}
+
+BinaryPlistBuilder::Ref BinaryPlistBuilder::boolean(bool value) {
+    leafBytes_.push_back(value ? '\x09' : '\x08');
+    return addLeaf();
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::integer(std::uint64_t value) {
+    intTo(leafBytes_, value);
+    return addLeaf();
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::real(double value) {
+    doubleTo(leafBytes_, 0x23, value);
+    return addLeaf();
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::date(std::int32_t sec, std::int32_t usec) {
+    // libplist reads a date back by truncating: the fraction is written half a microsecond
+    // further out, so the same pair comes back.
+    const double fraction = (std::abs(double(usec)) + 0.5) / 1e6;
+    doubleTo(leafBytes_, 0x33, sec < 0 ? double(sec) - fraction : double(sec) + fraction);
+    return addLeaf();
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::data(const void* bytes, std::size_t size) {
+    headerTo(leafBytes_, 0x40, size);
+    if (size) leafBytes_.append(static_cast<const char*>(bytes), size);
+    return addLeaf();
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::string(std::string_view text) {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        headerTo(leafBytes_, 0x50, text.size());
+        leafBytes_.append(text);
+        return addLeaf();
+    }
+    std::u16string units;
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t cp = detail::nextCodePoint(text, i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    headerTo(leafBytes_, 0x60, units.size());
+    for (char16_t u : units) bigEndian(leafBytes_, u, 2);
+    return addLeaf();
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::uid(std::uint64_t value) {
+    const unsigned size = sizeFor(value);
+    leafBytes_.push_back(static_cast<char>(0x80 | (size - 1)));
+    bigEndian(leafBytes_, value, size);
+    return addLeaf();
+}
+
+BinaryPlistBuilder::Ref BinaryPlistBuilder::newArray() {
+    objects_.push_back({Object::Array, 0, 0});
+    return objects_.size() - 1;
+}
+BinaryPlistBuilder::Ref BinaryPlistBuilder::newDictionary() {
+    objects_.push_back({Object::Dictionary, 0, 0});
+    return objects_.size() - 1;
+}
+void BinaryPlistBuilder::setItems(Ref array, const std::vector<Ref>& items) {
+    objects_[array].offset = refs_.size();
+    objects_[array].count = items.size();
+    refs_.insert(refs_.end(), items.begin(), items.end());
+}
+void BinaryPlistBuilder::setEntries(Ref dictionary, const std::vector<Ref>& keys,
+                                    const std::vector<Ref>& values) {
+    objects_[dictionary].offset = refs_.size();
+    objects_[dictionary].count = keys.size();
+    refs_.insert(refs_.end(), keys.begin(), keys.end());
+    refs_.insert(refs_.end(), values.begin(), values.end());
+}
+
+Bytes BinaryPlistBuilder::write(Ref top) const {
+    const std::uint64_t count = objects_.size();
+    const unsigned refSize = sizeFor(count);
+    Bytes out;
+    out.reserve(8 + leafBytes_.size() + refs_.size() * refSize + count * 6 + 32);
+    out.assign({'b', 'p', 'l', 'i', 's', 't', '0', '0'});
+    std::vector<std::uint64_t> offsets;
+    offsets.reserve(count);
+    for (const Object& object : objects_) {
+        offsets.push_back(out.size());
+        if (object.kind == Object::Leaf) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(leafBytes_.data());
+            out.insert(out.end(), bytes + object.offset, bytes + object.offset + object.count);
+            continue;
+        }
+        const bool dictionary = object.kind == Object::Dictionary;
+        headerTo(out, dictionary ? 0xD0 : 0xA0, object.count);
+        const std::uint64_t refs = dictionary ? 2 * object.count : object.count;
+        for (std::uint64_t i = 0; i < refs; ++i) bigEndian(out, refs_[object.offset + i], refSize);
+    }
+    const std::uint64_t tableOffset = out.size();
+    const unsigned offsetSize = sizeFor(tableOffset);
+    for (std::uint64_t offset : offsets) bigEndian(out, offset, offsetSize);
+    out.insert(out.end(), 6, 0);
+    out.push_back(static_cast<std::uint8_t>(offsetSize));
+    out.push_back(static_cast<std::uint8_t>(refSize));
+    bigEndian(out, count, 8);
+    bigEndian(out, top, 8);
+    bigEndian(out, tableOffset, 8);
+    return out;
+}
+
+namespace {
+
+// A libplist node tree into the builder. Depth is bounded by the callers, which build or check
+// every tree they write.
+BinaryPlistBuilder::Ref addNode(BinaryPlistBuilder& out, plist_t node) {
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            std::uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return out.boolean(value != 0);
+        }
+        case PLIST_UINT: {
+            std::uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            return out.integer(value);
+        }
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            return out.real(value);
+        }
+        case PLIST_DATE: {
+            std::int32_t sec = 0, usec = 0;
+            plist_get_date_val(node, &sec, &usec);
+            return out.date(sec, usec);
+        }
+        case PLIST_DATA: {
+            std::uint64_t length = 0;
+            const char* data = plist_get_data_ptr(node, &length);
+            return out.data(data, data ? length : 0);
+        }
+        case PLIST_STRING: {
+            std::uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            return out.string(text ? std::string_view(text, length) : std::string_view());
+        }
+        case PLIST_KEY: {
+            char* key = nullptr;
+            plist_get_key_val(node, &key);
+            const auto ref = out.string(key ? key : "");
+            std::free(key);
+            return ref;
+        }
+        case PLIST_UID: {
+            std::uint64_t value = 0;
+            plist_get_uid_val(node, &value);
+            return out.uid(value);
+        }
+        case PLIST_ARRAY: {
+            const auto array = out.newArray();
+            std::vector<BinaryPlistBuilder::Ref> items;
+            items.reserve(plist_array_get_size(node));
+            plist_array_iter it = nullptr;
+            plist_array_new_iter(node, &it);
+            for (;;) {
+                plist_t item = nullptr;
+                plist_array_next_item(node, it, &item);
+                if (!item) break;
+                items.push_back(addNode(out, item));
+            }
+            std::free(it);
+            out.setItems(array, items);
+            return array;
+        }
+        case PLIST_DICT: {
+            const auto dictionary = out.newDictionary();
+            std::vector<BinaryPlistBuilder::Ref> keys, values;
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            for (;;) {
+                char* key = nullptr;
+                plist_t value = nullptr;
+                plist_dict_next_item(node, it, &key, &value);
+                if (!value) {
+                    std::free(key);
+                    break;
+                }
+                keys.push_back(out.string(key ? key : ""));
+                std::free(key);
+                values.push_back(addNode(out, value));
+            }
+            std::free(it);
+            out.setEntries(dictionary, keys, values);
+            return dictionary;
+        }
+        default:
+            return out.boolean(false);
+    }
+}
+
+}  // namespace
+
 Bytes PlistNode::toBinary(void* node) {
-    char* out = nullptr;
-    std::uint32_t length = 0;
-    plist_to_bin(static_cast<plist_t>(node), &out, &length);
-    Bytes bytes(out, out + length);
-    plist_to_bin_free(out);
-    return bytes;
+    if (!node) return {};
+    BinaryPlistBuilder out;
+    const auto top = addNode(out, static_cast<plist_t>(node));
+    return out.write(top);
 }
 
 std::string PlistNode::toXml(void* node) {

@@ -12,10 +12,53 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "base/Value.h"
 
 namespace base {
+
+// The binary form ("bplist00") built object by object, then written in one linear pass. Scalars
+// are encoded as they are added, into one buffer, and equal ones share one object (as libplist
+// stores them); containers are made first and given their items afterwards, so a tree is built
+// top-down without nodes. Nothing here allocates per object beyond the buffers' growth.
+class BinaryPlistBuilder {
+  public:
+    using Ref = std::uint64_t;
+
+    BinaryPlistBuilder();
+    ~BinaryPlistBuilder();
+    BinaryPlistBuilder(const BinaryPlistBuilder&) = delete;
+    BinaryPlistBuilder& operator=(const BinaryPlistBuilder&) = delete;
+
+    Ref boolean(bool value);
+    Ref integer(std::uint64_t value);  // negative numbers as their two's complement
+    Ref real(double value);
+    // Seconds since 2001, whole seconds and microseconds as libplist keeps them.
+    Ref date(std::int32_t seconds, std::int32_t microseconds);
+    Ref data(const void* bytes, std::size_t size);
+    Ref string(std::string_view validUtf8);  // the caller makes it valid (detail::validUtf8)
+    Ref uid(std::uint64_t value);
+
+    // An array or dictionary whose items come later (once, before write).
+    Ref newArray();
+    Ref newDictionary();
+    void setItems(Ref array, const std::vector<Ref>& items);
+    void setEntries(Ref dictionary, const std::vector<Ref>& keys, const std::vector<Ref>& values);
+
+    Bytes write(Ref top) const;
+
+  private:
+    struct Object;
+    struct LeafIndex;
+    Ref addLeaf();
+    std::vector<Object> objects_;
+    std::string leafBytes_;    // every scalar's encoding, one after another
+    std::size_t leafEnd_ = 0;  // where the stored ones end (a new one is added past it)
+    std::vector<Ref> refs_;    // every container's items (dictionaries: keys, then values)
+    std::unique_ptr<LeafIndex> leaves_;
+};
 
 class PlistNode {
   public:
@@ -28,6 +71,7 @@ class PlistNode {
     // `isBinary` tells which form was read.
     static Owned parse(const char* data, std::size_t size, int maxDepth, bool* isBinary,
                        std::string* error);
+    // The binary form, written in one linear pass (BinaryPlistBuilder).
     static Bytes toBinary(void* node);
     static std::string toXml(void* node);
 

@@ -167,6 +167,26 @@ ManualClock& RunLoop::resetForTesting() {
     return *clock;
 }
 
+std::size_t RunLoop::discardPending() {
+    std::size_t dropped = 0;
+    // Dropping a task may post or cancel another (its captures' destructors): until none is left.
+    for (;;) {
+        std::deque<std::function<void()>> droppedPosted;
+        std::map<State::Key, State::Delayed> droppedDelayed;
+        {
+            std::lock_guard lock(state_->mutex);
+            droppedPosted.swap(state_->posted);
+            droppedDelayed.swap(state_->delayed);
+            state_->delayedById.clear();
+        }
+        const std::size_t n = droppedPosted.size() + droppedDelayed.size();
+        if (n == 0) return dropped;
+        dropped += n;
+        droppedPosted.clear();
+        droppedDelayed.clear();
+    }
+}
+
 void RunLoop::setClock(std::shared_ptr<Clock> clock) {
     if (!clock) return;
     {

@@ -40,6 +40,9 @@ class RunLoop {
                        const void* owner = nullptr);
     void cancel(TaskId id);
     void cancelAll(const void* owner);
+    // Drops every task and timer not yet run (the end of the process: their captures go while
+    // what they hold is still alive). Returns how many were dropped.
+    std::size_t discardPending();
     bool isPending(TaskId id) const;
     // Thread-safe. Tasks posted and not yet run. A test holding the loop's thread uses it to wait
     // until other threads have handed over their work, instead of sleeping.

@@ -45,7 +45,8 @@ TestResetRegistration::TestResetRegistration(const char* name, ResetLayer layer,
     r.entries.push_back({name, layer, r.entries.size(), std::move(reset)});
 }
 
-ManualClock& resetAllForTesting() {
+namespace {
+void runRegisteredResets() {
     std::vector<Entry> entries;
     {
         Registry& r = registry();
@@ -58,6 +59,15 @@ ManualClock& resetAllForTesting() {
     });
     // Resets run without the registry's lock: dropping a singleton may make another one.
     for (const Entry& e : entries) e.reset();
+}
+}  // namespace
+
+void releaseSingletonsAtExit() {
+    runRegisteredResets();
+}
+
+ManualClock& resetAllForTesting() {
+    runRegisteredResets();
 
     ManualClock& clock = RunLoop::resetForTesting();
     NotificationCenter::resetForTesting();

@@ -27,4 +27,9 @@ class ManualClock;
 // new clock.
 ManualClock& resetAllForTesting();
 
+// The end of the process: runs every registered reset once, in the same order, so that each
+// singleton (and the requests, timers and files it holds) goes while what it uses is still alive,
+// instead of in the order of static destruction. The platform state is left as it is.
+void releaseSingletonsAtExit();
+
 }  // namespace base

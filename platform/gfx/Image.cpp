@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include "base/DispatchQueue.h"
+#include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "gfx/ImageCodec.h"
@@ -290,15 +291,8 @@ std::vector<uint8_t> Image::jpegData(double quality) const {
 bool Image::writePng(const std::string& path) const {
     auto bytes = pngData();
     if (bytes.empty()) return false;
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out) return false;
-    }
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
+    return base::FileManager::writeFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 ImagePtr Image::withScale(double scale, std::optional<ImageOrientation> orientation) const {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -321,6 +322,15 @@ class MultiLoop {
         launch(std::move(active));
     }
 
+    // Drops every transfer without a report (the engine is stopping).
+    void cancelAll() {
+        for (auto& [easy, active] : actives_) {
+            active->transfer->cancelled = true;
+            curl_multi_remove_handle(multi_, easy);
+        }
+        actives_.clear();
+    }
+
     void cancel(const std::shared_ptr<Transfer>& transfer) {
         for (auto it = actives_.begin(); it != actives_.end(); ++it) {
             if (it->second->transfer == transfer) {
@@ -419,11 +429,19 @@ struct HttpEngine::Worker {
     void run() {
         for (;;) {
             std::vector<std::shared_ptr<Transfer>> toAdd, toCancel;
+            bool stop = false;
             {
                 std::lock_guard lock(mutex);
-                if (stopping) return;
+                stop = stopping;
                 toAdd.swap(adds);
                 toCancel.swap(cancels);
+            }
+            if (stop) {
+                // Nothing is reported after the stop; the transfers (and what their callbacks
+                // hold) are let go here, on the worker.
+                for (auto& t : toAdd) t->cancelled = true;
+                loop.cancelAll();
+                return;
             }
             for (auto& t : toCancel) loop.cancel(t);
             for (auto& t : toAdd) loop.add(std::move(t));
@@ -433,8 +451,16 @@ struct HttpEngine::Worker {
 };
 
 HttpEngine& HttpEngine::shared() {
-    static HttpEngine engine;
-    return engine;
+    // Never destroyed: a request let go during static destruction, in whatever order the statics
+    // were made, still finds the engine (stopped by then, when it only marks its transfer).
+    static HttpEngine* engine = [] {
+        auto* made = new HttpEngine();
+        // Processes that do not stop it themselves stop its worker as they exit, before the
+        // statics made earlier than the engine (the main loop it posts to among them) go.
+        std::atexit([] { HttpEngine::shared().stop(); });
+        return made;
+    }();
+    return *engine;
 }
 
 HttpEngine::HttpEngine() {
@@ -446,17 +472,31 @@ HttpEngine::HttpEngine() {
 }
 
 HttpEngine::~HttpEngine() {
+    stop();
+}
+
+void HttpEngine::stop() {
     {
         std::lock_guard lock(worker_->mutex);
+        if (worker_->stopping) return;
         worker_->stopping = true;
     }
     curl_multi_wakeup(worker_->loop.multi());
-    worker_->thread.join();
+    if (worker_->thread.joinable()) worker_->thread.join();
+}
+
+bool HttpEngine::isStopped() const {
+    std::lock_guard lock(worker_->mutex);
+    return worker_->stopping;
 }
 
 void HttpEngine::start(std::shared_ptr<Transfer> transfer) {
     {
         std::lock_guard lock(worker_->mutex);
+        if (worker_->stopping) {
+            transfer->cancelled = true;
+            return;
+        }
         worker_->adds.push_back(std::move(transfer));
     }
     curl_multi_wakeup(worker_->loop.multi());
@@ -466,6 +506,7 @@ void HttpEngine::cancel(const std::shared_ptr<Transfer>& transfer) {
     transfer->cancelled = true;
     {
         std::lock_guard lock(worker_->mutex);
+        if (worker_->stopping) return;
         worker_->cancels.push_back(transfer);
     }
     curl_multi_wakeup(worker_->loop.multi());

@@ -56,6 +56,11 @@ class HttpEngine {
     // the main loop).
     void cancel(const std::shared_ptr<Transfer>& transfer);
 
+    // Ends every transfer without a report and stops the worker; afterwards start() and cancel()
+    // only mark their transfer cancelled. Safe to call more than once.
+    void stop();
+    bool isStopped() const;
+
     // Runs a transfer to its end on the calling thread.
     static HttpResponse perform(Transfer& transfer);
 

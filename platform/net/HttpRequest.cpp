@@ -399,4 +399,8 @@ HttpResponse HttpRequest::blockingGet(const std::string& url, double timeOutSeco
     return blockingGetAllowingMainThread(url, timeOutSeconds, headers);
 }
 
+void HttpRequest::stopAllTransfers() {
+    HttpEngine::shared().stop();
+}
+
 }  // namespace net

@@ -114,6 +114,10 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
     // "Pelinor/<bundle short version> (Linux)".
     static std::string defaultUserAgent();
 
+    // The end of the process: every running transfer ends without a report and the engine's
+    // worker stops; requests started or cancelled afterwards only mark themselves.
+    static void stopAllTransfers();
+
     std::int64_t tag() const { return tag_; }
     void setTag(std::int64_t tag) { tag_ = tag; }
     const base::Value& userInfo() const { return userInfo_; }

@@ -124,6 +124,17 @@ void Application::simulateWillTerminate() {
     base::UserDefaults::synchronizeStandard();
 }
 
+void Application::releaseForExit() {
+    for (auto& t : tasks_)
+        if (t.timer) base::RunLoop::main().cancel(t.timer);
+    tasks_.clear();
+    auto delegate = std::move(delegate_);
+    delegate_ = nullptr;
+    keyWindow_.reset();
+    windows_.clear();
+    delegate.reset();
+}
+
 void Application::simulateMemoryWarning() {
     if (delegate_) delegate_->applicationDidReceiveMemoryWarning(*this);
     post(ApplicationDidReceiveMemoryWarningNotification);

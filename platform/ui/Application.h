@@ -138,6 +138,9 @@ class Application : public Responder {
     void simulateMoveToBackground() { simulateDidEnterBackground(); }
     void simulateMoveToForeground();  // willEnterForeground then didBecomeActive
     void simulateWillTerminate();
+    // The end of the process, after simulateWillTerminate: background tasks end and the delegate
+    // is let go, and with it the window and its screens, while everything they use still lives.
+    void releaseForExit();
     void simulateMemoryWarning();
     void simulateSignificantTimeChange();
     // Another app opens `url` in this one; returns the delegate's answer.

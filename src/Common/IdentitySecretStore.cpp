@@ -37,24 +37,7 @@ bool writeAll(const base::Value& values) {
     const base::Bytes bytes =
         base::PropertyList::write(values, base::PropertyListFormat::Binary, &error);
     if (bytes.empty()) return false;
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, 0600) == 0;
-    std::size_t written = 0;
-    while (ok && written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            written += static_cast<std::size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    return base::FileManager::writeFileAtomically(path, bytes, nullptr, /*ownerOnly=*/true);
 }
 
 }  // namespace

@@ -185,7 +185,9 @@ void CourseChooseViewController::handleCategoryIsSelected(const base::Notificati
         netOperationManager_->getCourseInfo();
         return;
     }
-    const bool cached = courseChooseCachedCourse(courseId_).isDictionary();
+    const bool cached =
+        PLECourseInfoCacheManager::isCourseDocument(courseChooseCachedCourse(courseId_));
+    // A damaged document is reported and removed with the stamp by the opening.
     initTestViewByCachedData();
     // The exam part of a course that opened may have changed since it was cached.
     if (cached) netOperationManager_->hasNewInfoChecker()->checkExamInfo();
@@ -193,7 +195,7 @@ void CourseChooseViewController::handleCategoryIsSelected(const base::Notificati
 
 void CourseChooseViewController::openWhenOffline(bool needUpdate) {
     if (!needUpdate) return initTestViewByCachedData();
-    if (courseChooseCachedCourse(courseId_).isDictionary()) {
+    if (PLECourseInfoCacheManager::isCourseDocument(courseChooseCachedCourse(courseId_))) {
         PLECommonTools::showMsgBox(
             MessageTextProvider::sharedInstance().getCourseInfoNeedUpdateFoundMessage());
         initTestViewByCachedData();
@@ -201,6 +203,18 @@ void CourseChooseViewController::openWhenOffline(bool needUpdate) {
         PLECommonTools::showMsgBox(
             MessageTextProvider::sharedInstance().getCacheCourseInfoNotFoundMessage());
     }
+}
+
+void CourseChooseViewController::discardCachedCourse() {
+    const auto& subPath = TeacherGlobal::sharedInstance().subPathOfCacheCourse();
+    if (!subPath || courseId_.empty()) return;
+    // A document that cannot be read (cut, garbage, empty, no course at its root) would stay
+    // unreadable: it goes with the lesson's stamp, so the lesson counts as not downloaded.
+    if (!TeacherCourseInfoCacheManager::sharedInstance()->removeCachedCourseInfoBySubPath_courseId(
+            *subPath, courseId_))
+        return;
+    if (auto store = TeacherStorageWrapper::sharedInstance())
+        store->saveCategoryLastModified_withCategoryId(0, courseId_);
 }
 
 void CourseChooseViewController::saveCategoryLastModified() {
@@ -248,9 +262,10 @@ void CourseChooseViewController::initPageTypes(const base::Value& course) {
 
 void CourseChooseViewController::initTestViewByCachedData() {
     auto keep = sharedAs<CourseChooseViewController>();
-    if (!courseChooseCachedCourse(courseId_).isDictionary()) {
+    if (!PLECourseInfoCacheManager::isCourseDocument(courseChooseCachedCourse(courseId_))) {
         PLECommonTools::showMsgBox(
             MessageTextProvider::sharedInstance().getCacheCourseInfoNotFoundMessage());
+        discardCachedCourse();
         return;
     }
     std::weak_ptr<CourseChooseViewController> weakSelf = keep;

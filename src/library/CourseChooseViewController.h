@@ -93,6 +93,8 @@ class CourseChooseViewController : public ui::ViewController {
     void initPageTypes(const base::Value& course);
     // Stores the lesson's stamp: its course is complete on the device.
     void saveCategoryLastModified();
+    // Removes the lesson's cached document when it is there but is no course, with its stamp.
+    void discardCachedCourse();
 
     // --- The self-choice panel and the other screens it leads to ---
     // The current book's lessons, as the self-choice panel holds them (empty without a panel).

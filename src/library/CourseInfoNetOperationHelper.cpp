@@ -3,6 +3,7 @@
 #include "net/HttpRequest.h"
 #include "src/Common/AutoRemoveMessageView.h"
 #include "src/Common/DeviceTools.h"
+#include "src/Common/PLECommonTools.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/library/CourseChooseViewController.h"
 #include "src/net/MessageTextProvider.h"
@@ -127,8 +128,14 @@ void CourseInfoNetOperationHelper::handleRequestCompletion(net::HttpRequest& req
 void CourseInfoNetOperationHelper::handleCourseData(const base::Value& reply) {
     auto vc = mainVC();
     if (!vc) return;
-    // Anything but a course document ends the chain with the screen as it was.
-    if (!reply.isDictionary()) return;
+    // Anything but a course document ends the chain with the screen and the cache as they were,
+    // and says so.
+    if (!PLECourseInfoCacheManager::isCourseDocument(reply)) {
+        PLECommonTools::showMsgBox(
+            MessageTextProvider::sharedInstance().getCourseInfoDamagedMessage());
+        vc->view()->setUserInteractionEnabled(true);
+        return;
+    }
     vc->dealWithReturnRequestCourse(reply);
     getCourseResources();
 }

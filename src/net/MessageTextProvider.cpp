@@ -22,6 +22,12 @@ std::string MessageTextProvider::getCourseNoContenctMessage() const {
     return "本课似乎没有内容，\n请尝试其他的课程。";
 }
 
+std::string MessageTextProvider::getCourseInfoDamagedMessage() const {
+    return "服务器返回的课程信息有误，未能更新本课，请稍后再选本课重试。如果还未解决问题，请联系客"
+           "服" +
+           base::Settings::string("customerServicePhone");
+}
+
 std::string MessageTextProvider::getHasDownloadFailedResourcesMessage() const {
     return "存在未下载成功资源，请重新进入课程下载。";
 }

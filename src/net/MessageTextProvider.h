@@ -12,6 +12,8 @@ class MessageTextProvider {
     std::string getCacheCourseInfoNotFoundMessage() const;
     std::string getCourseInfoNeedUpdateFoundMessage() const;
     std::string getCourseNoContenctMessage() const;
+    // The service answered a lesson's course data with something that is no course.
+    std::string getCourseInfoDamagedMessage() const;
     std::string getHasDownloadFailedResourcesMessage() const;
     std::string getDownloadFailedMessage() const;
 

@@ -240,6 +240,34 @@ bool PLECourseInfoCacheManager::hasCachedCourseInfoByBookId_andCourseId(
     return !path.empty() && base::FileManager::exists(path);
 }
 
+bool PLECourseInfoCacheManager::removeCachedCourseInfoBySubPath_courseId(
+    const std::string& subPath, const std::string& courseId) {
+    const std::string path = getCourseInfoCachePathBySubPath_andcourseId(subPath, courseId);
+    return !path.empty() && base::FileManager::exists(path) && base::FileManager::remove(path);
+}
+
+namespace {
+bool isPageList(const Value& list) {
+    if (!list.isArray()) return false;
+    for (const Value& page : list.items()) {
+        if (!page.isDictionary()) return false;
+        const Value type = page.get("type");
+        if (!type.isNil() && !type.isInt() && !type.isDouble()) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool PLECourseInfoCacheManager::isCourseDocument(const Value& document) {
+    if (!document.isDictionary() || !isPageList(document.get("exercises"))) return false;
+    const Value types = document.get("types");
+    if (!types.isArray()) return false;
+    for (const Value& type : types.items())
+        if (!type.isInt() && !type.isDouble()) return false;
+    const Value listening = document.get("listening");
+    return listening.isNil() || isPageList(listening);
+}
+
 bool PLECourseInfoCacheManager::cacheCourseResourceInfo_subPath_courseId(
     const Value& info, const std::string& subPath, const std::string& courseId) {
     const std::string path = getCourseResourceInfoCachePathBySubPath_andcourseId(subPath, courseId);

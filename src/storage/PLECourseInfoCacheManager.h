@@ -82,6 +82,13 @@ class PLECourseInfoCacheManager : public base::Object,
                                                       const std::string& courseId);
     bool hasCachedCourseInfoByBookId_andCourseId(const std::string& bookId,
                                                  const std::string& courseId);
+    // Removes a course's cached document (one that could not be read); false when none was there.
+    bool removeCachedCourseInfoBySubPath_courseId(const std::string& subPath,
+                                                  const std::string& courseId);
+    // Whether a value is a course document the course screen can be built from: a dictionary
+    // whose "exercises" is a list of page dictionaries with numeric types, whose "types" is a list
+    // of numbers and whose "listening", when present, is a list of page dictionaries.
+    static bool isCourseDocument(const base::Value& document);
     bool cacheCourseResourceInfo_subPath_courseId(const base::Value& info,
                                                   const std::string& subPath,
                                                   const std::string& courseId);

@@ -23,16 +23,7 @@ bool isIdentifier(const std::string& text) {
 
 // Through a temporary file made 0600 from the start, renamed over the target.
 bool writeOwnerOnly(const std::string& path, const std::string& text) {
-    std::string tmp = path + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, 0600) == 0 &&
-              ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-              fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    return base::FileManager::writeFileAtomically(path, text, nullptr, /*ownerOnly=*/true);
 }
 }  // namespace
 

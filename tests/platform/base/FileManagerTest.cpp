@@ -1,6 +1,8 @@
 #include "base/FileManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/Sandbox.h"
 #include "testing/TestWorld.h"
@@ -88,6 +90,48 @@ TEST_F(FileManagerTest, AtomicWriteCreatesParentsReplacesWholeAndLeavesNoTempora
     Bytes binary{0, 1, 255, 0};
     ASSERT_TRUE(FileManager::writeFileAtomically(path("bin"), binary));
     EXPECT_EQ(FileManager::readFile(path("bin")), binary);
+}
+
+TEST_F(FileManagerTest, LeftoverTemporariesOfOtherRunsAreRemovedAndNothingElse) {
+    const std::string self = std::to_string(::getpid());
+    // A run killed between writing and renaming leaves ".<name>.tmp-<pid>-<n>-<r>" beside the
+    // target, in any folder of the sandbox.
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"deep/er/.note.txt.tmp-4194301-0-123", true},
+        {".bin.tmp-1-17-99999", true},
+        {"x/.a.course.tmp-77-3-5", true},
+        {"note.txt", false},
+        {".hidden", false},
+        {"x/.a.course.tmp-77-3", false},     // not the whole pattern
+        {"x/.a.course.tmp-77-3-5x", false},  // something after it
+        {"x/a.course.tmp-77-3-5", false},    // not hidden: not ours
+        {"x/.tmp-77-3-5", false},            // no target name
+    };
+    for (const auto& c : cases) write(path(c.name), "x");
+    // This run's own temporaries may belong to a write under way.
+    const std::string own = ".mine.tmp-" + self + "-0-1";
+    write(path(own), "x");
+
+    EXPECT_EQ(FileManager::removeLeftoverTemporaryFiles(root), 3u);
+    for (const auto& c : cases) EXPECT_EQ(FileManager::exists(path(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(FileManager::exists(path(own)));
+    // An atomic write leaves none of them behind and is not itself mistaken for one.
+    write(path("deep/er/note.txt"), "v3");
+    EXPECT_EQ(FileManager::removeLeftoverTemporaryFiles(root), 0u);
+    EXPECT_EQ(read(path("deep/er/note.txt")), "v3");
+}
+
+TEST_F(FileManagerTest, OwnerOnlyWritesAreNeverReadableByOthers) {
+    const std::string file = path("secret");
+    write(file, "open");
+    ASSERT_TRUE(FileManager::writeFileAtomically(file, std::string_view("closed"), nullptr, true));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+    EXPECT_EQ(read(file), "closed");
 }
 
 TEST_F(FileManagerTest, WriteAndReadErrorsAreReported) {

@@ -1,0 +1,170 @@
+// The app ends cleanly however far it got: the real `pelinor` program is run headless with a
+// script against the local learning service on loopback: the teacher logs in, opens the class
+// tab, whose class list the service holds back so that its request is still running when the
+// script ends and the app exits, then a catalog's course choice with its bookshelf. Twenty runs,
+// each in a fresh sandbox, must all exit with status 0 (under the sanitizers of the build, which
+// turn a use after free or a double free at exit into a failed status).
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "devserver/Server.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Login, the class tab (whose class list the service holds back, so that request is in flight to
+// the end), then a catalog's course choice with its bookshelf loading.
+constexpr const char* kScript = R"(tap "开始"
+tap "邮箱/用户名"
+type "teacher"
+wait 1s
+tap "密   码"
+type "teach123"
+wait 1s
+tap "登 录"
+expect "身份认证结果"
+wait 1s
+tap "确定"
+wait 1s
+expect-no "身份认证结果"
+wait 5s
+expect "班级"
+tap "班级"
+wait 2s
+tap "课程"
+wait 2s
+expect "初中英语"
+tap "初中英语"
+wait 2s
+screenshot bookshelf.png
+)";
+
+constexpr const char* kThreeCatalogs =
+    R"([{"id": 101, "name": "小学英语", "summary": "Primary school English", "image": ""},)"
+    R"( {"id": 201, "name": "初中英语", "summary": "Middle school English", "image": ""},)"
+    R"( {"id": 301, "name": "高中英语", "summary": "High school English", "image": ""}])";
+
+constexpr int kRuns = 20;
+constexpr int kAtOnce = 4;
+constexpr int kRunTimeoutMs = 240'000;
+
+struct AppRun {
+    pid_t pid = -1;
+    int pidfd = -1;
+    fs::path output;
+};
+
+class AppExitTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.start(0));
+        work_ = fs::temp_directory_path() / ("pelinor-exit-" + std::to_string(::getpid()));
+        fs::remove_all(work_);
+        fs::create_directories(work_);
+        std::ofstream(work_ / "run.scenario") << kScript;
+        std::ofstream(work_ / "settings.json")
+            << R"({"servers": {"1": {"host": ")" << server_.hostAndPort() << R"(", "assetUrl": ")"
+            << server_.assetHost() << R"("}}, "messageQueueDefaults": {"behaviourQueueUrl": ")"
+            << server_.queueURL() << R"(", "eventQueueUrl": ")" << server_.queueURL()
+            << R"(", "logQueueUrl": ")" << server_.queueURL() << R"("}})" << '\n';
+    }
+    void TearDown() override {
+        server_.stop();
+        std::error_code ignored;
+        fs::remove_all(work_, ignored);
+    }
+
+    AppRun start(int index) {
+        AppRun run;
+        const fs::path dir = work_ / ("run-" + std::to_string(index));
+        fs::create_directories(dir);
+        run.output = dir / "out.txt";
+        std::vector<std::string> args = {PELINOR_APP_PATH, "--headless",
+                                         "--sandbox",      (dir / "sandbox").string(),
+                                         "--script",       (work_ / "run.scenario").string(),
+                                         "--screenshots",  dir.string()};
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).rfind("PELINOR_SETTINGS=", 0) != 0) env.emplace_back(*e);
+        env.push_back("PELINOR_SETTINGS=" + (work_ / "settings.json").string());
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        run.pid = ::fork();
+        if (run.pid == 0) {
+            const int fd = ::open(run.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            }
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        run.pidfd = static_cast<int>(::syscall(SYS_pidfd_open, run.pid, 0));
+        return run;
+    }
+
+    // The exit status, or a description of how the run did not exit normally.
+    static std::string finish(AppRun& run) {
+        pollfd p{run.pidfd, POLLIN, 0};
+        const bool ended = run.pidfd >= 0 && ::poll(&p, 1, kRunTimeoutMs) == 1;
+        if (!ended) ::kill(run.pid, SIGKILL);
+        int status = 0;
+        ::waitpid(run.pid, &status, 0);
+        if (run.pidfd >= 0) ::close(run.pidfd);
+        if (!ended) return "hung (killed after " + std::to_string(kRunTimeoutMs / 1000) + " s)";
+        if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+        return "exit status " + std::to_string(WEXITSTATUS(status));
+    }
+
+    static std::string tail(const fs::path& file) {
+        std::ifstream in(file);
+        std::stringstream all;
+        all << in.rdbuf();
+        const std::string text = all.str();
+        return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
+    }
+
+    devserver::Server server_;
+    fs::path work_;
+};
+
+TEST_F(AppExitTest, EveryRunExitsWithStatusZeroWithARequestInFlight) {
+    server_.setOverride("/catalog", devserver::RouteOverride::answeringJson(kThreeCatalogs));
+    // Longer than any run's life: the class list is still on its way at exit.
+    server_.setOverride("/group", devserver::RouteOverride::delayed(60), "GET");
+
+    int done = 0;
+    while (done < kRuns) {
+        std::vector<AppRun> batch;
+        for (int i = 0; i < kAtOnce && done + i < kRuns; ++i) batch.push_back(start(done + i));
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const std::string how = finish(batch[i]);
+            EXPECT_EQ(how, "exit status 0") << "run " << done + i << ":\n" << tail(batch[i].output);
+        }
+        done += static_cast<int>(batch.size());
+    }
+    EXPECT_GE(server_.requestsTo("/group").size(), static_cast<std::size_t>(kRuns))
+        << "each run asked for the class list before it ended";
+}
+
+}  // namespace
