@@ -43,8 +43,16 @@ std::string listRecordWord(const Value& record) {
 
 std::shared_ptr<TeacherPageManager> TeacherPageManager::create(
     const std::string& categoryId, std::int64_t pageType, const std::shared_ptr<ui::View>& parent) {
+    return create(CourseDataDocument::getCachedCourse(categoryId).document(), categoryId, pageType,
+                  parent);
+}
+
+std::shared_ptr<TeacherPageManager> TeacherPageManager::create(
+    const base::Value& courseDocument, const std::string& categoryId, std::int64_t pageType,
+    const std::shared_ptr<ui::View>& parent) {
     auto m = std::make_shared<TeacherPageManager>();
     m->categoryId_ = categoryId;
+    m->courseDocument_ = CourseDataDocument(courseDocument).document();
     m->pageType_ = pageType;
     m->parentView_ = parent;
     m->testViewManagerType_ = 0;
@@ -155,6 +163,8 @@ bool TeacherPageManager::hasKeywordList() {
 
 base::Value TeacherPageManager::getTestArray_withPageType(const std::string& categoryId,
                                                           std::int64_t pageType) {
+    if (categoryId == categoryId_ && testViewManagerType_ == 0)
+        return CourseDataDocument(courseDocument_).recordsOfPageType(pageType);
     return CourseDataDocument::getCachedCourse(categoryId).recordsOfPageType(pageType);
 }
 

@@ -31,7 +31,15 @@ class WordSlider;
 class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManager> {
   public:
     // Lesson pages of one page type of a course; builds the list and registers the observers.
+    // The course document is read from the cache here, once: picking a class, sorting and
+    // rebuilding the list later work on the document held.
     static std::shared_ptr<TeacherPageManager> create(const std::string& categoryId,
+                                                      std::int64_t pageType,
+                                                      const std::shared_ptr<ui::View>& parentView);
+    // The same over a course document the caller already holds (the course screen's); a value
+    // that is not a dictionary gives no pages.
+    static std::shared_ptr<TeacherPageManager> create(const base::Value& courseDocument,
+                                                      const std::string& categoryId,
                                                       std::int64_t pageType,
                                                       const std::shared_ptr<ui::View>& parentView);
     // List mode over given records (no filtering, folding or sorting; offset 0).
@@ -87,9 +95,11 @@ class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManage
     bool needShowCourseCover() const;
 
     // ---- Building the list (TeacherPageManager.cpp) ----
-    // The type filter over the cached course: records of the page type in course order (course
-    // practice gathers types 1-3 and 5-8; the listening test adds "listening").
+    // The type filter over the course: records of the page type in course order (course
+    // practice gathers types 1-3 and 5-8; the listening test adds "listening"). The engine's own
+    // course is the document it holds; another course is read from the cache.
     base::Value getTestArray_withPageType(const std::string& categoryId, std::int64_t pageType);
+    const base::Value& courseDocument() const { return courseDocument_; }
     // Type filter, compare folding (when the setting is on) and, for course practice, a shuffle.
     base::Value getAllTestViewInfo();
     // The full build; with `reread` the list is read again from the cache and removed pages go.
@@ -168,6 +178,8 @@ class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManage
     bool isPageTransitioning_ = false;
     std::weak_ptr<ui::View> parentView_;
     std::string categoryId_;
+    // The course document the list is built from (lesson pages; nil in list mode).
+    base::Value courseDocument_;
     std::shared_ptr<ui::View> currentView_;
     std::shared_ptr<ui::View> nextView_;
     gfx::Point showCenter_;

@@ -154,6 +154,29 @@ TEST_F(TeacherPageListTest, WordsTheClassLearnedOftenEnoughLeaveWithTheirCompare
     EXPECT_EQ(listLabels(), all);
 }
 
+TEST_F(TeacherPageListTest, TheCourseIsReadOnceAndClassPickAndSortWorkOnTheDocumentHeld) {
+    SettingInfoManager::sharedInstance().setIsFoldCompare(false);
+    cacheCourse(json(kListCourse));
+    makeEngine(0);
+    const std::vector<std::string> all = {"p0", "w1", "k1", "w2", "k2", "o1", "w3"};
+    ASSERT_EQ(listLabels(), all);
+    // The cache changes under the open course (another download): the open list keeps to the
+    // document it was made from.
+    cacheCourse(json(R"({"id":"c1","types":[0],"exercises":[{"type":0,"checksum":"new"}]})"));
+    TeacherGlobal::sharedInstance().setCurrentClassId(7);
+    engine->setCurrentTestIndex(engine->pageIndexOffset());
+    base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass");
+    EXPECT_EQ(listLabels(), all);
+    base::NotificationCenter::defaultCenter().post("MsgSortMethod", Value(),
+                                                   Value::dictionary({{"SortMethodKey", 0}}));
+    EXPECT_EQ(listLabels(), all);
+    // A document handed in is used as it is, without the cache.
+    engine = TeacherPageManager::create(json(kListCourse), "c1", 0, parent_);
+    EXPECT_EQ(listLabels(), all);
+    engine = TeacherPageManager::create(Value("not a course"), "c1", 0, parent_);
+    EXPECT_TRUE(listLabels().empty());
+}
+
 TEST_F(TeacherPageListTest, UnselectedKeywordsLeaveWithTheirComparePage) {
     struct Case {
         bool fold;
