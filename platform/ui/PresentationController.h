@@ -21,9 +21,7 @@ class PresentationController {
     // True: the presenter's view is taken out of the window until dismissal.
     virtual bool shouldRemovePresentersView() const { return false; }
     std::shared_ptr<ViewController> presentedViewController() const { return presented_.lock(); }
-    std::shared_ptr<ViewController> presentingViewController() const {
-        return presenting_.lock();
-    }
+    std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
 
   private:
     std::weak_ptr<ViewController> presented_;

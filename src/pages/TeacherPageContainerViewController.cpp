@@ -220,8 +220,8 @@ std::shared_ptr<ui::PresentationController> TeacherPageContainerViewController::
     // The screen comes wrapped in its navigation controller; that one stands for it here.
     const bool isSelf = &presented == this || (navigationController().get() == &presented);
     if (!isSelf) return nullptr;
-    return std::make_shared<TransparentPresentationController>(presented.sharedAs<ui::ViewController>(),
-                                                               presenting.sharedAs<ui::ViewController>());
+    return std::make_shared<TransparentPresentationController>(
+        presented.sharedAs<ui::ViewController>(), presenting.sharedAs<ui::ViewController>());
 }
 
 ui::InterfaceOrientationMask TeacherPageContainerViewController::supportedInterfaceOrientations()

@@ -648,7 +648,8 @@ TEST_F(TeacherPageContainerViewControllerTest, CourseScreenOnAPhoneAndItsRestore
     driver_.screenshot(screenShotPath("course_screen_restore_pages.png"));
 }
 
-TEST_F(TeacherPageContainerViewControllerTest, AsTheCourseChoicePresentsItThePresenterStaysVisible) {
+TEST_F(TeacherPageContainerViewControllerTest,
+       AsTheCourseChoicePresentsItThePresenterStaysVisible) {
     cacheCourse("c1", Value::array({0, 9}));
     window_ = ui::Window::create();
     window_->makeKeyAndVisible();
