@@ -12,6 +12,7 @@
 
 #include "../storage/StorageTestSupport.h"
 #include "../tracking/AppEventsTestSupport.h"
+#include "PageViewsTestSupport.h"
 #include "base/NotificationCenter.h"
 #include "src/Common/CategoryInfo.h"
 #include "src/Common/ESSegmentedControl.h"
@@ -612,7 +613,10 @@ TEST_F(TeacherPageContainerViewControllerTest, CourseScreenWithItsNavigationBar)
     EXPECT_EQ(screen_->navigationItem()->leftBarButtonItems().size(), 2u);
     EXPECT_NE(screen_->categoryBarButtonItem(), nullptr);
     EXPECT_TRUE(driver_.hasText("操作"));
-    driver_.screenshot(screenShotPath("course_screen_navigation_bar.png"));
+    // The bar over the page, the first tab selected (filled with the tint).
+    ASSERT_TRUE(driver_.screenshot(screenShotPath("course_screen_navigation_bar.png")));
+    pageviewstest::expectPicture(screenShotPath("course_screen_navigation_bar.png"), {2048, 1536},
+                                 {{{610, 64}, gfx::Color::fromRGB255(0, 122, 255)}});
     // A double tap toggles the bar.
     screen_->handleDoubleTapped();
     driver_.runFor(1);
@@ -639,13 +643,19 @@ TEST_F(TeacherPageContainerViewControllerTest, CourseScreenOnAPhoneAndItsRestore
     driver_.runFor(1);
     showNavigationBar();
     EXPECT_TRUE(driver_.hasText("操作"));
-    driver_.screenshot(screenShotPath("course_screen_phone.png"));
+    ASSERT_TRUE(driver_.screenshot(screenShotPath("course_screen_phone.png")));
+    // Landscape on the phone, the first of three tabs selected.
+    pageviewstest::expectPicture(screenShotPath("course_screen_phone.png"), {1334, 750},
+                                 {{{325, 60}, gfx::Color::fromRGB255(0, 122, 255)}});
 
     open("c1");
     screen_->showCourseSetting();
     driver_.runFor(1);
     ASSERT_NE(screen_->presentedViewController(), nullptr);
-    driver_.screenshot(screenShotPath("course_screen_restore_pages.png"));
+    EXPECT_TRUE(driver_.hasText("删除页设置"));
+    EXPECT_TRUE(driver_.hasText("恢复"));
+    ASSERT_TRUE(driver_.screenshot(screenShotPath("course_screen_restore_pages.png")));
+    pageviewstest::expectPicture(screenShotPath("course_screen_restore_pages.png"), {2048, 1536});
 }
 
 TEST_F(TeacherPageContainerViewControllerTest,

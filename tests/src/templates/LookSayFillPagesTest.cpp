@@ -314,7 +314,12 @@ TEST_F(LookSayFillPagesTest, TheBarHasFourButtonsWithThreeOrFourWords) {
         // With three words the right end stays empty.
         EXPECT_EQ(items[3]->answer().empty(), words == 3);
         if (words == 3) {
-            EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("fill-blanks-unit-three.png")));
+            const std::string shot = pageviewstest::shotPath("fill-blanks-unit-three.png");
+            ASSERT_TRUE(driver_.screenshot(shot));
+            // The sky and the grass of the picture above the sentence.
+            pageviewstest::expectPicture(shot, {2048, 1536},
+                                         {{{1024, 400}, gfx::Color::fromRGB255(120, 190, 240)},
+                                          {{1024, 800}, gfx::Color::fromRGB255(90, 170, 80)}});
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
 #include "src/Common/AnswerItemButton.h"
@@ -298,9 +299,7 @@ TEST_F(MultipleChoicePageTest, AtMostFourteenOptionsAndEveryRightOneAmongThem) {
 }
 
 TEST_F(MultipleChoicePageTest, ThePageCreatorMakesItWithRemarksAllowed) {
-    auto maker = TeacherTemplateRegistry::makerFor("TeacherSimpleSelectTextAnswerTemplate");
-    ASSERT_TRUE(maker);
-    auto page = std::dynamic_pointer_cast<Page>(maker({0, 0, 1024, 768}, parse(kExamItem)));
+    auto page = templatetest::makeAs<Page>(parse(kExamItem));
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->canAddRemark());
     EXPECT_FALSE(Page::create({0, 0, 1024, 768}, parse(kExamItem))->canAddRemark());
