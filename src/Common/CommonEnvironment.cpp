@@ -10,24 +10,11 @@ struct Hooks {
     std::function<std::optional<std::string>()> currentRunBookId;
     std::function<std::optional<std::string>()> currentRunCategoryId;
     std::function<base::Value(const base::Value&)> categoryListByInfo;
-    CommonEnvironment::TeacherStores teacherStores;
     std::function<void(const std::string&, bool)> playBundleSound;
 };
 
-// Fills the unset teacher-store hooks with their safe answers, so callers never test for empty.
-CommonEnvironment::TeacherStores withDefaults(CommonEnvironment::TeacherStores s) {
-    if (!s.deletePageLearnedByClass)
-        s.deletePageLearnedByClass = [](std::int64_t, const std::string&, const std::string&) {};
-    if (!s.cachedClassList) s.cachedClassList = [] { return base::Value::array(); };
-    if (!s.examInfoOfClass)
-        s.examInfoOfClass = [](const std::string&, std::int64_t) { return base::Value(); };
-    if (!s.hasQuiz) s.hasQuiz = [] { return false; };
-    if (!s.lastModified) s.lastModified = [](const std::string&) { return 0.0; };
-    return s;
-}
-
 Hooks& hooks() {
-    static Hooks instance{{}, {}, {}, {}, {}, {}, {}, withDefaults({}), {}};
+    static Hooks instance;
     return instance;
 }
 
@@ -93,14 +80,6 @@ base::Value CommonEnvironment::categoryListByInfo(const base::Value& level) {
     return hook ? hook(level) : base::Value::array();
 }
 
-void CommonEnvironment::setTeacherStores(TeacherStores stores) {
-    hooks().teacherStores = withDefaults(std::move(stores));
-}
-
-const CommonEnvironment::TeacherStores& CommonEnvironment::teacherStores() {
-    return hooks().teacherStores;
-}
-
 void CommonEnvironment::setPlayBundleSound(
     std::function<void(const std::string& name, bool mutedBySystem)> hook) {
     hooks().playBundleSound = std::move(hook);
@@ -112,5 +91,5 @@ void CommonEnvironment::playBundleSound(const std::string& name, bool mutedBySys
 }
 
 void CommonEnvironment::resetForTesting() {
-    hooks() = Hooks{{}, {}, {}, {}, {}, {}, {}, withDefaults({}), {}};
+    hooks() = Hooks{};
 }

@@ -40,22 +40,6 @@ class CommonEnvironment {
     static void setCategoryListByInfo(std::function<base::Value(const base::Value&)> hook);
     static base::Value categoryListByInfo(const base::Value& level);
 
-    // storage (teacher stores): what TeacherGlobal's operations on the current lesson and class
-    // read and change. Unset: nothing is deleted, no classes, no exam information, no quiz, and a
-    // last-modified time of 0.
-    struct TeacherStores {
-        std::function<void(std::int64_t classId, const std::string& categoryId,
-                           const std::string& pageId)>
-            deletePageLearnedByClass;
-        std::function<base::Value()> cachedClassList;
-        std::function<base::Value(const std::string& categoryId, std::int64_t classId)>
-            examInfoOfClass;
-        std::function<bool()> hasQuiz;
-        std::function<double(const std::string& categoryId)> lastModified;
-    };
-    static void setTeacherStores(TeacherStores stores);
-    static const TeacherStores& teacherStores();
-
     // media (PLEAudioManager): plays a short bundle sound by file name, silenced by the device's
     // mute switch when `mutedBySystem`; unset: no sound.
     static void setPlayBundleSound(

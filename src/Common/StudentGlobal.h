@@ -34,11 +34,8 @@ class View;
 class ViewController;
 }  // namespace ui
 
-class CourseListViewController;
-class CourseViewController;
 class MissingResourceManager;
 class MoviePlayerView;
-class StudentPageManager;
 class StudentUser;
 
 class StudentGlobal {
@@ -186,12 +183,6 @@ class StudentGlobal {
     void setCurrentCourseImage(std::shared_ptr<const gfx::Image> v) {
         currentCourseImage_ = std::move(v);
     }
-    std::shared_ptr<CourseViewController> currentCourseViewController() const {
-        return currentCourseViewController_.lock();
-    }
-    void setCurrentCourseViewController(const std::shared_ptr<CourseViewController>& v) {
-        currentCourseViewController_ = v;
-    }
     // The logged-in student (none before the user is loaded).
     const std::shared_ptr<StudentUser>& currentUser() const { return currentUser_; }
     void setCurrentUser(std::shared_ptr<StudentUser> v) { currentUser_ = std::move(v); }
@@ -201,21 +192,12 @@ class StudentGlobal {
     void setStudyLineViewController(const std::shared_ptr<ui::ViewController>& v) {
         studyLineViewController_ = v;
     }
-    std::shared_ptr<CourseListViewController> couseListViewController() const {
-        return couseListViewController_.lock();
-    }
-    void setCouseListViewController(const std::shared_ptr<CourseListViewController>& v) {
-        couseListViewController_ = v;
-    }
     std::shared_ptr<ui::ViewController> pleCouseWithCoverListViewController() const {
         return pleCouseWithCoverListViewController_.lock();
     }
     void setPleCouseWithCoverListViewController(const std::shared_ptr<ui::ViewController>& v) {
         pleCouseWithCoverListViewController_ = v;
     }
-    // The student page engine running.
-    std::shared_ptr<StudentPageManager> pageManager() const { return pageManager_.lock(); }
-    void setPageManager(const std::shared_ptr<StudentPageManager>& v) { pageManager_ = v; }
     // The movie player view of the current page (the page owns it).
     std::shared_ptr<MoviePlayerView> currentMoviePlayer() const {
         return currentMoviePlayer_.lock();
@@ -258,12 +240,9 @@ class StudentGlobal {
     std::weak_ptr<ui::NavigationController> homeNavigationController_;
     std::weak_ptr<ui::ViewController> homeViewController_;
     std::shared_ptr<const gfx::Image> currentCourseImage_;
-    std::weak_ptr<CourseViewController> currentCourseViewController_;
     std::shared_ptr<StudentUser> currentUser_;
     std::weak_ptr<ui::ViewController> studyLineViewController_;
-    std::weak_ptr<CourseListViewController> couseListViewController_;
     std::weak_ptr<ui::ViewController> pleCouseWithCoverListViewController_;
-    std::weak_ptr<StudentPageManager> pageManager_;
     std::weak_ptr<MoviePlayerView> currentMoviePlayer_;
     std::shared_ptr<services::SocialAccount> snsAccount_;
     std::int64_t studyType_ = 0;

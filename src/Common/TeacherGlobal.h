@@ -23,7 +23,6 @@ class CategoryInfo;
 class CoursePageList;
 class HistoryInfo;
 class PLArticleTextViewAnnotation;
-class StudyStatisticsViewController;
 class User;
 
 class TeacherGlobal {
@@ -36,7 +35,7 @@ class TeacherGlobal {
     void setCurrentCategoryId(std::optional<std::string> id);
 
     // ---- Page types, the teacher's current book, lesson and class, and the small operations on
-    // ---- page records and cached class and exam data (TeacherGlobal_PageTypes.cpp).
+    // ---- page records (TeacherGlobal_PageTypes.cpp).
     // The titles of page types 0 to 12, indexed by type.
     const std::vector<std::string>& pageTypeTitles() const;
     // The title of the type; "" for a type outside the table (negative ones included).
@@ -53,14 +52,9 @@ class TeacherGlobal {
     // <removed pages>/<lesson>-<page>-<class id>. "" without a user folder or for an id that is
     // not a single safe file name.
     std::string getDeletedImagePathByPageId(const std::optional<std::string>& pageId) const;
-    // Forgets that the current class has been shown the page in the current lesson; nothing
-    // without a page id or a class.
-    void deletePage(const std::optional<std::string>& pageId);
-    std::string getSelectedClassName() const;
-    void getExamResult();
+    // The operations on the teacher's stores (deletePage, getSelectedClassName, getExamResult,
+    // isCanCreateCutomizeBook, getCategoryInfo) live with the stores: TeacherGlobal_Stores.
     void initByHistoryInfo(const HistoryInfo& info);
-    bool isCanCreateCutomizeBook() const;
-    std::shared_ptr<CategoryInfo> getCategoryInfo(const base::Value& entry) const;
     // The background of test and exam pages ("testbackground1", shown without @2x scaling).
     std::shared_ptr<ui::ImageView> createDefaultBackground() const;
 
@@ -129,8 +123,6 @@ class TeacherGlobal {
     void setClassStarsInfo(const base::Value& v) { classStarsInfo_ = v.copy(); }
     const base::Value& releaseCourseRecieverInfo() const { return releaseCourseRecieverInfo_; }
     void setReleaseCourseRecieverInfo(base::Value v) { releaseCourseRecieverInfo_ = std::move(v); }
-    std::shared_ptr<StudyStatisticsViewController> studySVC() const { return studySVC_.lock(); }
-    void setStudySVC(std::weak_ptr<StudyStatisticsViewController> v) { studySVC_ = std::move(v); }
     const std::shared_ptr<User>& currentUser() const { return currentUser_; }
     void setCurrentUser(std::shared_ptr<User> v) { currentUser_ = std::move(v); }
     // 0 not tried, 1 logged in, 2 failed.
@@ -184,7 +176,6 @@ class TeacherGlobal {
     bool canAddRemark_ = true;
     base::Value classStarsInfo_;
     base::Value releaseCourseRecieverInfo_ = base::Value::dictionary();
-    std::weak_ptr<StudyStatisticsViewController> studySVC_;
     std::shared_ptr<User> currentUser_;
     std::int64_t chatLoginState_ = 0;
     std::weak_ptr<ui::Window> currentWindow_;

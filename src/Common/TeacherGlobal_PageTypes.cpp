@@ -1,11 +1,8 @@
-// TeacherGlobal's page-type table and its operations on page records, on the current lesson and
-// class, and on the cached class and exam data.
+// TeacherGlobal's page-type table and its operations on page records and on the current lesson.
 
 #include "src/Common/TeacherGlobal.h"
 
 #include "base/FileManager.h"
-#include "src/Common/CategoryInfo.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/HistoryInfo.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PLEUICreator.h"
@@ -17,8 +14,6 @@ using base::Value;
 namespace {
 // A word page of the course content (type 0).
 constexpr std::int64_t kWordPageSubtype = 100;
-// The catalog in which teachers may make their own books.
-constexpr std::int64_t kCustomizeBookCatalogId = 101;
 }  // namespace
 
 const std::vector<std::string>& TeacherGlobal::pageTypeTitles() const {
@@ -85,30 +80,6 @@ std::string TeacherGlobal::getDeletedImagePathByPageId(
     return *folder + "/" + name;
 }
 
-void TeacherGlobal::deletePage(const std::optional<std::string>& pageId) {
-    if (!pageId || currentClassId_ == -1) return;
-    CommonEnvironment::teacherStores().deletePageLearnedByClass(
-        currentClassId_, currentCategoryId_.value_or(std::string()), *pageId);
-}
-
-std::string TeacherGlobal::getSelectedClassName() const {
-    const Value classes = CommonEnvironment::teacherStores().cachedClassList();
-    for (const Value& entry : classes.items()) {
-        if (entry.isDictionary() && entry.get("id").longLongValue() == currentClassId_) {
-            return entry.get("name").stringValue();
-        }
-    }
-    return {};
-}
-
-void TeacherGlobal::getExamResult() {
-    if (!currentCategoryId_) return;
-    const Value list =
-        CommonEnvironment::teacherStores().examInfoOfClass(*currentCategoryId_, currentClassId_);
-    // No entry for the class keeps what the previous class showed.
-    if (!list.isNil()) setOneClassExamInfo(list);
-}
-
 void TeacherGlobal::initByHistoryInfo(const HistoryInfo& info) {
     // The course screen records the current book with the reading position it saves on leaving;
     // a stale book would file the course under another book, out of reach of that book's removal.
@@ -120,31 +91,6 @@ void TeacherGlobal::initByHistoryInfo(const HistoryInfo& info) {
     currentCategoryDifficulty_ = info.categoryDifficulty;
     courseSource_ = 1;
     isAuditMode_ = false;
-}
-
-bool TeacherGlobal::isCanCreateCutomizeBook() const {
-    if (CommonEnvironment::currentCatalogId(true) == kCustomizeBookCatalogId) return true;
-    return CommonEnvironment::teacherStores().hasQuiz();
-}
-
-std::shared_ptr<CategoryInfo> TeacherGlobal::getCategoryInfo(const Value& entry) const {
-    auto info = std::make_shared<CategoryInfo>();
-    info->title = entry.get("name").stringValue();
-    const Value list = entry.get("list");
-    if (!list.isNil()) {
-        info->hasSubCategories = true;
-        info->subCategoryInfo = list;
-    } else {
-        info->categoryId = entry.get("id").stringValue();
-        info->lastModified = entry.get("lastModified").doubleValue();
-        info->coverPath = entry.get("cover").stringValue();
-        info->courseType = entry.get("course_type").stringValue();
-        info->difficulty = entry.get("difficulty").doubleValue();
-        info->needUpdate =
-            CommonEnvironment::teacherStores().lastModified(info->categoryId) != info->lastModified;
-    }
-    info->canRecommend = entry.get("teacher").boolValue() && entry.get("student").boolValue();
-    return info;
 }
 
 std::shared_ptr<ui::ImageView> TeacherGlobal::createDefaultBackground() const {

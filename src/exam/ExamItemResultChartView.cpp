@@ -8,11 +8,13 @@
 #include "gfx/Font.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/exam/data/ClassExamAnswers.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
 
 using base::Value;
+using namespace ClassExamAnswers;
 
 namespace {
 
@@ -67,43 +69,6 @@ class PieChartView : public ui::View {
     std::vector<gfx::Color> colors_;
 };
 
-std::string questionOf(const Value& record) {
-    const Value question = record.get("question");
-    return question.isNilOrNull() ? std::string() : question.stringValue();
-}
-
-struct ChartCounts {
-    int right = 0;
-    int wrong = 0;
-};
-
-// The current class's answer records; loaded from the stored results when not there yet.
-const Value& classAnswers() {
-    auto& global = TeacherGlobal::sharedInstance();
-    if (!global.oneClassExamInfo().isArray() || global.oneClassExamInfo().empty())
-        global.getExamResult();
-    return global.oneClassExamInfo();
-}
-
-// Only records with chosen options count; a score of 1 or more is right, below 0 wrong, 0 neither.
-void countScore(const Value& record, ChartCounts& counts) {
-    const std::int64_t score = record.get("score").longLongValue();
-    if (score >= 1)
-        ++counts.right;
-    else if (score < 0)
-        ++counts.wrong;
-}
-
-bool hasOptions(const Value& record) {
-    const Value options = record.get("options");
-    return options.isArray() && !options.empty();
-}
-
-float rateOf(const ChartCounts& counts) {
-    const int total = counts.right + counts.wrong;
-    return total == 0 ? 0.0f : static_cast<float>(counts.wrong) / static_cast<float>(total);
-}
-
 bool contains(const Value& list, const Value& item) {
     if (!list.isArray()) return false;
     for (const Value& v : list.items())
@@ -153,19 +118,12 @@ ExamItemResultChartView::create_questionId_answerArray_rightAnswerArray_titleCol
     return chart;
 }
 
-float ExamItemResultChartView::errorRateOfQuestion(const std::string& questionId) {
-    ChartCounts counts;
-    for (const Value& record : classAnswers().items())
-        if (questionOf(record) == questionId && hasOptions(record)) countScore(record, counts);
-    return rateOf(counts);
-}
-
 float ExamItemResultChartView::getErrorRate() const {
     return rateOf({rightNumber_, wrongNumber_});
 }
 
 void ExamItemResultChartView::parseCachedScoreInfo() {
-    ChartCounts counts;
+    ClassExamAnswers::Counts counts;
     for (const Value& record : classAnswers().items()) {
         if (questionOf(record) != questionId_) continue;
         StudentAnswerEntity entity;

@@ -3,8 +3,8 @@
 // cached answers for the current course (TeacherGlobal's oneClassExamInfo, loaded from the stored
 // results when missing) once, when it is made, and draws the right and wrong shares as a pie
 // (with the students who have not answered) or as two bars. It can switch to one bar per option,
-// and a tap hands the students' names per option to the show-table callback. The page sorter
-// only needs its error rate, which errorRateOfQuestion gives without a view.
+// and a tap hands the students' names per option to the show-table callback. The counts come from
+// ClassExamAnswers, which also gives the page sorter its error rates without a view.
 
 #include <functional>
 #include <memory>
@@ -36,7 +36,6 @@ class ExamItemResultChartView : public ui::View {
 
     // Wrong / (right + wrong) of the class's answers to the question; 0 when there are none.
     float getErrorRate() const;
-    static float errorRateOfQuestion(const std::string& questionId);
 
     // Switches to one bar per option, labelled "a".."n", in the given colour (or the title
     // colour, grey when there is none). Nothing when no student answered.

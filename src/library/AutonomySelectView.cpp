@@ -14,6 +14,7 @@
 #include "src/library/TeacherBookInfoCoordinator.h"
 #include "src/storage/Book.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "ui/NavigationController.h"
 #include "ui/ViewController.h"
@@ -183,9 +184,8 @@ void AutonomySelectView::updateBookshelf() {
 
 TeacherCategoryViewController::CategoryList AutonomySelectView::createCategoryInfo() {
     TeacherCategoryViewController::CategoryList list;
-    const auto& global = TeacherGlobal::sharedInstance();
     for (const auto& entry : currentCategoryInfoArray_.items())
-        if (entry.isDictionary()) list.push_back(global.getCategoryInfo(entry));
+        if (entry.isDictionary()) list.push_back(TeacherGlobal_Stores::getCategoryInfo(entry));
     return list;
 }
 

@@ -566,14 +566,11 @@ void BookShelfView::handleRequestCompletion_additionalInfo(net::HttpRequest& req
 }
 
 void BookShelfView::handleRequestFail_additionalInfo(net::HttpRequest& request,
-                                                     const base::Value& info) {
+                                                     const base::Value&) {
     auto keep = sharedAs<BookShelfView>();
+    // The failed book stays where it is in the queue, so an offline pass loses no book: the
+    // queue rests until the next successful answer takes it up again.
     if (request.tag() == kChosenBookTag) handleGetCategoryFailed();
-    // The failed book leaves the queue (it is fetched again when chosen) and the queue moves
-    // on; waiting for a later success would leave every remaining book uncached, since the
-    // queue's own answers are the only ones that drive it.
-    const std::string bookId = info.isString() ? info.stringValue() : idTextOf(info);
-    getUncachedCategoryInfoByBookId(bookId);
 }
 
 void BookShelfView::handleGetCategorySuccess_bookId(const base::Value& reply,

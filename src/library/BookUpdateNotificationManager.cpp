@@ -5,6 +5,7 @@
 #include "src/library/TeacherBookInfoCoordinator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 
 std::shared_ptr<BookUpdateNotificationManager> BookUpdateNotificationManager::create() {
     return std::shared_ptr<BookUpdateNotificationManager>(new BookUpdateNotificationManager());
@@ -39,7 +40,7 @@ void BookUpdateNotificationManager::handleRequestCompletion(net::HttpRequest& re
             pendingBookshelfTag_.reset();
             return;
         }
-        if (TeacherGlobal::sharedInstance().isCanCreateCutomizeBook()) {
+        if (TeacherGlobal_Stores::isCanCreateCutomizeBook()) {
             bookInfoArray_ = reply.copy();
             serverCommunicator_->setTag(kCustomizedBooksTag);
             serverCommunicator_->getCustomizedBooks(std::to_string(

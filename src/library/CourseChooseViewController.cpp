@@ -1,4 +1,5 @@
 #include "src/library/CourseChooseViewController.h"
+#include "src/exam/data/TeacherExamManager.h"
 
 #include "base/RunLoop.h"
 #include "base/Strings.h"
@@ -13,7 +14,6 @@
 #include "src/library/BookShelfHelper.h"
 #include "src/library/CourseInfoNetOperationHelper.h"
 #include "src/library/CourseScreen.h"
-#include "src/library/LibraryEnvironment.h"
 #include "src/net/MessageTextProvider.h"
 #include "src/net/NetworkTools.h"
 #include "src/net/StudyResourceChecker.h"
@@ -232,7 +232,8 @@ void CourseChooseViewController::dealWithReturnRequestExamInfo(const base::Value
         } else if (!courseDataMissing_) {
             document = courseChooseCachedCourse(courseId_);
         }
-        LibraryEnvironment::refactorExamData(examInfo, document, courseId_);
+        TeacherExamManager::sharedInstance().refactorExamData_cachedInfo_categoryId(
+            examInfo, document, courseId_);
     }
     initTestViewByCachedData();
     view()->setUserInteractionEnabled(true);

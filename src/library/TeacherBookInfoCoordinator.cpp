@@ -9,6 +9,7 @@
 #include "src/Common/TeacherGlobal.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "ui/View.h"
 
@@ -133,7 +134,7 @@ void TeacherBookInfoCoordinator::handleRequestCompletion(net::HttpRequest& reque
             return;
         }
         auto cache = TeacherCourseInfoCacheManager::sharedInstance();
-        const bool withPracticeBooks = TeacherGlobal::sharedInstance().isCanCreateCutomizeBook();
+        const bool withPracticeBooks = TeacherGlobal_Stores::isCanCreateCutomizeBook();
         if (withPracticeBooks) {
             // The service's books are cached at once, so the shelf has them even when the
             // practice books do not come; the tag waits for the merged shelf it describes.

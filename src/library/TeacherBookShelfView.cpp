@@ -24,6 +24,7 @@
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/Book.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/AlertView.h"
@@ -147,8 +148,7 @@ void TeacherBookShelfView::placeFavoriteHelpImageView(
 }
 
 bool TeacherBookShelfView::canPutBookToShelf() {
-    return BookShelfView::canPutBookToShelf() ||
-           TeacherGlobal::sharedInstance().isCanCreateCutomizeBook();
+    return BookShelfView::canPutBookToShelf() || TeacherGlobal_Stores::isCanCreateCutomizeBook();
 }
 
 std::shared_ptr<Book> TeacherBookShelfView::getBook(const base::Value& record) {
@@ -231,7 +231,7 @@ void TeacherBookShelfView::checkBookCategoryUpdate() {
 }
 
 bool TeacherBookShelfView::canAddExtraBook() const {
-    return canAddCustomBook_ && TeacherGlobal::sharedInstance().isCanCreateCutomizeBook() &&
+    return canAddCustomBook_ && TeacherGlobal_Stores::isCanCreateCutomizeBook() &&
            !CommonGlobal::sharedInstance().isTestUser();
 }
 
@@ -294,7 +294,7 @@ void TeacherBookShelfView::handleBookIsSelected(const base::Notification& notifi
     auto view = notification.object.objectAs<BookView>();
     // Other shelves' adders are theirs to answer.
     if (!view || !view->book()->isAdder || !isPlacedHere(*view)) return;
-    if (!TeacherGlobal::sharedInstance().isCanCreateCutomizeBook()) return;
+    if (!TeacherGlobal_Stores::isCanCreateCutomizeBook()) return;
     if (!bookManager_) bookManager_ = std::make_shared<PracticeBookManager>();
     std::weak_ptr<TeacherBookShelfView> weak = sharedAs<TeacherBookShelfView>();
     bookManager_->showSelectBookCoverOn_withCancelCall_andOk(

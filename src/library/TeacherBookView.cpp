@@ -8,6 +8,8 @@
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PelinorAnimator.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/exam/data/ExamInfoExporter.h"
+#include "src/exam/data/ExamItemInfoManager.h"
 #include "src/library/BookUpdateNotificationManager.h"
 #include "src/library/HistoryManager.h"
 #include "src/library/TeacherBookInfoCoordinator.h"
@@ -20,16 +22,6 @@
 #include "ui/TextView.h"
 
 namespace {
-
-TeacherBookView::ExamInfoRemover& examInfoRemover() {
-    static TeacherBookView::ExamInfoRemover hook;
-    return hook;
-}
-
-TeacherBookView::ExamMailer& examMailer() {
-    static TeacherBookView::ExamMailer hook;
-    return hook;
-}
 
 // A lesson id as the stores key it: text as it is, a number in decimal with every digit.
 std::string lessonIdText(const base::Value& id) {
@@ -95,19 +87,6 @@ TeacherBookView::~TeacherBookView() {
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
     if (renameAlert_) renameAlert_->setDelegate({});
     if (deleteAlert_) deleteAlert_->setDelegate({});
-}
-
-void TeacherBookView::setExamInfoRemover(ExamInfoRemover remover) {
-    examInfoRemover() = std::move(remover);
-}
-
-void TeacherBookView::setExamMailer(ExamMailer mailer) {
-    examMailer() = std::move(mailer);
-}
-
-void TeacherBookView::resetHooksForTesting() {
-    examInfoRemover() = nullptr;
-    examMailer() = nullptr;
 }
 
 // --- Taps ---------------------------------------------------------------------------------------
@@ -203,11 +182,9 @@ void TeacherBookView::handleDeleteBookCompletion(const base::Value&, const std::
 
 void TeacherBookView::deleteCachedExamInfoByBookId(const std::string&) {
     initBookCategoryArray();
-    const auto& remove = examInfoRemover();
-    if (!remove) return;
-    forEachLesson(book()->categoryArray, [&remove](const base::Value& lesson) {
+    forEachLesson(book()->categoryArray, [](const base::Value& lesson) {
         const std::string id = lessonIdText(lesson.get("id"));
-        if (!id.empty()) remove(id);
+        if (!id.empty()) ExamItemInfoManager::sharedInstance().deleteInfoByCategoryId(id);
     });
 }
 
@@ -301,7 +278,7 @@ std::string TeacherBookView::exportContent() {
 
 void TeacherBookView::exportExam() {
     const std::string content = exportContent();
-    if (const auto& mail = examMailer())
-        exporter_ =
-            mail(TeacherGlobal::sharedInstance().mainViewController(), content, book()->title);
+    exporter_ = ExamInfoExporter::initWithPresentViewController(
+        TeacherGlobal::sharedInstance().mainViewController());
+    exporter_->makeMailByContent_bookName(content, book()->title);
 }

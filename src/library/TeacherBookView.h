@@ -8,10 +8,6 @@
 // One request at a time runs on the view's own communicator (tag 0 delete, 1 rename; the book id
 // travels as the request's additional info). After a deletion the tile shrinks away in 0.2 s and
 // only then posts "MsgBookIsRemoved", so the shelf rebuilds once the animation is over.
-//
-// Exams sit above the course library, so the two exam services the view needs (forgetting a
-// lesson's exam selections, mailing the selections) are hooks the exam side installs at launch
-// (ExamInfoExporter::registerTeacherBookViewHooks). Unset, nothing is forgotten or mailed.
 
 #include <functional>
 #include <memory>
@@ -22,6 +18,7 @@
 #include "ui/AlertView.h"
 
 class BookUpdateNotificationManager;
+class ExamInfoExporter;
 class TeacherServerCommunicator;
 namespace ui {
 class TapGestureRecognizer;
@@ -52,18 +49,6 @@ class TeacherBookView : public BookView,
                                                            bool isDelayShow = false);
     ~TeacherBookView() override;
     std::string className() const override { return "TeacherBookView"; }
-
-    // --- Hooks installed by the exam side -----------------------------------------------------
-    // Forgets the teacher's exam selections of one lesson.
-    using ExamInfoRemover = std::function<void(const std::string& categoryId)>;
-    // Opens a mail of the text with the exam selections attached, presented from the screen;
-    // answers the object that runs the mail (kept by the view until the next export).
-    using ExamMailer = std::function<std::shared_ptr<void>(
-        const std::shared_ptr<ui::ViewController>& presenter, const std::string& content,
-        const std::string& bookName)>;
-    static void setExamInfoRemover(ExamInfoRemover remover);
-    static void setExamMailer(ExamMailer mailer);
-    static void resetHooksForTesting();
 
     // --- Taps ---------------------------------------------------------------------------------
     void handleBookIsTapped() override;
@@ -124,7 +109,8 @@ class TeacherBookView : public BookView,
 
     std::shared_ptr<BookUpdateNotificationManager> bookUpdateManager_;
     std::shared_ptr<TeacherServerCommunicator> serverCommunicator_;
-    std::shared_ptr<void> exporter_;
+    // The mail of the last export, kept until the next one.
+    std::shared_ptr<ExamInfoExporter> exporter_;
     std::string nameForRename_;
     std::shared_ptr<ui::AlertView> renameAlert_;
     std::shared_ptr<ui::AlertView> deleteAlert_;

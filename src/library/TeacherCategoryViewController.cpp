@@ -17,6 +17,7 @@
 #include "src/library/SummaryViewController.h"
 #include "src/storage/Book.h"
 #include "src/storage/StorageIds.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "src/storage/UserCommonStorageManager.h"
 #include "ui/BarButtonItem.h"
@@ -497,7 +498,7 @@ void TeacherCategoryViewController::showSubCategory(bool animated) {
     if (!parent || !nav) return;
     CategoryList lessons;
     for (const base::Value& record : parent->subCategoryInfo.items())
-        if (record.isDictionary()) lessons.push_back(global.getCategoryInfo(record));
+        if (record.isDictionary()) lessons.push_back(TeacherGlobal_Stores::getCategoryInfo(record));
     auto subList = TeacherCategoryViewController::create(std::move(lessons));
     subList->setTitle(parent->title);
     // Cleared before the push: the sub-list restores a pending level as it appears, and must not

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "src/pages/PagesEnvironment.h"
+#include "src/exam/data/ClassExamAnswers.h"
 
 base::Value PageSorter::sortByErrorRate(const base::Value& examRecords) {
     // Each rate is asked for once: it walks the class's cached answers.
@@ -19,5 +19,5 @@ base::Value PageSorter::sortByErrorRate(const base::Value& examRecords) {
 }
 
 float PageSorter::getExamPageErrorRage(const base::Value& examRecord) {
-    return PagesEnvironment::examErrorRate(examRecord);
+    return ClassExamAnswers::errorRateOfQuestion(examRecord.get("id").stringValue());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // PageSorter: orders exam pages so that the questions the current class got wrong most often come
-// first. The error rate of a question comes from the exam statistics (PagesEnvironment's hook,
-// set by the exam subsystem; 0 until it is set).
+// first. The error rate of a question is read from the class's stored exam answers
+// (ClassExamAnswers).
 
 #include "base/Value.h"
 

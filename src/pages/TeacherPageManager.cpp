@@ -12,14 +12,15 @@
 #include "src/Common/ProgressWrapper.h"
 #include "src/Common/SettingInfoManager.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/pages/CourseDataDocument.h"
 #include "src/pages/PageProgressView.h"
 #include "src/pages/PageSorter.h"
-#include "src/pages/PagesEnvironment.h"
 #include "src/pages/TeacherPageCreator.h"
 #include "src/pages/TeacherPageList.h"
 #include "src/pages/WordSlider.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "ui/View.h"
 
@@ -366,12 +367,13 @@ void TeacherPageManager::handleSelectedClass(const base::Value& userInfo) {
         actionAfterSelectedClass();
     }
     const Value examType = userInfo.get("examType");
-    PagesEnvironment::updateExamResultInfoWithType(examType.isNil() ? 1 : examType.intValue());
+    ExamResultInfoGetter::sharedInstance().updateExamResultInfoWithType(
+        examType.isNil() ? 1 : examType.intValue());
 }
 
 void TeacherPageManager::handleSortMethod(const base::Value& userInfo) {
     auto& global = TeacherGlobal::sharedInstance();
     global.setNeedSortByErrorRate(userInfo.get("SortMethodKey").intValue() == 1);
-    global.getExamResult();
+    TeacherGlobal_Stores::getExamResult(global);
     setTestViewInfo(true);
 }

@@ -21,12 +21,12 @@
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
-#include "src/exam/ExamInfoExporter.h"
-#include "src/exam/ExamResultInfoGetter.h"
 #include "src/exam/MakeExamViewController.h"
 #include "src/exam/StudentGlobalServices.h"
-#include "src/exam/TeacherExamManager.h"
 #include "src/exam/TestInfoManager.h"
+#include "src/exam/data/ExamInfoExporter.h"
+#include "src/exam/data/ExamResultInfoGetter.h"
+#include "src/exam/data/TeacherExamManager.h"
 #include "src/library/CatalogEnvironment.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceUpdateManager.h"
@@ -121,12 +121,9 @@ void AppDelegate::registerSubsystems() {
     PLEAudioManager::registerCommonEnvironment();
     UINavigationController_Rotation_IOS6::registerRotationRule();
     TeacherTemplateRegistry::registerTemplates();
-    TeacherExamManager::registerLibraryEnvironment();
-    ExamInfoExporter::registerTeacherBookViewHooks();
     MakeExamViewController::registerSelfChoicePanel();
     TeacherPageContainerViewController::registerCourseScreen();
     WordsLearningRecorder::registerPagesHooks();
-    ExamResultInfoGetter::registerPagesEnvironment();
     StudentGlobalServices::registerStudentGlobal();
     CatalogEnvironment::setPreferenceWizardMaker([] {
         auto wizard = TeacherPreferenceSettingController::create();

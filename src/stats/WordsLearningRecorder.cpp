@@ -13,6 +13,7 @@
 #include "src/pages/PagesEnvironment.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/storage/CacheUploadManager.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 
 namespace {
 constexpr const char* kRecordFileKey = "wordsRecoder";
@@ -237,7 +238,7 @@ void WordsLearningRecorder::saveWordInfo(const base::Value& wordInfo) {
     if (!userId.isNilOrNull()) record.set("userId", userId);
     record.set("createTime", base::Value(base::Date::nowMilliseconds()));
     record.set("groupId", base::Value(std::to_string(classId)));
-    record.set("groupName", base::Value(teacher.getSelectedClassName()));
+    record.set("groupName", base::Value(TeacherGlobal_Stores::getSelectedClassName(teacher)));
     record.set("lesson", base::Value(*lesson));
     record.set("learning", learning);
     record.set("status", base::Value("current"));

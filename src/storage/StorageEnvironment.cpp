@@ -8,7 +8,6 @@
 #include "src/storage/StorageIds.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
-#include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 
 bool StorageEnvironment::isTeacherEdition() {
@@ -62,23 +61,4 @@ void StorageEnvironment::registerCommonEnvironment() {
         return teacherEdition ? TeacherCourseInfoCacheManager::sharedInstance()->currentCatalogId()
                               : StudentCourseInfoCacheManager::sharedInstance()->currentCatalogId();
     });
-    CommonEnvironment::TeacherStores stores;
-    stores.deletePageLearnedByClass = [](std::int64_t classId, const std::string& categoryId,
-                                         const std::string& pageId) {
-        TeacherStorageWrapper::sharedInstance()->deletePageLearnedByClass_withCategoryId_pageId(
-            classId, categoryId, pageId);
-    };
-    stores.cachedClassList = [] {
-        return TeacherCourseInfoPersistenceManager::getCachedClassList();
-    };
-    stores.examInfoOfClass = [](const std::string& categoryId, std::int64_t classId) {
-        const base::Value results =
-            TeacherCourseInfoPersistenceManager::getExamResultByCategoryId(categoryId);
-        return TeacherCourseInfoPersistenceManager::getOneClassExamInfo_classId(results, classId);
-    };
-    stores.hasQuiz = [] { return TeacherCourseInfoCacheManager::sharedInstance()->hasQuiz(); };
-    stores.lastModified = [](const std::string& categoryId) {
-        return TeacherStorageWrapper::sharedInstance()->getLastModified(categoryId);
-    };
-    CommonEnvironment::setTeacherStores(std::move(stores));
 }

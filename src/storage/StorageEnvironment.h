@@ -30,6 +30,6 @@ class StorageEnvironment {
     static void removeResourceFiles(std::string_view resourceId);
 
     // Sets what the stores answer to the app-wide state below them (CommonEnvironment): the
-    // current catalog and the teacher stores of TeacherGlobal's operations. Called at launch.
+    // current catalog. Called at launch.
     static void registerCommonEnvironment();
 };

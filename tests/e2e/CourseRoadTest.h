@@ -25,6 +25,7 @@
 #include "src/pages/TeacherPageManager.h"
 #include "src/storage/Book.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 #include "testing/ListDriver.h"
 #include "ui/PopoverController.h"
 #include "ui/Window.h"
@@ -89,7 +90,7 @@ class CourseRoadTest : public TeacherAppTest {
         ASSERT_TRUE(lessons.ok());
         TeacherCategoryViewController::CategoryList list;
         for (const auto& entry : lessons.value.get("list").items())
-            list.push_back(global.getCategoryInfo(entry));
+            list.push_back(TeacherGlobal_Stores::getCategoryInfo(entry));
         // On a tablet the list sits in a popover over the course choice, inside a navigation
         // controller for its sub-lists.
         lessonList_ = TeacherCategoryViewController::create(list);

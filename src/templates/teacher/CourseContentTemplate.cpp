@@ -1,4 +1,5 @@
 #include "src/templates/teacher/CourseContentTemplate.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 
 #include <algorithm>
 
@@ -645,7 +646,7 @@ void CourseContentTemplate::countTeachInfo() {
 void CourseContentTemplate::deletePage() {
     // A folded single-word page is part of its word complex and is not removed on its own.
     if (SettingInfoManager::sharedInstance().isFoldCompare() && isComplex()) return;
-    TeacherGlobal::sharedInstance().deletePage(getPageId());
+    TeacherGlobal_Stores::deletePage(TeacherGlobal::sharedInstance(), getPageId());
     CourseBaseTemplateView::deletePage();
 }
 

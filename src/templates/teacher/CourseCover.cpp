@@ -1,4 +1,5 @@
 #include "src/templates/teacher/CourseCover.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@
 #include "src/Common/TeacherGlobal.h"
 #include "src/classes/SelectClassViewController.h"
 #include "src/classes/Student.h"
-#include "src/exam/ExamResultInfoGetter.h"
+#include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/stats/ClassStatisticsDisplayView.h"
 #include "src/stats/ClassStatisticsGetter.h"
 #include "src/stats/ClassStatisticsManager.h"
@@ -222,7 +223,7 @@ void CourseCover::didBeginGetReportWithClass(const Value& classRecord) {
     if (classArray_.count() == 1) userInfo.set("AutoSelectClassFromCover", true);
     base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass", {}, userInfo);
     global.setClassStarsInfo({});
-    global.getExamResult();
+    TeacherGlobal_Stores::getExamResult(global);
 }
 
 // ---- The report ----

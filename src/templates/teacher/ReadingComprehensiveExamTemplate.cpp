@@ -8,7 +8,7 @@
 #include "src/Common/PLEUICreator.h"
 #include "src/Common/PLEUIScrollViewWithPageControl.h"
 #include "src/Common/PositionTools.h"
-#include "src/exam/TeacherExamManager.h"
+#include "src/exam/data/TeacherExamManager.h"
 #include "src/pages/TeacherTextMarkView.h"
 #include "src/templates/teacher/CourseFunctionButton.h"
 #include "src/templates/teacher/TeacherSimpleSelectTextAnswerTemplate.h"

@@ -17,7 +17,7 @@
 #include "src/Common/TeacherGlobal.h"
 #include "src/Common/UIView_Export.h"
 #include "src/Common/UIView_WithGesture.h"
-#include "src/exam/ExamItemInfoManager.h"
+#include "src/exam/data/ExamItemInfoManager.h"
 #include "src/pages/AuditViewController.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "src/storage/TeacherStorageWrapper.h"

@@ -8,7 +8,7 @@
 #include "src/Common/PLEUICreator.h"
 #include "src/Common/PLEUIScrollViewWithPageControl.h"
 #include "src/Common/PLEZoomableUITextView.h"
-#include "src/exam/TeacherExamManager.h"
+#include "src/exam/data/TeacherExamManager.h"
 #include "src/pages/ClozeTestCoordinator.h"
 #include "src/pages/ClozeTextReadingQuestionNumberModifier.h"
 #include "src/pages/ClozeTextReadingViewHelper.h"

@@ -9,7 +9,7 @@
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PLEUICreator.h"
 #include "src/exam/ExamItemResultChartView.h"
-#include "src/exam/TeacherExamManager.h"
+#include "src/exam/data/TeacherExamManager.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 

@@ -1,4 +1,5 @@
 #include "src/templates/teacher/WordComplexView.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
@@ -138,7 +139,7 @@ std::optional<std::string> WordComplexView::getPageId() {
 }
 
 void WordComplexView::deletePage() {
-    TeacherGlobal::sharedInstance().deletePage(getPageId());
+    TeacherGlobal_Stores::deletePage(TeacherGlobal::sharedInstance(), getPageId());
     TeacherBaseTemplateView::deletePage();
 }
 

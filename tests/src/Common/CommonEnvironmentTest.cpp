@@ -9,7 +9,6 @@
 #include "CommonTestWorld.h"
 #include "base/NotificationCenter.h"
 #include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 
@@ -26,8 +25,6 @@ class CommonEnvironmentTest : public ::testing::Test {
 TEST_F(CommonEnvironmentTest, UnsetHooksGiveTheSafeAnswers) {
     CommonEnvironment::resetForTesting();
     TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(101);
-    TeacherCourseInfoCacheManager::sharedInstance()->setHasQuiz(true);
-    TeacherGlobal::sharedInstance().setCurrentCategoryId(std::string("c1"));
 
     EXPECT_EQ(PathTools::getHostStorageInfoPath(), std::nullopt);
     EXPECT_EQ(PathTools::getUserStorageInfoPath(), std::nullopt);
@@ -37,11 +34,6 @@ TEST_F(CommonEnvironmentTest, UnsetHooksGiveTheSafeAnswers) {
                     base::Value::dictionary({{"list", base::Value::array({1})}}))
                     .items()
                     .empty());
-    auto& teacher = TeacherGlobal::sharedInstance();
-    EXPECT_FALSE(teacher.isCanCreateCutomizeBook());
-    EXPECT_EQ(teacher.getSelectedClassName(), "");
-    teacher.deletePage(std::string("p1"));  // nothing to delete from, nothing happens
-    teacher.getExamResult();
 
     // The logout goes on without a collector to tell.
     PLEDataCollectorGlobal::sharedInstance().setCurrentUserId(std::string("42"));

@@ -2,7 +2,7 @@
 // items, which items count as selected or as repeated across the courses of a catalog, the
 // selection handed out by type and rule, and the removal and re-keying of whole selections.
 
-#include "src/exam/ExamItemInfoManager.h"
+#include "src/exam/data/ExamItemInfoManager.h"
 
 #include <gtest/gtest.h>
 

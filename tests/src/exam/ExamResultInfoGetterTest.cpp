@@ -9,9 +9,8 @@
 #include "base/Json.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
-#include "src/exam/ExamResultInfoGetter.h"
+#include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/net/TeacherServerCommunicator.h"
-#include "src/pages/PagesEnvironment.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 
 namespace exam_result_info_getter_test {
@@ -113,14 +112,12 @@ TEST_F(ExamResultInfoGetterTest, EachKindAsksItsRouteForTheCurrentCourse) {
     fetch(R"([{"id":301,"list":[]}])", "\"x1\"", 0, kReport);
     EXPECT_EQ(posts_, 2) << "one tag for both kinds: a different one is new";
 
-    // The page engine's hook goes to the same getter; without a course nothing is asked.
-    ExamResultInfoGetter::registerPagesEnvironment();
+    // Without a course nothing is asked.
     TeacherGlobal::sharedInstance().setCurrentCategoryId(std::nullopt);
     server_.clearRequests();
-    PagesEnvironment::updateExamResultInfoWithType(0);
+    ExamResultInfoGetter::sharedInstance().updateExamResultInfoWithType(0);
     base::RunLoop::main().runFor(0.2);
     EXPECT_TRUE(server_.requests().empty());
-    PagesEnvironment::resetForTesting();
 }
 
 TEST_F(ExamResultInfoGetterTest, AFailureRefreshesTheClassFromWhatIsStored) {

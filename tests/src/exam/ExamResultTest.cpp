@@ -13,9 +13,8 @@
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/exam/ExamItemResultChartView.h"
-#include "src/exam/ExamResultInfoGetter.h"
+#include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/pages/PageSorter.h"
-#include "src/pages/PagesEnvironment.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
@@ -40,12 +39,8 @@ class ExamResultTest : public ::testing::Test {
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         TeacherGlobal::sharedInstance().setCurrentCategoryId(std::string("c1"));
         TeacherGlobal::sharedInstance().setCurrentClassId(7);
-        ExamResultInfoGetter::registerPagesEnvironment();
     }
-    void TearDown() override {
-        PagesEnvironment::resetForTesting();
-        base::resetAllForTesting();
-    }
+    void TearDown() override { base::resetAllForTesting(); }
     // Stores the course's results: class 7 answered as given, class 8 otherwise.
     void storeAnswers(const char* classSeven) {
         Value results = Value::array(

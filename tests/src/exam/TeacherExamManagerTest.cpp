@@ -7,8 +7,7 @@
 #include "StorageTestSupport.h"
 #include "base/Json.h"
 #include "src/Common/TeacherGlobal.h"
-#include "src/exam/TeacherExamManager.h"
-#include "src/library/LibraryEnvironment.h"
+#include "src/exam/data/TeacherExamManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "testing/TestWorld.h"
 
@@ -127,25 +126,26 @@ TEST_F(TeacherExamManagerTest, AMergeTwiceGivesTheSameCourse) {
     EXPECT_EQ(TeacherExamManager::mergedCourseDocument(items, once), once);
 }
 
-TEST_F(TeacherExamManagerTest, TheMergedCourseReplacesTheCachedOneThroughTheLibraryHook) {
-    TeacherExamManager::registerLibraryEnvironment();
+TEST_F(TeacherExamManagerTest, TheMergedCourseReplacesTheCachedOne) {
+    const auto merge = [](const Value& items, const Value& cached, const std::string& id) {
+        TeacherExamManager::sharedInstance().refactorExamData_cachedInfo_categoryId(items, cached,
+                                                                                    id);
+    };
     const Value course = examJson(R"({"types":[0],"exercises":[{"type":0,"checksum":"p0"}]})");
     ASSERT_TRUE(cache_->cacheCourseInfo_subPath_courseId(course, "select/7", "c1"));
-    LibraryEnvironment::refactorExamData(examJson(R"([{"type":"essay","id":"q5"}])"), course, "c1");
+    merge(examJson(R"([{"type":"essay","id":"q5"}])"), course, "c1");
     EXPECT_EQ(examPageLines(cache_->getCachedCourseInfoBySubPath_courseId("select/7", "c1")),
               (std::vector<std::string>{"page:p0", "essay:q5"}));
 
     // Nothing to merge, or an id that cannot be a file name: the cache stays as it is.
     const Value stored = cache_->getCachedCourseInfoBySubPath_courseId("select/7", "c1");
-    LibraryEnvironment::refactorExamData(Value::array(), course, "c1");
-    LibraryEnvironment::refactorExamData(examJson(R"({"type":"essay"})"), course, "c1");
+    merge(Value::array(), course, "c1");
+    merge(examJson(R"({"type":"essay"})"), course, "c1");
     EXPECT_EQ(cache_->getCachedCourseInfoBySubPath_courseId("select/7", "c1"), stored);
     for (const std::string bad : {"../c1", "a/b", ".."}) {
-        LibraryEnvironment::refactorExamData(examJson(R"([{"type":"essay","id":"x"}])"), course,
-                                             bad);
+        merge(examJson(R"([{"type":"essay","id":"x"}])"), course, bad);
         EXPECT_TRUE(cache_->getCachedCourseInfoBySubPath_courseId("select/7", bad).isNil());
     }
-    LibraryEnvironment::resetForTesting();
 }
 
 }  // namespace

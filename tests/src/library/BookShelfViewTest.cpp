@@ -2,8 +2,9 @@
 // default catalog, one book per id), the group order of "catalog/catalog.json", titles sorted
 // with their numbers read by value, the placer's arithmetic in both layouts, the catalog strip's
 // tilt, the background lesson-list queue against the local service (cached books skipped, a
-// failed fetch no longer stopping it, a chosen book moved to the front), two shelves waiting on
-// one cover download, pull to refresh, and pictures of a titled and a fixed-column shelf.
+// failed book kept first until the next success, a chosen book moved to the front), two shelves
+// waiting on one cover download, pull to refresh, and pictures of a titled and a fixed-column
+// shelf.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,11 @@ class SpacedShelf : public BookShelfView {
         return gfx::Rect{0, 0, 1000 * s, 231 * s};
     }
     void getBookshelfInfoFromServer() override { ++refreshes; }
+    int failedFetches = 0;
+    void handleRequestFail_additionalInfo(net::HttpRequest& request, const Value& info) override {
+        BookShelfView::handleRequestFail_additionalInfo(request, info);
+        ++failedFetches;
+    }
     int backgroundTaps = 0;
     void handleTapped() override {
         BookShelfView::handleTapped();
@@ -437,9 +443,9 @@ TEST_F(BookShelfTest, StripTiltsWhileDraggedAndStraightensWhenReleased) {
     EXPECT_DOUBLE_EQ(items[0]->transform().xScale(), 1.0);
 }
 
-TEST_F(BookShelfTest, BackgroundQueueSkipsCachedBooksSurvivesAFailureAndPutsTheChosenFirst) {
+TEST_F(BookShelfTest, BackgroundQueueSkipsCachedBooksKeepsAFailedBookAndPutsTheChosenFirst) {
     auto cache = TeacherCourseInfoCacheManager::sharedInstance();
-    // Book 8's list is cached already; book 99 is unknown to the service (404).
+    // Book 8's list is cached already; book 99 is unknown to the service (404) at first.
     ASSERT_TRUE(cache->cacheBookCategoryInfo_byBookId(
         Value::dictionary(
             {{"list", Value::array({Value::dictionary({{"id", "c"}})})}, {"lastModified", 5}}),
@@ -448,11 +454,22 @@ TEST_F(BookShelfTest, BackgroundQueueSkipsCachedBooksSurvivesAFailureAndPutsTheC
     put(*s, Value::array({shelfRecord(99, "Ninety-nine"), shelfRecord(8, "Eight"),
                           shelfRecord(7, "Seven")}));
     EXPECT_TRUE(s->isCachingBegun());
-    ASSERT_TRUE(runUntil([&] { return s->uncachedCategoryQueue().empty(); }));
-    // A failed book no longer stops the queue: 7 is still fetched after 99 failed.
-    EXPECT_EQ(lessonListRequests(), (std::vector<std::string>{"/book/99", "/book/7"}));
+    // A failed fetch leaves its book first and the queue rests: nothing is lost offline.
+    ASSERT_TRUE(runUntil([&] { return s->failedFetches == 1; }));
+    driver_.runUntilIdle();
+    EXPECT_EQ(s->uncachedCategoryQueue(), (std::vector<std::string>{"99", "8", "7"}));
+    EXPECT_EQ(lessonListRequests(), (std::vector<std::string>{"/book/99"}));
+    // The next successful answer takes the queue up again, the failed book first (still
+    // unknown to the service, so it stays).
+    int shownFirst = 0;
+    s->didWantToShowCategory = [&] { ++shownFirst; };
+    s->showCategoryByBook(*s->getBookViewByBookId(Value(7)));
+    ASSERT_TRUE(runUntil([&] { return s->failedFetches == 2; }));
+    driver_.runUntilIdle();
+    EXPECT_EQ(shownFirst, 1);
+    EXPECT_EQ(lessonListRequests(), (std::vector<std::string>{"/book/99", "/book/7", "/book/99"}));
+    EXPECT_EQ(s->uncachedCategoryQueue(), (std::vector<std::string>{"99"}));
     EXPECT_TRUE(cache->hasCachedBookCategoryInfoByBookId("7"));
-    EXPECT_FALSE(cache->hasCachedBookCategoryInfoByBookId("99"));
     EXPECT_EQ(TeacherStorageWrapper::sharedInstance()->getVersionTagByInfoId(std::string("7")),
               std::optional<std::string>("1700000000"));
 

@@ -17,13 +17,12 @@
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
-#include "src/exam/TeacherExamManager.h"
+#include "src/exam/data/TeacherExamManager.h"
 #include "src/library/AutonomySelectView.h"
 #include "src/library/BookShelfHelper.h"
 #include "src/library/CourseChooseViewController.h"
 #include "src/library/CourseInfoNetOperationHelper.h"
 #include "src/library/CourseScreen.h"
-#include "src/library/LibraryEnvironment.h"
 #include "src/library/TeacherBookShelfView.h"
 #include "src/net/MessageTextProvider.h"
 #include "src/net/TeacherServerCommunicator.h"
@@ -75,7 +74,6 @@ class CourseChooseTest : public nettest::NetUIWorld {
         server_.resetOverrides();
         // The teacher's store is open, as after a login.
         TeacherStorageWrapper::sharedInstance()->initStorage();
-        TeacherExamManager::registerLibraryEnvironment();
         // The teacher has seen the bookshelf's first-time hints, which the self-choice panel's
         // shelf would otherwise show over the choice's own messages.
         if (const auto folder = PathTools::getUserStorageInfoPath())
@@ -105,7 +103,6 @@ class CourseChooseTest : public nettest::NetUIWorld {
     void TearDown() override {
         net::Reachability::setForcedStatus(std::nullopt);
         CourseScreen::setMaker(nullptr);
-        LibraryEnvironment::resetForTesting();
         choose_.reset();
         nav_.reset();
         host_.reset();

@@ -14,8 +14,8 @@
 #include "services/MailComposeViewController.h"
 #include "src/Common/HistoryInfo.h"
 #include "src/Common/TeacherGlobal.h"
-#include "src/exam/ExamInfoExporter.h"
-#include "src/exam/ExamItemInfoManager.h"
+#include "src/exam/data/ExamInfoExporter.h"
+#include "src/exam/data/ExamItemInfoManager.h"
 #include "src/library/HistoryManager.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/Book.h"
@@ -48,7 +48,6 @@ class TeacherBookViewTest : public nettest::NetUIWorld {
         NetUIWorld::SetUp();
         TeacherStorageWrapper::sharedInstance()->initStorage();
         TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(101);
-        ExamInfoExporter::registerTeacherBookViewHooks();
         auto& center = base::NotificationCenter::defaultCenter();
         tokens_.push_back(center.addObserver(BookView::kBookIsSelected,
                                              [this](const base::Notification&) { ++selects_; }));
@@ -66,7 +65,6 @@ class TeacherBookViewTest : public nettest::NetUIWorld {
     void TearDown() override {
         tokens_.clear();
         views_.clear();
-        TeacherBookView::resetHooksForTesting();
         NetUIWorld::TearDown();
     }
 

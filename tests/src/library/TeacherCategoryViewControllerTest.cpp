@@ -19,6 +19,7 @@
 #include "src/library/HistoryManager.h"
 #include "src/storage/Book.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "src/storage/UserCommonStorageManager.h"
 #include "testing/AlertDriver.h"
@@ -78,7 +79,7 @@ class TeacherCategoryViewControllerTest : public nettest::NetUIWorld {
         TeacherCategoryViewController::CategoryList list;
         const Value records = parse(json);
         for (const Value& record : records.items())
-            list.push_back(TeacherGlobal::sharedInstance().getCategoryInfo(record));
+            list.push_back(TeacherGlobal_Stores::getCategoryInfo(record));
         return list;
     }
     // Unit 1 as on the device, Unit 2 to fetch again, a group of two sub-lessons.

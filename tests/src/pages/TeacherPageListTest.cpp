@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
 #include "PageEngineTestSupport.h"
+#include "net/HttpRequest.h"
 #include "src/Common/SettingInfoManager.h"
+#include "src/exam/data/ExamResultInfoGetter.h"
+#include "src/net/TeacherServerCommunicator.h"
 #include "src/pages/DefaultTemplateView.h"
 #include "src/pages/PageSorter.h"
 #include "src/pages/TeacherPageList.h"
@@ -33,7 +37,21 @@ const char* kListCourse = R"({"id":"c1","types":[0,9,10],"exercises":[
   {"type":0,"subtype":100,"checksum":"w3","list":[{"word":"fig","image":"I3"}]}],
   "listening":[{"type":9,"checksum":"l2"}]})";
 
-class TeacherPageListTest : public pagetest::EngineWorld {};
+class TeacherPageListTest : public pagetest::EngineWorld {
+  protected:
+    // The current class's answers, ten to each question, of which the rate's share are wrong.
+    static void answerWithRates(const std::map<std::string, float>& rates) {
+        Value answers = Value::array();
+        for (const auto& [id, rate] : rates) {
+            const long wrong = std::lround(rate * 10);
+            for (long i = 0; i < 10; ++i)
+                answers.append(Value::dictionary({{"question", id},
+                                                  {"options", Value::array({"A"})},
+                                                  {"score", i < wrong ? -1 : 1}}));
+        }
+        TeacherGlobal::sharedInstance().setOneClassExamInfo(answers);
+    }
+};
 
 TEST_F(TeacherPageListTest, ATypeFiltersFoldsAndKeepsCourseOrder) {
     struct Case {
@@ -133,19 +151,23 @@ TEST_F(TeacherPageListTest, WordsTheClassLearnedOftenEnoughLeaveWithTheirCompare
     engine->actionAfterSelectedClass();
     EXPECT_EQ(listLabels(), all);
 
-    // A class chosen while the keyword page is still ahead changes nothing but the results asked.
-    std::vector<int> resultTypes;
-    PagesEnvironment::setUpdateExamResultInfo([&](int type) { resultTypes.push_back(type); });
+    // A class chosen while the keyword page is still ahead changes nothing but the results asked:
+    // a missing examType asks for the listening results.
+    const auto askedFor = [] {
+        const auto& communicator = ExamResultInfoGetter::sharedInstance().serverCommunicator();
+        return communicator && communicator->request() ? communicator->request()->url() : "";
+    };
     TeacherGlobal::sharedInstance().setCurrentClassId(7);
     engine->setCurrentTestIndex(engine->pageIndexOffset() - 1);
     base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass");
     EXPECT_EQ(listLabels(), all);
+    EXPECT_TRUE(askedFor().ends_with("/lesson/c1/listening_report")) << askedFor();
 
     engine->setCurrentTestIndex(engine->pageIndexOffset());
     base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass", Value(),
                                                    Value::dictionary({{"examType", 0}}));
     EXPECT_EQ(listLabels(), (std::vector<std::string>{"p0", "k2", "o1", "w3"}));
-    EXPECT_EQ(resultTypes, (std::vector<int>{1, 0})) << "a missing examType asks for listening";
+    EXPECT_TRUE(askedFor().ends_with("/lesson/c1/challenge_report")) << askedFor();
     // The class's record of the removed word in this course is gone, so it counts again.
     EXPECT_TRUE(store->countPageLearnedByClass_withCategoryId_pageId(7, "c1", "apple-I1"));
 
@@ -294,8 +316,7 @@ TEST_F(TeacherPageListTest, UnselectedKeywordsLeaveWithTheirComparePage) {
 TEST_F(TeacherPageListTest, SorterOrdersByErrorRateDescendingAndKeepsTies) {
     const std::map<std::string, float> rates = {{"a", 0.2f}, {"b", 0.5f}, {"c", 0.2f},
                                                 {"d", 0.0f}, {"e", 0.5f}, {"f", 0.0f}};
-    PagesEnvironment::setExamErrorRate(
-        [&](const Value& record) { return rates.at(record.get("id").stringValue()); });
+    answerWithRates(rates);
     struct Case {
         std::vector<std::string> in;
         std::vector<std::string> out;
@@ -319,10 +340,7 @@ TEST_F(TeacherPageListTest, SorterOrdersByErrorRateDescendingAndKeepsTies) {
 TEST_F(TeacherPageListTest, SortMethodOrdersOnlyTheFirstMultipleChoiceRun) {
     const std::map<std::string, float> rates = {
         {"m1", 0.2f}, {"m2", 0.9f}, {"m3", 0.5f}, {"m4", 0.1f}, {"m5", 0.8f}};
-    PagesEnvironment::setExamErrorRate([&](const Value& record) {
-        auto it = rates.find(record.get("id").stringValue());
-        return it == rates.end() ? 0.0f : it->second;
-    });
+    answerWithRates(rates);
     cacheCourse(json(R"({"exercises":[
       {"type":10,"examtype":"exam_group_cover","checksum":"g1"},
       {"type":10,"examtype":"multiple_choice","id":"m1","checksum":"m1"},

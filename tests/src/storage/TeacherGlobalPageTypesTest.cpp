@@ -7,6 +7,7 @@
 #include "src/Common/TeacherGlobal.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "testing/TestWorld.h"
 
@@ -114,12 +115,12 @@ TEST_F(TeacherGlobalTest, DeletePageOnlyForASelectedClass) {
     ASSERT_TRUE(store->countPageLearnedByClass_withCategoryId_pageId(3, "c2", "p1"));
     auto& t = global();
     t.setCurrentCategoryId(std::string("c1"));
-    t.deletePage(std::string("p1"));  // no class selected: nothing changes
+    TeacherGlobal_Stores::deletePage(t, std::string("p1"));  // no class selected: nothing changes
     EXPECT_EQ(store->getPageLearnedCountByClass_withCategoryId_pageId(3, "c2", "p1"), 1);
     t.setCurrentClassId(3);
-    t.deletePage(std::nullopt);
+    TeacherGlobal_Stores::deletePage(t, std::nullopt);
     EXPECT_EQ(store->getPageLearnedCountByClass_withCategoryId_pageId(3, "c2", "p1"), 1);
-    t.deletePage(std::string("p1"));
+    TeacherGlobal_Stores::deletePage(t, std::string("p1"));
     // Only the current lesson's record went: c2 no longer sees p1 taught in another lesson.
     EXPECT_EQ(store->getPageLearnedCountByClass_withCategoryId_pageId(3, "c2", "p1"), 0);
     EXPECT_EQ(store->getPageLearnedCountByClass_withCategoryId_pageId(3, "c1", "p1"), 1);
@@ -128,13 +129,13 @@ TEST_F(TeacherGlobalTest, DeletePageOnlyForASelectedClass) {
 TEST_F(TeacherGlobalTest, SelectedClassName) {
     auto& t = global();
     t.setCurrentClassId(2);
-    EXPECT_EQ(t.getSelectedClassName(), "");  // nothing cached
+    EXPECT_EQ(TeacherGlobal_Stores::getSelectedClassName(t), "");  // nothing cached
     ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveClassList(
         Value::array({Value::dictionary({{"id", 1}, {"name", "一班"}}),
                       Value::dictionary({{"id", "2"}, {"name", "二班"}})})));
-    EXPECT_EQ(t.getSelectedClassName(), "二班");
+    EXPECT_EQ(TeacherGlobal_Stores::getSelectedClassName(t), "二班");
     t.setCurrentClassId(5);
-    EXPECT_EQ(t.getSelectedClassName(), "");
+    EXPECT_EQ(TeacherGlobal_Stores::getSelectedClassName(t), "");
 }
 
 TEST_F(TeacherGlobalTest, ExamResultOfTheCurrentClass) {
@@ -145,12 +146,12 @@ TEST_F(TeacherGlobalTest, ExamResultOfTheCurrentClass) {
                       Value::dictionary({{"id", 2}})}),
         "55"));
     t.setCurrentClassId(1);
-    t.getExamResult();
+    TeacherGlobal_Stores::getExamResult(t);
     EXPECT_EQ(t.oneClassExamInfo(), Value::array({"one"}));
     // Class 2 has an entry without results, class 3 none: the previous class's results stay.
     for (std::int32_t classId : {2, 3}) {
         t.setCurrentClassId(classId);
-        t.getExamResult();
+        TeacherGlobal_Stores::getExamResult(t);
         EXPECT_EQ(t.oneClassExamInfo(), Value::array({"one"})) << classId;
     }
 }
@@ -193,7 +194,7 @@ TEST_F(TeacherGlobalTest, CustomizeBooksInCatalog101OrWithAQuiz) {
     for (const Case& c : {Case{101, false, true}, Case{7, true, true}, Case{7, false, false}}) {
         cache->setCurrentCatalogId(c.catalog);
         cache->setHasQuiz(c.quiz);
-        EXPECT_EQ(global().isCanCreateCutomizeBook(), c.want) << c.catalog << c.quiz;
+        EXPECT_EQ(TeacherGlobal_Stores::isCanCreateCutomizeBook(), c.want) << c.catalog << c.quiz;
     }
 }
 
@@ -210,7 +211,7 @@ TEST_F(TeacherGlobalTest, CategoryInfoFromACatalogEntry) {
                                   {"difficulty", "1.5"},
                                   {"teacher", true}});
     };
-    auto same = global().getCategoryInfo(lesson(1000));
+    auto same = TeacherGlobal_Stores::getCategoryInfo(lesson(1000));
     EXPECT_EQ(same->title, "L");
     EXPECT_EQ(same->categoryId, "c1");
     EXPECT_EQ(same->coverPath, "x.png");
@@ -219,15 +220,15 @@ TEST_F(TeacherGlobalTest, CategoryInfoFromACatalogEntry) {
     EXPECT_FALSE(same->needUpdate);
     EXPECT_FALSE(same->canRecommend);  // "teacher" alone is not enough
     EXPECT_FALSE(same->hasSubCategories);
-    EXPECT_TRUE(global().getCategoryInfo(lesson(2000))->needUpdate);
+    EXPECT_TRUE(TeacherGlobal_Stores::getCategoryInfo(lesson(2000))->needUpdate);
 
     Value both = lesson(1000);
     both.set("student", "1");
-    EXPECT_TRUE(global().getCategoryInfo(both)->canRecommend);
+    EXPECT_TRUE(TeacherGlobal_Stores::getCategoryInfo(both)->canRecommend);
 
     const Value group =
         Value::dictionary({{"name", "G"}, {"id", "g1"}, {"list", Value::array({lesson(1)})}});
-    auto info = global().getCategoryInfo(group);
+    auto info = TeacherGlobal_Stores::getCategoryInfo(group);
     EXPECT_TRUE(info->hasSubCategories);
     EXPECT_EQ(info->subCategoryInfo.count(), 1u);
     EXPECT_EQ(info->categoryId, "");

@@ -18,7 +18,7 @@
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/exam/ExamItemResultChartView.h"
-#include "src/exam/TeacherExamManager.h"
+#include "src/exam/data/TeacherExamManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "src/templates/teacher/TeacherSimpleSelectTextAnswerTemplate.h"

@@ -1,14 +1,13 @@
-#include "src/exam/ExamResultInfoGetter.h"
+#include "src/exam/data/ExamResultInfoGetter.h"
 
 #include "base/NotificationCenter.h"
 #include "base/TestReset.h"
 #include "base/Value.h"
 #include "net/HttpRequest.h"
 #include "src/Common/TeacherGlobal.h"
-#include "src/exam/ExamItemResultChartView.h"
 #include "src/net/TeacherServerCommunicator.h"
-#include "src/pages/PagesEnvironment.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "src/storage/TeacherGlobal_Stores.h"
 
 namespace {
 
@@ -32,17 +31,6 @@ void ExamResultInfoGetter::resetForTesting() {
     if (instance && instance->serverCommunicator_)
         instance->serverCommunicator_->clearEnvironment();
     instance.reset();
-}
-
-void ExamResultInfoGetter::registerPagesEnvironment() {
-    // The rate is read straight from the cached answers: building a chart view per page only to
-    // read one number would cost a view for every exam page sorted.
-    PagesEnvironment::setExamErrorRate([](const base::Value& examRecord) {
-        return ExamItemResultChartView::errorRateOfQuestion(examRecord.get("id").stringValue());
-    });
-    PagesEnvironment::setUpdateExamResultInfo([](int type) {
-        ExamResultInfoGetter::sharedInstance().updateExamResultInfoWithType(type);
-    });
 }
 
 void ExamResultInfoGetter::updateExamResultInfoWithType(std::int64_t type) {
@@ -71,12 +59,12 @@ void ExamResultInfoGetter::handleRequestCompletion(net::HttpRequest& request) {
     const std::string etag = replyEtag_.value_or(std::string());
     if (etag != eTag_ && !reply.empty()) {
         TeacherCourseInfoPersistenceManager::setExamResult_byCategory(reply, requestedCategoryId_);
-        TeacherGlobal::sharedInstance().getExamResult();
+        TeacherGlobal_Stores::getExamResult(TeacherGlobal::sharedInstance());
         base::NotificationCenter::defaultCenter().post(kDidGetNewExamData);
     }
     eTag_ = etag;
 }
 
 void ExamResultInfoGetter::handleRequestFail(net::HttpRequest&) {
-    TeacherGlobal::sharedInstance().getExamResult();
+    TeacherGlobal_Stores::getExamResult(TeacherGlobal::sharedInstance());
 }

@@ -3,8 +3,6 @@
 // course from the exam server. A reply whose entity tag differs from the last one and that holds
 // results is stored for the course, the current class's answers are refreshed and
 // "DidGetNewExamData" is posted; a failure refreshes the class's answers from what is stored.
-// It also registers the exam hooks the page engine uses (error rate of an exam page, result
-// request) into PagesEnvironment.
 
 #include <cstdint>
 #include <memory>
@@ -22,8 +20,6 @@ class ExamResultInfoGetter : public ServerCommunicatorDelegate,
 
     static ExamResultInfoGetter& sharedInstance();
     static void resetForTesting();
-    // Sets PagesEnvironment's exam hooks; called once from AppDelegate::registerSubsystems.
-    static void registerPagesEnvironment();
 
     // 0 asks for the exam results, any other value for the listening-test results. Without a
     // current course nothing is asked.

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "src/exam/SelectedExamInfo.h"
+#include "src/exam/data/SelectedExamInfo.h"
 
 class ExamItemInfoManager {
   public:

@@ -17,8 +17,6 @@ class TeacherExamManager {
   public:
     static TeacherExamManager& sharedInstance();
     static void resetForTesting();
-    // Hands the merge to the course library (LibraryEnvironment), which sits below the exams.
-    static void registerLibraryEnvironment();
 
     // Merges a non-empty item list into a copy of `cachedInfo` (nil or not a dictionary: an
     // empty document) and stores the copy as the cached course of `categoryId` under

@@ -1,4 +1,4 @@
-#include "src/exam/ExamInfoExporter.h"
+#include "src/exam/data/ExamInfoExporter.h"
 
 #include <unistd.h>
 #include <zip.h>
@@ -10,8 +10,7 @@
 #include "base/Settings.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/PLECommonTools.h"
-#include "src/exam/ExamItemInfoManager.h"
-#include "src/library/TeacherBookView.h"
+#include "src/exam/data/ExamItemInfoManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "ui/ViewController.h"
 
@@ -39,19 +38,6 @@ std::shared_ptr<ExamInfoExporter> ExamInfoExporter::initWithPresentViewControlle
 ExamInfoExporter::~ExamInfoExporter() {
     if (mc_) mc_->setMailComposeDelegate({});
     if (!zipFilePath_.empty()) base::FileManager::remove(zipFilePath_);
-}
-
-void ExamInfoExporter::registerTeacherBookViewHooks() {
-    TeacherBookView::setExamInfoRemover([](const std::string& categoryId) {
-        ExamItemInfoManager::sharedInstance().deleteInfoByCategoryId(categoryId);
-    });
-    TeacherBookView::setExamMailer([](const std::shared_ptr<ui::ViewController>& presenter,
-                                      const std::string& content,
-                                      const std::string& bookName) -> std::shared_ptr<void> {
-        auto exporter = initWithPresentViewController(presenter);
-        exporter->makeMailByContent_bookName(content, bookName);
-        return exporter;
-    });
 }
 
 std::vector<std::string> ExamInfoExporter::recipients() {

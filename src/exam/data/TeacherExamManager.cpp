@@ -1,4 +1,4 @@
-#include "src/exam/TeacherExamManager.h"
+#include "src/exam/data/TeacherExamManager.h"
 
 #include <cstdint>
 #include <optional>
@@ -8,7 +8,6 @@
 #include "base/TestReset.h"
 #include "base/Value.h"
 #include "src/Common/TeacherGlobal.h"
-#include "src/library/LibraryEnvironment.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 
 namespace {
@@ -37,13 +36,6 @@ TeacherExamManager& TeacherExamManager::sharedInstance() {
 
 void TeacherExamManager::resetForTesting() {
     teacherExamManagerSlot().reset();
-}
-
-void TeacherExamManager::registerLibraryEnvironment() {
-    LibraryEnvironment::setRefactorExamData(
-        [](const base::Value& items, const base::Value& cachedInfo, const std::string& categoryId) {
-            sharedInstance().refactorExamData_cachedInfo_categoryId(items, cachedInfo, categoryId);
-        });
 }
 
 base::Value TeacherExamManager::getGroupCoverInfo(const base::Value& examType) {

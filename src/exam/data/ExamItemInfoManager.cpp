@@ -1,4 +1,4 @@
-#include "src/exam/ExamItemInfoManager.h"
+#include "src/exam/data/ExamItemInfoManager.h"
 
 #include <algorithm>
 #include <memory>

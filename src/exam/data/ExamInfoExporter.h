@@ -36,10 +36,6 @@ class ExamInfoExporter : public services::MailComposeViewControllerDelegate,
     // presented (no mail account, or no screen to present from).
     bool makeMailByContent_bookName(const std::string& content, const std::string& bookName);
 
-    // Installs the export and the removal of a lesson's exam selections into the teacher book
-    // view (the course library cannot reach the exam side by itself). Call once at launch.
-    static void registerTeacherBookViewHooks();
-
     // The recipients from the settings (empty entries left out).
     static std::vector<std::string> recipients();
     // The entry name: "<user>.realm", or "examCacheInfo.realm" for a missing or unsafe user name.
