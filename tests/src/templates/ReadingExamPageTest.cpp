@@ -56,11 +56,10 @@ class ReadingExamPageTest : public templatetest::PageWorld {
         window_->setBackgroundColor(gfx::Color::white());
         window_->makeKeyAndVisible();
     }
-    // Made the way the page creator makes it for the record, shown, its mode set afterwards.
+    // Made the way the page creator makes it for the record in an engine of `mode`, and shown.
     std::shared_ptr<Page> show(const Value& record, int mode = 0) {
-        auto page = showAs<Page>(record);
+        auto page = showAs<Page>(record, mode);
         if (!page) return nullptr;
-        page->setTestViewManagerType(mode);
         driver_.runFor(0.5);
         return page;
     }

@@ -35,8 +35,9 @@ std::shared_ptr<T> makeAs(const base::Value& record, std::int64_t managerType = 
 // An extra page (course title, cover, keyword page, count page), made by its registered maker
 // the way the creator makes it: outside the list, with `record` as its settings.
 template <class T>
-std::shared_ptr<T> makeExtraAs(const std::string& className, const base::Value& record = {},
-                               const gfx::Rect& frame = DeviceTools::getDeviceViewHorizontalFrame()) {
+std::shared_ptr<T> makeExtraAs(
+    const std::string& className, const base::Value& record = {},
+    const gfx::Rect& frame = DeviceTools::getDeviceViewHorizontalFrame()) {
     auto maker = TeacherTemplateRegistry::makerFor(className);
     EXPECT_TRUE(maker) << className;
     if (!maker) return nullptr;
