@@ -12,6 +12,7 @@
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/FramePipeline.h"
+#include "ui/Window.h"
 
 namespace app {
 
@@ -29,8 +30,16 @@ LaunchResult launchToFirstScreen(const LaunchOptions& options) {
     app.setDelegate(std::make_shared<AppDelegate>());  // the app's delegate class
     app.simulateLaunch();
     auto& pipeline = ui::FramePipeline::shared();
-    return loop.runUntil([&] { return pipeline.firstScreenDrawn(); },
-                         options.firstScreenTimeoutSeconds)
+    // A saved login starts with the service's answers still to come, and their loading boxes
+    // come and go until the last one is in: only a screenshot waits for that.
+    const auto firstFrame = [&] {
+        auto window = app.keyWindow();
+        return pipeline.frameCount() > 0 && window && window->rootViewController() &&
+               !window->subviews().empty();
+    };
+    return loop.runUntil(
+               [&] { return options.waitForRest ? pipeline.firstScreenDrawn() : firstFrame(); },
+               options.firstScreenTimeoutSeconds)
                ? LaunchResult::FirstScreenDrawn
                : LaunchResult::TimedOut;
 }

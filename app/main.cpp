@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "app/Launch.h"
 #include "base/Clock.h"
@@ -128,6 +130,9 @@ int main(int argc, char** argv) {
     app::LaunchOptions options;
     options.device = device;
     options.sandbox = sandbox;
+    // The window shows the first screen as soon as it is drawn; only a screenshot or a script
+    // starts from the screen at rest.
+    options.waitForRest = !screenshot.empty() || !scriptPath.empty();
     switch (app::launchToFirstScreen(options)) {
         case app::LaunchResult::UnknownDevice:
             std::fprintf(stderr, "pelinor: unknown device \"%s\"\n", device.c_str());
@@ -191,6 +196,13 @@ int main(int argc, char** argv) {
     int status = 0;
     if (!screenshot.empty()) {
         ui::testing::UIDriver driver;
+        // The picture shows the screen at rest, not a window halfway through growing in.
+        driver.settleScreen();
+        // Its folder is made as --screenshots makes its own; one that cannot be made shows as
+        // the write failing.
+        const std::filesystem::path folder = std::filesystem::path(screenshot).parent_path();
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
         if (driver.screenshot(screenshot)) {
             std::printf("pelinor: screenshot written to %s\n", screenshot.c_str());
         } else {

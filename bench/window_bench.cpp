@@ -8,6 +8,9 @@
 //    push moves a bar and a shadow as well; it is not what a reader's page turn costs.)
 //  - PageCurlFrame: one frame half way through a curl-up page turn: the old page as pictured
 //    when the turn began, folded over the new page drawn live, with the fold's shadows.
+//  - PageTurnFirstDrawFrame: the frame of a page turn that first draws the incoming page: the
+//    same push, half way, with a page whose labels have never been drawn (a fresh page each
+//    iteration, as a reader turning to a page not seen before).
 //  - UnchangedScreenCheck: what a frame costs when another task ran but nothing on screen
 //    changed: the damage tracker's walk over both pages' layers, finding nothing to draw.
 // The counter "ratio" is the frame time / 16.7 ms (one frame at 60 Hz): below 1 keeps up.
@@ -161,6 +164,52 @@ void BM_PageTurnFrame(benchmark::State& state) {
     presentFrames(state, s);
 }
 
+void BM_PageTurnFirstDrawFrame(benchmark::State& state) {
+    Scene s = makeScene();
+    auto container = ui::View::create({0, 0, 1024, 768});
+    s.window->addSubview(container);
+    std::vector<std::shared_ptr<ui::Label>> labels;
+    auto current = makePage(3, labels)->view();
+    current->setFrame({0, 0, 1024, 768});
+    container->addSubview(current);
+    base::RunLoop::main().runUntilIdle();
+    presentFrame(s);
+    double spent = 0;
+    int number = 4;
+    for (auto _ : state) {
+        state.PauseTiming();
+        labels.clear();
+        auto next = makePage(number++, labels)->view();
+        // The transition pictures the current page before the next one joins the container, so
+        // nothing of the next page is drawn before the timed frame.
+        gfx::Transition push(gfx::TransitionType::Push, gfx::TransitionSubtype::FromRight);
+        push.setDuration(0.5);
+        container->layer()->addAnimation(push, gfx::Transition::Key);
+        next->setFrame({1024, 0, 1024, 768});
+        container->addSubview(next);
+        ui::View::animate(0.5, [&] {
+            current->setFrame({-1024, 0, 1024, 768});
+            next->setFrame({0, 0, 1024, 768});
+        });
+        base::RunLoop::main().runFor(0.25);
+        const bool turning = container->layer()->animationForKey(gfx::Transition::Key) != nullptr;
+        state.ResumeTiming();
+        if (!turning) {
+            state.SkipWithError("the page turn is not running");
+            return;
+        }
+        const double t = presentFrame(s);
+        spent += t;
+        state.SetIterationTime(t);
+        state.PauseTiming();
+        base::RunLoop::main().runFor(0.5);  // the turn ends; the new page is the current one
+        current->removeFromSuperview();
+        current = next;
+        state.ResumeTiming();
+    }
+    report(state, spent);
+}
+
 void BM_PageCurlFrame(benchmark::State& state) {
     Scene s = makeScene();
     auto container = ui::View::create({0, 0, 1024, 768});
@@ -217,6 +266,7 @@ void BM_UnchangedScreenCheck(benchmark::State& state) {
 
 BENCHMARK(BM_FullScreenFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageTurnFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageTurnFirstDrawFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageCurlFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnchangedScreenCheck)->UseManualTime()->Unit(benchmark::kMillisecond);
 

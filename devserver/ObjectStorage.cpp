@@ -9,9 +9,13 @@
 #include "base/Crypto.h"
 #include "base/DateFormatter.h"
 #include "base/Strings.h"
+#include "devserver/JsonDepth.h"
 
 namespace devserver {
 namespace {
+
+// A policy is a small object with a list of conditions; anything deeper is refused unparsed.
+constexpr int kMaxPolicyDepth = 8;
 namespace object_storage {
 
 using json = nlohmann::json;
@@ -88,6 +92,7 @@ std::optional<std::string> policyRefusal(const std::string& policyText, const st
                                          const std::string& key, std::size_t size, double now) {
     const auto decoded = base::crypto::base64DecodeToText(policyText);
     if (!decoded) return "the policy is not Base64";
+    if (jsonNestsDeeperThan(*decoded, kMaxPolicyDepth)) return "the policy nests too deep";
     const json doc = json::parse(*decoded, nullptr, false);
     if (!doc.is_object() || !doc.contains("expiration") || !doc["expiration"].is_string() ||
         !doc.contains("conditions") || !doc["conditions"].is_array())

@@ -8,7 +8,9 @@
 #include <charconv>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -144,12 +146,34 @@ std::vector<RestRoute> restRoutes() {
     add("POST", "/device/add_device", false, success());
     add("POST", "/token/addtoken", false, success());
     add("POST", "/relationship/(bind|unbind)", true, success());
+    // The unread notices; one that a client reported consumed is no longer listed for the rest
+    // of the server's run, as the service forgets a read notice.
+    struct ConsumedNotices {
+        std::mutex mutex;
+        std::set<std::string> ids;
+    };
+    auto consumed = std::make_shared<ConsumedNotices>();
     add("GET", "/notification/list", true,
-        fixed(json::array({{{"id", 7}, {"type", "COURSE_RECOMMEND"}, {"source", "c-101"}},
-                           {{"id", 9}, {"type", "VERIFY_PASS"}, {"source", ""}}})));
+        [consumed](const RecordedRequest&, const std::vector<std::string>&) {
+            const json notices =
+                json::array({{{"id", 7}, {"type", "COURSE_RECOMMEND"}, {"source", "c-101"}},
+                             {{"id", 9},
+                              {"type", "VERIFY_PASS"},
+                              {"source", ""},
+                              {"body", "您的教师身份认证已通过，现在可以使用全部教师功能了。"}}});
+            json unread = json::array();
+            std::lock_guard lock(consumed->mutex);
+            for (const auto& notice : notices)
+                if (!consumed->ids.count(std::to_string(notice.value("id", 0))))
+                    unread.push_back(notice);
+            return reply(unread);
+        });
     add("POST", "/notification/consume", true,
-        [](const RecordedRequest& rec, const std::vector<std::string>&) {
-            return reply({{"consumed", rec.formValues("id")}});
+        [consumed](const RecordedRequest& rec, const std::vector<std::string>&) {
+            const auto ids = rec.formValues("id");
+            std::lock_guard lock(consumed->mutex);
+            consumed->ids.insert(ids.begin(), ids.end());
+            return reply({{"consumed", ids}});
         });
 
     // --- chat accounts and friends ---

@@ -35,6 +35,8 @@ struct RestRoute {
     RestHandler handler;
     // Set instead of handler on routes that need the caller's account (they need a token).
     AccountRestHandler accountHandler = {};
+    // The kind of account the route serves ("teacher" or "student"); empty: any account.
+    std::string role = {};
 };
 
 std::vector<RestRoute> restRoutes();

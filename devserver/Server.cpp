@@ -1,6 +1,8 @@
 #include "devserver/Server.h"
 
+#include "devserver/ConnectionWatch.h"
 #include "devserver/ContentStore.h"
+#include "devserver/JsonDepth.h"
 #include "devserver/MessageQueue.h"
 #include "devserver/ObjectStorage.h"
 #include "devserver/RestRoutes.h"
@@ -136,6 +138,14 @@ bool patternMatches(const std::string& pattern, const std::string& path) {
     return pattern == path;
 }
 
+// The edition a client names in its User-Agent ("Pelinor/1.0 (Linux; teacher)"): "teacher",
+// "student", or empty when it names none.
+std::string clientEdition(const std::string& userAgent) {
+    for (const char* edition : {"teacher", "student"})
+        if (userAgent.find(std::string("; ") + edition + ")") != std::string::npos) return edition;
+    return {};
+}
+
 std::string reasonText(int status) {
     switch (status) {
         case 400:
@@ -172,46 +182,47 @@ std::string quotedEtag(const std::string& bytes) {
     return "\"" + ContentStore::md5Hex(bytes) + "\"";
 }
 
-// Whether a body that is (or looks like) JSON nests arrays and objects deeper than `limit`,
-// counted without parsing: recording a JSON body dumps its members recursively, so a deep one
-// must be refused before that. Brackets inside strings do not count; for valid JSON the count
-// is the true depth, and invalid JSON never reaches anything recursive.
-bool jsonNestsDeeperThan(const httplib::Request& req, int limit) {
+// Whether a body the JSON parser will read nests deeper than `limit`: every body that is
+// parsed as JSON (a JSON content type, or one that starts an array or object after an optional
+// byte-order mark, which routes parse whatever its type). Multipart parts are checked where they
+// are parsed.
+bool bodyNestsDeeperThan(const httplib::Request& req, int limit) {
     if (req.is_multipart_form_data()) return false;
-    const std::string_view body = req.body;
-    const std::size_t first = body.find_first_not_of(" \t\r\n");
-    const bool looksLikeJson =
-        first != std::string_view::npos && (body[first] == '{' || body[first] == '[');
-    if (!looksLikeJson && req.get_header_value("Content-Type").find("json") == std::string::npos)
+    if (!jsonStartsNested(req.body) &&
+        req.get_header_value("Content-Type").find("json") == std::string::npos)
         return false;
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        const char c = body[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
+    return jsonNestsDeeperThan(req.body, limit);
+}
+
+// A string of at most `bytes` bytes that holds no more memory than it needs (resize would keep
+// the whole buffer of a body many megabytes long).
+std::string cutCopy(const std::string& text, std::size_t bytes) {
+    return text.size() > bytes ? std::string(text, 0, bytes) : text;
 }
 
 // The copy of a record the log keeps: the body and form values cut to `bodyBytes`.
-RecordedRequest cutForLog(RecordedRequest rec, std::size_t bodyBytes) {
-    if (rec.body.size() > bodyBytes) rec.body.resize(bodyBytes);
-    for (auto& field : rec.form) {
-        if (field.second.size() > bodyBytes) field.second.resize(bodyBytes);
-    }
+RecordedRequest cutForLog(const RecordedRequest& whole, std::size_t bodyBytes) {
+    RecordedRequest rec;
+    rec.method = whole.method;
+    rec.path = whole.path;
+    rec.query = whole.query;
+    rec.headers = whole.headers;
+    rec.bodySize = whole.bodySize;
+    rec.body = cutCopy(whole.body, bodyBytes);
+    rec.form.reserve(whole.form.size());
+    for (const auto& [name, value] : whole.form)
+        rec.form.emplace_back(name, cutCopy(value, bodyBytes));
     return rec;
+}
+
+// The memory a logged record holds (its strings' buffers).
+std::size_t heldBytes(const RecordedRequest& rec) {
+    std::size_t n = sizeof rec + rec.method.capacity() + rec.path.capacity() + rec.body.capacity();
+    for (const auto* pairs : {&rec.query, &rec.form, &rec.headers}) {
+        for (const auto& [name, value] : *pairs)
+            n += sizeof(std::pair<std::string, std::string>) + name.capacity() + value.capacity();
+    }
+    return n;
 }
 
 }  // namespace
@@ -250,11 +261,31 @@ std::vector<std::string> RecordedRequest::formValues(std::string_view name) cons
     return values;
 }
 
+// The workers: a thread pool that tells the connection watch how many connections wait for one.
+class WatchedPool : public httplib::TaskQueue {
+  public:
+    explicit WatchedPool(ConnectionWatch& watch) : watch_(watch), pool_(Server::kWorkers) {}
+    void enqueue(std::function<void()> fn) override {
+        watch_.connectionQueued();
+        pool_.enqueue([this, fn = std::move(fn)] {
+            watch_.connectionTaken();
+            fn();
+        });
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+  private:
+    ConnectionWatch& watch_;
+    httplib::ThreadPool pool_;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Server
 
 struct Server::Impl {
-    explicit Impl(std::string rootDir) : rootText(std::move(rootDir)), content(rootText) {}
+    explicit Impl(std::string rootDir) : rootText(std::move(rootDir)), content(rootText) {
+        connections.setRequestDeadline(kRequestSeconds);
+    }
 
     struct OverrideEntry {
         std::string method;
@@ -284,6 +315,19 @@ struct Server::Impl {
     std::deque<RecordedRequest> log;
     std::size_t logRecords = kLogRecords;
     std::size_t logBodyBytes = kLogBodyBytes;
+    std::size_t logTotalBytes = kLogBytes;
+    std::size_t logHeldBytes = 0;  // what the records in `log` hold
+    ConnectionWatch connections;
+
+    // Drops the oldest records beyond the limits (mutex held). The latest record stays even
+    // when it alone holds more than the byte limit (its body is cut already).
+    void trimLog() {
+        while (!log.empty() &&
+               (log.size() > logRecords || (log.size() > 1 && logHeldBytes > logTotalBytes))) {
+            logHeldBytes -= heldBytes(log.front());
+            log.pop_front();
+        }
+    }
     std::vector<OverrideEntry> overrides;
     std::map<std::string, std::string> issuedTokens;  // token -> user name
     // Accounts made through "/signup", kept for the server's life beside the sample accounts.
@@ -365,6 +409,19 @@ struct Server::Impl {
         if (!user)
             answerError(res, 401,
                         token.empty() ? "access token required" : "access token not valid");
+        return user;
+    }
+
+    // The caller's user when the account is of `role` ("teacher" or "student"); otherwise
+    // nothing after answering 401 (no valid token) or 403 (the other kind of account).
+    std::optional<json> requireUserOfRole(const Call& call, httplib::Response& res,
+                                          const std::string& role) const {
+        auto user = requireUser(call, res);
+        if (user && !role.empty() && user->value("user_role", "") != role) {
+            answerError(res, 403,
+                        "this route is not for a " + user->value("user_role", "") + " account");
+            return std::nullopt;
+        }
         return user;
     }
 
@@ -453,7 +510,8 @@ struct Server::Impl {
     httplib::Server::Handler wrap(Handler handler) {
         return [this, handler = std::move(handler)](const httplib::Request& req,
                                                     httplib::Response& res) {
-            if (jsonNestsDeeperThan(req, kMaxJsonDepth)) {
+            connections.requestArrived(req.remote_port);
+            if (bodyNestsDeeperThan(req, kMaxJsonDepth)) {
                 return answerError(
                     res, 400,
                     "JSON body nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
@@ -462,7 +520,8 @@ struct Server::Impl {
             {
                 std::lock_guard lock(mutex);
                 log.push_back(cutForLog(rec, logBodyBytes));
-                while (log.size() > logRecords) log.pop_front();
+                logHeldBytes += heldBytes(log.back());
+                trimLog();
             }
             const std::optional<RouteOverride> ov = takeOverride(req.method, req.path);
             if (ov && ov->delaySeconds > 0) {
@@ -532,6 +591,18 @@ void Server::Impl::installRoutes() {
             for (const auto& user : *users) {
                 if (!equalsIgnoringCase(user.value("username", ""), username)) continue;
                 if (user.value("password", "") != password) break;
+                // Each edition names itself in its User-Agent; an account of the other kind is
+                // refused the way a wrong password is, with a message the login screen shows.
+                const std::string edition = clientEdition(call.rec.header("User-Agent"));
+                const std::string role = user.value("user_role", "");
+                if (edition == "teacher" && role == "student")
+                    return answerJson(res,
+                                      json{{"code", "USER_ROLE_ERROR"},
+                                           {"msg", "学生帐号不能登录教师版，请使用学生版登录"}});
+                if (edition == "student" && role == "teacher")
+                    return answerJson(res,
+                                      json{{"code", "USER_ROLE_ERROR"},
+                                           {"msg", "教师帐号不能登录学生版，请使用教师版登录"}});
                 const std::string token = user.value("access_token", "");
                 {
                     std::lock_guard lock(mutex);
@@ -710,10 +781,12 @@ void Server::Impl::installRoutes() {
 
     // Teacher and student course data; resources below them come from the data server.
     get("/teacher/exercise/" + kId, [this](const Call& call, httplib::Response& res) {
-        if (requireUser(call, res)) answerFile(res, "courses/" + call.capture(1) + ".json", false);
+        if (requireUserOfRole(call, res, "teacher"))
+            answerFile(res, "courses/" + call.capture(1) + ".json", false);
     });
     get("/student/publication/" + kId, [this](const Call& call, httplib::Response& res) {
-        if (requireUser(call, res)) answerFile(res, "courses/" + call.capture(1) + ".json", false);
+        if (requireUserOfRole(call, res, "student"))
+            answerFile(res, "courses/" + call.capture(1) + ".json", false);
     });
     auto resourceHandler = [this](std::size_t group) {
         return [this, group](const Call& call, httplib::Response& res) {
@@ -725,10 +798,10 @@ void Server::Impl::installRoutes() {
     get("/res/" + kResId, resourceHandler(1));
 
     get("/teacher/preference", [this](const Call& call, httplib::Response& res) {
-        if (requireUser(call, res)) answerFile(res, "preference.json", false);
+        if (requireUserOfRole(call, res, "teacher")) answerFile(res, "preference.json", false);
     });
     post("/teacher/preference", [this](const Call& call, httplib::Response& res) {
-        if (!requireUser(call, res)) return;
+        if (!requireUserOfRole(call, res, "teacher")) return;
         json answer = {{"fit_grade", call.rec.formValue("fit_grade")},
                        {"relation_material", call.rec.formValue("relation_material")},
                        {"difficulties", call.rec.formValues("difficulties")}};
@@ -819,13 +892,17 @@ void Server::Impl::installRoutes() {
 
     // Sample answers of the remaining account, device, chat, audit and teacher routes.
     std::vector<RestRoute> routes = restRoutes();
+    // A route of one family refuses the other kind of account (403); a path both families
+    // serve is open to both.
     std::vector<RestRoute> teacherFamily = teacherRoutes(content);
+    for (RestRoute& route : teacherFamily) route.role = "teacher";
     std::vector<RestRoute> studentOnly;
     for (RestRoute& studentRoute : studentRoutes(content, students)) {
         auto same = std::find_if(teacherFamily.begin(), teacherFamily.end(), [&](const auto& r) {
             return r.method == studentRoute.method && r.pattern == studentRoute.pattern;
         });
         if (same == teacherFamily.end()) {
+            studentRoute.role = "student";
             studentOnly.push_back(std::move(studentRoute));
         } else {
             // A path both families serve (histories, achievements, applications): what students
@@ -865,7 +942,7 @@ void Server::Impl::installRoutes() {
         Handler handler = [this, route](const Call& call, httplib::Response& res) {
             std::optional<json> account;
             if (route.needsToken || route.accountHandler) {
-                account = requireUser(call, res);
+                account = requireUserOfRole(call, res, route.role);
                 if (!account) return;
             }
             std::vector<std::string> captures;
@@ -915,7 +992,12 @@ bool Server::start(int port) {
     // there are workers enough for a burst of requests alongside them.
     impl_->http->set_read_timeout(kIdleSeconds, 0);
     impl_->http->set_keep_alive_timeout(kIdleSeconds);
-    impl_->http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    impl_->http->new_task_queue = [this] { return new WatchedPool(impl_->connections); };
+    // The watch learns when a request has arrived whole (in the routes, which run once the body
+    // has been read) and when its answer has gone.
+    impl_->http->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        impl_->connections.answerSent(req.remote_port);
+    });
     impl_->http->set_payload_max_length(kMaxBodyBytes);
     // The library listens with a queue of 5 connections, so a burst of clients met refusals and
     // retries; the listening socket is noted as it is made, and its queue widened once bound.
@@ -940,6 +1022,7 @@ bool Server::start(int port) {
     }
     ::listen(impl_->listenSocket, kListenBacklog);
     impl_->port = bound;
+    impl_->connections.start(bound);
     // The socket already listens; connections made before the thread runs wait in the backlog.
     impl_->thread = std::thread([http = impl_->http.get()] { http->listen_after_bind(); });
     // stop() only takes effect once the accept loop runs, so start() returns when it does.
@@ -955,6 +1038,7 @@ void Server::stop() {
     impl_->http->stop();
     if (impl_->thread.joinable()) impl_->thread.join();
     impl_->http.reset();
+    impl_->connections.stop();
     impl_->port = 0;
 }
 
@@ -988,12 +1072,26 @@ std::vector<RecordedRequest> Server::requests() const {
     return {impl_->log.begin(), impl_->log.end()};
 }
 
-void Server::setLogLimits(std::size_t records, std::size_t bodyBytes) {
+void Server::setLogLimits(std::size_t records, std::size_t bodyBytes, std::size_t totalBytes) {
     std::lock_guard lock(impl_->mutex);
     impl_->logRecords = records;
     impl_->logBodyBytes = bodyBytes;
-    for (auto& rec : impl_->log) rec = cutForLog(std::move(rec), bodyBytes);
-    while (impl_->log.size() > records) impl_->log.pop_front();
+    impl_->logTotalBytes = totalBytes;
+    impl_->logHeldBytes = 0;
+    for (auto& rec : impl_->log) {
+        rec = cutForLog(rec, bodyBytes);
+        impl_->logHeldBytes += heldBytes(rec);
+    }
+    impl_->trimLog();
+}
+
+void Server::setRequestDeadline(double seconds) {
+    impl_->connections.setRequestDeadline(seconds);
+}
+
+std::size_t Server::loggedBytes() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->logHeldBytes;
 }
 
 std::vector<RecordedRequest> Server::requestsTo(std::string_view path) const {
@@ -1008,6 +1106,7 @@ std::vector<RecordedRequest> Server::requestsTo(std::string_view path) const {
 void Server::clearRequests() {
     std::lock_guard lock(impl_->mutex);
     impl_->log.clear();
+    impl_->logHeldBytes = 0;
 }
 
 void Server::setOverride(const std::string& pathPattern, RouteOverride override,

@@ -8,9 +8,11 @@
 //
 // Hostile input gets a clear refusal before any route runs: a body longer than kMaxBodyBytes
 // answers 413, a JSON body nested deeper than kMaxJsonDepth answers 400 (neither is recorded).
-// Idle or slow connections are closed after kIdleSeconds, and enough workers serve the rest
-// that they cannot hold every request up. The request log keeps the latest records only, each
-// body (and form value) cut to a limit; see setLogLimits.
+// Idle connections are closed after kIdleSeconds; a request that has not arrived whole within
+// kRequestSeconds (a client sending a byte a second) is cut off; and while connections wait for
+// a worker, the connections that hold workers without a whole request are cut first, so idle or
+// slow clients cannot hold the others up. The request log keeps the latest records only, each
+// body (and form value) cut to a limit and all of them within a byte limit; see setLogLimits.
 
 #include <functional>
 #include <memory>
@@ -110,6 +112,10 @@ class Server {
     static constexpr int kListenBacklog = 1024;
     static constexpr std::size_t kLogRecords = 1000;
     static constexpr std::size_t kLogBodyBytes = 64u << 10;
+    static constexpr std::size_t kLogBytes = 64u << 20;  // all records together
+    // A request must arrive whole (line, headers and body) this long after its connection opened
+    // or its previous answer went; a client that sends slower is cut off.
+    static constexpr double kRequestSeconds = 10;
 
     // contentRoot empty: the sample content of the source tree (defaultContentRoot()).
     explicit Server(std::string contentRoot = {});
@@ -134,9 +140,17 @@ class Server {
     static std::string defaultContentRoot();
 
     // Request log, oldest first: the latest `records` requests (kLogRecords unless set), bodies
-    // and form values cut to `bodyBytes` (kLogBodyBytes). Routes still see whole bodies.
+    // and form values cut to `bodyBytes` (kLogBodyBytes), and no more records than hold
+    // `totalBytes` together (kLogBytes; the latest one always stays). Routes still see whole
+    // bodies.
     std::vector<RecordedRequest> requests() const;
-    void setLogLimits(std::size_t records, std::size_t bodyBytes);
+    void setLogLimits(std::size_t records, std::size_t bodyBytes,
+                      std::size_t totalBytes = kLogBytes);
+    // The memory the log's records hold now.
+    std::size_t loggedBytes() const;
+    // How long a request may take to arrive whole (kRequestSeconds unless set); takes effect for
+    // requests that begin after the call.
+    void setRequestDeadline(double seconds);
     std::vector<RecordedRequest> requestsTo(std::string_view path) const;  // exact path
     void clearRequests();
 

@@ -44,6 +44,7 @@ import subprocess
 import tempfile
 import zlib
 
+import block_letters
 import catalog_assets
 import class_reports
 import cloze_pages
@@ -113,11 +114,23 @@ def shape_picture(shape, colour, size=96, background=(250, 248, 240)):
     return png_bytes(size, size, lambda x, y: colour if inside(x, y) else background)
 
 
-def cover_picture(colour, width=120, height=160):
+def cover_picture(colour, title, width=240, height=320):
+    """A book cover: its title printed in dark blocks on the white top band (a word a line, in
+    the largest cells that fit), a white rule below the middle, the book's colour elsewhere."""
+    words = title.split()
+    band = int(height * 0.32)
+    cell = max(1, min(min((width - 24) // (len(w) * 6 - 1) for w in words),
+                      (band - 16) // (len(words) * 8 - 1)))
+    line_height = 8 * cell
+    top = (band - (len(words) * line_height - cell)) // 2
+    tests = [block_letters.draw(w, (width - block_letters.text_width(w, cell)) // 2,
+                                top + i * line_height, cell) for i, w in enumerate(words)]
+    ink = tuple(max(0, c - 90) for c in colour)
+
     def pixel(x, y):
-        if y < height * 0.25:
-            return (255, 255, 255)
-        if 10 <= x < width - 10 and height * 0.4 <= y < height * 0.45:
+        if y < band:
+            return ink if any(t(x, y) for t in tests) else (255, 255, 255)
+        if 20 <= x < width - 20 and height * 0.55 <= y < height * 0.58:
             return (255, 255, 255)
         return colour
     return png_bytes(width, height, pixel)
@@ -405,15 +418,25 @@ def main():
          "contrastInfo": {"g": {"list": [entry("dog")]}}, "contrastInfoKey": ["g"]},
         {"type": 0, "subtype": 104, "checksum": "c1-compare-104", "word": "red",
          "contrastInfo": {"g": {"list": [entry("blue")]}}, "contrastInfoKey": ["g"]},
-        {"type": 0, "subtype": 105, "checksum": "c1-simple-105", "text": "A banana is yellow."},
-        {"type": 0, "subtype": 200, "checksum": "c1-simple-200", "text": "Birds fly."},
-        {"type": 0, "subtype": 201, "checksum": "c1-simple-201", "text": "Dogs run."},
-        {"type": 0, "subtype": 106, "checksum": "c1-oral-106", "list": [entry("apple")]},
-        {"type": 0, "subtype": 109, "checksum": "c1-oral-109", "list": [entry("pear")]},
-        {"type": 0, "subtype": 107, "checksum": "c1-oral-107", "list": [entry("cat")]},
-        {"type": 0, "subtype": 110, "checksum": "c1-oral-110", "list": [entry("dog")]},
-        {"type": 0, "subtype": 108, "checksum": "c1-oral-108", "list": [entry("bird")]},
-        {"type": 0, "subtype": 111, "checksum": "c1-oral-111", "list": [entry("banana")]},
+        # The simple content pages read "title" (the mind map also "image", the summary "detail").
+        {"type": 0, "subtype": 105, "checksum": "c1-simple-105", "title": "A banana is yellow.",
+         "image": scene_picture},
+        {"type": 0, "subtype": 200, "checksum": "c1-simple-200", "title": "Birds fly."},
+        {"type": 0, "subtype": 201, "checksum": "c1-simple-201", "title": "Dogs run.",
+         "detail": "Dogs run in the park. Cats sleep in the sun."},
+        # Speaking pages: the opening reads "question", "topic" and "pointlist"; the detail
+        # "keyword" and "simpleSentence"; the summary the first of "simpleSentence".
+        {"type": 0, "subtype": 106, "checksum": "c1-oral-106", "question": "What fruit do you like?",
+         "topic": "Apples", "pointlist": ["They are red.", "They are sweet."]},
+        {"type": 0, "subtype": 109, "checksum": "c1-oral-109", "question": "Talk about pears.",
+         "topic": "Pears", "pointlist": ["They are green."]},
+        {"type": 0, "subtype": 107, "checksum": "c1-oral-107", "keyword": "cat",
+         "simpleSentence": ["I have a cat.", "My cat is black."]},
+        {"type": 0, "subtype": 110, "checksum": "c1-oral-110", "keyword": "dog",
+         "simpleSentence": ["The dog runs fast."]},
+        {"type": 0, "subtype": 108, "checksum": "c1-oral-108", "simpleSentence": ["Birds can fly."]},
+        {"type": 0, "subtype": 111, "checksum": "c1-oral-111",
+         "simpleSentence": ["I like bananas."]},
         {"type": 0, "subtype": 112, "checksum": "c1-simple-dialogue",
          "list": [{"image": scene_picture, "actorAText": "Is it a cat?", "actorAVoice": dialogue_audio,
                    "actorBText": "Yes, it is.", "actorBVoice": dialogue_audio}]},
@@ -430,8 +453,8 @@ def main():
         {"type": 0, "subtype": 2, "checksum": "c1-as-type-2", "audio": voice["dog"],
          "right": [image["dog"]], "wrong": [image["cat"]]},
         {"type": 0, "subtype": 4, "checksum": "c1-as-type-4", "image": scene_picture,
-         "text": "What can you see?"},
-        {"type": 0, "subtype": 5, "checksum": "c1-as-type-5", "text": "What colour is an apple?",
+         "requirement": "What can you see?", "example_text": "I can see a tree."},
+        {"type": 0, "subtype": 5, "checksum": "c1-as-type-5", "question": "What colour is an apple?",
          "right": ["red"], "wrong": ["blue"]},
         {"type": 0, "subtype": 6, "checksum": "c1-as-type-6", "audio": voice["banana"], "right": ["banana"]},
         {"type": 0, "subtype": 7, "checksum": "c1-as-type-7", "list": ["I", "like", "pears"],
@@ -439,7 +462,8 @@ def main():
         {"type": 0, "subtype": 8, "checksum": "c1-as-type-8",
          "list": [{"group": "fruit", "items": ["apple", "pear"]},
                   {"group": "animal", "items": ["cat", "dog"]}]},
-        {"type": 0, "subtype": 14, "checksum": "c1-as-type-14", "text": "What fruit do you like?"},
+        {"type": 0, "subtype": 14, "checksum": "c1-as-type-14",
+         "question_text": "What fruit do you like?", "answer_text": "I like apples."},
         {"type": 0, "subtype": 50, "checksum": "c1-unknown-subtype"},
         {"type": 10, "examtype": "multiple_choice", "id": "old-exam-item", "checksum": "c1-old-exam"},
     ]
@@ -707,8 +731,8 @@ def main():
         "video/intro.txt": "a large file that the client fetches in the background\n",
     }
     binary = {
-        "cover/book_7.png": cover_picture((200, 80, 60)),
-        "cover/book_8.png": cover_picture((60, 120, 200)),
+        "cover/book_7.png": cover_picture((200, 80, 60), "Fun English 1"),
+        "cover/book_8.png": cover_picture((60, 120, 200), "Colourful English"),
     }
     binary.update(catalog_assets.binary_files(png_bytes))
     covers = practice_covers.binary_files(png_bytes)

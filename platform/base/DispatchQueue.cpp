@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/OutsideWork.h"
 #include "base/RunLoop.h"
 
 namespace base {
@@ -159,9 +160,11 @@ void DispatchQueue::async(std::function<void()> work) {
         RunLoop::main().post(std::move(work));
         return;
     }
+    // Counted as outside work until it has run (and posted whatever it answers) or is dropped.
+    auto pending = OutsideWork::begin();
     {
         std::lock_guard lock(state_->mutex);
-        state_->ready.push_back(std::move(work));
+        state_->ready.push_back([work = std::move(work), pending = std::move(pending)] { work(); });
     }
     state_->changed.notify_one();
 }

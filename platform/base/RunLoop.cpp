@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/OutsideWork.h"
 
 namespace base {
 
@@ -245,6 +246,19 @@ bool RunLoop::isPending(TaskId id) const {
 std::uint64_t RunLoop::tasksRun() const {
     std::lock_guard lock(state_->mutex);
     return state_->taken;
+}
+
+namespace {
+std::atomic<std::size_t> outsideWorkCount{0};
+}  // namespace
+
+std::shared_ptr<void> OutsideWork::begin() {
+    ++outsideWorkCount;
+    return std::shared_ptr<void>(nullptr, [](void*) { --outsideWorkCount; });
+}
+
+std::size_t OutsideWork::count() {
+    return outsideWorkCount.load();
 }
 
 std::size_t RunLoop::postedCount() const {

@@ -13,6 +13,7 @@
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "gfx/ImageCodec.h"
+#include "gfx/ImageLookup.h"
 
 namespace gfx {
 namespace {
@@ -189,14 +190,10 @@ void Image::fromFileAsync(std::string path, double scale, std::function<void(Ima
                    std::move(done));
 }
 
-ImagePtr Image::imageNamed(std::string_view name) {
-    if (name.empty()) return nullptr;
+namespace {
+// The bundle files imageNamed tries for `name`, in order, that exist.
+std::vector<std::string> namedImagePaths(std::string_view name) {
     const base::Bundle& bundle = base::Bundle::main();
-    std::string key = bundle.path() + '\x01' + std::string(name);
-    {
-        std::lock_guard lock(cacheMutex());
-        if (auto it = namedCache().find(key); it != namedCache().end()) return it->second;
-    }
     std::vector<std::string> candidates;
     if (hasImageExtension(name)) {
         candidates.emplace_back(name);
@@ -209,12 +206,27 @@ ImagePtr Image::imageNamed(std::string_view name) {
         if (preferred > 1) candidates.push_back(n + "@" + std::to_string(preferred) + "x.jpg");
         candidates.push_back(n + ".jpg");
     }
-    ImagePtr found;
+    std::vector<std::string> paths;
     for (const auto& file : candidates) {
         std::string path = bundle.pathForResource(file);
         if (path.empty())
             path = bundle.pathForResource(file, {}, "images");  // the app's drawn pictures
-        if (path.empty()) continue;
+        if (!path.empty()) paths.push_back(std::move(path));
+    }
+    return paths;
+}
+}  // namespace
+
+ImagePtr Image::imageNamed(std::string_view name) {
+    if (name.empty()) return nullptr;
+    const base::Bundle& bundle = base::Bundle::main();
+    std::string key = bundle.path() + '\x01' + std::string(name);
+    {
+        std::lock_guard lock(cacheMutex());
+        if (auto it = namedCache().find(key); it != namedCache().end()) return it->second;
+    }
+    ImagePtr found;
+    for (const auto& path : namedImagePaths(name)) {
         auto image = fromFile(path);
         if (!image) continue;
         auto named = std::make_shared<Image>(*image);
@@ -227,6 +239,16 @@ ImagePtr Image::imageNamed(std::string_view name) {
         namedCache()[key] = found;
     }
     return found;
+}
+
+bool hasImageNamed(std::string_view name) {
+    if (name.empty()) return false;
+    {
+        std::lock_guard lock(cacheMutex());
+        const std::string key = base::Bundle::main().path() + '\x01' + std::string(name);
+        if (namedCache().count(key)) return true;
+    }
+    return !namedImagePaths(name).empty();
 }
 
 void Image::clearNamedCache() {

@@ -1,6 +1,7 @@
 #include "gfx/ImageCodec.h"
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -14,29 +15,36 @@
 namespace gfx::codec {
 namespace {
 
+// The byte order of a pixel word in memory: libpng and libjpeg write bytes, the bitmap holds
+// 0xAARRGGBB words.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
 std::optional<Decoded> decodePng(const uint8_t* bytes, size_t size) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes, size)) return std::nullopt;
-    image.format = PNG_FORMAT_RGBA;
+    image.format = kLittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
     if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
         png_image_free(&image);
         return std::nullopt;
     }
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    // Straight into the bitmap's words, then premultiplied in place: no second buffer.
+    Decoded d;
+    d.pixels = Bitmap(static_cast<int>(image.width), static_cast<int>(image.height));
+    if (!png_image_finish_read(&image, nullptr, d.pixels.data(), 0, nullptr)) {
         png_image_free(&image);
         return std::nullopt;
     }
-    Decoded d;
-    d.pixels = Bitmap(static_cast<int>(image.width), static_cast<int>(image.height));
-    uint32_t* out = d.pixels.data();
-    for (size_t i = 0; i < size_t(image.width) * image.height; ++i) {
-        uint32_t a = rgba[i * 4 + 3];
+    uint32_t* px = d.pixels.data();
+    const size_t count = size_t(image.width) * image.height;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t v = px[i];
+        const uint32_t a = v >> 24;
+        if (a == 255) continue;
         auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
-        out[i] =
-            (a << 24) | (pm(rgba[i * 4]) << 16) | (pm(rgba[i * 4 + 1]) << 8) | pm(rgba[i * 4 + 2]);
+        px[i] =
+            (a << 24) | (pm((v >> 16) & 0xFF) << 16) | (pm((v >> 8) & 0xFF) << 8) | pm(v & 0xFF);
     }
     return d;
 }
@@ -109,7 +117,6 @@ std::optional<Decoded> decodeJpeg(const uint8_t* bytes, size_t size) {
     err.mgr.emit_message = jpegQuiet;
     // Everything the jump may skip lives outside this frame's automatic objects.
     auto* result = new Decoded();
-    std::vector<uint8_t> row;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         delete result;
@@ -122,20 +129,16 @@ std::optional<Decoded> decodeJpeg(const uint8_t* bytes, size_t size) {
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > 16384 ||
         info.image_height > 16384)
         std::longjmp(err.jump, 1);
-    info.out_color_space = JCS_RGB;
+    // Opaque words with the alpha byte set by the decoder, written straight into the bitmap.
+    info.out_color_space = kLittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&info);
     result->orientation = exifOrientation(info);
     result->pixels =
         Bitmap(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
-    row.resize(size_t(info.output_width) * info.output_components);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
-        unsigned y = info.output_scanline;
-        jpeg_read_scanlines(&info, rows, 1);
-        uint32_t* out = result->pixels.data() + size_t(y) * info.output_width;
-        for (size_t x = 0; x < info.output_width; ++x)
-            out[x] = 0xFF000000u | (uint32_t(row[x * 3]) << 16) | (uint32_t(row[x * 3 + 1]) << 8) |
-                     row[x * 3 + 2];
+        JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(
+            result->pixels.data() + size_t(info.output_scanline) * info.output_width)};
+        if (jpeg_read_scanlines(&info, rows, 1) != 1) std::longjmp(err.jump, 1);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);

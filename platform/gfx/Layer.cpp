@@ -7,9 +7,15 @@
 #include "gfx/Animation.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Canvas.h"
+#include "gfx/RunningAnimations.h"
 #include "gfx/Transition.h"
 
 namespace gfx {
+
+namespace {
+std::uint64_t nextSerial = 0;
+std::size_t runningWithEnd = 0;  // main thread only, as layers are
+}  // namespace
 
 struct Layer::Running {
     std::string key;
@@ -19,10 +25,24 @@ struct Layer::Running {
     base::TaskId task = 0;
     std::uint64_t serial = 0;
     bool stopped = false;
+    bool counted = false;  // in runningWithEnd until it stops or goes
+
+    void count() {
+        counted = true;
+        ++runningWithEnd;
+    }
+    void uncount() {
+        if (counted) --runningWithEnd;
+        counted = false;
+    }
+    ~Running() { uncount(); }
 };
 
+std::size_t runningAnimationsWithEnd() {
+    return runningWithEnd;
+}
+
 namespace {
-std::uint64_t nextSerial = 0;
 
 struct AffineParts {
     double sx, sy, rotation, tx, ty;
@@ -398,6 +418,7 @@ void Layer::addAnimation(const Animation& animation, const std::string& key) {
 
     auto& loop = base::RunLoop::main();
     if (std::isfinite(r->end)) {
+        r->count();
         std::weak_ptr<Layer> weak = weak_from_this();
         std::uint64_t serial = r->serial;
         r->task = loop.postDelayed(std::max(0.0, r->end - now), [weak, k, serial] {
@@ -424,6 +445,7 @@ void Layer::finishAnimation(const std::string& key, std::uint64_t serial) {
 void Layer::stopAndNotify(std::shared_ptr<Running> r, bool finished) {
     if (r->stopped) return;
     r->stopped = true;
+    r->uncount();
     if (r->task) base::RunLoop::main().cancel(r->task);
     r->task = 0;
     auto anim = r->animation;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "gfx/Animation.h"
@@ -339,6 +340,9 @@ struct Faces {
     cairo_surface_t* old = nullptr;  // null when the layer showed nothing before
     double oldScale = 1;
     cairo_pattern_t* fresh = nullptr;
+    // Without `fresh`: draws the new content straight onto the target (a transition that shows
+    // it once, whole and unfaded, needs no copy of it).
+    std::function<void()> drawFresh;
 
     // Paints the old content moved by `offset` under the current transform.
     void paintOld(Point offset, double alpha = 1) const {
@@ -353,8 +357,12 @@ struct Faces {
     void paintNew(Point offset, double alpha = 1) const {
         cairo_save(cr);
         cairo_translate(cr, offset.x, offset.y);
-        cairo_set_source(cr, fresh);
-        cairo_paint_with_alpha(cr, alpha);
+        if (fresh) {
+            cairo_set_source(cr, fresh);
+            cairo_paint_with_alpha(cr, alpha);
+        } else if (drawFresh) {
+            drawFresh();
+        }
         cairo_restore(cr);
     }
 };
@@ -498,11 +506,33 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
     const Transition& t = *st.transition;
     const double p = st.progress;
     const Rect b = l.bounds();
+    const std::string& type = t.type();
+    const Point entry = entryOffset(t.subtype(), b);
+    Point newAt{entry.x * (1 - p), entry.y * (1 - p)};
+    Point oldAt{-entry.x * p, -entry.y * p};
 
-    cairo_push_group(cr);
-    drawContent(ctx, model, l);
+    // The new content is drawn straight onto the target when the transition shows it once,
+    // whole and unfaded, on an upright scale: a curl up, and slides moved by whole device
+    // pixels (so the kept drawings of its layers stay valid from frame to frame). The others
+    // take a copy to fade, fold or stretch.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy;
+    const bool slides = type == TransitionType::Push || type == TransitionType::MoveIn ||
+                        type == TransitionType::Reveal;
+    const bool direct = upright && (type == TransitionType::CurlUp || slides);
     Faces f{cr, b};
-    f.fresh = cairo_pop_group(cr);
+    if (direct) {
+        // Where the new content enters, to whole device pixels; a pushed old page keeps to
+        // its edge.
+        newAt = {std::round(newAt.x * m.xx) / m.xx, std::round(newAt.y * m.yy) / m.yy};
+        if (type == TransitionType::Push) oldAt = {newAt.x - entry.x, newAt.y - entry.y};
+        f.drawFresh = [&] { drawContent(ctx, model, l); };
+    } else {
+        cairo_push_group(cr);
+        drawContent(ctx, model, l);
+        f.fresh = cairo_pop_group(cr);
+    }
     if (const auto& snap = t.snapshot();
         snap && snap->pixelWidth() > 0 && snap->pixelHeight() > 0) {
         const Bitmap& bm = snap->bitmap();
@@ -516,10 +546,6 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
     cairo_save(cr);
     cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
     cairo_clip(cr);
-    const std::string& type = t.type();
-    const Point entry = entryOffset(t.subtype(), b);
-    const Point newAt{entry.x * (1 - p), entry.y * (1 - p)};
-    const Point oldAt{-entry.x * p, -entry.y * p};
     if (type == TransitionType::Fade) {
         // A true cross-fade: the two weighted contents added, so nothing darkens mid-way.
         cairo_push_group(cr);
@@ -551,7 +577,7 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
     }
     cairo_restore(cr);
 
-    cairo_pattern_destroy(f.fresh);
+    if (f.fresh) cairo_pattern_destroy(f.fresh);
     if (f.old) {
         // Finished before the picture can go: a group or recording target takes its own copy.
         cairo_surface_finish(f.old);

@@ -64,9 +64,12 @@ class SphinxDecoder {
         std::call_once(quiet, [] { err_set_logfp(nullptr); });
         std::string hmm = modelPath(), dict = dictionaryPath();
         if (!exists(hmm) || !exists(dict)) return nullptr;
-        cmd_ln_t* config =
-            cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
-                        "-samprate", "16000", "-logfn", "/dev/null", nullptr);
+        // Beams narrower than the defaults (1e-48): a grammar of one answer and a few dozen
+        // distractors keeps its best paths well inside them, and a sentence decodes in about
+        // three quarters of the time with the same words heard.
+        cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict",
+                                       dict.c_str(), "-samprate", "16000", "-beam", "1e-40",
+                                       "-pbeam", "1e-40", "-logfn", "/dev/null", nullptr);
         if (!config) return nullptr;
         ps_decoder_t* ps = ps_init(config);
         cmd_ln_free_r(config);

@@ -41,6 +41,9 @@ struct Transfer {
     std::function<void(std::int64_t delta, std::int64_t total)> onDownloadProgress;
     std::function<void(HttpResponse result)> onDone;
     std::atomic<bool> cancelled{false};
+    // Held while the transfer is with the engine (base::OutsideWork): it goes once the engine
+    // lets go of the transfer, after the result has been handed on, or when it is cancelled.
+    std::shared_ptr<void> outsideWork;
 };
 
 class HttpEngine {

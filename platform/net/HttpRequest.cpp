@@ -6,6 +6,7 @@
 
 #include "base/FileManager.h"
 #include "base/Json.h"
+#include "base/OutsideWork.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
@@ -296,6 +297,7 @@ void HttpRequest::startAsynchronous() {
             if (current()) self->deliverResult(std::move(result));
         });
     };
+    transfer->outsideWork = base::OutsideWork::begin();
     transfer_ = transfer;
     HttpEngine::shared().start(std::move(transfer));
 }

@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "base/Clock.h"
+#include "base/OutsideWork.h"
 #include "base/RunLoop.h"
+#include "gfx/RunningAnimations.h"
 #include "testing/GestureInput.h"
 #include "testing/KeyboardDriver.h"
 #include "testing/UIDriver.h"
@@ -49,6 +51,7 @@ bool ScriptRunner::run(const ParsedScript& script) {
     }
     for (const auto& step : script.steps) {
         if (options_.onStep) options_.onStep(step);
+        settle(options_.settleRealSeconds, options_.settleClockSeconds);
         if (!runStep(step)) return false;
     }
     return true;
@@ -80,6 +83,46 @@ bool ScriptRunner::waitForText(const std::string& text) {
         // Animations and timers move on the clock; the service's answers come in real time.
         if (!clockDone) loop.runFor(0.05);
         if (!realDone && manual) loop.runUntil(present, 0.01);
+    }
+}
+
+bool ScriptRunner::settle(double realSeconds, double clockSeconds) {
+    auto& loop = base::RunLoop::main();
+    const auto realEnd =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    const double clockEnd = loop.now() + clockSeconds;
+    for (;;) {
+        loop.runUntilIdle();
+        const bool waitingForAnswers = base::OutsideWork::count() > 0 || loop.postedCount() > 0;
+        const bool animating = gfx::runningAnimationsWithEnd() > 0 && loop.now() < clockEnd;
+        if (!waitingForAnswers && !animating) return true;
+        if (std::chrono::steady_clock::now() >= realEnd) return false;
+        if (animating) {
+            // On a manual clock this takes no real time; answers that came meanwhile run too.
+            loop.runFor(0.05);
+        } else {
+            loop.runUntil([&] { return loop.postedCount() > 0 || base::OutsideWork::count() == 0; },
+                          0.05);
+        }
+    }
+}
+
+void ScriptRunner::waitAsAPerson(double seconds) {
+    auto& loop = base::RunLoop::main();
+    if (!loop.clock().isManual()) {
+        loop.runFor(seconds);
+        return;
+    }
+    // The clock moves a slice at a time; what the app asked for in a slice (a timer's request)
+    // is answered before the next, as the service would have answered while a person waited.
+    const auto realEnd = std::chrono::steady_clock::now() +
+                         std::chrono::duration<double>(seconds + options_.settleRealSeconds);
+    constexpr double kSlice = 0.25;
+    for (double left = seconds; left > 0; left -= kSlice) {
+        loop.runFor(std::min(kSlice, left));
+        const double realLeft =
+            std::chrono::duration<double>(realEnd - std::chrono::steady_clock::now()).count();
+        if (realLeft > 0) settle(realLeft, 0);
     }
 }
 
@@ -136,7 +179,7 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
             return true;
         }
         case Kind::Wait:
-            driver.runFor(step.seconds);
+            waitAsAPerson(step.seconds);
             return true;
         case Kind::Expect:
             if (!waitForText(step.text)) return fail(step, quoted(step.text) + " is not on screen");
@@ -151,6 +194,7 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
             std::error_code ignored;  // a folder that cannot be made shows as the write failing
             std::filesystem::create_directories(dir, ignored);
             std::string path = dir + "/" + step.text;  // the parser allows only plain file names
+            driver.settleScreen();  // a window growing in is shown once it has grown
             if (!driver.screenshot(path)) return fail(step, "could not write " + path);
             screenshots_.push_back(path);
             return true;

@@ -3,9 +3,12 @@
 // through the same drivers the tests use (UIDriver, GestureInput, KeyboardDriver), so a script
 // and a test reach views the same way.
 //
-// Time: on a manual clock (the headless run) `wait` moves the clock and takes no real time; on
-// the system clock it waits for real. Answers from other threads (the learning service) arrive
-// in real time either way, so `expect` waits for its text: it fails once both
+// Time: before each step the runner lets the app settle as a person would wait before their
+// next move (settle()): requests answered or failed, animations with an end
+// finished, the loop idle; at most settleRealSeconds of real time, after which the step runs on
+// the app as it is. On a manual clock (the headless run) `wait` moves the clock in slices and
+// lets the answers to what the app asked meanwhile arrive between them, so it takes little real
+// time; on the system clock it waits for real. `expect` waits for its text: it fails once both
 // expectClockSeconds of clock time and expectRealSeconds of real time have passed without it.
 
 #include <functional>
@@ -21,7 +24,9 @@ class ScriptRunner {
     struct Options {
         std::string screenshotDir = ".";  // where `screenshot NAME.png` writes
         double expectClockSeconds = 5.0;
-        double expectRealSeconds = 10.0;
+        double expectRealSeconds = 5.0;
+        double settleRealSeconds = 15.0;
+        double settleClockSeconds = 5.0;
         // Told each step before it runs (the app prints them); may be empty.
         std::function<void(const ScriptStep&)> onStep;
     };
@@ -41,6 +46,12 @@ class ScriptRunner {
     // Screenshots written so far (full paths).
     const std::vector<std::string>& screenshots() const { return screenshots_; }
 
+    // Lets the app come to rest as a person waits before their next move: every pending request
+    // answered or failed and background work handed back (base::OutsideWork, real time), every
+    // animation with an end finished (clock time: up to clockSeconds more), and the loop idle.
+    // False when it was still busy after realSeconds of wall time.
+    static bool settle(double realSeconds, double clockSeconds);
+
     // One line per problem, "FILE:LINE: message", then what was on screen; for the app's
     // output.
     static std::string describe(const std::string& file, const Failure& failure);
@@ -49,6 +60,7 @@ class ScriptRunner {
     bool runStep(const ScriptStep& step);
     bool fail(const ScriptStep& step, std::string message);
     bool waitForText(const std::string& text);
+    void waitAsAPerson(double seconds);
 
     Options options_;
     Failure failure_;

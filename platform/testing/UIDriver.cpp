@@ -6,14 +6,36 @@
 #include <chrono>
 
 #include "base/RunLoop.h"
+#include "gfx/Animation.h"
 #include "gfx/Layer.h"
 #include "gfx/Renderer.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
 #include "ui/TouchDispatch.h"
 #include "ui/Window.h"
 
 namespace ui::testing {
+
+namespace {
+
+// An animation still moving: before its end, or repeating forever (a spinner). One kept on its
+// layer after the end (to hold the end value) no longer moves.
+bool anyMotion(const gfx::Layer& layer, double now) {
+    if (layer.hasAnimations()) {
+        for (const std::string& key : layer.animationKeys()) {
+            auto animation = layer.animationForKey(key);
+            if (!animation) continue;
+            const double speed = animation->speed() > 0 ? animation->speed() : 1;
+            if (now < animation->beginTime() + animation->activeDuration() / speed) return true;
+        }
+    }
+    for (const auto& sub : layer.sublayers())
+        if (sub && anyMotion(*sub, now)) return true;
+    return false;
+}
+
+}  // namespace
 
 UIDriver::UIDriver(std::shared_ptr<Window> window) : window_(std::move(window)) {
     // Taps need the touch router even on screens without a control or recognizer.
@@ -132,6 +154,30 @@ void UIDriver::runUntilIdle() const {
     base::RunLoop::main().runUntilIdle();
 }
 
+bool UIDriver::settleScreen(double clockSeconds, double realSeconds) const {
+    auto& loop = base::RunLoop::main();
+    auto still = [this] {
+        for (const auto& w : searchWindows())
+            if (anyMotion(*w->layer(), gfx::mediaTime())) return false;
+        // A turning spinner (a loading box) waits for what it loads.
+        return !findView([](const View& v) {
+            return v.className() == "ActivityIndicatorView" &&
+                   static_cast<const ActivityIndicatorView&>(v).isAnimating();
+        });
+    };
+    loop.runUntilIdle();
+    const double until = loop.now() + clockSeconds;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!still()) {
+        if (loop.now() >= until || std::chrono::steady_clock::now() >= end) return false;
+        // Answers from other threads (a loading box waits for one) arrive in real time; the
+        // animations move with the loop's clock.
+        loop.runUntil(still, 0.01);
+        if (!still()) loop.runFor(1.0 / 60);
+    }
+    return true;
+}
+
 void UIDriver::layout() const {
     for (auto& w : searchWindows()) w->layoutIfNeeded();
 }
@@ -202,13 +248,26 @@ bool UIDriver::shake() const {
 }
 
 gfx::ImagePtr UIDriver::screenshot(double scale) const {
-    auto w = window();
-    if (!w) return nullptr;
-    w->layoutIfNeeded();
     gfx::Renderer::Options o;
     o.scale = scale > 0 ? scale : Screen::mainScreen().scale();
     o.opaque = true;
-    return gfx::Renderer::render(*w->layer(), o);
+    if (window_) {
+        window_->layoutIfNeeded();
+        return gfx::Renderer::render(*window_->layer(), o);
+    }
+    // searchWindows() lists front to back; the picture is painted back to front.
+    auto shown = searchWindows();
+    if (shown.empty()) return nullptr;
+    std::reverse(shown.begin(), shown.end());
+    std::vector<const gfx::Layer*> layers;
+    for (const auto& w : shown) {
+        w->layoutIfNeeded();
+        layers.push_back(w->layer().get());
+    }
+    // The picture is the key window's size: the screen's, but for a test's smaller window.
+    auto key = window();
+    const gfx::Size size = key ? key->frame().size : Screen::mainScreen().bounds().size;
+    return gfx::Renderer::renderStack(layers, size, o);
 }
 
 bool UIDriver::screenshot(const std::string& pngPath, double scale) const {

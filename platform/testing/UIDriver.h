@@ -55,6 +55,11 @@ class UIDriver {
     // `realSeconds` of wall time.
     bool settle(const std::function<bool()>& condition, double realSeconds = 10) const;
     void runUntilIdle() const;
+    // Runs the loop until no layer of a shown window is animated (a window growing in, a page
+    // sliding) and no spinner turns (a loading box waiting for an answer), so a picture shows
+    // where things came to rest; false when something still moves after `clockSeconds` of loop
+    // time or `realSeconds` of wall time.
+    bool settleScreen(double clockSeconds = 5, double realSeconds = 5) const;
     // Lays out every visible window.
     void layout() const;
 
@@ -70,7 +75,9 @@ class UIDriver {
     static gfx::Point windowCenterOf(const View& view);
 
     // ---- Pictures ----
-    // The window at the screen's scale (2048 x 1536 pixels for the tablet).
+    // The screen at the screen's scale (2048 x 1536 pixels for the tablet): every shown window,
+    // back to front, so alerts and loading boxes show over the app; only the driver's own window
+    // when it was given one.
     gfx::ImagePtr screenshot(double scale = 0) const;
     bool screenshot(const std::string& pngPath, double scale = 0) const;
 

@@ -17,6 +17,7 @@
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
 #include "ui/FramePipeline.h"
+#include "ui/Keyboard.h"
 #include "ui/Responder.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
@@ -116,8 +117,13 @@ std::unique_ptr<DesktopWindowHost> DesktopWindowHost::open(const Options& option
     return std::unique_ptr<DesktopWindowHost>(new DesktopWindowHost(std::move(state)));
 }
 
-DesktopWindowHost::DesktopWindowHost(std::unique_ptr<State> state) : state_(std::move(state)) {}
-DesktopWindowHost::~DesktopWindowHost() = default;
+// The window types with the computer's keyboard: none comes up on screen.
+DesktopWindowHost::DesktopWindowHost(std::unique_ptr<State> state) : state_(std::move(state)) {
+    Keyboard::setHardwareKeyboard(true);
+}
+DesktopWindowHost::~DesktopWindowHost() {
+    Keyboard::setHardwareKeyboard(false);
+}
 
 bool DesktopWindowHost::isClosed() const {
     return state_->closed;

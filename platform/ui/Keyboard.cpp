@@ -23,7 +23,10 @@ constexpr Heights kHeights[] = {
     {"phone-4.7", 258, 193}, {"phone-5.5", 271, 194},
 };
 
+bool hardwareKeyboard = false;
+
 double keyboardHeight() {
+    if (hardwareKeyboard) return 0;
     const auto& profile = DeviceProfile::current();
     bool landscape =
         Screen::mainScreen().bounds().size.width > Screen::mainScreen().bounds().size.height;
@@ -44,6 +47,14 @@ void Keyboard::resetForTesting() {
 }
 static const base::TestResetRegistration keyboardReset("Keyboard", base::ResetLayer::Ui,
                                                        [] { Keyboard::resetForTesting(); });
+
+void Keyboard::setHardwareKeyboard(bool attached) {
+    hardwareKeyboard = attached;
+}
+
+bool Keyboard::hasHardwareKeyboard() {
+    return hardwareKeyboard;
+}
 
 gfx::Rect Keyboard::onScreenFrame() {
     gfx::Rect screen = Screen::mainScreen().bounds();

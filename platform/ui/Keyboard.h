@@ -76,6 +76,10 @@ class Keyboard {
     // Where it rests when shown / hidden, for the current profile and orientation.
     static gfx::Rect onScreenFrame();
     static gfx::Rect offScreenFrame();
+    // A desktop window types with the computer's own keyboard: no keyboard comes up on screen,
+    // so the frames in the notifications have no height and screens move nothing out of its way.
+    static void setHardwareKeyboard(bool attached);
+    static bool hasHardwareKeyboard();
 
     // The input the keyboard types into (nullptr when hidden) and the traits it asked for.
     std::shared_ptr<Responder> activeInput() const { return activeInput_.lock(); }

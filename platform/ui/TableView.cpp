@@ -963,8 +963,18 @@ void TableView::commitDelete(const IndexPath& path) {
 }
 
 bool TableView::panMayBegin(gfx::Point translation) const {
-    return std::abs(translation.x) > std::abs(translation.y) ||
-           ScrollView::panMayBegin(translation);
+    if (ScrollView::panMayBegin(translation)) return true;
+    if (std::abs(translation.x) <= std::abs(translation.y)) return false;
+    // A sideways drag is the table's only to open a row's delete button (leftwards, on a row
+    // that can be deleted) or to close the open one; otherwise it fails, so a swipe of a view
+    // behind the table (a page turn) gets it.
+    if (swipedRow_) return true;
+    const auto& pan = panGestureRecognizer();
+    if (editing_ || translation.x >= 0 || !pan) return false;
+    auto* self = const_cast<TableView*>(this);  // the row lookup may lay the rows out first
+    const gfx::Point start = pan->locationInView(self) - pan->translationInView(self);
+    auto row = self->indexPathForRowAtPoint(start);
+    return row && self->canSwipeToDelete(*row);
 }
 
 void TableView::handlePan(PanGestureRecognizer& pan) {

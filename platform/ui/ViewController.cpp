@@ -1,6 +1,9 @@
 #include "ui/ViewController.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "base/RunLoop.h"
 #include "ui/Application.h"
@@ -299,18 +302,52 @@ void forEachShownController(const std::shared_ptr<ViewController>& vc,
 
 }  // namespace
 
+namespace {
+
+// What `decider` allows in the key window, narrowed by the application delegate.
+InterfaceOrientationMask allowedOrientations(const ViewController& decider, Window& window) {
+    auto& app = Application::sharedApplication();
+    InterfaceOrientationMask mask = decider.supportedInterfaceOrientations();
+    if (auto d = app.delegate()) {
+        auto allowed = d->application_supportedInterfaceOrientationsForWindow(app, &window);
+        if (allowed) mask &= allowed;
+    }
+    return mask;
+}
+
+bool allows(InterfaceOrientationMask mask, InterfaceOrientation o) {
+    return mask & (1u << unsigned(o));
+}
+
+}  // namespace
+
 bool ViewController::rotateInterfaceToOrientation(InterfaceOrientation o) {
     auto& app = Application::sharedApplication();
     auto window = app.keyWindow();
     auto decider = decidingController();
     if (!window || !decider || o == InterfaceOrientation::Unknown) return false;
     if (!decider->shouldAutorotate()) return false;
-    InterfaceOrientationMask mask = decider->supportedInterfaceOrientations();
-    if (auto d = app.delegate()) {
-        auto allowed = d->application_supportedInterfaceOrientationsForWindow(app, window.get());
-        if (allowed) mask &= allowed;
-    }
-    if (!(mask & (1u << unsigned(o)))) return false;
+    if (!allows(allowedOrientations(*decider, *window), o)) return false;
+    return turnInterfaceTo(o);
+}
+
+bool ViewController::orientInterfaceFor(const ViewController& decider) {
+    auto& app = Application::sharedApplication();
+    auto window = app.keyWindow();
+    if (!window) return false;
+    const InterfaceOrientationMask mask = allowedOrientations(decider, *window);
+    if (!mask || allows(mask, app.statusBarOrientation())) return false;
+    InterfaceOrientation target = decider.preferredInterfaceOrientationForPresentation();
+    for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeLeft,
+                   InterfaceOrientation::LandscapeRight, InterfaceOrientation::PortraitUpsideDown})
+        if (!allows(mask, target)) target = o;
+    return allows(mask, target) && turnInterfaceTo(target);
+}
+
+bool ViewController::turnInterfaceTo(InterfaceOrientation o) {
+    auto& app = Application::sharedApplication();
+    auto window = app.keyWindow();
+    if (!window || o == InterfaceOrientation::Unknown) return false;
     InterfaceOrientation old = app.statusBarOrientation();
     if (old == o) return false;
 
@@ -428,11 +465,35 @@ gfx::Rect ViewController::presentationFrame(ModalPresentationStyle style,
     }
 }
 
+namespace {
+
+// Presentations asked for while the host's presented controller was leaving, by host: each runs
+// once that dismissal has ended.
+std::map<const ViewController*, std::vector<std::function<void()>>>& presentationsAfterDismissal() {
+    static auto* waiting =
+        new std::map<const ViewController*, std::vector<std::function<void()>>>();
+    return *waiting;
+}
+
+}  // namespace
+
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& vc, bool animated,
                                            Completion completion) {
     UI_ASSERT_MAIN_THREAD();
     if (!vc || vc.get() == this) return;
     auto host = rootAncestor();
+    // A screen closing with animation (a popover fading out) does not turn away the next one:
+    // it comes as soon as the host is free.
+    if (host->presented_ && host->presented_->beingDismissed_ && host->presented_ != vc &&
+        !vc->presenting_.lock() && !vc->parentViewController()) {
+        std::weak_ptr<ViewController> weakSelf = sharedAs<ViewController>();
+        presentationsAfterDismissal()[host.get()].push_back(
+            [weakSelf, vc, animated, completion = std::move(completion)]() mutable {
+                if (auto self = weakSelf.lock())
+                    self->presentViewController(vc, animated, std::move(completion));
+            });
+        return;
+    }
     if (host->presented_ || vc->presenting_.lock() || vc->parentViewController()) return;
     if (vc == host) return;
 
@@ -455,6 +516,9 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         if (vc->presentationController_)
             removesPresenter = vc->presentationController_->shouldRemovePresentersView();
     }
+    // A screen that covers the window opens in an orientation it supports.
+    if (window && (removesPresenter || !isPad()) && style != ModalPresentationStyle::Popover)
+        orientInterfaceFor(*vc);
 
     host->presented_ = vc;
     vc->presenting_ = host;
@@ -607,7 +671,19 @@ void ViewController::dismissPresented(bool animated, Completion completion) {
             for (auto it = chain.rbegin(); it != chain.rend(); ++it)
                 (*it)->endAppearanceTransition();
             if (restorePresenter) h->endAppearanceTransition();
+            // The screen uncovered takes an orientation it supports again.
+            if (restorePresenter) {
+                if (auto decider = decidingController(); decider && orientInterfaceFor(*decider))
+                    if (auto super = h->view_ ? h->view_->superview() : nullptr)
+                        h->view_->setFrame(super->bounds());
+            }
             if (completion) completion();
+            auto& waiting = presentationsAfterDismissal();
+            if (auto it = waiting.find(h.get()); it != waiting.end()) {
+                auto next = std::move(it->second);
+                waiting.erase(it);
+                for (auto& present : next) present();
+            }
         });
 
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)

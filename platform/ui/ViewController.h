@@ -193,6 +193,11 @@ class ViewController : public Responder, public RootController {
     static bool attemptRotationToDeviceOrientation();
     // The same, to a given orientation (tests and the desktop host).
     static bool rotateInterfaceToOrientation(InterfaceOrientation o);
+    // Gives the interface an orientation `decider` supports when the current one is not among
+    // them (its preferred orientation for presentation), without asking shouldAutorotate: a
+    // screen presented full screen, or uncovered by a dismissal, opens in its own orientation.
+    // True when the interface turned.
+    static bool orientInterfaceFor(const ViewController& decider);
 
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
     virtual bool prefersStatusBarHidden() const { return false; }
@@ -282,6 +287,8 @@ class ViewController : public Responder, public RootController {
     virtual std::vector<std::shared_ptr<ViewController>> appearanceForwardTargets() const;
 
   private:
+    // Rotation hooks, status-bar orientation and window sizes for `o`, asking nobody.
+    static bool turnInterfaceTo(InterfaceOrientation o);
     enum class AppearState { Disappeared, Appearing, Appeared, Disappearing };
 
     void forwardAppearanceToChildren(bool begin, bool isAppearing, bool animated);

@@ -64,18 +64,20 @@ PLECommonTools::createBackButtonItemWithTitle_color_target_action(
     const gfx::Font font(getPingFangFontNameByName("PingFangSC-Light"), 14);
     const std::string text = title ? " " + *title : " 返回";
     const double textWidth = gfx::sizeWithFont(text, font).width;
-    const double width = textWidth + (DeviceTools::isPad() ? 20 : 15);
+    auto arrow = PLEUICreator::createImage(color == gfx::Color::black() ? "navigationbar-black-back"
+                                                                        : "white-back.png");
+    if (DeviceTools::isPad()) arrow = PLEUICreator::getScaledImage_scale(arrow, 0.5);
+    // The arrow and the title side by side, with room for both: the arrow is never pushed out
+    // past the button's left edge.
+    const double arrowWidth = arrow ? arrow->size().width : 0;
+    const double width = arrowWidth + textWidth + (DeviceTools::isPad() ? 8 : 6);
     auto button =
         PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
             text, color, font, gfx::Rect(0, 0, width, 44), ui::ButtonType::Custom,
             std::move(action));
     button->setTitle_forState(text, ui::ControlState::Normal);
-
-    auto arrow = PLEUICreator::createImage(color == gfx::Color::black() ? "navigationbar-black-back"
-                                                                        : "white-back.png");
-    if (DeviceTools::isPad()) arrow = PLEUICreator::getScaledImage_scale(arrow, 0.5);
     button->setImage_forState(arrow, ui::ControlState::Normal);
-    button->setImageEdgeInsets(gfx::EdgeInsets(0, 0, 0, textWidth));
+    button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
     return ui::BarButtonItem::createWithCustomView(button);
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/Timer.h"
 #include "base/UserDefaults.h"
+#include "gfx/ImageLookup.h"
 #include "gfx/Layer.h"
 #include "gfx/Transition.h"
 #include "src/Common/DeviceTools.h"
@@ -16,6 +17,17 @@
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/View.h"
+
+namespace {
+// Whether getDeviceImageByName_imageType(name, "jpg") finds a file, without decoding it.
+bool teacherLoginHasPicture(const std::string& name) {
+    const std::string file =
+        PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType(name, "jpg");
+    if (gfx::hasImageNamed(file)) return true;
+    const auto dot = file.rfind('.');
+    return dot != std::string::npos && gfx::hasImageNamed(file.substr(0, dot));
+}
+}  // namespace
 
 TeacherLoginViewController::~TeacherLoginViewController() {
     if (timer_) timer_->invalidate();
@@ -72,14 +84,15 @@ void TeacherLoginViewController::createGetBackPasswordButton() {
 }
 
 void TeacherLoginViewController::customInitialize() {
-    // The background pictures in order; missing ones are skipped.
-    imageArr_.clear();
+    // The background pictures in order; missing ones are skipped. Only the one on show is
+    // decoded now, the others when their turn comes.
+    imageNames_.clear();
     for (int i = 1; i <= 3; ++i) {
-        if (auto picture = PLECommonTools::getDeviceImageByName_imageType(
-                "teacher_entry_Background_" + std::to_string(i), "jpg"))
-            imageArr_.push_back(std::move(picture));
+        std::string name = "teacher_entry_Background_" + std::to_string(i);
+        if (teacherLoginHasPicture(name)) imageNames_.push_back(std::move(name));
     }
-    gfx::ImagePtr first = imageArr_.empty() ? nullptr : imageArr_.front();
+    imageArr_.assign(imageNames_.size(), nullptr);
+    gfx::ImagePtr first = imageArr_.empty() ? nullptr : backgroundPicture(0);
     if (first && DeviceTools::isPad()) {
         const double height = first->size().height;
         first = first->resizable(gfx::EdgeInsets(height - 50, 0, 40, 0));
@@ -347,7 +360,15 @@ void TeacherLoginViewController::changeBackImageView() {
     fade.setDuration(kBackgroundFadeDuration);
     fade.setTimingFunction(gfx::TimingFunction::Name::EaseInEaseOut);
     loginBk_->layer()->addAnimation(fade, gfx::Transition::Key);
-    loginBk_->setImage(imageArr_[static_cast<std::size_t>(flag_)]);
+    loginBk_->setImage(backgroundPicture(static_cast<std::size_t>(flag_)));
+}
+
+gfx::ImagePtr TeacherLoginViewController::backgroundPicture(std::size_t index) {
+    if (index >= imageArr_.size()) return nullptr;
+    if (!imageArr_[index])
+        imageArr_[index] =
+            PLECommonTools::getDeviceImageByName_imageType(imageNames_[index], "jpg");
+    return imageArr_[index];
 }
 
 void TeacherLoginViewController::actionsAfterLoginSuccessed() {
@@ -407,7 +428,7 @@ void TeacherLoginViewController::movePasswordToBottom() {
 
 void TeacherLoginViewController::registerUser() {
     const gfx::ImagePtr shown =
-        imageArr_.empty() ? nullptr : imageArr_[static_cast<std::size_t>(flag_)];
+        imageArr_.empty() ? nullptr : backgroundPicture(static_cast<std::size_t>(flag_));
     registerViewController_ = ui::ViewController::make<RegisterViewController>(shown);
     LoginViewController::registerUser();
 }

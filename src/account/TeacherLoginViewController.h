@@ -59,6 +59,8 @@ class TeacherLoginViewController : public LoginViewController {
     const std::shared_ptr<ui::ImageView>& usernameIcon() const { return usernameIcon_; }
     const std::shared_ptr<ui::ImageView>& passwordIcon() const { return passwordIcon_; }
     const std::shared_ptr<base::Timer>& timer() const { return timer_; }
+    // One entry per background picture the bundle holds, in order; each is decoded when it
+    // first comes on screen (null until then).
     const std::vector<gfx::ImagePtr>& imageArr() const { return imageArr_; }
     long flag() const { return flag_; }
     gfx::Rect bottomButtonFrame() const { return bottomButtonFrame_; }
@@ -93,6 +95,10 @@ class TeacherLoginViewController : public LoginViewController {
     std::shared_ptr<ui::ImageView> usernameIcon_;
     std::shared_ptr<ui::ImageView> passwordIcon_;
     std::shared_ptr<base::Timer> timer_;
+    // The background picture at `index`, decoded on first use.
+    gfx::ImagePtr backgroundPicture(std::size_t index);
+
+    std::vector<std::string> imageNames_;  // of the pictures in imageArr_
     std::vector<gfx::ImagePtr> imageArr_;
     long flag_ = 0;
     gfx::Rect bottomButtonFrame_;

@@ -9,6 +9,7 @@
 #include "base/RunLoop.h"
 #include "base/Timer.h"
 #include "gfx/AffineTransform.h"
+#include "gfx/ImageLookup.h"
 #include "gfx/Layer.h"
 #include "gfx/Transition.h"
 #include "net/HttpRequest.h"
@@ -31,6 +32,17 @@
 #include "ui/View.h"
 #include "ui/ViewControllerContextTransitioning.h"
 #include "ui/VisualEffectView.h"
+
+namespace {
+// Whether getDeviceImageByName_imageType(name, "jpg") finds a file, without decoding it.
+bool userEntryHasPicture(const std::string& name) {
+    const std::string file =
+        PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType(name, "jpg");
+    if (gfx::hasImageNamed(file)) return true;
+    const auto dot = file.rfind('.');
+    return dot != std::string::npos && gfx::hasImageNamed(file.substr(0, dot));
+}
+}  // namespace
 
 namespace {
 
@@ -85,14 +97,15 @@ void UserEntryViewController::buildViews() {
     const gfx::Rect bounds = root->bounds();
     root->setBackgroundColor(gfx::Color::black());
 
-    // The pictures of the rotation, in order; one that does not load is left out.
-    imageArr_.clear();
+    // The pictures of the rotation, in order; one the bundle lacks is left out. Only the one on
+    // show is decoded now, the others when their turn comes.
+    imageNames_.clear();
     for (int i = 1; i <= 3; ++i) {
-        if (auto picture = PLECommonTools::getDeviceImageByName_imageType(
-                "student_entry_Background_" + std::to_string(i), "jpg"))
-            imageArr_.push_back(std::move(picture));
+        std::string name = "student_entry_Background_" + std::to_string(i);
+        if (userEntryHasPicture(name)) imageNames_.push_back(std::move(name));
     }
-    loginImage_ = imageArr_.empty() ? nullptr : imageArr_.front();
+    imageArr_.assign(imageNames_.size(), nullptr);
+    loginImage_ = backgroundPicture(0);
 
     // The pictures are drawn for the smallest screen of each class: they fill larger ones.
     bgView_ = ui::ImageView::create(gfx::Rect(gfx::Point(), bounds.size));
@@ -283,13 +296,21 @@ void UserEntryViewController::changeBackImageView() {
     fade.setDuration(kBackgroundFadeDuration);
     fade.setTimingFunction(gfx::TimingFunction::Name::EaseInEaseOut);
     bgView_->layer()->addAnimation(fade, gfx::Transition::Key);
-    loginImage_ = imageArr_[static_cast<std::size_t>(flag_)];
+    loginImage_ = backgroundPicture(static_cast<std::size_t>(flag_));
     bgView_->setImage(loginImage_);
     const auto home = std::dynamic_pointer_cast<EntryBackgroundFollower>(
         StudentGlobal::sharedInstance().homeViewController());
     if (home) {
         if (auto mask = home->maskImageView()) mask->setImage(loginImage_);
     }
+}
+
+gfx::ImagePtr UserEntryViewController::backgroundPicture(std::size_t index) {
+    if (index >= imageArr_.size()) return nullptr;
+    if (!imageArr_[index])
+        imageArr_[index] =
+            PLECommonTools::getDeviceImageByName_imageType(imageNames_[index], "jpg");
+    return imageArr_[index];
 }
 
 void UserEntryViewController::pauseTimer() {

@@ -166,6 +166,8 @@ class UserEntryViewController : public ui::ViewController,
     const std::shared_ptr<ui::Button>& loginButton() const { return loginButton_; }
     const std::shared_ptr<ui::Button>& registerButton() const { return registerButton_; }
     const std::shared_ptr<ui::Button>& switchButton() const { return switchButton_; }
+    // One entry per background picture the bundle holds, in order; each is decoded when it
+    // first comes on screen (null until then).
     const std::vector<gfx::ImagePtr>& imageArr() const { return imageArr_; }
     long flag() const { return flag_; }
     const gfx::ImagePtr& loginImage() const { return loginImage_; }
@@ -198,6 +200,9 @@ class UserEntryViewController : public ui::ViewController,
     std::shared_ptr<ui::Button> loginButton_;
     std::shared_ptr<ui::Button> registerButton_;
     std::shared_ptr<ui::Button> switchButton_;
+    // The background picture at `index`, decoded on first use.
+    gfx::ImagePtr backgroundPicture(std::size_t index);
+    std::vector<std::string> imageNames_;  // of the pictures in imageArr_
     std::vector<gfx::ImagePtr> imageArr_;
     long flag_ = 0;
     gfx::ImagePtr loginImage_;

@@ -1,5 +1,7 @@
 #include "src/classes/ClassAdministrationViewController.h"
 
+#include <algorithm>
+
 #include "gfx/Font.h"
 #include "net/HttpRequest.h"
 #include "src/Common/PLECommonTools.h"
@@ -18,12 +20,25 @@ ClassAdministrationViewController::~ClassAdministrationViewController() {
 
 void ClassAdministrationViewController::viewDidLoad() {
     const auto self = sharedAs<ClassAdministrationViewController>();
-    view()->setBackgroundColor(gfx::Color::white());
-    setEdgesForExtendedLayout(ui::RectEdges::None);
-    setTitle("班级管理");
-    PLECommonTools::addWhiteTitle_inViewController("班级管理", self);
-    PLECommonTools::setDarkNavigationBar(self);
-    tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
+    // The tab holds this screen without a navigation bar: the screen draws its own grey top
+    // bar under the status bar, and its title stays off the tab item, which reads "班级".
+    view()->setBackgroundColor(gfx::Color::fromRGB255(50, 50, 50));
+    const gfx::Rect bounds = view()->bounds();
+    headerView_ = ui::View::create(gfx::Rect{0, kStatusBarHeight, bounds.width(), kTopBarHeight});
+    headerView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
+    auto title = ui::Label::create(headerView_->bounds());
+    title->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
+    title->setTextAlignment(gfx::TextAlignment::Center);
+    title->setFont(gfx::Font::boldSystemFont(18));
+    title->setTextColor(gfx::Color::white());
+    title->setText("班级管理");
+    headerView_->addSubview(title);
+    view()->addSubview(headerView_);
+    const double top = kStatusBarHeight + kTopBarHeight;
+    tableView_ = ui::TableView::create(
+        gfx::Rect{0, top, bounds.width(), std::max(0.0, bounds.height() - top)},
+        ui::TableViewStyle::Plain);
+    tableView_->setBackgroundColor(gfx::Color::white());
     tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                     ui::Autoresizing::FlexibleHeight);
     tableView_->setRowHeight(60);

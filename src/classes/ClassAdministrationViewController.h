@@ -43,8 +43,13 @@ class ClassAdministrationViewController : public ui::ViewController,
     void handleRequestFail(net::HttpRequest& request) override;
     bool respondsToRequestFail() const override { return true; }
 
+    const std::shared_ptr<ui::View>& headerView() const { return headerView_; }
+
   private:
+    static constexpr double kStatusBarHeight = 20;
+    static constexpr double kTopBarHeight = 44;
     std::vector<ManageClassInfo> classArray_;
+    std::shared_ptr<ui::View> headerView_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<TeacherServerCommunicator> serverCommunicator_;
     std::shared_ptr<ReloadViewManager> reloadViewManager_;

@@ -232,7 +232,11 @@ void TeacherCatalogViewController::handleSelectHistory() {
     // course to be reopened.
     courseChooseVC_ = CourseChooseViewController::initWithInvisibleMode();
     addChildViewController(courseChooseVC_);
+    courseChooseVC_->view()->setFrame(view()->bounds());
     view()->addSubview(courseChooseVC_->view());
+    // Completes the containment: the child appears with this screen, and only its appearance
+    // clears the white background it is loaded with.
+    courseChooseVC_->didMoveToParentViewController(this);
 }
 
 void TeacherCatalogViewController::closeHistoryListViewController() {

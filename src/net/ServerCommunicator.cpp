@@ -122,12 +122,26 @@ void ServerCommunicator::requestOutside(const std::string& url) {
     unauthorizedEndsLogin_ = false;
 }
 
+namespace {
+
+// The teacher edition names itself to the service after the platform's agent text, so that the
+// service can refuse a student's account at its login ("Pelinor/1.0 (Linux; teacher)").
+std::string editionUserAgent() {
+    std::string agent = net::HttpRequest::defaultUserAgent();
+    if (PLECommonTools::isTeacherVersion() && !agent.empty() && agent.back() == ')')
+        agent.insert(agent.size() - 1, "; teacher");
+    return agent;
+}
+
+}  // namespace
+
 void ServerCommunicator::replaceRequest(std::shared_ptr<net::HttpRequest> request) {
     // A replaced request's answer must never reach the owner as if it were the new one's: its
     // callbacks go. A prepared request replacing it does not cancel it (a POST may already be on
     // its way); a URL road call cancels it first.
     if (request_ && request_ != request) request_->clearDelegates();
     request_ = std::move(request);
+    if (request_) request_->setUserAgent(editionUserAgent());
     unauthorizedEndsLogin_ = true;
 }
 
@@ -428,7 +442,6 @@ void ServerCommunicator::postJsonData_toUrl_infoId(const std::optional<base::Byt
                                                    const std::string& url,
                                                    const std::optional<std::string>& infoId) {
     auto request = net::HttpRequest::create(url);
-    request->addRequestHeader("User-Agent", net::HttpRequest::defaultUserAgent());
     request->addRequestHeader("Content-Type", "application/json");
     if (infoId) request->addRequestHeader("Request-ID", *infoId);
     if (data) request->setPostBody(std::vector<std::uint8_t>(data->begin(), data->end()));

@@ -9,6 +9,7 @@
 #include "gfx/AttributedString.h"
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
+#include "gfx/TextLayout.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
 #include "ui/Application.h"
@@ -265,11 +266,20 @@ void PLArticleTextViewAnnotation::addArticleAnnotaionsWithTextView(
     // The reference stays in the text, in the clear and squeezed, so the lines keep their breaks
     // and the badge has the reference's own box to sit on.
     const BadgeGeometry geometry = badgeGeometry();
-    gfx::TextAttributes hidden;
-    hidden.foregroundColor = gfx::Color::clear();
-    hidden.baselineOffset = 0;
-    hidden.kern = geometry.kern;
-    for (const auto& match : references) text.addAttributes(hidden, match.range());
+    for (const auto& match : references) {
+        gfx::TextAttributes hidden;
+        hidden.foregroundColor = gfx::Color::clear();
+        hidden.baselineOffset = 0;
+        // Squeezed at least by the device's kerning, and further when the font is large enough
+        // to leave a gap after the badge: the next word follows the badge closely.
+        const base::Range range = match.range();
+        const gfx::Font font = text.attributesAt(range.location).font.value_or(textView->font());
+        const double width = gfx::sizeWithFont(match.text(0), font).width;
+        const double room = geometry.offsetX + geometry.diameter + 2;
+        const double characters = double(std::max<std::size_t>(range.length, 1));
+        hidden.kern = std::min(geometry.kern, (room - width) / characters);
+        text.addAttributes(hidden, range);
+    }
     textView->setAttributedText(text);
 
     const bool teacher = PLECommonTools::isTeacherVersion();

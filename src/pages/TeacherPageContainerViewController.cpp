@@ -237,6 +237,9 @@ void TeacherPageContainerViewController::motionBegan(ui::EventSubtype motion, ui
 // ---- Opening ----
 
 void TeacherPageContainerViewController::initTestViewByCachedData() {
+    // The lesson list names the next lesson before this screen has left the one it shows: the
+    // reading position is saved under the name the lesson was opened with.
+    categoryName_ = TeacherGlobal::sharedInstance().currentCategoryName().value_or("");
     const CourseDataDocument document = CourseDataDocument::getCachedCourse(courseId_);
     if (!document.hasDocument()) {
         courseInfo_ = base::Value();
@@ -525,6 +528,8 @@ void TeacherPageContainerViewController::showCategoryInfoInPage() {
     if (bookCategoryArray_.empty()) return;
     dismissTestPopoverNoAnimation();
     auto list = TeacherCategoryViewController::create(bookCategoryArray_);
+    // Titled with the book, as the bookshelf's lesson list is.
+    list->setTitle(TeacherGlobal::sharedInstance().currentBookName().value_or(""));
     std::weak_ptr<TeacherPageContainerViewController> weak =
         sharedAs<TeacherPageContainerViewController>();
     list->setDidSelectCategory([weak](bool needUpdate, const base::Value& info) {
@@ -549,6 +554,8 @@ void TeacherPageContainerViewController::showCategoryInfoInPage() {
 }
 
 void TeacherPageContainerViewController::updateCachedCourseData(const base::Value& lessonInfo) {
+    // The lesson left keeps its reading position, as when the screen is closed.
+    saveHistory();
     base::NotificationCenter::defaultCenter().post("UpdateCourseParameter", {}, lessonInfo);
     const base::Value id = lessonInfo.get("CategoryIdKey");
     if (!id.isNilOrNull()) {
@@ -771,7 +778,8 @@ void TeacherPageContainerViewController::saveHistory() {
     info->bookId = global.currentBookId().value_or("");
     info->bookName = global.currentBookName().value_or("");
     info->categoryId = global.currentCategoryId().value_or(courseId_);
-    info->categoryName = global.currentCategoryName().value_or("");
+    info->categoryName =
+        categoryName_.empty() ? global.currentCategoryName().value_or("") : categoryName_;
     info->pageIndex = pageManager_->currentTestIndex();
     info->totalPageCount = pageManager_->totalTestCountInModule();
     info->pageType = currentPageType_;

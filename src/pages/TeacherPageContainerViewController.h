@@ -191,6 +191,8 @@ class TeacherPageContainerViewController : public ui::ViewController,
     bool isCurrentBookOwner_ = false;
     bool exited_ = false;
     TeacherCategoryViewController::CategoryList bookCategoryArray_;
+    // The name of the lesson shown, as it was when the lesson opened.
+    std::string categoryName_;
     base::Value courseInfo_;
     std::vector<std::int64_t> pageTypes_;
     std::int64_t currentPageType_ = 0;

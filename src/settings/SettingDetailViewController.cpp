@@ -1,5 +1,6 @@
 #include "src/settings/SettingDetailViewController.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -14,13 +15,18 @@
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/ProgressWrapper.h"
+#include "src/Common/SettingInfoManager.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/Common/UIAlertView_Blocks.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
 #include "src/account/UserAvatarManager.h"
 #include "src/chat/PushManager.h"
+#include "src/settings/AboutUsViewController.h"
+#include "src/settings/HorizontalPickerView.h"
 #include "src/settings/SettingTableViewController.h"
+#include "src/settings/TeacherPreferenceSettingController.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
@@ -30,11 +36,14 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/SegmentedControl.h"
+#include "ui/Switch.h"
 #include "ui/TableViewCell.h"
 
 namespace {
 
 constexpr double kSettingDetailAvatarSide = 65;
+constexpr std::int64_t kRepeatLimitChoices = 7;
 
 struct SettingDetailPage {
     const char* name;
@@ -121,6 +130,21 @@ void SettingDetailViewController::showPage(const std::string& page) {
         if (page == "MsgShowMyAccountSetting") makeTable(kMyAccount);
         if (page == "MsgShowTeachSetting") makeTable(kTeachSetting);
         if (page == "MsgShowCommonSetting") makeTable(kCommonSetting);
+        if (page == "MsgShowPreferenceSetting") {
+            preferenceVC_ = TeacherPreferenceSettingController::create();
+            preferenceVC_->setCanBack(true);
+            preferenceVC_->setFullScreenFlag(false);
+            embed(preferenceVC_, view()->bounds());
+        }
+        if (page == "MsgShowContactUs") {
+            const gfx::Rect webFrame = DeviceTools::isPad()
+                                           ? DeviceTools::getDeviceViewHorizontalFrame()
+                                           : DeviceTools::getDeviceViewVeticalFrame();
+            aboutUsVC_ = AboutUsViewController::initWithOffsetY_webFrame(
+                DeviceTools::is3p5InchPhone() ? 0 : 40, webFrame);
+            // At the top middle of the page, as wide as the page.
+            embed(aboutUsVC_, view()->bounds());
+        }
         return;
     }
 }
@@ -129,11 +153,31 @@ void SettingDetailViewController::clearPage() {
     if (!DeviceTools::isPad()) return;
     if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1)
         nav->popToRootViewControllerAnimated(true);
+    for (std::shared_ptr<ui::ViewController> child :
+         {std::shared_ptr<ui::ViewController>(preferenceVC_),
+          std::shared_ptr<ui::ViewController>(aboutUsVC_)}) {
+        if (!child) continue;
+        child->willMoveToParentViewController(nullptr);
+        if (auto v = child->viewIfLoaded()) v->removeFromSuperview();
+        child->removeFromParentViewController();
+    }
+    preferenceVC_.reset();
+    aboutUsVC_.reset();
     if (settingTable_) {
         settingTable_->removeFromSuperview();
         settingTable_.reset();
     }
     tableType_ = -1;
+}
+
+void SettingDetailViewController::embed(const std::shared_ptr<ui::ViewController>& child,
+                                        const gfx::Rect& frame) {
+    addChildViewController(child);
+    child->view()->setFrame(frame);
+    child->view()->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                       ui::Autoresizing::FlexibleHeight);
+    view()->addSubview(child->view());
+    child->didMoveToParentViewController(this);
 }
 
 void SettingDetailViewController::setPageTitle(const std::string& title) {
@@ -156,11 +200,23 @@ void SettingDetailViewController::makeTable(std::int64_t tableType) {
 std::size_t SettingDetailViewController::numberOfSectionsInTableView(ui::TableView&) {
     if (tableType_ == kMyAccount) return 3;
     if (tableType_ == kCommonSetting) return 2;
+    if (tableType_ == kTeachSetting) return 1;
     return 0;
+}
+
+bool SettingDetailViewController::offersAutoDelete() {
+    return !CommonGlobal::sharedInstance().isTestUser() &&
+           !TeacherCourseInfoPersistenceManager::getCachedClassList().empty();
+}
+
+std::size_t SettingDetailViewController::teachSettingRowCount() const {
+    if (!offersAutoDelete()) return 2;
+    return SettingInfoManager::sharedInstance().autoDeleteWords() ? 4 : 3;
 }
 
 std::size_t SettingDetailViewController::tableView_numberOfRowsInSection(ui::TableView&,
                                                                          std::size_t section) {
+    if (tableType_ == kTeachSetting) return teachSettingRowCount();
     if (tableType_ == kCommonSetting) return section == 0 ? 1 : 2;
     if (tableType_ != kMyAccount) return 0;
     return section == 1 ? 4 : 1;
@@ -172,8 +228,9 @@ std::optional<double> SettingDetailViewController::tableView_heightForRowAtIndex
 }
 
 std::shared_ptr<ui::TableViewCell> SettingDetailViewController::tableView_cellForRowAtIndexPath(
-    ui::TableView&, const ui::IndexPath& indexPath) {
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
     if (tableType_ == kMyAccount) return accountCell(indexPath);
+    if (tableType_ == kTeachSetting) return teachSettingCell(tableView, indexPath);
     auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "SettingDetailCell");
     cell->textLabel()->setFont(gfx::Font::systemFont(SettingTableViewController::cellFontSize()));
     if (tableType_ == kCommonSetting) {
@@ -183,6 +240,108 @@ std::shared_ptr<ui::TableViewCell> SettingDetailViewController::tableView_cellFo
         cell->textLabel()->setText(text);
     }
     return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> SettingDetailViewController::teachSettingCell(
+    ui::TableView&, const ui::IndexPath& indexPath) {
+    const bool pad = DeviceTools::isPad();
+    const gfx::Font font = gfx::Font::systemFont(SettingTableViewController::cellFontSize());
+    SettingInfoManager& settings = SettingInfoManager::sharedInstance();
+    if (indexPath.row == 3) {
+        auto cell =
+            ui::TableViewCell::create(ui::TableViewCellStyle::Default, kRepeatWordCellIdentifier);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        cell->textLabel()->setFont(font);
+        cell->textLabel()->setText("单词重复上限");
+        std::vector<std::string> titles;
+        for (std::int64_t i = 1; i <= kRepeatLimitChoices; ++i) titles.push_back(std::to_string(i));
+        auto picker =
+            HorizontalPickerView::create(gfx::Rect{pad ? 530.0 : 186.0, 6, 112, 30}, titles);
+        picker->setPeekInset(35);
+        const std::int64_t limit =
+            std::clamp<std::int64_t>(settings.wordRepeatLimit(), 1, kRepeatLimitChoices);
+        picker->selectItem(std::size_t(limit - 1));
+        picker->onSelect = [](std::size_t index) {
+            SettingInfoManager::sharedInstance().setWordRepeatLimit(std::int64_t(index) + 1);
+        };
+        cell->contentView()->addSubview(picker);
+        return cell;
+    }
+    auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "TeachSettingCell");
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    cell->textLabel()->setFont(font);
+    if (indexPath.row == 0) {
+        cell->textLabel()->setText("自动发音");
+        addSwitch(cell, kAutoPronounceTag, settings.autoPronounce());
+    } else if (indexPath.row == 1) {
+        cell->textLabel()->setText("单词显示位置");
+        if (!cell->viewWithTag(kWordPositionTag)) {
+            auto segments = ui::SegmentedControl::createWithItems(
+                pad ? std::vector<std::string>{"画面下方", "画面上方"}
+                    : std::vector<std::string>{"下方", "上方"});
+            const double width = pad ? 200 : 120;
+            // The cell's width follows the table's once laid out; the margin stays.
+            const double right = cell->contentView()->bounds().width() - (pad ? 60 : 20);
+            segments->setFrame(gfx::Rect{right - width, (44 - 30) / 2.0, width, 30});
+            segments->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin);
+            segments->setTintColor(gfx::Color::fromRGB255(50, 50, 50));
+            segments->setTag(kWordPositionTag);
+            segments->setSelectedSegmentIndex(int(settings.wordDisplayPosition()));
+            segments->addAction(
+                [](ui::Control& control) {
+                    auto& segmented = static_cast<ui::SegmentedControl&>(control);
+                    SettingInfoManager::sharedInstance().setWordDisplayPosition(
+                        segmented.selectedSegmentIndex());
+                },
+                ui::ControlEvent::ValueChanged);
+            cell->contentView()->addSubview(segments);
+        }
+    } else {
+        cell->textLabel()->setText("自动删除重复单词");
+        addSwitch(cell, kAutoDeleteTag, settings.autoDeleteWords());
+    }
+    return cell;
+}
+
+void SettingDetailViewController::addSwitch(const std::shared_ptr<ui::TableViewCell>& cell, int tag,
+                                            bool on) {
+    if (cell->viewWithTag(tag)) return;
+    auto toggle = ui::Switch::create();
+    const gfx::Size size = ui::Switch::kSize;
+    // The cell's width follows the table's once laid out; the margin stays.
+    const double right = cell->contentView()->bounds().width() - (DeviceTools::isPad() ? 60 : 20);
+    toggle->setFrame(
+        gfx::Rect{right - size.width, (44 - size.height) / 2, size.width, size.height});
+    toggle->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin);
+    toggle->setTag(tag);
+    toggle->setOn(on);
+    std::weak_ptr<SettingDetailViewController> weakSelf = sharedAs<SettingDetailViewController>();
+    toggle->addAction(
+        [weakSelf](ui::Control& control) {
+            if (auto self = weakSelf.lock()) self->switchChanged(control);
+        },
+        ui::ControlEvent::ValueChanged);
+    cell->contentView()->addSubview(toggle);
+}
+
+void SettingDetailViewController::switchChanged(ui::Control& control) {
+    const bool on = static_cast<ui::Switch&>(control).isOn();
+    SettingInfoManager& settings = SettingInfoManager::sharedInstance();
+    if (control.tag() == kAutoPronounceTag) {
+        settings.setAutoPronounce(on);
+        return;
+    }
+    if (control.tag() != kAutoDeleteTag) return;
+    settings.setAutoDeleteWords(on);
+    if (!settingTable_) return;
+    const std::size_t shown = settingTable_->numberOfRowsInSection(0);
+    const ui::IndexPath limitRow{0, 3};
+    if (!on && shown == 4)
+        settingTable_->deleteRowsAtIndexPaths_withRowAnimation({limitRow},
+                                                               ui::TableViewRowAnimation::Fade);
+    else if (on && shown == 3)
+        settingTable_->insertRowsAtIndexPaths_withRowAnimation({limitRow},
+                                                               ui::TableViewRowAnimation::Fade);
 }
 
 std::shared_ptr<ui::TableViewCell> SettingDetailViewController::accountCell(

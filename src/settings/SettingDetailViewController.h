@@ -3,7 +3,11 @@
 // lives beside the menu and switches pages when the menu posts a page name; on phones each menu
 // choice pushes a new one made for its page.
 //
-// The general page clears the downloaded resources and opens the rating page.
+// The general page clears the downloaded resources and opens the rating page. The page settings
+// bind the display settings the course pages read: auto pronounce, where words sit and, for a
+// teacher with classes (not the test user), dropping words a class has learned often enough and
+// how often that is. The course filter embeds the teacher's preference screen; the contact page
+// embeds the about page.
 //
 // The account page lists the avatar, the two profile editors (password, nickname), the teacher
 // certification, the current login name and the logout row. Logging out asks first; on "确定" the
@@ -20,16 +24,24 @@
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
+class AboutUsViewController;
+class TeacherPreferenceSettingController;
 class UserAvatarManager;
 namespace ui {
+class Control;
 class ImageView;
-}
+}  // namespace ui
 
 class SettingDetailViewController : public ui::ViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate {
   public:
     enum TableType : std::int64_t { kMyAccount = 0, kTeachSetting = 1, kCommonSetting = 2 };
+    // Tags of the page settings' controls.
+    static constexpr int kAutoPronounceTag = 1003;
+    static constexpr int kAutoDeleteTag = 1004;
+    static constexpr int kWordPositionTag = 1005;
+    static constexpr const char* kRepeatWordCellIdentifier = "RepeatWordSettingCell";
 
     // A tablet's detail screen: it waits for the menu's page names.
     static std::shared_ptr<SettingDetailViewController> create() {
@@ -55,6 +67,10 @@ class SettingDetailViewController : public ui::ViewController,
     const std::optional<std::string>& contentType() const { return contentType_; }
     std::int64_t tableType() const { return tableType_; }
     const std::shared_ptr<ui::TableView>& settingTable() const { return settingTable_; }
+    const std::shared_ptr<TeacherPreferenceSettingController>& preferenceVC() const {
+        return preferenceVC_;
+    }
+    const std::shared_ptr<AboutUsViewController>& aboutUsVC() const { return aboutUsVC_; }
 
     std::size_t numberOfSectionsInTableView(ui::TableView&) override;
     std::size_t tableView_numberOfRowsInSection(ui::TableView&, std::size_t section) override;
@@ -82,11 +98,21 @@ class SettingDetailViewController : public ui::ViewController,
     void makeTable(std::int64_t tableType);
     void pushEditor(const std::shared_ptr<ui::ViewController>& editor);
     std::shared_ptr<ui::TableViewCell> accountCell(const ui::IndexPath& indexPath);
+    std::shared_ptr<ui::TableViewCell> teachSettingCell(ui::TableView& tableView,
+                                                        const ui::IndexPath& indexPath);
+    // Page settings: whether the auto-delete rows are offered (a teacher with classes).
+    static bool offersAutoDelete();
+    std::size_t teachSettingRowCount() const;
+    void addSwitch(const std::shared_ptr<ui::TableViewCell>& cell, int tag, bool on);
+    void switchChanged(ui::Control& control);
+    void embed(const std::shared_ptr<ui::ViewController>& child, const gfx::Rect& frame);
 
     std::optional<std::string> contentType_;
     std::int64_t tableType_ = -1;
     std::shared_ptr<ui::TableView> settingTable_;
     std::shared_ptr<ui::ImageView> headImageView_;
     std::shared_ptr<UserAvatarManager> avatarManager_;
+    std::shared_ptr<TeacherPreferenceSettingController> preferenceVC_;
+    std::shared_ptr<AboutUsViewController> aboutUsVC_;
     std::vector<base::ObserverToken> observers_;
 };

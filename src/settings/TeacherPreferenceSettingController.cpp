@@ -11,6 +11,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/SegmentedControl.h"
 
 namespace {
@@ -49,12 +50,14 @@ std::shared_ptr<ui::SegmentedControl> TeacherPreferenceSettingController::addRow
     label->setTextColor(gfx::Color::fromRGB255(50, 50, 50));
     label->setText(caption);
     view()->addSubview(label);
+    // Embedded in the settings the screen gets the detail pane's width after it has loaded.
     std::vector<std::string> titles;
     for (const Choice& c : choices) titles.push_back(c.title);
     auto control = ui::SegmentedControl::createWithItems(titles);
     control->setFrame(
         gfx::Rect{kMargin + kCaptionWidth, y, width - 2 * kMargin - kCaptionWidth, 29});
     control->setSelectedSegmentIndex(0);
+    control->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
     view()->addSubview(control);
     return control;
 }
@@ -73,11 +76,13 @@ void TeacherPreferenceSettingController::viewDidLoad() {
     heading->setFont(gfx::Font::boldSystemFont(22));
     heading->setTextColor(gfx::Color::fromRGB255(50, 50, 50));
     heading->setText("请选择您的教学偏好");
+    heading->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
     view()->addSubview(heading);
     auto hint = ui::Label::create(gfx::Rect{kMargin, 96, width - 2 * kMargin, 20});
     hint->setFont(gfx::Font::systemFont(13));
     hint->setTextColor(gfx::Color::fromRGB255(120, 120, 120));
     hint->setText("课程目录将按您的偏好推荐课程");
+    hint->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
     view()->addSubview(hint);
 
     gradeControl_ = addRow("年级", grades_, 150);
@@ -86,7 +91,9 @@ void TeacherPreferenceSettingController::viewDidLoad() {
 
     doneButton_ = ui::Button::create(gfx::Rect{(width - 160) / 2, 320, 160, 40});
     doneButton_->setBackgroundColor(gfx::Color::fromRGB255(50, 50, 50));
-    doneButton_->setTitle_forState("完成", ui::ControlState::Normal);
+    doneButton_->setTitle_forState(canBack_ ? "确 定" : "开 始", ui::ControlState::Normal);
+    doneButton_->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin |
+                                     ui::Autoresizing::FlexibleRightMargin);
     doneButton_->setTitleColor_forState(gfx::Color::white(), ui::ControlState::Normal);
     doneButton_->titleLabel()->setFont(gfx::Font::boldSystemFont(16));
     std::weak_ptr<TeacherPreferenceSettingController> weakSelf =

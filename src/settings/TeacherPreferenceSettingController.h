@@ -1,9 +1,10 @@
 #pragma once
 // TeacherPreferenceSettingController: the teacher's course preference (grade, textbook edition,
 // difficulty), asked for before the first catalog of a teacher the service knows no preference
-// of. "完成" sends the choice to the service; once it is accepted the preference is archived and
-// "MsgPrefereceSetComplete" tells the catalog to load. A first-time set-up cannot be left
-// without saving; a failed save says "未能连接到服务器" and keeps the wizard open.
+// of. the button ("确 定" from the settings, "开 始" at the first set-up) sends the choice to the
+// service; once it is accepted the preference is archived and "MsgPrefereceSetComplete" tells the
+// catalog to load. A first-time set-up cannot be left without saving; a failed save says
+// "未能连接到服务器" and keeps the wizard open.
 
 #include <memory>
 #include <string>
@@ -37,6 +38,10 @@ class TeacherPreferenceSettingController : public ui::ViewController,
 
     void setFullScreenFlag(bool fullScreen) { fullScreen_ = fullScreen; }
     bool fullScreenFlag() const { return fullScreen_; }
+    // Opened from the settings (not the first-time set-up): the button reads "确 定", else
+    // "开 始". Set before the view loads.
+    void setCanBack(bool canBack) { canBack_ = canBack; }
+    bool canBack() const { return canBack_; }
     void setIsFirstSetPreference(bool first) { firstSet_ = first; }
     bool isFirstSetPreference() const { return firstSet_; }
 
@@ -67,6 +72,7 @@ class TeacherPreferenceSettingController : public ui::ViewController,
                        const std::vector<Choice>& choices) const;
 
     bool fullScreen_ = false;
+    bool canBack_ = false;
     bool firstSet_ = false;
     bool hidNavigationBar_ = false;
     std::vector<Choice> grades_;

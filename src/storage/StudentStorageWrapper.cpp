@@ -130,8 +130,13 @@ std::shared_ptr<StudentStorageWrapper> StudentStorageWrapper::sharedInstance() {
 }
 
 void StudentStorageWrapper::resetForTesting() {
-    std::lock_guard lock(studentWrapperMutex);
-    studentWrapper.reset();
+    std::shared_ptr<StudentStorageWrapper> old;
+    {
+        std::lock_guard lock(studentWrapperMutex);
+        old = std::move(studentWrapper);
+        studentWrapper.reset();
+    }
+    // Its queues close here, outside the lock: a block of theirs may ask for the shared wrapper.
 }
 static const base::TestResetRegistration studentStorageWrapperReset(
     "StudentStorageWrapper", base::ResetLayer::App,
@@ -426,11 +431,13 @@ bool StudentStorageWrapper::addLevelInfo(db::Database& database) {
 void StudentStorageWrapper::createOtherDbTables() {
     const std::string statisticPath = getWordStatisticDbPath();
     if (statisticPath.empty()) return;
-    {
+    // A queue takes its own lock as it opens its file, and blocks of the queues take
+    // studentMutex_: queues are therefore made (and dropped) outside studentMutex_ and only
+    // installed under it, so the two locks are always taken in one order.
+    if (!wordStatisticQueue()) {
+        auto made = std::make_shared<db::DatabaseQueue>(statisticPath);
         std::lock_guard lock(studentMutex_);
-        if (!_dbQueueForWordStatisticDB) {
-            _dbQueueForWordStatisticDB = std::make_shared<db::DatabaseQueue>(statisticPath);
-        }
+        if (!_dbQueueForWordStatisticDB) _dbQueueForWordStatisticDB = std::move(made);
     }
     inWordStatisticDatabase([](db::Database& database) {
         for (const auto& sql : studentWordStatisticTables()) database.executeUpdate(sql);
@@ -440,13 +447,18 @@ void StudentStorageWrapper::createOtherDbTables() {
 
     checkIfNeedUpdateWordlistDbTables();
 
+    std::string wordlistPath, levelPath;
+    {
+        std::lock_guard lock(studentMutex_);
+        if (!_dbQueueForWordlistDB) wordlistPath = _wordListDbPath;
+        if (!_dbQueueForWordlistLevelDB) levelPath = _wordListLevelDbPath;
+    }
+    std::shared_ptr<db::DatabaseQueue> wordlist, level;
+    if (!wordlistPath.empty()) wordlist = std::make_shared<db::DatabaseQueue>(wordlistPath);
+    if (!levelPath.empty()) level = std::make_shared<db::DatabaseQueue>(levelPath);
     std::lock_guard lock(studentMutex_);
-    if (!_dbQueueForWordlistDB && !_wordListDbPath.empty()) {
-        _dbQueueForWordlistDB = std::make_shared<db::DatabaseQueue>(_wordListDbPath);
-    }
-    if (!_dbQueueForWordlistLevelDB && !_wordListLevelDbPath.empty()) {
-        _dbQueueForWordlistLevelDB = std::make_shared<db::DatabaseQueue>(_wordListLevelDbPath);
-    }
+    if (!_dbQueueForWordlistDB && wordlist) _dbQueueForWordlistDB = std::move(wordlist);
+    if (!_dbQueueForWordlistLevelDB && level) _dbQueueForWordlistLevelDB = std::move(level);
 }
 
 bool StudentStorageWrapper::ifHasWordStatisticData() {

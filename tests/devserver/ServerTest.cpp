@@ -16,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +126,86 @@ TEST_F(DevServerTest, LoginAnswersByFormOrJson) {
     }
 }
 
+TEST_F(DevServerTest, EachEditionLogsInOnlyItsOwnKindOfAccount) {
+    struct Case {
+        const char* agent;
+        const char* user;
+        const char* password;
+        bool success;
+    };
+    const std::vector<Case> cases = {
+        {"Pelinor/1.0 (Linux; teacher)", "teacher", "teach123", true},
+        {"Pelinor/1.0 (Linux; teacher)", "student", "learn123", false},
+        {"Pelinor/1.0 (Linux; student)", "student", "learn123", true},
+        {"Pelinor/1.0 (Linux; student)", "teacher", "teach123", false},
+        // A client that names no edition (a script, an older app) is not judged by it.
+        {"Pelinor/1.0 (Linux)", "student", "learn123", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.agent) + " " + c.user);
+        auto r = client->Post("/login", {{"User-Agent", c.agent}},
+                              std::string("username=") + c.user + "&password=" + c.password,
+                              "application/x-www-form-urlencoded");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+        const json answer = parse(r);
+        EXPECT_EQ(answer["code"] == "success", c.success);
+        if (!c.success) {
+            EXPECT_FALSE(answer["msg"].get<std::string>().empty());
+            EXPECT_FALSE(answer.contains("access_token"));
+        }
+    }
+}
+
+TEST_F(DevServerTest, EachFamilyOfRoutesRefusesTheOtherKindOfAccount) {
+    struct Case {
+        const char* route;
+        const char* token;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"/teacher/exercise/c1", "dev-token-student", 403},
+        {"/teacher/preference", "dev-token-student", 403},
+        {"/group", "dev-token-student", 403},
+        {"/nogroup", "dev-token-student", 403},
+        {"/student/publication/c1", "dev-token-teacher", 403},
+        {"/event/statistic/score/list", "dev-token-teacher", 403},
+        {"/teacher/exercise/c1", "dev-token-teacher", 200},
+        {"/group", "dev-token-teacher", 200},
+        {"/student/publication/c1", "dev-token-student", 200},
+        // Shared routes answer both kinds.
+        {"/user/me", "dev-token-student", 200},
+        {"/catalog", "dev-token-student", 200},
+        {"/event/statistic/achievement", "dev-token-teacher", 200},
+        {"/event/statistic/achievement", "dev-token-student", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " " + c.token);
+        auto r = get(std::string(c.route) + "?access_token=" + c.token);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << r->body;
+    }
+}
+
+TEST_F(DevServerTest, AConsumedNoticeIsNoLongerListed) {
+    auto ids = [&] {
+        std::set<int> listed;
+        const json notices = parse(getWithToken("/notification/list"));
+        for (const auto& n : notices) {
+            listed.insert(n.value("id", 0));
+            // A verification result carries the text its alert shows.
+            if (n.value("type", "") == "VERIFY_PASS") EXPECT_FALSE(n.value("body", "").empty());
+        }
+        return listed;
+    };
+    EXPECT_EQ(ids(), (std::set<int>{7, 9}));
+    auto r = client->Post(("/notification/consume?access_token=" + kTeacherToken).c_str(), "id=9",
+                          "application/x-www-form-urlencoded");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(ids(), (std::set<int>{7}));
+}
+
 TEST_F(DevServerTest, LoginTokenOpensTheProfile) {
     auto login = client->Post("/login", "username=student&password=learn123",
                               "application/x-www-form-urlencoded");
@@ -175,7 +256,10 @@ TEST_F(DevServerTest, TokenGuardedRoutesAnswer401WithoutAValidToken) {
             EXPECT_EQ(r->status, 401);
             EXPECT_EQ(parse(r)["code"], "unauthorized");
         }
-        auto ok = getWithToken(route);
+        // A student's route answers the student's token.
+        const bool student = route.rfind("/student/", 0) == 0;
+        auto ok =
+            student ? get(route + join + "access_token=dev-token-student") : getWithToken(route);
         ASSERT_TRUE(ok);
         EXPECT_EQ(ok->status, 200);
         EXPECT_FALSE(parse(ok).is_discarded()) << ok->body;
@@ -747,6 +831,15 @@ class RawConnection {
     ~RawConnection() { ::close(fd_); }
     bool connected() const { return connected_; }
     void send(const std::string& text) { (void)!::write(fd_, text.data(), text.size()); }
+    // Whether the server closes the connection within `ms` milliseconds (what it sends first
+    // is read and dropped).
+    bool closedWithin(int ms) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || closedWithin(0);
+    }
     // What the server sends until it closes the connection or 5 s pass.
     std::string receive() {
         std::string out;
@@ -775,6 +868,11 @@ TEST_F(DevServerTest, HostileRequestsAreRefusedBeforeAnyRouteRuns) {
     const Case cases[] = {
         {"deep JSON", "application/json", deep, 400},
         {"deep JSON sent as text", "text/plain", deepInObject, 400},
+        {"deep JSON after a byte-order mark", "text/plain", "\xEF\xBB\xBF" + deep, 400},
+        {"a byte-order mark and white space first", "application/octet-stream",
+         "\xEF\xBB\xBF \r\n" + deepInObject, 400},
+        {"brackets in a body no JSON reader takes", "application/octet-stream",
+         "x" + deep.substr(0, 30000), 200},
         {"brackets inside a string", "application/json",
          "{\"a\":\"" + std::string(30000, '[') + "\"}", 200},
         {"JSON as deep as the app writes", "application/json",
@@ -788,6 +886,15 @@ TEST_F(DevServerTest, HostileRequestsAreRefusedBeforeAnyRouteRuns) {
         EXPECT_EQ(r->status, c.status);
         EXPECT_EQ(server.requestsTo("/login").size(), c.status == 200 ? 1u : 0u);
     }
+
+    // Routes that read any body as JSON: a million levels behind a byte-order mark once took
+    // the service down.
+    const std::string million = std::string(1000000, '[') + std::string(1000000, ']');
+    auto deepUpload =
+        client->Post(("/event/statistic/lesson?access_token=" + kTeacherToken).c_str(),
+                     "\xEF\xBB\xBF" + million, "text/plain");
+    ASSERT_TRUE(deepUpload) << "the server must answer, not die";
+    EXPECT_EQ(deepUpload->status, 400);
 
     // A body longer than the limit is refused from its length alone.
     RawConnection huge(server.port());
@@ -815,6 +922,77 @@ TEST_F(DevServerTest, IdleConnectionsDoNotHoldUpOthers) {
     auto r = fresh.Get("/ping");
     ASSERT_TRUE(r) << "no answer within 3 s while idle connections are open";
     EXPECT_EQ(r->body, "pong");
+}
+
+TEST_F(DevServerTest, ARequestThatTricklesInIsCutOffAtTheDeadline) {
+    server.setRequestDeadline(0.5);
+    RawConnection slow(server.port());
+    ASSERT_TRUE(slow.connected());
+    // A byte every 100 ms: each read finds data, so no read time-out ever ends it.
+    const std::string request =
+        "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(100, 'a') + "\r\n\r\n";
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (std::size_t i = 0; i < request.size() && !closed; ++i) {
+        slow.send(request.substr(i, 1));
+        closed = slow.closedWithin(100);
+    }
+    ASSERT_TRUE(closed) << "the whole request was let in, a byte at a time";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    // A request that arrives whole is answered as before, and one whose route takes long is not
+    // cut while it runs.
+    server.setOverride("/ping", RouteOverride::delayed(1.0).only(1));
+    auto r = get("/ping");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, "pong");
+}
+
+TEST_F(DevServerTest, SlowClientsBeyondTheWorkersDoNotHoldUpOthers) {
+    // More stalled clients than workers: before, the last ones and every new client waited in
+    // the pool's queue until a read time-out freed a worker, seconds later (and never, for
+    // clients that keep sending a byte now and then).
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < Server::kWorkers + 12; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(slow.back()->connected());
+        slow.back()->send(
+            "POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n{");
+    }
+    const auto start = std::chrono::steady_clock::now();
+    httplib::Client fresh("127.0.0.1", server.port());
+    fresh.set_connection_timeout(3, 0);
+    fresh.set_read_timeout(3, 0);
+    auto r = fresh.Get("/ping");
+    ASSERT_TRUE(r)
+        << httplib::to_string(r.error()) << " after "
+        << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r->body, "pong");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+TEST_F(DevServerTest, RequestLogIsBoundedByBytes) {
+    // Before, each logged body kept the whole buffer of the request (80 posts of 5 MB grew the
+    // service to 2 GB): here 20 records would hold 10 MB.
+    const std::string big(512u << 10, 'x');
+    for (int i = 0; i < 20; ++i) {
+        auto r = client->Post("/upload", "{\"v\":\"" + big + "\"}", "application/json");
+        ASSERT_TRUE(r) << i << " " << httplib::to_string(r.error());
+    }
+    EXPECT_LT(server.loggedBytes(), 20 * 3 * Server::kLogBodyBytes);
+    EXPECT_EQ(server.requestsTo("/upload").size(), 20u);
+
+    // With a byte limit, the latest records that fit stay.
+    server.setLogLimits(1000, 128u << 10, 256u << 10);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(client->Post(("/upload?i=" + std::to_string(i)).c_str(), big,
+                                 "application/octet-stream"));
+    }
+    const auto log = server.requests();
+    EXPECT_LE(server.loggedBytes(), 256u << 10);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.back().queryValue("i"), "5");
+    EXPECT_EQ(log.back().body.size(), 128u << 10);
+    EXPECT_EQ(log.back().bodySize, big.size());
 }
 
 TEST_F(DevServerTest, RequestLogKeepsTheLatestRecordsWithBodiesCut) {

@@ -21,6 +21,7 @@
 #include "src/templates/teacher/CourseFunctionButton.h"
 #include "src/templates/teacher/KeywordCandidateView.h"
 #include "testing/ListDriver.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
@@ -36,9 +37,11 @@ class CourseCoverE2ETest : public e2etest::CourseRoadTest {
         openBookSevenLesson("c1", "Unit 1 Fruit");
         if (!screen_) return nullptr;
         if (phone) {
-            ui::DeviceProfile::current().setOrientation(ui::DeviceOrientation::LandscapeLeft);
-            ui::ViewController::attemptRotationToDeviceOrientation();
-            driver_.runFor(1.0);
+            // The landscape course screen turns the phone's interface as it opens: the page is
+            // whole, with no turn of the device.
+            EXPECT_TRUE(
+                ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation()));
+            EXPECT_EQ(screen_->view()->frame().size, (gfx::Size{667, 375}));
         }
         return goToIndex<CourseCover>(1);
     }

@@ -4,23 +4,28 @@
 // items) and opens on the course screen, whose pages are turned by swipes through every tab to
 // the border and back; chosen again, a lesson opens from the cache. The console size, the keyword
 // search, the slide show and the re-entry from the course history are used as a teacher uses
-// them. Every page is written as course-<id>-<type>-<index>.png.
+// them. Every page shows the text its record gives it and is written as
+// course-<id>-<type>-<index>.png; a lesson switched to in the course keeps each lesson's own name
+// in the history.
 //
-// The catalog screen's own part (pushing the course choice for a tile, adding the invisible course
-// choice before a history entry is re-entered) is done here the way that screen does it.
+// The catalog screen's own part (pushing the course choice for a tile) is done here the way that
+// screen does it; the history list is opened from the catalog screen's own "历史" button.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 
 #include "CourseRoadTest.h"
 #include "base/Json.h"
 #include "src/Common/CategoryInfo.h"
+#include "src/Common/HistoryInfo.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/classes/SelectClassViewController.h"
 #include "src/library/CourseChooseViewController.h"
 #include "src/library/HistoryManager.h"
 #include "src/library/HistoryViewController.h"
+#include "src/library/TeacherCatalogViewController.h"
 #include "src/library/TeacherCategoryViewController.h"
 #include "src/pages/PageProgressView.h"
 #include "src/pages/SuggestionsList.h"
@@ -65,6 +70,33 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
         ASSERT_TRUE(settle([&] { return cover->hasSelectedClass(); }));
         driver_.runFor(1.0);
     }
+    // A course page drew the text its record gives it (its title, question or keyword), not only a
+    // background: the record's first such text is on screen.
+    void expectRecordTextShown(TeacherPageManager& engine, std::int32_t index) {
+        const auto& records = engine.testViewInfoArray().items();
+        const std::int64_t at = std::int64_t{index} - engine.pageIndexOffset();
+        if (at < 0 || at >= static_cast<std::int64_t>(records.size())) return;
+        const base::Value& record = records[static_cast<std::size_t>(at)];
+        // Course pages; exam items show their questions by their own rules.
+        if (record.get("type").intValue() != 0) return;
+        for (const char* key : {"title", "question", "keyword", "detail"}) {
+            const auto text = record.get(key).asString();
+            if (!text) continue;
+            // The opening words, before any markup the page turns into styling.
+            std::string probe;
+            for (char c : *text) {
+                if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ') break;
+                probe += c;
+            }
+            probe = probe.substr(0, 12);
+            while (!probe.empty() && probe.back() == ' ') probe.pop_back();
+            if (probe.size() < 3) continue;
+            driver_.layout();
+            EXPECT_TRUE(driver_.hasText(probe)) << record.get("checksum").stringValue()
+                                                << " shows its " << key << " \"" << probe << "\"";
+            return;
+        }
+    }
     // Turns forward to the border, writing every page, then back to the first page.
     void walkTab(const std::string& courseId, TeacherPageManager& engine, std::int64_t type) {
         ASSERT_EQ(engine.currentTestIndex(), 0);
@@ -73,6 +105,7 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
             ASSERT_EQ(engine.currentTestIndex(), index);
             screenshot("course-" + courseId + "-" + std::to_string(type) + "-" +
                        std::to_string(index) + ".png");
+            expectRecordTextShown(engine, index);
             chooseClassIfAsked(engine);
             swipe(true);
             if (index == last) break;
@@ -85,6 +118,32 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
             swipe(false);
         }
         EXPECT_EQ(engine.currentTestIndex(), 0);
+    }
+    // The teacher taps "历史" on the catalog screen and chooses the entry: the catalog screen adds
+    // its invisible course choice, which opens the course at the stored page.
+    void reenterFromHistory(const std::string& name, std::int64_t pageIndex,
+                            const std::string& courseId) {
+        auto nav = catalogNavigation();
+        nav->popToRootViewControllerAnimated(false);
+        driver_.runFor(0.6);
+        driver_.layout();
+        ASSERT_TRUE(driver_.tapText("历史"));
+        ASSERT_TRUE(settle([&] { return driver_.hasText("历史记录"); }));
+        driver_.runFor(0.6);
+        screenshot("history.png");
+        server_.clearRequests();
+        ASSERT_TRUE(driver_.tapText(HistoryViewController::rowText(name, pageIndex)));
+        // The catalog stays visible while the course is found: no blank screen over it.
+        driver_.runFor(0.05);
+        auto catalog = nav->viewControllers().front();
+        auto invisible =
+            std::dynamic_pointer_cast<TeacherCatalogViewController>(catalog)->courseChooseVC();
+        if (invisible && invisible->isViewLoaded() && invisible->view()->superview())
+            EXPECT_EQ(invisible->view()->backgroundColor().a, 0.0);
+        auto screen = waitForCourse(courseId);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->pageManager()->currentTestIndex(), pageIndex);
+        EXPECT_EQ(requests("/teacher/exercise/" + courseId), 0u) << "re-entered from the cache";
     }
     void walkEveryTab(const std::string& courseId) {
         auto screen = waitForCourse(courseId);
@@ -231,23 +290,52 @@ TEST_F(CourseOpeningTest, TheTeacherUsesTheConsoleKeywordsSlideShowAndHistory) {
     ASSERT_GT(leftAt, 0);
     leaveCourse();
     lessonPopover_->dismissPopoverAnimated(false);
-    auto history = HistoryViewController::create();
-    std::shared_ptr<Choose> invisible;
-    history->setDidSelectOneHistory([&] {
-        invisible = Choose::initWithInvisibleMode();
-        catalogNavigation()->topViewController()->addChildViewController(invisible);
-        catalogNavigation()->topViewController()->view()->addSubview(invisible->view());
-    });
-    catalogNavigation()->pushViewController(history, false);
-    driver_.runFor(0.6);
-    screenshot("history.png");
-    server_.clearRequests();
-    ASSERT_TRUE(driver_.tapText(HistoryViewController::rowText("Unit 1 Fruit", leftAt)));
-    screen = waitForCourse("c1");
-    ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->pageManager()->currentTestIndex(), leftAt);
-    EXPECT_EQ(requests("/teacher/exercise/c1"), 0u) << "re-entered from the cache";
+    reenterFromHistory("Unit 1 Fruit", leftAt, "c1");
     screenshot("history-reentered.png");
+}
+
+TEST_F(CourseOpeningTest, ALessonSwitchedToInTheCourseKeepsItsOwnNameInTheHistory) {
+    logInAsTheSampleTeacher();
+    openCatalog(101, "小学英语");
+    showLessonList("7", "Fun English 1");
+    chooseLesson("Unit 1 Fruit");
+    auto screen = waitForCourse("c1");
+    ASSERT_TRUE(screen);
+    lessonPopover_->dismissPopoverAnimated(false);
+    // The course screen lists the book's lessons as the self-choice panel hands them over.
+    screen->setBookCategoryArray(bookLessons_);
+    for (int i = 0; i < 2; ++i) {
+        chooseClassIfAsked(*screen->pageManager());
+        swipe(true);
+    }
+    const auto leftAt = screen->pageManager()->currentTestIndex();
+
+    // The course screen's lesson list switches to a lesson still to download (a new course
+    // screen), then back to the first one, which is on the device (switched in place).
+    auto switchTo = [&](const std::string& title, const std::string& courseId) {
+        screen->showCategoryInfoInPage();
+        driver_.runFor(0.6);
+        ASSERT_TRUE(driver_.tapText(title));
+        screen = waitForCourse(courseId);
+        ASSERT_TRUE(screen);
+        screen->setBookCategoryArray(bookLessons_);
+    };
+    switchTo("Unit 2 Animals", "c2");
+    const auto& history = HistoryManager::sharedInstance();
+    ASSERT_TRUE(history.historyList());
+    ASSERT_EQ(history.historyList()->size(), 1u);
+    EXPECT_EQ(history.historyList()->front()->categoryId, "c1");
+    EXPECT_EQ(history.historyList()->front()->categoryName, "Unit 1 Fruit")
+        << "the lesson left keeps its own name";
+    EXPECT_EQ(history.historyList()->front()->pageIndex, leftAt);
+
+    switchTo("Unit 1 Fruit", "c1");
+    ASSERT_EQ(history.historyList()->size(), 2u);
+    EXPECT_EQ(history.historyList()->front()->categoryId, "c2");
+    EXPECT_EQ(history.historyList()->front()->categoryName, "Unit 2 Animals");
+    leaveCourse();
+    EXPECT_EQ(history.historyList()->front()->categoryId, "c1");
+    EXPECT_EQ(history.historyList()->front()->categoryName, "Unit 1 Fruit");
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ class CourseRoadTest : public TeacherAppTest {
             list.push_back(TeacherGlobal_Stores::getCategoryInfo(entry));
         // On a tablet the list sits in a popover over the course choice, inside a navigation
         // controller for its sub-lists.
+        bookLessons_ = list;
         lessonList_ = TeacherCategoryViewController::create(list);
         auto nav = ui::NavigationController::create(lessonList_);
         lessonPopover_ = ui::PopoverController::create(nav);
@@ -201,6 +202,8 @@ class CourseRoadTest : public TeacherAppTest {
 
     std::shared_ptr<Choose> choose_;
     std::shared_ptr<TeacherCategoryViewController> lessonList_;
+    // The lessons of the book the list shows.
+    TeacherCategoryViewController::CategoryList bookLessons_;
     std::shared_ptr<ui::PopoverController> lessonPopover_;
     // The course screen the lesson opened on.
     std::shared_ptr<Screen> screen_;

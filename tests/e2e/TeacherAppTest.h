@@ -86,12 +86,14 @@ class TeacherAppTest : public shelltest::LocalServiceLaunchTest {
             titles.push_back(vc->tabBarItem()->title());
         return titles;
     }
-    // The identity-verification result the sample service lists greets every teacher.
+    // The identity-verification result the sample service lists greets a teacher once, with its
+    // text.
     void closeVerificationResult() {
         ASSERT_TRUE(settle([&] {
             auto front = alerts_.frontAlert();
             return front && front->title == "身份认证结果";
         }));
+        EXPECT_FALSE(alerts_.frontAlert()->message.empty()) << "an alert with its title alone";
         ASSERT_TRUE(alerts_.pressButton("确定"));
     }
     // Logs the sample teacher in against a service offering three catalogs and waits for the

@@ -1,8 +1,9 @@
 // The teacher's way in, end to end: a fresh sandbox, the app's launch against the local learning
 // service, the login screen, the user's typing and taps, and what the service answers: an
-// accepted login saves the identity and closes the screen, a wrong password shows the service's
-// message, an account the service sends back to the login ends on the login screen again, an
-// account that must change its password is asked first, and a new registration logs its user in.
+// accepted login saves the identity and closes the screen, a wrong password and a student's
+// account show the service's message, an account the service sends back to the login ends on the
+// login screen again, an account that must change its password is asked first, and a new
+// registration logs its user in.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,18 @@ TEST_F(TeacherLoginTest, AWrongPasswordShowsTheServicesMessage) {
     EXPECT_TRUE(loginScreen());
     EXPECT_FALSE(CommonInfoPersistenceManager::getTokenId());
     EXPECT_FALSE(UserLoginInfoCacheManager::sharedUserLoginInfoCacheManager()->isExistHistory());
+}
+
+TEST_F(TeacherLoginTest, AStudentAccountIsRefusedWithTheServicesMessage) {
+    launch();
+    logIn("student", "learn123");
+    ASSERT_TRUE(alertSays("学生帐号不能登录教师版，请使用学生版登录"));
+    ASSERT_TRUE(alerts_.pressButton("OK"));
+    EXPECT_TRUE(loginScreen());
+    EXPECT_FALSE(CommonInfoPersistenceManager::getTokenId());
+    EXPECT_TRUE(server_.requestsTo("/user/me").empty()) << "no account is fetched";
+    EXPECT_TRUE(server_.requestsTo("/group").empty()) << "nor the teacher's classes";
+    screenshot("e2e-teacher-login-student-refused.png");
 }
 
 TEST_F(TeacherLoginTest, AnAccountSentBackToTheLoginEndsOnTheLoginScreen) {

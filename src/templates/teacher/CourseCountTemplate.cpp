@@ -255,7 +255,8 @@ void CourseCountTemplate::saveCurrentStatistics(ui::Button& button) {
     collector.setSavedWordsArray(std::move(words));
 
     button.setUserInteractionEnabled(false);
-    const gfx::Color grey = gfx::Color::fromRGB255(204, 204, 204);
+    // A grey dark enough for the white title to read on.
+    const gfx::Color grey = gfx::Color::fromRGB255(140, 140, 140);
     button.layerRef().setBorderColor(grey);
     button.setBackgroundColor(grey);
     button.setTitleColor_forState(gfx::Color::white(), ui::ControlState::Normal);

@@ -7,6 +7,7 @@
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "gfx/Image.h"
+#include "gfx/ImageLookup.h"
 
 using gfx::Bitmap;
 using gfx::Color;
@@ -113,6 +114,11 @@ TEST(Image, ScaleFromNameAndBundleLookup) {
     EXPECT_FALSE(Image::imageNamed("broken"));
     EXPECT_FALSE(Image::imageNamed("missing"));
     EXPECT_EQ(Image::imageNamed("button"), button);  // cached
+    // Looked up without decoding: a damaged file counts, a missing one does not.
+    EXPECT_TRUE(gfx::hasImageNamed("plain"));
+    EXPECT_TRUE(gfx::hasImageNamed("photo.jpg"));
+    EXPECT_TRUE(gfx::hasImageNamed("broken"));
+    EXPECT_FALSE(gfx::hasImageNamed("missing"));
 
     bundle.setPath(previous);
     Image::clearNamedCache();

@@ -21,6 +21,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
+#include "ui/SwipeGestureRecognizer.h"
 #include "ui/TableView.h"
 #include "ui/TouchRouter.h"
 #include "ui/Window.h"
@@ -286,6 +287,22 @@ TEST_F(TableDriverTest, SwipeToDeleteShowsTheButtonAndCommits) {
 
     // Rows that cannot be edited do not open.
     EXPECT_FALSE(driver.swipeRowToDelete(*table, {0, 0}));
+
+    // A sideways swipe the table does not use (a row that cannot be deleted, or rightwards)
+    // goes to a swipe of the view behind it, as a page turn; one that opens a row does not.
+    int swipes = 0;
+    auto swipe = std::make_shared<SwipeGestureRecognizer>([&](GestureRecognizer&) { ++swipes; });
+    swipe->setDirection(SwipeDirection::Left | SwipeDirection::Right);
+    window->addGestureRecognizer(swipe);
+    const Rect row0 = table->rectForRowAtIndexPath({0, 0});
+    const double y = row0.midY() - table->contentOffset().y;
+    ASSERT_TRUE(driver.driver().swipe({300, y}, {100, y}));
+    EXPECT_EQ(swipes, 1);
+    ASSERT_TRUE(driver.driver().swipe({100, y}, {300, y}));
+    EXPECT_EQ(swipes, 2);
+    ASSERT_TRUE(driver.swipeRowToDelete(*table, {0, 3}));
+    EXPECT_EQ(swipes, 2);
+    window->removeGestureRecognizer(swipe);
 }
 
 TEST_F(TableDriverTest, AccessoryButtonReportsItsRow) {

@@ -7,20 +7,28 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "StartButtonScreen.h"
+#include "base/OutsideWork.h"
 #include "base/RunLoop.h"
+#include "gfx/BasicAnimation.h"
 #include "gfx/Image.h"
 #include "testing/Script.h"
 #include "testing/ScriptRunner.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Control.h"
 #include "ui/TextField.h"
+#include "ui/View.h"
 #include "ui/Window.h"
 
 using namespace ui;
@@ -210,6 +218,42 @@ TEST_F(ScriptRunnerTest, ExpectWaitsForTextThatArrivesLater) {
     EXPECT_GE(clock->now() - start, 5.0);
 }
 
+TEST_F(ScriptRunnerTest, EachStepWaitsForTheAppToSettle) {
+    // A tap during an animation is dropped (the animating button takes no touches): the runner
+    // lets the animation finish first, on the clock.
+    const double start = clock->now();
+    View::animate(0.5, [this] { button->setFrame({20, 30, 200, 44}); });
+    ASSERT_TRUE(run("tap \"Start\"\n")) << runner.failure().message;
+    EXPECT_EQ(presses, 1);
+    EXPECT_GE(clock->now() - start, 0.5);
+
+    // Work on another thread for the app (a request to the service) is waited for in real time,
+    // with no clock moved and no wait in the script. It begins as the step comes up.
+    std::mutex mutex;
+    std::condition_variable stepCame;
+    bool go = false;
+    auto& loop = base::RunLoop::main();
+    std::thread worker([&, pending = base::OutsideWork::begin()]() mutable {
+        std::unique_lock lock(mutex);
+        stepCame.wait(lock, [&] { return go; });
+        loop.post([this] { button->setTitle_forState("Ready", ControlState::Normal); });
+        pending.reset();
+    });
+    ScriptRunner::Options options = quick();
+    options.onStep = [&](const ui::testing::ScriptStep&) {
+        std::lock_guard lock(mutex);
+        go = true;
+        stepCame.notify_all();
+    };
+    runner = ScriptRunner(options);
+    const double before = clock->now();
+    const bool ran = run("tap \"Ready\"\n");
+    worker.join();
+    EXPECT_TRUE(ran) << runner.failure().message;
+    EXPECT_EQ(presses, 2);
+    EXPECT_LT(clock->now() - before, 0.1) << "the tap's own touch time only";
+}
+
 TEST_F(ScriptRunnerTest, LifeCycleAndScreenshotSteps) {
     auto& app = Application::sharedApplication();
     auto dir =
@@ -226,5 +270,47 @@ TEST_F(ScriptRunnerTest, LifeCycleAndScreenshotSteps) {
     auto image = gfx::Image::fromFile(runner.screenshots()[0], 1);
     ASSERT_TRUE(image);
     EXPECT_GT(image->pixelWidth(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScriptRunnerTest, ScreenshotShowsEveryWindowOnceTheScreenHasSettled) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("pelinor-script-stack-" + std::to_string(getpid()));
+    ScriptRunner::Options options = quick();
+    options.screenshotDir = (dir / "shots").string();
+    runner = ScriptRunner(options);
+    window->setBackgroundColor(gfx::Color::white());
+    // A clear alert-level window over the app, its box still fading in.
+    auto front = Window::create(window->bounds());
+    front->setWindowLevel(WindowLevelAlert);
+    front->setBackgroundColor(gfx::Color::clear());
+    auto box = View::create({200, 200, 100, 100});
+    box->setBackgroundColor(gfx::Color::fromRGB255(255, 0, 0));
+    front->addSubview(box);
+    front->makeKeyAndVisible();
+    gfx::BasicAnimation fade("opacity");
+    fade.setFromValue(0.0);
+    fade.setToValue(1.0);
+    fade.setDuration(1.0);
+    box->layer()->addAnimation(fade, "fade");
+    // A loading box's spinner turns until its answer comes, which turns the box blue.
+    auto spinner = ActivityIndicatorView::create(ActivityIndicatorViewStyle::Gray);
+    front->addSubview(spinner);
+    spinner->startAnimating();
+    base::RunLoop::main().postDelayed(2.0, [spinner, box] {
+        spinner->stopAnimating();
+        box->setBackgroundColor(gfx::Color::fromRGB255(0, 0, 255));
+    });
+
+    ASSERT_TRUE(run("screenshot stack.png\n")) << runner.failure().message;
+    auto image = gfx::Image::fromFile(runner.screenshots().at(0), 2);  // in points
+    ASSERT_TRUE(image);
+    auto near = [](gfx::Color a, gfx::Color b) {
+        return std::abs(a.r - b.r) < 0.05 && std::abs(a.g - b.g) < 0.05 &&
+               std::abs(a.b - b.b) < 0.05;
+    };
+    EXPECT_TRUE(near(image->colorAt({250, 250}), gfx::Color::fromRGB255(0, 0, 255)));
+    EXPECT_TRUE(near(image->colorAt({20, 400}), gfx::Color::white()));  // the app behind
+    front->setHidden(true);
     std::filesystem::remove_all(dir);
 }

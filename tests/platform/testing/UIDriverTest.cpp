@@ -131,7 +131,8 @@ TEST(PelinorApp, HeadlessScreenshotShowsTheStartScreen) {
     auto dir =
         std::filesystem::temp_directory_path() / ("pelinor-shot-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    std::string png = (dir / "out.png").string();
+    // The picture's folder does not exist yet: the app makes it.
+    std::string png = (dir / "shots" / "out.png").string();
     std::string cmd = exe + " --headless --sandbox " + (dir / "sandbox").string() +
                       " --screenshot " + png + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

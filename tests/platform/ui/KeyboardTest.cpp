@@ -155,6 +155,23 @@ TEST_F(KeyboardTest, FramesFollowTheDeviceAndOrientation) {
     }
 }
 
+TEST_F(KeyboardTest, WithTheComputersKeyboardNothingComesUpOnScreen) {
+    // As the desktop window sets it: the notifications still come, with frames of no height at
+    // the bottom edge, so a screen that moves its fields out of the keyboard's way moves nothing.
+    Keyboard::setHardwareKeyboard(true);
+    auto field = TextField::create({0, 0, 200, 30});
+    NotificationLog kb(kKeyboardNames);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ASSERT_FALSE(kb.posted.empty());
+    for (const auto& n : kb.posted) {
+        EXPECT_EQ(Keyboard::frameEnd(n), (Rect{0, 768, 1024, 0})) << n.name;
+        EXPECT_EQ(Keyboard::frameBegin(n).height(), 0) << n.name;
+    }
+    field->resignFirstResponder();
+    Keyboard::setHardwareKeyboard(false);
+    EXPECT_EQ(Keyboard::onScreenFrame(), (Rect{0, 416, 1024, 352}));
+}
+
 TEST_F(KeyboardTest, RectValuesRoundTripAndBadValuesReadAsNull) {
     Rect r{1.5, -2, 300, 40.25};
     EXPECT_EQ(Keyboard::rectFromValue(Keyboard::rectValue(r)), r);

@@ -323,6 +323,58 @@ TEST_F(ViewControllerTest, RotationFollowsTheDecidingControllersMask) {
     EXPECT_EQ(a->interfaceOrientation(), ui::InterfaceOrientation::LandscapeLeft);
 }
 
+TEST_F(ViewControllerTest, APresentationAskedForDuringADismissalComesOnceItHasEnded) {
+    auto a = make("A");
+    window->setRootViewController(a);
+    auto b = make("B");
+    a->presentViewController(b, false);
+    b->dismissViewControllerAnimated(true);
+    // A child of the root asks, as a screen inside a tab does.
+    auto child = make("Child");
+    a->addChildViewController(child);
+    a->view()->addSubview(child->view());
+    child->didMoveToParentViewController(a.get());
+    auto c = make("C");
+    int done = 0;
+    child->presentViewController(c, false, [&] { ++done; });
+    EXPECT_EQ(a->presentedViewController(), b) << "B is still leaving";
+    wait(0.6);
+    EXPECT_EQ(a->presentedViewController(), c);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(c->view()->window());
+}
+
+TEST_F(ViewControllerTest, AFullScreenPresentationOpensInAnOrientationItSupports) {
+    ui::DeviceProfile::select("phone-4.7");
+    auto& app = ui::Application::sharedApplication();
+    auto phone = ui::Window::create();
+    phone->makeKeyAndVisible();
+    auto a = make("A");
+    a->mask = ui::OrientationMask::Portrait;
+    phone->setRootViewController(a);
+    ASSERT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::Portrait);
+    take();
+
+    // A landscape screen that never autorotates still opens in landscape, at full size.
+    auto b = make("B");
+    b->mask = ui::OrientationMask::Landscape;
+    b->autorotate = false;
+    a->presentViewController(b, false);
+    EXPECT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(b->view()->frame().size, (gfx::Size{667, 375}));
+    EXPECT_EQ(phone->bounds().size, (gfx::Size{667, 375}));
+
+    // Uncovered, the portrait screen turns back.
+    b->dismissViewControllerAnimated(false);
+    EXPECT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(a->view()->frame().size, (gfx::Size{375, 667}));
+
+    // A screen that supports the current orientation changes nothing.
+    auto c = make("C");
+    a->presentViewController(c, false);
+    EXPECT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::Portrait);
+}
+
 TEST_F(ViewControllerTest, DefaultOrientationMasksFollowTheDevice) {
     auto vc = ui::ViewController::create();
     EXPECT_EQ(vc->supportedInterfaceOrientations(), 30u);

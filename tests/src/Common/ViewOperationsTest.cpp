@@ -257,8 +257,8 @@ TEST_F(ViewOperationsTest, BackButtonTextWidthAndArrowByDeviceAndColour) {
     ASSERT_TRUE(marked(24, 40)->writePng(bundle_ + "/white-back.png"));
     ASSERT_TRUE(marked(30, 40)->writePng(bundle_ + "/navigationbar-black-back.png"));
     const std::vector<Case> cases = {
-        {"tablet", std::nullopt, gfx::Color::white(), " 返回", 20, 12},  // halved on tablets
-        {"phone-4.7", std::string("课程"), gfx::Color::black(), " 课程", 15, 30 * 0.854 / 2},
+        {"tablet", std::nullopt, gfx::Color::white(), " 返回", 8, 12},  // halved on tablets
+        {"phone-4.7", std::string("课程"), gfx::Color::black(), " 课程", 6, 30 * 0.854 / 2},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
@@ -269,13 +269,19 @@ TEST_F(ViewOperationsTest, BackButtonTextWidthAndArrowByDeviceAndColour) {
         EXPECT_EQ(button->titleForState(ui::ControlState::Normal), c.text);
         const gfx::Font font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), 14);
         const double w = gfx::sizeWithFont(c.text, font).width;
-        EXPECT_NEAR(button->frame().width(), w + c.extra, 1e-6) << c.device;
+        EXPECT_NEAR(button->frame().width(), c.arrowWidth + w + c.extra, 1e-6) << c.device;
         EXPECT_DOUBLE_EQ(button->frame().height(), 44);
-        EXPECT_NEAR(button->imageEdgeInsets().right, w, 1e-6);
         ASSERT_TRUE(button->imageForState(ui::ControlState::Normal)) << c.device;
         EXPECT_NEAR(button->imageForState(ui::ControlState::Normal)->size().width, c.arrowWidth,
                     1e-6)
             << c.device;
+        // The arrow and then the title, both whole inside the button.
+        button->layoutIfNeeded();
+        const gfx::Rect arrow = button->imageView()->frame();
+        const gfx::Rect text = button->titleLabel()->frame();
+        EXPECT_GE(arrow.minX(), 0) << c.device;
+        EXPECT_LE(arrow.maxX(), text.minX() + 1e-6) << c.device;
+        EXPECT_LE(text.maxX(), button->bounds().width() + 1e-6) << c.device;
     }
 }
 

@@ -475,13 +475,19 @@ TEST_F(LoginScreenTest, TheBackgroundCrossFadesThroughItsPicturesEverySixSeconds
     showScreenWithoutGuide();
     ASSERT_EQ(screen_->imageArr().size(), 3u);
     const auto shown = [&] { return screen_->loginBk()->image(); };
+    // Only the picture on show has been decoded.
+    EXPECT_TRUE(screen_->imageArr()[0]);
+    EXPECT_FALSE(screen_->imageArr()[1]);
+    EXPECT_FALSE(screen_->imageArr()[2]);
     // The screen came up half a second ago.
     EXPECT_EQ(screen_->flag(), 0);
     driver_.runFor(5.3);
     EXPECT_EQ(screen_->flag(), 0);
     driver_.runFor(0.4);
     EXPECT_EQ(screen_->flag(), 1);
+    ASSERT_TRUE(screen_->imageArr()[1]);
     EXPECT_EQ(shown(), screen_->imageArr()[1]);
+    EXPECT_FALSE(screen_->imageArr()[2]);
     const auto fade = std::dynamic_pointer_cast<const gfx::Transition>(
         screen_->loginBk()->layer()->animationForKey(gfx::Transition::Key));
     ASSERT_TRUE(fade);

@@ -108,6 +108,9 @@ TEST_F(UserEntryViewControllerTest, TheBackgroundCyclesEverySixSecondsAndTheHome
     showScreen();
     ASSERT_EQ(screen_->imageArr().size(), 3u);
     EXPECT_EQ(screen_->bgView()->image(), screen_->imageArr()[0]);
+    // Only the picture on show has been decoded.
+    EXPECT_TRUE(screen_->imageArr()[0]);
+    EXPECT_FALSE(screen_->imageArr()[1]);
     std::vector<long> shown{screen_->flag()};
     driver_.runFor(5.9);
     EXPECT_EQ(screen_->flag(), 0);

@@ -128,9 +128,9 @@ TEST_F(ClassScreensTest, PhoneListsTheClassesWithTheirCounts) {
     ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
     window_ = ui::Window::create();
     window_->makeKeyAndVisible();
+    // The home screen's class tab holds the screen itself, without a navigation controller.
     auto screen = ClassAdministrationViewController::create();
-    auto nav = ui::NavigationController::create(screen);
-    window_->setRootViewController(nav);
+    window_->setRootViewController(screen);
     ASSERT_TRUE(runUntil([&] { return screen->classArray().size() == 2; }));
     driver_.runFor(0.5);
     for (const char* text : {"班级管理", "三年级一班", "2人", "三年级二班", "1人"})

@@ -108,7 +108,8 @@ TEST_F(FootnoteBadgesTest, TheMarkHidesUnderABadgeAndItsNoteOpensInTheBubble) {
     const auto at = base::utf16IndexForUtf8Offset(view->text(), view->text().find("[^1]"));
     const gfx::TextAttributes mark = view->attributedText().attributesAt(at);
     EXPECT_EQ(mark.foregroundColor, gfx::Color::clear());
-    EXPECT_EQ(mark.kern, -5.0);
+    ASSERT_TRUE(mark.kern);
+    EXPECT_LE(*mark.kern, -5.0);
     EXPECT_EQ(mark.baselineOffset, 0.0);
 
     ASSERT_TRUE(driver_.tap(tool.buttons()[0]));
@@ -162,7 +163,11 @@ TEST_F(FootnoteBadgesTest, BadgesFollowTheDeviceAndTheEdition) {
         EXPECT_EQ(badge->titleLabel()->text(), c.label);
         EXPECT_EQ(badge->backgroundColor(), gfx::Color::red());
         const auto at = base::utf16IndexForUtf8Offset(view->text(), view->text().find("[^12]"));
-        EXPECT_EQ(view->attributedText().attributesAt(at).kern, c.kern);
+        const auto kern = view->attributedText().attributesAt(at).kern;
+        ASSERT_TRUE(kern);
+        EXPECT_LE(*kern, c.kern);
+        // The hidden mark takes no more room than the badge: no gap before the next word.
+        EXPECT_LE(box.maxX(), badge->frame().maxX() + 3);
         view->removeFromSuperview();
     }
 }

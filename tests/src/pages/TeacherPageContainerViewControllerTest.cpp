@@ -617,6 +617,14 @@ TEST_F(TeacherPageContainerViewControllerTest, CourseScreenWithItsNavigationBar)
     ASSERT_TRUE(driver_.screenshot(screenShotPath("course_screen_navigation_bar.png")));
     pageviewstest::expectPicture(screenShotPath("course_screen_navigation_bar.png"), {2048, 1536},
                                  {{{610, 64}, gfx::Color::fromRGB255(0, 122, 255)}});
+    // The lesson list it opens is titled with the book.
+    TeacherGlobal::sharedInstance().setCurrentBookName(std::string("Fun English 1"));
+    ASSERT_TRUE(driver_.tap(screen_->categoryBarButtonItem()->customView()));
+    driver_.runFor(1);
+    EXPECT_TRUE(driver_.hasText("Fun English 1"));
+    driver_.screenshot(screenShotPath("course_screen_lesson_list.png"));
+    screen_->dismissTestPopoverNoAnimation();
+    driver_.runFor(0.5);
     // A double tap toggles the bar.
     screen_->handleDoubleTapped();
     driver_.runFor(1);

@@ -9,19 +9,29 @@
 #include <fstream>
 
 #include "../net/NetTestWorld.h"
+#include "src/Common/CommonGlobal.h"
 #include "src/Common/PathTools.h"
+#include "src/Common/SettingInfoManager.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
+#include "src/settings/AboutUsViewController.h"
+#include "src/settings/HorizontalPickerView.h"
 #include "src/settings/SettingDetailViewController.h"
 #include "src/settings/SettingStoryboard.h"
 #include "src/settings/SettingTableViewController.h"
 #include "src/settings/SplitSettingViewController.h"
+#include "src/settings/TeacherPreferenceSettingController.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
 #include "testing/UIDriver.h"
+#include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/NavigationController.h"
+#include "ui/SegmentedControl.h"
 #include "ui/Storyboard.h"
+#include "ui/Switch.h"
+#include "ui/TabBarController.h"
 
 namespace {
 
@@ -67,6 +77,23 @@ class SettingScreensTest : public nettest::NetUIWorld {
         EXPECT_TRUE(lists_.tapRowWithText(*menu->tableView(), "我的账户"));
         driver_.runFor(1);
         return std::dynamic_pointer_cast<SettingDetailViewController>(nav->topViewController());
+    }
+    std::shared_ptr<SettingDetailViewController> openPageOnPhone(
+        const std::shared_ptr<ui::NavigationController>& nav, const std::string& entry) {
+        auto menu =
+            std::dynamic_pointer_cast<SettingTableViewController>(nav->viewControllers()[0]);
+        EXPECT_TRUE(lists_.tapRowWithText(*menu->tableView(), entry)) << entry;
+        driver_.runFor(1);
+        return std::dynamic_pointer_cast<SettingDetailViewController>(nav->topViewController());
+    }
+    // The teacher's classes, as the class tab caches them.
+    static void cacheOneClass() {
+        PathTools::createUserStorageInfoPath();
+        ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveClassList(
+            base::Value::array({base::Value::dictionary({{"id", 11}, {"name", "三年级一班"}})})));
+    }
+    std::size_t rows(const SettingDetailViewController& detail) {
+        return detail.settingTable()->numberOfRowsInSection(0);
     }
     bool tapDetailRow(const SettingDetailViewController& detail, const std::string& text) {
         const bool tapped = lists_.tapRowWithText(*detail.settingTable(), text).has_value();
@@ -205,6 +232,158 @@ TEST_F(SettingScreensTest, GeneralPageClearsTheDownloadedResourcesAfterConfirmat
     driver_.runFor(0.5);
     EXPECT_TRUE(driver_.hasText("删除成功"));
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(SettingScreensTest, PageSettingsStoreWhatTheTeacherChooses) {
+    usePhone();
+    cacheOneClass();
+    SettingInfoManager& settings = SettingInfoManager::sharedInstance();
+    auto detail = openPageOnPhone(showPhoneMenu(), "页面设置");
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->tableType(), SettingDetailViewController::kTeachSetting);
+    for (const char* text :
+         {"页面设置", "自动发音", "单词显示位置", "自动删除重复单词", "单词重复上限"})
+        EXPECT_TRUE(driver_.hasText(text)) << text;
+    ASSERT_EQ(rows(*detail), 4u);
+    auto picker = std::dynamic_pointer_cast<HorizontalPickerView>(
+        driver_.findViewByClass("HorizontalPickerView"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->itemLabels().size(), 7u);
+    EXPECT_EQ(picker->selectedIndex(), 2u);  // a new teacher's limit is 3
+    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_page_phone.png")));
+
+    // Each tap on the neighbour peeking in at the right moves one up: 3 -> 7, and no further.
+    for (int i = 0; i < 5; ++i) {
+        const gfx::Point centre = ui::testing::UIDriver::windowCenterOf(*picker);
+        ASSERT_TRUE(driver_.tapAt({centre.x + 40, centre.y}));
+    }
+    EXPECT_EQ(settings.wordRepeatLimit(), 7);
+
+    auto pronounce = std::dynamic_pointer_cast<ui::Switch>(
+        driver_.findViewByTag(SettingDetailViewController::kAutoPronounceTag));
+    ASSERT_NE(pronounce, nullptr);
+    EXPECT_FALSE(pronounce->isOn());
+    ASSERT_TRUE(driver_.tap(pronounce));
+    EXPECT_TRUE(settings.autoPronounce());
+
+    auto position = std::dynamic_pointer_cast<ui::SegmentedControl>(
+        driver_.findViewByTag(SettingDetailViewController::kWordPositionTag));
+    ASSERT_NE(position, nullptr);
+    const gfx::Rect segments = position->convertRect_toView(position->bounds(), nullptr);
+    ASSERT_TRUE(driver_.tapAt({segments.maxX() - segments.width() / 4, segments.midY()}));
+    EXPECT_EQ(settings.wordDisplayPosition(), 1);
+
+    // Auto delete off drops the limit row at once; on brings it back with the stored limit.
+    auto autoDelete = std::dynamic_pointer_cast<ui::Switch>(
+        driver_.findViewByTag(SettingDetailViewController::kAutoDeleteTag));
+    ASSERT_NE(autoDelete, nullptr);
+    ASSERT_TRUE(driver_.tap(autoDelete));
+    driver_.runFor(0.5);
+    EXPECT_FALSE(settings.autoDeleteWords());
+    EXPECT_EQ(rows(*detail), 3u);
+    EXPECT_FALSE(driver_.hasText("单词重复上限"));
+    ASSERT_TRUE(driver_.tap(autoDelete));
+    driver_.runFor(0.5);
+    EXPECT_EQ(rows(*detail), 4u);
+    picker = std::dynamic_pointer_cast<HorizontalPickerView>(
+        driver_.findViewByClass("HorizontalPickerView"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->selectedIndex(), 6u);
+}
+
+TEST_F(SettingScreensTest, PageSettingsOfferAutoDeleteOnlyToATeacherWithClasses) {
+    usePhone();
+    struct Case {
+        const char* who;
+        bool classes;
+        std::size_t rows;
+    };
+    for (const Case& c : {Case{"teacher", false, 2}, Case{"test", true, 2}}) {
+        CommonGlobal::sharedInstance().setCurrentUsername(std::string(c.who));
+        if (c.classes) cacheOneClass();
+        auto detail = openPageOnPhone(showPhoneMenu(), "页面设置");
+        ASSERT_NE(detail, nullptr) << c.who;
+        EXPECT_EQ(rows(*detail), c.rows) << c.who;
+        EXPECT_FALSE(driver_.hasText("自动删除重复单词")) << c.who;
+    }
+}
+
+TEST_F(SettingScreensTest, PhoneCourseFilterAndContactPagesShowTheirScreens) {
+    usePhone();
+    auto nav = showPhoneMenu();
+    auto filter = openPageOnPhone(nav, "课程筛选");
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(filter->preferenceVC(), nullptr);
+    EXPECT_TRUE(filter->preferenceVC()->canBack());
+    EXPECT_FALSE(filter->preferenceVC()->fullScreenFlag());
+    for (const char* text : {"课程筛选", "请选择您的教学偏好", "年级", "确 定"})
+        EXPECT_TRUE(driver_.hasText(text)) << text;
+    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_filter_phone.png")));
+    nav->popViewControllerAnimated(false);
+    driver_.runFor(0.5);
+
+    auto contact = openPageOnPhone(nav, "联系我们");
+    ASSERT_NE(contact, nullptr);
+    ASSERT_NE(contact->aboutUsVC(), nullptr);
+    EXPECT_EQ(contact->aboutUsVC()->offsetY(), 40);
+    for (const char* text :
+         {"联系我们", "PELiNOR老师", "版本号:", "访问官网", "微信服务号", "微信公众账号"})
+        EXPECT_TRUE(driver_.hasText(text)) << text;
+    // The panel stands 40 points below the page's top, inside the screen.
+    auto panel = contact->aboutUsVC()->aboutUsView();
+    const gfx::Rect onScreen = panel->convertRect_toView(panel->bounds(), nullptr);
+    EXPECT_LE(onScreen.maxY(), window_->bounds().height());
+    EXPECT_GE(onScreen.minX(), 0);
+    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_contact_phone.png")));
+}
+
+TEST_F(SettingScreensTest, TabletSwitchesBetweenEmbeddedPagesAndReturnsToTheAccount) {
+    auto split = std::dynamic_pointer_cast<SplitSettingViewController>(scene("SplitSetting"));
+    ASSERT_NE(split, nullptr);
+    // As the home screen holds it: one tab of several.
+    auto tabs = ui::TabBarController::create();
+    tabs->setViewControllers({ui::ViewController::create(), split});
+    window_->setRootViewController(tabs);
+    tabs->setSelectedIndex(1);
+    driver_.runFor(1);
+    auto detailNav =
+        std::dynamic_pointer_cast<ui::NavigationController>(split->detailViewController());
+    auto detail =
+        std::dynamic_pointer_cast<SettingDetailViewController>(detailNav->viewControllers()[0]);
+    auto menuNav =
+        std::dynamic_pointer_cast<ui::NavigationController>(split->masterViewController());
+    auto menu =
+        std::dynamic_pointer_cast<SettingTableViewController>(menuNav->viewControllers()[0]);
+    ASSERT_TRUE(detail && menu);
+
+    ASSERT_TRUE(lists_.tapRowWithText(*menu->tableView(), "课程筛选"));
+    driver_.runFor(1);
+    ASSERT_NE(detail->preferenceVC(), nullptr);
+    EXPECT_TRUE(driver_.hasText("请选择您的教学偏好"));
+    // The embedded screen takes the detail pane's width, not the screen's.
+    EXPECT_LE(detail->preferenceVC()
+                  ->doneButton()
+                  ->convertRect_toView(detail->preferenceVC()->doneButton()->bounds(), nullptr)
+                  .maxX(),
+              window_->bounds().width());
+    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_filter_tablet.png")));
+
+    ASSERT_TRUE(lists_.tapRowWithText(*menu->tableView(), "联系我们"));
+    driver_.runFor(1);
+    EXPECT_EQ(detail->preferenceVC(), nullptr);
+    EXPECT_FALSE(driver_.hasText("请选择您的教学偏好"));
+    ASSERT_NE(detail->aboutUsVC(), nullptr);
+    EXPECT_TRUE(driver_.hasText("PELiNOR老师"));
+    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_contact_tablet.png")));
+
+    // Leaving the tab and coming back shows the account page again.
+    tabs->setSelectedIndex(0);
+    driver_.runFor(0.5);
+    tabs->setSelectedIndex(1);
+    driver_.runFor(1);
+    EXPECT_EQ(detail->tableType(), SettingDetailViewController::kMyAccount);
+    EXPECT_EQ(detail->aboutUsVC(), nullptr);
+    EXPECT_TRUE(driver_.hasText("退出登录"));
 }
 
 }  // namespace

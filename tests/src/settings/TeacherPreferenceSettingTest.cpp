@@ -1,4 +1,4 @@
-// The teacher's first-time preference wizard against the local service: "完成" sends the choice,
+// The teacher's first-time preference wizard against the local service: "开 始" sends the choice,
 // and only an accepted save archives it, leaves the wizard and tells the catalog to load.
 
 #include <gtest/gtest.h>

@@ -211,6 +211,31 @@ TEST_F(CourseCoverTest, SeveralClassesWaitForAChoiceInTheChooser) {
     EXPECT_EQ(swiped.posts.size(), 1u);
 }
 
+TEST_F(CourseCoverTest, ASwipeOverTheReportTurnsThePage) {
+    ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveClassList(
+        parseJson(R"([{"id":301,"name":"三年级一班","count":2}])")));
+    ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveStudentList_classId(
+        parseJson(R"([{"id":2001,"username":"student","realname":"王小明"},
+                      {"id":2002,"username":"lily","realname":"李丽"}])"),
+        301));
+    Recorder swiped("DidPageSwiped");
+    auto cover = show();
+    ASSERT_TRUE(cover);
+    waitForReport(cover);
+    driver_.runFor(1);
+    // Across the middle of the score chart, where the report's table lies, and across the
+    // statistic buttons above it: each swipe turns one page.
+    auto table = cover->displayView()->scoreTableView();
+    ASSERT_TRUE(table && !table->isHidden());
+    const gfx::Rect chart = table->convertRect_toView(table->bounds(), nullptr);
+    std::size_t turns = 0;
+    for (double y : {chart.midY(), chart.minY() + 20}) {
+        EXPECT_TRUE(driver_.swipe({chart.maxX() - 20, y}, {chart.minX() + 20, y}));
+        driver_.runFor(0.5);
+        EXPECT_EQ(swiped.posts.size(), ++turns) << "a swipe at y " << y;
+    }
+}
+
 TEST_F(CourseCoverTest, TheChooserGrowsWithTheClassesUpToItsLimit) {
     struct Case {
         int classes;

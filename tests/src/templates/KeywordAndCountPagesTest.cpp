@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "PageViewsTestSupport.h"
 #include "base/Json.h"
@@ -385,6 +386,19 @@ TEST_F(KeywordAndCountPagesTest, TaughtWordsCountAndSaveOnce) {
     EXPECT_EQ(callsOf("WordsLearningRecorder", "uploadSavedWordInfo"), 1u);
     EXPECT_EQ(page->saveButton()->titleLabel()->text(), "已保存");
     EXPECT_FALSE(page->saveButton()->isUserInteractionEnabled());
+    {
+        // The white title stands out from the done grey (contrast of at least 3 to 1).
+        auto luminance = [](gfx::Color c) {
+            auto lin = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+        };
+        const gfx::Color text = page->saveButton()->titleLabel()->textColor();
+        const gfx::Color ground = page->saveButton()->backgroundColor();
+        const double a = luminance(text), b = luminance(ground);
+        EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 3.0);
+    }
     const auto& collector = PLEDataCollectorGlobal::sharedInstance();
     EXPECT_TRUE(collector.isSavedCourse());
     EXPECT_EQ(collector.savedWordsArray(), (Strings{"giraffe", "panda", "elephant"}));
