@@ -86,7 +86,7 @@ struct PagesWorld {
         TeacherCourseInfoCacheManager::sharedInstance()->cacheCourseInfo_subPath_courseId(
             benchCourse(), "select/b1", "c1");
         // A page that shows its record's text, as a simple content page does.
-        auto maker = [](const gfx::Rect& frame, const base::Value& record) {
+        auto maker = [](const gfx::Rect& frame, const base::Value& record, std::int32_t) {
             auto page = ui::View::create(frame);
             auto label = ui::Label::create({40, 40, frame.size.width - 80, 80});
             label->setText(record.get("checksum").stringValue());

@@ -11,6 +11,7 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopoverController.h"
+#include "ui/PresentationController.h"
 #include "ui/Screen.h"
 #include "ui/SplitViewController.h"
 #include "ui/TabBarController.h"
@@ -506,6 +507,15 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         style = ModalPresentationStyle::FullScreen;
     bool removesPresenter = style == ModalPresentationStyle::FullScreen ||
                             style == ModalPresentationStyle::CurrentContext;
+    vc->presentationController_.reset();
+    if (style == ModalPresentationStyle::Custom) {
+        if (auto d = vc->transitioningDelegate())
+            vc->presentationController_ =
+                d->presentationControllerForPresentedViewController_presentingViewController_sourceViewController(
+                    *vc, *host, *this);
+        if (vc->presentationController_)
+            removesPresenter = vc->presentationController_->shouldRemovePresentersView();
+    }
     // A screen that covers the window opens in an orientation it supports.
     if (window && (removesPresenter || !isPad()) && style != ModalPresentationStyle::Popover)
         orientInterfaceFor(*vc);

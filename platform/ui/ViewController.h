@@ -44,6 +44,7 @@ class PopoverController;
 class Storyboard;
 class ViewControllerTransitioningDelegate;
 class ViewControllerTransitionCoordinator;
+class PresentationController;
 
 enum class ModalPresentationStyle {
     FullScreen = 0,
@@ -234,6 +235,11 @@ class ViewController : public Responder, public RootController {
     }
     // The popover settings used when presented with the popover style (made on first use).
     std::shared_ptr<PopoverController> popoverPresentationController();
+    // While presented with the custom style: the presentation controller its transitioning
+    // delegate handed out (nullptr when it gave none).
+    const std::shared_ptr<PresentationController>& presentationController() const {
+        return presentationController_;
+    }
 
     // Presents `vc` from the root of this controller's parent chain. Ignored (completion not
     // called) when that controller already presents one or vc is already presented.
@@ -313,6 +319,7 @@ class ViewController : public Responder, public RootController {
     ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
     std::weak_ptr<ViewControllerTransitioningDelegate> transitioningDelegate_;
     std::shared_ptr<PopoverController> popover_;
+    std::shared_ptr<PresentationController> presentationController_;
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<ViewController> presenting_;
     bool beingPresented_ = false;

@@ -5,6 +5,7 @@
 
 #include "base/TestReset.h"
 #include "src/Common/CommonGlobal.h"
+#include "src/Common/CoursePageList.h"
 
 namespace {
 std::mutex teacherGlobalMutex;
@@ -29,4 +30,14 @@ static const base::TestResetRegistration teacherGlobalReset("TeacherGlobal", bas
 void TeacherGlobal::setCurrentCategoryId(std::optional<std::string> id) {
     currentCategoryId_ = id;
     CommonGlobal::sharedInstance().setCurrentCourseId(std::move(id));
+}
+
+base::Value TeacherGlobal::pageSummaryArray() const {
+    if (auto list = currentPageList()) return list->pageSummaryArray();
+    return base::Value::array();
+}
+
+base::Value TeacherGlobal::grammarViewStatusArray() const {
+    if (auto list = currentPageList()) return list->grammarViewStatusArray();
+    return base::Value::array();
 }

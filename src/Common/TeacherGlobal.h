@@ -20,6 +20,7 @@ class Window;
 }  // namespace ui
 class Book;
 class CategoryInfo;
+class CoursePageList;
 class HistoryInfo;
 class PLArticleTextViewAnnotation;
 class User;
@@ -88,14 +89,19 @@ class TeacherGlobal {
     void setPageContainerViewController(std::weak_ptr<ui::ViewController> v) {
         pageContainerViewController_ = std::move(v);
     }
-    const base::Value& pageSummaryArray() const { return pageSummaryArray_; }
-    void setPageSummaryArray(base::Value v) { pageSummaryArray_ = std::move(v); }
+    // The page list of the course on screen, held by its page engine (nullptr when none is open).
+    // pageSummaryArray and grammarViewStatusArray are read from it.
+    std::shared_ptr<CoursePageList> currentPageList() const { return currentPageList_.lock(); }
+    void setCurrentPageList(std::weak_ptr<CoursePageList> v) { currentPageList_ = std::move(v); }
+    // The words of the word pages of the list on screen, in page order; empty without a list.
+    base::Value pageSummaryArray() const;
     bool isAuditMode() const { return isAuditMode_; }
     void setIsAuditMode(bool v) { isAuditMode_ = v; }
     bool isSelectingExamItem() const { return isSelectingExamItem_; }
     void setIsSelectingExamItem(bool v) { isSelectingExamItem_ = v; }
-    const base::Value& grammarViewStatusArray() const { return grammarViewStatusArray_; }
-    void setGrammarViewStatusArray(base::Value v) { grammarViewStatusArray_ = std::move(v); }
+    // One flag per page of the list on screen: true once that grammar page's opening animation
+    // has run; empty without a list.
+    base::Value grammarViewStatusArray() const;
     bool needSortByErrorRate() const { return needSortByErrorRate_; }
     void setNeedSortByErrorRate(bool v) { needSortByErrorRate_ = v; }
     const base::Value& oneClassExamInfo() const { return oneClassExamInfo_; }
@@ -159,10 +165,9 @@ class TeacherGlobal {
     std::int64_t courseSource_ = 0;
     std::weak_ptr<ui::ViewController> mainViewController_;
     std::weak_ptr<ui::ViewController> pageContainerViewController_;
-    base::Value pageSummaryArray_ = base::Value::array();
+    std::weak_ptr<CoursePageList> currentPageList_;
     bool isAuditMode_ = false;
     bool isSelectingExamItem_ = false;
-    base::Value grammarViewStatusArray_ = base::Value::array();
     bool needSortByErrorRate_ = false;
     base::Value oneClassExamInfo_;
     std::weak_ptr<ui::View> manageClassHudContainer_;

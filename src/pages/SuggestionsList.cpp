@@ -17,7 +17,8 @@ constexpr gfx::Size kPopoverSize{200, 300};
 
 std::vector<std::string> pageSummaryStrings() {
     std::vector<std::string> strings;
-    for (const base::Value& entry : TeacherGlobal::sharedInstance().pageSummaryArray().items()) {
+    const base::Value summary = TeacherGlobal::sharedInstance().pageSummaryArray();
+    for (const base::Value& entry : summary.items()) {
         if (auto text = entry.asString()) strings.emplace_back(*text);
     }
     return strings;

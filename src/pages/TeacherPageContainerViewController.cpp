@@ -11,6 +11,7 @@
 #include "src/Common/HistoryInfo.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/Common/TransparentPresentationController.h"
 #include "src/Common/UIAlertView_Blocks.h"
 #include "src/classes/ClassListViewController.h"
 #include "src/classes/RollCaller.h"
@@ -47,9 +48,9 @@ using Calls = TeacherPageContainerViewController::PageEngineCalls;
 
 Calls realEngine() {
     Calls calls;
-    calls.create = [](const std::string& courseId, std::int64_t pageType,
-                      const std::shared_ptr<ui::View>& parent) {
-        return TeacherPageManager::create(courseId, pageType, parent);
+    calls.create = [](const std::string& courseId, const base::Value& courseDocument,
+                      std::int64_t pageType, const std::shared_ptr<ui::View>& parent) {
+        return TeacherPageManager::create(courseDocument, courseId, pageType, parent);
     };
     calls.showFirstPage = [](TeacherPageManager& manager, std::function<void()> shown) {
         manager.showNextPage_completion(0, std::move(shown));
@@ -199,7 +200,6 @@ void TeacherPageContainerViewController::viewDidLoad() {
     createLeftNavigationItems();
     TeacherGlobal::sharedInstance().setPageContainerViewController(
         sharedAs<TeacherPageContainerViewController>());
-    setupPageView();
 }
 
 void TeacherPageContainerViewController::viewWillAppear(bool animated) {
@@ -213,9 +213,15 @@ void TeacherPageContainerViewController::viewDidAppear(bool animated) {
     becomeFirstResponder();
 }
 
-void TeacherPageContainerViewController::viewWillDisappear(bool animated) {
-    ui::ViewController::viewWillDisappear(animated);
-    reportStudyEvent();
+std::shared_ptr<ui::PresentationController> TeacherPageContainerViewController::
+    presentationControllerForPresentedViewController_presentingViewController_sourceViewController(
+        ui::ViewController& presented, ui::ViewController& presenting, ui::ViewController& source) {
+    (void)source;
+    // The screen comes wrapped in its navigation controller; that one stands for it here.
+    const bool isSelf = &presented == this || (navigationController().get() == &presented);
+    if (!isSelf) return nullptr;
+    return std::make_shared<TransparentPresentationController>(
+        presented.sharedAs<ui::ViewController>(), presenting.sharedAs<ui::ViewController>());
 }
 
 ui::InterfaceOrientationMask TeacherPageContainerViewController::supportedInterfaceOrientations()
@@ -283,18 +289,11 @@ void TeacherPageContainerViewController::initPageView(std::int64_t pageType) {
         bkImageView_->setHidden(false);
     }
 
-    // Re-entry from history opens the entry's page type, and right after an exam was made the
-    // after-class test. The tabs and buttons are built for the type actually shown, so the
-    // selected tab always names the pages under it.
+    // The tabs and bar buttons are built for the type passed in; re-entry from history then opens
+    // the entry's page type, and right after an exam was made the after-class test.
     auto& global = TeacherGlobal::sharedInstance();
     auto& history = HistoryManager::sharedInstance();
     currentPageType_ = pageType;
-    if (global.courseSource() == 1 && history.currentSelectedHistoryInfo()) {
-        currentPageType_ = history.currentSelectedHistoryInfo()->pageType;
-    } else if (global.courseSource() == 2) {
-        currentPageType_ = 10;
-        global.setCourseSource(0);
-    }
     createRightNavigationItems();
     if (pageTypes_.size() < 2) {
         titleControl_.reset();
@@ -305,8 +304,14 @@ void TeacherPageContainerViewController::initPageView(std::int64_t pageType) {
     }
 
     if (pageManager_) pageManager_->clear();
+    if (global.courseSource() == 1 && history.currentSelectedHistoryInfo()) {
+        currentPageType_ = history.currentSelectedHistoryInfo()->pageType;
+    } else if (global.courseSource() == 2) {
+        currentPageType_ = 10;
+        global.setCourseSource(0);
+    }
     const auto& calls = coursescreen::engine();
-    pageManager_ = calls.create(courseId_, currentPageType_, view());
+    pageManager_ = calls.create(courseId_, courseInfo_, currentPageType_, view());
     if (!pageManager_) return;
     pageManager_->setContainerGestureManager(containerGestureManager_);
     global.setClassStarsInfo(base::Value());
@@ -794,7 +799,7 @@ void TeacherPageContainerViewController::deleteWordsRecorder() {
 
 // ---- Usage event ----
 
-void TeacherPageContainerViewController::setupPageView() {
+void TeacherPageContainerViewController::recordStudyEvent() {
     studyEvent_ = std::make_shared<StudyEvent>();
     studyEvent_->initVariables();
     studyEvent_->setParentEventId(CommonGlobal::sharedInstance().currentAppEventId());

@@ -26,6 +26,7 @@
 #include "ui/PopoverController.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
+#include "ui/ViewControllerTransitioningDelegate.h"
 
 namespace ui {
 class BarButtonItem;
@@ -45,14 +46,16 @@ class SuggestionsList;
 class TeacherPageContainerViewController : public ui::ViewController,
                                            public CourseScreen,
                                            public ui::PopoverControllerDelegate,
-                                           public ui::TextFieldDelegate {
+                                           public ui::TextFieldDelegate,
+                                           public ui::ViewControllerTransitioningDelegate {
   public:
     // What the screen asks of its page engine at the points where it hands over: making it,
     // showing its first page, and whether it stands on the closing statistics page. Tests
     // replace them to watch what the screen asks; the default is the real engine.
     struct PageEngineCalls {
+        // The engine of one page type over the course document the screen read on opening.
         std::function<std::shared_ptr<TeacherPageManager>(
-            const std::string& courseId, std::int64_t pageType,
+            const std::string& courseId, const base::Value& courseDocument, std::int64_t pageType,
             const std::shared_ptr<ui::View>& parentView)>
             create;
         std::function<void(TeacherPageManager&, std::function<void()> shown)> showFirstPage;
@@ -71,7 +74,13 @@ class TeacherPageContainerViewController : public ui::ViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    // Presented with the custom style (the course choice's navigation controller around the
+    // screen): the screen keeps the presenter visible behind it; for any other presented
+    // controller the system default.
+    std::shared_ptr<ui::PresentationController>
+    presentationControllerForPresentedViewController_presentingViewController_sourceViewController(
+        ui::ViewController& presented, ui::ViewController& presenting,
+        ui::ViewController& source) override;
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override { return true; }
     bool canBecomeFirstResponder() const override { return true; }
@@ -154,11 +163,12 @@ class TeacherPageContainerViewController : public ui::ViewController,
     void deleteWordsRecorder();
 
     // ---- Usage event ----
-    // Begins the usage event of a new stretch (the page view is set up).
-    void setupPageView();
-    void recordStudyEvent() { setupPageView(); }
+    // Begins the usage event of a new stretch: every page type opened (initPageView).
+    void recordStudyEvent();
     // Slide play ends the period the screen is in.
     void startSlidePlay();
+    // Ends and sends the running event: on leaving and before a slide show (a modal screen over
+    // the course, such as the settings screen, does not end it).
     void reportStudyEvent();
     const std::shared_ptr<StudyEvent>& studyEvent() const { return studyEvent_; }
 

@@ -8,6 +8,7 @@
 #include "src/pages/CourseDataDocument.h"
 #include "src/pages/DefaultTemplateView.h"
 #include "src/pages/TeacherPageHooks.h"
+#include "src/pages/TeacherPageList.h"
 #include "ui/View.h"
 
 using base::Value;
@@ -22,13 +23,6 @@ std::map<std::string, TeacherPageCreator::TemplateMaker>& creatorTemplateRegistr
 constexpr const char* kCreatorFallbackClass = "DefaultTemplateView";
 constexpr std::int64_t kCreatorExamPageType = 10;
 constexpr std::int64_t kCreatorListeningPageType = 9;
-
-// A new array holding the same records: the caller's later edits of its own array do not reach
-// ours, and the records themselves are never written to.
-Value creatorShallowCopy(const Value& list) {
-    if (!list.isArray()) return Value::array();
-    return Value::array(std::vector<Value>(list.items()));
-}
 
 std::string comprehensiveTemplateName(const Value& record) {
     const std::string typeString = record.get("type_string").stringValue();
@@ -120,7 +114,7 @@ std::shared_ptr<ui::View> makeExtraPage(const std::string& className, const Valu
     const gfx::Rect frame = DeviceTools::getDeviceViewHorizontalFrame();
     const auto& registry = creatorTemplateRegistry();
     if (auto it = registry.find(className); it != registry.end() && it->second) {
-        if (auto view = it->second(frame, record)) return view;
+        if (auto view = it->second(frame, record, -1)) return view;
     }
     return ui::View::create(frame);
 }
@@ -140,9 +134,11 @@ void TeacherPageCreator::unregisterAllTemplatesForTesting() {
 }
 
 TeacherPageCreator::TeacherPageCreator(base::Value testViewInfoArray)
-    : testViewInfoArray_(creatorShallowCopy(testViewInfoArray)) {
-    if (!testViewInfoArray_.empty())
-        pageType_ = CourseDataDocument::pageType(testViewInfoArray_.at(0));
+    : TeacherPageCreator(std::make_shared<TeacherPageList>(testViewInfoArray)) {}
+
+TeacherPageCreator::TeacherPageCreator(std::shared_ptr<TeacherPageList> pageList)
+    : pageList_(pageList ? std::move(pageList) : std::make_shared<TeacherPageList>()) {
+    if (!pageList_->empty()) pageType_ = CourseDataDocument::pageType(pageList_->records().at(0));
 }
 
 TeacherPageCreator::~TeacherPageCreator() = default;
@@ -152,12 +148,13 @@ std::string TeacherPageCreator::templateClassNameForRecord(const base::Value& re
 }
 
 std::shared_ptr<ui::View> TeacherPageCreator::createTestView(std::int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= testViewInfoArray_.count()) return nullptr;
-    const Value record = testViewInfoArray_.at(static_cast<std::size_t>(index));
+    if (index < 0 || static_cast<std::size_t>(index) >= pageList_->count()) return nullptr;
+    const Value record = pageList_->recordAtPosition(index);
     pageType_ = CourseDataDocument::pageType(record);
-    // The template gets its own copy with its place in the list; the list never sees it.
+    // The template gets its own copy, and its place in the list beside it; the list never sees
+    // what the template writes into its record.
     singleViewInfoDictionary_ = record.isDictionary() ? record.copy() : Value::dictionary();
-    singleViewInfoDictionary_.set("PageIndex", index);
+    singleViewPageIndex_ = index;
     return getTestTemplate(pageType_);
 }
 
@@ -173,7 +170,7 @@ std::shared_ptr<ui::View> TeacherPageCreator::getTestTemplate(std::int64_t pageT
     std::shared_ptr<ui::View> view;
     const auto& registry = creatorTemplateRegistry();
     if (auto it = registry.find(className); it != registry.end() && it->second)
-        view = it->second(frame, singleViewInfoDictionary_);
+        view = it->second(frame, singleViewInfoDictionary_, singleViewPageIndex_);
     // A class not built yet (or a maker that failed) still gives a page to turn on from.
     if (!view) view = DefaultTemplateView::create(frame);
     if (auto* hooks = dynamic_cast<TeacherPageHooks*>(view.get()))
@@ -221,6 +218,18 @@ void TeacherPageCreator::setCompareGroupKey(const std::string& key) {
     singleViewInfoDictionary_.set("CompareGroupKey", key);
 }
 
+const base::Value& TeacherPageCreator::testViewInfoArray() const {
+    return pageList_->records();
+}
+
 void TeacherPageCreator::setTestViewInfoArray(const base::Value& list) {
-    testViewInfoArray_ = creatorShallowCopy(list);
+    pageList_->setRecords(list);
+}
+
+std::int32_t TeacherPageCreator::currentTestIndex() const {
+    return pageList_->currentIndex();
+}
+
+void TeacherPageCreator::setCurrentTestIndex(std::int32_t v) {
+    pageList_->setCurrentIndex(v);
 }

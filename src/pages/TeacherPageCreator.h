@@ -3,7 +3,8 @@
 // and makes the extra pages around the content (course title, course cover, keyword page, course
 // count page). Template classes live above the page engine, so they register a maker under their
 // class name (registerTemplate); a class that is not registered yet gives the fallback page.
-// Each teacher page engine owns one creator and keeps its list and index in step.
+// The creator reads the page list of its engine (TeacherPageList): the engine's records and index
+// are the creator's, with no copy to keep in step.
 
 #include <cstdint>
 #include <functional>
@@ -17,18 +18,24 @@
 namespace ui {
 class View;
 }
+class TeacherPageList;
 
 class TeacherPageCreator {
   public:
-    using TemplateMaker =
-        std::function<std::shared_ptr<ui::View>(const gfx::Rect& frame, const base::Value& record)>;
+    // A page template's maker: the frame, the record (the template's own copy) and the record's
+    // position in the page list (-1 for the extra pages, which are not in it).
+    using TemplateMaker = std::function<std::shared_ptr<ui::View>(
+        const gfx::Rect& frame, const base::Value& record, std::int32_t pageIndex)>;
     // Registers the maker of a page template class (replacing an earlier one).
     static void registerTemplate(const std::string& className, TemplateMaker maker);
     static bool isTemplateRegistered(const std::string& className);
     // Forgets every maker (tests register their own fakes).
     static void unregisterAllTemplatesForTesting();
 
+    // A creator over a list of its own holding `testViewInfoArray`.
     explicit TeacherPageCreator(base::Value testViewInfoArray);
+    // A creator over an engine's page list.
+    explicit TeacherPageCreator(std::shared_ptr<TeacherPageList> pageList);
     ~TeacherPageCreator();
 
     // The view of list position `index`; nullptr outside the list.
@@ -48,18 +55,21 @@ class TeacherPageCreator {
     // Stores "CompareGroupKey" in the record being built.
     void setCompareGroupKey(const std::string& key);
 
-    const base::Value& testViewInfoArray() const { return testViewInfoArray_; }
+    const std::shared_ptr<TeacherPageList>& pageList() const { return pageList_; }
+    const base::Value& testViewInfoArray() const;
+    // Replaces the records of the list.
     void setTestViewInfoArray(const base::Value& list);
-    std::int32_t currentTestIndex() const { return currentTestIndex_; }
-    void setCurrentTestIndex(std::int32_t v) { currentTestIndex_ = v; }
+    std::int32_t currentTestIndex() const;
+    void setCurrentTestIndex(std::int32_t v);
     std::int64_t testViewManagerType() const { return testViewManagerType_; }
     void setTestViewManagerType(std::int64_t v) { testViewManagerType_ = v; }
     std::int64_t pageType() const { return pageType_; }
 
   private:
     std::int64_t pageType_ = 0;
-    base::Value testViewInfoArray_;
+    std::shared_ptr<TeacherPageList> pageList_;
     base::Value singleViewInfoDictionary_;
-    std::int32_t currentTestIndex_ = 0;
+    // The list position of the record being built.
+    std::int32_t singleViewPageIndex_ = -1;
     std::int64_t testViewManagerType_ = 0;
 };

@@ -17,6 +17,7 @@
 #include "src/pages/PageProgressView.h"
 #include "src/pages/PageSorter.h"
 #include "src/pages/TeacherPageCreator.h"
+#include "src/pages/TeacherPageList.h"
 #include "src/pages/WordSlider.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherGlobal_Stores.h"
@@ -44,16 +45,25 @@ std::string listRecordWord(const Value& record) {
 
 std::shared_ptr<TeacherPageManager> TeacherPageManager::create(
     const std::string& categoryId, std::int64_t pageType, const std::shared_ptr<ui::View>& parent) {
+    return create(CourseDataDocument::getCachedCourse(categoryId).document(), categoryId, pageType,
+                  parent);
+}
+
+std::shared_ptr<TeacherPageManager> TeacherPageManager::create(
+    const base::Value& courseDocument, const std::string& categoryId, std::int64_t pageType,
+    const std::shared_ptr<ui::View>& parent) {
     auto m = std::make_shared<TeacherPageManager>();
     m->categoryId_ = categoryId;
+    m->courseDocument_ = CourseDataDocument(courseDocument).document();
     m->pageType_ = pageType;
     m->parentView_ = parent;
     m->testViewManagerType_ = 0;
     auto& global = TeacherGlobal::sharedInstance();
     global.setNeedSortByErrorRate(false);
-    global.setPageSummaryArray(Value::array());
+    // The list of the course on screen: app-wide state reads its summary and flags from it.
+    global.setCurrentPageList(m->pageList_);
     m->setTestViewInfo(true);
-    m->hasContent_ = !m->testViewInfoArray_.empty();
+    m->hasContent_ = !m->pageList_->records().empty();
     m->initPageIndexOffset();
     m->checkFilterKeyword();
     m->registerObservers(false);
@@ -65,13 +75,13 @@ std::shared_ptr<TeacherPageManager> TeacherPageManager::createWithViewInfo(
     auto m = std::make_shared<TeacherPageManager>();
     m->testViewManagerType_ = 1;
     m->parentView_ = parent;
-    m->testViewInfoArray_ = list.isArray() ? list : Value::array();
-    m->hasContent_ = !m->testViewInfoArray_.empty();
-    m->totalTestCountInModule_ = static_cast<std::int32_t>(m->testViewInfoArray_.count());
-    m->pageIndexOffset_ = 0;
-    if (!m->testViewInfoArray_.empty())
-        m->pageType_ = CourseDataDocument::pageType(m->testViewInfoArray_.at(0));
-    m->testViewCreator_ = std::make_shared<TeacherPageCreator>(m->testViewInfoArray_);
+    m->pageList_->setRecords(list);
+    m->hasContent_ = !m->pageList_->empty();
+    m->pageList_->setPageCount(static_cast<std::int32_t>(m->pageList_->count()));
+    m->pageList_->setExtraPageCount(0);
+    if (!m->pageList_->empty())
+        m->pageType_ = CourseDataDocument::pageType(m->pageList_->records().at(0));
+    m->testViewCreator_ = std::make_shared<TeacherPageCreator>(m->pageList_);
     m->testViewCreator_->setTestViewManagerType(1);
     m->registerObservers(true);
     return m;
@@ -84,8 +94,7 @@ TeacherPageManager::~TeacherPageManager() {
 }
 
 void TeacherPageManager::setTestViewInfoArray(const base::Value& list) {
-    testViewInfoArray_ = list.isArray() ? list : Value::array();
-    if (testViewCreator_) testViewCreator_->setTestViewInfoArray(testViewInfoArray_);
+    pageList_->setRecords(list);
 }
 
 // ---- Conditions and offsets ----
@@ -102,27 +111,24 @@ bool TeacherPageManager::needShowCourseCover() const {
 }
 
 void TeacherPageManager::initPageIndexOffset() {
-    pageIndexOffset_ = (needShowCourseCover() ? 1 : 0) + (needShowTitleView() ? 1 : 0);
+    pageList_->setExtraPageCount((needShowCourseCover() ? 1 : 0) + (needShowTitleView() ? 1 : 0));
 }
 
 void TeacherPageManager::checkFilterKeyword() {
-    keywordList_ = getKeywordList();
-    if (!keywordList_.empty()) {
+    pageList_->setKeywords(getKeywordList());
+    if (!pageList_->keywords().empty()) {
         initPageIndexOffset();
-        pageIndexOffset_ += 1;
+        pageList_->setExtraPageCount(pageList_->extraPageCount() + 1);
     }
 }
 
 void TeacherPageManager::resetTotalTestCountInModule() {
-    totalTestCountInModule_ =
-        static_cast<std::int32_t>(testViewInfoArray_.count()) + (needShowCourseCover() ? 1 : 0);
+    pageList_->setPageCount(static_cast<std::int32_t>(pageList_->count()) +
+                            (needShowCourseCover() ? 1 : 0));
 }
 
 base::Value TeacherPageManager::recordAtIndex(std::int32_t index) const {
-    const std::int64_t position = static_cast<std::int64_t>(index) - pageIndexOffset_;
-    if (position < 0 || position >= static_cast<std::int64_t>(testViewInfoArray_.count()))
-        return Value();
-    return testViewInfoArray_.at(static_cast<std::size_t>(position));
+    return pageList_->recordAtIndex(index);
 }
 
 // ---- Keywords ----
@@ -139,7 +145,7 @@ std::optional<std::string> TeacherPageManager::getKeyword(const base::Value& rec
 std::vector<std::string> TeacherPageManager::getKeywordList() {
     std::vector<std::string> keywords;
     std::unordered_set<std::string> seen;
-    for (const Value& record : testViewInfoArray_.items()) {
+    for (const Value& record : pageList_->records().items()) {
         if (!CourseDataDocument::isWordPage(record)) continue;
         const auto keyword = getKeyword(record);
         if (keyword && seen.insert(*keyword).second) keywords.push_back(*keyword);
@@ -148,28 +154,30 @@ std::vector<std::string> TeacherPageManager::getKeywordList() {
 }
 
 bool TeacherPageManager::hasKeywordList() {
-    if (keywordList_.empty()) keywordList_ = getKeywordList();
-    return !keywordList_.empty();
+    if (pageList_->keywords().empty()) pageList_->setKeywords(getKeywordList());
+    return !pageList_->keywords().empty();
 }
 
 // ---- Building ----
 
 base::Value TeacherPageManager::getTestArray_withPageType(const std::string& categoryId,
                                                           std::int64_t pageType) {
+    if (categoryId == categoryId_ && testViewManagerType_ == 0)
+        return CourseDataDocument(courseDocument_).recordsOfPageType(pageType);
     return CourseDataDocument::getCachedCourse(categoryId).recordsOfPageType(pageType);
 }
 
 base::Value TeacherPageManager::getAllTestViewInfo() {
-    testViewInfoArray_ = getTestArray_withPageType(categoryId_, pageType_);
+    pageList_->setRecords(getTestArray_withPageType(categoryId_, pageType_));
     if (SettingInfoManager::sharedInstance().isFoldCompare()) foldCompareInfo();
     if (pageType_ == kListPracticePageType)
-        testViewInfoArray_ = PLECommonTools::shuffle(testViewInfoArray_);
-    return testViewInfoArray_;
+        pageList_->setRecords(PLECommonTools::shuffle(pageList_->records()));
+    return pageList_->records();
 }
 
 void TeacherPageManager::foldCompareInfo() {
     Value folded = Value::array();
-    const auto& records = testViewInfoArray_.items();
+    const auto& records = pageList_->records().items();
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Value& record = records[i];
         const Value entries = CourseDataDocument::wordEntries(record);
@@ -194,7 +202,7 @@ void TeacherPageManager::foldCompareInfo() {
         }
         folded.append(record);
     }
-    testViewInfoArray_ = folded;
+    pageList_->setRecords(folded);
 }
 
 base::Value TeacherPageManager::filtDeletedPages(const base::Value& list) {
@@ -219,13 +227,13 @@ base::Value TeacherPageManager::filtDeletedPages(const base::Value& list) {
 void TeacherPageManager::setTestViewInfo(bool reread) {
     if (reread) {
         getAllTestViewInfo();
-        testViewInfoArray_ = filtDeletedPages(testViewInfoArray_);
+        pageList_->setRecords(filtDeletedPages(pageList_->records()));
     }
     resetTotalTestCountInModule();
     auto& global = TeacherGlobal::sharedInstance();
     if (global.needSortByErrorRate()) {
         // Only the first unbroken run of multiple-choice pages is ordered; the rest stay put.
-        const auto& records = testViewInfoArray_.items();
+        const auto& records = pageList_->records().items();
         std::size_t begin = 0;
         while (begin < records.size() &&
                records[begin].get("examtype").stringValue() != "multiple_choice")
@@ -242,45 +250,30 @@ void TeacherPageManager::setTestViewInfo(bool reread) {
                 Value::array(std::vector<Value>(records.begin(), records.begin() + begin));
             for (const Value& record : sorted.items()) ordered.append(record);
             for (std::size_t i = end; i < records.size(); ++i) ordered.append(records[i]);
-            testViewInfoArray_ = ordered;
+            pageList_->setRecords(ordered);
         }
         if (auto progress = ProgressWrapper::sharedProgressWrapper()) progress->hide();
     }
+    // The creator reads the engine's own list.
     if (!testViewCreator_) {
-        testViewCreator_ = std::make_shared<TeacherPageCreator>(testViewInfoArray_);
+        testViewCreator_ = std::make_shared<TeacherPageCreator>(pageList_);
         testViewCreator_->setCurrentTestIndex(0);
         testViewCreator_->setTestViewManagerType(testViewManagerType_);
-    } else {
-        testViewCreator_->setTestViewInfoArray(testViewInfoArray_);
     }
     setPageSummaryArray();
-    Value grammar = Value::array();
-    for (std::size_t i = 0; i < testViewInfoArray_.count(); ++i) grammar.append(false);
-    global.setGrammarViewStatusArray(grammar);
+    pageList_->resetGrammarViewStatus();
 }
 
 void TeacherPageManager::setPageSummaryArray() {
-    Value summary = Value::array();
-    if (pageType_ == kListCoursePageType) {
-        for (const Value& record : testViewInfoArray_.items()) {
-            if (CourseDataDocument::subtype(record) != 100) continue;
-            if (record.get("type_string").stringValue() == "complex") {
-                summary.append(record.get("word").stringValue());
-                continue;
-            }
-            const Value list = record.get("list");
-            if (list.isArray() && list.count() == 1 && list.at(0).has("word"))
-                summary.append(list.at(0).get("word").stringValue());
-        }
-    }
-    TeacherGlobal::sharedInstance().setPageSummaryArray(summary);
+    pageList_->setPageSummaryArray(
+        TeacherPageList::summaryOfRecords(pageList_->records(), pageType_));
 }
 
 // ---- Class selection, learned words and keywords ----
 
 void TeacherPageManager::actionAfterSelectedClass() {
     getAllTestViewInfo();
-    testViewInfoArray_ = filtDeletedPages(testViewInfoArray_);
+    pageList_->setRecords(filtDeletedPages(pageList_->records()));
     removeRepeatedPages();
     setTestViewInfo(false);
 }
@@ -292,7 +285,7 @@ void TeacherPageManager::removeRepeatedPages() {
     const std::int64_t limit = settings.wordRepeatLimit();
     auto store = TeacherStorageWrapper::sharedInstance();
     Value kept = Value::array();
-    const auto& records = testViewInfoArray_.items();
+    const auto& records = pageList_->records().items();
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Value& record = records[i];
         if (!CourseDataDocument::isWordPage(record)) {
@@ -316,8 +309,7 @@ void TeacherPageManager::removeRepeatedPages() {
             ++i;
         }
     }
-    testViewInfoArray_ = kept;
-    if (testViewCreator_) testViewCreator_->setTestViewInfoArray(testViewInfoArray_);
+    pageList_->setRecords(kept);
     setPageSummaryArray();
 }
 
@@ -330,7 +322,7 @@ void TeacherPageManager::manuallyFilterKeyword() {
                                                          unselectedList.end());
         const auto& global = TeacherGlobal::sharedInstance();
         Value kept = Value::array();
-        const auto& records = testViewInfoArray_.items();
+        const auto& records = pageList_->records().items();
         for (std::size_t i = 0; i < records.size(); ++i) {
             const Value& record = records[i];
             const auto keyword = getKeyword(record);
@@ -344,9 +336,8 @@ void TeacherPageManager::manuallyFilterKeyword() {
                 listRecordWord(records[i + 1]) == *listKeyword)
                 ++i;
         }
-        testViewInfoArray_ = kept;
+        pageList_->setRecords(kept);
     }
-    if (testViewCreator_) testViewCreator_->setTestViewInfoArray(testViewInfoArray_);
     resetTotalTestCountInModule();
     setPageSummaryArray();
 }
@@ -370,8 +361,8 @@ void TeacherPageManager::removeRepeatedPageByPageId(const std::string& pageId) {
 // ---- Notifications that rebuild the list ----
 
 void TeacherPageManager::handleSelectedClass(const base::Value& userInfo) {
-    if (!keywordList_.empty()) {
-        if (currentTestIndex_ >= pageIndexOffset_) manuallyFilterKeyword();
+    if (!pageList_->keywords().empty()) {
+        if (pageList_->currentIndex() >= pageList_->extraPageCount()) manuallyFilterKeyword();
     } else {
         actionAfterSelectedClass();
     }

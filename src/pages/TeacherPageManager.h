@@ -1,6 +1,7 @@
 #pragma once
 // TeacherPageManager: the teacher's page engine, one per course screen and page type. It builds
-// the page list from the cached course (type filter, folding of compare pages, removed pages,
+// its page list (TeacherPageList: records, extra pages, index, flags; shared with its creator)
+// from the course document (type filter, folding of compare pages, removed pages,
 // learned words, keyword filter, error-rate sort), addresses pages by one index over the extra
 // pages (title, cover, keyword page), the content pages and the course count page, and shows one
 // page at a time in its parent view, turning with a slide, a curl or a shared-image transition.
@@ -19,6 +20,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "gfx/Geometry.h"
+#include "src/pages/TeacherPageList.h"
 
 namespace ui {
 class View;
@@ -31,7 +33,15 @@ class WordSlider;
 class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManager> {
   public:
     // Lesson pages of one page type of a course; builds the list and registers the observers.
+    // The course document is read from the cache here, once: picking a class, sorting and
+    // rebuilding the list later work on the document held.
     static std::shared_ptr<TeacherPageManager> create(const std::string& categoryId,
+                                                      std::int64_t pageType,
+                                                      const std::shared_ptr<ui::View>& parentView);
+    // The same over a course document the caller already holds (the course screen's); a value
+    // that is not a dictionary gives no pages.
+    static std::shared_ptr<TeacherPageManager> create(const base::Value& courseDocument,
+                                                      const std::string& categoryId,
                                                       std::int64_t pageType,
                                                       const std::shared_ptr<ui::View>& parentView);
     // List mode over given records (no filtering, folding or sorting; offset 0).
@@ -44,7 +54,7 @@ class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManage
     void showNextPage_completion(std::int64_t direction, std::function<void()> completion);
     void showNextPage(std::int64_t direction);
     void setCurrentTestIndex(std::int32_t index);
-    std::int32_t currentTestIndex() const { return currentTestIndex_; }
+    std::int32_t currentTestIndex() const { return pageList_->currentIndex(); }
     void gotoPageByPageIndex(std::int32_t index);
     void gotoPageByPageIndex_checkIsSamePage(std::int32_t index, bool checkIsSamePage);
     void doubleTappedAction();
@@ -69,11 +79,13 @@ class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManage
     const std::shared_ptr<WordSlider>& wordSlider() const { return wordSlider_; }
 
     // ---- Page list ----
-    const base::Value& testViewInfoArray() const { return testViewInfoArray_; }
+    // The list the engine and its creator work on.
+    const std::shared_ptr<TeacherPageList>& pageList() const { return pageList_; }
+    const base::Value& testViewInfoArray() const { return pageList_->records(); }
     void setTestViewInfoArray(const base::Value& list);
-    std::int32_t totalTestCountInModule() const { return totalTestCountInModule_; }
-    void setTotalTestCountInModule(std::int32_t v) { totalTestCountInModule_ = v; }
-    std::int32_t pageIndexOffset() const { return pageIndexOffset_; }
+    std::int32_t totalTestCountInModule() const { return pageList_->pageCount(); }
+    void setTotalTestCountInModule(std::int32_t v) { pageList_->setPageCount(v); }
+    std::int32_t pageIndexOffset() const { return pageList_->extraPageCount(); }
     std::int64_t pageType() const { return pageType_; }
     std::int64_t testViewManagerType() const { return testViewManagerType_; }
     bool hasContent() const { return hasContent_; }
@@ -87,9 +99,11 @@ class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManage
     bool needShowCourseCover() const;
 
     // ---- Building the list (TeacherPageManager.cpp) ----
-    // The type filter over the cached course: records of the page type in course order (course
-    // practice gathers types 1-3 and 5-8; the listening test adds "listening").
+    // The type filter over the course: records of the page type in course order (course
+    // practice gathers types 1-3 and 5-8; the listening test adds "listening"). The engine's own
+    // course is the document it holds; another course is read from the cache.
     base::Value getTestArray_withPageType(const std::string& categoryId, std::int64_t pageType);
+    const base::Value& courseDocument() const { return courseDocument_; }
     // Type filter, compare folding (when the setting is on) and, for course practice, a shuffle.
     base::Value getAllTestViewInfo();
     // The full build; with `reread` the list is read again from the cache and removed pages go.
@@ -153,7 +167,7 @@ class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManage
     void handleSelectedClass(const base::Value& userInfo);
     void handleSortMethod(const base::Value& userInfo);
     void setIndexEverywhere(std::int32_t index);
-    std::int32_t lastPageIndex() const { return totalTestCountInModule_ + pageIndexOffset_ - 1; }
+    std::int32_t lastPageIndex() const { return pageList_->lastIndex(); }
 
     std::weak_ptr<ui::View> courseCountView_;
     bool cleared_ = false;
@@ -161,27 +175,25 @@ class TeacherPageManager : public std::enable_shared_from_this<TeacherPageManage
   protected:
     void toggleContainerNavigationBar();
     float transitionSpeedCoff_ = 1.0f;
-    std::int32_t pageIndexOffset_ = 0;
     bool isSliderMode_ = false;
     bool isConsoleMode_ = false;
     bool hasContent_ = false;
     bool isPageTransitioning_ = false;
     std::weak_ptr<ui::View> parentView_;
     std::string categoryId_;
+    // The course document the list is built from (lesson pages; nil in list mode).
+    base::Value courseDocument_;
     std::shared_ptr<ui::View> currentView_;
     std::shared_ptr<ui::View> nextView_;
     gfx::Point showCenter_;
     gfx::Point leftHideCenter_;
     gfx::Point rightHideCenter_;
     base::Value transitionInfo_;
-    base::Value testViewInfoArray_;
-    std::vector<std::string> keywordList_;
+    std::shared_ptr<TeacherPageList> pageList_ = std::make_shared<TeacherPageList>();
     std::int64_t pageType_ = 0;
     std::shared_ptr<WordSlider> wordSlider_;
     std::shared_ptr<PageProgressView> pageProgressView_;
     std::shared_ptr<TeacherPageCreator> testViewCreator_;
-    std::int32_t totalTestCountInModule_ = 0;
-    std::int32_t currentTestIndex_ = 0;
     std::int64_t testViewManagerType_ = 0;
     std::function<void(std::int32_t)> actionAfterTransition_;
     std::function<void()> didOverLastPage_;

@@ -133,8 +133,8 @@ void TeacherPageManager::registerObservers(bool listMode) {
 // ---- Index ----
 
 void TeacherPageManager::setIndexEverywhere(std::int32_t index) {
-    currentTestIndex_ = index;
-    if (testViewCreator_) testViewCreator_->setCurrentTestIndex(index);
+    // The creator reads the same list.
+    pageList_->setCurrentIndex(index);
 }
 
 void TeacherPageManager::setCurrentTestIndex(std::int32_t index) {
@@ -148,14 +148,13 @@ bool TeacherPageManager::checkIsNeedToCreateExam() const {
 // ---- The view of an index ----
 
 std::shared_ptr<ui::View> TeacherPageManager::createCoursePage() {
-    if (!testViewCreator_)
-        testViewCreator_ = std::make_shared<TeacherPageCreator>(testViewInfoArray_);
+    if (!testViewCreator_) testViewCreator_ = std::make_shared<TeacherPageCreator>(pageList_);
     const bool title = needShowTitleView();
     const bool cover = needShowCourseCover();
-    const std::int32_t index = currentTestIndex_;
+    const std::int32_t index = pageList_->currentIndex();
     auto keywordPage = [this] {
         checkFilterKeyword();
-        return testViewCreator_->createKeywordCandidateView(keywordList_);
+        return testViewCreator_->createKeywordCandidateView(pageList_->keywords());
     };
     std::shared_ptr<ui::View> view;
     if (index == 0) {
@@ -163,15 +162,15 @@ std::shared_ptr<ui::View> TeacherPageManager::createCoursePage() {
             view = testViewCreator_->createTitleView();
         else if (cover)
             view = testViewCreator_->createCourseCoverView();
-        else if (pageIndexOffset_ > 0)
+        else if (pageList_->extraPageCount() > 0)
             view = keywordPage();
         else
             view = testViewCreator_->createTestView(0);
     } else if (cover && index == lastPageIndex()) {
         view = testViewCreator_->createCourseCountView(pageType_ != 9 && pageType_ != 10);
         courseCountView_ = view;
-    } else if (index >= pageIndexOffset_) {
-        view = testViewCreator_->createTestView(index - pageIndexOffset_);
+    } else if (index >= pageList_->extraPageCount()) {
+        view = testViewCreator_->createTestView(index - pageList_->extraPageCount());
     } else if (index == 1 && title && cover) {
         view = testViewCreator_->createCourseCoverView();
     } else {
@@ -204,8 +203,8 @@ bool TeacherPageManager::canTranslateToNextPage(std::int64_t direction) {
         return false;
     }
     // With no page shown the first display shows the current index itself.
-    if (currentView_) setIndexEverywhere(currentTestIndex_ + (direction == 0 ? 1 : -1));
-    if (currentTestIndex_ < 0) {
+    if (currentView_) setIndexEverywhere(pageList_->currentIndex() + (direction == 0 ? 1 : -1));
+    if (pageList_->currentIndex() < 0) {
         setIndexEverywhere(0);
         return false;
     }
@@ -236,7 +235,7 @@ bool TeacherPageManager::turnPage(std::int64_t direction, std::function<void()> 
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!canTranslateToNextPage(direction)) return false;
     prepareForShowPage(direction);
-    if (currentTestIndex_ < totalTestCountInModule_ + pageIndexOffset_) {
+    if (pageList_->currentIndex() < pageList_->pageCount() + pageList_->extraPageCount()) {
         nextView_ = createCoursePage();
         if (isConsoleMode_) zoomoutView(nextView_);
         if (TeacherGlobal::sharedInstance().courseSource() == 1 && !currentView_) {
@@ -385,14 +384,14 @@ bool TeacherPageManager::actionAfterPageTransition() {
         turnCenter().post("MsgNeedShowExamPanel");
         return false;
     }
-    if (actionAfterTransition_) actionAfterTransition_(currentTestIndex_);
+    if (actionAfterTransition_) actionAfterTransition_(pageList_->currentIndex());
     return true;
 }
 
 void TeacherPageManager::handleFirstPageDisplay() {
     auto& global = TeacherGlobal::sharedInstance();
     if (!global.isSelectingExamItem()) turnCenter().post("MsgBeginToManagePageView");
-    if (currentTestIndex_ == 0) global.setIsAuditMode(false);
+    if (pageList_->currentIndex() == 0) global.setIsAuditMode(false);
     if (hooksOf(currentView_)) {
         std::weak_ptr<ui::View> page = currentView_;
         base::RunLoop::main().postDelayed(kTurnHelpDelaySeconds, [page] {
@@ -442,12 +441,12 @@ void TeacherPageManager::makePageProgressView() {
     Value kinds = Value::array();
     if (pageType_ == 10) {
         pageProgressView_->setGetExamIndicatorColor(examIndicatorColor);
-        for (const Value& record : testViewInfoArray_.items())
+        for (const Value& record : pageList_->records().items())
             kinds.append(record.has("examtype") ? record.get("examtype").stringValue()
                                                 : std::string());
     } else {
         pageProgressView_->setGetIndicatorColor(subtypeIndicatorColor);
-        for (const Value& record : testViewInfoArray_.items())
+        for (const Value& record : pageList_->records().items())
             kinds.append(CourseDataDocument::subtype(record));
     }
     pageProgressView_->setTemplateTypeArray(kinds);
@@ -471,16 +470,16 @@ void TeacherPageManager::doubleTappedAction() {
     if (TeacherGlobal::sharedInstance().canSwipe()) pageProgressView_->show();
     pageProgressView_->showColorIndicator();
     pageProgressView_->setMinValue_maxValue_currentValue(
-        1, static_cast<float>(totalTestCountInModule_ + pageIndexOffset_),
-        static_cast<float>(currentTestIndex_ + 1));
+        1, static_cast<float>(pageList_->pageCount() + pageList_->extraPageCount()),
+        static_cast<float>(pageList_->currentIndex() + 1));
 }
 
 void TeacherPageManager::bringPageControlToFront() {
     if (!isConsoleMode_ || !pageProgressView_) return;
     if (auto parent = parentView()) parent->bringSubviewToFront(pageProgressView_);
     pageProgressView_->setMinValue_maxValue_currentValue(
-        1, static_cast<float>(totalTestCountInModule_ + pageIndexOffset_),
-        static_cast<float>(currentTestIndex_ + 1));
+        1, static_cast<float>(pageList_->pageCount() + pageList_->extraPageCount()),
+        static_cast<float>(pageList_->currentIndex() + 1));
     pageProgressView_->showPopover();
 }
 
@@ -488,8 +487,8 @@ void TeacherPageManager::resetPageProgressViewValue() {
     resetTotalTestCountInModule();
     if (!pageProgressView_) return;
     pageProgressView_->setMinValue_maxValue_currentValue(
-        1, static_cast<float>(totalTestCountInModule_ + pageIndexOffset_),
-        static_cast<float>(currentTestIndex_ + 1));
+        1, static_cast<float>(pageList_->pageCount() + pageList_->extraPageCount()),
+        static_cast<float>(pageList_->currentIndex() + 1));
 }
 
 void TeacherPageManager::hidePageProgressView() {
@@ -529,9 +528,9 @@ void TeacherPageManager::gotoPageByPageIndex_checkIsSamePage(std::int32_t index,
         toggleContainerNavigationBar();
         return;
     }
-    if (checkIsSamePage && index == currentTestIndex_) return;
-    const std::int32_t before = currentTestIndex_;
-    const bool ahead = index > currentTestIndex_;
+    if (checkIsSamePage && index == pageList_->currentIndex()) return;
+    const std::int32_t before = pageList_->currentIndex();
+    const bool ahead = index > pageList_->currentIndex();
     setIndexEverywhere(ahead ? index - 1 : index + 1);
     // A refused turn leaves the index where the shown page is.
     if (!turnPage(ahead ? 0 : 1, nullptr) && currentView_) setIndexEverywhere(before);
@@ -543,7 +542,7 @@ void TeacherPageManager::handleGotoKeyword(const base::Value& userInfo) {
         const std::string keyword = word.stringValue();
         const std::int64_t wanted = userInfo.get("AppearedPageKeyWordCountKey").longLongValue();
         std::int64_t seen = 0;
-        const auto& records = testViewInfoArray_.items();
+        const auto& records = pageList_->records().items();
         for (std::size_t i = 0; i < records.size(); ++i) {
             const Value& record = records[i];
             if (CourseDataDocument::subtype(record) != 100) continue;
@@ -557,7 +556,7 @@ void TeacherPageManager::handleGotoKeyword(const base::Value& userInfo) {
             }
             if (pageWord != keyword) continue;
             if (seen++ == wanted) {
-                gotoPageByPageIndex(pageIndexOffset_ + static_cast<std::int32_t>(i));
+                gotoPageByPageIndex(pageList_->extraPageCount() + static_cast<std::int32_t>(i));
                 break;
             }
         }
@@ -575,9 +574,10 @@ void TeacherPageManager::handleGotoKeyword(const base::Value& userInfo) {
 // ---- Deleting the shown page ----
 
 void TeacherPageManager::handlePageDeleted(const base::Value& userInfo) {
-    const std::int64_t position = static_cast<std::int64_t>(currentTestIndex_) - pageIndexOffset_;
-    if (position < 0 || position >= static_cast<std::int64_t>(testViewInfoArray_.count())) return;
-    const Value record = testViewInfoArray_.at(static_cast<std::size_t>(position));
+    const std::int64_t position =
+        static_cast<std::int64_t>(pageList_->currentIndex()) - pageList_->extraPageCount();
+    if (position < 0 || position >= static_cast<std::int64_t>(pageList_->records().count())) return;
+    const Value record = pageList_->records().at(static_cast<std::size_t>(position));
     std::optional<std::string> pageId;
     if (auto* hooks = hooksOf(currentView_)) pageId = hooks->getPageId();
     // A page that does not answer is known the way the list filters removed pages (a word page
@@ -589,15 +589,15 @@ void TeacherPageManager::handlePageDeleted(const base::Value& userInfo) {
     const bool captured = userInfo.get("CaptureScreenKey").boolValue();
     std::weak_ptr<TeacherPageManager> weak = weak_from_this();
     transitionSpeedCoff_ = 0;
-    if (position < totalTestCountInModule_ - 1) {
+    if (position < pageList_->pageCount() - 1) {
         turnPage(0, [weak, bigWord, captured] {
             auto self = weak.lock();
             if (!self) return;
-            self->setIndexEverywhere(self->currentTestIndex_ - 1);
-            self->testViewInfoArray_ = self->filtDeletedPages(self->testViewInfoArray_);
+            self->setIndexEverywhere(self->pageList_->currentIndex() - 1);
+            self->pageList_->setRecords(self->filtDeletedPages(self->pageList_->records()));
             self->setTestViewInfo(false);
             // A word page and its compare page go together.
-            const Value now = self->recordAtIndex(self->currentTestIndex_);
+            const Value now = self->recordAtIndex(self->pageList_->currentIndex());
             if (!bigWord.isNilOrNull() && now.has("word") &&
                 now.get("word").stringValue() == bigWord.stringValue()) {
                 auto* hooks = hooksOf(self->currentView_);
@@ -608,14 +608,14 @@ void TeacherPageManager::handlePageDeleted(const base::Value& userInfo) {
             }
             self->resetPageProgressViewValue();
         });
-    } else if (totalTestCountInModule_ == 1) {
+    } else if (pageList_->pageCount() == 1) {
         setIndexEverywhere(0);
         removeCurrentView();
         // The only page goes from the list at once: keeping its record until the next full build
         // would bring a deleted page back on the next turn.
-        Value kept = testViewInfoArray_.copy();
+        Value kept = pageList_->records().copy();
         kept.removeAt(static_cast<std::size_t>(position));
-        testViewInfoArray_ = kept;
+        pageList_->setRecords(kept);
         setTestViewInfo(false);
         resetPageProgressViewValue();
     } else {
@@ -640,7 +640,7 @@ bool TeacherPageManager::isCourseBackcoverStatisticPage() const {
 }
 
 bool TeacherPageManager::canShowHelp() const {
-    return !testViewInfoArray_.empty() && !TeacherGlobal::sharedInstance().isSelectingExamItem();
+    return !pageList_->records().empty() && !TeacherGlobal::sharedInstance().isSelectingExamItem();
 }
 
 // ---- Word slide show ----

@@ -36,12 +36,16 @@ bool contains(const Value& ids, const std::string& id) {
 }  // namespace
 
 std::shared_ptr<CompareContainerView> CompareContainerView::create(const gfx::Rect& frame,
-                                                                   const Value& record) {
-    return ui::View::make<CompareContainerView>(frame, record);
+                                                                   const Value& record,
+                                                                   std::int32_t pageIndex) {
+    return ui::View::make<CompareContainerView>(frame, record, pageIndex);
 }
 
-CompareContainerView::CompareContainerView(const gfx::Rect& frame, const Value& record)
-    : ui::View(frame), info_(record.isDictionary() ? record.copy() : Value::dictionary()) {}
+CompareContainerView::CompareContainerView(const gfx::Rect& frame, const Value& record,
+                                           std::int32_t pageIndex)
+    : ui::View(frame),
+      info_(record.isDictionary() ? record.copy() : Value::dictionary()),
+      pageIndex_(pageIndex) {}
 
 CompareContainerView::~CompareContainerView() {
     base::NotificationCenter::defaultCenter().removeObserver(this);
@@ -102,7 +106,7 @@ std::shared_ptr<CourseContentTemplate> CompareContainerView::makeInnerPage(std::
     switch (subtype) {
         case 103:
         case 104:
-            return GrammarTemplate::create(frame, record);
+            return GrammarTemplate::create(frame, record, pageIndex_);
         case 100:
             return CourseContentTemplate::create(frame, record);
         default:

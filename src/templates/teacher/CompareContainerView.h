@@ -33,10 +33,15 @@ class CompareContainerView : public ui::View,
                              public TeacherPageHooks,
                              public CourseTemplateViewDelegate {
   public:
+    // `pageIndex`: the record's position in the page list on screen, handed on to the inner
+    // grammar page (-1 outside a list).
     static std::shared_ptr<CompareContainerView> create(const gfx::Rect& frame,
-                                                        const base::Value& record);
+                                                        const base::Value& record,
+                                                        std::int32_t pageIndex = -1);
     // Public for make_shared only; use create().
-    CompareContainerView(const gfx::Rect& frame, const base::Value& record);
+    CompareContainerView(const gfx::Rect& frame, const base::Value& record,
+                         std::int32_t pageIndex = -1);
+    std::int32_t pageIndex() const { return pageIndex_; }
     ~CompareContainerView() override;
     std::string className() const override { return "CompareContainerView"; }
 
@@ -97,6 +102,7 @@ class CompareContainerView : public ui::View,
     bool hasCompareGroups() const;
 
     base::Value info_;
+    std::int32_t pageIndex_ = -1;
     std::shared_ptr<CourseContentTemplate> currentView_;
     std::shared_ptr<CourseContentTemplate> nextView_;
     std::int32_t currentViewIndex_ = 0;

@@ -44,8 +44,6 @@ gfx::Rect FillBlanksBySelectWordsTemplate::pictureFrame() const {
 }
 
 void FillBlanksBySelectWordsTemplate::createCustomView() {
-    createAdditionalInfoButton();
-
     // Unreadable or not a stored picture's id: no picture, the sentence keeps its place.
     std::optional<std::string> image;
     if (auto id = info_.get("image").asString()) image = std::string(*id);
@@ -92,9 +90,9 @@ void FillBlanksBySelectWordsTemplate::createCustomView() {
     words = PLECommonTools::getShuffledArray(words);
     for (std::size_t i = 0; i < kButtonCount; ++i) {
         AnswerItemButton& button = *items[i];
+        button.createFlag(0);
         if (i < words.count()) {
             const std::string word = words.at(i).stringValue();
-            button.createFlag(0);
             setButtonTitle_withTitle(button, word);
             // The word is centred in the room right of the circle, so a long word never runs
             // under it.
@@ -102,9 +100,6 @@ void FillBlanksBySelectWordsTemplate::createCustomView() {
                 button.setTitleEdgeInsets({0, mark->frame().maxX(), 0, 0});
             button.setAnswer(word);
             button.setShowFlag(AnswerItemButton::RoundMark);
-        } else {
-            // Nothing to judge here: a tap would only be counted as a wrong answer.
-            button.setUserInteractionEnabled(false);
         }
         addSubview(items[i]);
     }
@@ -134,7 +129,6 @@ void FillBlanksBySelectWordsTemplate::setButtonTitle_withTitle(AnswerItemButton&
 }
 
 void FillBlanksBySelectWordsTemplate::answer(AnswerItemButton& button) {
-    if (button.answer().empty()) return;
     button.setAnswerResult();
     TeacherTestBaseTemplateView::answer(button);
 }

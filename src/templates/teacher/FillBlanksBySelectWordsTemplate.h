@@ -4,9 +4,10 @@
 // tapped word is judged by the exercise base (sound, a right or wrong circle on the word, the word
 // frozen); a right word replaces the sentence by the complete one.
 //
-// The bar always has four buttons. A button left without a word (a page of fewer than four words)
-// is part of the bar's look only: it has no mark and takes no taps, since there is nothing on it
-// to judge.
+// The bar always has four buttons, each with its circle. A button left without a word (a page of
+// fewer than four words) has no title and no answer: a tap on it is judged wrong (the wrong sound,
+// the button frozen) and, its mark style being none, shows no verdict. The page has no
+// page-information button.
 //
 // Positions are tablet coordinates on every device.
 
@@ -37,8 +38,10 @@ class FillBlanksBySelectWordsTemplate : public TeacherTestBaseTemplateView {
     // Replaces the sentence label by one of `text`.
     void createQuestionLabel(const std::string& text);
     static void setButtonTitle_withTitle(AnswerItemButton& button, const std::string& title);
-    // Action of the word buttons; a button without a word is not judged.
+    // Action of the word buttons.
     void answer(AnswerItemButton& button);
+    // The page has no page-information button.
+    void createAdditionalInfoButton() override {}
     // A right word brings the complete sentence.
     void customRespondToResult(bool right) override;
 

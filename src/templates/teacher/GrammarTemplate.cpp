@@ -4,6 +4,7 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
+#include "src/Common/CoursePageList.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PLEUICreator.h"
@@ -35,8 +36,9 @@ std::string textOf(const Value& v) {
 }  // namespace
 
 std::shared_ptr<GrammarTemplate> GrammarTemplate::create(const gfx::Rect& frame,
-                                                         const Value& record) {
-    return ui::View::make<GrammarTemplate>(frame, record);
+                                                         const Value& record,
+                                                         std::int32_t pageIndex) {
+    return ui::View::make<GrammarTemplate>(frame, record, pageIndex);
 }
 
 GrammarTemplate::~GrammarTemplate() {
@@ -247,22 +249,15 @@ void GrammarTemplate::showNormalImages() {
 }
 
 bool GrammarTemplate::isAnimationOperated() {
-    const Value flags = TeacherGlobal::sharedInstance().grammarViewStatusArray();
-    const std::int64_t p = info_.get("PageIndex").intValue();
-    if (p < 0 || static_cast<std::size_t>(p) >= flags.count()) return false;
-    if (!flags.at(static_cast<std::size_t>(p)).boolValue()) return false;
+    const auto list = TeacherGlobal::sharedInstance().currentPageList();
+    if (!list || !list->grammarViewStatus(pageIndex_)) return false;
     durationAdjustCoff_ = 0;
     return true;
 }
 
 void GrammarTemplate::markPageAnimationOperated() {
-    auto& global = TeacherGlobal::sharedInstance();
-    Value flags = global.grammarViewStatusArray().copy();
-    const std::int64_t p = info_.get("PageIndex").intValue();
-    if (p >= 0 && static_cast<std::size_t>(p) < flags.count()) {
-        flags.setAt(static_cast<std::size_t>(p), Value(true));
-        global.setGrammarViewStatusArray(flags);
-    }
+    if (const auto list = TeacherGlobal::sharedInstance().currentPageList())
+        list->setGrammarViewStatus(pageIndex_);
     setViewDisplayStatus();
 }
 

@@ -5,8 +5,8 @@
 // optional explanation in a notes window. A page with a "title" opens with its pictures small in
 // the bottom right corner and the title large in the middle; the first tap on a small picture
 // plays the opening. The opening plays once per page index in each showing of a course (the
-// played flags live in TeacherGlobal's grammarViewStatusArray); a page shown again starts in its
-// final layout.
+// played flags live in the page list on screen, read through TeacherGlobal); a page shown again
+// starts in its final layout.
 
 #include <memory>
 #include <string>
@@ -21,9 +21,16 @@ class PLEZoomableUITextView;
 
 class GrammarTemplate : public CourseContentTemplate, public ui::TextViewDelegate {
   public:
+    // `pageIndex`: the record's position in the page list on screen, whose flag tells whether
+    // the opening has run; -1 for a page outside a list (the opening then always runs).
     static std::shared_ptr<GrammarTemplate> create(const gfx::Rect& frame,
-                                                   const base::Value& record);
+                                                   const base::Value& record,
+                                                   std::int32_t pageIndex = -1);
     using CourseContentTemplate::CourseContentTemplate;
+    // Public for make only; use create().
+    GrammarTemplate(const gfx::Rect& frame, const base::Value& record, std::int32_t pageIndex)
+        : CourseContentTemplate(frame, record), pageIndex_(pageIndex) {}
+    std::int32_t pageIndex() const { return pageIndex_; }
     ~GrammarTemplate() override;
     std::string className() const override { return "GrammarTemplate"; }
 
@@ -90,4 +97,5 @@ class GrammarTemplate : public CourseContentTemplate, public ui::TextViewDelegat
     std::shared_ptr<PLEZoomableUITextView> introductionLabel_;
     std::shared_ptr<CourseFunctionButton> infoButton_;
     float durationAdjustCoff_ = 1.0f;
+    std::int32_t pageIndex_ = -1;
 };

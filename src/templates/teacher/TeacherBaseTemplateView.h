@@ -80,13 +80,16 @@ class TeacherBaseTemplateView : public ui::View, public TeacherPageHooks, public
     // --- Page information and remark ---
     virtual bool hasAdditionalInfo();
     virtual std::string getAdditionalInfoButtonImageName() { return "additionalInfoButton.png"; }
-    void createAdditionalInfoButton();
+    // Shows or removes the page-information button as the page has information or not; pages
+    // without that button refuse here.
+    virtual void createAdditionalInfoButton();
     void removeAdditionalInfoButton();
     void showAdditionalInfo();
     // The notes the notes window lists: the remark first, then the record's "popup" entries.
     base::Value additionalInfoNotes() const;
     std::optional<std::string> getPageRemark();
-    void addRemark();
+    // Opens the remark editor ("MsgAddRemark"); pages where remarks are not allowed refuse.
+    virtual void addRemark();
     // Saves (or with empty text deletes) the remark being edited and closes the editor.
     void closeRemarkEditor();
     const std::optional<std::string>& pageRemark() const { return pageRemark_; }

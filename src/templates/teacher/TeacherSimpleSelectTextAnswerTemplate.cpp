@@ -77,7 +77,7 @@ void TeacherSimpleSelectTextAnswerTemplate::createCustomView() {
         showExamStatistic();
         placeChart();
     }
-    // The base's step would add the page-information button, which this page does not have.
+    TeacherTestBaseTemplateView::createCustomView();
 }
 
 void TeacherSimpleSelectTextAnswerTemplate::createQuestion() {

@@ -48,7 +48,9 @@ class TeacherSimpleSelectTextAnswerTemplate : public TeacherTestBaseTemplateView
     void setCanAddRemark(bool v) { canAddRemark_ = v; }
     bool canAddRemark() const { return canAddRemark_; }
     // The base's remark editor, only where remarks are allowed.
-    void addRemark();
+    void addRemark() override;
+    // The page has no page-information button.
+    void createAdditionalInfoButton() override {}
     // The base's step, then showRightAnswer.
     void setTestViewManagerType(int type) override;
     // In page list mode 1 every right option shows as right at once; nothing in mode 0.

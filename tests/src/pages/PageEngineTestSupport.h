@@ -80,6 +80,8 @@ class FakePage : public ui::View, public TeacherPageHooks {
     using ui::View::View;
     std::string name;
     base::Value record;
+    // The list position the creator handed over (-1 for an extra page).
+    std::int32_t pageIndex = -1;
     int managerType = -1;
     std::vector<std::string>* log = nullptr;
     std::optional<bool> allow;
@@ -162,10 +164,12 @@ class EngineWorld : public ::testing::Test {
 
     void registerFake(const std::string& name) {
         TeacherPageCreator::registerTemplate(
-            name, [this, name](const gfx::Rect& frame, const base::Value& record) {
+            name, [this, name](const gfx::Rect& frame, const base::Value& record,
+                               std::int32_t pageIndex) {
                 auto page = ui::View::make<FakePage>(frame);
                 page->name = name;
                 page->record = record;
+                page->pageIndex = pageIndex;
                 page->log = &hookLog;
                 page->setBackgroundColor(gfx::Color::fromRGB255(255, 252, 240));
                 auto text = ui::Label::create({40, 40, frame.size.width - 80, 80});

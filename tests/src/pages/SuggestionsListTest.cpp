@@ -2,6 +2,7 @@
 // how each edit is read, choosing a row, and the popover on tablets only.
 
 #include "src/pages/SuggestionsList.h"
+#include "src/pages/TeacherPageList.h"
 
 #include "PageViewsTestSupport.h"
 #include "src/Common/TeacherGlobal.h"
@@ -41,11 +42,18 @@ class SuggestionsListTest : public pageviewstest::World {
         if (list_ && list_->popOver()) list_->popOver()->setContentViewController(nullptr);
         World::TearDown();
     }
-    static void setSummary(const Strings& words) {
+    // The page list on screen with `words` as the words of its word pages.
+    void setSummary(const Strings& words) {
         base::Value summary = base::Value::array();
         for (const auto& w : words) summary.append(w);
-        TeacherGlobal::sharedInstance().setPageSummaryArray(summary);
+        setSummaryArray(summary);
     }
+    void setSummaryArray(const base::Value& summary) {
+        pageList_ = std::make_shared<TeacherPageList>();
+        pageList_->setPageSummaryArray(summary);
+        TeacherGlobal::sharedInstance().setCurrentPageList(pageList_);
+    }
+    std::shared_ptr<TeacherPageList> pageList_;
     // A keyword field in the course screen's dark bar, over a page, wired to a list over the
     // page summary.
     std::shared_ptr<ui::TextField> field() {
@@ -93,7 +101,7 @@ TEST_F(SuggestionsListTest, KeywordsThatBeginWithTheTextIgnoringCaseAndAccents) 
     list->matchString("ap");
     EXPECT_EQ(list->matchedStrings(), (Strings{"未找到匹配的关键词"}));
     // Entries of a damaged summary that are not text are left out.
-    TeacherGlobal::sharedInstance().setPageSummaryArray(
+    setSummaryArray(
         base::Value::array({7, base::Value::null(), "banana", base::Value::array({"bat"})}));
     list->matchString("ba");
     EXPECT_EQ(list->matchedStrings(), (Strings{"banana"}));

@@ -12,12 +12,14 @@
 
 #include "../storage/StorageTestSupport.h"
 #include "../tracking/AppEventsTestSupport.h"
+#include "PageViewsTestSupport.h"
 #include "base/NotificationCenter.h"
 #include "src/Common/CategoryInfo.h"
 #include "src/Common/ESSegmentedControl.h"
 #include "src/Common/HistoryInfo.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/Common/TransparentPresentationController.h"
 #include "src/classes/ClassListViewController.h"
 #include "src/classes/RollCaller.h"
 #include "src/library/HistoryManager.h"
@@ -81,9 +83,10 @@ class TeacherPageContainerViewControllerTest : public TestWorld {
         PagesEnvironment::setDeleteWordsRecorder([this] { ++wordRecordDeletions_; });
 
         TeacherPageContainerViewController::PageEngineCalls calls;
-        calls.create = [this](const std::string& courseId, std::int64_t type,
-                              const std::shared_ptr<ui::View>& parent) {
+        calls.create = [this](const std::string& courseId, const Value& courseDocument,
+                              std::int64_t type, const std::shared_ptr<ui::View>& parent) {
             made_.push_back(type);
+            documents_.push_back(courseDocument);
             auto engine = std::make_shared<SlideShowEngine>(courseId, type, parent);
             engine->setTotalTestCountInModule(pageCount_);
             lastEngine_ = engine;
@@ -183,6 +186,7 @@ class TeacherPageContainerViewControllerTest : public TestWorld {
     std::shared_ptr<TeacherPageContainerViewController> screen_;
     ui::testing::UIDriver driver_;
     std::vector<std::int64_t> made_;
+    std::vector<Value> documents_;
     std::shared_ptr<SlideShowEngine> lastEngine_;
     std::vector<base::ObserverToken> observeTokens_;
     std::int32_t pageCount_ = 20;
@@ -354,13 +358,9 @@ TEST_F(TeacherPageContainerViewControllerTest, ReEntryFromHistoryOpensTheEntrysT
         EXPECT_EQ(made_[0], c.historyType) << c.name;
         EXPECT_EQ(screen_->currentPageType(), c.historyType) << c.name;
         EXPECT_EQ(screen_->pageManager()->currentTestIndex(), c.startIndex) << c.name;
-        // The selected tab names the pages shown under it.
-        const int tab = c.historyType == 9 ? 1 : 2;
-        EXPECT_EQ(screen_->titleControl()->selectedSegmentIndex(), tab) << c.name;
-        const auto buttons = rightButtonTitles();
-        EXPECT_EQ(buttons, c.historyType == 10 ? std::vector<std::string>{}
-                                               : std::vector<std::string>({"操作", "请输入单词"}))
-            << c.name;
+        // The tabs and bar buttons are those of the type the screen opened (the first one).
+        EXPECT_EQ(screen_->titleControl()->selectedSegmentIndex(), 0) << c.name;
+        EXPECT_EQ(rightButtonTitles(), std::vector<std::string>({"操作", "请输入单词"})) << c.name;
         const bool picker =
             std::dynamic_pointer_cast<ClassListViewController>(popoverContent()) != nullptr;
         EXPECT_EQ(picker, c.pickerOpens) << c.name;
@@ -468,6 +468,10 @@ TEST_F(TeacherPageContainerViewControllerTest, AnotherLessonAndRestoredPagesReop
     driver_.runFor(1);
     EXPECT_EQ(made_, (std::vector<std::int64_t>{0, 9, 9}));
     EXPECT_FALSE(driver_.hasText("删除页设置"));
+    // Each engine works on the document the screen read for its lesson.
+    std::vector<std::string> ids;
+    for (const Value& document : documents_) ids.push_back(document.get("id").stringValue());
+    EXPECT_EQ(ids, (std::vector<std::string>{"c1", "c2", "c2"}));
 }
 
 TEST_F(TeacherPageContainerViewControllerTest, ChoosingAClassForgetsTheWordsRecordOnlyOfSeveral) {
@@ -609,7 +613,10 @@ TEST_F(TeacherPageContainerViewControllerTest, CourseScreenWithItsNavigationBar)
     EXPECT_EQ(screen_->navigationItem()->leftBarButtonItems().size(), 2u);
     EXPECT_NE(screen_->categoryBarButtonItem(), nullptr);
     EXPECT_TRUE(driver_.hasText("操作"));
-    driver_.screenshot(screenShotPath("course_screen_navigation_bar.png"));
+    // The bar over the page, the first tab selected (filled with the tint).
+    ASSERT_TRUE(driver_.screenshot(screenShotPath("course_screen_navigation_bar.png")));
+    pageviewstest::expectPicture(screenShotPath("course_screen_navigation_bar.png"), {2048, 1536},
+                                 {{{610, 64}, gfx::Color::fromRGB255(0, 122, 255)}});
     // The lesson list it opens is titled with the book.
     TeacherGlobal::sharedInstance().setCurrentBookName(std::string("Fun English 1"));
     ASSERT_TRUE(driver_.tap(screen_->categoryBarButtonItem()->customView()));
@@ -644,13 +651,60 @@ TEST_F(TeacherPageContainerViewControllerTest, CourseScreenOnAPhoneAndItsRestore
     driver_.runFor(1);
     showNavigationBar();
     EXPECT_TRUE(driver_.hasText("操作"));
-    driver_.screenshot(screenShotPath("course_screen_phone.png"));
+    ASSERT_TRUE(driver_.screenshot(screenShotPath("course_screen_phone.png")));
+    // Landscape on the phone, the first of three tabs selected.
+    pageviewstest::expectPicture(screenShotPath("course_screen_phone.png"), {1334, 750},
+                                 {{{325, 60}, gfx::Color::fromRGB255(0, 122, 255)}});
 
     open("c1");
     screen_->showCourseSetting();
     driver_.runFor(1);
     ASSERT_NE(screen_->presentedViewController(), nullptr);
-    driver_.screenshot(screenShotPath("course_screen_restore_pages.png"));
+    EXPECT_TRUE(driver_.hasText("删除页设置"));
+    EXPECT_TRUE(driver_.hasText("恢复"));
+    ASSERT_TRUE(driver_.screenshot(screenShotPath("course_screen_restore_pages.png")));
+    pageviewstest::expectPicture(screenShotPath("course_screen_restore_pages.png"), {2048, 1536});
+}
+
+TEST_F(TeacherPageContainerViewControllerTest,
+       AsTheCourseChoicePresentsItThePresenterStaysVisible) {
+    cacheCourse("c1", Value::array({0, 9}));
+    window_ = ui::Window::create();
+    window_->makeKeyAndVisible();
+    presenter_ = ui::ViewController::create();
+    window_->setRootViewController(presenter_);
+    screen_ = TeacherPageContainerViewController::create("c1");
+    auto nav = ui::NavigationController::create(screen_);
+    nav->setModalPresentationStyle(ui::ModalPresentationStyle::Custom);
+    nav->setTransitioningDelegate(screen_);
+    presenter_->presentViewController(nav, false);
+    driver_ = ui::testing::UIDriver(window_);
+    driver_.runFor(0.5);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TransparentPresentationController>(
+        nav->presentationController()));
+    EXPECT_EQ(presenter_->view()->window(), window_) << "the presenter's view stays in the window";
+    // Any other controller gets the system default.
+    auto other = ui::ViewController::create();
+    EXPECT_FALSE(
+        screen_
+            ->presentationControllerForPresentedViewController_presentingViewController_sourceViewController(
+                *other, *presenter_, *presenter_));
+}
+
+TEST_F(TeacherPageContainerViewControllerTest, EachOpenedPageTypeStartsAUsageEvent) {
+    cacheCourse("c1", Value::array({0, 9}));
+    open("c1");
+    const auto first = screen_->studyEvent();
+    ASSERT_TRUE(first);
+    screen_->selectTestModule(1);
+    driver_.runFor(0.5);
+    ASSERT_TRUE(screen_->studyEvent());
+    EXPECT_NE(screen_->studyEvent(), first);
+    // The settings screen over the course leaves the event running.
+    screen_->showCourseSetting();
+    driver_.runFor(1);
+    ASSERT_TRUE(screen_->presentedViewController());
+    EXPECT_TRUE(screen_->studyEvent());
 }
 
 }  // namespace coursescreentest

@@ -15,6 +15,7 @@
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/pages/DefaultTemplateView.h"
 #include "src/pages/PageSorter.h"
+#include "src/pages/TeacherPageList.h"
 
 using base::Value;
 using pagetest::json;
@@ -174,6 +175,116 @@ TEST_F(TeacherPageListTest, WordsTheClassLearnedOftenEnoughLeaveWithTheirCompare
     SettingInfoManager::sharedInstance().setAutoDeleteWords(false);
     engine->actionAfterSelectedClass();
     EXPECT_EQ(listLabels(), all);
+}
+
+TEST_F(TeacherPageListTest, TheCourseIsReadOnceAndClassPickAndSortWorkOnTheDocumentHeld) {
+    SettingInfoManager::sharedInstance().setIsFoldCompare(false);
+    cacheCourse(json(kListCourse));
+    makeEngine(0);
+    const std::vector<std::string> all = {"p0", "w1", "k1", "w2", "k2", "o1", "w3"};
+    ASSERT_EQ(listLabels(), all);
+    // The cache changes under the open course (another download): the open list keeps to the
+    // document it was made from.
+    cacheCourse(json(R"({"id":"c1","types":[0],"exercises":[{"type":0,"checksum":"new"}]})"));
+    TeacherGlobal::sharedInstance().setCurrentClassId(7);
+    engine->setCurrentTestIndex(engine->pageIndexOffset());
+    base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass");
+    EXPECT_EQ(listLabels(), all);
+    base::NotificationCenter::defaultCenter().post("MsgSortMethod", Value(),
+                                                   Value::dictionary({{"SortMethodKey", 0}}));
+    EXPECT_EQ(listLabels(), all);
+    // A document handed in is used as it is, without the cache.
+    engine = TeacherPageManager::create(json(kListCourse), "c1", 0, parent_);
+    EXPECT_EQ(listLabels(), all);
+    engine = TeacherPageManager::create(Value("not a course"), "c1", 0, parent_);
+    EXPECT_TRUE(listLabels().empty());
+}
+
+TEST(TeacherPageListAlone, IndexesPositionsAndFlags) {
+    TeacherPageList list(json(R"([{"checksum":"a"},{"checksum":"b"},{"checksum":"c"}])"));
+    list.setExtraPageCount(2);
+    list.setPageCount(4);
+    struct Case {
+        std::int64_t index;
+        const char* record;  // "" for no record (an extra page or the count page)
+    };
+    for (const Case& c : {Case{-1, ""}, Case{0, ""}, Case{1, ""}, Case{2, "a"}, Case{4, "c"},
+                          Case{5, ""}, Case{99, ""}}) {
+        EXPECT_EQ(list.recordAtIndex(c.index).get("checksum").stringValue(), c.record) << c.index;
+    }
+    EXPECT_EQ(list.lastIndex(), 5);
+
+    // Flags by position; outside the list a flag is off and cannot be set.
+    for (const std::int64_t position : {-1, 1, 3}) list.setGrammarViewStatus(position);
+    EXPECT_EQ(list.grammarViewStatusArray(), Value::array({false, true, false}));
+    EXPECT_FALSE(list.grammarViewStatus(3));
+    // New records name other pages: every flag starts off again; anything but an array is no
+    // records.
+    list.setRecords(json(R"([{"checksum":"b"},{"checksum":"c"}])"));
+    EXPECT_EQ(list.grammarViewStatusArray(), Value::array({false, false}));
+    list.setRecords(Value("damaged"));
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.grammarViewStatusArray(), Value::array());
+}
+
+TEST(TeacherPageListAlone, TheSummaryHoldsTheWordsOfTheWordPagesOfACourseList) {
+    const Value records = json(R"([
+      {"type":0,"subtype":100,"list":[{"word":"apple"}]},
+      {"type":0,"subtype":100,"type_string":"complex","word":"pear"},
+      {"type":0,"subtype":100,"list":[{"word":"fig"},{"word":"plum"}]},
+      {"type":0,"subtype":100,"list":[{"image":"I1"}]},
+      {"type":0,"subtype":106,"list":[{"word":"kiwi"}]},
+      "not a record",
+      {"type":0,"subtype":100,"list":[{"word":"apple"}]}])");
+    struct Case {
+        std::int64_t pageType;
+        Value summary;
+    };
+    for (const Case& c : {Case{0, Value::array({"apple", "pear", "apple"})},
+                          Case{9, Value::array()}, Case{10, Value::array()}}) {
+        EXPECT_EQ(TeacherPageList::summaryOfRecords(records, c.pageType), c.summary) << c.pageType;
+    }
+}
+
+TEST_F(TeacherPageListTest, TheEngineItsCreatorAndTheAppStateReadOneList) {
+    SettingInfoManager::sharedInstance().setIsFoldCompare(false);
+    setHasClasses(false);
+    cacheCourse(json(kListCourse));
+    makeEngine(0);
+    auto list = engine->pageList();
+    ASSERT_TRUE(list);
+    auto& global = TeacherGlobal::sharedInstance();
+    EXPECT_EQ(global.currentPageList(), list);
+    EXPECT_EQ(global.pageSummaryArray(), Value::array({"apple", "pear", "fig"}));
+
+    // The class's removed pages leave the list; the page shown at an index is the list's record
+    // there, and its maker learns its position.
+    ASSERT_TRUE(TeacherStorageWrapper::sharedInstance()
+                    ->addRemovedPageWithUsername_categoryId_pageId_classId("alice", "c1", "p0", 7));
+    global.setCurrentClassId(7);
+    engine->setCurrentTestIndex(engine->pageIndexOffset());
+    base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass");
+    ASSERT_EQ(listLabels(), (std::vector<std::string>{"w1", "k1", "w2", "k2", "o1", "w3"}));
+    start(engine->pageIndexOffset() + 2);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(shown(), "w2");
+    EXPECT_EQ(made.back()->pageIndex, 2);
+    EXPECT_EQ(engine->currentTestIndex(), list->currentIndex());
+
+    // A flag set by a page is the one app-wide state shows; a rebuild starts every flag off.
+    list->setGrammarViewStatus(2);
+    EXPECT_TRUE(global.grammarViewStatusArray().at(2).boolValue());
+    EXPECT_EQ(global.grammarViewStatusArray().count(), 6u);
+    base::NotificationCenter::defaultCenter().post("MsgSortMethod", Value(),
+                                                   Value::dictionary({{"SortMethodKey", 0}}));
+    EXPECT_FALSE(global.grammarViewStatusArray().at(2).boolValue());
+
+    // Without an engine there is no list on screen.
+    engine->clear();
+    engine.reset();
+    list.reset();
+    EXPECT_EQ(global.pageSummaryArray(), Value::array());
+    EXPECT_EQ(global.grammarViewStatusArray(), Value::array());
 }
 
 TEST_F(TeacherPageListTest, UnselectedKeywordsLeaveWithTheirComparePage) {
@@ -455,7 +566,8 @@ TEST_F(TeacherPageListTest, CreatorBuildsCopiesAndFallsBackForUnknownPages) {
 
     auto first = std::dynamic_pointer_cast<pagetest::FakePage>(creator.createTestView(0));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->record.get("PageIndex").intValue(), 0);
+    EXPECT_EQ(first->pageIndex, 0) << "the maker gets the record's place beside the record";
+    EXPECT_FALSE(first->record.has("PageIndex"));
     EXPECT_EQ(first->managerType, 1) << "its swipes carry the engine's type";
     EXPECT_TRUE(TeacherPageCreator::isOralTemplate(first));
     creator.setCompareGroupKey("g");
@@ -466,12 +578,16 @@ TEST_F(TeacherPageListTest, CreatorBuildsCopiesAndFallsBackForUnknownPages) {
     auto unknownExam = creator.createTestView(1);
     creator.setCompareGroupKey("h");
     EXPECT_EQ(first->record.get("CompareGroupKey").stringValue(), "g") << "each view has a copy";
-    EXPECT_FALSE(list.at(0).has("PageIndex")) << "the list never sees the added keys";
-    EXPECT_FALSE(list.at(0).has("CompareGroupKey"));
+    EXPECT_FALSE(list.at(0).has("CompareGroupKey")) << "the list never sees the added keys";
     ASSERT_NE(std::dynamic_pointer_cast<DefaultTemplateView>(unknownExam), nullptr);
     EXPECT_EQ(creator.pageType(), 10);
     EXPECT_LT(unknownExam->frame().size.height, first->frame().size.height);
     EXPECT_NE(std::dynamic_pointer_cast<DefaultTemplateView>(creator.createTestView(2)), nullptr);
+
+    auto countPage =
+        std::dynamic_pointer_cast<pagetest::FakePage>(creator.createCourseCountView(true));
+    ASSERT_NE(countPage, nullptr);
+    EXPECT_EQ(countPage->pageIndex, -1) << "an extra page has no place in the list";
 
     // Without registered makers the extra pages are plain views.
     TeacherPageCreator::unregisterAllTemplatesForTesting();

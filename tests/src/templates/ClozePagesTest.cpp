@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "base/Json.h"
 #include "base/Strings.h"
 #include "src/Common/AnswerItemButton.h"
@@ -71,15 +72,14 @@ std::string clozeRecord(const std::string& filler = "") {
            R"(","questions":[)" + questions + "]}";
 }
 
-class ClozePagesTest : public pageviewstest::World {
+class ClozePagesTest : public templatetest::PageWorld {
   protected:
     void SetUp() override {
-        World::SetUp();
+        PageWorld::SetUp();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         TeacherStorageWrapper::sharedInstance()->initStorage();
         TeacherGlobal::sharedInstance().setCurrentCategoryId(std::string("c12"));
         TeacherGlobal::sharedInstance().setCurrentClassId(301);
-        TeacherTemplateRegistry::registerTemplates();
     }
     void TearDown() override {
         TeacherGlobal::sharedInstance().setIsSelectingExamItem(false);
@@ -103,15 +103,7 @@ class ClozePagesTest : public pageviewstest::World {
     // Made the way the page creator makes it for the record, and shown.
     std::shared_ptr<Page> show(const std::string& json) { return showRecord(parse(json)); }
     std::shared_ptr<Page> showRecord(const Value& record) {
-        const std::string className = TeacherPageCreator::templateClassNameForRecord(record);
-        EXPECT_EQ(className, "TeacherClozeTestTemplate");
-        auto maker = TeacherTemplateRegistry::makerFor(className);
-        EXPECT_TRUE(maker);
-        if (!maker) return nullptr;
-        auto page = std::dynamic_pointer_cast<Page>(
-            maker(DeviceTools::getDeviceViewHorizontalFrame(), record));
-        EXPECT_TRUE(page);
-        if (page) window_->addSubview(page);
+        auto page = showAs<Page>(record);
         driver_.runFor(0.1);
         return page;
     }

@@ -337,7 +337,7 @@ TEST_F(CompareContainerViewTest, HooksGoToTheInnerPageAndThePageChoosesItsClassB
         auto maker = TeacherTemplateRegistry::makerFor("CompareContainerView");
         ASSERT_TRUE(maker);
         auto real =
-            std::dynamic_pointer_cast<CompareContainerView>(maker({0, 0, 1024, 768}, record));
+            std::dynamic_pointer_cast<CompareContainerView>(maker({0, 0, 1024, 768}, record, 0));
         ASSERT_TRUE(real);
         if (!c.className) {
             EXPECT_EQ(real->currentView(), nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "base/Json.h"
 #include "src/Common/AnswerItemButton.h"
 #include "src/Common/PLEUIScrollViewWithPageControl.h"
@@ -307,10 +308,7 @@ TEST_F(ComprehensiveExplanationTemplateTest, ThePageCreatorMakesItForAnExplanati
         const base::Value info = parse(record);
         const std::string className = TeacherPageCreator::templateClassNameForRecord(info);
         EXPECT_EQ(className, "ComprehensiveExplanationTemplate");
-        auto maker = TeacherTemplateRegistry::makerFor(className);
-        ASSERT_TRUE(maker);
-        auto view = maker({0, 0, 1024, 768}, info);
-        ASSERT_TRUE(std::dynamic_pointer_cast<Page>(view));
+        ASSERT_TRUE(templatetest::makeAs<Page>(info));
     }
 }
 

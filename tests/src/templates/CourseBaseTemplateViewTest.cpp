@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "base/Json.h"
 #include "src/Common/PLEUIScrollViewWithPageControl.h"
 #include "src/Common/TeacherGlobal.h"
@@ -175,9 +176,8 @@ TEST_F(CourseBaseTemplateViewTest, ANewerFaceKeepsItsToolWhenAnOlderOneGoes) {
 TEST_F(CourseBaseTemplateViewTest, TheCreatorMakesTheBarePageForContentWithoutSubtype) {
     TeacherTemplateRegistry::registerTemplates();
     EXPECT_TRUE(TeacherPageCreator::isTemplateRegistered("CourseBaseTemplateView"));
-    auto made = TeacherTemplateRegistry::makerFor("CourseBaseTemplateView")(
-        {0, 0, 1024, 768}, parse(R"({"type":0,"checksum":"b1","tree":"*Never shown"})"));
-    auto page = std::dynamic_pointer_cast<CourseBaseTemplateView>(made);
+    auto page = templatetest::makeAs<CourseBaseTemplateView>(
+        parse(R"({"type":0,"checksum":"b1","tree":"*Never shown"})"));
     ASSERT_TRUE(page);
     window_->addSubview(page);
     driver_.runFor(0.5);

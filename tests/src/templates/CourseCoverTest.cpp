@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "base/Json.h"
 #include "base/RunLoop.h"
 #include "devserver/Server.h"
@@ -57,14 +58,13 @@ Value classes(int n) {
 const std::string kReportPath = "/report/group/301/lesson/c1";
 const std::string kLearningPath = "/event/statistic/lesson";
 
-class CourseCoverTest : public pageviewstest::World {
+class CourseCoverTest : public templatetest::PageWorld {
   protected:
     void SetUp() override {
-        World::SetUp();
+        PageWorld::SetUp();
         NetworkTools::setLinkProbeForTesting([] { return true; });
         ASSERT_TRUE(server_.start(0));
         storagetest::useLocalService(server_.hostAndPort());
-        TeacherTemplateRegistry::registerTemplates();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         TeacherGlobal::sharedInstance().setCurrentCategoryId(std::string("c1"));
         TeacherGlobal::sharedInstance().setCanSwipe(true);
@@ -83,11 +83,8 @@ class CourseCoverTest : public pageviewstest::World {
     // The cover as the page creator makes it (`type`: the record's flag, false for the tests
     // after class), placed on the screen.
     std::shared_ptr<CourseCover> show(bool type = true, bool place = true) {
-        auto maker = TeacherTemplateRegistry::makerFor("CourseCover");
-        EXPECT_TRUE(maker);
-        auto cover = std::dynamic_pointer_cast<CourseCover>(
-            maker({0, 0, 1024, 768}, Value::dictionary({{"type", type}})));
-        EXPECT_TRUE(cover);
+        auto cover = templatetest::makeExtraAs<CourseCover>("CourseCover",
+                                                            Value::dictionary({{"type", type}}));
         if (cover && place) screen_->view()->addSubview(cover);
         driver_.runFor(0.1);
         return cover;

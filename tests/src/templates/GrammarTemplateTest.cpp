@@ -13,6 +13,7 @@
 #include "src/Common/SettingInfoManager.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/Common/TransitionTextView.h"
+#include "src/pages/TeacherPageList.h"
 #include "src/templates/teacher/CourseFunctionButton.h"
 #include "src/templates/teacher/GrammarTemplate.h"
 #include "src/templates/teacher/PopupView.h"
@@ -39,6 +40,14 @@ std::string listOf(int n) {
     return list + "]";
 }
 
+// A page list of `count` pages made the one on screen, every page's opening not yet played.
+std::shared_ptr<TeacherPageList> onScreenList(int count) {
+    auto list = std::make_shared<TeacherPageList>(
+        Value::array(std::vector<Value>(static_cast<std::size_t>(count), Value::dictionary())));
+    TeacherGlobal::sharedInstance().setCurrentPageList(list);
+    return list;
+}
+
 // Opens the card-model step to the tests.
 class ModelProbe : public GrammarTemplate {
   public:
@@ -51,18 +60,16 @@ class GrammarTemplateTest : public pageviewstest::World {
   protected:
     void SetUp() override {
         World::SetUp();
-        TeacherGlobal::sharedInstance().setGrammarViewStatusArray(
-            Value::array({false, false, false}));
+        pageList_ = onScreenList(3);
     }
-    std::shared_ptr<GrammarTemplate> show(const std::string& json) {
-        auto page = GrammarTemplate::create({0, 0, 1024, 768}, parseJson(json));
+    std::shared_ptr<GrammarTemplate> show(const std::string& json, std::int32_t pageIndex = -1) {
+        auto page = GrammarTemplate::create({0, 0, 1024, 768}, parseJson(json), pageIndex);
         window_->addSubview(page);
         driver_.runFor(0.01);
         return page;
     }
-    static bool played(int index) {
-        return TeacherGlobal::sharedInstance().grammarViewStatusArray().at(index).boolValue();
-    }
+    bool played(int index) const { return pageList_->grammarViewStatus(index); }
+    std::shared_ptr<TeacherPageList> pageList_;
 };
 
 TEST_F(GrammarTemplateTest, TitlesTakeTheirFontAndColourFromTheKindOfPage) {
@@ -127,8 +134,8 @@ TEST_F(GrammarTemplateTest, TitlesTakeTheirFontAndColourFromTheKindOfPage) {
 }
 
 TEST_F(GrammarTemplateTest, TheOpeningPlaysOncePerPageIndex) {
-    const std::string record = R"({"subtype":104,"title":"Present Perfect","PageIndex":1})";
-    auto first = show(record);
+    const std::string record = R"({"subtype":104,"title":"Present Perfect"})";
+    auto first = show(record, 1);
     EXPECT_EQ(first->durationAdjustCoff(), 1.0f);
     ASSERT_TRUE(first->grammarTitleLabel());
     EXPECT_EQ(first->grammarTitleLabel()->font().pointSize(), 72) << "large in the middle";
@@ -149,7 +156,7 @@ TEST_F(GrammarTemplateTest, TheOpeningPlaysOncePerPageIndex) {
     first.reset();
 
     // Back on the same page: the final layout at once, with every later animation instant.
-    auto again = show(record);
+    auto again = show(record, 1);
     EXPECT_EQ(again->durationAdjustCoff(), 0.0f);
     EXPECT_EQ(again->grammarTitleLabel()->font().pointSize(), 40);
     again->removeFromSuperview();
@@ -161,8 +168,7 @@ TEST_F(GrammarTemplateTest, TheOpeningPlaysOncePerPageIndex) {
     };
     for (const Case& c : {Case{2, 1.0f}, Case{9, 1.0f}}) {
         SCOPED_TRACE(c.pageIndex);
-        auto other = show(R"({"subtype":104,"title":"Present Perfect","PageIndex":)" +
-                          std::to_string(c.pageIndex) + "}");
+        auto other = show(R"({"subtype":104,"title":"Present Perfect"})", c.pageIndex);
         EXPECT_EQ(other->durationAdjustCoff(), c.coff) << "another index plays its own opening";
         other->markPageAnimationOperated();
         other->removeFromSuperview();
@@ -174,9 +180,8 @@ TEST_F(GrammarTemplateTest, TheOpeningPlaysOncePerPageIndex) {
 
 TEST_F(GrammarTemplateTest, TheIntroductionButtonMovesTheTitleUpAndRevealsTheIntroduction) {
     const std::string record =
-        R"({"subtype":104,"title":"Passive Voice","introduction":"be + past participle",
-            "PageIndex":0})";
-    auto page = show(record);
+        R"({"subtype":104,"title":"Passive Voice","introduction":"be + past participle"})";
+    auto page = show(record, 0);
     auto title = page->grammarTitleLabel();
     auto intro = page->introductionLabel();
     auto button = page->infoButton();
@@ -203,7 +208,7 @@ TEST_F(GrammarTemplateTest, TheIntroductionButtonMovesTheTitleUpAndRevealsTheInt
     page->removeFromSuperview();
     page.reset();
 
-    auto again = show(record);
+    auto again = show(record, 0);
     EXPECT_FALSE(again->infoButton()) << "revealed once; shown again it is already there";
     driver_.runFor(0.01);
     EXPECT_EQ(again->introductionLabel()->alpha(), 1);
@@ -289,7 +294,7 @@ class GrammarCardsTest : public wordcardtest::World {
   protected:
     void SetUp() override {
         wordcardtest::World::SetUp();
-        TeacherGlobal::sharedInstance().setGrammarViewStatusArray(Value::array({false, false}));
+        pageList_ = onScreenList(2);
     }
     void useDevice(const char* device) {
         ASSERT_TRUE(ui::DeviceProfile::select(device));
@@ -297,9 +302,9 @@ class GrammarCardsTest : public wordcardtest::World {
         window_->setBackgroundColor(gfx::Color::white());
         window_->makeKeyAndVisible();
     }
-    std::shared_ptr<GrammarTemplate> show(const std::string& json) {
-        auto page =
-            GrammarTemplate::create(DeviceTools::getDeviceViewHorizontalFrame(), parseJson(json));
+    std::shared_ptr<GrammarTemplate> show(const std::string& json, std::int32_t pageIndex = -1) {
+        auto page = GrammarTemplate::create(DeviceTools::getDeviceViewHorizontalFrame(),
+                                            parseJson(json), pageIndex);
         window_->addSubview(page);
         driver_.runFor(0.1);
         return page;
@@ -313,16 +318,18 @@ class GrammarCardsTest : public wordcardtest::World {
         }
         return list + "]";
     }
+    std::shared_ptr<TeacherPageList> pageList_;
 };
 
 TEST_F(GrammarCardsTest, SmallPicturesInTheCornerOpenIntoTheFullLayout) {
     for (const char* device : {"tablet", "phone-4.7"}) {
         SCOPED_TRACE(device);
         useDevice(device);
-        TeacherGlobal::sharedInstance().setGrammarViewStatusArray(Value::array({false}));
+        pageList_ = onScreenList(1);
         auto page = show(R"({"subtype":104,"title":"The Passive Voice","explanation":"be + done",
-                             "PageIndex":0,"list":)" +
-                         entries(3) + "}");
+                             "list":)" +
+                             entries(3) + "}",
+                         0);
         const auto& cards = page->wordExplanationViewArray();
         ASSERT_EQ(cards.size(), 3u);
         const gfx::Rect bounds = page->bounds();
@@ -404,9 +411,10 @@ TEST_F(GrammarCardsTest, TheRevealedIntroductionStaysOnThePageBelowTheTitle) {
     for (const char* device : {"tablet", "phone-4.7"}) {
         SCOPED_TRACE(device);
         useDevice(device);
-        TeacherGlobal::sharedInstance().setGrammarViewStatusArray(Value::array({false}));
-        auto page = show(R"({"subtype":104,"title":"The Passive Voice","PageIndex":0,
-            "introduction":"We use the passive when the action matters more than who does it: the object of the active sentence becomes the subject, and the verb takes be + past participle."})");
+        pageList_ = onScreenList(1);
+        auto page = show(R"({"subtype":104,"title":"The Passive Voice",
+            "introduction":"We use the passive when the action matters more than who does it: the object of the active sentence becomes the subject, and the verb takes be + past participle."})",
+                         0);
         ASSERT_TRUE(page->infoButton() && page->infoButton()->button());
         page->infoButton()->button()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
         driver_.runFor(0.6);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "base/Json.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/ProgressWrapper.h"
@@ -33,24 +34,13 @@ Value parseJson(const std::string& json) {
     return result.value;
 }
 
-class GroupCoversTest : public pageviewstest::World {
+class GroupCoversTest : public templatetest::PageWorld {
   protected:
-    void SetUp() override {
-        World::SetUp();
-        TeacherTemplateRegistry::registerTemplates();
-    }
+    void SetUp() override { PageWorld::SetUp(); }
     // Makes the page the way the page creator does for this record, and shows it.
     template <class T>
     std::shared_ptr<T> show(const Value& record) {
-        const std::string className = TeacherPageCreator::templateClassNameForRecord(record);
-        auto maker = TeacherTemplateRegistry::makerFor(className);
-        EXPECT_TRUE(maker) << className;
-        if (!maker) return nullptr;
-        auto page = std::dynamic_pointer_cast<T>(
-            maker(DeviceTools::getDeviceViewHorizontalFrame(), record));
-        EXPECT_TRUE(page) << className << " made another class";
-        if (page) window_->addSubview(page);
-        return page;
+        return showAs<T>(record);
     }
     static std::vector<ui::TableViewCellAccessoryType> checkmarks(ui::TableView& table) {
         std::vector<ui::TableViewCellAccessoryType> marks;

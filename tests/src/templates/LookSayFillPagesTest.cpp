@@ -3,7 +3,8 @@
 // shrinking into the text block, the listening bar, the listen button turning into the article
 // button, the text flowing in around the small picture) and the enlarged picture. Choose the
 // word: the four-button bar with three and four words, the right word bringing the complete
-// sentence, the wrong word's red circle, and the empty button that is not an answer.
+// sentence, the wrong word's red circle, the empty button judged wrong without a verdict, and
+// no page-information button.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "src/Common/PLTextViewWithDictionaryView.h"
 #include "src/Common/PathTools.h"
 #include "src/media/PelinorAudioPlayer.h"
+#include "src/storage/TeacherStorageWrapper.h"
 #include "src/templates/teacher/CourseFunctionButton.h"
 #include "src/templates/teacher/FillBlanksBySelectWordsTemplate.h"
 #include "src/templates/teacher/TeacherLookAndSayTemplate.h"
@@ -312,7 +314,12 @@ TEST_F(LookSayFillPagesTest, TheBarHasFourButtonsWithThreeOrFourWords) {
         // With three words the right end stays empty.
         EXPECT_EQ(items[3]->answer().empty(), words == 3);
         if (words == 3) {
-            EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("fill-blanks-unit-three.png")));
+            const std::string shot = pageviewstest::shotPath("fill-blanks-unit-three.png");
+            ASSERT_TRUE(driver_.screenshot(shot));
+            // The sky and the grass of the picture above the sentence.
+            pageviewstest::expectPicture(shot, {2048, 1536},
+                                         {{{1024, 400}, gfx::Color::fromRGB255(120, 190, 240)},
+                                          {{1024, 800}, gfx::Color::fromRGB255(90, 170, 80)}});
         }
     }
 }
@@ -365,21 +372,35 @@ TEST_F(LookSayFillPagesTest, RightWordBringsTheSentenceWrongWordIsMarkedRed) {
     }
 }
 
-TEST_F(LookSayFillPagesTest, TheEmptyButtonIsNotAnAnswer) {
+TEST_F(LookSayFillPagesTest, TheEmptyButtonHasItsCircleAndATapIsJudgedWrongWithoutAMark) {
     auto page = show<Fill>(fillRecord(3));
     auto blank = page->answerItems()[3];
     ASSERT_TRUE(blank->answer().empty());
     EXPECT_EQ(blank->currentTitle(), "");
-    EXPECT_FALSE(blank->flagImageView()) << "no circle: nothing to choose here";
-    EXPECT_FALSE(blank->isUserInteractionEnabled());
-    (void)driver_.tap(blank);
-    // Also when its action is sent directly: not judged, not marked, nothing counted wrong.
-    page->answer(*blank);
+    ASSERT_TRUE(blank->flagImageView()) << "the bar's look: every button has its circle";
+    EXPECT_EQ(blank->flagImageView()->accessibilityIdentifier(), "answerCircleLight.png");
+    EXPECT_EQ(blank->showFlag(), AnswerItemButton::NoMark);
+    ASSERT_TRUE(blank->isUserInteractionEnabled());
+    ASSERT_TRUE(driver_.tap(blank));
     driver_.runFor(0.1);
-    EXPECT_EQ(blank->flag(), 0);
-    EXPECT_FALSE(page->gaveWrongAnswer());
+    // Judged wrong (the wrong sound goes with gaveWrongAnswer), frozen, and no verdict shown.
+    EXPECT_TRUE(page->gaveWrongAnswer());
+    EXPECT_EQ(blank->flag(), AnswerItemButton::Wrong);
+    EXPECT_FALSE(blank->isUserInteractionEnabled());
+    EXPECT_EQ(blank->flagImageView()->accessibilityIdentifier(), "answerCircleLight.png");
     EXPECT_EQ(page->rightAnswerArray().count(), 1u);
     EXPECT_EQ(page->questionLabel()->text(), "The cat is ____ on the sofa.");
+}
+
+TEST_F(LookSayFillPagesTest, TheChooseTheWordPageHasNoPageInformationButton) {
+    // Notes in the record would bring the button on any other page.
+    TeacherStorageWrapper::sharedInstance()->initStorage();
+    const std::string json = R"({"type":3,"checksum":"fill-7","question":"The cat is ____.",
+        "right":["sleeping"],"wrong":["eating"],"popup":["a note"]})";
+    auto page = show<Fill>(json);
+    EXPECT_FALSE(page->additionalInfoButton());
+    const auto types = rowTypes(*page);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 9), 0) << "no page-information button";
 }
 
 }  // namespace look_say_fill_test

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "base/Json.h"
+#include "base/NotificationCenter.h"
 #include "src/Common/AnswerItemButton.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PathTools.h"
@@ -24,6 +26,7 @@
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 namespace multiple_choice_test {
@@ -296,12 +299,34 @@ TEST_F(MultipleChoicePageTest, AtMostFourteenOptionsAndEveryRightOneAmongThem) {
 }
 
 TEST_F(MultipleChoicePageTest, ThePageCreatorMakesItWithRemarksAllowed) {
-    auto maker = TeacherTemplateRegistry::makerFor("TeacherSimpleSelectTextAnswerTemplate");
-    ASSERT_TRUE(maker);
-    auto page = std::dynamic_pointer_cast<Page>(maker({0, 0, 1024, 768}, parse(kExamItem)));
+    auto page = templatetest::makeAs<Page>(parse(kExamItem));
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->canAddRemark());
     EXPECT_FALSE(Page::create({0, 0, 1024, 768}, parse(kExamItem))->canAddRemark());
+}
+
+TEST_F(MultipleChoicePageTest, RemarksOnlyWhereAllowedAndNeverAPageInformationButton) {
+    const std::string record = R"({"type":10,"examtype":"multiple_choice","checksum":"mc-9",
+        "question":"Pick the fruit.","right":["apple"],"wrong":["carrot"],"popup":["a note"]})";
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        auto page = show(record);
+        page->setCanAddRemark(allowed);
+        // The notes of the record would bring the button on other pages.
+        EXPECT_FALSE(page->additionalInfoButton());
+        // The option menu asks the page on screen for a remark.
+        base::NotificationCenter::defaultCenter().post("MsgAddRemark");
+        ASSERT_EQ(page->remarkTextView() != nullptr, allowed);
+        if (allowed) {
+            page->remarkTextView()->setText("Discuss option b");
+            page->closeRemarkEditor();
+            EXPECT_EQ(TeacherStorageWrapper::sharedInstance()->getPageRemarkWithUsername_pageId(
+                          "alice", "mc-9"),
+                      "Discuss option b");
+        }
+        EXPECT_FALSE(page->additionalInfoButton()) << "a saved remark brings no button either";
+        page->removeFromSuperview();
+    }
 }
 
 TEST_F(MultipleChoicePageTest, Pictures) {

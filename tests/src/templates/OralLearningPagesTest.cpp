@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/UserDefaults.h"
@@ -45,12 +46,11 @@ Value parse(const std::string& json) {
     return parsed.value;
 }
 
-class OralLearningPagesTest : public pageviewstest::World {
+class OralLearningPagesTest : public templatetest::PageWorld {
   protected:
     void SetUp() override {
-        World::SetUp();
+        PageWorld::SetUp();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
-        TeacherTemplateRegistry::registerTemplates();
         // Most tests are not about the first-time notice: it has been shown before.
         base::UserDefaults::standard().setBool_forKey(true, Surface::kHasShownKey);
     }
@@ -58,13 +58,7 @@ class OralLearningPagesTest : public pageviewstest::World {
     // Makes the page the way the page creator does for the record and shows it.
     template <class Page>
     std::shared_ptr<Page> show(const Value& record) {
-        const std::string className = TeacherPageCreator::templateClassNameForRecord(record);
-        auto maker = TeacherTemplateRegistry::makerFor(className);
-        EXPECT_TRUE(maker) << className;
-        if (!maker) return nullptr;
-        auto page = std::dynamic_pointer_cast<Page>(maker({0, 0, 1024, 768}, record));
-        EXPECT_TRUE(page) << className;
-        if (page) window_->addSubview(page);
+        auto page = showAs<Page>(record);
         driver_.layout();
         return page;
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "base/Json.h"
 #include "src/Common/AnswerItemButton.h"
 #include "src/Common/DeviceTools.h"
@@ -45,12 +46,9 @@ const char* kItem = R"({"type":10,"examtype":"reading_comprehension","id":"r1",
       {"id":"r1-2","question":"Who goes with her?","right":["Her grandfather."],
        "wrong":["Her mother."]}]})";
 
-class ReadingExamPageTest : public pageviewstest::World {
+class ReadingExamPageTest : public templatetest::PageWorld {
   protected:
-    void SetUp() override {
-        World::SetUp();
-        TeacherTemplateRegistry::registerTemplates();
-    }
+    void SetUp() override { PageWorld::SetUp(); }
     void useProfile(const char* profile) {
         ASSERT_TRUE(ui::DeviceProfile::select(profile));
         ui::DeviceProfile::current().setOrientation(ui::DeviceOrientation::LandscapeLeft);
@@ -58,19 +56,10 @@ class ReadingExamPageTest : public pageviewstest::World {
         window_->setBackgroundColor(gfx::Color::white());
         window_->makeKeyAndVisible();
     }
-    // Made the way the page creator makes it for the record, shown, its mode set afterwards.
+    // Made the way the page creator makes it for the record in an engine of `mode`, and shown.
     std::shared_ptr<Page> show(const Value& record, int mode = 0) {
-        const std::string className = TeacherPageCreator::templateClassNameForRecord(record);
-        EXPECT_EQ(className, "ReadingComprehensiveExamTemplate");
-        auto maker = TeacherTemplateRegistry::makerFor(className);
-        EXPECT_TRUE(maker);
-        if (!maker) return nullptr;
-        auto page = std::dynamic_pointer_cast<Page>(
-            maker(DeviceTools::getDeviceViewHorizontalFrame(), record));
-        EXPECT_TRUE(page);
+        auto page = showAs<Page>(record, mode);
         if (!page) return nullptr;
-        window_->addSubview(page);
-        page->setTestViewManagerType(mode);
         driver_.runFor(0.5);
         return page;
     }

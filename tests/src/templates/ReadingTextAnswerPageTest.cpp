@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "gfx/AttributedString.h"
@@ -301,10 +302,7 @@ TEST_F(ReadingTextAnswerPageTest, ListeningBarPlaysFromTheBuild) {
 }
 
 TEST_F(ReadingTextAnswerPageTest, ThePageCreatorMakesItForType5) {
-    auto maker = TeacherTemplateRegistry::makerFor("SelectTextAnswerTemplate");
-    ASSERT_TRUE(maker);
-    auto view = maker({0, 0, 1024, 768}, parse(R"({"type":5,"text":"One.","question":"Q?"})"));
-    EXPECT_TRUE(std::dynamic_pointer_cast<Page>(view));
+    EXPECT_TRUE(templatetest::makeAs<Page>(parse(R"({"type":5,"text":"One.","question":"Q?"})")));
 }
 
 }  // namespace reading_text_answer_test

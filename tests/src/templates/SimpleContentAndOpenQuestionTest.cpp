@@ -11,6 +11,7 @@
 #include <string>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "gfx/Animation.h"
@@ -46,12 +47,11 @@ Value parse(const std::string& json) {
     return parsed.value;
 }
 
-class SimpleContentAndOpenQuestionTest : public pageviewstest::World {
+class SimpleContentAndOpenQuestionTest : public templatetest::PageWorld {
   protected:
     void SetUp() override {
-        World::SetUp();
+        PageWorld::SetUp();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
-        TeacherTemplateRegistry::registerTemplates();
         TeacherGlobal::sharedInstance().setSwipeDirection(0);
     }
     void TearDown() override {
@@ -61,15 +61,7 @@ class SimpleContentAndOpenQuestionTest : public pageviewstest::World {
 
     template <class Page>
     std::shared_ptr<Page> show(const Value& record) {
-        const std::string className = TeacherPageCreator::templateClassNameForRecord(record);
-        auto maker = TeacherTemplateRegistry::makerFor(className);
-        EXPECT_TRUE(maker) << className;
-        if (!maker) return nullptr;
-        auto page = std::dynamic_pointer_cast<Page>(
-            maker(DeviceTools::getDeviceViewHorizontalFrame(), record));
-        EXPECT_TRUE(page) << className;
-        if (page) window_->addSubview(page);
-        return page;
+        return showAs<Page>(record);
     }
     void usePhone(const char* profile) {
         ASSERT_TRUE(ui::DeviceProfile::select(profile));

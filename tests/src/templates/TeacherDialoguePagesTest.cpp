@@ -85,7 +85,7 @@ TEST_F(TeacherDialoguePagesTest, ThePageCreatorMakesBothDialoguePages) {
     for (const char* name : {"TeacherDialogueTemplate", "SimpleDialogueTemplate"}) {
         auto maker = TeacherTemplateRegistry::makerFor(name);
         ASSERT_TRUE(maker) << name;
-        auto page = maker(gfx::Rect{0, 0, 1024, 768}, parse(dialogueRecord({nullptr})));
+        auto page = maker(gfx::Rect{0, 0, 1024, 768}, parse(dialogueRecord({nullptr})), 0);
         ASSERT_TRUE(page) << name;
         EXPECT_EQ(page->className(), name);
     }

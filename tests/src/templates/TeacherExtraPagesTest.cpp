@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "base/Json.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
@@ -32,11 +33,10 @@ Value parseJson(const char* json) {
     return result.value;
 }
 
-class TeacherExtraPagesTest : public pageviewstest::World {
+class TeacherExtraPagesTest : public templatetest::PageWorld {
   protected:
     void SetUp() override {
-        World::SetUp();
-        TeacherTemplateRegistry::registerTemplates();
+        PageWorld::SetUp();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         TeacherStorageWrapper::sharedInstance()->initStorage();
         auto& global = TeacherGlobal::sharedInstance();
@@ -48,11 +48,7 @@ class TeacherExtraPagesTest : public pageviewstest::World {
     template <class T>
     std::shared_ptr<T> show(const std::string& className, const Value& record = {}) {
         EXPECT_TRUE(TeacherPageCreator::isTemplateRegistered(className)) << className;
-        auto maker = TeacherTemplateRegistry::makerFor(className);
-        EXPECT_TRUE(maker) << className;
-        if (!maker) return nullptr;
-        auto page = std::dynamic_pointer_cast<T>(maker({0, 0, 1024, 768}, record));
-        EXPECT_TRUE(page) << className << " made another class";
+        auto page = templatetest::makeExtraAs<T>(className, record);
         if (page) window_->addSubview(page);
         driver_.runFor(0.1);
         return page;
@@ -60,13 +56,12 @@ class TeacherExtraPagesTest : public pageviewstest::World {
 };
 
 TEST_F(TeacherExtraPagesTest, TheBaseTemplateAnswersTheEngineAndSwipesWithItsEngineType) {
-    auto page = TeacherBaseTemplateView::create(
-        {0, 0, 1024, 768}, parseJson(R"({"checksum":"p7","type":5,"PageIndex":3})"));
+    auto page = TeacherBaseTemplateView::create({0, 0, 1024, 768},
+                                                parseJson(R"({"checksum":"p7","type":5})"));
     window_->addSubview(page);
     TeacherPageHooks& hooks = *page;
     EXPECT_EQ(hooks.canPageTransition(), true);
     EXPECT_EQ(hooks.getPageId(), "p7");
-    EXPECT_EQ(page->info().get("PageIndex").asInt(), 3);
     EXPECT_EQ(TeacherBaseTemplateView::create({}, Value())->getPageId(), std::nullopt);
 
     struct Case {
@@ -100,8 +95,7 @@ TEST_F(TeacherExtraPagesTest, TheBaseTemplateAnswersTheEngineAndSwipesWithItsEng
 
 TEST_F(TeacherExtraPagesTest, TheTitlePageAnnouncesANewLessonOnceWhenPlaced) {
     Recorder entered("MsgDidEnterNewCourse");
-    auto title = std::dynamic_pointer_cast<CourseTitleView>(
-        TeacherTemplateRegistry::makerFor("CourseTitleView")({0, 0, 1024, 768}, Value()));
+    auto title = templatetest::makeExtraAs<CourseTitleView>("CourseTitleView");
     ASSERT_TRUE(title);
     EXPECT_TRUE(entered.posts.empty()) << "made is not yet shown";
     window_->addSubview(title);

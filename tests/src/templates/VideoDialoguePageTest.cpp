@@ -67,7 +67,7 @@ class VideoDialoguePageTest : public pageviewstest::World {
                   "TeacherVideoDialogueTemplate");
         auto maker = TeacherTemplateRegistry::makerFor("TeacherVideoDialogueTemplate");
         EXPECT_TRUE(maker) << "registered with the page creator";
-        auto page = std::dynamic_pointer_cast<Page>(maker(window_->bounds(), info));
+        auto page = std::dynamic_pointer_cast<Page>(maker(window_->bounds(), info, 0));
         EXPECT_TRUE(page);
         if (!page) return nullptr;
         window_->addSubview(page);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "gfx/Canvas.h"
@@ -56,12 +57,11 @@ Value parse(const std::string& json) {
     return parsed.value;
 }
 
-class WatchAndListenPagesTest : public pageviewstest::World {
+class WatchAndListenPagesTest : public templatetest::PageWorld {
   protected:
     void SetUp() override {
-        World::SetUp();
+        PageWorld::SetUp();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
-        TeacherTemplateRegistry::registerTemplates();
         TeacherGlobal::sharedInstance().setCourseSource(0);
         storeVideo();
         storePicture();
@@ -103,15 +103,8 @@ class WatchAndListenPagesTest : public pageviewstest::World {
     // current (the page engine then adds its media).
     template <class Page>
     std::shared_ptr<Page> becomeCurrent(Value record) {
-        const std::string className = TeacherPageCreator::templateClassNameForRecord(record);
-        auto maker = TeacherTemplateRegistry::makerFor(className);
-        EXPECT_TRUE(maker) << className;
-        if (!maker) return nullptr;
-        auto page = std::dynamic_pointer_cast<Page>(
-            maker(DeviceTools::getDeviceViewHorizontalFrame(), record));
-        EXPECT_TRUE(page) << className << " made another class";
+        auto page = showAs<Page>(record);
         if (!page) return nullptr;
-        window_->addSubview(page);
         page->addMedia();
         return page;
     }

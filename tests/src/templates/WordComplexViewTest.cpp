@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PageViewsTestSupport.h"
+#include "TemplatePageTestSupport.h"
 #include "WordExplanationViewTestSupport.h"
 #include "base/Json.h"
 #include "src/Common/TeacherGlobal.h"
@@ -33,7 +34,7 @@ Value complexRecord(bool withCompare = true) {
                                 kCatPicture + R"("}]},"cap":{"list":[{"word":"cap"}]}},
         "contrastInfoKey":["cat","cap"]})";
     std::string json = R"({"type":0,"subtype":100,"type_string":"complex","word":"cat",
-        "checksum":"folded","PageIndex":4,"SingleWordInfo":)" +
+        "checksum":"folded","SingleWordInfo":)" +
                        single;
     if (withCompare) json += R"(,"CompareInfo":)" + compare;
     json += "}";
@@ -51,19 +52,11 @@ std::ptrdiff_t indexIn(const std::shared_ptr<ui::View>& parent,
     return it == subviews.end() ? -1 : it - subviews.begin();
 }
 
-class WordComplexViewTest : public pageviewstest::World {
+class WordComplexViewTest : public templatetest::PageWorld {
   protected:
-    void SetUp() override {
-        World::SetUp();
-        TeacherTemplateRegistry::registerTemplates();
-    }
+    void SetUp() override { PageWorld::SetUp(); }
     std::shared_ptr<WordComplexView> show(const Value& record) {
-        auto maker = TeacherTemplateRegistry::makerFor("WordComplexView");
-        EXPECT_TRUE(maker);
-        if (!maker) return nullptr;
-        auto page = std::dynamic_pointer_cast<WordComplexView>(maker({0, 0, 1024, 768}, record));
-        EXPECT_TRUE(page);
-        if (page) window_->addSubview(page);
+        auto page = showAs<WordComplexView>(record);
         driver_.runFor(0.3);
         return page;
     }
@@ -172,9 +165,7 @@ TEST_F(WordComplexRealCardsTest, TheWordsPictureFliesToTheCompareFace) {
         cap + R"(]}},
               "contrastInfoKey":["cat","cap"]}})");
     ASSERT_TRUE(parsed.ok());
-    auto maker = TeacherTemplateRegistry::makerFor("WordComplexView");
-    ASSERT_TRUE(maker);
-    auto page = std::dynamic_pointer_cast<WordComplexView>(maker({0, 0, 1024, 768}, parsed.value));
+    auto page = templatetest::makeAs<WordComplexView>(parsed.value);
     ASSERT_TRUE(page);
     auto board = ui::View::create({0, 0, 1024, 768});
     board->setBackgroundColor(gfx::Color::fromRGB255(38, 70, 58));

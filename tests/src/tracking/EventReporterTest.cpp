@@ -173,10 +173,15 @@ TEST_F(EventReporterTest, TheTeacherCourseScreenReportsItsPeriodOnce) {
     for (bool slidePlay : {false, true}) {
         trackingtest::clearRecorded();
         auto screen = std::make_shared<TeacherPageContainerViewController>();
-        screen->view();  // loads and sets up the page view
+        screen->view();
+        EXPECT_FALSE(screen->studyEvent()) << "the period starts with a page type, not the view";
+        screen->recordStudyEvent();  // what opening a page type does
         clock->advance(65);
-        if (slidePlay) screen->startSlidePlay();
+        // A modal screen over the course (the settings screen) does not end the period.
         screen->viewWillDisappear(false);
+        EXPECT_TRUE(keys().empty()) << slidePlay;
+        if (slidePlay) screen->startSlidePlay();
+        screen->prepareForExit();
         ASSERT_EQ(keys(), std::vector<std::string>{"courseLearn"}) << slidePlay;
         const base::Value info = appEvents()[0].detail;
         EXPECT_EQ(info.get("useEventId"), base::Value("use-1"));
