@@ -4,11 +4,11 @@
 
 #include "base/Timer.h"
 #include "base/UserDefaults.h"
-#include "gfx/ImageLookup.h"
 #include "gfx/Layer.h"
 #include "gfx/Transition.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
+#include "src/account/BackgroundPictureLookup.h"
 #include "src/account/RegisterViewController.h"
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/net/TeacherServerCommunicator.h"
@@ -17,17 +17,6 @@
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/View.h"
-
-namespace {
-// Whether getDeviceImageByName_imageType(name, "jpg") finds a file, without decoding it.
-bool teacherLoginHasPicture(const std::string& name) {
-    const std::string file =
-        PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType(name, "jpg");
-    if (gfx::hasImageNamed(file)) return true;
-    const auto dot = file.rfind('.');
-    return dot != std::string::npos && gfx::hasImageNamed(file.substr(0, dot));
-}
-}  // namespace
 
 TeacherLoginViewController::~TeacherLoginViewController() {
     if (timer_) timer_->invalidate();
@@ -89,7 +78,7 @@ void TeacherLoginViewController::customInitialize() {
     imageNames_.clear();
     for (int i = 1; i <= 3; ++i) {
         std::string name = "teacher_entry_Background_" + std::to_string(i);
-        if (teacherLoginHasPicture(name)) imageNames_.push_back(std::move(name));
+        if (hasDeviceBackgroundPicture(name)) imageNames_.push_back(std::move(name));
     }
     imageArr_.assign(imageNames_.size(), nullptr);
     gfx::ImagePtr first = imageArr_.empty() ? nullptr : backgroundPicture(0);

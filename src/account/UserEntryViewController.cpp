@@ -9,7 +9,6 @@
 #include "base/RunLoop.h"
 #include "base/Timer.h"
 #include "gfx/AffineTransform.h"
-#include "gfx/ImageLookup.h"
 #include "gfx/Layer.h"
 #include "gfx/Transition.h"
 #include "net/HttpRequest.h"
@@ -18,6 +17,7 @@
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/StudentGlobal.h"
+#include "src/account/BackgroundPictureLookup.h"
 #include "src/account/LoginDelegate.h"
 #include "src/account/LoginReturnInfoManager.h"
 #include "src/account/LoginViewController.h"
@@ -32,17 +32,6 @@
 #include "ui/View.h"
 #include "ui/ViewControllerContextTransitioning.h"
 #include "ui/VisualEffectView.h"
-
-namespace {
-// Whether getDeviceImageByName_imageType(name, "jpg") finds a file, without decoding it.
-bool userEntryHasPicture(const std::string& name) {
-    const std::string file =
-        PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType(name, "jpg");
-    if (gfx::hasImageNamed(file)) return true;
-    const auto dot = file.rfind('.');
-    return dot != std::string::npos && gfx::hasImageNamed(file.substr(0, dot));
-}
-}  // namespace
 
 namespace {
 
@@ -102,7 +91,7 @@ void UserEntryViewController::buildViews() {
     imageNames_.clear();
     for (int i = 1; i <= 3; ++i) {
         std::string name = "student_entry_Background_" + std::to_string(i);
-        if (userEntryHasPicture(name)) imageNames_.push_back(std::move(name));
+        if (hasDeviceBackgroundPicture(name)) imageNames_.push_back(std::move(name));
     }
     imageArr_.assign(imageNames_.size(), nullptr);
     loginImage_ = backgroundPicture(0);

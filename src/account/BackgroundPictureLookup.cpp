@@ -1,0 +1,12 @@
+#include "src/account/BackgroundPictureLookup.h"
+
+#include "gfx/ImageLookup.h"
+#include "src/Common/PLECommonTools.h"
+
+bool hasDeviceBackgroundPicture(const std::string& name) {
+    const std::string file =
+        PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType(name, "jpg");
+    if (gfx::hasImageNamed(file)) return true;
+    const auto dot = file.rfind('.');
+    return dot != std::string::npos && gfx::hasImageNamed(file.substr(0, dot));
+}
