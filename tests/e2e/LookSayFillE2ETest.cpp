@@ -66,11 +66,12 @@ TEST_F(LookSayFillE2ETest, LookAndSayPictureTaskAndModelAnswer) {
 
 TEST_F(LookSayFillE2ETest, FillBlanksAfterAWrongAndTheRightWord) {
     openLesson();
-    // Three words: the bar's right end is empty and takes no taps.
+    // Three words: the bar's right end is empty, yet a button like the others (a tap on it is a
+    // wrong answer).
     auto three = goToPage<FillBlanksBySelectWordsTemplate>("c14-fill-three");
     ASSERT_TRUE(three);
     EXPECT_TRUE(three->answerItems()[3]->answer().empty());
-    EXPECT_FALSE(three->answerItems()[3]->isUserInteractionEnabled());
+    EXPECT_TRUE(three->answerItems()[3]->isUserInteractionEnabled());
 
     auto page = goToPage<FillBlanksBySelectWordsTemplate>("c14-fill-four");
     ASSERT_TRUE(page);

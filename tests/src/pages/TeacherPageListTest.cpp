@@ -11,7 +11,6 @@
 #include "PageEngineTestSupport.h"
 #include "net/HttpRequest.h"
 #include "src/Common/SettingInfoManager.h"
-#include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/pages/DefaultTemplateView.h"
 #include "src/pages/PageSorter.h"
@@ -151,23 +150,17 @@ TEST_F(TeacherPageListTest, WordsTheClassLearnedOftenEnoughLeaveWithTheirCompare
     engine->actionAfterSelectedClass();
     EXPECT_EQ(listLabels(), all);
 
-    // A class chosen while the keyword page is still ahead changes nothing but the results asked:
-    // a missing examType asks for the listening results.
-    const auto askedFor = [] {
-        const auto& communicator = ExamResultInfoGetter::sharedInstance().serverCommunicator();
-        return communicator && communicator->request() ? communicator->request()->url() : "";
-    };
+    // A class chosen while the keyword page is still ahead changes nothing but the results asked
+    // (which results are asked is the getter's own test, against the local service).
     TeacherGlobal::sharedInstance().setCurrentClassId(7);
     engine->setCurrentTestIndex(engine->pageIndexOffset() - 1);
     base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass");
     EXPECT_EQ(listLabels(), all);
-    EXPECT_TRUE(askedFor().ends_with("/lesson/c1/listening_report")) << askedFor();
 
     engine->setCurrentTestIndex(engine->pageIndexOffset());
     base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass", Value(),
                                                    Value::dictionary({{"examType", 0}}));
     EXPECT_EQ(listLabels(), (std::vector<std::string>{"p0", "k2", "o1", "w3"}));
-    EXPECT_TRUE(askedFor().ends_with("/lesson/c1/challenge_report")) << askedFor();
     // The class's record of the removed word in this course is gone, so it counts again.
     EXPECT_TRUE(store->countPageLearnedByClass_withCategoryId_pageId(7, "c1", "apple-I1"));
 
