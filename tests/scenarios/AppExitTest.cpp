@@ -61,7 +61,7 @@ constexpr const char* kThreeCatalogs =
     R"( {"id": 301, "name": "高中英语", "summary": "High school English", "image": ""}])";
 
 constexpr int kRuns = 20;
-constexpr int kAtOnce = 4;
+constexpr int kAtOnce = 10;
 constexpr int kRunTimeoutMs = 240'000;
 
 struct AppRun {
