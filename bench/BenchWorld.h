@@ -19,10 +19,7 @@ inline void registerTeacherWorld() {
     base::Settings::reloadForTesting(base::Value::dictionary(
         {{"servers", base::Value::array({base::Value::dictionary({{"host", "a.test"}}),
                                          base::Value::dictionary({{"host", "main.test"}})})}}));
-    ServerManager::registerCommonEnvironment();
     StoreRequestCommunicator::registerStoreRequests();
-    StorageEnvironment::registerCommonEnvironment();
-    TestInfoManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("bench"));
 }

@@ -89,7 +89,6 @@ void pointAppAt(const Fixture& f) {
         {{"servers", base::Value::dictionary(
                          {{"1", base::Value::dictionary({{"host", f.server->hostAndPort()}})}})}}));
     ServerManager::resetForTesting();
-    ServerManager::registerCommonEnvironment();
     StoreRequestCommunicator::registerStoreRequests();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::resetForTesting();

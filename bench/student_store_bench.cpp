@@ -31,8 +31,6 @@ void setUpStudentWorld() {
     base::Settings::reloadForTesting(base::Value::dictionary(
         {{"servers", base::Value::array({base::Value::dictionary({{"host", "a.test"}}),
                                          base::Value::dictionary({{"host", "main.test"}})})}}));
-    ServerManager::registerCommonEnvironment();
-    StorageEnvironment::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("bench"));
     PathTools::createUserStorageInfoPath();

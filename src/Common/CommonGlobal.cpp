@@ -6,7 +6,6 @@
 #include "base/NotificationCenter.h"
 #include "base/Settings.h"
 #include "base/TestReset.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/ProgressWrapper.h"
@@ -24,11 +23,6 @@ std::string roleName(std::string_view role) {
 bool isRole(const std::optional<std::string>& userName, std::string_view role) {
     const std::string configured = roleName(role);
     return !configured.empty() && userName && *userName == configured;
-}
-
-std::optional<std::string> versionId(std::int64_t catalogId, std::string_view suffix) {
-    if (catalogId <= 0) return std::nullopt;
-    return std::to_string(catalogId) + "-" + std::string(suffix);
 }
 
 }  // namespace
@@ -106,16 +100,6 @@ bool CommonGlobal::isAuditSubLeader() const {
     return isAuditSubLeader(currentUsername_);
 }
 
-std::optional<std::string> CommonGlobal::getBookShelfInfoVersionId() const {
-    const std::int64_t catalogId =
-        CommonEnvironment::currentCatalogId(PLECommonTools::isTeacherVersion());
-    return versionId(catalogId, "BookShelfVersionInfo");
-}
-
-std::optional<std::string> CommonGlobal::getCustomizeBookInfoVersionId() const {
-    return versionId(CommonEnvironment::currentCatalogId(true), "CustomizeBookVersionInfo");
-}
-
 std::string CommonGlobal::getRelationShipVersionId() const {
     return currentUsername_.value_or("") + "-relationship";
 }
@@ -134,5 +118,4 @@ void CommonGlobal::handleLogout() {
     currentUsername_ = std::nullopt;
     newStartForSubCatalog_ = true;
     ProgressWrapper::sharedProgressWrapper()->hide();
-    CommonEnvironment::recordLogout();
 }

@@ -72,15 +72,13 @@ class CommonGlobal {
     bool isAuditSubLeader(const std::optional<std::string>& userName) const;
     bool isAuditSubLeader() const;
 
-    // "<catalog id>-BookShelfVersionInfo" for the edition's current catalog; nullopt for id <= 0.
-    std::optional<std::string> getBookShelfInfoVersionId() const;
-    std::optional<std::string> getCustomizeBookInfoVersionId() const;
     std::string getRelationShipVersionId() const;
     std::string getChannelId() const { return "App Store"; }
     std::string getChannelIdForCommunication() const;
 
     // The common logout step: "ReportAppEvent", "CancelRequest", the saved token and user name
-    // emptied, the current user name cleared, the logout recorded for behaviour collection.
+    // emptied, the current user name cleared. The screen that logs out then has the behaviour
+    // collector record it (PLEDataCollector::recordCurrentUserLogout).
     void handleLogout();
 
     // ---- Operations that show alerts or the progress overlay; built with the alert and progress

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Regex.h"
+#include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/IdentitySecretStore.h"
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr std::string_view kTokenIdKey = "TokenIdKey";
+// The server a run without a saved choice uses (ServerManager saves it as the default).
+constexpr int kProductionServerId = 1;
 
 base::UserDefaults& defaults() {
     return base::UserDefaults::standard();
@@ -204,6 +207,25 @@ int CommonInfoPersistenceManager::getServerId() {
 }
 bool CommonInfoPersistenceManager::hasSavedServerId() {
     return defaults().has(getServerIdKey());
+}
+
+base::Value CommonInfoPersistenceManager::serverSettings(int serverId) {
+    const base::Value servers = base::Settings::get("servers");
+    if (servers.isDictionary()) return servers.get(std::to_string(serverId));
+    if (servers.isArray() && serverId >= 0 && static_cast<std::size_t>(serverId) < servers.count())
+        return servers.at(serverId);
+    return {};
+}
+
+std::optional<std::string> CommonInfoPersistenceManager::getSavedServerHost() {
+    const int id = hasSavedServerId() ? getServerId() : kProductionServerId;
+    std::string host = serverSettings(id).get("host").stringValue();
+    if (host.empty()) return std::nullopt;
+    return host;
+}
+
+std::string CommonInfoPersistenceManager::getProductionServerHost() {
+    return serverSettings(kProductionServerId).get("host").stringValue();
 }
 
 void CommonInfoPersistenceManager::markEnteredWelcome() {

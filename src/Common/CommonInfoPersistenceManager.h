@@ -5,8 +5,9 @@
 //
 // Keys are formed from the edition and from CommonGlobal's current user name (a missing name
 // counts as ""): per-user keys are "<user>-<key>", with "t-" in front in the teacher edition;
-// the login name, server id and login-kind flags are kept per edition. The key names and forms
-// are a stored format shared by the whole app.
+// the login name, server id and login-kind flags are kept per edition. Server hosts come from the
+// deployment settings ("servers"), the same entries ServerManager builds its addresses from. The
+// key names and forms are a stored format shared by the whole app.
 //
 // The access token is a secret: it lives in the owner-only IdentitySecretStore under its
 // per-user key, never in the user defaults. A token that an older run left in the user defaults
@@ -67,6 +68,14 @@ class CommonInfoPersistenceManager {
     static void setServerId(std::int32_t serverId);
     static int getServerId();  // 0 when none was saved
     static bool hasSavedServerId();
+    // The settings entry of a server: "servers" as a dictionary keyed by the id's text, or as a
+    // list indexed by it; nil when the settings have none.
+    static base::Value serverSettings(int serverId);
+    // The host of the saved server (server 1 while none is saved), which names the per-host
+    // storage folder; nullopt when its entry has no host.
+    static std::optional<std::string> getSavedServerHost();
+    // The production server's (1) host; "" when its entry has none.
+    static std::string getProductionServerHost();
     static void markEnteredWelcome();
     static bool isFirstEnterWelcome();
 

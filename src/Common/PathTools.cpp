@@ -5,8 +5,8 @@
 #include "base/FileManager.h"
 #include "base/Random.h"
 #include "base/Sandbox.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/PLECommonTools.h"
 
 namespace {
@@ -59,7 +59,7 @@ std::string PathTools::getAppDocumentPath() {
 }
 
 std::optional<std::string> PathTools::getHostStorageInfoPath() {
-    const auto host = CommonEnvironment::currentServerHost();
+    const auto host = CommonInfoPersistenceManager::getSavedServerHost();
     if (!host) return std::nullopt;
     return safeJoin(getAppDocumentPath(), *host);
 }

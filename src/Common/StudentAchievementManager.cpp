@@ -3,15 +3,15 @@
 #include <mutex>
 
 #include "base/TestReset.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/StudentAchievementInfo.h"
+#include "src/Common/StudentGlobal.h"
 
 namespace {
 std::mutex achievementManagerMutex;
 std::unique_ptr<StudentAchievementManager> achievementManagerInstance;
 
 std::string achievementCourseKey() {
-    return CommonEnvironment::currentRunCategoryId().value_or("");
+    return StudentGlobal::sharedInstance().currentRunCategoryId().value_or("");
 }
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // StudentAchievementManager: the lesson counters of the student's current course run, in memory
 // only (they start afresh at each launch). Each course of the run has its own counters, made on
-// their first update; the current course is the run's (CommonEnvironment::currentRunCategoryId,
+// their first update; the current course is the run's (StudentGlobal::currentRunCategoryId,
 // none counts as one course of its own). Main thread only.
 
 #include <cstdint>

@@ -18,12 +18,9 @@ class View;
 class ViewController;
 class Window;
 }  // namespace ui
-class Book;
 class CategoryInfo;
 class CoursePageList;
 class HistoryInfo;
-class PLArticleTextViewAnnotation;
-class User;
 
 class TeacherGlobal {
   public:
@@ -123,23 +120,13 @@ class TeacherGlobal {
     void setClassStarsInfo(const base::Value& v) { classStarsInfo_ = v.copy(); }
     const base::Value& releaseCourseRecieverInfo() const { return releaseCourseRecieverInfo_; }
     void setReleaseCourseRecieverInfo(base::Value v) { releaseCourseRecieverInfo_ = std::move(v); }
-    const std::shared_ptr<User>& currentUser() const { return currentUser_; }
-    void setCurrentUser(std::shared_ptr<User> v) { currentUser_ = std::move(v); }
     // 0 not tried, 1 logged in, 2 failed.
     std::int64_t chatLoginState() const { return chatLoginState_; }
     void setChatLoginState(std::int64_t v) { chatLoginState_ = v; }
     std::shared_ptr<ui::Window> currentWindow() const { return currentWindow_.lock(); }
     void setCurrentWindow(std::weak_ptr<ui::Window> v) { currentWindow_ = std::move(v); }
-    const std::shared_ptr<PLArticleTextViewAnnotation>& annotationTools() const {
-        return annotationTools_;
-    }
-    void setAnnotationTools(std::shared_ptr<PLArticleTextViewAnnotation> v) {
-        annotationTools_ = std::move(v);
-    }
     const std::optional<std::string>& currentBookName() const { return currentBookName_; }
     void setCurrentBookName(std::optional<std::string> v) { currentBookName_ = std::move(v); }
-    std::shared_ptr<Book> currentBook() const { return currentBook_.lock(); }
-    void setCurrentBook(std::weak_ptr<Book> v) { currentBook_ = std::move(v); }
     const std::optional<std::string>& currentBookId() const { return currentBookId_; }
     void setCurrentBookId(std::optional<std::string> v) { currentBookId_ = std::move(v); }
     const std::optional<std::string>& currentCategoryName() const { return currentCategoryName_; }
@@ -176,12 +163,9 @@ class TeacherGlobal {
     bool canAddRemark_ = true;
     base::Value classStarsInfo_;
     base::Value releaseCourseRecieverInfo_ = base::Value::dictionary();
-    std::shared_ptr<User> currentUser_;
     std::int64_t chatLoginState_ = 0;
     std::weak_ptr<ui::Window> currentWindow_;
-    std::shared_ptr<PLArticleTextViewAnnotation> annotationTools_;
     std::optional<std::string> currentBookName_;
-    std::weak_ptr<Book> currentBook_;
     std::optional<std::string> currentBookId_;
     std::optional<std::string> currentCategoryName_;
     std::optional<std::string> currentCategoryType_;

@@ -6,7 +6,7 @@
 #include "net/HttpRequest.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/account/CurrentTeacher.h"
 #include "src/account/User.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
@@ -94,9 +94,8 @@ void AccountInfoGetter::saveProfileInfo(const base::Value& answer) {
     }
     if (present(answer, "email"))
         CommonInfoPersistenceManager::saveBindMailBox(text(answer, "email"));
-    auto& global = TeacherGlobal::sharedInstance();
-    if (!global.currentUser()) global.setCurrentUser(std::make_shared<User>());
-    const std::shared_ptr<User> user = global.currentUser();
+    if (!CurrentTeacher::currentUser()) CurrentTeacher::setCurrentUser(std::make_shared<User>());
+    const std::shared_ptr<User> user = CurrentTeacher::currentUser();
     if (present(answer, "nickname")) {
         CommonInfoPersistenceManager::saveNickname(text(answer, "nickname"));
         user->setNickName(text(answer, "nickname"));

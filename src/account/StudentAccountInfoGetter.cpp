@@ -6,6 +6,7 @@
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/ProgressWrapper.h"
 #include "src/Common/StudentGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
 #include "src/net/StudentServerCommunicator.h"
@@ -46,9 +47,8 @@ void hideOverlay() {
     if (ProgressWrapper::exists()) ProgressWrapper::sharedProgressWrapper()->hide();
 }
 std::shared_ptr<StudentUser> currentStudent() {
-    auto& global = StudentGlobal::sharedInstance();
-    if (!global.currentUser()) global.setCurrentUser(StudentUser::create());
-    const auto& student = global.currentUser();
+    if (!CurrentStudent::currentUser()) CurrentStudent::setCurrentUser(StudentUser::create());
+    const auto& student = CurrentStudent::currentUser();
     if (!student->achievement()) student->initAchievement();
     if (!student->preference()) student->initPreference();
     return student;

@@ -1,6 +1,6 @@
 #include "src/account/StudentUser.h"
 
-#include "src/Common/StudentGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/UserPreference.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
@@ -42,7 +42,7 @@ bool StudentUser::isMiddleSchool() const {
 void StudentUser::registerCollectorSources() {
     PLEDataCollector::setStudentUserSource(
         []() -> std::optional<PLEDataCollector::StudentPreference> {
-            const auto user = StudentGlobal::sharedInstance().currentUser();
+            const auto user = CurrentStudent::currentUser();
             if (!user || !user->preference()) return std::nullopt;
             const UserPreference& p = *user->preference();
             return PLEDataCollector::StudentPreference{p.grade(),       p.target(),
@@ -50,7 +50,7 @@ void StudentUser::registerCollectorSources() {
                                                        p.difficulty(),  p.currentStep()};
         },
         []() -> std::shared_ptr<Achievement> {
-            const auto user = StudentGlobal::sharedInstance().currentUser();
+            const auto user = CurrentStudent::currentUser();
             return user ? user->achievement() : nullptr;
         });
 }

@@ -33,16 +33,6 @@ MakeExamViewController::~MakeExamViewController() {
     TeacherGlobal::sharedInstance().setIsSelectingExamItem(false);
 }
 
-void MakeExamViewController::registerSelfChoicePanel() {
-    AutonomySelectView::setMakeExamViewControllerMaker(
-        [](const std::string& categoryId, std::function<void()> didDismiss) {
-            auto screen = MakeExamViewController::create();
-            screen->setCategoryId(categoryId);
-            screen->setDidDismiss(std::move(didDismiss));
-            return std::static_pointer_cast<ui::ViewController>(screen);
-        });
-}
-
 namespace {
 
 std::shared_ptr<ui::Button> makeExamTitleButton(const std::string& title, double width) {

@@ -31,9 +31,6 @@ class MakeExamViewController : public ui::ViewController {
     ~MakeExamViewController() override;
     std::string className() const override { return "MakeExamViewController"; }
 
-    // Lets the self-choice panel open this screen (it lives below the exams).
-    static void registerSelfChoicePanel();
-
     const std::string& categoryId() const { return categoryId_; }
     void setCategoryId(const std::string& id) { categoryId_ = id; }
     void setDidDismiss(std::function<void()> cb) { didDismiss_ = std::move(cb); }

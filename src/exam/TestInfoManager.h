@@ -1,9 +1,10 @@
 #pragma once
 // TestInfoManager: the state of the student's current course run. So far it holds the book and
 // the course of the run (ids, names, type, difficulty and the part being studied), which name the
-// student's per-book files and describe the run in behaviour events, the course list of a level,
-// and the run's study periods: one for the course and one for the part of it being studied,
-// reported as app events when they end. One instance for the process; main thread.
+// student's per-book files and describe the run in behaviour events, and the run's study periods:
+// one for the course and one for the part of it being studied, reported as app events when they
+// end. The run's book and course ids live in StudentGlobal, where the stores, downloads and
+// recorders below read them. One instance for the process; main thread.
 
 #include <memory>
 #include <mutex>
@@ -12,7 +13,7 @@
 
 #include "base/TestReset.h"
 #include "base/Value.h"
-#include "src/Common/CommonEnvironment.h"
+#include "src/Common/StudentGlobal.h"
 
 class EventReporter;
 class StudyCoursePartEvent;
@@ -31,12 +32,22 @@ class TestInfoManager {
     static void resetForTesting() {
         std::lock_guard lock(instanceMutex());
         instanceSlot().reset();
+        StudentGlobal::sharedInstance().setCurrentRunBookId(std::nullopt);
+        StudentGlobal::sharedInstance().setCurrentRunCategoryId(std::nullopt);
     }
 
-    const std::optional<std::string>& currentBookId() const { return currentBookId_; }
-    void setCurrentBookId(std::optional<std::string> v) { currentBookId_ = std::move(v); }
-    const std::optional<std::string>& currentCategoryId() const { return currentCategoryId_; }
-    void setCurrentCategoryId(std::optional<std::string> v) { currentCategoryId_ = std::move(v); }
+    const std::optional<std::string>& currentBookId() const {
+        return StudentGlobal::sharedInstance().currentRunBookId();
+    }
+    void setCurrentBookId(std::optional<std::string> v) {
+        StudentGlobal::sharedInstance().setCurrentRunBookId(std::move(v));
+    }
+    const std::optional<std::string>& currentCategoryId() const {
+        return StudentGlobal::sharedInstance().currentRunCategoryId();
+    }
+    void setCurrentCategoryId(std::optional<std::string> v) {
+        StudentGlobal::sharedInstance().setCurrentRunCategoryId(std::move(v));
+    }
     const std::optional<std::string>& currentBookName() const { return currentBookName_; }
     void setCurrentBookName(std::optional<std::string> v) { currentBookName_ = std::move(v); }
     const std::optional<std::string>& currentCourseName() const { return currentCourseName_; }
@@ -68,25 +79,6 @@ class TestInfoManager {
     // Hands the run to the behaviour collector (set at launch).
     static void registerCollectorSources();
 
-    // Lets the stores and downloads below read the current run (set at launch).
-    static void registerCommonEnvironment() {
-        CommonEnvironment::setCurrentRun([] { return sharedInstance().currentBookId(); },
-                                         [] { return sharedInstance().currentCategoryId(); });
-        CommonEnvironment::setCategoryListByInfo(&TestInfoManager::getCategoryListByInfo);
-    }
-
-    // The plain courses of a level: its "list" in order, except that the first entry with a
-    // "list" of its own replaces everything by that entry's course list (followed down).
-    static base::Value getCategoryListByInfo(const base::Value& level) {
-        base::Value courses = base::Value::array();
-        const base::Value list = level.get("list");
-        for (const base::Value& entry : list.items()) {
-            if (entry.has("list")) return getCategoryListByInfo(entry);
-            courses.append(entry);
-        }
-        return courses;
-    }
-
   private:
     TestInfoManager() = default;
     // The run's own reporter, made with its first period.
@@ -100,8 +92,6 @@ class TestInfoManager {
         return slot;
     }
 
-    std::optional<std::string> currentBookId_;
-    std::optional<std::string> currentCategoryId_;
     std::optional<std::string> currentBookName_;
     std::optional<std::string> currentCourseName_;
     std::optional<std::string> currentCourseType_;

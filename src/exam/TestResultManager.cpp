@@ -5,7 +5,11 @@
 
 #include "base/FileManager.h"
 #include "base/TestReset.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/PathTools.h"
+#include "src/account/CurrentStudent.h"
+#include "src/account/StudentUser.h"
+#include "src/storage/Achievement.h"
 
 namespace {
 std::mutex resultManagerMutex;
@@ -58,4 +62,11 @@ void TestResultManager::submit() {
 
 std::int32_t TestResultManager::getPreparedTestResultCount() const {
     return static_cast<std::int32_t>(waitingResultFiles().size());
+}
+
+void TestResultManager::submitCachedInfo() {
+    if (CommonInfoPersistenceManager::getSavedUserId().isNilOrNull()) return;
+    sharedInstance().submit();
+    const auto& student = CurrentStudent::currentUser();
+    if (student && student->achievement()) student->achievement()->submitCachedInfo();
 }

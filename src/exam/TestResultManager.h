@@ -23,6 +23,10 @@ class TestResultManager {
     // Starts a pass: the queue becomes the result files below the cached-info folder, sub-folders
     // included, in the order the folder lists them.
     void submit();
+    // With a saved user id: a submission pass of the archived results, then the current
+    // student's cached coin report (CurrentStudent); nothing without one, since results and
+    // coins are stored per user.
+    static void submitCachedInfo();
     // The number of result files waiting below the cached-info folder.
     std::int32_t getPreparedTestResultCount() const;
     // The files of the current pass still to be sent, head first.

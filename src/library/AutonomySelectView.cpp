@@ -11,6 +11,7 @@
 #include "src/library/BookView.h"
 #include "src/library/CustomizedBookNetOperationHelper.h"
 #include "src/library/PracticeBookManager.h"
+#include "src/library/ScreenNavigator.h"
 #include "src/library/TeacherBookInfoCoordinator.h"
 #include "src/storage/Book.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
@@ -21,11 +22,6 @@
 
 namespace {
 
-AutonomySelectView::ExamScreenMaker& examScreenMaker() {
-    static AutonomySelectView::ExamScreenMaker maker;
-    return maker;
-}
-
 // Ids arrive as text or as numbers; either reads as the same text.
 std::string autonomyIdText(const base::Value& id) {
     if (id.isString()) return id.string();
@@ -35,14 +31,6 @@ std::string autonomyIdText(const base::Value& id) {
 }
 
 }  // namespace
-
-void AutonomySelectView::setMakeExamViewControllerMaker(ExamScreenMaker maker) {
-    examScreenMaker() = std::move(maker);
-}
-
-void AutonomySelectView::resetForTesting() {
-    examScreenMaker() = nullptr;
-}
 
 void AutonomySelectView::setUp() {
     ui::View::setUp();
@@ -127,7 +115,7 @@ void AutonomySelectView::initInfoByBookView() {
     auto& global = TeacherGlobal::sharedInstance();
     global.setCurrentBookName(book->title);
     global.setCurrentBookId(book->bookId);
-    global.setCurrentBook(book);
+    Book::setCurrentBook(book);
 }
 
 void AutonomySelectView::didLockedBookViewIsSelected(const std::string& bookId) {
@@ -332,9 +320,10 @@ void AutonomySelectView::showRefreshedCategory() {
 // -----------------------------------------------------------------------------------------
 
 void AutonomySelectView::createExam() {
-    if (!examScreenMaker() || categoryId_.empty()) return;
+    auto* navigator = ScreenNavigator::current();
+    if (!navigator || categoryId_.empty()) return;
     std::weak_ptr<AutonomySelectView> weakSelf = sharedAs<AutonomySelectView>();
-    makeExamViewController_ = examScreenMaker()(categoryId_, [weakSelf] {
+    makeExamViewController_ = navigator->makeExamScreen(categoryId_, [weakSelf] {
         if (auto self = weakSelf.lock()) self->handleMakeExamViewControllerDismiss();
     });
     if (!makeExamViewController_) return;

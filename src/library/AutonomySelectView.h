@@ -5,10 +5,9 @@
 // deletes its lessons here (through CustomizedBookNetOperationHelper; a new lesson's name comes
 // from the practice-book screen); after each change the list reopens with the new lessons. A
 // locked book asks for teacher certification; "认证" posts "MsgShowAccessCheck" with the book id.
-// The course choice opens the exam-making screen for a lesson through createExam.
-//
-// The exam-making screen lives above the course library: its maker is registered at launch
-// (setMakeExamViewControllerMaker); until then createExam opens nothing. Main thread.
+// The course choice opens the exam-making screen for a lesson through createExam; that screen
+// lives above the course library and comes from the screen navigator (none: nothing opens).
+// Main thread.
 
 #include <functional>
 #include <memory>
@@ -42,12 +41,6 @@ class AutonomySelectView : public ui::View, public ui::AlertViewDelegate {
     static constexpr const char* kPracticeNameField = "练习名";
     static constexpr std::int64_t kPracticeNameLimit = 14;
     static constexpr double kReopenDelay = 0.5;
-
-    // The exam-making screen of a lesson, which runs didDismiss once it has closed.
-    using ExamScreenMaker = std::function<std::shared_ptr<ui::ViewController>(
-        const std::string& categoryId, std::function<void()> didDismiss)>;
-    static void setMakeExamViewControllerMaker(ExamScreenMaker maker);
-    static void resetForTesting();
 
     static std::shared_ptr<AutonomySelectView> createWithFrame(const gfx::Rect& frame) {
         return make<AutonomySelectView>(frame);

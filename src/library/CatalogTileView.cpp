@@ -11,7 +11,6 @@
 #include "src/Common/PLEUICreator.h"
 #include "src/Common/StudentGlobal.h"
 #include "src/library/CatalogChooseModel.h"
-#include "src/library/CatalogEnvironment.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "ui/Label.h"
 

@@ -14,6 +14,7 @@
 #include "src/library/BookShelfHelper.h"
 #include "src/library/CourseInfoNetOperationHelper.h"
 #include "src/library/CourseScreen.h"
+#include "src/library/ScreenNavigator.h"
 #include "src/net/MessageTextProvider.h"
 #include "src/net/NetworkTools.h"
 #include "src/net/StudyResourceChecker.h"
@@ -282,7 +283,8 @@ void CourseChooseViewController::showPageContainer(std::function<void()> complet
                     completion = std::move(completion)] {
         auto self = weakSelf.lock();
         if (!self) return;
-        self->pageContainerVC_ = CourseScreen::makeCourseScreen();
+        auto* navigator = ScreenNavigator::current();
+        self->pageContainerVC_ = navigator ? navigator->makeCourseScreen() : nullptr;
         auto screen = self->pageContainerVC_;
         if (!screen) return;
         screen->setCourseId(self->courseId_);

@@ -1,9 +1,7 @@
 #pragma once
 // CourseScreen: what the course choice needs of the teacher course screen, which lives above the
-// course library. The page engine's folder registers the maker at launch (setMaker); until then
-// makeCourseScreen() gives nullptr and nothing opens.
+// course library. The screen navigator makes it (ScreenNavigator::makeCourseScreen).
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,7 +25,4 @@ class CourseScreen {
     virtual void stopPlayers() = 0;
     // The screen's controller, to present and dismiss.
     virtual std::shared_ptr<ui::ViewController> viewController() = 0;
-
-    static void setMaker(std::function<std::shared_ptr<CourseScreen>()> maker);
-    static std::shared_ptr<CourseScreen> makeCourseScreen();
 };

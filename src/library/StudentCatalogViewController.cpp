@@ -2,7 +2,7 @@
 
 #include "src/Common/StudentGlobal.h"
 #include "src/library/CatalogChooseModel.h"
-#include "src/library/CatalogEnvironment.h"
+#include "src/library/StudentBookShelfViewController.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/StudentStorageWrapper.h"
@@ -65,8 +65,8 @@ void StudentCatalogViewController::showCourseByCatalog(
         StudentGlobal::sharedInstance().homeNavigationController();
     if (!nav) nav = navigationController();
     if (!nav) return;
-    auto shelf = CatalogEnvironment::makeStudentBookShelf(model->name);
-    if (!shelf) return;
+    auto shelf = StudentBookShelfViewController::create();
+    shelf->setTitle(model->name);
     // A second tap while the shelf is being pushed opens nothing more.
     auto top = nav->topViewController();
     if (top && top->className() == shelf->className()) return;

@@ -8,6 +8,7 @@
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/net/TeacherServerCommunicator.h"
+#include "src/storage/StorageEnvironment.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherGlobal_Stores.h"
 #include "src/storage/TeacherStorageWrapper.h"
@@ -226,7 +227,7 @@ bool TeacherBookInfoCoordinator::cacheBookShelfInfo_versionTag(
     const base::Value& books, const std::optional<std::string>& versionTag) {
     if (!TeacherCourseInfoCacheManager::sharedInstance()->cacheBookShelfInfo(books)) return false;
     if (!versionTag) return true;
-    const auto infoId = CommonGlobal::sharedInstance().getBookShelfInfoVersionId();
+    const auto infoId = StorageEnvironment::getBookShelfInfoVersionId();
     if (!infoId) return true;
     TeacherStorageWrapper::sharedInstance()->setInfoVersionByInfoId_versionTag(infoId, versionTag);
     base::NotificationCenter::defaultCenter().post(kMsgNeedUpdateBookInfoDone);

@@ -6,9 +6,9 @@
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/TeacherGlobal.h"
 #include "src/library/CatalogChooseModel.h"
-#include "src/library/CatalogEnvironment.h"
 #include "src/library/CourseChooseViewController.h"
 #include "src/library/HistoryViewController.h"
+#include "src/library/ScreenNavigator.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
@@ -142,7 +142,8 @@ void TeacherCatalogViewController::handlePreferenceAnswer(const base::Value& ans
 }
 
 void TeacherCatalogViewController::pushPreferenceSettingVC() {
-    auto wizard = CatalogEnvironment::makePreferenceWizard();
+    auto* navigator = ScreenNavigator::current();
+    auto wizard = navigator ? navigator->makePreferenceWizard() : nullptr;
     auto nav = navigationController();
     if (!wizard || !nav) {
         // Without a wizard to ask the teacher, the catalog must not wait for a preference.
@@ -245,7 +246,8 @@ void TeacherCatalogViewController::closeHistoryListViewController() {
 
 void TeacherCatalogViewController::teachGuideBtnTouched() {
     closeHistoryListViewController();
-    auto guide = CatalogEnvironment::makeTeachGuide();
+    auto* navigator = ScreenNavigator::current();
+    auto guide = navigator ? navigator->makeTeachGuide() : nullptr;
     if (!guide) return;
     auto main = TeacherGlobal::sharedInstance().mainViewController();
     std::shared_ptr<ui::NavigationController> nav = main ? main->navigationController() : nullptr;

@@ -162,7 +162,7 @@ void TeacherCategoryViewController::setPopoverSize() {
 }
 
 bool TeacherCategoryViewController::canRecommend() const {
-    if (auto book = TeacherGlobal::sharedInstance().currentBook())
+    if (auto book = Book::currentBook())
         if (book->isCustomizedBook) return false;
     return std::all_of(categories_.begin(), categories_.end(),
                        [](const auto& lesson) { return lesson->canRecommend; });

@@ -3,7 +3,6 @@
 #include "base/NotificationCenter.h"
 #include "media/MoviePlayerController.h"
 #include "src/Common/DeviceTools.h"
-#include "src/Common/StudentGlobal.h"
 #include "src/media/MoviePlayerView.h"
 #include "src/media/VideoRotationManager.h"
 #include "ui/Screen.h"
@@ -51,7 +50,7 @@ std::shared_ptr<MoviePlayerView> FullScreenMoviePlayerHelper::createFullScreenMo
         if (auto self = weak.lock()) self->handleMoviePlayerSoughtBackward();
     });
     if (auto container = containerView_.lock()) container->addSubview(moviePlayer_);
-    StudentGlobal::sharedInstance().setCurrentMoviePlayer(moviePlayer_);
+    MoviePlayerView::setCurrentMoviePlayer(moviePlayer_);
     videoRotationManager_ = VideoRotationManager::createWithVideoFrame_moviePlayer_superView(
         smallVideoFrame_, moviePlayer_, containerView_.lock());
     return moviePlayer_;

@@ -39,6 +39,11 @@ MoviePlayerView::SwipeGestureHook& swipeHook() {
     return hook;
 }
 
+std::weak_ptr<MoviePlayerView>& currentPlayer() {
+    static std::weak_ptr<MoviePlayerView> player;
+    return player;
+}
+
 }  // namespace movie_player_view
 }  // namespace
 
@@ -46,6 +51,14 @@ namespace mpv = movie_player_view;
 
 void MoviePlayerView::setAddSwipeGestureHook(SwipeGestureHook hook) {
     mpv::swipeHook() = std::move(hook);
+}
+
+std::shared_ptr<MoviePlayerView> MoviePlayerView::currentMoviePlayer() {
+    return mpv::currentPlayer().lock();
+}
+
+void MoviePlayerView::setCurrentMoviePlayer(const std::shared_ptr<MoviePlayerView>& player) {
+    mpv::currentPlayer() = player;
 }
 
 std::shared_ptr<MoviePlayerView> MoviePlayerView::createWithFrame_withInfo(

@@ -41,6 +41,10 @@ class MoviePlayerView : public ui::View, public ui::GestureRecognizerDelegate {
 
     static constexpr const char* kMissingVideoMessage = "未发现视频资源";
 
+    // The movie player view of the current page (the page owns it; none once it has gone).
+    static std::shared_ptr<MoviePlayerView> currentMoviePlayer();
+    static void setCurrentMoviePlayer(const std::shared_ptr<MoviePlayerView>& player);
+
     // Autoplay on, controls shown.
     static std::shared_ptr<MoviePlayerView> createWithFrame_withInfo(const gfx::Rect& frame,
                                                                      const base::Value& info);

@@ -8,12 +8,12 @@
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
 #include "base/Strings.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/StringTools.h"
 #include "src/Common/StudentGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/media/SpeechEvaluationManager.h"
 #include "src/storage/Achievement.h"
@@ -169,14 +169,14 @@ void SpeechEvaluationManager::saveRecorderToLocal_targetString_equal_score(
         {"equal", speech_scoring::format("%f", equal)},
         {"score", std::to_string(score)},
         // An attempt outside a course run is kept all the same, under no course.
-        {"categoryId", CommonEnvironment::currentRunCategoryId().value_or("")},
+        {"categoryId", StudentGlobal::sharedInstance().currentRunCategoryId().value_or("")},
         {"duration", speech_scoring::format("%f", duration)},
         {"upload", "no"},
     }));
     speech_scoring::writeList(localRecorderPath(), attempts);
 
     const std::int64_t coins = getCoinByScore(score);
-    auto user = StudentGlobal::sharedInstance().currentUser();
+    auto user = CurrentStudent::currentUser();
     achievement_ = user ? user->achievement() : nullptr;
     if (achievement_) achievement_->updateByCoin(coins);
     collected.audioGoldArray.append(Value(coins));

@@ -3,10 +3,52 @@
 #include <cstdio>
 
 #include "base/NotificationCenter.h"
+#include "base/TestReset.h"
+#include "base/Value.h"
 #include "src/Common/AutoRemoveMessageView.h"
+#include "src/net/StudentDownloadManager.h"
+#include "src/net/StudyResourceChecker.h"
 #include "ui/Application.h"
 #include "ui/ProgressHUD.h"
 #include "ui/View.h"
+
+namespace {
+std::shared_ptr<MissingResourceManager>& lastDownload() {
+    static std::shared_ptr<MissingResourceManager> download;
+    return download;
+}
+const base::TestResetRegistration kReset("MissingResourceManager", base::ResetLayer::App,
+                                         [] { lastDownload().reset(); });
+}  // namespace
+
+void MissingResourceManager::downloadMissResourcesWithInfo_container_completion(
+    const base::Value& items, const std::shared_ptr<ui::View>& container,
+    std::function<void()> completion) {
+    if (!StudyResourceChecker::hasMissedResources(items)) {
+        if (completion) completion();
+        return;
+    }
+    std::weak_ptr<ui::View> weakContainer = container;
+    auto downloader = initWithContainer(container);
+    downloader->setDownloadManager(StudentDownloadManager::initWithResourceList(
+        StudyResourceChecker::getMissedResources(items)));
+    downloader->setDidGetResource([completion = std::move(completion)] {
+        if (completion) completion();
+    });
+    downloader->setGetResourceFailed([weakContainer] {
+        const auto view = weakContainer.lock();
+        if (!view) return;  // the screen went away with its download
+        AutoRemoveMessageView::show_withContainerView_completion(kResourceDownloadFailedMessage,
+                                                                 view, nullptr);
+    });
+    downloader->downloadResource();
+    // The previous download (finished or not) is released here.
+    lastDownload() = std::move(downloader);
+}
+
+const std::shared_ptr<MissingResourceManager>& MissingResourceManager::missingResourceManager() {
+    return lastDownload();
+}
 
 std::shared_ptr<MissingResourceManager> MissingResourceManager::initWithContainer(
     const std::shared_ptr<ui::View>& view) {

@@ -7,8 +7,9 @@
 // dim. At the end the overlay goes and didGetResource runs, or after a failed run the passing
 // message "下载失败" shows in the view and getResourceFailed runs.
 //
-// Make it with initWithContainer() and keep it until one of the two blocks has run. Main thread
-// only.
+// Make it with initWithContainer() and keep it until one of the two blocks has run, or let
+// downloadMissResourcesWithInfo_container_completion make and keep one for a course's items.
+// Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -18,8 +19,9 @@
 #include "src/net/DownloadManager.h"
 
 namespace base {
+class Value;
 struct Notification;
-}
+}  // namespace base
 namespace ui {
 class ProgressHUD;
 class View;
@@ -30,6 +32,18 @@ class MissingResourceManager : public DownloadManagerDelegate,
   public:
     static constexpr const char* kOverlayTitle = "资源下载更新中";
     static constexpr const char* kFailureMessage = "下载失败";
+    static constexpr const char* kResourceDownloadFailedMessage = "资源下载失败，请稍后再试。";
+
+    // Runs the completion (when given) once the items' resources are all on disk: at once when
+    // nothing is missing, else after a download of the missing ones (StudyResourceChecker)
+    // behind a progress overlay in the container. A failed download also shows
+    // kResourceDownloadFailedMessage there and skips the completion. The download lives until the
+    // next call replaces it.
+    static void downloadMissResourcesWithInfo_container_completion(
+        const base::Value& items, const std::shared_ptr<ui::View>& container,
+        std::function<void()> completion);
+    // The download the last call started (null when nothing was missing).
+    static const std::shared_ptr<MissingResourceManager>& missingResourceManager();
 
     static std::shared_ptr<MissingResourceManager> initWithContainer(
         const std::shared_ptr<ui::View>& view);

@@ -6,7 +6,6 @@
 #include "base/Settings.h"
 #include "base/TestReset.h"
 #include "services/ChatClient.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/ServiceKeys.h"
 #include "src/net/ReachabilityManager.h"
@@ -14,14 +13,6 @@
 namespace {
 std::mutex serverManagerMutex;
 std::unique_ptr<ServerManager> serverManagerInstance;
-
-// Which settings entry configures server `id`: "servers" as a dictionary keyed by the id's text,
-// or as a list indexed by it.
-base::Value serverSettings(const base::Value& servers, int id) {
-    if (servers.isDictionary()) return servers.get(std::to_string(id));
-    if (servers.isArray() && static_cast<std::size_t>(id) < servers.count()) return servers.at(id);
-    return {};
-}
 
 std::string portSuffix(int port) {
     return port > 0 ? ":" + std::to_string(port) : std::string();
@@ -55,7 +46,6 @@ static const base::TestResetRegistration serverManagerReset("ServerManager", bas
                                                             });
 
 ServerManager::ServerManager() {
-    const base::Value servers = base::Settings::get("servers");
     for (int id = 0; id < kServerCount; ++id) {
         ServerInfo info;
         info.serverId = id;
@@ -69,7 +59,7 @@ ServerManager::ServerManager() {
             info.examBaseUrlPort = 3200;
             info.eventBaseUrlPort = 3200;
         }
-        const base::Value entry = serverSettings(servers, id);
+        const base::Value entry = CommonInfoPersistenceManager::serverSettings(id);
         info.name = entry.get("name").stringValue();
         info.host = entry.get("host").stringValue();
         info.assetUrl = entry.get("assetUrl").stringValue();
@@ -171,14 +161,4 @@ void ServerManager::startCheckReachability() {
     const auto host = getHost();
     if (!host) return;
     ReachabilityManager::startReachabilityWithHost("http://" + *host + "/ping");
-}
-
-void ServerManager::registerCommonEnvironment() {
-    CommonEnvironment::setCurrentServerHost([] { return sharedInstance().getHost(); });
-    CommonEnvironment::setProductionServerHost([] {
-        for (const auto& info : sharedInstance().serverList()) {
-            if (info.serverId == kDefaultServerId) return info.host;
-        }
-        return std::string();
-    });
 }

@@ -51,10 +51,6 @@ class ServerManager {
     // Watches "http://<host>/ping" of the saved server.
     void startCheckReachability();
 
-    // Answers the current and production server hosts that paths and stores are built from
-    // (set at launch).
-    static void registerCommonEnvironment();
-
   private:
     ServerManager();
     const ServerInfo* savedServer() const;

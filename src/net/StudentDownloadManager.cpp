@@ -1,12 +1,12 @@
 #include "src/net/StudentDownloadManager.h"
 
-#include "src/Common/CommonEnvironment.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/StudentStorageWrapper.h"
 
 void StudentDownloadManager::initVariables() {
     DownloadManager::initVariables();
-    currentDownloadBookId_ = CommonEnvironment::currentRunBookId();
+    currentDownloadBookId_ = StudentGlobal::sharedInstance().currentRunBookId();
 }
 
 std::shared_ptr<ServerCommunicator> StudentDownloadManager::createServerCommunicator() {
@@ -18,7 +18,7 @@ std::shared_ptr<StorageWrapperBase> StudentDownloadManager::createStorageWrapper
 }
 
 std::optional<std::string> StudentDownloadManager::reportedCourseId() const {
-    return CommonEnvironment::currentRunCategoryId();
+    return StudentGlobal::sharedInstance().currentRunCategoryId();
 }
 
 DownloadResourceInfo StudentDownloadManager::getFailedDownloadResourceInfo(

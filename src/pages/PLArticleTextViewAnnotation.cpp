@@ -6,6 +6,7 @@
 
 #include "base/Regex.h"
 #include "base/Strings.h"
+#include "base/TestReset.h"
 #include "gfx/AttributedString.h"
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
@@ -123,6 +124,26 @@ struct PLArticleTextViewAnnotation::TipState {
         mask.reset();
     }
 };
+
+namespace {
+std::shared_ptr<PLArticleTextViewAnnotation>& currentToolsSlot() {
+    static std::shared_ptr<PLArticleTextViewAnnotation> tools;
+    return tools;
+}
+const base::TestResetRegistration kCurrentToolsReset("PLArticleTextViewAnnotation",
+                                                     base::ResetLayer::App,
+                                                     [] { currentToolsSlot().reset(); });
+}  // namespace
+
+const std::shared_ptr<PLArticleTextViewAnnotation>&
+PLArticleTextViewAnnotation::currentAnnotationTools() {
+    return currentToolsSlot();
+}
+
+void PLArticleTextViewAnnotation::setCurrentAnnotationTools(
+    std::shared_ptr<PLArticleTextViewAnnotation> tools) {
+    currentToolsSlot() = std::move(tools);
+}
 
 PLArticleTextViewAnnotation::PLArticleTextViewAnnotation() : tip_(std::make_shared<TipState>()) {
     tip_->tool = this;

@@ -37,6 +37,11 @@ class PLArticleTextViewAnnotation : public TextViewAnnotationTools {
     // What a tapped badge shows when the page has no note for its number.
     static constexpr const char* kMissingNote = "(⊙ˍ⊙) 未获取到注释...";
 
+    // The tool of the long-sentence text on screen, which the sentence views of the teacher's
+    // pages share (none while no such text shows).
+    static const std::shared_ptr<PLArticleTextViewAnnotation>& currentAnnotationTools();
+    static void setCurrentAnnotationTools(std::shared_ptr<PLArticleTextViewAnnotation> tools);
+
     PLArticleTextViewAnnotation();
     ~PLArticleTextViewAnnotation() override;
     PLArticleTextViewAnnotation(const PLArticleTextViewAnnotation&) = delete;

@@ -21,13 +21,13 @@
 #include "src/pages/CourseDataDocument.h"
 #include "src/pages/CourseOptionListViewController.h"
 #include "src/pages/PageContainerGestureManager.h"
-#include "src/pages/PagesEnvironment.h"
 #include "src/pages/SuggestionsList.h"
 #include "src/pages/TabSettingViewController.h"
 #include "src/pages/TeacherPageManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
+#include "src/storage/WordsRecordFile.h"
 #include "src/tracking/EventReporter.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
@@ -113,12 +113,6 @@ std::shared_ptr<ui::Button> titleButton(const char* title, gfx::Rect frame,
 void TeacherPageContainerViewController::setPageEngineCallsForTesting(
     std::optional<PageEngineCalls> calls) {
     coursescreen::overridden() = std::move(calls);
-}
-
-void TeacherPageContainerViewController::registerCourseScreen() {
-    CourseScreen::setMaker([]() -> std::shared_ptr<CourseScreen> {
-        return TeacherPageContainerViewController::create();
-    });
 }
 
 std::shared_ptr<TeacherPageContainerViewController> TeacherPageContainerViewController::create(
@@ -794,7 +788,7 @@ void TeacherPageContainerViewController::saveHistory() {
 }
 
 void TeacherPageContainerViewController::deleteWordsRecorder() {
-    PagesEnvironment::deleteWordsRecorder();
+    WordsRecordFile::removeCurrentRecord();
 }
 
 // ---- Usage event ----

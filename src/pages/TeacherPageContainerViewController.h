@@ -12,7 +12,7 @@
 // comes first (once: leaving after a slide show sends nothing more).
 //
 // Made with ViewController::make (second phase: gestures and observers); the course choice
-// reaches it through the CourseScreen interface (registerCourseScreen sets the maker).
+// reaches it through the CourseScreen interface (the app's screen navigator makes it).
 
 #include <cstdint>
 #include <functional>
@@ -62,8 +62,6 @@ class TeacherPageContainerViewController : public ui::ViewController,
         std::function<bool(const TeacherPageManager&)> isCourseBackcoverStatisticPage;
     };
     static void setPageEngineCallsForTesting(std::optional<PageEngineCalls> calls);
-    // Registers the maker of CourseScreen (the course choice opens this screen through it).
-    static void registerCourseScreen();
 
     static std::shared_ptr<TeacherPageContainerViewController> create(
         const std::string& courseId = {});

@@ -2,7 +2,7 @@
 
 #include "base/UserDefaults.h"
 #include "net/HttpRequest.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/Achievement.h"
@@ -69,7 +69,7 @@ void ScoreConverter::takeConversion(const base::Value& reply) {
     if (!reply.isDictionary()) return;
     setIsEverConvertScore(true);
     // The record is saved with its next change.
-    const auto& user = StudentGlobal::sharedInstance().currentUser();
+    const auto& user = CurrentStudent::currentUser();
     if (user && user->achievement()) {
         const base::Value level = reply.get("level");
         user->achievement()->setLevelDescription(

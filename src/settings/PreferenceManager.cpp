@@ -2,6 +2,9 @@
 
 #include "base/Json.h"
 #include "src/Common/PathTools.h"
+#include "src/account/CurrentStudent.h"
+#include "src/account/StudentUser.h"
+#include "src/account/UserPreference.h"
 #include "src/tracking/PLEDataCollector.h"
 
 std::optional<std::string> PreferenceManager::getCurrentUserGoalStringWithId(
@@ -19,6 +22,12 @@ std::optional<std::string> PreferenceManager::getCurrentUserGoalStringWithId(
         return text.isString() ? std::optional(text.string()) : std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> PreferenceManager::getCurrentUserGoalString() {
+    const auto& student = CurrentStudent::currentUser();
+    if (!student || !student->preference()) return std::nullopt;
+    return getCurrentUserGoalStringWithId(student->preference()->target());
 }
 
 void PreferenceManager::registerCollectorSources() {

@@ -1,7 +1,7 @@
 #pragma once
 // PreferenceManager: the study-preference lists of the student's preference screen, read from the
 // updatable resources ("preference/<name>.json": arrays of {"text", "value"}). So far it answers
-// the display text of a goal.
+// the display text of a goal, also that of the current student's goal.
 
 #include <optional>
 #include <string>
@@ -14,6 +14,9 @@ class PreferenceManager {
     // empty list, or no match.
     static std::optional<std::string> getCurrentUserGoalStringWithId(
         const std::optional<std::string>& goalId);
+    // The text of the current student's study goal (CurrentStudent); none without a student,
+    // goal or goal list.
+    static std::optional<std::string> getCurrentUserGoalString();
     // Lets behaviour events describe the student's goal (set at launch).
     static void registerCollectorSources();
 };

@@ -21,24 +21,21 @@
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
-#include "src/exam/MakeExamViewController.h"
-#include "src/exam/StudentGlobalServices.h"
 #include "src/exam/TestInfoManager.h"
+#include "src/exam/TestResultManager.h"
 #include "src/exam/data/ExamInfoExporter.h"
 #include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/exam/data/TeacherExamManager.h"
-#include "src/library/CatalogEnvironment.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceUpdateManager.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TrackingRequestCommunicator.h"
-#include "src/pages/TeacherPageContainerViewController.h"
 #include "src/rewards/ScoreConverter.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/settings/PreferenceManager.h"
 #include "src/settings/SettingStoryboard.h"
-#include "src/settings/TeacherPreferenceSettingController.h"
+#include "src/shell/AppNavigator.h"
 #include "src/shell/AppSwitcher.h"
 #include "src/shell/AppUpdateChecker.h"
 #include "src/shell/PelinorFactory.h"
@@ -49,7 +46,6 @@
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/DataSynchronizer.h"
 #include "src/storage/MigrateManager.h"
-#include "src/storage/StorageEnvironment.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "src/tracking/DataCollection.h"
 #include "src/tracking/DataCollectionQueueInfoGetter.h"
@@ -88,10 +84,7 @@ void AppDelegate::observe(const std::string& name, void (AppDelegate::*handler)(
 // ---- Launch ----
 
 void AppDelegate::registerSubsystems() {
-    ServerManager::registerCommonEnvironment();
-    StorageEnvironment::registerCommonEnvironment();
-    TestInfoManager::registerCommonEnvironment();
-    PLEDataCollector::registerCommonEnvironment();
+    PLEDataCollector::registerLookedUpWords();
     PelinorFactory::registerEditionProducts();
     StoreRequestCommunicator::registerStoreRequests();
     TrackingRequestCommunicator::registerTrackingRequests();
@@ -121,17 +114,7 @@ void AppDelegate::registerSubsystems() {
     PLEAudioManager::registerCommonEnvironment();
     UINavigationController_Rotation_IOS6::registerRotationRule();
     TeacherTemplateRegistry::registerTemplates();
-    MakeExamViewController::registerSelfChoicePanel();
-    TeacherPageContainerViewController::registerCourseScreen();
-    WordsLearningRecorder::registerPagesHooks();
-    StudentGlobalServices::registerStudentGlobal();
-    CatalogEnvironment::setPreferenceWizardMaker([] {
-        auto wizard = TeacherPreferenceSettingController::create();
-        wizard->setFullScreenFlag(true);
-        wizard->setIsFirstSetPreference(true);
-        return wizard;
-    });
-    StudentGlobal::setGoalStringSource(&PreferenceManager::getCurrentUserGoalStringWithId);
+    AppNavigator::install();
     // The dictionary screen defines words from the WordNet database the system ships.
     ui::ReferenceLibraryViewController::setDefinitionSource(
         ui::ReferenceLibraryViewController::definitionsFromWordNet("/usr/share/wordnet"));
@@ -297,7 +280,7 @@ void AppDelegate::actionsWillAppEnterForeground() {
     if (name && !name->empty()) ResourceUpdateManager::sharedInstance()->checkUpdateOnBackground();
     actionsWhenEnterApp();
     if (PLECommonTools::isStudentVersion()) {
-        StudentGlobal::sharedInstance().submitCachedInfo();
+        TestResultManager::submitCachedInfo();
         center().post("MsgRecordBehavior");
         startRecordBehavior();
     }

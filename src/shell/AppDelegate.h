@@ -64,8 +64,8 @@ class AppDelegate : public ui::Responder, public ui::ApplicationDelegate {
     void startCheckReachability();
     // "<short version>-guide".
     static std::string getNewVersionGuideKey();
-    // Sets the hooks through which the lower folders of src/ reach the subsystems above them
-    // (CommonEnvironment); the first step of launch. Safe to call again.
+    // Installs the app's screen navigator and sets the hooks through which the lower folders of
+    // src/ reach the subsystems above them; the first step of launch. Safe to call again.
     static void registerSubsystems();
     // The user default "kSaveDataCollectionQueue"; nil when absent.
     static base::Value getDataCollectionQueueInfo();

@@ -7,6 +7,8 @@
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/StudentGlobal.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/account/CurrentStudent.h"
+#include "src/account/CurrentTeacher.h"
 #include "src/account/StudentUser.h"
 #include "src/account/User.h"
 #include "src/chat/UserChatManager.h"
@@ -59,8 +61,8 @@ void HomeViewController::switchApp() {
 }
 
 std::shared_ptr<User> HomeViewController::getcurrentUser() const {
-    if (PLECommonTools::isTeacherVersion()) return TeacherGlobal::sharedInstance().currentUser();
-    return StudentGlobal::sharedInstance().currentUser();
+    if (PLECommonTools::isTeacherVersion()) return CurrentTeacher::currentUser();
+    return CurrentStudent::currentUser();
 }
 
 std::optional<std::string> HomeViewController::getPushName() const {

@@ -8,6 +8,7 @@
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PositionTools.h"
 #include "src/Common/StudentGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
 #include "src/classes/LookForTeacherViewController.h"
@@ -30,7 +31,7 @@ void StudentNewVersionPromptManager::resetForTesting() {
 }
 
 bool StudentNewVersionPromptManager::userHasSetPreference() {
-    auto user = StudentGlobal::sharedInstance().currentUser();
+    auto user = CurrentStudent::currentUser();
     auto preference = user ? user->preference() : nullptr;
     if (!preference) return false;
     // Only a missing value counts as not set; an empty text is a choice the service sent.

@@ -583,6 +583,7 @@ void TeacherHomeViewController::didLogout() {
     removeTabbar();
     HistoryManager::sharedInstance().setHistoryList(std::nullopt);
     CommonGlobal::sharedInstance().handleLogout();
+    PLEDataCollector::recordCurrentUserLogout();
     observers_.clear();
     showLogInView(true);
 }

@@ -10,13 +10,13 @@
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
-#include "src/pages/PagesEnvironment.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/storage/CacheUploadManager.h"
 #include "src/storage/TeacherGlobal_Stores.h"
+#include "src/storage/WordsRecordFile.h"
 
 namespace {
-constexpr const char* kRecordFileKey = "wordsRecoder";
+constexpr const char* kRecordFileKey = WordsRecordFile::kRecordFileKey;
 constexpr const char* kQueueFileKey = "wordsRecorderWaitUpload";
 
 // Forwards the queue's end of run to the recorder of the moment.
@@ -32,20 +32,12 @@ std::shared_ptr<WordsLearningRecorder>& slot() {
     return instance;
 }
 
-// The records of the record file, in the order they were made; an empty array for a missing or
-// damaged file, so a bad file costs its records, never a crash.
 base::Value readRecords(const std::string& path) {
-    base::Value records = base::KeyedArchive::unarchiveObjectWithFile(path);
-    return records.isArray() ? records : base::Value::array();
+    return WordsRecordFile::readRecords(path);
 }
 
-// The first record whose "status" is the text "current"; npos when there is none.
 std::size_t currentRecordIndex(const base::Value& records) {
-    for (std::size_t i = 0; i < records.count(); ++i) {
-        const auto status = records.at(i).get("status").asString();
-        if (status && *status == "current") return i;
-    }
-    return base::Value::npos;
+    return WordsRecordFile::currentRecordIndex(records);
 }
 
 // The records with the one at `index` closed ("status" "history").
@@ -141,7 +133,6 @@ void WordsLearningRecorder::uploadSavedWordInfo(bool closeCurrent) {
             kept.append(records.at(i));
         }
     }
-    if (closeCurrent) self->savedWordInfo_ = base::Value::array();
     // A record leaves the record file only once it waits in the queue file; when the queue file
     // cannot be written the closed records stay and go with the next pass.
     if (closed.count() > 0) {
@@ -178,26 +169,18 @@ void WordsLearningRecorder::didAllCachedDataUploaded() {
     });
 }
 
-void WordsLearningRecorder::registerPagesHooks() {
-    PagesEnvironment::setDeleteWordsRecorder([] {
-        auto recorder = sharedInstance();
-        if (recorder->hasWordRecoder()) recorder->deleteSavedWordInfo();
-    });
-}
-
 std::optional<std::string> WordsLearningRecorder::getWordsRecorderPathByKey(
     const std::string& key) {
-    const auto folder = PathTools::getUserStorageInfoPath();
-    if (!folder) return std::nullopt;
-    return *folder + "/" + key + ".plist";
+    return WordsRecordFile::getPathByKey(key);
 }
 
 base::Value WordsLearningRecorder::getSavedWordInfo() const {
-    const auto path = getWordsRecorderPathByKey(kRecordFileKey);
-    if (!path) return {};
-    const base::Value records = readRecords(*path);
-    const std::size_t index = currentRecordIndex(records);
-    return index == base::Value::npos ? base::Value() : records.at(index);
+    return WordsRecordFile::currentRecord();
+}
+
+base::Value WordsLearningRecorder::savedWordInfo() const {
+    const base::Value current = getSavedWordInfo();
+    return current.isDictionary() ? current.get("learning") : base::Value::array();
 }
 
 bool WordsLearningRecorder::hasWordRecoder() const {
@@ -206,14 +189,7 @@ bool WordsLearningRecorder::hasWordRecoder() const {
 }
 
 void WordsLearningRecorder::deleteSavedWordInfo() {
-    savedWordInfo_ = base::Value::array();
-    const auto path = getWordsRecorderPathByKey(kRecordFileKey);
-    if (!path) return;
-    base::Value records = readRecords(*path);
-    const std::size_t index = currentRecordIndex(records);
-    if (index == base::Value::npos) return;
-    records.removeAt(index);
-    base::KeyedArchive::archiveRootObject_toFile(records, *path);
+    WordsRecordFile::removeCurrentRecord();
 }
 
 void WordsLearningRecorder::saveWordInfo(const base::Value& wordInfo) {
@@ -247,5 +223,4 @@ void WordsLearningRecorder::saveWordInfo(const base::Value& wordInfo) {
     else
         records.setAt(index, record);
     base::KeyedArchive::archiveRootObject_toFile(records, *path);
-    savedWordInfo_ = learning.copy();
 }

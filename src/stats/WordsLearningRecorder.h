@@ -34,14 +34,12 @@ class WordsLearningRecorder : public base::Object {
     void didAllCachedDataUploaded();
 
     // The record of the current class's lesson: the words taught so far. The records live in the
-    // user's record file ("wordsRecoder.plist", a keyed archive of the array of records); the one
-    // being filled has "status" "current". savedWordInfo() mirrors its "learning" list.
+    // user's record file (WordsRecordFile); the one being filled has "status" "current".
+    // savedWordInfo() is its "learning" list (an empty array without a current record).
     bool hasWordRecoder() const;
-    // Removes the current record from the record file (the course screen throws it away when the
-    // course or the class in front of the teacher changes).
+    // Removes the current record from the record file.
     void deleteSavedWordInfo();
-    const base::Value& savedWordInfo() const { return savedWordInfo_; }
-    void setSavedWordInfo(const base::Value& words) { savedWordInfo_ = words.copy(); }
+    base::Value savedWordInfo() const;
     // The current record of the record file, or nil.
     base::Value getSavedWordInfo() const;
     // Where the record file is; nullopt while there is no user folder.
@@ -53,9 +51,6 @@ class WordsLearningRecorder : public base::Object {
     // without a selected class or lesson.
     void saveWordInfo(const base::Value& wordInfo);
 
-    // Lets the course screen forget the record when the class in front of the teacher changes.
-    static void registerPagesHooks();
-
     // The upload text of records: a compact JSON list with "userId", "createTime", "groupId" (as
     // numbers), "groupName", "lesson" and "learning" ({"word", "phrase"} per item).
     static std::string uploadTextOfRecords(const base::Value& records);
@@ -65,7 +60,6 @@ class WordsLearningRecorder : public base::Object {
     // while there is no user folder.
     std::shared_ptr<CacheUploadManager> uploadQueue();
 
-    base::Value savedWordInfo_ = base::Value::array();
     std::shared_ptr<CacheUploadManager> queue_;
     std::shared_ptr<CacheUploadManagerDelegate> queueListener_;
     std::string queuePath_;

@@ -3,10 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/TestReset.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/DeviceTools.h"
 
+namespace {
+std::weak_ptr<Book>& currentBookSlot() {
+    static std::weak_ptr<Book> book;
+    return book;
+}
+const base::TestResetRegistration kReset("Book", base::ResetLayer::App,
+                                         [] { currentBookSlot().reset(); });
+}  // namespace
+
 Book::Book() : titleColor(gfx::Color::darkGray()), coverSize(coverSizeForDevice()) {}
+
+std::shared_ptr<Book> Book::currentBook() {
+    return currentBookSlot().lock();
+}
+
+void Book::setCurrentBook(std::weak_ptr<Book> book) {
+    currentBookSlot() = std::move(book);
+}
 
 gfx::Size Book::coverSizeForDevice() {
     if (DeviceTools::isPad()) return {159, 212};

@@ -25,6 +25,10 @@ class Book : public base::Object {
 
     void addCatalogToCatalogsInBookshelf(const std::string& catalog);
 
+    // The book the teacher opened last (held weakly: the shelf owns it; none once it has gone).
+    static std::shared_ptr<Book> currentBook();
+    static void setCurrentBook(std::weak_ptr<Book> book);
+
     std::string bookId;
     std::string title;
     std::string bookCoverImageName;

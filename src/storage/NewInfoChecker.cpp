@@ -4,6 +4,7 @@
 #include "net/HttpRequest.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageWrapperBase.h"
 
 std::shared_ptr<NewInfoChecker> NewInfoChecker::create() {
@@ -70,7 +71,7 @@ void NewInfoChecker::checkNewBookShelfInfo() {
     }
     _serverCommunicatorForBookInfo->prepare();
     _serverCommunicatorForBookInfo->setTag(kBookShelfCheckTag);
-    const auto infoId = CommonGlobal::sharedInstance().getBookShelfInfoVersionId();
+    const auto infoId = StorageEnvironment::getBookShelfInfoVersionId();
     auto store = editionStore();
     const auto etag = store ? store->getVersionTagByInfoId(infoId) : std::nullopt;
     auto cache = editionCourseInfoCacheManager();
@@ -92,7 +93,7 @@ void NewInfoChecker::handleReceivedResponseHeaders(net::HttpRequest& request) {
     std::optional<std::string> infoId;
     switch (request.tag()) {
         case kBookShelfCheckTag:
-            infoId = CommonGlobal::sharedInstance().getBookShelfInfoVersionId();
+            infoId = StorageEnvironment::getBookShelfInfoVersionId();
             break;
         case kExamCheckTag:
             infoId = getExamVersionId();

@@ -1,8 +1,8 @@
 #include "src/storage/StorageEnvironment.h"
 
 #include "base/FileManager.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
 #include "src/storage/StorageIds.h"
@@ -23,11 +23,11 @@ bool StorageEnvironment::hasLoggedInUser() {
 }
 
 std::optional<std::string> StorageEnvironment::currentServerHost() {
-    return CommonEnvironment::currentServerHost();
+    return CommonInfoPersistenceManager::getSavedServerHost();
 }
 
 std::string StorageEnvironment::productionServerHost() {
-    return CommonEnvironment::productionServerHost();
+    return CommonInfoPersistenceManager::getProductionServerHost();
 }
 
 std::string StorageEnvironment::documentsFolder() {
@@ -56,9 +56,21 @@ void StorageEnvironment::removeResourceFiles(std::string_view resourceId) {
     }
 }
 
-void StorageEnvironment::registerCommonEnvironment() {
-    CommonEnvironment::setCurrentCatalogId([](bool teacherEdition) {
-        return teacherEdition ? TeacherCourseInfoCacheManager::sharedInstance()->currentCatalogId()
-                              : StudentCourseInfoCacheManager::sharedInstance()->currentCatalogId();
-    });
+namespace {
+std::optional<std::string> versionId(std::int64_t catalogId, std::string_view suffix) {
+    if (catalogId <= 0) return std::nullopt;
+    return std::to_string(catalogId) + "-" + std::string(suffix);
+}
+}  // namespace
+
+std::optional<std::string> StorageEnvironment::getBookShelfInfoVersionId() {
+    const std::int64_t catalogId =
+        isTeacherEdition() ? TeacherCourseInfoCacheManager::sharedInstance()->currentCatalogId()
+                           : StudentCourseInfoCacheManager::sharedInstance()->currentCatalogId();
+    return versionId(catalogId, "BookShelfVersionInfo");
+}
+
+std::optional<std::string> StorageEnvironment::getCustomizeBookInfoVersionId() {
+    return versionId(TeacherCourseInfoCacheManager::sharedInstance()->currentCatalogId(),
+                     "CustomizeBookVersionInfo");
 }

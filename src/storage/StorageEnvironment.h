@@ -1,7 +1,8 @@
 #pragma once
 // StorageEnvironment: what the stores read of the rest of the app in one place: the logged-in
-// user, the selected server host, the edition and the folders formed from them, and the removal
-// of a downloaded resource's files. Class operations only.
+// user, the selected server host, the edition and the folders formed from them, the removal of a
+// downloaded resource's files, and the version-info ids of the current catalog. Class operations
+// only.
 
 #include <optional>
 #include <string>
@@ -29,7 +30,9 @@ class StorageEnvironment {
     // (32 hex digits) name files; anything else removes nothing.
     static void removeResourceFiles(std::string_view resourceId);
 
-    // Sets what the stores answer to the app-wide state below them (CommonEnvironment): the
-    // current catalog. Called at launch.
-    static void registerCommonEnvironment();
+    // "<catalog id>-BookShelfVersionInfo" of the edition's current catalog, and
+    // "<catalog id>-CustomizeBookVersionInfo" of the teacher's; nullopt while that catalog id is
+    // not positive.
+    static std::optional<std::string> getBookShelfInfoVersionId();
+    static std::optional<std::string> getCustomizeBookInfoVersionId();
 };

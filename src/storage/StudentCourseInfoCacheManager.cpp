@@ -4,7 +4,6 @@
 
 #include "base/FileManager.h"
 #include "base/TestReset.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/StudentGlobal.h"
 #include "src/storage/StorageIds.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
@@ -17,10 +16,10 @@ std::mutex studentCacheMutex;
 std::shared_ptr<StudentCourseInfoCacheManager> studentCache;
 
 std::string currentBookIdOrEmpty() {
-    return CommonEnvironment::currentRunBookId().value_or(std::string());
+    return StudentGlobal::sharedInstance().currentRunBookId().value_or(std::string());
 }
 std::string currentCategoryIdOrEmpty() {
-    return CommonEnvironment::currentRunCategoryId().value_or(std::string());
+    return StudentGlobal::sharedInstance().currentRunCategoryId().value_or(std::string());
 }
 }  // namespace
 

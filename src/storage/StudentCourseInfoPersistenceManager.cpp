@@ -2,9 +2,9 @@
 
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/PathTools.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageEnvironment.h"
@@ -17,10 +17,10 @@ using P = StudentCourseInfoPersistenceManager;
 namespace {
 
 std::optional<std::string> currentBookId() {
-    return CommonEnvironment::currentRunBookId();
+    return StudentGlobal::sharedInstance().currentRunBookId();
 }
 std::optional<std::string> currentCategoryId() {
-    return CommonEnvironment::currentRunCategoryId();
+    return StudentGlobal::sharedInstance().currentRunCategoryId();
 }
 
 // U/<book>, "" without a user folder or for an unsafe book id. Made when `create`.
@@ -120,6 +120,16 @@ Value P::getCategoryInfoByBookId(const std::optional<std::string>& bookId) {
     return PLECourseInfoCacheManager::readArchive(getCategoryInfoFilePathByBookId(bookId));
 }
 
+Value P::getCategoryListByInfo(const Value& level) {
+    Value courses = Value::array();
+    const Value list = level.get("list");
+    for (const Value& entry : list.items()) {
+        if (entry.has("list")) return getCategoryListByInfo(entry);
+        courses.append(entry);
+    }
+    return courses;
+}
+
 bool P::setCategoryInfo(const Value& tree) {
     return setCategoryInfo_cacheFilePath(tree, getCurrentCategoryInfoFilePath());
 }
@@ -132,7 +142,7 @@ bool P::setCategoryInfo_cacheFilePath(const Value& tree, const std::string& path
     const bool written = PLECourseInfoCacheManager::writeArchive(tree, path);
     if (!existed) {
         auto store = StudentStorageWrapper::sharedInstance();
-        const Value courses = CommonEnvironment::categoryListByInfo(tree);
+        const Value courses = getCategoryListByInfo(tree);
         for (const Value& course : courses.items()) {
             if (!course.isDictionary() || !course.has("id")) continue;
             store->saveCategoryLastModified_withCategoryId(0, course.get("id").stringValue());

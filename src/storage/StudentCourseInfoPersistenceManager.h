@@ -34,6 +34,9 @@ class StudentCourseInfoPersistenceManager {
     static bool hasLocalCategoryInfoFile();
     static bool hasLocalCategoryInfoFileByBookId(const std::optional<std::string>& bookId);
     static base::Value getCategoryInfo();
+    // The plain courses of a level: its "list" in order, except that the first entry with a
+    // "list" of its own replaces everything by that entry's course list (followed down).
+    static base::Value getCategoryListByInfo(const base::Value& level);
     static base::Value getCategoryInfoByBookId(const std::optional<std::string>& bookId);
     static bool setCategoryInfo(const base::Value& tree);
     static bool setCategoryInfo_bookId(const base::Value& tree,

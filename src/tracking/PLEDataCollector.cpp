@@ -6,7 +6,6 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/FirstTimeGuideManager.h"
@@ -112,19 +111,20 @@ void PLEDataCollector::setGoalTextSource(
     collectorSources().goalText = std::move(source);
 }
 
-void PLEDataCollector::registerCommonEnvironment() {
-    CommonEnvironment::setRecordLogout([] {
-        // Only a user the collector knows has a session to end.
-        auto& state = PLEDataCollectorGlobal::sharedInstance();
-        if (!state.currentUserId() || state.currentUserId()->empty()) return;
-        if (auto collector = sharedInstance()) {
-            collector->recordUserLogoutByMethod(state.logoutType());
-            return;
-        }
-        // With collection off nothing is recorded, but the pipeline's session still ends with
-        // the user, and the next user's events must not carry this user's id.
-        collectorAnnounceLogout(state.logoutType());
-    });
+void PLEDataCollector::recordCurrentUserLogout() {
+    // Only a user the collector knows has a session to end.
+    auto& state = PLEDataCollectorGlobal::sharedInstance();
+    if (!state.currentUserId() || state.currentUserId()->empty()) return;
+    if (auto collector = sharedInstance()) {
+        collector->recordUserLogoutByMethod(state.logoutType());
+        return;
+    }
+    // With collection off nothing is recorded, but the pipeline's session still ends with the
+    // user, and the next user's events must not carry this user's id.
+    collectorAnnounceLogout(state.logoutType());
+}
+
+void PLEDataCollector::registerLookedUpWords() {
     // Words the student looked up go out with the page's recording lists.
     PLTextViewWithDictionaryView::setLookedUpWordRecorder([](const std::string& word) {
         PLEDataCollectorGlobal::sharedInstance().dictionaryArray.append(base::Value(word));

@@ -47,8 +47,11 @@ class PLEDataCollector {
     // The display text of a goal id (settings).
     static void setGoalTextSource(
         std::function<std::optional<std::string>(const std::optional<std::string>&)> source);
-    // Lets CommonGlobal's logout record the collector's logout (set at launch).
-    static void registerCommonEnvironment();
+    // Records the logout of the user the collector knows (none: nothing); with collection off
+    // only the pipeline's session ends. Called after CommonGlobal::handleLogout.
+    static void recordCurrentUserLogout();
+    // Lets the dictionary text views hand the words looked up to the collector (set at launch).
+    static void registerLookedUpWords();
 
     // ---- Measured times ----
     void recordBeginCourseDate();

@@ -81,7 +81,7 @@ class CourseRoadTest : public TeacherAppTest {
         book->title = bookName;
         book->owner = "pelinor";
         auto& global = TeacherGlobal::sharedInstance();
-        global.setCurrentBook(book);
+        Book::setCurrentBook(book);
         global.setCurrentBookId(bookId);
         global.setCurrentBookName(bookName);
         const char* root = std::getenv("PELINOR_SOURCE_DIR");

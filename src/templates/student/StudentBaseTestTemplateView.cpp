@@ -1,8 +1,8 @@
 #include "src/templates/student/StudentBaseTestTemplateView.h"
 
 #include "base/RunLoop.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/StudentGlobal.h"
 #include "src/tracking/AnswerResultInfo.h"
 #include "src/tracking/EventReporter.h"
 
@@ -16,7 +16,7 @@ void StudentBaseTestTemplateView::reportAnswer_result(const std::optional<std::s
     AnswerResultInfo info;
     const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
     if (!userId.isNilOrNull()) info.userId = userId.stringValue();
-    info.courseId = CommonEnvironment::currentRunCategoryId();
+    info.courseId = StudentGlobal::sharedInstance().currentRunCategoryId();
     info.answerContent = answer;
     info.answerResult = result;
     info.answerTime = static_cast<std::int64_t>(base::RunLoop::main().now() - pageEnterTime_);

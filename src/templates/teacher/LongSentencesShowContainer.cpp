@@ -3,7 +3,6 @@
 #include "base/NotificationCenter.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLEUIScrollViewWithPageControl.h"
-#include "src/Common/TeacherGlobal.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/pages/LongSentenceParser.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
@@ -20,8 +19,8 @@ LongSentencesShowContainer::LongSentencesShowContainer(const gfx::Rect& frame, s
     : ui::View(frame), info_(std::move(info)) {}
 
 LongSentencesShowContainer::~LongSentencesShowContainer() {
-    auto& global = TeacherGlobal::sharedInstance();
-    if (global.annotationTools() == annotationTools_) global.setAnnotationTools(nullptr);
+    if (PLArticleTextViewAnnotation::currentAnnotationTools() == annotationTools_)
+        PLArticleTextViewAnnotation::setCurrentAnnotationTools(nullptr);
     base::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -33,11 +32,10 @@ const std::shared_ptr<ui::PageControl>& LongSentencesShowContainer::pageControl(
 void LongSentencesShowContainer::setUp() {
     View::setUp();
     // A face made earlier leaves its tool behind; this face's units must take this face's.
-    auto& global = TeacherGlobal::sharedInstance();
-    global.setAnnotationTools(nullptr);
+    PLArticleTextViewAnnotation::setCurrentAnnotationTools(nullptr);
     annotationTools_ = std::make_shared<PLArticleTextViewAnnotation>();
     annotationTools_->setOriginArticleText(LongSentenceParser::parseArticleToSentence(info_));
-    global.setAnnotationTools(annotationTools_);
+    PLArticleTextViewAnnotation::setCurrentAnnotationTools(annotationTools_);
 
     const double w = frame().width(), h = frame().height();
     // The white and gold units need a dark ground; this colour shows wherever the background

@@ -5,7 +5,6 @@
 #include "gfx/Image.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
 #include "src/pages/LongSentenceInfo.h"
 #include "src/pages/LongSentenceParser.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
@@ -41,7 +40,7 @@ SentenceUnitView::SentenceUnitView(std::string info) : source_(std::move(info)) 
 
 void SentenceUnitView::setUp() {
     TextView::setUp();
-    annotationTools_ = TeacherGlobal::sharedInstance().annotationTools();
+    annotationTools_ = PLArticleTextViewAnnotation::currentAnnotationTools();
     parseUnitType();
     setFrame({0, 0, widthLimit_, 1000});
     setBackgroundColor(gfx::Color::clear());

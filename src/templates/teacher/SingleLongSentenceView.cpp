@@ -1,7 +1,6 @@
 #include "src/templates/teacher/SingleLongSentenceView.h"
 
 #include "src/Common/DeviceTools.h"
-#include "src/Common/TeacherGlobal.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "ui/ScrollView.h"
 #include "ui/TapGestureRecognizer.h"
@@ -32,7 +31,7 @@ void SingleLongSentenceView::setUp() {
     tap_ = std::make_shared<ui::TapGestureRecognizer>();
     tap_->addTarget_action(self, &SingleLongSentenceView::showLogicTree);
     addGestureRecognizer(tap_);
-    annotationTools_ = TeacherGlobal::sharedInstance().annotationTools();
+    annotationTools_ = PLArticleTextViewAnnotation::currentAnnotationTools();
 }
 
 void SingleLongSentenceView::setPageIndex(std::int32_t index) {

@@ -13,10 +13,8 @@
 #include "base/UserDefaults.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/exam/TestInfoManager.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
-#include "src/storage/StorageEnvironment.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "testing/GestureInput.h"
 #include "testing/TestWorld.h"
@@ -36,11 +34,8 @@ inline void resetWorld(int appType, const std::string& user = "alice",
                           base::Value::dictionary({{"name", "bad"}, {"host", "../escape"}})})}});
     for (const auto& [k, v] : extraSettings.entries()) settings.set(k, v);
     base::Settings::reloadForTesting(settings);
-    ServerManager::registerCommonEnvironment();
     StoreRequestCommunicator::registerStoreRequests();
-    StorageEnvironment::registerCommonEnvironment();
-    TestInfoManager::registerCommonEnvironment();
-    PLEDataCollector::registerCommonEnvironment();
+    PLEDataCollector::registerLookedUpWords();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::sharedInstance().setCurrentUsername(user);
 }

@@ -1,6 +1,6 @@
-// The student edition's state: the word-synchronisation time per user and server, the level from
-// the grade table, the student loaded from the saved identity, and what goes to the server when
-// the app comes back (results and coins only for a saved user).
+// The student edition's state and the current student: the word-synchronisation time per user and
+// server, the level from the grade table, the student loaded from the saved identity, and what
+// goes to the server when the app comes back (results and coins only for a saved user).
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/StudentGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
-#include "src/exam/StudentGlobalServices.h"
 #include "src/exam/TestResultManager.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
@@ -28,12 +28,10 @@ class StudentGlobalTest : public ::testing::Test {
   protected:
     void SetUp() override {
         commontest::resetWorld(kStudentGlobalTestEdition);
-        StudentGlobalServices::registerStudentGlobal();
         CommonInfoPersistenceManager::saveUserId(Value(42));
     }
     void TearDown() override {
         Achievement::setCoinInfoSubmitter(nullptr);
-        StudentGlobal::setGoalStringSource(nullptr);
         base::resetAllForTesting();
     }
     static StudentGlobal& global() { return StudentGlobal::sharedInstance(); }
@@ -41,7 +39,7 @@ class StudentGlobalTest : public ::testing::Test {
     static std::shared_ptr<StudentUser> studentWithGrade(std::optional<std::string> grade) {
         auto user = std::make_shared<StudentUser>();
         user->preference()->setGrade(std::move(grade));
-        global().setCurrentUser(user);
+        CurrentStudent::setCurrentUser(user);
         return user;
     }
 };
@@ -124,7 +122,7 @@ TEST_F(StudentGlobalTest, LevelComesFromTheFirstLevelListingTheGrade) {
     ASSERT_TRUE(base::FileManager::createDirectory(emptyBundle));
     ASSERT_TRUE(base::FileManager::copy(realBundle + "/Info.plist", emptyBundle + "/Info.plist"));
     const std::string downloaded =
-        PathTools::getSandBoxUpdatableResourcePathBySubpath(StudentGlobal::kLevelGradeSubpath)
+        PathTools::getSandBoxUpdatableResourcePathBySubpath(CurrentStudent::kLevelGradeSubpath)
             .value();
     const char* table = R"({"1": ["一年级", "二年级"], "3": ["初二", "初三"]})";
 
@@ -156,12 +154,12 @@ TEST_F(StudentGlobalTest, LevelComesFromTheFirstLevelListingTheGrade) {
             ASSERT_TRUE(base::FileManager::writeFileAtomically(downloaded, *c.file));
         }
         studentWithGrade(c.grade);
-        EXPECT_EQ(global().getLevel(), c.level) << c.name;
+        EXPECT_EQ(CurrentStudent::getLevel(), c.level) << c.name;
     }
     base::Bundle::main().setPath(realBundle);
 
-    global().setCurrentUser(nullptr);
-    EXPECT_EQ(global().getLevel(), 2) << "no student";
+    CurrentStudent::setCurrentUser(nullptr);
+    EXPECT_EQ(CurrentStudent::getLevel(), 2) << "no student";
 }
 
 TEST_F(StudentGlobalTest, InitUserInfoLoadsTheSavedStudentAndKeepsANicknameSaved) {
@@ -171,39 +169,30 @@ TEST_F(StudentGlobalTest, InitUserInfoLoadsTheSavedStudentAndKeepsANicknameSaved
     };
     const std::vector<Case> cases = {{std::nullopt, ""}, {"", ""}, {"小明", "小明"}};
     for (const auto& c : cases) {
-        StudentGlobal::resetForTesting();
+        CurrentStudent::setCurrentUser(nullptr);
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("bob"));
         CommonInfoPersistenceManager::saveUsername(std::string("bob"));
         CommonInfoPersistenceManager::saveNickname(c.nickname);
         CommonGlobal::sharedInstance().setCurrentUsername(std::nullopt);
 
-        global().initUserInfo();
+        CurrentStudent::initUserInfo();
         EXPECT_EQ(CommonGlobal::sharedInstance().currentUsername(), "bob");
-        ASSERT_TRUE(global().currentUser());
-        EXPECT_EQ(global().currentUser()->name(), "bob");
+        ASSERT_TRUE(CurrentStudent::currentUser());
+        EXPECT_EQ(CurrentStudent::currentUser()->name(), "bob");
         EXPECT_EQ(CommonInfoPersistenceManager::getNickname(), c.expected);
     }
 
-    global().setCurrentUsername(std::string("carol"));
+    CurrentStudent::setCurrentUsername(std::string("carol"));
     EXPECT_EQ(CommonGlobal::sharedInstance().currentUsername(), "carol");
-    EXPECT_EQ(global().currentUser()->name(), "carol");
+    EXPECT_EQ(CurrentStudent::currentUser()->name(), "carol");
 }
 
-TEST_F(StudentGlobalTest, GoalTextIsLookedUpByThePreferencesGoalId) {
-    StudentGlobal::setGoalStringSource([](const std::optional<std::string>& id) {
-        return id == "3" ? std::optional<std::string>("中考高分") : std::nullopt;
-    });
-    EXPECT_EQ(global().getCurrentUserGoalString(), std::nullopt) << "no student";
-    auto user = studentWithGrade("初二");
-    user->preference()->setTarget(std::string("3"));
-    EXPECT_EQ(global().getCurrentUserGoalString(), "中考高分");
-    user->preference()->setTarget(std::string("9"));
-    EXPECT_EQ(global().getCurrentUserGoalString(), std::nullopt);
+TEST_F(StudentGlobalTest, WordQueriesCollateWithoutCase) {
     EXPECT_STREQ(StudentGlobal::getCollateSetting(Value("any")), "COLLATE NOCASE");
 }
 
 TEST_F(StudentGlobalTest, ServerCoinTotalReplacesTheLocalOneAndIsAnnounced) {
-    global().updateLocalCoin(50);  // no student: nothing to change
+    CurrentStudent::updateLocalCoin(50);  // no student: nothing to change
     ASSERT_TRUE(PathTools::createUserStorageInfoPath());
 
     auto user = studentWithGrade(std::nullopt);
@@ -214,7 +203,7 @@ TEST_F(StudentGlobalTest, ServerCoinTotalReplacesTheLocalOneAndIsAnnounced) {
         "MsgDidUpdateGoldCoin",
         [&](const base::Notification& n) { announced.push_back(n.userInfo.get("TotalGoldCoin")); });
 
-    global().updateLocalCoin(120);
+    CurrentStudent::updateLocalCoin(120);
     EXPECT_EQ(user->achievement()->gold(), 120);
     EXPECT_EQ(user->achievement()->coinIncrement(), 0);
     EXPECT_EQ(announced, std::vector<Value>{Value(120)});
@@ -256,12 +245,12 @@ TEST_F(StudentGlobalTest, CachedResultsAndCoinsGoOutOnlyForASavedUser) {
     // Nobody saved (logged out): nothing is gathered or sent.
     defaults().removeObjectForKey(CommonInfoPersistenceManager::getUserDefaultsKey("UserIdKey"));
     ASSERT_TRUE(CommonInfoPersistenceManager::getSavedUserId().isNilOrNull());
-    global().submitCachedInfo();
+    TestResultManager::submitCachedInfo();
     EXPECT_TRUE(TestResultManager::sharedInstance().testResultQueue().empty());
     EXPECT_TRUE(reports.empty());
 
     CommonInfoPersistenceManager::saveUserId(Value(42));
-    global().submitCachedInfo();
+    TestResultManager::submitCachedInfo();
     EXPECT_EQ(TestResultManager::sharedInstance().testResultQueue(), results);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].live, user->achievement().get());

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "NetTestWorld.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/account/CurrentTeacher.h"
 #include "src/account/User.h"
 #include "src/chat/PushManager.h"
 #include "testing/AlertDriver.h"
@@ -68,7 +68,7 @@ TEST_F(AccountInfoGetterTest, AnAnswerFillsTheIdentityTheUserTheQueuesAndTheColl
     EXPECT_EQ(CommonInfoPersistenceManager::getFigureUrl(), "");
     EXPECT_EQ(CommonInfoPersistenceManager::getQQFigureUrl(), "");
 
-    const auto user = TeacherGlobal::sharedInstance().currentUser();
+    const auto user = CurrentTeacher::currentUser();
     ASSERT_TRUE(user);
     EXPECT_EQ(user->name(), "teacher");
     EXPECT_EQ(user->nickName(), "王老师");
@@ -96,7 +96,7 @@ TEST_F(AccountInfoGetterTest, AFailedRequestSavesNothingAndTellsTheOwner) {
         server_.setOverride("/user/me", RouteOverride::answering(status).only(1));
         fetch();
         EXPECT_EQ(log_, std::vector<std::string>{"failed"}) << status;
-        EXPECT_FALSE(TeacherGlobal::sharedInstance().currentUser()) << status;
+        EXPECT_FALSE(CurrentTeacher::currentUser()) << status;
         EXPECT_TRUE(defaultsValue("CloudLogQueueUrl").isNil()) << status;
         EXPECT_FALSE(PLEDataCollectorGlobal::sharedInstance().currentUserId()) << status;
     }
@@ -104,7 +104,7 @@ TEST_F(AccountInfoGetterTest, AFailedRequestSavesNothingAndTellsTheOwner) {
     server_.setOverride("/user/me", RouteOverride::brokenBody(devserver::BodyFault::NotJson));
     fetch();
     EXPECT_EQ(log_, std::vector<std::string>{"finished"});
-    EXPECT_FALSE(TeacherGlobal::sharedInstance().currentUser());
+    EXPECT_FALSE(CurrentTeacher::currentUser());
 }
 
 // The service asks for a new login: the owner hears of the answer first, the alert shows the
@@ -195,7 +195,7 @@ TEST_F(AccountInfoGetterTest, QueueSettingsAndProfileKeysChangeOnlyWhenPresent) 
     EXPECT_EQ(CommonInfoPersistenceManager::getSavedRealName(), "Old Name");
     EXPECT_EQ(CommonInfoPersistenceManager::getFigureUrl(), "http://pics/a.jpg");
     EXPECT_EQ(CommonInfoPersistenceManager::getQQFigureUrl(), "http://pics/a.jpg");
-    const auto user = TeacherGlobal::sharedInstance().currentUser();
+    const auto user = CurrentTeacher::currentUser();
     ASSERT_TRUE(user);
     EXPECT_EQ(user->easemob_username(), "chat-a");
     EXPECT_FALSE(user->easemob_password());

@@ -42,7 +42,6 @@ class LoginReturnInfoManagerTest : public TestWorld {
         base::UserDefaults::standard().setInteger_forKey(1, "AppType");
         base::Settings::reloadForTesting(Value::dictionary(
             {{"servers", Value::array({Value::dictionary({{"name", "a"}, {"host", "a.test"}})})}}));
-        ServerManager::registerCommonEnvironment();
         CommonInfoPersistenceManager::setServerId(0);
         CommonGlobal::sharedInstance().setAllowShowUnauthorizedMessage(false);
         window_ = ui::Window::create();

@@ -12,7 +12,7 @@
 
 #include "../net/NetTestWorld.h"
 #include "src/Common/PathTools.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/Achievement.h"
@@ -39,7 +39,7 @@ class ScoreConverterTest : public nettest::NetWorld {
         StudentStorageWrapper::sharedInstance()->initStorage();
         auto user = std::make_shared<StudentUser>();
         user->setAchievement(std::make_shared<Achievement>());
-        StudentGlobal::sharedInstance().setCurrentUser(user);
+        CurrentStudent::setCurrentUser(user);
         converter_ = ScoreConverter::create();
     }
     void TearDown() override {
@@ -47,9 +47,7 @@ class ScoreConverterTest : public nettest::NetWorld {
         NetWorld::TearDown();
     }
 
-    static Achievement& achievement() {
-        return *StudentGlobal::sharedInstance().currentUser()->achievement();
-    }
+    static Achievement& achievement() { return *CurrentStudent::currentUser()->achievement(); }
     // Before each case: not converted, an earlier level and score.
     void startFresh() {
         server_.resetOverrides();

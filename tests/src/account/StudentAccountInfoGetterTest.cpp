@@ -17,6 +17,7 @@
 #include "base/Json.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/StudentGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
 #include "src/net/StudentServerCommunicator.h"
@@ -181,7 +182,7 @@ TEST_F(StudentAccountInfoGetterTest, ChangedVersionsFetchTheListsAndEqualOnesSki
     EXPECT_EQ(StudentCourseInfoPersistenceManager::getLastTotalScore(), 1200);
     EXPECT_EQ(StudentCourseInfoPersistenceManager::getLastTodayScore(), 35);
     EXPECT_EQ(CommonInfoPersistenceManager::getNickname(), "小明");
-    const auto student = StudentGlobal::sharedInstance().currentUser();
+    const auto student = CurrentStudent::currentUser();
     ASSERT_TRUE(student);
     EXPECT_EQ(student->realName(), "王小明");
     EXPECT_EQ(student->achievement()->levelDescription(), "青铜学者");
@@ -257,7 +258,7 @@ TEST_F(StudentAccountInfoGetterTest, UnannouncedVersionsAskEveryTime) {
         EXPECT_EQ(store()->getRequestVersionByType("MyBoughtCourse"), "old-b");
         EXPECT_FALSE(store()->getRequestVersionByType("MyFinishedCourse"));
     }
-    const auto& preference = *StudentGlobal::sharedInstance().currentUser()->preference();
+    const auto& preference = *CurrentStudent::currentUser()->preference();
     EXPECT_FALSE(preference.publication());
     EXPECT_EQ(preference.grade(), "初一");
     // An empty teacher list records no teacher profile.

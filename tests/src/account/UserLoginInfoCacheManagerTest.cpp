@@ -51,7 +51,6 @@ class UserLoginInfoCacheManagerTest : public TestWorld {
         base::Settings::reloadForTesting(Value::dictionary(
             {{"servers", Value::array({Value::dictionary({{"name", "a"}, {"host", "a.test"}}),
                                        Value::dictionary({{"name", "b"}, {"host", "b.test"}})})}}));
-        ServerManager::registerCommonEnvironment();
         CommonInfoPersistenceManager::setServerId(0);
         base::Log::captureForTesting();
         for (const char* name : {"MsgLoginListDidShow", "MsgLoginListDidHide"}) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../net/NetTestWorld.h"
+#include "TestNavigator.h"
 #include "base/NotificationCenter.h"
 #include "src/Common/BadgeBarButtonItem.h"
 #include "src/Common/TeacherGlobal.h"
@@ -72,7 +73,6 @@ class AutonomySelectViewTest : public nettest::NetUIWorld {
         nav_.reset();
         host_.reset();
         BookShelfHelper::resetForTesting();
-        AutonomySelectView::resetForTesting();
         NetUIWorld::TearDown();
     }
 
@@ -360,12 +360,12 @@ TEST_F(AutonomySelectViewTest, TheExamScreenIsHeldWhileShown) {
     build();
     std::function<void()> dismiss;
     std::string madeFor;
-    AutonomySelectView::setMakeExamViewControllerMaker(
-        [&](const std::string& categoryId, std::function<void()> didDismiss) {
-            madeFor = categoryId;
-            dismiss = std::move(didDismiss);
-            return ui::ViewController::create();
-        });
+    auto navigator = TestNavigator::install();
+    navigator->examScreen = [&](const std::string& categoryId, std::function<void()> didDismiss) {
+        madeFor = categoryId;
+        dismiss = std::move(didDismiss);
+        return ui::ViewController::create();
+    };
     panel_->createExam();
     EXPECT_FALSE(panel_->makeExamViewController()) << "no lesson, no exam";
     panel_->setCategoryId("c4");

@@ -6,15 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "../net/NetTestWorld.h"
+#include "TestNavigator.h"
 #include "base/NotificationCenter.h"
 #include "src/Common/HistoryInfo.h"
 #include "src/Common/StudentGlobal.h"
 #include "src/library/CatalogChooseModel.h"
-#include "src/library/CatalogEnvironment.h"
 #include "src/library/CatalogTileView.h"
 #include "src/library/CourseChooseViewController.h"
 #include "src/library/HistoryManager.h"
 #include "src/library/HistoryViewController.h"
+#include "src/library/StudentBookShelfViewController.h"
 #include "src/library/StudentCatalogViewController.h"
 #include "src/library/TeacherCatalogViewController.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
@@ -178,7 +179,8 @@ TEST_F(CatalogScreenTest, TeacherWithoutAnyPreferenceIsAskedBeforeTheCatalogLoad
     TeacherCourseInfoCacheManager::sharedInstance()->clearCachedPreferenceInfo();
     server_.setOverride("/teacher/preference", RouteOverride::answeringJson("{}"));
     auto wizard = ui::ViewController::make<ui::ViewController>();
-    CatalogEnvironment::setPreferenceWizardMaker([wizard] { return wizard; });
+    auto navigator = TestNavigator::install();
+    navigator->preferenceWizard = [wizard] { return wizard; };
     server_.clearRequests();
     auto catalog = showTeacher();
     ASSERT_TRUE(runUntil([&] { return nav_->topViewController() == wizard; }));
@@ -284,13 +286,6 @@ class StudentCatalogScreenTest : public CatalogScreenTest {
 };
 
 TEST_F(StudentCatalogScreenTest, TileOpensTheShelfAndSavedCoversReachTheirTile) {
-    auto shelf = ui::ViewController::make<ui::ViewController>();
-    std::string shelfTitle;
-    CatalogEnvironment::setStudentBookShelfMaker([&](const std::string& name) {
-        shelfTitle = name;
-        shelf->setTitle(name);
-        return shelf;
-    });
     auto catalog = showStudent();
     ASSERT_TRUE(tilesShown(*catalog, 2));
     EXPECT_FALSE(catalog->catalogTileViewArray()[1]->showsBackImage());
@@ -307,8 +302,10 @@ TEST_F(StudentCatalogScreenTest, TileOpensTheShelfAndSavedCoversReachTheirTile) 
 
     ASSERT_TRUE(driver_.tap(catalog->catalogTileViewArray()[0]));
     driver_.runFor(1);
-    EXPECT_EQ(nav_->topViewController(), shelf);
-    EXPECT_EQ(shelfTitle, "小学英语");
+    auto shelf =
+        std::dynamic_pointer_cast<StudentBookShelfViewController>(nav_->topViewController());
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_EQ(shelf->title(), "小学英语");
     EXPECT_EQ(StudentCourseInfoCacheManager::sharedInstance()->currentCatalogId(), 101);
 }
 

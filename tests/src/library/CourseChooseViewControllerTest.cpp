@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
+#include "TestNavigator.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "net/Reachability.h"
@@ -81,11 +82,12 @@ class CourseChooseTest : public nettest::NetUIWorld {
         FirstTimeGuideManager::hasEnterd(TeacherBookShelfView::kHasShownBookShelfKey);
         FirstTimeGuideManager::hasEnterdPracticeBookPosition();
         screens_.clear();
-        CourseScreen::setMaker([this] {
+        navigator_ = TestNavigator::install();
+        navigator_->courseScreen = [this] {
             auto screen = std::make_shared<FakeCourseScreen>();
             screens_.push_back(screen);
             return screen;
-        });
+        };
         host_ = ui::ViewController::create();
         nav_ = ui::NavigationController::create(host_);
         window_->setRootViewController(nav_);
@@ -102,7 +104,7 @@ class CourseChooseTest : public nettest::NetUIWorld {
     }
     void TearDown() override {
         net::Reachability::setForcedStatus(std::nullopt);
-        CourseScreen::setMaker(nullptr);
+        navigator_.reset();
         choose_.reset();
         nav_.reset();
         host_.reset();
@@ -203,6 +205,7 @@ class CourseChooseTest : public nettest::NetUIWorld {
         settle([] { return false; }, 1.5);
     }
 
+    std::shared_ptr<TestNavigator> navigator_;
     std::vector<std::shared_ptr<FakeCourseScreen>> screens_;
     std::shared_ptr<ui::ViewController> host_;
     std::shared_ptr<ui::NavigationController> nav_;
@@ -527,11 +530,10 @@ TEST_F(CourseChooseTest, ThePanelHoldsTheShelfAndMakesTheExamOfTheChosenLesson) 
         << "one refresh button, whichever panel put it";
 
     std::vector<std::string> exams;
-    AutonomySelectView::setMakeExamViewControllerMaker(
-        [&](const std::string& categoryId, std::function<void()>) {
-            exams.push_back(categoryId);
-            return ui::ViewController::create();
-        });
+    navigator_->examScreen = [&](const std::string& categoryId, std::function<void()>) {
+        exams.push_back(categoryId);
+        return ui::ViewController::create();
+    };
     cacheCourse("c4");
     storeResources("c4");
     choose("c4", false);
@@ -541,7 +543,6 @@ TEST_F(CourseChooseTest, ThePanelHoldsTheShelfAndMakesTheExamOfTheChosenLesson) 
     ASSERT_TRUE(settle([&] { return !exams.empty(); }));
     EXPECT_EQ(exams, (std::vector<std::string>{"c4"}));
     EXPECT_EQ(panel->categoryId(), "c4");
-    AutonomySelectView::resetForTesting();
 }
 
 }  // namespace

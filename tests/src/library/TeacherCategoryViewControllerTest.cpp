@@ -58,7 +58,7 @@ class TeacherCategoryViewControllerTest : public nettest::NetUIWorld {
         TeacherStorageWrapper::sharedInstance()->initStorage();
         book_ = std::make_shared<Book>();
         book_->bookId = "b7";
-        TeacherGlobal::sharedInstance().setCurrentBook(book_);
+        Book::setCurrentBook(book_);
         TeacherGlobal::sharedInstance().setCurrentBookId(std::string("b7"));
         // u1 is on the device as the server has it; u2 changed since it was fetched.
         store().saveCategoryLastModified_withCategoryId(100, "u1");

@@ -23,7 +23,7 @@
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/PathTools.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/media/CompareRecorder.h"
@@ -63,7 +63,7 @@ class CompareRecorderSpokenTest : public TestWorld {
         ASSERT_TRUE(PathTools::createFolderIfFileNotExists(*PathTools::getUserStorageInfoPath()));
         StudentStorageWrapper::sharedInstance()->initStorage();
         TestInfoManager::sharedInstance().setCurrentCategoryId(std::string("c3"));
-        StudentGlobal::sharedInstance().setCurrentUser(std::make_shared<StudentUser>());
+        CurrentStudent::setCurrentUser(std::make_shared<StudentUser>());
         window = ui::Window::create();
         window->makeKeyAndVisible();
     }
@@ -85,10 +85,7 @@ class CompareRecorderSpokenTest : public TestWorld {
         if (!microphoneFile.empty())
             settings.set("media", base::Value::dictionary({{"microphoneFile", microphoneFile}}));
         base::Settings::reloadForTesting(settings);
-        ServerManager::registerCommonEnvironment();
-        StorageEnvironment::registerCommonEnvironment();
-        TestInfoManager::registerCommonEnvironment();
-        PLEDataCollector::registerCommonEnvironment();
+        PLEDataCollector::registerLookedUpWords();
         media::Microphone::resetForTesting();
     }
     // The model voice of the course's word page, as the course document names it.

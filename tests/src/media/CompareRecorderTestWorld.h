@@ -9,7 +9,7 @@
 
 #include "MediaTestWorld.h"
 #include "media/ScriptedSpeechRecognizer.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/media/CompareRecorder.h"
@@ -68,9 +68,8 @@ class CompareWorld : public mediatest::MediaTestWorld {
 
     void SetUp() override {
         MediaTestWorld::SetUp();
-        TestInfoManager::registerCommonEnvironment();
         TestInfoManager::sharedInstance().setCurrentCategoryId("cat-1");
-        StudentGlobal::sharedInstance().setCurrentUser(std::make_shared<StudentUser>());
+        CurrentStudent::setCurrentUser(std::make_shared<StudentUser>());
         useRecognizer(std::make_shared<media::ScriptedSpeechRecognizer>());
         window = ui::Window::create();
         window->makeKeyAndVisible();

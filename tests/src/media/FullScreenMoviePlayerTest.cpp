@@ -6,7 +6,6 @@
 #include "MediaWorld.h"
 #include "base/NotificationCenter.h"
 #include "media/MoviePlayerController.h"
-#include "src/Common/StudentGlobal.h"
 #include "src/media/FullScreenMoviePlayerHelper.h"
 #include "src/media/MoviePlayerView.h"
 #include "src/media/VideoRotationManager.h"
@@ -99,7 +98,7 @@ TEST_F(FullScreenMoviePlayerTest, ThePageVideoGoesFullScreenAfterTheTurnAndLands
               (std::vector<std::string>{"MsgHideCourseVCNavigationBar", "HideProgressLine"}));
     EXPECT_EQ(player->superview(), page);
     EXPECT_EQ(player->frame(), helper->videoFrame());
-    EXPECT_EQ(StudentGlobal::sharedInstance().currentMoviePlayer(), player);
+    EXPECT_EQ(MoviePlayerView::currentMoviePlayer(), player);
     ASSERT_TRUE(helper->videoRotationManager());
     EXPECT_EQ(helper->videoRotationManager()->videoFrame(), helper->smallVideoFrame());
 

@@ -40,7 +40,6 @@ class MediaTestWorld : public TestWorld {
         base::Settings::reloadForTesting(base::Value::dictionary(
             {{"servers", base::Value::array({base::Value::dictionary(
                              {{"name", "local"}, {"host", "local.test"}})})}}));
-        ServerManager::registerCommonEnvironment();
         CommonInfoPersistenceManager::setServerId(0);
         CommonGlobal::sharedInstance().setCurrentUsername("alice");
         media::Microphone::resetForTesting();

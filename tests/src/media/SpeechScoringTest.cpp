@@ -7,6 +7,7 @@
 #include "base/KeyedArchive.h"
 #include "src/Common/StudentAchievementInfo.h"
 #include "src/Common/StudentAchievementManager.h"
+#include "src/account/CurrentStudent.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
@@ -167,7 +168,7 @@ TEST_F(SpeechScoringTest, AttemptsSurviveABatchThatCannotBeWritten) {
 
     // Nobody logged in: the attempt is scored and reported, nothing is kept anywhere.
     CommonGlobal::sharedInstance().setCurrentUsername(std::nullopt);
-    StudentGlobal::sharedInstance().setCurrentUser(nullptr);
+    CurrentStudent::setCurrentUser(nullptr);
     auto result = say("apple");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->score(), 3);

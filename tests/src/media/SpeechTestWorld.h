@@ -9,10 +9,11 @@
 
 #include "base/Clock.h"
 #include "base/RunLoop.h"
+#include "base/Settings.h"
 #include "media/ScriptedSpeechRecognizer.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonGlobal.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/media/SpeechEvaluationManager.h"
@@ -46,21 +47,22 @@ class SpeechWorld : public TestWorld {
   protected:
     void SetUp() override {
         TestWorld::SetUp();
-        CommonEnvironment::setCurrentServerHost([] { return std::string("local.test"); });
+        base::Settings::reloadForTesting(base::Value::dictionary(
+            {{"servers",
+              base::Value::array({base::Value::dictionary({{"host", "local.test"}})})}}));
+        CommonInfoPersistenceManager::setServerId(0);
         CommonGlobal::sharedInstance().setCurrentUsername("alice");
-        TestInfoManager::registerCommonEnvironment();
         TestInfoManager::sharedInstance().setCurrentCategoryId("cat-1");
         recognizer = std::make_shared<media::ScriptedSpeechRecognizer>();
         media::SpeechRecognizer::setSharedInstance(recognizer);
         user = std::make_shared<StudentUser>();
-        StudentGlobal::sharedInstance().setCurrentUser(user);
+        CurrentStudent::setCurrentUser(user);
         manager = SpeechEvaluationManager::sharedInstance();
         heard = std::make_shared<Heard>(clock);
         manager->setDelegate(heard);
     }
     void TearDown() override {
         media::SpeechRecognizer::resetForTesting();
-        CommonEnvironment::resetForTesting();
         TestWorld::TearDown();
     }
     void run(double seconds) { base::RunLoop::main().runFor(seconds); }

@@ -126,11 +126,8 @@ class NetWorld : public TestWorld {
                               {"1", server}})}});
         for (const auto& [k, v] : extra.entries()) settings.set(k, v);
         base::Settings::reloadForTesting(settings);
-        ServerManager::registerCommonEnvironment();
         StoreRequestCommunicator::registerStoreRequests();
-        StorageEnvironment::registerCommonEnvironment();
-        TestInfoManager::registerCommonEnvironment();
-        PLEDataCollector::registerCommonEnvironment();
+        PLEDataCollector::registerLookedUpWords();
         CommonInfoPersistenceManager::setServerId(1);
     }
 

@@ -21,7 +21,6 @@
 #include "gfx/Font.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/TeacherGlobal.h"
-#include "src/pages/PagesEnvironment.h"
 #include "src/pages/TeacherPageCreator.h"
 #include "src/pages/TeacherPageHooks.h"
 #include "src/pages/TeacherPageManager.h"
@@ -158,7 +157,6 @@ class EngineWorld : public ::testing::Test {
         window_.reset();
         parent_.reset();
         TeacherPageCreator::unregisterAllTemplatesForTesting();
-        PagesEnvironment::resetForTesting();
         base::resetAllForTesting();
     }
 

@@ -13,6 +13,7 @@
 #include "../storage/StorageTestSupport.h"
 #include "../tracking/AppEventsTestSupport.h"
 #include "PageViewsTestSupport.h"
+#include "base/KeyedArchive.h"
 #include "base/NotificationCenter.h"
 #include "src/Common/CategoryInfo.h"
 #include "src/Common/ESSegmentedControl.h"
@@ -25,12 +26,12 @@
 #include "src/library/HistoryManager.h"
 #include "src/net/NetworkTools.h"
 #include "src/pages/CourseOptionListViewController.h"
-#include "src/pages/PagesEnvironment.h"
 #include "src/pages/TeacherPageManager.h"
 #include "src/pages/WordSlider.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
+#include "src/storage/WordsRecordFile.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "testing/AlertDriver.h"
 #include "testing/GestureInput.h"
@@ -80,7 +81,6 @@ class TeacherPageContainerViewControllerTest : public TestWorld {
         cache->createCatalogCacheFolders();
         TeacherGlobal::sharedInstance().setSubPathOfCacheCourse(std::string("select/12"));
         NetworkTools::setLinkProbeForTesting([this] { return networkUp_; });
-        PagesEnvironment::setDeleteWordsRecorder([this] { ++wordRecordDeletions_; });
 
         TeacherPageContainerViewController::PageEngineCalls calls;
         calls.create = [this](const std::string& courseId, const Value& courseDocument,
@@ -182,6 +182,24 @@ class TeacherPageContainerViewControllerTest : public TestWorld {
     }
 
     std::shared_ptr<ui::Window> window_;
+    // The teacher's words record file with a closed record and the current one being filled.
+    static void writeWordsRecords() {
+        const auto path = WordsRecordFile::getPathByKey(WordsRecordFile::kRecordFileKey);
+        ASSERT_TRUE(path);
+        const Value learning = Value::array({Value::dictionary({{"word", "apple"}})});
+        ASSERT_TRUE(base::KeyedArchive::archiveRootObject_toFile(
+            Value::array({Value::dictionary({{"status", "history"}, {"learning", learning}}),
+                          Value::dictionary({{"status", "current"}, {"learning", learning}})}),
+            *path));
+    }
+    static bool hasCurrentWordsRecord() { return WordsRecordFile::currentRecord().isDictionary(); }
+    // How many records the file keeps (the closed one always stays).
+    static std::size_t wordsRecordCount() {
+        return WordsRecordFile::readRecords(
+                   *WordsRecordFile::getPathByKey(WordsRecordFile::kRecordFileKey))
+            .count();
+    }
+
     std::shared_ptr<ui::ViewController> presenter_;
     std::shared_ptr<TeacherPageContainerViewController> screen_;
     ui::testing::UIDriver driver_;
@@ -192,7 +210,6 @@ class TeacherPageContainerViewControllerTest : public TestWorld {
     std::int32_t pageCount_ = 20;
     bool onClosingPage_ = false;
     bool networkUp_ = true;
-    int wordRecordDeletions_ = 0;
     int rollCalls_ = 0;
 };
 
@@ -477,17 +494,18 @@ TEST_F(TeacherPageContainerViewControllerTest, AnotherLessonAndRestoredPagesReop
 TEST_F(TeacherPageContainerViewControllerTest, ChoosingAClassForgetsTheWordsRecordOnlyOfSeveral) {
     struct Case {
         int classes;
-        int deletions;
+        bool forgets;
     };
-    for (const Case c : {Case{1, 0}, Case{2, 1}}) {
-        wordRecordDeletions_ = 0;
+    for (const Case c : {Case{1, false}, Case{2, true}}) {
+        writeWordsRecords();
         cacheClasses(c.classes);
         cacheCourse("c1", Value::array({0}));
         open("c1");
         base::NotificationCenter::defaultCenter().post(
             "MsgDidSelectedClass", {},
             Value::dictionary({{"ClassName", "三年级一班"}, {"examType", 1}}));
-        EXPECT_EQ(wordRecordDeletions_, c.deletions) << c.classes << " classes";
+        EXPECT_EQ(hasCurrentWordsRecord(), !c.forgets) << c.classes << " classes";
+        EXPECT_EQ(wordsRecordCount(), c.forgets ? 1u : 2u) << "the closed record stays";
     }
 }
 
@@ -495,7 +513,7 @@ TEST_F(TeacherPageContainerViewControllerTest,
        LeavingSendsFinishOnTheClosingPageAndAbortElsewhere) {
     for (bool closingPage : {true, false}) {
         onClosingPage_ = closingPage;
-        wordRecordDeletions_ = 0;
+        writeWordsRecords();
         HistoryManager::sharedInstance().clear();
         auto& state = PLEDataCollectorGlobal::sharedInstance();
         state.setIsSavedCourse(true);
@@ -520,14 +538,16 @@ TEST_F(TeacherPageContainerViewControllerTest,
         EXPECT_EQ(state.isSavedCourse(), !closingPage);
         EXPECT_EQ(state.savedWordsArray().empty(), closingPage);
         EXPECT_FALSE(state.isJustDownloaded());
-        EXPECT_EQ(wordRecordDeletions_, 1);
+        EXPECT_FALSE(hasCurrentWordsRecord());
         const auto& list = HistoryManager::sharedInstance().historyList();
         ASSERT_TRUE(list && list->size() == 1) << closingPage;
         EXPECT_EQ(list->front()->categoryId, "c1");
         EXPECT_EQ(list->front()->pageIndex, 5);
-        // Leaving twice (a fling during the home tap) writes nothing more.
+        // Leaving twice (a fling during the home tap) writes nothing more, nor forgets the
+        // record begun since.
+        writeWordsRecords();
         screen_->prepareForExit();
-        EXPECT_EQ(wordRecordDeletions_, 1);
+        EXPECT_TRUE(hasCurrentWordsRecord());
     }
 }
 
@@ -629,16 +649,6 @@ TEST_F(TeacherPageContainerViewControllerTest, CourseScreenWithItsNavigationBar)
     screen_->handleDoubleTapped();
     driver_.runFor(1);
     EXPECT_TRUE(screen_->navigationController()->isNavigationBarHidden());
-}
-
-TEST_F(TeacherPageContainerViewControllerTest, TheCourseChoiceOpensItThroughTheMaker) {
-    TeacherPageContainerViewController::registerCourseScreen();
-    auto screen = CourseScreen::makeCourseScreen();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_NE(
-        std::dynamic_pointer_cast<TeacherPageContainerViewController>(screen->viewController()),
-        nullptr);
-    CourseScreen::setMaker(nullptr);
 }
 
 // The same screen as a phone shows it, and the restore-pages screen it presents from "操作".

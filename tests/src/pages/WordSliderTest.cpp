@@ -67,7 +67,6 @@ class WordSliderTest : public mediatest::MediaTestWorld {
         // The teacher edition keeps its own server choice.
         base::UserDefaults::standard().setInteger_forKey(1, "AppType");
         CommonInfoPersistenceManager::setServerId(0);
-        StorageEnvironment::registerCommonEnvironment();
         TeacherStorageWrapper::sharedInstance()->initStorage();
         makeScreen();
     }

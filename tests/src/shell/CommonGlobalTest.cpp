@@ -9,8 +9,10 @@
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/StudentGlobal.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/storage/StorageEnvironment.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "testing/TestWorld.h"
 
@@ -108,17 +110,16 @@ TEST_F(CommonGlobalTest, RoleChecksUseConfiguredNames) {
 }
 
 TEST_F(CommonGlobalTest, VersionTagIdsFollowTheEditionsCatalog) {
-    CommonGlobal& g = CommonGlobal::sharedInstance();
-    EXPECT_EQ(g.getBookShelfInfoVersionId(), std::nullopt);
+    EXPECT_EQ(StorageEnvironment::getBookShelfInfoVersionId(), std::nullopt);
     TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(12);
-    EXPECT_EQ(g.getBookShelfInfoVersionId(), "12-BookShelfVersionInfo");
-    EXPECT_EQ(g.getCustomizeBookInfoVersionId(), "12-CustomizeBookVersionInfo");
+    EXPECT_EQ(StorageEnvironment::getBookShelfInfoVersionId(), "12-BookShelfVersionInfo");
+    EXPECT_EQ(StorageEnvironment::getCustomizeBookInfoVersionId(), "12-CustomizeBookVersionInfo");
     base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-    EXPECT_EQ(g.getBookShelfInfoVersionId(), std::nullopt);
+    EXPECT_EQ(StorageEnvironment::getBookShelfInfoVersionId(), std::nullopt);
     StudentCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(3);
-    EXPECT_EQ(g.getBookShelfInfoVersionId(), "3-BookShelfVersionInfo");
+    EXPECT_EQ(StorageEnvironment::getBookShelfInfoVersionId(), "3-BookShelfVersionInfo");
     TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(-1);
-    EXPECT_EQ(g.getCustomizeBookInfoVersionId(), std::nullopt);
+    EXPECT_EQ(StorageEnvironment::getCustomizeBookInfoVersionId(), std::nullopt);
 }
 
 TEST_F(CommonGlobalTest, LogoutStep) {
@@ -137,7 +138,9 @@ TEST_F(CommonGlobalTest, LogoutStep) {
             posted.push_back(n.name);
             if (n.name == "PLEAppDidLogoutNotification") logoutInfo = n.userInfo;
         });
+    // The screen that logs out: the common step, then the collector's record.
     g.handleLogout();
+    PLEDataCollector::recordCurrentUserLogout();
 
     EXPECT_EQ(posted, (std::vector<std::string>{"ReportAppEvent", "CancelRequest",
                                                 "PLEAppDidLogoutNotification"}));
@@ -156,6 +159,7 @@ TEST_F(CommonGlobalTest, LogoutStep) {
     // Without a collector user id no logout event is recorded.
     posted.clear();
     g.handleLogout();
+    PLEDataCollector::recordCurrentUserLogout();
     EXPECT_EQ(posted, (std::vector<std::string>{"ReportAppEvent", "CancelRequest"}));
 }
 

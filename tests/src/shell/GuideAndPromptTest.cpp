@@ -13,6 +13,7 @@
 #include "src/Common/PLEUIScrollViewWithPageControl.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/UIView_Export.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
 #include "src/classes/LookForTeacherViewController.h"
@@ -355,7 +356,6 @@ class StudentPromptTest : public GuideAndPromptTest {
                   base::Value::array(
                       {base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),
                        base::Value::dictionary({{"name", "main"}, {"host", "main.test"}})})}})));
-        ServerManager::registerCommonEnvironment();
         CommonInfoPersistenceManager::setServerId(1);
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("student1"));
         base::UserDefaults::standard().setInteger_forKey(0, "AppType");
@@ -376,7 +376,7 @@ class StudentPromptTest : public GuideAndPromptTest {
         preference->setDifficulty(difficulty);
         preference->setTarget(target);
         user->setPreference(preference);
-        StudentGlobal::sharedInstance().setCurrentUser(user);
+        CurrentStudent::setCurrentUser(user);
     }
     std::shared_ptr<StudentPreferenceSettingController> wizard() const {
         auto nav =
@@ -406,7 +406,7 @@ TEST_F(StudentPromptTest, PreferenceCountsAsSetUnlessAValueIsMissing) {
         EXPECT_EQ(StudentNewVersionPromptManager::userHasSetPreference(), c.set)
             << c.grade.value_or("nil") << "/" << c.difficulty.value_or("nil");
     }
-    StudentGlobal::sharedInstance().setCurrentUser(nullptr);
+    CurrentStudent::setCurrentUser(nullptr);
     EXPECT_FALSE(StudentNewVersionPromptManager::userHasSetPreference());
 }
 

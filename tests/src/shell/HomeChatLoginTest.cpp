@@ -13,6 +13,7 @@
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/StudentGlobal.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/account/CurrentTeacher.h"
 #include "src/account/User.h"
 #include "src/shell/HomeViewController.h"
 #include "ui/Application.h"
@@ -35,7 +36,7 @@ class HomeChatLoginTest : public shelltest::LocalServiceLaunchTest {
         user->setName(std::string("teacher"));
         user->setEasemob_username(std::string("u1001"));
         user->setEasemob_password(std::string("chat-1001"));
-        TeacherGlobal::sharedInstance().setCurrentUser(user);
+        CurrentTeacher::setCurrentUser(user);
         transport = LoopbackChatTransport::create();
         ChatClient::sharedInstance().setTransport(transport);
         home = ui::ViewController::make<HomeViewController>();

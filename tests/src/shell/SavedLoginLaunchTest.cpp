@@ -7,7 +7,7 @@
 #include "ShellTestWorld.h"
 #include "devserver/Server.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/account/CurrentTeacher.h"
 #include "src/account/User.h"
 #include "src/net/NetworkTools.h"
 #include "src/shell/TeacherHomeViewController.h"
@@ -32,7 +32,7 @@ TEST_F(SavedLoginLaunchTest, TheHomeScreenFetchesTheAccountAndKeepsTheLogin) {
     app.setDelegate(delegate);
     app.simulateLaunch();
     ASSERT_TRUE(base::RunLoop::main().runUntil(
-        [] { return TeacherGlobal::sharedInstance().currentUser() != nullptr; }, 10));
+        [] { return CurrentTeacher::currentUser() != nullptr; }, 10));
 
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
         delegate->window()->rootViewController());
@@ -44,7 +44,7 @@ TEST_F(SavedLoginLaunchTest, TheHomeScreenFetchesTheAccountAndKeepsTheLogin) {
     const auto me = server_.requestsTo("/user/me");
     ASSERT_EQ(me.size(), 1u);
     EXPECT_EQ(me[0].queryValue("access_token"), "dev-token-teacher");
-    const auto user = TeacherGlobal::sharedInstance().currentUser();
+    const auto user = CurrentTeacher::currentUser();
     EXPECT_EQ(user->name(), "teacher");
     EXPECT_EQ(user->nickName(), "王老师");
     EXPECT_EQ(user->easemob_username(), "u1001");

@@ -27,10 +27,7 @@ inline void resetWorld(const std::string& user = "alice") {
               {base::Value::dictionary({{"name", "local"}, {"host", "local.test"}}),
                base::Value::dictionary({{"name", "main"}, {"host", "main.test"}}),
                base::Value::dictionary({{"name", "other"}, {"host", "other.test"}})})}}));
-    ServerManager::registerCommonEnvironment();
     StoreRequestCommunicator::registerStoreRequests();
-    StorageEnvironment::registerCommonEnvironment();
-    TestInfoManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::sharedInstance().setCurrentUsername(user);
 }
@@ -43,10 +40,7 @@ inline void useLocalService(const std::string& hostAndPort, const std::string& u
         {{"servers", base::Value::array(
                          {base::Value::dictionary({{"name", "x"}, {"host", "none.test"}}),
                           base::Value::dictionary({{"name", "local"}, {"host", hostAndPort}})})}}));
-    ServerManager::registerCommonEnvironment();
     StoreRequestCommunicator::registerStoreRequests();
-    StorageEnvironment::registerCommonEnvironment();
-    TestInfoManager::registerCommonEnvironment();
     CommonInfoPersistenceManager::saveTokenId("dev-token-" + user);
 }
 

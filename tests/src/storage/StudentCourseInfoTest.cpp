@@ -205,7 +205,7 @@ TEST_F(StudentCourseInfoTest, CacheFollowsTheStudyType) {
     EXPECT_FALSE(cache->cacheExamInfo(Value::array({"x"})));
 }
 
-TEST(TestInfoManagerCourseList, FirstBranchWithSubLevelsWins) {
+TEST(CategoryListByInfo, FirstBranchWithSubLevelsWins) {
     const auto ids = [](const Value& list) {
         std::vector<std::string> out;
         for (const Value& v : list.items()) out.push_back(v.get("id").stringValue());
@@ -214,7 +214,7 @@ TEST(TestInfoManagerCourseList, FirstBranchWithSubLevelsWins) {
     const Value leaf = Value::dictionary(
         {{"list",
           Value::array({Value::dictionary({{"id", "a"}}), Value::dictionary({{"id", "b"}})})}});
-    EXPECT_EQ(ids(TestInfoManager::getCategoryListByInfo(leaf)),
+    EXPECT_EQ(ids(StudentCourseInfoPersistenceManager::getCategoryListByInfo(leaf)),
               (std::vector<std::string>{"a", "b"}));
     const Value nested = Value::dictionary(
         {{"list",
@@ -224,8 +224,9 @@ TEST(TestInfoManagerCourseList, FirstBranchWithSubLevelsWins) {
                   {{"id", "g"}, {"list", Value::array({Value::dictionary({{"id", "x"}})})}}),
               Value::dictionary({{"id", "never visited"}}),
           })}});
-    EXPECT_EQ(ids(TestInfoManager::getCategoryListByInfo(nested)), (std::vector<std::string>{"x"}));
-    EXPECT_TRUE(TestInfoManager::getCategoryListByInfo(Value()).empty());
+    EXPECT_EQ(ids(StudentCourseInfoPersistenceManager::getCategoryListByInfo(nested)),
+              (std::vector<std::string>{"x"}));
+    EXPECT_TRUE(StudentCourseInfoPersistenceManager::getCategoryListByInfo(Value()).empty());
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "TemplatePageTestSupport.h"
 #include "base/Json.h"
 #include "src/Common/PLEUIScrollViewWithPageControl.h"
-#include "src/Common/TeacherGlobal.h"
 #include "src/Common/TransitionTextView.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "src/pages/TeacherPageCreator.h"
@@ -124,7 +123,7 @@ TEST_F(CourseBaseTemplateViewTest, UnitsOfTheTreeCarryFootnoteButtons) {
     ASSERT_TRUE(face);
     auto tool = face->annotationTools();
     ASSERT_TRUE(tool);
-    EXPECT_EQ(TeacherGlobal::sharedInstance().annotationTools(), tool) << "the face's tool";
+    EXPECT_EQ(PLArticleTextViewAnnotation::currentAnnotationTools(), tool) << "the face's tool";
     tapButton(page);
 
     // The first unit shows enlarged with its button; a tap on the page reveals the branch.
@@ -159,18 +158,18 @@ TEST_F(CourseBaseTemplateViewTest, UnitsOfTheTreeCarryFootnoteButtons) {
     face.reset();
     page->removeFromSuperview();
     page.reset();
-    EXPECT_FALSE(TeacherGlobal::sharedInstance().annotationTools()) << "the face took it along";
+    EXPECT_FALSE(PLArticleTextViewAnnotation::currentAnnotationTools()) << "the face took it along";
     EXPECT_FALSE(weakTool.lock());
 }
 
 TEST_F(CourseBaseTemplateViewTest, ANewerFaceKeepsItsToolWhenAnOlderOneGoes) {
     auto older = LongSentencesShowContainer::create({0, 0, 1024, 768}, "*A[^1]\n[^1]: a");
     auto newer = LongSentencesShowContainer::create({0, 0, 1024, 768}, "*B");
-    EXPECT_EQ(TeacherGlobal::sharedInstance().annotationTools(), newer->annotationTools());
+    EXPECT_EQ(PLArticleTextViewAnnotation::currentAnnotationTools(), newer->annotationTools());
     older.reset();
-    EXPECT_EQ(TeacherGlobal::sharedInstance().annotationTools(), newer->annotationTools());
+    EXPECT_EQ(PLArticleTextViewAnnotation::currentAnnotationTools(), newer->annotationTools());
     newer.reset();
-    EXPECT_FALSE(TeacherGlobal::sharedInstance().annotationTools());
+    EXPECT_FALSE(PLArticleTextViewAnnotation::currentAnnotationTools());
 }
 
 TEST_F(CourseBaseTemplateViewTest, TheCreatorMakesTheBarePageForContentWithoutSubtype) {

@@ -4,7 +4,6 @@
 
 #include "AppEventsTestSupport.h"
 #include "base/UserDefaults.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/CommonGlobal.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
 #include "src/Common/TeacherGlobal.h"
@@ -27,7 +26,6 @@ class EventReporterTest : public TestWorld {
         clock->set(1'700'000'000);
         base::UserDefaults::standard().setInteger_forKey(0, "AppType");
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("alice"));
-        TestInfoManager::registerCommonEnvironment();
     }
     static void login(bool token, bool userId) {
         if (token) CommonInfoPersistenceManager::saveTokenId(std::string("tok"));

@@ -7,10 +7,10 @@
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
-#include "src/Common/CommonEnvironment.h"
 #include "src/Common/PathTools.h"
 #include "src/Common/StudentGlobal.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
 #include "src/settings/PreferenceManager.h"
@@ -76,7 +76,7 @@ class PLEDataCollectorTest : public ::testing::Test {
             a.setTotalStar(5);
             a.setFinishedCourseCount(3);
             a.setLevelDescription(std::string("青铜"));
-            StudentGlobal::sharedInstance().setCurrentUser(user);
+            CurrentStudent::setCurrentUser(user);
         } else {
             auto& teacher = TeacherGlobal::sharedInstance();
             teacher.setCurrentBookId(std::string("tb1"));
@@ -431,7 +431,6 @@ TEST_F(PLEDataCollectorTest, ALogoutIsRecordedThenAnnouncedThenForgetsTheUser) {
 // The app's logout step: with collection on it records the logout; with it off nothing is
 // recorded, yet the session still ends and the user id is forgotten.
 TEST_F(PLEDataCollectorTest, TheLogoutStepEndsTheSessionWhateverTheSwitch) {
-    PLEDataCollector::registerCommonEnvironment();
     for (bool collecting : {true, false}) {
         trackingtest::clearRecorded();
         CommonGlobal::sharedInstance().setAllowToCollectDatas(collecting);
@@ -441,12 +440,12 @@ TEST_F(PLEDataCollectorTest, TheLogoutStepEndsTheSessionWhateverTheSwitch) {
         int notifications = 0;
         auto token = base::NotificationCenter::defaultCenter().addObserver(
             "PLEAppDidLogoutNotification", [&](const base::Notification&) { ++notifications; });
-        CommonEnvironment::recordLogout();
+        PLEDataCollector::recordCurrentUserLogout();
         EXPECT_EQ(notifications, 1) << collecting;
         EXPECT_FALSE(state.currentUserId()) << collecting;
         EXPECT_EQ(behaviourEvents().size(), collecting ? 1u : 0u) << collecting;
         // Nobody logged in: nothing to end.
-        CommonEnvironment::recordLogout();
+        PLEDataCollector::recordCurrentUserLogout();
         EXPECT_EQ(notifications, 1) << collecting;
     }
 }
@@ -641,7 +640,7 @@ TEST_F(PLEDataCollectorTest, UnknownAndMissingValuesGiveEmptyTexts) {
         EXPECT_EQ(info.get("entry_method"), Value(c.entry)) << c.section;
     }
     // A preference without an edition the list knows, and without any goal text.
-    const auto user = StudentGlobal::sharedInstance().currentUser();
+    const auto user = CurrentStudent::currentUser();
     user->preference()->setPublication(std::string("北师大版"));
     user->preference()->setTarget(std::string("9"));
     const Value preference = collector().createCommonPreferenceInfo();

@@ -48,9 +48,7 @@ int main(int argc, char** argv) {
                           base::Value::dictionary({{"name", "main"}, {"host", "main.test"}})})}}));
     ServerManager::resetForTesting();
     // The same wiring launch does: the stores learn the host and their server client through it.
-    ServerManager::registerCommonEnvironment();
     StoreRequestCommunicator::registerStoreRequests();
-    StorageEnvironment::registerCommonEnvironment();
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("alice"));
     if (!PathTools::createUserStorageInfoPath() ||

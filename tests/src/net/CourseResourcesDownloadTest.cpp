@@ -1,4 +1,4 @@
-// A course's missing resources fetched by the student state before the course opens, against the
+// A course's missing resources fetched before the course opens, against the
 // local service: the completion runs once everything is on disk, a failed download tells the
 // student and skips it.
 
@@ -6,8 +6,6 @@
 
 #include "base/FileManager.h"
 #include "base/Json.h"
-#include "src/Common/StudentGlobal.h"
-#include "src/exam/StudentGlobalServices.h"
 #include "src/net/MissingResourceManager.h"
 #include "src/net/StudyResourceChecker.h"
 #include "testing/UIDriver.h"
@@ -18,13 +16,12 @@ namespace {
 
 using base::Value;
 
-class StudentGlobalResourcesTest : public nettest::NetUIWorld {
+class CourseResourcesDownloadTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
         base::UserDefaults::standard().setInteger_forKey(0, "AppType");
         CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
-        StudentGlobalServices::registerStudentGlobal();
         screen_ = ui::View::create(window_->bounds());
         window_->addSubview(screen_);
         driver_ = std::make_unique<ui::testing::UIDriver>(window_);
@@ -54,20 +51,18 @@ class StudentGlobalResourcesTest : public nettest::NetUIWorld {
     std::unique_ptr<ui::testing::UIDriver> driver_;
 };
 
-TEST_F(StudentGlobalResourcesTest, NothingMissingRunsTheCompletionAtOnceWithoutADownload) {
-    auto& global = StudentGlobal::sharedInstance();
+TEST_F(CourseResourcesDownloadTest, NothingMissingRunsTheCompletionAtOnceWithoutADownload) {
     int runs = 0;
-    global.downloadMissResourcesWithInfo_container_completion(itemsWithPictures({}), screen_,
-                                                              [&] { ++runs; });
+    MissingResourceManager::downloadMissResourcesWithInfo_container_completion(
+        itemsWithPictures({}), screen_, [&] { ++runs; });
     EXPECT_EQ(runs, 1);  // before the run loop turns
-    global.downloadMissResourcesWithInfo_container_completion(itemsWithPictures({}), screen_,
-                                                              nullptr);
-    EXPECT_FALSE(global.missingResourceManager());
+    MissingResourceManager::downloadMissResourcesWithInfo_container_completion(
+        itemsWithPictures({}), screen_, nullptr);
+    EXPECT_FALSE(MissingResourceManager::missingResourceManager());
     EXPECT_FALSE(ui::ProgressHUD::HUDForView(screen_));
 }
 
-TEST_F(StudentGlobalResourcesTest, MissingResourcesAreFetchedBeforeTheCompletion) {
-    auto& global = StudentGlobal::sharedInstance();
+TEST_F(CourseResourcesDownloadTest, MissingResourcesAreFetchedBeforeTheCompletion) {
     struct Case {
         const char* name;
         std::vector<std::string> ids;
@@ -86,30 +81,34 @@ TEST_F(StudentGlobalResourcesTest, MissingResourcesAreFetchedBeforeTheCompletion
         int runs = 0;
         std::function<void()> completion;
         if (c.withCompletion) completion = [&] { ++runs; };
-        global.downloadMissResourcesWithInfo_container_completion(items, screen_, completion);
-        const auto downloader = global.missingResourceManager();
+        MissingResourceManager::downloadMissResourcesWithInfo_container_completion(items, screen_,
+                                                                                   completion);
+        const auto downloader = MissingResourceManager::missingResourceManager();
         ASSERT_TRUE(downloader) << c.name;
         EXPECT_NE(downloader, previous) << c.name << ": the new download replaces the last";
         EXPECT_TRUE(ui::ProgressHUD::HUDForView(screen_)) << c.name;
         EXPECT_EQ(runs, 0) << c.name;
 
         ASSERT_TRUE(runUntil([&] {
-            return runs > 0 || driver_->hasText(StudentGlobal::kResourceDownloadFailedMessage) ||
+            return runs > 0 ||
+                   driver_->hasText(MissingResourceManager::kResourceDownloadFailedMessage) ||
                    (!c.withCompletion && !StudyResourceChecker::hasMissedResources(items));
         })) << c.name;
         driver_->runFor(0.5);
         EXPECT_EQ(runs, c.withCompletion && c.succeeds ? 1 : 0) << c.name;
         EXPECT_EQ(StudyResourceChecker::hasMissedResources(items), !c.succeeds) << c.name;
-        EXPECT_EQ(driver_->hasText(StudentGlobal::kResourceDownloadFailedMessage), !c.succeeds)
+        EXPECT_EQ(driver_->hasText(MissingResourceManager::kResourceDownloadFailedMessage),
+                  !c.succeeds)
             << c.name;
-        EXPECT_EQ(global.missingResourceManager(), downloader) << c.name << ": kept";
+        EXPECT_EQ(MissingResourceManager::missingResourceManager(), downloader)
+            << c.name << ": kept";
         previous = downloader;
         driver_->runFor(3);  // the passing messages and the overlay are gone
     }
 
     // Once fetched, the same items open at once.
     int runs = 0;
-    global.downloadMissResourcesWithInfo_container_completion(
+    MissingResourceManager::downloadMissResourcesWithInfo_container_completion(
         itemsWithPictures(courseResources(0, 3)), screen_, [&] { ++runs; });
     EXPECT_EQ(runs, 1);
 }

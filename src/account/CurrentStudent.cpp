@@ -1,0 +1,75 @@
+#include "src/account/CurrentStudent.h"
+
+#include <charconv>
+
+#include "base/Json.h"
+#include "base/TestReset.h"
+#include "base/Value.h"
+#include "src/Common/CommonGlobal.h"
+#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/PathTools.h"
+#include "src/account/StudentUser.h"
+#include "src/account/UserPreference.h"
+#include "src/storage/Achievement.h"
+
+namespace {
+std::shared_ptr<StudentUser>& slot() {
+    static std::shared_ptr<StudentUser> user;
+    return user;
+}
+const base::TestResetRegistration kReset("CurrentStudent", base::ResetLayer::App,
+                                         [] { slot().reset(); });
+
+// A level key is a decimal number; anything else names no level.
+std::optional<std::int64_t> levelOfKey(const std::string& key) {
+    std::int64_t level = 0;
+    const char* end = key.data() + key.size();
+    const auto [at, error] = std::from_chars(key.data(), end, level);
+    if (error != std::errc() || at != end) return std::nullopt;
+    return level;
+}
+}  // namespace
+
+const std::shared_ptr<StudentUser>& CurrentStudent::currentUser() {
+    return slot();
+}
+
+void CurrentStudent::setCurrentUser(std::shared_ptr<StudentUser> user) {
+    slot() = std::move(user);
+}
+
+void CurrentStudent::initUserInfo() {
+    CommonGlobal::sharedInstance().initCurrentUsername();
+    slot() = StudentUser::create();
+    slot()->setName(CommonInfoPersistenceManager::getSavedUsername());
+    const auto nickname = CommonInfoPersistenceManager::getNickname();
+    if (!nickname || nickname->empty()) CommonInfoPersistenceManager::saveNickname(std::string());
+}
+
+void CurrentStudent::setCurrentUsername(std::optional<std::string> name) {
+    if (slot()) slot()->setName(name);
+    CommonGlobal::sharedInstance().setCurrentUsername(std::move(name));
+}
+
+void CurrentStudent::updateLocalCoin(std::int64_t count) {
+    if (slot() && slot()->achievement()) slot()->achievement()->updateLocalCoin(count);
+}
+
+std::int64_t CurrentStudent::getLevel() {
+    const auto path = PathTools::getUpdatableResourcePathBySubpath(std::string(kLevelGradeSubpath));
+    if (!path) return kDefaultLevel;
+    const base::Value table = base::Json::readFile(*path).value;
+    if (!table.isDictionary()) return kDefaultLevel;
+    const auto& user = slot();
+    const std::optional<std::string> grade =
+        user && user->preference() ? user->preference()->grade() : std::nullopt;
+    if (!grade) return kDefaultLevel;
+    // The file's own order decides when a grade is listed under two levels.
+    for (const auto& [key, grades] : table.entries()) {
+        const auto level = levelOfKey(key);
+        if (!level) continue;
+        for (const base::Value& name : grades.items())
+            if (name.isString() && name.string() == *grade) return *level;
+    }
+    return kDefaultLevel;
+}

@@ -1,0 +1,51 @@
+// The text of the current student's goal comes from the updatable goal list, by the goal id of the
+// student's study preference.
+
+#include "src/settings/PreferenceManager.h"
+
+#include <gtest/gtest.h>
+
+#include "base/Json.h"
+#include "base/UserDefaults.h"
+#include "src/Common/PathTools.h"
+#include "src/account/CurrentStudent.h"
+#include "src/account/StudentUser.h"
+#include "src/account/UserPreference.h"
+#include "testing/TestWorld.h"
+
+namespace {
+
+using base::Value;
+
+class PreferenceManagerTest : public TestWorld {
+  protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    }
+};
+
+TEST_F(PreferenceManagerTest, TheCurrentStudentsGoalTextComesFromTheGoalList) {
+    EXPECT_EQ(PreferenceManager::getCurrentUserGoalString(), std::nullopt) << "no student";
+    auto student = std::make_shared<StudentUser>();
+    CurrentStudent::setCurrentUser(student);
+    student->preference()->setTarget(std::string("3"));
+    EXPECT_EQ(PreferenceManager::getCurrentUserGoalString(), std::nullopt) << "no goal list";
+
+    const auto path = PathTools::getSandBoxUpdatableResourcePathBySubpath(
+        std::string("preference/") + PreferenceManager::kGoalListName + ".json");
+    ASSERT_TRUE(path);
+    // Values come as numbers or texts.
+    ASSERT_TRUE(base::Json::writeFile(
+        *path, Value::array({Value::dictionary({{"text", "考上重点高中"}, {"value", 3}}),
+                             Value::dictionary({{"text", "中考高分"}, {"value", "4"}})})));
+    EXPECT_EQ(PreferenceManager::getCurrentUserGoalString(), "考上重点高中");
+    student->preference()->setTarget(std::string("4"));
+    EXPECT_EQ(PreferenceManager::getCurrentUserGoalString(), "中考高分");
+    student->preference()->setTarget(std::string("9"));
+    EXPECT_EQ(PreferenceManager::getCurrentUserGoalString(), std::nullopt) << "unknown id";
+    student->preference()->setTarget(std::nullopt);
+    EXPECT_EQ(PreferenceManager::getCurrentUserGoalString(), std::nullopt) << "no goal";
+}
+
+}  // namespace
