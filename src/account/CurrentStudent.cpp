@@ -13,12 +13,12 @@
 #include "src/storage/Achievement.h"
 
 namespace {
-std::shared_ptr<StudentUser>& slot() {
+std::shared_ptr<StudentUser>& currentStudentSlot() {
     static std::shared_ptr<StudentUser> user;
     return user;
 }
-const base::TestResetRegistration kReset("CurrentStudent", base::ResetLayer::App,
-                                         [] { slot().reset(); });
+const base::TestResetRegistration kCurrentStudentReset("CurrentStudent", base::ResetLayer::App,
+                                                       [] { currentStudentSlot().reset(); });
 
 // A level key is a decimal number; anything else names no level.
 std::optional<std::int64_t> levelOfKey(const std::string& key) {
@@ -31,28 +31,29 @@ std::optional<std::int64_t> levelOfKey(const std::string& key) {
 }  // namespace
 
 const std::shared_ptr<StudentUser>& CurrentStudent::currentUser() {
-    return slot();
+    return currentStudentSlot();
 }
 
 void CurrentStudent::setCurrentUser(std::shared_ptr<StudentUser> user) {
-    slot() = std::move(user);
+    currentStudentSlot() = std::move(user);
 }
 
 void CurrentStudent::initUserInfo() {
     CommonGlobal::sharedInstance().initCurrentUsername();
-    slot() = StudentUser::create();
-    slot()->setName(CommonInfoPersistenceManager::getSavedUsername());
+    currentStudentSlot() = StudentUser::create();
+    currentStudentSlot()->setName(CommonInfoPersistenceManager::getSavedUsername());
     const auto nickname = CommonInfoPersistenceManager::getNickname();
     if (!nickname || nickname->empty()) CommonInfoPersistenceManager::saveNickname(std::string());
 }
 
 void CurrentStudent::setCurrentUsername(std::optional<std::string> name) {
-    if (slot()) slot()->setName(name);
+    if (currentStudentSlot()) currentStudentSlot()->setName(name);
     CommonGlobal::sharedInstance().setCurrentUsername(std::move(name));
 }
 
 void CurrentStudent::updateLocalCoin(std::int64_t count) {
-    if (slot() && slot()->achievement()) slot()->achievement()->updateLocalCoin(count);
+    if (currentStudentSlot() && currentStudentSlot()->achievement())
+        currentStudentSlot()->achievement()->updateLocalCoin(count);
 }
 
 std::int64_t CurrentStudent::getLevel() {
@@ -60,7 +61,7 @@ std::int64_t CurrentStudent::getLevel() {
     if (!path) return kDefaultLevel;
     const base::Value table = base::Json::readFile(*path).value;
     if (!table.isDictionary()) return kDefaultLevel;
-    const auto& user = slot();
+    const auto& user = currentStudentSlot();
     const std::optional<std::string> grade =
         user && user->preference() ? user->preference()->grade() : std::nullopt;
     if (!grade) return kDefaultLevel;

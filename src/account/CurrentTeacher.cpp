@@ -4,18 +4,18 @@
 #include "src/account/User.h"
 
 namespace {
-std::shared_ptr<User>& slot() {
+std::shared_ptr<User>& currentTeacherSlot() {
     static std::shared_ptr<User> user;
     return user;
 }
-const base::TestResetRegistration kReset("CurrentTeacher", base::ResetLayer::App,
-                                         [] { slot().reset(); });
+const base::TestResetRegistration kCurrentTeacherReset("CurrentTeacher", base::ResetLayer::App,
+                                                       [] { currentTeacherSlot().reset(); });
 }  // namespace
 
 const std::shared_ptr<User>& CurrentTeacher::currentUser() {
-    return slot();
+    return currentTeacherSlot();
 }
 
 void CurrentTeacher::setCurrentUser(std::shared_ptr<User> user) {
-    slot() = std::move(user);
+    currentTeacherSlot() = std::move(user);
 }

@@ -33,7 +33,7 @@ void TestInfoManager::startRecordCoursePartEvent(const std::optional<std::string
     coursePartEvent_ = std::make_shared<StudyCoursePartEvent>();
     coursePartEvent_->initVariables();
     coursePartEvent_->setChapterId(chapterId);
-    coursePartEvent_->setCourseId(currentCategoryId_);
+    coursePartEvent_->setCourseId(currentCategoryId());
     coursePartEvent_->setParentEventId(studyEvent_ ? studyEvent_->eventId() : std::nullopt);
     coursePartEvent_->setStartTime();
 }

@@ -1,18 +1,16 @@
 #include "src/library/ScreenNavigator.h"
 
-#include "base/TestReset.h"
-
 namespace {
-std::shared_ptr<ScreenNavigator>& installed() {
+std::shared_ptr<ScreenNavigator>& installedScreenNavigator() {
     static std::shared_ptr<ScreenNavigator> navigator;
     return navigator;
 }
 }  // namespace
 
 ScreenNavigator* ScreenNavigator::current() {
-    return installed().get();
+    return installedScreenNavigator().get();
 }
 
 void ScreenNavigator::install(std::shared_ptr<ScreenNavigator> navigator) {
-    installed() = std::move(navigator);
+    installedScreenNavigator() = std::move(navigator);
 }

@@ -13,12 +13,12 @@
 #include "ui/View.h"
 
 namespace {
-std::shared_ptr<MissingResourceManager>& lastDownload() {
+std::shared_ptr<MissingResourceManager>& lastMissingResourceDownload() {
     static std::shared_ptr<MissingResourceManager> download;
     return download;
 }
-const base::TestResetRegistration kReset("MissingResourceManager", base::ResetLayer::App,
-                                         [] { lastDownload().reset(); });
+const base::TestResetRegistration kMissingResourceDownloadReset(
+    "MissingResourceManager", base::ResetLayer::App, [] { lastMissingResourceDownload().reset(); });
 }  // namespace
 
 void MissingResourceManager::downloadMissResourcesWithInfo_container_completion(
@@ -43,11 +43,11 @@ void MissingResourceManager::downloadMissResourcesWithInfo_container_completion(
     });
     downloader->downloadResource();
     // The previous download (finished or not) is released here.
-    lastDownload() = std::move(downloader);
+    lastMissingResourceDownload() = std::move(downloader);
 }
 
 const std::shared_ptr<MissingResourceManager>& MissingResourceManager::missingResourceManager() {
-    return lastDownload();
+    return lastMissingResourceDownload();
 }
 
 std::shared_ptr<MissingResourceManager> MissingResourceManager::initWithContainer(

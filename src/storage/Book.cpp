@@ -12,8 +12,8 @@ std::weak_ptr<Book>& currentBookSlot() {
     static std::weak_ptr<Book> book;
     return book;
 }
-const base::TestResetRegistration kReset("Book", base::ResetLayer::App,
-                                         [] { currentBookSlot().reset(); });
+const base::TestResetRegistration kCurrentBookReset("Book", base::ResetLayer::App,
+                                                    [] { currentBookSlot().reset(); });
 }  // namespace
 
 Book::Book() : titleColor(gfx::Color::darkGray()), coverSize(coverSizeForDevice()) {}

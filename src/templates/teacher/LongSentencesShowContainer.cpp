@@ -3,6 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLEUIScrollViewWithPageControl.h"
+#include "src/Common/TeacherGlobal.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/pages/LongSentenceParser.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
@@ -41,7 +42,7 @@ void LongSentencesShowContainer::setUp() {
     // The white and gold units need a dark ground; this colour shows wherever the background
     // picture does not (a bundle without it, a picture smaller than the face).
     setBackgroundColor(gfx::Color::fromRGB255(38, 50, 66));
-    auto background = global.createDefaultBackground();
+    auto background = TeacherGlobal::sharedInstance().createDefaultBackground();
     if (background) {
         background->setFrame({0, 0, w, h});
         addSubview(background);

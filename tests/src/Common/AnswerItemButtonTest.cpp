@@ -11,6 +11,7 @@
 #include "src/Common/AnswerItemButton.h"
 #include "src/Common/UIView_Export.h"
 #include "testing/ScreenshotPath.h"
+#include "tests/src/PictureTestSupport.h"
 #include "testing/TestWorld.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
@@ -288,8 +289,13 @@ TEST_F(AnswerItemButtonTest, ButtonStatesPicture) {
             ->addFlag(titles[i]);
 
     base::RunLoop::main().runFor(1);
-    EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(
-        *window, ui::testing::screenshotPath("answer_buttons.png"), 1));
+    const std::string shot = ui::testing::screenshotPath("answer_buttons.png");
+    EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(*window, shot, 1));
+    // The sheet, and the corner-badge buttons' own colour beside their badges.
+    picturetest::expectPicture(shot, {1024, 540},
+                               {{{1010, 530}, gfx::Color::fromRGB255(245, 245, 245)},
+                                {{50, 220}, gfx::Color::fromRGB255(170, 205, 235)},
+                                {{290, 220}, gfx::Color::fromRGB255(170, 205, 235)}});
 }
 
 }  // namespace answer_item_button_test

@@ -18,6 +18,7 @@
 #include "src/Common/UIImage_BoxBlur.h"
 #include "src/Common/UIView_Export.h"
 #include "testing/ScreenshotPath.h"
+#include "tests/src/PictureTestSupport.h"
 #include "ui/View.h"
 
 namespace {
@@ -163,7 +164,11 @@ TEST_F(ImageToolsTest, BlurredCoverForReview) {
     sheet.drawImage(
         *UIImage_BoxBlur::boxblurImageWithBlur_withTintColor(image, 0.5, gfx::Color(1, 1, 1, 0.35)),
         {2 * s.width + 30, 10, s.width, s.height});
-    EXPECT_TRUE(sheet.makeImage()->writePng(ui::testing::screenshotPath("image_blur.png")));
+    const std::string shot = ui::testing::screenshotPath("image_blur.png");
+    EXPECT_TRUE(sheet.makeImage()->writePng(shot));
+    // Three covers on a white sheet, at the sheet's scale.
+    picturetest::expectPicture(shot, {(s.width * 3 + 40) * 2, (s.height + 20) * 2},
+                               {{{4, 4}, gfx::Color::white()}});
 }
 
 TEST_F(ImageToolsTest, ShuffleKeepsTheElementsAndReachesEveryOrder) {

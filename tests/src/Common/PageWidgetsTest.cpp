@@ -29,6 +29,7 @@
 #include "ui/PopoverController.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
+#include "tests/src/PictureTestSupport.h"
 
 namespace {
 
@@ -219,8 +220,13 @@ TEST_F(PageWidgetsTest, PagedContainerPicture) {
     paged->scrollViewDidEndDecelerating(*paged->scrollView());
     run(0.1);
     EXPECT_EQ(paged->pageControl()->currentPage(), 1);
-    EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(
-        *window, ui::testing::screenshotPath("paged_container.png"), 1));
+    const std::string shot = ui::testing::screenshotPath("paged_container.png");
+    EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(*window, shot, 1));
+    // The container's ground around the second card, centred in its page.
+    picturetest::expectPicture(shot, {1024, 768},
+                               {{{120, 160}, gfx::Color::fromRGB255(250, 246, 236)},
+                                {{340, 240}, gfx::Color::fromRGB255(200, 225, 245)},
+                                {{684, 462}, gfx::Color::fromRGB255(200, 225, 245)}});
 }
 
 // ---- Zooming text ----

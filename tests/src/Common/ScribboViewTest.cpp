@@ -25,6 +25,7 @@
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
+#include "tests/src/PictureTestSupport.h"
 
 namespace scribbotest {
 
@@ -363,8 +364,13 @@ void markUpPage(ui::Window& window, ui::testing::GestureInput& input, const std:
          {{w * 0.56, below + room * 0.52}, {w * 0.9, below + room * 0.9}});
     base::RunLoop::main().runFor(0.1);
     EXPECT_EQ(panel->pathArray().size(), 6u);
-    EXPECT_TRUE(
-        UIView_Export::writeToFileAtPath_scale(window, ui::testing::screenshotPath(png), 1));
+    const std::string shot = ui::testing::screenshotPath(png);
+    EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(window, shot, 1));
+    // The page on the white window, and the blue straight line drawn across the room below it.
+    picturetest::expectPicture(shot, size,
+                               {{{1, h - 2}, gfx::Color::white()},
+                                {{w * 0.95 - 4, h * 0.06 + 4}, gfx::Color::fromRGB255(250, 246, 236)},
+                                {{w * 0.3, below + room * 0.38}, gfx::Color(0.1, 0.3, 0.9)}});
 }
 
 TEST_F(ScribboViewTest, MarkedPagePictures) {

@@ -29,6 +29,7 @@
 #include "testing/ScreenshotPath.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "tests/src/PictureTestSupport.h"
 
 namespace {
 
@@ -333,9 +334,9 @@ TEST_F(SmallViewsTest, GalleryPictures) {
         buildGallery(*screen, screen->bounds().width());
         base::RunLoop::main().runFor(1.0);
         screen->layoutIfNeeded();
-        EXPECT_TRUE(
-            UIView_Export::writeToFileAtPath_scale(*screen, ui::testing::screenshotPath(c.file), 1))
-            << c.device;
+        const std::string shot = ui::testing::screenshotPath(c.file);
+        EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(*screen, shot, 1)) << c.device;
+        picturetest::expectPicture(shot, screen->bounds().size, {{{1, 1}, gfx::Color::white()}});
     }
 }
 

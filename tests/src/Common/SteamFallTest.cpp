@@ -12,6 +12,7 @@
 #include "src/Common/MCSteamView.h"
 #include "src/Common/PelinorAnimator_English.h"
 #include "testing/ScreenshotPath.h"
+#include "tests/src/PictureTestSupport.h"
 #include "ui/Label.h"
 
 namespace {
@@ -128,7 +129,12 @@ TEST_F(SteamFallTest, OneFrameForReview) {
     run(0.6);
     auto shot = gfx::Renderer::render(*window->layer(), 1);
     ASSERT_TRUE(shot);
-    EXPECT_TRUE(shot->writePng(ui::testing::screenshotPath("steam_fall_frame.png")));
+    const std::string path = ui::testing::screenshotPath("steam_fall_frame.png");
+    EXPECT_TRUE(shot->writePng(path));
+    // The night sky and the ground line away from the falling score and its steam.
+    picturetest::expectPicture(path, {1024, 768},
+                               {{{5, 5}, gfx::Color::fromRGB255(36, 52, 80)},
+                                {{900, 331}, gfx::Color::fromRGB255(120, 140, 170)}});
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ui/Label.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
+#include "tests/src/PictureTestSupport.h"
 
 namespace cloze_test {
 
@@ -379,8 +380,14 @@ void drawClozeScreen(const char* device, const char* file) {
     pager->scrollView()->setContentOffset({W - 2 * margin, 0});
     pager->scrollViewDidEndDecelerating(*pager->scrollView());
     base::RunLoop::main().runFor(1);
-    EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(*window, ui::testing::screenshotPath(file),
-                                                       pad ? 1 : 2));
+    const double scale = pad ? 1 : 2;
+    const std::string shot = ui::testing::screenshotPath(file);
+    EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(*window, shot, scale));
+    // The screen's ground around the passages and the white question pages under them.
+    picturetest::expectPicture(
+        shot, {W * scale, H * scale},
+        {{{2, 2}, gfx::Color::fromRGB255(250, 248, 240)},
+         {{(margin + 4) * scale, (pagerY + 4) * scale}, gfx::Color::white()}});
 }
 
 TEST_F(ClozeTextReadingTest, ClozePicture) {

@@ -7,8 +7,8 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/StudentGlobal.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
@@ -167,7 +167,7 @@ TEST_F(CommonGlobalTest, EditionSingletonsKeepCommonStateInStep) {
     TeacherGlobal::sharedInstance().setCurrentCategoryId(std::string("c9"));
     EXPECT_EQ(TeacherGlobal::sharedInstance().currentCategoryId(), "c9");
     EXPECT_EQ(CommonGlobal::sharedInstance().currentCourseId(), "c9");
-    StudentGlobal::sharedInstance().setCurrentUsername(std::string("stu"));
+    CurrentStudent::setCurrentUsername(std::string("stu"));
     EXPECT_EQ(CommonGlobal::sharedInstance().currentUsername(), "stu");
 }
 

@@ -30,6 +30,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/PageControl.h"
+#include "tests/src/PictureTestSupport.h"
 
 namespace {
 
@@ -268,8 +269,9 @@ TEST_F(GuideAndPromptTest, GuidePictures) {
         guide->scrollView()->scrollViewToPage(c.page);
         run(1.0);
         EXPECT_EQ(guide->scrollView()->pageControl()->currentPage(), c.page);
-        EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(*window,
-                                                           ui::testing::screenshotPath(c.file), 1));
+        const std::string shot = ui::testing::screenshotPath(c.file);
+        EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(*window, shot, 1));
+        picturetest::expectPicture(shot, window->bounds().size);
     }
 }
 

@@ -246,7 +246,9 @@ TEST_F(LongSentenceUnitsTest, SentenceAfterTwoTapsOnTheTablet) {
     auto face = showFace();
     tapPage();
     tapPage();
-    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-long-sentence-two-taps.png")));
+    const std::string shot = pageviewstest::shotPath("teacher-long-sentence-two-taps.png");
+    EXPECT_TRUE(driver_.screenshot(shot));
+    pageviewstest::expectPicture(shot, {2048, 1536});
 }
 
 }  // namespace long_sentence_units_test

@@ -344,9 +344,11 @@ TEST_F(MultipleChoicePageTest, Pictures) {
             auto page = show(kExamItem, screen);
             ASSERT_TRUE(driver_.tap(buttonOf(*page, tap)));
             driver_.runFor(0.3);
-            EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(
+            const std::string path = pageviewstest::shotPath(
                 std::string(shot.name) +
-                (tap == std::string("apple") ? "-right.png" : "-wrong.png"))));
+                (tap == std::string("apple") ? "-right.png" : "-wrong.png"));
+            EXPECT_TRUE(driver_.screenshot(path));
+            pageviewstest::expectPicture(path, {screen.width() * 2, screen.height() * 2});
             page->removeFromSuperview();
         }
     }

@@ -200,7 +200,9 @@ TEST_F(PopupViewTest, NotesWindowOnTheTablet) {
     window_->addSubview(page);
     page->addSubview(PopupView::create(notes(), page->bounds(), page));
     driver_.runFor(0.5);
-    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-notes-window.png")));
+    const std::string shot = pageviewstest::shotPath("teacher-notes-window.png");
+    EXPECT_TRUE(driver_.screenshot(shot));
+    pageviewstest::expectPicture(shot, {2048, 1536});
 }
 
 }  // namespace popup_view_test

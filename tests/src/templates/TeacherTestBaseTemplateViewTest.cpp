@@ -375,7 +375,9 @@ TEST_F(TeacherTestBaseTemplateViewTest, AnswerTablePicture) {
     tapChart(page);
     ASSERT_TRUE(page->resultView());
     driver_.layout();
-    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("teacher-answer-table.png")));
+    const std::string shot = pageviewstest::shotPath("teacher-answer-table.png");
+    EXPECT_TRUE(driver_.screenshot(shot));
+    pageviewstest::expectPicture(shot, {2048, 1536});
 }
 
 TEST_F(TeacherTestBaseTemplateViewTest, OnAPhoneTheChartIsSmallAndALowContainerShowsTheTableAt70) {
