@@ -22,6 +22,7 @@
 #include "testing/GestureInput.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
+#include "tests/src/PictureTestSupport.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/PageControl.h"
@@ -29,7 +30,6 @@
 #include "ui/PopoverController.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
-#include "tests/src/PictureTestSupport.h"
 
 namespace {
 

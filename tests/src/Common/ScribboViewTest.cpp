@@ -22,10 +22,10 @@
 #include "testing/GestureInput.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
+#include "tests/src/PictureTestSupport.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
-#include "tests/src/PictureTestSupport.h"
 
 namespace scribbotest {
 
@@ -367,10 +367,11 @@ void markUpPage(ui::Window& window, ui::testing::GestureInput& input, const std:
     const std::string shot = ui::testing::screenshotPath(png);
     EXPECT_TRUE(UIView_Export::writeToFileAtPath_scale(window, shot, 1));
     // The page on the white window, and the blue straight line drawn across the room below it.
-    picturetest::expectPicture(shot, size,
-                               {{{1, h - 2}, gfx::Color::white()},
-                                {{w * 0.95 - 4, h * 0.06 + 4}, gfx::Color::fromRGB255(250, 246, 236)},
-                                {{w * 0.3, below + room * 0.38}, gfx::Color(0.1, 0.3, 0.9)}});
+    picturetest::expectPicture(
+        shot, size,
+        {{{1, h - 2}, gfx::Color::white()},
+         {{w * 0.95 - 4, h * 0.06 + 4}, gfx::Color::fromRGB255(250, 246, 236)},
+         {{w * 0.3, below + room * 0.38}, gfx::Color(0.1, 0.3, 0.9)}});
 }
 
 TEST_F(ScribboViewTest, MarkedPagePictures) {

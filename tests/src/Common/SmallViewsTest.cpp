@@ -27,9 +27,9 @@
 #include "src/Common/TransitionTextView.h"
 #include "src/Common/UIView_Export.h"
 #include "testing/ScreenshotPath.h"
+#include "tests/src/PictureTestSupport.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
-#include "tests/src/PictureTestSupport.h"
 
 namespace {
 

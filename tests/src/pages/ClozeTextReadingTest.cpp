@@ -16,11 +16,11 @@
 #include "src/pages/ClozeTextReadingViewHelper.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
+#include "tests/src/PictureTestSupport.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
-#include "tests/src/PictureTestSupport.h"
 
 namespace cloze_test {
 

@@ -25,12 +25,12 @@
 #include "src/shell/TeacherNewVersionPromptManager.h"
 #include "testing/GestureInput.h"
 #include "testing/ScreenshotPath.h"
+#include "tests/src/PictureTestSupport.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/PageControl.h"
-#include "tests/src/PictureTestSupport.h"
 
 namespace {
 
