@@ -1,8 +1,8 @@
 #include "src/classes/ClassListViewController.h"
 
 #include "base/NotificationCenter.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"

@@ -7,8 +7,8 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/TestReset.h"
-#include "src/Common/HistoryInfo.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/HistoryInfo.h"
+#include "src/Common/state/PathTools.h"
 #include "src/storage/StorageIds.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 

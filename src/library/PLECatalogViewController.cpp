@@ -1,8 +1,8 @@
 #include "src/library/PLECatalogViewController.h"
 
 #include "net/HttpRequest.h"
-#include "src/Common/AutoRemoveMessageView.h"
-#include "src/Common/PositionTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/library/CatalogChooseModel.h"
 #include "src/library/CatalogLayoutInfoParsor.h"
 #include "src/library/CatalogTileView.h"

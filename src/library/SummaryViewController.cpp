@@ -2,9 +2,10 @@
 
 #include "gfx/Color.h"
 #include "gfx/Font.h"
-#include "src/Common/CategoryInfo.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CategoryInfo.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "src/library/TeacherCategoryViewController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Label.h"

@@ -2,8 +2,8 @@
 
 #include "base/NotificationCenter.h"
 #include "media/MoviePlayerController.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/media/MoviePlayerView.h"
 #include "src/media/VideoRotationManager.h"
 #include "ui/Screen.h"

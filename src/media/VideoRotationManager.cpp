@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/NotificationCenter.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/media/MoviePlayerView.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/NotificationCenter.h"
-#include "src/Common/AutoRemoveMessageView.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "ui/Application.h"
 #include "ui/ProgressHUD.h"
 #include "ui/View.h"

@@ -1,6 +1,6 @@
 #include "src/pages/CourseDataDocument.h"
 
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 
 using base::Value;

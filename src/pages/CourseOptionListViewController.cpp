@@ -2,9 +2,10 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"

@@ -2,7 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/AffineTransform.h"
-#include "src/Common/FreePanGestureRecognizer.h"
+#include "src/Common/widgets/FreePanGestureRecognizer.h"
 #include "ui/PinchGestureRecognizer.h"
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/View.h"

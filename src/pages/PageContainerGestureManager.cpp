@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "src/Common/AnswerItemButton.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/HelperImageView.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/AnswerItemButton.h"
+#include "src/Common/widgets/HelperImageView.h"
 #include "src/pages/MarkPanelManager.h"
 #include "ui/Button.h"
 #include "ui/CollectionViewCell.h"

@@ -3,8 +3,8 @@
 #include <map>
 #include <utility>
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/pages/CourseDataDocument.h"
 #include "src/pages/DefaultTemplateView.h"
 #include "src/pages/TeacherPageHooks.h"

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/ProgressWrapper.h"
-#include "src/Common/SettingInfoManager.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/SettingInfoManager.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/ProgressWrapper.h"
 #include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/pages/CourseDataDocument.h"
 #include "src/pages/PageProgressView.h"

@@ -10,9 +10,9 @@
 #include "db/DatabaseQueue.h"
 #include "db/ResultSet.h"
 #include "services/CallRecord.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/StringTools.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/StringTools.h"
 #include "src/storage/CacheUploadManager.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"

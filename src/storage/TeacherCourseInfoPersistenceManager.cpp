@@ -1,8 +1,8 @@
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 
 #include "base/FileManager.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageIds.h"

@@ -14,8 +14,8 @@
 #include "db/DatabaseQueue.h"
 #include "db/ResultSet.h"
 #include "services/CallRecord.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
 #include "src/storage/CacheUploadManager.h"
 #include "src/tracking/BehaviorIntervalList.h"
 

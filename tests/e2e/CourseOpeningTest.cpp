@@ -18,9 +18,9 @@
 
 #include "CourseRoadTest.h"
 #include "base/Json.h"
-#include "src/Common/CategoryInfo.h"
-#include "src/Common/HistoryInfo.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CategoryInfo.h"
+#include "src/Common/state/HistoryInfo.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/classes/SelectClassViewController.h"
 #include "src/library/CourseChooseViewController.h"
 #include "src/library/HistoryManager.h"

@@ -7,7 +7,7 @@
 
 #include "base/TestReset.h"
 #include "base/Value.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 
 namespace {

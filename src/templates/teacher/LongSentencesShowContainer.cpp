@@ -1,9 +1,9 @@
 #include "src/templates/teacher/LongSentencesShowContainer.h"
 
 #include "base/NotificationCenter.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLEUIScrollViewWithPageControl.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/widgets/PLEUIScrollViewWithPageControl.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/pages/LongSentenceParser.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"

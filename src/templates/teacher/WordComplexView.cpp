@@ -3,11 +3,11 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PositionTools.h"
-#include "src/Common/SettingInfoManager.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/SettingInfoManager.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/templates/teacher/CompareContainerView.h"
 #include "ui/Button.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/classes/ClassAdministrationViewController.h"
 #include "src/classes/ManageClassViewController.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
