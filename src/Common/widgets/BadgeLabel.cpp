@@ -25,10 +25,6 @@ void BadgeLabel::setBackgroundColor(const gfx::Color& color) {
     ui::View::setBackgroundColor(color);
 }
 
-gfx::Color BadgeLabel::backgroundColor() const {
-    return ui::View::backgroundColor();
-}
-
 void BadgeLabel::setHasBorder(bool on) {
     layerRef().setBorderWidth(on ? 2 : 0);
 }

@@ -22,8 +22,7 @@ class BadgeLabel : public ui::Label {
 
     void initBadge();
     // A clear colour is ignored: a badge always has a colour.
-    void setBackgroundColor(const gfx::Color& color);
-    gfx::Color backgroundColor() const;
+    void setBackgroundColor(const gfx::Color& color) override;
     void setHasBorder(bool on);
     bool hasBorder() const;
     void setHasShadow(bool on);
@@ -36,8 +35,8 @@ class BadgeLabel : public ui::Label {
     void setMinWidth(double w) { minWidth_ = w; }
     const std::shared_ptr<gfx::GradientLayer>& gloss() const { return gloss_; }
 
-    void setText(std::string text);
-    void sizeToFit();
+    void setText(std::string text) override;
+    void sizeToFit() override;
     gfx::Rect textRectForBounds_limitedToNumberOfLines(const gfx::Rect& bounds,
                                                        int numberOfLines) const override;
     void drawTextInRect(gfx::Canvas& canvas, const gfx::Rect& rect) override;
