@@ -7,6 +7,7 @@
 #include "gfx/Layer.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
@@ -269,7 +270,7 @@ void MyAccountViewController::logout() {
                     nav->popToRootViewControllerAnimated(false);
                 }
                 self->resetLogoutType();
-                base::NotificationCenter::defaultCenter().post("Unauthorized");
+                base::NotificationCenter::defaultCenter().post(notify::kUnauthorized);
             },
             [] {});
 }

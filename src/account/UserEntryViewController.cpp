@@ -16,6 +16,7 @@
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/account/BackgroundPictureLookup.h"
 #include "src/account/LoginDelegate.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-constexpr const char* kLoginSucceededNotification = "MsgDidLoginSuccessed";
+constexpr const char* kLoginSucceededNotification = notify::kMsgDidLoginSuccessed;
 
 std::function<void()>& switchToTeacherAppHook() {
     static std::function<void()> hook;

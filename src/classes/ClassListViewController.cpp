@@ -3,6 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -77,7 +78,7 @@ void ClassListViewController::tableView_didSelectRowAtIndexPath(ui::TableView& t
     if (classes_.empty()) {
         global.setCurrentClassId(-1);
         tableView.reloadData();
-        base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass", {}, userInfo);
+        base::NotificationCenter::defaultCenter().post(notify::kMsgDidSelectedClass, {}, userInfo);
         return;
     }
     if (indexPath.row >= classes_.size()) return;
@@ -90,5 +91,5 @@ void ClassListViewController::tableView_didSelectRowAtIndexPath(ui::TableView& t
     checkedRow_ = indexPath.row;
     global.setCurrentClassId(static_cast<std::int32_t>(classId));
     tableView.reloadData();
-    base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass", {}, userInfo);
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidSelectedClass, {}, userInfo);
 }

@@ -13,6 +13,7 @@
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/ProgressWrapper.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
@@ -351,7 +352,7 @@ void ServerCommunicator::handleUnauthorizedWithRequest(const net::HttpRequest* r
     if (!global.allowShowUnauthorizedMessage()) return;
     global.setAllowShowUnauthorizedMessage(false);
     resetLogoutType();
-    auto onOK = [] { base::NotificationCenter::defaultCenter().post("Unauthorized"); };
+    auto onOK = [] { base::NotificationCenter::defaultCenter().post(notify::kUnauthorized); };
     if (alertPresenter()) {
         alertPresenter()("提示", message, onOK);
     } else {

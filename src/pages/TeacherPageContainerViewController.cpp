@@ -8,6 +8,7 @@
 #include "src/Common/state/HistoryInfo.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
@@ -175,12 +176,13 @@ void TeacherPageContainerViewController::addObservers() {
                     if (auto self = weak.lock()) action(*self, n);
                 }));
         };
-    on("MakePageContainerFullScreen", [](auto& s, const auto&) { s.makeFullScreenShow(); });
-    on("MsgshowBookShelfByAnimateReveal",
+    on(notify::kMakePageContainerFullScreen, [](auto& s, const auto&) { s.makeFullScreenShow(); });
+    on(notify::kMsgshowBookShelfByAnimateReveal,
        [](auto& s, const auto&) { s.showBookShelfByAnimateReveal(); });
-    on("MsgDidEnterNewCourse", [](auto& s, const auto&) { s.deleteWordsRecorder(); });
-    on("MsgDidSelectedClass", [](auto& s, const auto& n) { s.handleMsgDidSelectedClass(n); });
-    on("ShowAudit", [](auto& s, const auto& n) { s.showAudit(n); });
+    on(notify::kMsgDidEnterNewCourse, [](auto& s, const auto&) { s.deleteWordsRecorder(); });
+    on(notify::kMsgDidSelectedClass,
+       [](auto& s, const auto& n) { s.handleMsgDidSelectedClass(n); });
+    on(notify::kShowAudit, [](auto& s, const auto& n) { s.showAudit(n); });
 }
 
 // ---- Life cycle ----
@@ -464,7 +466,7 @@ bool TeacherPageContainerViewController::popoverControllerShouldDismissPopover(
     ui::PopoverController& popover) {
     auto content = popover.contentViewController();
     if (content && content->className() == "AuditViewController")
-        base::NotificationCenter::defaultCenter().post("RefreshAuditStatus");
+        base::NotificationCenter::defaultCenter().post(notify::kRefreshAuditStatus);
     // The class picker stays until a class is chosen.
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(content)) {
         const auto& stack = nav->viewControllers();
@@ -556,7 +558,7 @@ void TeacherPageContainerViewController::showCategoryInfoInPage() {
 void TeacherPageContainerViewController::updateCachedCourseData(const base::Value& lessonInfo) {
     // The lesson left keeps its reading position, as when the screen is closed.
     saveHistory();
-    base::NotificationCenter::defaultCenter().post("UpdateCourseParameter", {}, lessonInfo);
+    base::NotificationCenter::defaultCenter().post(notify::kUpdateCourseParameter, {}, lessonInfo);
     const base::Value id = lessonInfo.get("CategoryIdKey");
     if (!id.isNilOrNull()) {
         courseId_ = id.stringValue();
@@ -631,8 +633,9 @@ void TeacherPageContainerViewController::showCourseSetting() {
 }
 
 void TeacherPageContainerViewController::createExam() {
-    dismissSelf(true,
-                [] { base::NotificationCenter::defaultCenter().post("MsgNeedShowExamPanel"); });
+    dismissSelf(true, [] {
+        base::NotificationCenter::defaultCenter().post(notify::kMsgNeedShowExamPanel);
+    });
 }
 
 // ---- Roll call, slide show, taps ----
@@ -642,7 +645,7 @@ void TeacherPageContainerViewController::rollCall() {
         rollCaller_ = RollCaller::create();
         rollCaller_->setPromptContainer(view());
     }
-    base::NotificationCenter::defaultCenter().post("DidRollCall");
+    base::NotificationCenter::defaultCenter().post(notify::kDidRollCall);
     rollCaller_->getRandomMemberName();
 }
 

@@ -11,6 +11,7 @@
 #include "gfx/Transition.h"
 #include "media/MoviePlayerController.h"
 #include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/media/PLEAudioManager.h"
@@ -104,29 +105,29 @@ void TeacherPageManager::registerObservers(bool listMode) {
             if (auto self = weak.lock()) f(*self, n.userInfo);
         }));
     };
-    observe("DidPageSwiped", [](TeacherPageManager& m, const Value& info) {
+    observe(notify::kDidPageSwiped, [](TeacherPageManager& m, const Value& info) {
         if (info.get("TestViewManagerTypeKey").longLongValue() != m.testViewManagerType_) return;
         m.showNextPage(info.get("SwipeDirectionKey").longLongValue());
-        turnCenter().post("MakePageContainerFullScreen");
+        turnCenter().post(notify::kMakePageContainerFullScreen);
     });
-    observe("DidPageDeleted",
+    observe(notify::kDidPageDeleted,
             [](TeacherPageManager& m, const Value& info) { m.handlePageDeleted(info); });
     if (listMode) return;
-    observe("MsgGotoPage",
+    observe(notify::kMsgGotoPage,
             [](TeacherPageManager& m, const Value& info) { m.handleGotoKeyword(info); });
-    observe("MsgAddRemark", [](TeacherPageManager&, const Value&) {
-        turnCenter().post("MsgNeedDoubleTappedPageView");
+    observe(notify::kMsgAddRemark, [](TeacherPageManager&, const Value&) {
+        turnCenter().post(notify::kMsgNeedDoubleTappedPageView);
     });
     auto backToNormalSize = [](TeacherPageManager& m, const Value&) {
-        if (m.isConsoleMode_) turnCenter().post("MsgNeedDoubleTappedPageView");
+        if (m.isConsoleMode_) turnCenter().post(notify::kMsgNeedDoubleTappedPageView);
     };
     observe(media::MoviePlayerController::kDidEnterFullscreenNotification, backToNormalSize);
-    observe("DidRollCall", backToNormalSize);
-    observe("MsgDidSelectedClass",
+    observe(notify::kDidRollCall, backToNormalSize);
+    observe(notify::kMsgDidSelectedClass,
             [](TeacherPageManager& m, const Value& info) { m.handleSelectedClass(info); });
-    observe("MsgSortMethod",
+    observe(notify::kMsgSortMethod,
             [](TeacherPageManager& m, const Value& info) { m.handleSortMethod(info); });
-    observe("MsgDidManuallyFilteredKeyword",
+    observe(notify::kMsgDidManuallyFilteredKeyword,
             [](TeacherPageManager& m, const Value&) { m.manuallyFilterKeyword(); });
 }
 
@@ -199,7 +200,7 @@ bool TeacherPageManager::canTranslateToNextPage(std::int64_t direction) {
         if (hooks->canPageTransition() == std::optional<bool>(false)) return false;
     }
     if (checkIsNeedToCreateExam()) {
-        turnCenter().post("MsgNeedShowExamPanel");
+        turnCenter().post(notify::kMsgNeedShowExamPanel);
         return false;
     }
     // With no page shown the first display shows the current index itself.
@@ -250,7 +251,7 @@ bool TeacherPageManager::turnPage(std::int64_t direction, std::function<void()> 
     if (didOverLastPage_) {
         didOverLastPage_();
     } else {
-        turnCenter().post("MsgDidReachedPageBorder");
+        turnCenter().post(notify::kMsgDidReachedPageBorder);
         AutoRemoveMessageView::showPelinorWithMsg_withContainerView_font_fontColor_completion(
             "Mission completed.", parentView(), gfx::Font::systemFont(50), gfx::Color::black(),
             nullptr);
@@ -381,7 +382,7 @@ bool TeacherPageManager::actionAfterPageTransition() {
     if (auto* hooks = hooksOf(currentView_)) hooks->whenPageTransitionFinished();
     setViewInteraction(true);
     if (checkIsNeedToCreateExam()) {
-        turnCenter().post("MsgNeedShowExamPanel");
+        turnCenter().post(notify::kMsgNeedShowExamPanel);
         return false;
     }
     if (actionAfterTransition_) actionAfterTransition_(pageList_->currentIndex());
@@ -390,7 +391,7 @@ bool TeacherPageManager::actionAfterPageTransition() {
 
 void TeacherPageManager::handleFirstPageDisplay() {
     auto& global = TeacherGlobal::sharedInstance();
-    if (!global.isSelectingExamItem()) turnCenter().post("MsgBeginToManagePageView");
+    if (!global.isSelectingExamItem()) turnCenter().post(notify::kMsgBeginToManagePageView);
     if (pageList_->currentIndex() == 0) global.setIsAuditMode(false);
     if (hooksOf(currentView_)) {
         std::weak_ptr<ui::View> page = currentView_;
@@ -405,7 +406,7 @@ void TeacherPageManager::checkAddMedia(const std::shared_ptr<ui::View>& view) {
     auto* hooks = hooksOf(view);
     if (!hooks || !hooks->respondsToAddMedia()) return;
     // Media plays at normal size: the course screen's double tap brings the page back first.
-    if (isConsoleMode_) turnCenter().post("MsgNeedDoubleTappedPageView");
+    if (isConsoleMode_) turnCenter().post(notify::kMsgNeedDoubleTappedPageView);
     hooks->addMedia();
 }
 
@@ -413,7 +414,7 @@ void TeacherPageManager::checkAddMedia(const std::shared_ptr<ui::View>& view) {
 
 void TeacherPageManager::zoomoutView(const std::shared_ptr<ui::View>& view) {
     if (!view) return;
-    turnCenter().post("DidPageShownInConsoleSize");
+    turnCenter().post(notify::kDidPageShownInConsoleSize);
     view->setClipsToBounds(true);
     ui::View::animate(kTurnZoomSeconds, [view] {
         view->setTransform(gfx::AffineTransform::makeScale(kTurnConsoleScale, kTurnConsoleScale));
@@ -427,7 +428,7 @@ void TeacherPageManager::restoreCurrentView() {
         [view] {
             if (view) view->setTransform(gfx::AffineTransform());
         },
-        [](bool) { turnCenter().post("DidPageShownInNormalSize"); });
+        [](bool) { turnCenter().post(notify::kDidPageShownInNormalSize); });
 }
 
 void TeacherPageManager::makePageProgressView() {
@@ -567,7 +568,7 @@ void TeacherPageManager::handleGotoKeyword(const base::Value& userInfo) {
         if (!self) return;
         self->restoreCurrentView();
         if (self->pageProgressView_) self->pageProgressView_->hide();
-        turnCenter().post("MakeFullScreen");
+        turnCenter().post(notify::kMakeFullScreen);
     });
 }
 
@@ -665,7 +666,7 @@ void TeacherPageManager::playSlider(const base::Value& courseDocument) {
     wordSlider_->setDidReturnToCourse([weak] {
         if (auto self = weak.lock()) self->showCurrentView();
     });
-    turnCenter().post("MakeFullScreen");
+    turnCenter().post(notify::kMakeFullScreen);
     hideCurrentView();
     wordSlider_->initView();
     if (auto gestures = containerGestureManager_.lock()) {
@@ -714,7 +715,7 @@ void TeacherPageManager::clear() {
     if (currentView_) currentView_->removeFromSuperview();
     if (nextView_) nextView_->removeFromSuperview();
     removeSlider();
-    turnCenter().post("MsgEndManagePageView");
+    turnCenter().post(notify::kMsgEndManagePageView);
     removePageProgressView();
     observers_.clear();
 }

@@ -12,6 +12,7 @@
 #include "services/CallRecord.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/storage/CacheUploadManager.h"
 
@@ -167,7 +168,7 @@ void UserStarsManager::didAllCachedDataUploaded() {
     // Reported from the main loop, as a queue reports from its upload's completion.
     base::RunLoop::main().post([] {
         base::NotificationCenter::defaultCenter().post(
-            "MsgCacheUploadSuccessed",
+            notify::kMsgCacheUploadSuccessed,
             base::Value(std::shared_ptr<base::Object>(sharedInstance())));
     });
 }

@@ -10,6 +10,7 @@
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/pages/PagesEnvironment.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/storage/CacheUploadManager.h"
@@ -173,7 +174,7 @@ void WordsLearningRecorder::didAllCachedDataUploaded() {
     // Reported from the main loop, as a queue reports from its upload's completion.
     base::RunLoop::main().post([] {
         base::NotificationCenter::defaultCenter().post(
-            "MsgCacheUploadSuccessed",
+            notify::kMsgCacheUploadSuccessed,
             base::Value(std::shared_ptr<base::Object>(sharedInstance())));
     });
 }

@@ -13,6 +13,7 @@
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/PLTextViewWithDictionaryView.h"
 #include "src/storage/Achievement.h"
@@ -73,7 +74,7 @@ base::Value collectorTextArray(const std::vector<std::string>& texts) {
 // user id is forgotten.
 void collectorAnnounceLogout(const Text& method) {
     base::NotificationCenter::defaultCenter().post(
-        "PLEAppDidLogoutNotification", {},
+        notify::kPLEAppDidLogoutNotification, {},
         base::Value::dictionary({{"type", method && !method->empty() ? *method : "logout"}}));
     PLEDataCollectorGlobal::sharedInstance().setCurrentUserId(std::nullopt);
 }

@@ -8,6 +8,7 @@
 #include "base/TestReset.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/ProgressWrapper.h"
 
@@ -127,8 +128,8 @@ std::string CommonGlobal::getChannelIdForCommunication() const {
 
 void CommonGlobal::handleLogout() {
     auto& center = base::NotificationCenter::defaultCenter();
-    center.post("ReportAppEvent");
-    center.post("CancelRequest");
+    center.post(notify::kReportAppEvent);
+    center.post(notify::kCancelRequest);
     CommonInfoPersistenceManager::saveTokenId(std::string());
     CommonInfoPersistenceManager::saveUsername(std::string());
     currentUsername_ = std::nullopt;

@@ -8,6 +8,7 @@
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "ui/AlertView.h"
@@ -34,7 +35,7 @@ void CommonGlobal::JudgeResourceIsShowFailed(const std::string& resourceId) {
             [](long) { CommonGlobal::sharedInstance().alertIsShowing_ = false; },
             [] {
                 CommonGlobal::sharedInstance().alertIsShowing_ = false;
-                base::NotificationCenter::defaultCenter().post("ShowSetting");
+                base::NotificationCenter::defaultCenter().post(notify::kShowSetting);
             });
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/widgets/ESMultiSelectControl.h"
 
 namespace base {
@@ -53,6 +54,6 @@ class ESSegmentedControl : public ESMultiSelectControl {
   private:
     void listen();
 
-    std::string msg_ = "MsgESSelectItemIsTapped";
+    std::string msg_ = notify::kMsgESSelectItemIsTapped;
     std::function<void(std::int64_t)> whenSelectSegment_;
 };

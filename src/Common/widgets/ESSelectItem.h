@@ -11,6 +11,7 @@
 
 #include "base/Value.h"
 #include "gfx/Color.h"
+#include "src/Common/tools/Notifications.h"
 #include "ui/Label.h"
 
 namespace base {
@@ -19,7 +20,7 @@ struct Notification;
 
 class ESSelectItem : public ui::Label {
   public:
-    static constexpr const char* kMsgESSelectItemIsTapped = "MsgESSelectItemIsTapped";
+    static constexpr const char* kMsgESSelectItemIsTapped = notify::kMsgESSelectItemIsTapped;
 
     // A (width x the container's height) item showing `title`; the title is also its property
     // object. Not selected, multi-select allowed.

@@ -2,6 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/widgets/ScribboView.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/LongPressGestureRecognizer.h"
@@ -20,10 +21,10 @@ void LongPressableUITextView::setUp() {
     ui::TextView::setUp();
     std::weak_ptr<LongPressableUITextView> weak = sharedAs<LongPressableUITextView>();
     auto& center = base::NotificationCenter::defaultCenter();
-    center.addObserver(this, "DidClosedDrawingPanel", [weak](const base::Notification&) {
+    center.addObserver(this, notify::kDidClosedDrawingPanel, [weak](const base::Notification&) {
         if (auto self = weak.lock()) self->setGestureRecognizersBehaviour();
     });
-    center.addObserver(this, "DidPageSwiped", [weak](const base::Notification&) {
+    center.addObserver(this, notify::kDidPageSwiped, [weak](const base::Notification&) {
         if (auto self = weak.lock()) self->handleSwipe();
     });
 }
@@ -50,7 +51,7 @@ void LongPressableUITextView::touchesMoved(const ui::TouchSet& touches, ui::Even
     if (touches.empty() || !touches.front()) return;
     const auto& touch = touches.front();
     base::NotificationCenter::defaultCenter().post(
-        "DidFingerMoved", {},
+        notify::kDidFingerMoved, {},
         base::Value::dictionary(
             {{"point1",
               ScribboView::pointValue(onDrawingPanel(touch->previousLocationInView(nullptr)))},
@@ -60,13 +61,13 @@ void LongPressableUITextView::touchesMoved(const ui::TouchSet& touches, ui::Even
 void LongPressableUITextView::touchesEnded(const ui::TouchSet& touches, ui::Event* event) {
     ui::TextView::touchesEnded(touches, event);
     cancelLongPress();
-    base::NotificationCenter::defaultCenter().post("DidFingerTouchesEnded");
+    base::NotificationCenter::defaultCenter().post(notify::kDidFingerTouchesEnded);
 }
 
 void LongPressableUITextView::touchesCancelled(const ui::TouchSet& touches, ui::Event* event) {
     ui::TextView::touchesCancelled(touches, event);
     cancelLongPress();
-    base::NotificationCenter::defaultCenter().post("DidFingerTouchesEnded");
+    base::NotificationCenter::defaultCenter().post(notify::kDidFingerTouchesEnded);
 }
 
 void LongPressableUITextView::longPress(const ui::TouchSet& touches) {
@@ -75,7 +76,7 @@ void LongPressableUITextView::longPress(const ui::TouchSet& touches) {
         info.set("LongPressedTextViewPressPostion",
                  ScribboView::pointValue(touches.front()->locationInView(nullptr)));
     }
-    base::NotificationCenter::defaultCenter().post("DidLongPressedTextView", {}, info);
+    base::NotificationCenter::defaultCenter().post(notify::kDidLongPressedTextView, {}, info);
     for (const auto& recognizer : gestureRecognizers()) recognizer->setEnabled(false);
     setUserInteractionEnabled(false);
     if (didLongPressed_) didLongPressed_();

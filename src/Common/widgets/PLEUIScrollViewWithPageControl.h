@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "base/Value.h"
+#include "src/Common/tools/Notifications.h"
 #include "ui/ScrollView.h"
 
 namespace ui {
@@ -33,7 +34,7 @@ class PLEUIScrollViewWithPageControlDelegate {
 class PLEUIScrollViewWithPageControl : public ui::View, public ui::ScrollViewDelegate {
   public:
     static constexpr double kDefaultPageControlHeight = 20;
-    static constexpr const char* kMsgScrollPageDidEnded = "MsgScrollPageDidEnded";
+    static constexpr const char* kMsgScrollPageDidEnded = notify::kMsgScrollPageDidEnded;
     static constexpr const char* kScrollDirectionKey = "ScrollDirection";
 
     // `info` holds one item per page (only its count matters here; a non-array counts as none).

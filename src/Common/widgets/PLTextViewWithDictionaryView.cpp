@@ -5,6 +5,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Strings.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/ProgressWrapper.h"
 #include "src/Common/widgets/MyUIReferenceLibraryViewController.h"
@@ -87,7 +88,7 @@ void PLTextViewWithDictionaryView::handleTap(ui::TapGestureRecognizer& recognize
 }
 
 void PLTextViewWithDictionaryView::handleDoubleTap() {
-    base::NotificationCenter::defaultCenter().post("MsgTextViewWithDictionaryDoubleTapped");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgTextViewWithDictionaryDoubleTapped);
 }
 
 std::optional<std::string> PLTextViewWithDictionaryView::lookUpWordAtPoint(gfx::Point point) {

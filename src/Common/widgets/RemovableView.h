@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/NotificationCenter.h"
+#include "src/Common/tools/Notifications.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -20,8 +21,8 @@ class GestureRecognizer;
 
 class RemovableView : public ui::View {
   public:
-    static constexpr const char* kShowDeleteButtonMessage = "MsgShowDeleteBookButton";
-    static constexpr const char* kHideDeleteButtonMessage = "MsgHideDeleteBookButton";
+    static constexpr const char* kShowDeleteButtonMessage = notify::kMsgShowDeleteBookButton;
+    static constexpr const char* kHideDeleteButtonMessage = notify::kMsgHideDeleteBookButton;
     static constexpr double kRemoveSeconds = 0.5;
     // The wobble: a turn of pi / 64 either way, 0.2 s a swing.
     static constexpr float kShakeAngle = 0.0490874f;

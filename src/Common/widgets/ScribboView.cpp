@@ -5,6 +5,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "gfx/Canvas.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/ScribboTools.h"
 #include "ui/Screen.h"
 #include "ui/Touch.h"
@@ -13,10 +14,10 @@ void ScribboView::setUp() {
     ui::View::setUp();
     setBackgroundColor(gfx::Color::clear());
     auto& center = base::NotificationCenter::defaultCenter();
-    center.addObserver(sharedAs<ScribboView>(), "DidFingerMoved",
+    center.addObserver(sharedAs<ScribboView>(), notify::kDidFingerMoved,
                        &ScribboView::handleDidFingerMoved);
     std::weak_ptr<ScribboView> weak = sharedAs<ScribboView>();
-    center.addObserver(this, "DidFingerTouchesEnded", [weak](const base::Notification&) {
+    center.addObserver(this, notify::kDidFingerTouchesEnded, [weak](const base::Notification&) {
         if (auto self = weak.lock()) self->actionForTouchesEnd();
     });
 }
@@ -64,7 +65,7 @@ void ScribboView::actionForTouchesEnd() {
 }
 
 void ScribboView::close() {
-    base::NotificationCenter::defaultCenter().post("CloseDrawingPanel");
+    base::NotificationCenter::defaultCenter().post(notify::kCloseDrawingPanel);
 }
 
 void ScribboView::undoLatestStep() {

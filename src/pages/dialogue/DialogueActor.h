@@ -24,6 +24,7 @@
 #include <string>
 
 #include "media/AudioDelegates.h"
+#include "src/Common/tools/Notifications.h"
 #include "ui/View.h"
 
 namespace gfx {
@@ -46,8 +47,8 @@ class DialogueActor : public ui::View,
     // Posted without sender unless said.
     static constexpr const char* kActorImageTapped = "ActorImageTapped";
     static constexpr const char* kMsgActorDidBeginRecord =
-        "MsgActorDidBeginRecord";  // sender: text
-    static constexpr const char* kMsgActorDidEndRecord = "MsgActorDidEndRecord";
+        notify::kMsgActorDidBeginRecord;  // sender: text
+    static constexpr const char* kMsgActorDidEndRecord = notify::kMsgActorDidEndRecord;
     static constexpr const char* kDidLearnedDialogueText = "DidLearnedDialogueText";
     static constexpr const char* kDidListenedDialogueAudio = "DidListenedDialogueAudio";
     static constexpr const char* kDialogueDialogueTextKey = "kDialogueDialogueText";

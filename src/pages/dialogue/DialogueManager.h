@@ -24,6 +24,7 @@
 #include "base/Value.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/media/VoiceQueueManager.h"
 
 namespace ui {
@@ -35,10 +36,11 @@ class DialogueActorInfo;
 class DialogueManager : public VoiceQueueManagerDelegate,
                         public std::enable_shared_from_this<DialogueManager> {
   public:
-    static constexpr const char* kPlayNormalActorAudioNotification = "PlayNormalActorAudio";
-    static constexpr const char* kNeedRecordAudioNotification = "NeedRecordAudio";
-    static constexpr const char* kDidFinishedAllDialogueNotification = "DidFinishedAllDialogue";
-    static constexpr const char* kDidAllAudioPlayEndedNotification = "DidAllAudioPlayEnded";
+    static constexpr const char* kPlayNormalActorAudioNotification = notify::kPlayNormalActorAudio;
+    static constexpr const char* kNeedRecordAudioNotification = notify::kNeedRecordAudio;
+    static constexpr const char* kDidFinishedAllDialogueNotification =
+        notify::kDidFinishedAllDialogue;
+    static constexpr const char* kDidAllAudioPlayEndedNotification = notify::kDidAllAudioPlayEnded;
 
     // Font style 0: the teacher dialogue page (large white Helvetica Neue); any other value: the
     // student dialogue page (smaller black light system font).

@@ -4,6 +4,7 @@
 #include "base/Value.h"
 #include "gfx/TextLayout.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "ui/ImageView.h"
@@ -73,7 +74,7 @@ void CandidateKeywordViewCell::createKeywordLabel() {
 void CandidateKeywordViewCell::notifyToggleSelect() {
     ticked_ = !ticked_;
     base::NotificationCenter::defaultCenter().post(
-        "DidSelectCandidateKeyword", base::Value(),
+        notify::kDidSelectCandidateKeyword, base::Value(),
         base::Value::dictionary(
             {{"SelectCandidateKeywordStatus", ticked_},
              {"CandidateKeyword", keywordLabel_ ? keywordLabel_->text() : ""}}));

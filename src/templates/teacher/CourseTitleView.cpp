@@ -4,6 +4,7 @@
 #include "gfx/Font.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/classes/ReleaseCourseViewController.h"
@@ -82,7 +83,7 @@ void CourseTitleView::createCustomView() {
     }
 
     base::NotificationCenter::defaultCenter().addObserver(
-        sharedAs<CourseTitleView>(), "MsgReleaseCourseSuccessed",
+        sharedAs<CourseTitleView>(), notify::kMsgReleaseCourseSuccessed,
         &CourseTitleView::handleReleaseCourseSuccessed);
 }
 
@@ -91,7 +92,7 @@ void CourseTitleView::didMoveToSuperview() {
     if (announced_ || !superview()) return;
     announced_ = true;
     base::NotificationCenter::defaultCenter().post(
-        "MsgDidEnterNewCourse",
+        notify::kMsgDidEnterNewCourse,
         base::Value(std::static_pointer_cast<base::Object>(sharedAs<CourseTitleView>())));
 }
 

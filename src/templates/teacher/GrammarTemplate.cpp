@@ -7,6 +7,7 @@
 #include "src/Common/state/CoursePageList.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/PositionTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
@@ -42,7 +43,8 @@ std::shared_ptr<GrammarTemplate> GrammarTemplate::create(const gfx::Rect& frame,
 }
 
 GrammarTemplate::~GrammarTemplate() {
-    base::NotificationCenter::defaultCenter().removeObserver(this, "WordExplanationImageIsTapped");
+    base::NotificationCenter::defaultCenter().removeObserver(this,
+                                                             notify::kWordExplanationImageIsTapped);
     if (introductionLabel_) introductionLabel_->setDelegate({});
 }
 
@@ -173,7 +175,7 @@ void GrammarTemplate::setViewPostionForUnits() {
 void GrammarTemplate::createCustomView() {
     CourseContentTemplate::createCustomView();
     base::NotificationCenter::defaultCenter().addObserver(sharedAs<GrammarTemplate>(),
-                                                          "WordExplanationImageIsTapped",
+                                                          notify::kWordExplanationImageIsTapped,
                                                           &GrammarTemplate::handleImageIsTapped);
     fontName_ = "palatino";
     fontColor_ = gfx::Color::white();
