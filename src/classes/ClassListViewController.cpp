@@ -4,6 +4,7 @@
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PageType.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -74,7 +75,7 @@ void ClassListViewController::tableView_didSelectRowAtIndexPath(ui::TableView& t
     const std::string name =
         indexPath.row < classes_.size() ? classes_[indexPath.row].name : kNoClassRow;
     const base::Value userInfo = base::Value::dictionary(
-        {{"ClassName", name}, {"examType", base::Value(pageType_ == 10 ? 0 : 1)}});
+        {{"ClassName", name}, {"examType", base::Value(pageType_ == PageType::Exam ? 0 : 1)}});
     if (classes_.empty()) {
         global.setCurrentClassId(-1);
         tableView.reloadData();

@@ -10,6 +10,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/Common/widgets/ESSegmentedControl.h"
@@ -246,7 +247,7 @@ void TeacherPageContainerViewController::initTestViewByCachedData() {
     if (!document.hasDocument()) {
         courseInfo_ = base::Value();
         if (NetworkTools::isNetConnected() && isCurrentBookOwner_) {
-            initPageView(10);
+            initPageView(PageType::Exam);
         } else {
             dealwithDidnotFindCategoryInfo();
         }
@@ -264,7 +265,7 @@ void TeacherPageContainerViewController::initTestViewByCachedData() {
     }
     // The teacher's own book always has the after-class test, where an exam can be made.
     if (isCurrentBookOwner_) {
-        initPageView(10);
+        initPageView(PageType::Exam);
         return;
     }
     std::weak_ptr<TeacherPageContainerViewController> weak =
@@ -309,7 +310,7 @@ void TeacherPageContainerViewController::initPageView(std::int64_t pageType) {
     if (global.courseSource() == 1 && history.currentSelectedHistoryInfo()) {
         currentPageType_ = history.currentSelectedHistoryInfo()->pageType;
     } else if (global.courseSource() == 2) {
-        currentPageType_ = 10;
+        currentPageType_ = PageType::Exam;
         global.setCourseSource(0);
     }
     const auto& calls = coursescreen::engine();
@@ -401,7 +402,7 @@ void TeacherPageContainerViewController::createRightNavigationItems() {
     }
     std::weak_ptr<TeacherPageContainerViewController> weak =
         sharedAs<TeacherPageContainerViewController>();
-    if (currentPageType_ != 10) {
+    if (currentPageType_ != PageType::Exam) {
         auto button = coursescreen::titleButton("操作", gfx::Rect{0, 0, 40, 25}, [weak] {
             if (auto self = weak.lock()) self->showOperateMenu();
         });
@@ -487,8 +488,8 @@ void TeacherPageContainerViewController::showOperateMenu() {
         dismissTestPopover();
         return;
     }
-    auto menu = CourseOptionListViewController::initWithStyle_isExam(ui::TableViewStyle::Plain,
-                                                                     currentPageType_ == 10);
+    auto menu = CourseOptionListViewController::initWithStyle_isExam(
+        ui::TableViewStyle::Plain, currentPageType_ == PageType::Exam);
     std::weak_ptr<TeacherPageContainerViewController> weak =
         sharedAs<TeacherPageContainerViewController>();
     std::weak_ptr<CourseOptionListViewController> weakMenu = menu;

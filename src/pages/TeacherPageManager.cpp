@@ -11,6 +11,7 @@
 #include "src/Common/state/SettingInfoManager.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/Common/tools/ProgressWrapper.h"
 #include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/pages/CourseDataDocument.h"
@@ -28,8 +29,8 @@ using base::Value;
 
 namespace {
 
-constexpr std::int64_t kListCoursePageType = 0;
-constexpr std::int64_t kListPracticePageType = 12;
+constexpr std::int64_t kListCoursePageType = PageType::Course;
+constexpr std::int64_t kListPracticePageType = PageType::CoursePractice;
 
 std::string listCurrentCategoryId() {
     return TeacherGlobal::sharedInstance().currentCategoryId().value_or(std::string());

@@ -12,6 +12,7 @@
 #include "media/MoviePlayerController.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PageType.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/media/PLEAudioManager.h"
@@ -143,7 +144,7 @@ void TeacherPageManager::setCurrentTestIndex(std::int32_t index) {
 }
 
 bool TeacherPageManager::checkIsNeedToCreateExam() const {
-    return pageType_ == 10 && !hasContent_;
+    return pageType_ == PageType::Exam && !hasContent_;
 }
 
 // ---- The view of an index ----
@@ -168,7 +169,8 @@ std::shared_ptr<ui::View> TeacherPageManager::createCoursePage() {
         else
             view = testViewCreator_->createTestView(0);
     } else if (cover && index == lastPageIndex()) {
-        view = testViewCreator_->createCourseCountView(pageType_ != 9 && pageType_ != 10);
+        view = testViewCreator_->createCourseCountView(pageType_ != PageType::ListeningTest &&
+                                                       pageType_ != PageType::Exam);
         courseCountView_ = view;
     } else if (index >= pageList_->extraPageCount()) {
         view = testViewCreator_->createTestView(index - pageList_->extraPageCount());
@@ -440,7 +442,7 @@ void TeacherPageManager::makePageProgressView() {
         if (auto self = weak.lock()) self->gotoPageByPageIndex(index);
     });
     Value kinds = Value::array();
-    if (pageType_ == 10) {
+    if (pageType_ == PageType::Exam) {
         pageProgressView_->setGetExamIndicatorColor(examIndicatorColor);
         for (const Value& record : pageList_->records().items())
             kinds.append(record.has("examtype") ? record.get("examtype").stringValue()
@@ -546,7 +548,7 @@ void TeacherPageManager::handleGotoKeyword(const base::Value& userInfo) {
         const auto& records = pageList_->records().items();
         for (std::size_t i = 0; i < records.size(); ++i) {
             const Value& record = records[i];
-            if (CourseDataDocument::subtype(record) != 100) continue;
+            if (CourseDataDocument::subtype(record) != CourseSubtype::Word) continue;
             std::string pageWord;
             if (record.get("type_string").stringValue() == "complex") {
                 pageWord = record.get("word").stringValue();

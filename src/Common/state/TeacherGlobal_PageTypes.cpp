@@ -5,12 +5,13 @@
 #include "base/FileManager.h"
 #include "src/Common/state/HistoryInfo.h"
 #include "src/Common/state/PathTools.h"
+#include "src/Common/tools/PageType.h"
 
 using base::Value;
 
 namespace {
 // A word page of the course content (type 0).
-constexpr std::int64_t kWordPageSubtype = 100;
+constexpr std::int64_t kWordPageSubtype = CourseSubtype::Word;
 }  // namespace
 
 const std::vector<std::string>& TeacherGlobal::pageTypeTitles() const {
@@ -51,7 +52,7 @@ std::optional<std::string> TeacherGlobal::getPageId(const Value& page) const {
     const Value checksum = page.get("checksum");
     std::optional<std::string> pageId;
     if (!checksum.isNilOrNull()) pageId = checksum.stringValue();
-    if (page.get("type").longLongValue() != 0 ||
+    if (page.get("type").longLongValue() != PageType::Course ||
         page.get("subtype").longLongValue() != kWordPageSubtype) {
         return pageId;
     }

@@ -9,6 +9,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/Common/tools/PositionTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/Common/widgets/PLEZoomableUITextView.h"
@@ -182,8 +183,8 @@ void GrammarTemplate::createCustomView() {
     htmlFontColor_ = "#ffffff";
     durationAdjustCoff_ = 1.0f;
     const std::int64_t subtype = info_.get("subtype").intValue();
-    if (subtype == 103) createGrammarCoverTitle();
-    if (subtype == 104) {
+    if (subtype == CourseSubtype::GrammarCover) createGrammarCoverTitle();
+    if (subtype == CourseSubtype::Grammar) {
         createGrammarTitle();
         if (info_.has("title")) createAlterButton(false);
         if (info_.has("introduction")) {
