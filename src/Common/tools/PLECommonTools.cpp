@@ -28,7 +28,7 @@ double systemVersion() {
     return std::strtod(ui::DeviceProfile::current().systemVersion().c_str(), nullptr);
 }
 
-bool endsWith(std::string_view s, std::string_view suffix) {
+bool toolsEndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
@@ -159,7 +159,7 @@ PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_handleTeacherVersion_
 base::Value PLECommonTools::changeImageNameFromPngToJpg(const base::Value& name) {
     if (!name.isString()) return {};
     const std::string& text = name.string();
-    if (!endsWith(text, ".png")) return base::Value(text);
+    if (!toolsEndsWith(text, ".png")) return base::Value(text);
     return base::Value(text.substr(0, text.size() - 4) + ".jpg");
 }
 

@@ -3,17 +3,17 @@
 #include "base/Strings.h"
 
 namespace {
-bool isSurrogate(char16_t u) {
+bool inputIsSurrogate(char16_t u) {
     return u >= 0xD800 && u <= 0xDFFF;
 }
-long unitWeight(char16_t u) {
-    return (u >= 0x0800 && !isSurrogate(u)) ? 2 : 1;
+long inputUnitWeight(char16_t u) {
+    return (u >= 0x0800 && !inputIsSurrogate(u)) ? 2 : 1;
 }
 }  // namespace
 
 long UITextInputManager::getTextRealLength(std::string_view text) {
     long count = 0;
-    for (char16_t u : base::toUtf16(text)) count += unitWeight(u);
+    for (char16_t u : base::toUtf16(text)) count += inputUnitWeight(u);
     return count;
 }
 
@@ -22,7 +22,7 @@ std::optional<std::string> UITextInputManager::getString_ByMaxCount(std::string_
     const std::u16string units = base::toUtf16(text);
     long count = 0;
     for (std::size_t i = 0; i < units.size(); ++i) {
-        count += unitWeight(units[i]);
+        count += inputUnitWeight(units[i]);
         if (count >= maxCount) {
             std::size_t cut = i;
             // Never leave half of a surrogate pair at the end of the cut text.

@@ -67,6 +67,24 @@ TEST_F(SmallViewsTest, StarsShowWholePointsFullAnyFractionAsOneHalfAndTheRestHol
     EXPECT_FLOAT_EQ(StarScoreView::initWithScore(9)->score(), 5);
 }
 
+// Code that holds the badge as a plain label or view (a bar item's title view, say) still gets the
+// badge's rules: it sizes itself to new text and keeps its colour.
+TEST_F(SmallViewsTest, BadgeKeepsItsRulesWhenReachedAsAPlainLabel) {
+    gfx::ScopedTextMeasurer measurer{std::make_shared<gfx::FixedAdvanceMeasurer>(0.5, 1.2)};
+    auto badge = BadgeLabel::initWithFrame({10, 10, 20, 20});
+    badge->setStyle(0);
+    auto direct = BadgeLabel::initWithFrame({10, 10, 20, 20});
+    direct->setStyle(0);
+    direct->setText("128");
+
+    ui::Label& label = *badge;
+    label.setText("128");
+    EXPECT_EQ(badge->frame(), direct->frame()) << "the badge fits itself to the text";
+    ui::View& view = *badge;
+    view.setBackgroundColor(gfx::Color::clear());
+    EXPECT_EQ(badge->backgroundColor(), gfx::Color::fromRGB255(214, 0, 0)) << "clear is ignored";
+}
+
 TEST_F(SmallViewsTest, BadgeIsACircleForOneDigitAndAPillForMore) {
     gfx::ScopedTextMeasurer measurer{std::make_shared<gfx::FixedAdvanceMeasurer>(0.5, 1.2)};
     auto badge = BadgeLabel::initWithFrame({10, 10, 20, 20});
