@@ -43,11 +43,13 @@ tap "确定"
 expect-no "身份认证结果"
 tap "班级"
 tap "课程"
+expect "初中英语"
 tap "初中英语"
 expect "联网情况下，下拉书架可以刷新。"
 tap "OK"
 screenshot bookshelf.png
 tap "Colourful English"
+expect "Colours"
 tap "Colours"
 expect "《Colourful English》"
 screenshot course.png
