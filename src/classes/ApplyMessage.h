@@ -19,7 +19,8 @@ struct ApplyMessage {
         ApplyMessage apply;
         const base::Value& source = record.get("source");
         apply.applicantId = source.get("id").longLongValue();
-        if (source.get("realname").isString()) apply.realname = source.get("realname").stringValue();
+        if (source.get("realname").isString())
+            apply.realname = source.get("realname").stringValue();
         if (source.get("figure_url").isString())
             apply.avatar = source.get("figure_url").stringValue();
         if (record.get("message").isString())

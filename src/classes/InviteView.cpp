@@ -1,9 +1,9 @@
 #include "src/classes/InviteView.h"
 
-#include "net/HttpRequest.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
+#include "net/HttpRequest.h"
 #include "src/Common/AutoRemoveMessageView.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PLEUICreator.h"
@@ -53,7 +53,8 @@ void InviteView::setUp() {
         placeholder = gfx::Image::fromFile(*path);
     avatarView_->setImage(placeholder);
     UIImageView_WebCache::setImageWithURL_placeholderImage(
-        avatarView_, PLECommonTools::getMagicAvatarUrlStringByUrlString(applyInfo_.avatar.value_or("")),
+        avatarView_,
+        PLECommonTools::getMagicAvatarUrlStringByUrlString(applyInfo_.avatar.value_or("")),
         placeholder);
     addSubview(avatarView_);
 
@@ -74,7 +75,8 @@ void InviteView::setUp() {
     messageView_->setBackgroundColor(gfx::Color::clear());
     addSubview(messageView_);
     PositionTools::placeView_belowTheView_span(messageView_, nameLabel_, 0);
-    messageView_->setFrame(gfx::Rect{nameLabel_->frame().minX(), messageView_->frame().minY(), 120, 70});
+    messageView_->setFrame(
+        gfx::Rect{nameLabel_->frame().minX(), messageView_->frame().minY(), 120, 70});
 
     std::weak_ptr<InviteView> weak = sharedAs<InviteView>();
     auto button = [&](const char* title, const gfx::Color& colour, void (InviteView::*action)(),
@@ -173,8 +175,8 @@ void InviteView::handleRequestCompletion(net::HttpRequest& request) {
     auto self = sharedAs<InviteView>();
     const gfx::Point avatarCentre =
         scroll ? convertPoint_toView(avatarView_->center(), scroll) : avatarView_->center();
-    PelinorAnimator::disappearToPosition_withView_duration_completion(center(), self,
-                                                                      kMoveSeconds, nullptr);
+    PelinorAnimator::disappearToPosition_withView_duration_completion(center(), self, kMoveSeconds,
+                                                                      nullptr);
     if (area) {
         auto& cards = area->inviteArray();
         const auto it = std::find_if(cards.begin(), cards.end(), [&](const auto& card) {
@@ -190,8 +192,9 @@ void InviteView::handleRequestCompletion(net::HttpRequest& request) {
         tile->setSourceClassId(-1);
         area->scrollArea()->addSubview(tile);
         tile->setCenter(avatarCentre);
-        ui::View::animate(kMoveSeconds, [area, tile] { area->addStudent(tile); },
-                          [area](bool) { area->resetInviteViewsPositions(); });
+        ui::View::animate(
+            kMoveSeconds, [area, tile] { area->addStudent(tile); },
+            [area](bool) { area->resetInviteViewsPositions(); });
     } else {
         area->resetInviteViewsPositions();
     }
@@ -199,5 +202,7 @@ void InviteView::handleRequestCompletion(net::HttpRequest& request) {
 
 void InviteView::handleRequestFail(net::HttpRequest&) {
     AutoRemoveMessageView::show_withContainerView_completion(
-        "操作失败", std::static_pointer_cast<ui::View>(ui::Application::sharedApplication().keyWindow()), nullptr);
+        "操作失败",
+        std::static_pointer_cast<ui::View>(ui::Application::sharedApplication().keyWindow()),
+        nullptr);
 }

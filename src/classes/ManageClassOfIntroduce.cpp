@@ -38,8 +38,8 @@ std::shared_ptr<ui::ImageView> guidePicture(const char* name, const gfx::Rect& f
 }
 
 std::shared_ptr<ui::Label> guideLabel(const std::string& text, const gfx::Font& font,
-                                        const gfx::Rect& frame, const gfx::Color& colour,
-                                        gfx::TextAlignment alignment) {
+                                      const gfx::Rect& frame, const gfx::Color& colour,
+                                      gfx::TextAlignment alignment) {
     auto label = ui::Label::create(frame);
     label->setText(text);
     label->setFont(font);
@@ -86,10 +86,10 @@ void ManageClassOfIntroduce::setUp() {
     PositionTools::placeView_atTheRightMiddleOfTheView_offset(nextButt_, sharedAs<ui::View>(), 48);
 
     indexLable_ = guideLabel("", gfx::Font("HelveticaNeue-Thin", 96), gfx::Rect{90, 102, 60, 90},
-                               gfx::Color::black(), gfx::TextAlignment::Left);
+                             gfx::Color::black(), gfx::TextAlignment::Left);
     addSubview(indexLable_);
     introLable_ = guideLabel("", gfx::Font("Heiti SC", 24), gfx::Rect{156, 122, 680, 80},
-                               gfx::Color::fromWhite(0.4), gfx::TextAlignment::Left);
+                             gfx::Color::fromWhite(0.4), gfx::TextAlignment::Left);
     introLable_->setNumberOfLines(0);
     introLable_->setLineBreakMode(gfx::LineBreakMode::WordWrap);
     addSubview(introLable_);
@@ -103,8 +103,8 @@ void ManageClassOfIntroduce::setUp() {
 
 std::shared_ptr<ui::View> ManageClassOfIntroduce::newStep() {
     const gfx::Rect b = bounds();
-    auto step = ui::View::create(
-        gfx::Rect{b.width() * static_cast<double>(stepViewArray_.size()), 0, b.width(), b.height()});
+    auto step = ui::View::create(gfx::Rect{b.width() * static_cast<double>(stepViewArray_.size()),
+                                           0, b.width(), b.height()});
     introScrollView_->addSubview(step);
     stepViewArray_.push_back(step);
     return step;
@@ -112,9 +112,8 @@ std::shared_ptr<ui::View> ManageClassOfIntroduce::newStep() {
 
 void ManageClassOfIntroduce::createStep1() {
     auto step = newStep();
-    auto title = guideLabel("如何创建我的班级", gfx::Font("Heiti SC", 72),
-                              gfx::Rect{0, 0, 600, 70}, gfx::Color::black(),
-                              gfx::TextAlignment::Center);
+    auto title = guideLabel("如何创建我的班级", gfx::Font("Heiti SC", 72), gfx::Rect{0, 0, 600, 70},
+                            gfx::Color::black(), gfx::TextAlignment::Center);
     step->addSubview(title);
     PositionTools::placeView_atTheCenterOfTheView(title, step);
     if (FirstTimeGuideManager::isFirstTimeByKey(kFirstTimeKey)) return;
@@ -137,7 +136,7 @@ void ManageClassOfIntroduce::createStep2() {
     step->addSubview(pad);
     auto account =
         guideLabel(teacherAccount_.value_or(""), gfx::Font("HelveticaNeue-Thin", 36),
-                     gfx::Rect{0, 0, 300, 60}, gfx::Color::black(), gfx::TextAlignment::Center);
+                   gfx::Rect{0, 0, 300, 60}, gfx::Color::black(), gfx::TextAlignment::Center);
     step->addSubview(account);
     account->setCenter(pad->center());
 }
@@ -149,15 +148,15 @@ void ManageClassOfIntroduce::createStep3() {
     step->addSubview(guidePicture("ManageClassFindTeacher-bg2.png", gfx::Rect{394, 274, 206, 416}));
     const std::string account = teacherAccount_.value_or("");
     step->addSubview(guideLabel(account, gfx::Font("Heiti SC", 9), gfx::Rect{442, 386, 120, 30},
-                                  gfx::Color::black(), gfx::TextAlignment::Left));
+                                gfx::Color::black(), gfx::TextAlignment::Left));
     step->addSubview(guideLabel(account, gfx::Font("Heiti SC", 9), gfx::Rect{462, 432, 120, 30},
-                                  gfx::Color::fromRGB255(128, 128, 128),
-                                  gfx::TextAlignment::Left));
+                                gfx::Color::fromRGB255(128, 128, 128), gfx::TextAlignment::Left));
     auto avatar = ui::ImageView::create(gfx::Rect{430, 434, 25, 25});
     avatar->layerRef().setCornerRadius(12.5);
     avatar->setClipsToBounds(true);
     gfx::ImagePtr placeholder;
-    if (const auto path = PathTools::getUpdatableResourcePathBySubpath(std::string("figure/default.png")))
+    if (const auto path =
+            PathTools::getUpdatableResourcePathBySubpath(std::string("figure/default.png")))
         placeholder = gfx::Image::fromFile(*path);
     UIImageView_WebCache::setImageWithURL_placeholderImage(avatar, avatarUrl_.value_or(""),
                                                            placeholder);

@@ -86,14 +86,16 @@ void ManageClassViewController::actionsAfterEditClassName_isAddNew_classId(const
                 [weak](long) {
                     if (auto self = weak.lock())
                         postEditingNotice(StudentContainerView::kEditingClassNameMessage,
-                                   self->currentEditClassName_ ? base::Value(*self->currentEditClassName_)
-                                                               : base::Value());
+                                          self->currentEditClassName_
+                                              ? base::Value(*self->currentEditClassName_)
+                                              : base::Value());
                 },
                 [weak] {
                     if (auto self = weak.lock())
                         postEditingNotice(StudentContainerView::kEditingClassNameMessage,
-                                   self->currentEditClassName_ ? base::Value(*self->currentEditClassName_)
-                                                               : base::Value());
+                                          self->currentEditClassName_
+                                              ? base::Value(*self->currentEditClassName_)
+                                              : base::Value());
                 });
         reloadDataAfterClassesNameChange();
         selectFirstCellAfterCancelOrFail();
@@ -204,9 +206,9 @@ void ManageClassViewController::handleKeyboardDidHide() {
 void ManageClassViewController::handleCompletionEditClass(const base::Value& reply) {
     isEditingClassName_ = false;
     postEditingNotice(ManageClassCell::kCanEditMessage);
-    const std::int64_t editedId = currentEditClassId_;
     actionsAfterEditClassNameSuccessed(reply);
     if (!reply.isDictionary() || !reply.get("id").isNumber()) return;
+    const std::int64_t editedId = reply.get("id").longLongValue();
     base::Value cached = TeacherCourseInfoPersistenceManager::getCachedClassList();
     if (!cached.isArray()) return;
     base::Value updated = base::Value::array();
@@ -246,7 +248,7 @@ void ManageClassViewController::reloadDataAfterClassesNameChange() {
         if (auto cell = std::dynamic_pointer_cast<ManageClassCell>(
                 classTableView_->cellForRowAtIndexPath(ui::IndexPath{0, row})))
             postEditingNotice(StudentContainerView::kEditingClassNameMessage,
-                       base::Value(cell->titleTextView()->text()));
+                              base::Value(cell->titleTextView()->text()));
         break;
     }
 }
@@ -263,8 +265,8 @@ void ManageClassViewController::removeClass(std::int64_t buttonTag) {
         if (!self) return;
         if (button == 1) self->actionsAfterConfirmRemoveClass();
         postEditingNotice(StudentContainerView::kEditingClassNameMessage,
-                   self->currentEditClassName_ ? base::Value(*self->currentEditClassName_)
-                                               : base::Value());
+                          self->currentEditClassName_ ? base::Value(*self->currentEditClassName_)
+                                                      : base::Value());
     };
     UIAlertView_Blocks::
         showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
@@ -272,8 +274,9 @@ void ManageClassViewController::removeClass(std::int64_t buttonTag) {
             std::string("取消"), {"确定"}, [answered](long) { answered(1); },
             [answered] { answered(0); });
     if (classTableView_) {
-        if (auto cell = std::dynamic_pointer_cast<ManageClassCell>(classTableView_->cellForRowAtIndexPath(
-                ui::IndexPath{0, static_cast<std::size_t>(row)})))
+        if (auto cell =
+                std::dynamic_pointer_cast<ManageClassCell>(classTableView_->cellForRowAtIndexPath(
+                    ui::IndexPath{0, static_cast<std::size_t>(row)})))
             cell->titleTextView()->resignFirstResponder();
     }
 }
@@ -328,5 +331,5 @@ void ManageClassViewController::imageDidUploadToAliYun(const base::Value& info) 
     pendingCoverData_ = info.get("imageData");
     serverCommunicator_->setTag(kTagChangeCover);
     serverCommunicator_->rebackgroundImageClass_byBackGroundImage_byName(currentClassId_, address,
-                                                                        currentClassName_);
+                                                                         currentClassName_);
 }

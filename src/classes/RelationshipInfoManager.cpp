@@ -11,7 +11,8 @@ RelationshipInfoManager::~RelationshipInfoManager() {
 void RelationshipInfoManager::requestRelationshipInfo() {
     if (!serverCommunicator_) serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
     serverCommunicator_->prepare_loadingInView(
-        std::static_pointer_cast<ServerCommunicatorDelegate>(shared_from_this()), hudContainer_.lock());
+        std::static_pointer_cast<ServerCommunicatorDelegate>(shared_from_this()),
+        hudContainer_.lock());
     serverCommunicator_->getRelationshipInfo();
 }
 

@@ -39,7 +39,8 @@ StudentContainerView::initWithFrame_studentArray_inviteArray_classId_className(
     return make<StudentContainerView>(frame, tiles, cards, classId, className);
 }
 
-std::shared_ptr<StudentContainerView> StudentContainerView::initWithFrame_studentArray_classId_className(
+std::shared_ptr<StudentContainerView>
+StudentContainerView::initWithFrame_studentArray_classId_className(
     const gfx::Rect& frame, const std::vector<std::shared_ptr<StudentView>>& tiles,
     std::int64_t classId, const std::string& className) {
     return make<StudentContainerView>(frame, tiles, std::nullopt, classId, className);
@@ -94,7 +95,8 @@ void StudentContainerView::setUp() {
             },
             ui::ControlEvent::TouchUpInside);
         button->setCenter(gfx::Point{bounds().width() / 2, 158});
-        auto picture = PLEUICreator::createImageViewFromImagename_use2X("class-score-detail.png", true);
+        auto picture =
+            PLEUICreator::createImageViewFromImagename_use2X("class-score-detail.png", true);
         addSubview(picture);
         addSubview(button);
         picture->setCenter(gfx::Point{button->frame().maxX() - 30 + picture->bounds().width() / 2,
@@ -110,9 +112,10 @@ void StudentContainerView::setUp() {
     };
     deleteObserver_ = center.addObserver(StudentView::kDeleteMessage, onDelete);
     removeObserver_ = center.addObserver(kRemoveStudentMessage, onDelete);
-    renameObserver_ = center.addObserver(kEditingClassNameMessage, [weak](const base::Notification& n) {
-        if (auto s = weak.lock()) s->handleEditingClassName(n);
-    });
+    renameObserver_ =
+        center.addObserver(kEditingClassNameMessage, [weak](const base::Notification& n) {
+            if (auto s = weak.lock()) s->handleEditingClassName(n);
+        });
 }
 
 void StudentContainerView::addStudent(const std::shared_ptr<StudentView>& tile) {
@@ -167,7 +170,8 @@ void StudentContainerView::resetInviteViewsPositions() {
     auto self = sharedAs<StudentContainerView>();
     ui::View::animate(kMoveSeconds, [self] {
         for (std::size_t j = 0; j < self->inviteArray_.size(); ++j)
-            self->setInviteViewPosition_byIndex(self->inviteArray_[j], static_cast<std::int64_t>(j));
+            self->setInviteViewPosition_byIndex(self->inviteArray_[j],
+                                                static_cast<std::int64_t>(j));
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The student area of the class-management screen: the class name as a title over a grid of
 // student tiles, five to a row. For "新申请" (class id -1) the invitation cards of the pending
-// applications follow the tiles, two to a row; any other class has the "查看班级学情" button. When a
-// tile leaves (moved or deleted: "MsgDeleteStudent") the tiles after it close the gap and the
+// applications follow the tiles, two to a row; any other class has the "查看班级学情" button. When
+// a tile leaves (moved or deleted: "MsgDeleteStudent") the tiles after it close the gap and the
 // cards move up; "MsgEditingClassName" retitles the area while the class name is edited.
 
 #include <cstdint>
@@ -38,7 +38,9 @@ class StudentContainerBaseView : public RemovableView, public ServerCommunicator
     const std::vector<std::shared_ptr<StudentView>>& studentArray() const { return studentArray_; }
     std::vector<std::shared_ptr<InviteView>>& inviteArray() { return inviteArray_; }
     std::shared_ptr<ui::View> manageClassContainer() const { return manageClassContainer_.lock(); }
-    void setManageClassContainer(std::weak_ptr<ui::View> v) { manageClassContainer_ = std::move(v); }
+    void setManageClassContainer(std::weak_ptr<ui::View> v) {
+        manageClassContainer_ = std::move(v);
+    }
 
   protected:
     std::shared_ptr<TeacherServerCommunicator> serverCommunicator_;
@@ -56,10 +58,11 @@ class StudentContainerView : public StudentContainerBaseView {
     static constexpr const char* kRemoveStudentMessage = "MsgRemoveStudentFromClass";
     static constexpr const char* kStudyDetailTitle = "查看班级学情  ";
 
-    static std::shared_ptr<StudentContainerView> initWithFrame_studentArray_inviteArray_classId_className(
+    static std::shared_ptr<StudentContainerView>
+    initWithFrame_studentArray_inviteArray_classId_className(
         const gfx::Rect& frame, const std::vector<std::shared_ptr<StudentView>>& tiles,
-        const std::optional<std::vector<std::shared_ptr<InviteView>>>& cards,
-        std::int64_t classId, const std::string& className);
+        const std::optional<std::vector<std::shared_ptr<InviteView>>>& cards, std::int64_t classId,
+        const std::string& className);
     static std::shared_ptr<StudentContainerView> initWithFrame_studentArray_classId_className(
         const gfx::Rect& frame, const std::vector<std::shared_ptr<StudentView>>& tiles,
         std::int64_t classId, const std::string& className);
@@ -83,7 +86,9 @@ class StudentContainerView : public StudentContainerBaseView {
     void showClassScoreDetailView();
     void handleTap();
 
-    void setShowClassStudyDetail(std::function<void()> cb) { showClassStudyDetail_ = std::move(cb); }
+    void setShowClassStudyDetail(std::function<void()> cb) {
+        showClassStudyDetail_ = std::move(cb);
+    }
     const std::shared_ptr<ui::ScrollView>& scrollArea() const { return scrollArea_; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     bool fromNoClass() const { return false; }

@@ -1,9 +1,9 @@
 #include "src/classes/StudentView.h"
 
-#include "net/HttpRequest.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
+#include "net/HttpRequest.h"
 #include "src/Common/AutoRemoveMessageView.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/PathTools.h"
@@ -211,8 +211,8 @@ void StudentView::executeRemoveAction() {
 }
 
 void StudentView::actionAfterRemoveSelf() {
-    base::NotificationCenter::defaultCenter().post(
-        kDeleteMessage, tileObjectValue(sharedAs<StudentView>()));
+    base::NotificationCenter::defaultCenter().post(kDeleteMessage,
+                                                   tileObjectValue(sharedAs<StudentView>()));
 }
 
 bool StudentView::canShowDeleteButton(const base::Value& pressedView) {

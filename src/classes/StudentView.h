@@ -84,8 +84,12 @@ class StudentView : public RemovableView, public ServerCommunicatorDelegate {
     std::shared_ptr<ui::TableView> classContainer() const { return classContainer_.lock(); }
     void setClassContainer(std::weak_ptr<ui::TableView> v) { classContainer_ = std::move(v); }
     std::shared_ptr<ui::View> manageClassContainer() const { return manageClassContainer_.lock(); }
-    void setManageClassContainer(std::weak_ptr<ui::View> v) { manageClassContainer_ = std::move(v); }
-    std::shared_ptr<ManageClassViewController> manageClassVC() const { return manageClassVC_.lock(); }
+    void setManageClassContainer(std::weak_ptr<ui::View> v) {
+        manageClassContainer_ = std::move(v);
+    }
+    std::shared_ptr<ManageClassViewController> manageClassVC() const {
+        return manageClassVC_.lock();
+    }
     void setManageClassVC(std::weak_ptr<ManageClassViewController> vc) {
         manageClassVC_ = std::move(vc);
     }

@@ -25,11 +25,11 @@ class ClassManageRoutesTest : public ::testing::Test {
         return path + "?access_token=dev-token-teacher";
     }
     int send(const std::string& method, const std::string& path, const httplib::Params& form = {}) {
-        httplib::Result r;
-        if (method == "GET") r = client->Get(withToken(path).c_str());
-        if (method == "POST") r = client->Post(withToken(path).c_str(), form);
-        if (method == "DELETE") r = client->Delete(withToken(path).c_str());
-        return r ? r->status : 0;
+        auto status = [](const httplib::Result& r) { return r ? r->status : 0; };
+        const std::string url = withToken(path);
+        if (method == "POST") return status(client->Post(url.c_str(), form));
+        if (method == "DELETE") return status(client->Delete(url.c_str()));
+        return status(client->Get(url.c_str()));
     }
     json list(const std::string& path) {
         auto r = client->Get(withToken(path).c_str());
@@ -57,11 +57,26 @@ TEST_F(ClassManageRoutesTest, BadIdsAndBodiesAreRefusedAndChangeNothing) {
     const std::vector<Case> cases = {
         {"move without a student", "POST", "/group/move", {{"target", "301"}}, 400},
         {"move of a student id that is no number", "POST", "/group/move", {{"id", "x1"}}, 400},
-        {"move of somebody else's student", "POST", "/group/move", {{"id", "9999"}, {"target", "301"}}, 404},
-        {"move of an applicant not yet accepted", "POST", "/group/move", {{"id", "2006"}, {"target", "301"}}, 404},
-        {"move from a class the student is not in", "POST", "/group/move",
-         {{"id", "2001"}, {"source", "302"}, {"target", "301"}}, 400},
-        {"move into an unknown class", "POST", "/group/move", {{"id", "2004"}, {"target", "999"}}, 404},
+        {"move of somebody else's student",
+         "POST",
+         "/group/move",
+         {{"id", "9999"}, {"target", "301"}},
+         404},
+        {"move of an applicant not yet accepted",
+         "POST",
+         "/group/move",
+         {{"id", "2006"}, {"target", "301"}},
+         404},
+        {"move from a class the student is not in",
+         "POST",
+         "/group/move",
+         {{"id", "2001"}, {"source", "302"}, {"target", "301"}},
+         400},
+        {"move into an unknown class",
+         "POST",
+         "/group/move",
+         {{"id", "2004"}, {"target", "999"}},
+         404},
         {"new class without a name", "POST", "/group", {}, 400},
         {"new class with an empty name", "POST", "/group", {{"name", ""}}, 400},
         {"rename of an unknown class", "POST", "/group", {{"id", "999"}, {"name", "x"}}, 404},
@@ -69,10 +84,17 @@ TEST_F(ClassManageRoutesTest, BadIdsAndBodiesAreRefusedAndChangeNothing) {
         {"delete of an unknown class", "DELETE", "/group/999", {}, 404},
         {"delete of a class id that is no number", "DELETE", "/group/abc", {}, 404},
         {"accept of no application", "POST", "/user/relationship/2001/accept", {}, 404},
-        {"refuse of no application", "POST", "/user/relationship/9999/reject", {{"message", ""}}, 404},
+        {"refuse of no application",
+         "POST",
+         "/user/relationship/9999/reject",
+         {{"message", ""}},
+         404},
         {"delete of somebody else's student", "DELETE", "/user/relationship/9999", {}, 404},
-        {"befriend in an unknown class", "POST", "/friends_recommend/group",
-         {{"user_id", "2001"}, {"group_id", "999"}}, 400},
+        {"befriend in an unknown class",
+         "POST",
+         "/friends_recommend/group",
+         {{"user_id", "2001"}, {"group_id", "999"}},
+         400},
     };
     for (const Case& c : cases) EXPECT_EQ(send(c.method, c.path, c.form), c.status) << c.what;
     EXPECT_EQ(ids("/group/301"), (Ids{2001, 2002}));
@@ -113,7 +135,8 @@ TEST_F(ClassManageRoutesTest, ChangesAreSeenByTheNextList) {
     EXPECT_EQ(list("/group")[2]["name"], "四年级二班");
     EXPECT_EQ(send("POST", "/group/move", {{"id", "2006"}, {"target", id}}), 200);
     EXPECT_EQ(list("/group")[2]["count"], 1);
-    EXPECT_EQ(send("POST", "/friends_recommend/group", {{"user_id", "2006"}, {"group_id", id}}), 200);
+    EXPECT_EQ(send("POST", "/friends_recommend/group", {{"user_id", "2006"}, {"group_id", id}}),
+              200);
     EXPECT_EQ(send("DELETE", "/group/" + id), 200);
     EXPECT_EQ(list("/group").size(), 2u);
     EXPECT_EQ(ids("/nogroup"), (Ids{2004, 2005, 2006}));
