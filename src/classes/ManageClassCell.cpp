@@ -190,8 +190,8 @@ void ManageClassCell::showSelectedStateSubviews() {
     titleTextView_->setTextColor(gfx::Color::white());
     studentCountLabel_->setTextColor(gfx::Color::white());
     backGroundShadeView_->setHidden(true);
-    editButton_->setImage_forState(PLEUICreator::createImage("manage-class-edit-button-selected"),
-                                   ui::ControlState::Normal);
+    editButton_->setBackgroundImage_forState(
+        PLEUICreator::createImage("manage-class-edit-button-selected"), ui::ControlState::Normal);
     backView_->layerRef().setBorderWidth(0);
     addImageView_->setImage(PLEUICreator::createImage("manage-class-add-new-white.png"));
     addLabel_->setTextColor(gfx::Color::white());
@@ -203,8 +203,8 @@ void ManageClassCell::showUnSelectedStateSubviews() {
     titleTextView_->setTextColor(gfx::Color::black());
     studentCountLabel_->setTextColor(gfx::Color::black());
     backGroundShadeView_->setHidden(false);
-    editButton_->setImage_forState(PLEUICreator::createImage("manage-class-edit-button-unselected"),
-                                   ui::ControlState::Normal);
+    editButton_->setBackgroundImage_forState(
+        PLEUICreator::createImage("manage-class-edit-button-unselected"), ui::ControlState::Normal);
     backView_->layerRef().setBorderWidth(1);
     addImageView_->setImage(PLEUICreator::createImage("manage-class-add-new-black.png"));
     addLabel_->setTextColor(gfx::Color::black());

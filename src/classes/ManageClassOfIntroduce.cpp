@@ -87,6 +87,8 @@ void ManageClassOfIntroduce::setUp() {
 
     indexLable_ = guideLabel("", gfx::Font("HelveticaNeue-Thin", 96), gfx::Rect{90, 102, 60, 90},
                              gfx::Color::black(), gfx::TextAlignment::Left);
+    // A wide digit of a fallback font is cut rather than turned into an ellipsis.
+    indexLable_->setLineBreakMode(gfx::LineBreakMode::Clip);
     addSubview(indexLable_);
     introLable_ = guideLabel("", gfx::Font("Heiti SC", 24), gfx::Rect{156, 122, 680, 80},
                              gfx::Color::fromWhite(0.4), gfx::TextAlignment::Left);
