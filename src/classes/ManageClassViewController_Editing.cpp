@@ -186,13 +186,15 @@ bool ManageClassViewController::textView_shouldChangeTextInRange_replacementText
 }
 
 void ManageClassViewController::doneButtonClicked() {
+    std::shared_ptr<ManageClassCell> cell;
+    if (classTableView_ && currentSelectedIndex_ >= 0)
+        cell = std::dynamic_pointer_cast<ManageClassCell>(classTableView_->cellForRowAtIndexPath(
+            ui::IndexPath{0, static_cast<std::size_t>(currentSelectedIndex_)}));
+    // Read before the keyboard leaves: its hiding redraws the titles from the stored names.
+    const std::string typed = cell ? cell->titleTextView()->text() : std::string();
     postEditingNotice(ManageClassCell::kResignMessage);
-    if (!classTableView_ || currentSelectedIndex_ < 0) return;
-    auto cell = std::dynamic_pointer_cast<ManageClassCell>(classTableView_->cellForRowAtIndexPath(
-        ui::IndexPath{0, static_cast<std::size_t>(currentSelectedIndex_)}));
     if (!cell) return;
     cell->doneButtonClicked();
-    const std::string typed = cell->titleTextView()->text();
     if (typed != currentClassName_) actionsAfterEditClassName_classId(typed, currentEditClassId_);
 }
 
