@@ -15,7 +15,7 @@
 #include "base/Timer.h"
 #include "gfx/Layer.h"
 #include "gfx/Transition.h"
-#include "src/Common/ProgressWrapper.h"
+#include "src/Common/tools/ProgressWrapper.h"
 #include "src/account/LoginReturnInfoManager.h"
 #include "src/account/RegisterViewController.h"
 #include "src/account/TeacherLoginViewController.h"
