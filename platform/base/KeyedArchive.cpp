@@ -1,7 +1,5 @@
 #include "base/KeyedArchive.h"
 
-#include <plist/plist.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -44,23 +42,6 @@ ArchivableFactory factoryFor(const std::string& name) {
 // one more "$" in front.
 std::string storedKey(std::string_view key) {
     return key.starts_with('$') ? "$" + std::string(key) : std::string(key);
-}
-
-// The items of an array node, in order, in one pass: libplist finds an item by index by walking
-// its list, so reading items one by one would cost the square of the array's length.
-std::vector<plist_t> arrayItems(plist_t array) {
-    std::vector<plist_t> items;
-    items.reserve(plist_array_get_size(array));
-    plist_array_iter it = nullptr;
-    plist_array_new_iter(array, &it);
-    for (;;) {
-        plist_t item = nullptr;
-        plist_array_next_item(array, it, &item);
-        if (!item) break;
-        items.push_back(item);
-    }
-    std::free(it);
-    return items;
 }
 
 // ---- writing ----
@@ -281,53 +262,51 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
 
 // ---- reading ----
 
-std::string stringOf(plist_t node) {
-    if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
-    return PlistNode::stringOf(node);
-}
-
-bool uidOf(plist_t node, std::uint64_t* id) {
-    if (!node || plist_get_node_type(node) != PLIST_UID) return false;
-    plist_get_uid_val(node, id);
-    return true;
-}
+using Plist = BinaryPlistReader;
 
 // Booleans, numbers, strings, data and dates are stored in place rather than as object records.
-bool isScalar(plist_t node) {
-    switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN:
-        case PLIST_UINT:
-        case PLIST_REAL:
-        case PLIST_STRING:
-        case PLIST_DATA:
-        case PLIST_DATE:
+bool isScalar(const Plist::Object& o) {
+    switch (o.kind) {
+        case Plist::Kind::Boolean:
+        case Plist::Kind::Integer:
+        case Plist::Kind::Real:
+        case Plist::Kind::String:
+        case Plist::Kind::Data:
+        case Plist::Kind::Date:
             return true;
         default:
             return false;
     }
 }
 
+// Reads the records of $objects straight from the archive's bytes, each once: what a UID refers
+// to is decoded when first met and kept for every later reference.
 class ArchiveReader {
   public:
     std::string error;
 
-    explicit ArchiveReader(plist_t objects)
-        : objects_(arrayItems(objects)),
-          count_(objects_.size()),
+    ArchiveReader(const Plist& plist, const Plist::Object& objects)
+        : plist_(plist),
+          objects_(objects),
+          count_(objects.count),
           cache_(count_),
           ready_(count_, 0) {}
 
     Value decode(std::uint64_t id, int depth);
     // A field of an object's record: scalars stored in place, references resolved.
-    Value field(plist_t node, int depth) {
-        if (!node) return {};
-        std::uint64_t id = 0;
-        if (uidOf(node, &id)) return decode(id, depth + 1);
-        return isScalar(node) ? PlistNode::toValue(node) : Value();
+    Value field(const Plist::Object& node, int depth) {
+        if (node.kind == Plist::Kind::Uid) return decode(plist_.integer(node), depth + 1);
+        return isScalar(node) ? plist_.scalar(node) : Value();
+    }
+    // The object stored under a key of a record; Invalid when absent.
+    Plist::Object member(const Plist::Object& record, std::string_view key) const {
+        Plist::Ref ref = 0;
+        return plist_.find(record, key, &ref) ? plist_.object(ref) : Plist::Object();
     }
 
   private:
-    std::vector<plist_t> objects_;
+    const Plist& plist_;
+    Plist::Object objects_;
     std::size_t count_;
     std::vector<Value> cache_;
     std::vector<char> ready_;
@@ -336,20 +315,23 @@ class ArchiveReader {
         if (error.empty()) error = std::move(why);
         return {};
     }
-    Value decodeRecord(std::uint64_t id, plist_t record, int depth);
+    Value decodeRecord(std::uint64_t id, const Plist::Object& record, int depth);
     // The UID list of a record's array key, decoded.
-    bool decodeList(plist_t record, const char* key, int depth, std::vector<Value>& out) {
-        plist_t list = plist_dict_get_item(record, key);
-        if (!list || plist_get_node_type(list) != PLIST_ARRAY) return false;
-        const std::vector<plist_t> refs = arrayItems(list);
-        out.reserve(refs.size());
-        for (plist_t item : refs) {
-            std::uint64_t ref = 0;
-            if (!uidOf(item, &ref)) return false;
-            out.push_back(decode(ref, depth + 1));
+    bool decodeList(const Plist::Object& record, std::string_view key, int depth,
+                    std::vector<Value>& out) {
+        const Plist::Object list = member(record, key);
+        if (list.kind != Plist::Kind::Array) return false;
+        out.reserve(std::size_t(list.count));
+        for (std::uint64_t i = 0; i < list.count; ++i) {
+            const Plist::Object item = plist_.object(plist_.item(list, i));
+            if (item.kind != Plist::Kind::Uid) return false;
+            out.push_back(decode(plist_.integer(item), depth + 1));
             if (!error.empty()) return false;
         }
         return true;
+    }
+    std::string stringOf(const Plist::Object& node) const {
+        return node.kind == Plist::Kind::String ? plist_.string(node) : std::string();
     }
 
     friend class RecordDecoder;
@@ -358,20 +340,20 @@ class ArchiveReader {
 // The Decoder handed to Archivable::decode: reads the object's record.
 class RecordDecoder : public Decoder {
   public:
-    RecordDecoder(ArchiveReader& reader, plist_t record, int depth)
+    RecordDecoder(ArchiveReader& reader, const Plist::Object& record, int depth)
         : reader_(reader), record_(record), depth_(depth) {}
 
     bool containsValueForKey(std::string_view key) const override {
-        return plist_dict_get_item(record_, storedKey(key).c_str()) != nullptr;
+        return reader_.member(record_, storedKey(key)).kind != Plist::Kind::Invalid;
     }
     Value decodeValue(std::string_view key) const override {
         if (!reader_.error.empty()) return {};
-        return reader_.field(plist_dict_get_item(record_, storedKey(key).c_str()), depth_);
+        return reader_.field(reader_.member(record_, storedKey(key)), depth_);
     }
 
   private:
     ArchiveReader& reader_;
-    plist_t record_;
+    Plist::Object record_;
     int depth_;
 };
 
@@ -381,23 +363,23 @@ Value ArchiveReader::decode(std::uint64_t id, int depth) {
     if (id == 0) return {};
     if (ready_[id]) return cache_[id];
     if (depth > kMaxDepth) return failWith("damaged archive: nested too deeply");
-    plist_t node = objects_[std::size_t(id)];
+    const Plist::Object node = plist_.object(plist_.item(objects_, id));
     if (isScalar(node)) {
-        cache_[id] = PlistNode::toValue(node);
+        cache_[id] = plist_.scalar(node);
         ready_[id] = 1;
         return cache_[id];
     }
-    if (plist_get_node_type(node) == PLIST_DICT) return decodeRecord(id, node, depth);
+    if (node.kind == Plist::Kind::Dictionary) return decodeRecord(id, node, depth);
     return failWith("damaged archive: unexpected object");
 }
 
-Value ArchiveReader::decodeRecord(std::uint64_t id, plist_t record, int depth) {
-    std::uint64_t classRef = 0;
-    if (!uidOf(plist_dict_get_item(record, "$class"), &classRef) || classRef >= count_)
+Value ArchiveReader::decodeRecord(std::uint64_t id, const Plist::Object& record, int depth) {
+    const Plist::Object classUid = member(record, "$class");
+    if (classUid.kind != Plist::Kind::Uid || plist_.integer(classUid) >= count_)
         return failWith("damaged archive: object without a class");
-    plist_t cls = objects_[std::size_t(classRef)];
-    if (plist_get_node_type(cls) != PLIST_DICT) return failWith("damaged archive: bad class");
-    std::string name = stringOf(plist_dict_get_item(cls, "$classname"));
+    const Plist::Object cls = plist_.object(plist_.item(objects_, plist_.integer(classUid)));
+    if (cls.kind != Plist::Kind::Dictionary) return failWith("damaged archive: bad class");
+    std::string name = stringOf(member(cls, "$classname"));
     if (name.empty()) return failWith("damaged archive: class without a name");
 
     auto remember = [&](Value v) {
@@ -424,20 +406,20 @@ Value ArchiveReader::decodeRecord(std::uint64_t id, plist_t record, int depth) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
             if (!keys[i].isString())
                 return failWith("archive holds a dictionary key that is not a string");
-            dict.set(keys[i].string(), values[i]);
+            dict.set(keys[i].string(), std::move(values[i]));
         }
         return dict;
     }
     if (name == "NSString" || name == "NSMutableString")
-        return remember(Value(stringOf(plist_dict_get_item(record, "NS.string"))));
+        return remember(Value(stringOf(member(record, "NS.string"))));
     if (name == "NSData" || name == "NSMutableData") {
-        plist_t data = plist_dict_get_item(record, "NS.data");
-        return remember(data ? PlistNode::toValue(data) : Value::data({}));
+        const Plist::Object data = member(record, "NS.data");
+        if (data.kind == Plist::Kind::Invalid) return remember(Value::data({}));
+        return remember(plist_.scalar(data));
     }
     if (name == "NSDate") {
-        double t = 0;
-        plist_t time = plist_dict_get_item(record, "NS.time");
-        if (time && plist_get_node_type(time) == PLIST_REAL) plist_get_real_val(time, &t);
+        const Plist::Object time = member(record, "NS.time");
+        const double t = time.kind == Plist::Kind::Real ? plist_.real(time) : 0;
         return remember(Value::date(t + PlistNode::kSecondsFrom1970To2001));
     }
     if (name == "NSNull") return remember(Value::null());
@@ -485,23 +467,34 @@ Value KeyedArchive::unarchiveObjectWithData(const Bytes& data, std::string* erro
         return Value();
     };
     if (data.empty()) return fail("empty archive");
+    // The binary form is read in place; the XML form is read by libplist and turned into the
+    // binary form first.
+    const Bytes* bytes = &data;
+    Bytes converted;
+    if (data.size() < 8 || std::memcmp(data.data(), "bplist00", 8) != 0) {
+        std::string why;
+        auto archive = PlistNode::parse(reinterpret_cast<const char*>(data.data()), data.size(),
+                                        kMaxDepth, nullptr, &why);
+        if (!archive) return fail(why);
+        converted = PlistNode::toBinary(archive.get());
+        bytes = &converted;
+    }
+    Plist plist;
     std::string why;
-    bool binary = false;
-    auto archive = PlistNode::parse(reinterpret_cast<const char*>(data.data()), data.size(),
-                                    kMaxDepth, &binary, &why);
-    if (!archive) return fail(why);
-    plist_t root = archive.get();
-    if (plist_get_node_type(root) != PLIST_DICT) return fail("not a keyed archive");
-    plist_t objects = plist_dict_get_item(root, "$objects");
-    plist_t top = plist_dict_get_item(root, "$top");
-    if (!objects || plist_get_node_type(objects) != PLIST_ARRAY || !top ||
-        plist_get_node_type(top) != PLIST_DICT)
+    if (!plist.open(bytes->data(), bytes->size(), &why)) return fail(why);
+    const Plist::Object root = plist.object(plist.top());
+    Plist::Ref objectsRef = 0, topRef = 0, rootRef = 0;
+    if (!plist.find(root, "$objects", &objectsRef) || !plist.find(root, "$top", &topRef))
         return fail("not a keyed archive");
-    std::uint64_t rootId = 0;
-    if (!uidOf(plist_dict_get_item(top, kRootKey), &rootId))
-        return fail("keyed archive without a root");
-    ArchiveReader reader(objects);
-    Value value = reader.decode(rootId, 0);
+    const Plist::Object objects = plist.object(objectsRef);
+    const Plist::Object top = plist.object(topRef);
+    if (objects.kind != Plist::Kind::Array || top.kind != Plist::Kind::Dictionary)
+        return fail("not a keyed archive");
+    const Plist::Object rootUid =
+        plist.find(top, kRootKey, &rootRef) ? plist.object(rootRef) : Plist::Object();
+    if (rootUid.kind != Plist::Kind::Uid) return fail("keyed archive without a root");
+    ArchiveReader reader(plist, objects);
+    Value value = reader.decode(plist.integer(rootUid), 0);
     if (!reader.error.empty()) return fail(reader.error);
     return value;
 }

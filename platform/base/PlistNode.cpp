@@ -620,19 +620,37 @@ void* PlistNode::newDate(double secondsSince1970) {
     return plist_new_date(std::int32_t(std::floor(t)), 0);
 }
 
-double PlistNode::dateSeconds(void* node) {
-    // libplist hands out the whole seconds truncated toward zero and the fraction without its
-    // sign, so the fraction of a date before 2001 has to be subtracted. (Within the last second
-    // before 2001 the sign is lost and the date reads as after 2001 by the same fraction.)
-    std::int32_t sec = 0, usec = 0;
-    plist_get_date_val(static_cast<plist_t>(node), &sec, &usec);
+namespace {
+
+// libplist hands out the whole seconds truncated toward zero and the fraction without its sign,
+// so the fraction of a date before 2001 has to be subtracted. (Within the last second before
+// 2001 the sign is lost and the date reads as after 2001 by the same fraction.)
+double secondsSince1970(std::int32_t sec, std::int32_t usec) {
     // Outside the 32-bit range (or not a number) the seconds come out as the lowest value and
     // the fraction may be anything.
     constexpr auto kLowest = std::numeric_limits<std::int32_t>::min();
     if (sec == kLowest || usec < 0 || usec >= 1000000)
-        return double(kLowest) + kSecondsFrom1970To2001;
+        return double(kLowest) + PlistNode::kSecondsFrom1970To2001;
     double fraction = std::fabs(double(usec)) / 1e6;
-    return (sec < 0 ? double(sec) - fraction : double(sec) + fraction) + kSecondsFrom1970To2001;
+    return (sec < 0 ? double(sec) - fraction : double(sec) + fraction) +
+           PlistNode::kSecondsFrom1970To2001;
+}
+
+// The seconds and microseconds libplist hands out for a date stored as this double.
+double storedDateSince1970(double stored) {
+    if (!(stored > -2147483649.0 && stored < 2147483648.0))
+        return secondsSince1970(std::numeric_limits<std::int32_t>::min(), 0);
+    const double whole = std::trunc(stored);
+    return secondsSince1970(std::int32_t(whole),
+                            std::int32_t(std::fabs((stored - whole) * 1000000)));
+}
+
+}  // namespace
+
+double PlistNode::dateSeconds(void* node) {
+    std::int32_t sec = 0, usec = 0;
+    plist_get_date_val(static_cast<plist_t>(node), &sec, &usec);
+    return secondsSince1970(sec, usec);
 }
 
 std::string PlistNode::stringOf(void* node) {
@@ -783,6 +801,216 @@ Value PlistNode::toValue(void* opaque) {
             std::free(it);
             return dict;
         }
+        default:
+            return {};
+    }
+}
+
+// ---- BinaryPlistReader ----
+
+bool BinaryPlistReader::open(const std::uint8_t* bytes, std::size_t size, std::string* error) {
+    auto fail = [&](const char* why) {
+        if (error) *error = std::string("damaged binary property list: ") + why;
+        return false;
+    };
+    if (size < 8 + 32 || std::memcmp(bytes, "bplist00", 8) != 0) return fail("too short");
+    const std::uint8_t* trailer = bytes + size - 32;
+    const unsigned offsetSize = trailer[6];
+    const unsigned refSize = trailer[7];
+    const std::uint64_t objectCount = readBigEndian(trailer + 8, 8);
+    const std::uint64_t top = readBigEndian(trailer + 16, 8);
+    const std::uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8) return fail("bad sizes");
+    const std::size_t objectArea = size - 32;
+    if (objectCount == 0 || top >= objectCount || tableOffset < 8 || tableOffset >= objectArea ||
+        objectCount > (objectArea - tableOffset) / offsetSize)
+        return fail("bad offset table");
+    bytes_ = bytes;
+    tableOffset_ = tableOffset;
+    objectCount_ = objectCount;
+    top_ = top;
+    offsetSize_ = offsetSize;
+    refSize_ = refSize;
+    return true;
+}
+
+BinaryPlistReader::Object BinaryPlistReader::object(Ref ref) const {
+    Object o;
+    if (ref >= objectCount_) return o;
+    const std::uint64_t offset =
+        readBigEndian(bytes_ + tableOffset_ + ref * offsetSize_, offsetSize_);
+    if (offset < 8 || offset >= tableOffset_) return o;
+    const std::uint8_t marker = bytes_[offset];
+    const unsigned low = marker & 0xF;
+    std::uint64_t position = offset + 1;
+    // The bytes left before the offset table.
+    auto fits = [&](std::uint64_t count, std::uint64_t unit) {
+        return count <= (tableOffset_ - position) / unit;
+    };
+    // A count in the marker's low bits, or 0xF and an integer object after it.
+    auto count = [&](std::uint64_t* out) {
+        if (low != 0xF) {
+            *out = low;
+            return true;
+        }
+        if (position >= tableOffset_) return false;
+        const std::uint8_t intMarker = bytes_[position];
+        if ((intMarker >> 4) != 0x1 || (intMarker & 0xF) > 3) return false;
+        const std::size_t intSize = std::size_t(1) << (intMarker & 0xF);
+        if (position + 1 + intSize > tableOffset_) return false;
+        *out = readBigEndian(bytes_ + position + 1, intSize);
+        position += 1 + intSize;
+        return true;
+    };
+    Kind kind = Kind::Invalid;
+    std::uint64_t n = 0;
+    std::uint64_t unit = 1;
+    switch (marker >> 4) {
+        case 0x0:
+            if (marker == 0x00) kind = Kind::Null;
+            if (marker == 0x08 || marker == 0x09) kind = Kind::Boolean;
+            break;
+        case 0x1:
+            if (low <= 4) {
+                kind = Kind::Integer;
+                n = std::uint64_t(1) << low;
+            }
+            break;
+        case 0x2:
+            if (low == 2 || low == 3) {
+                kind = Kind::Real;
+                n = std::uint64_t(1) << low;
+            }
+            break;
+        case 0x3:
+            if (low == 3) {
+                kind = Kind::Date;
+                n = 8;
+            }
+            break;
+        case 0x4:
+            if (count(&n)) kind = Kind::Data;
+            break;
+        case 0x5:
+            if (count(&n)) kind = Kind::String;
+            break;
+        case 0x6:
+            if (count(&n)) {
+                kind = Kind::String;
+                unit = 2;
+            }
+            break;
+        case 0x8:
+            if (low <= 7) {
+                kind = Kind::Uid;
+                n = low + 1;
+            }
+            break;
+        case 0xA:
+        case 0xC:
+            if (count(&n)) {
+                kind = Kind::Array;
+                unit = refSize_;
+            }
+            break;
+        case 0xD:
+            // Keys, then values.
+            if (count(&n) && n <= std::numeric_limits<std::uint64_t>::max() / 2) {
+                kind = Kind::Dictionary;
+                unit = 2 * std::uint64_t(refSize_);
+            }
+            break;
+        default:
+            break;
+    }
+    if (kind == Kind::Invalid || !fits(n, unit)) return o;
+    o.kind = kind;
+    o.marker = marker;
+    o.body = bytes_ + position;
+    o.count = n;
+    return o;
+}
+
+BinaryPlistReader::Ref BinaryPlistReader::item(const Object& container, std::uint64_t n) const {
+    return readBigEndian(container.body + n * refSize_, refSize_);
+}
+
+bool BinaryPlistReader::find(const Object& dictionary, std::string_view key, Ref* value) const {
+    if (dictionary.kind != Kind::Dictionary) return false;
+    for (std::uint64_t i = 0; i < dictionary.count; ++i) {
+        const Object k = object(this->key(dictionary, i));
+        if (k.kind != Kind::String) continue;
+        const bool match =
+            (k.marker >> 4) == 0x5
+                ? std::string_view(reinterpret_cast<const char*>(k.body), k.count) == key
+                : string(k) == key;
+        if (match) {
+            *value = this->value(dictionary, i);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint64_t BinaryPlistReader::integer(const Object& o) const {
+    if (o.kind != Kind::Integer && o.kind != Kind::Uid) return 0;
+    // A 16-byte integer keeps its low 64 bits.
+    const std::uint64_t width = std::min<std::uint64_t>(o.count, 8);
+    return readBigEndian(o.body + (o.count - width), std::size_t(width));
+}
+
+double BinaryPlistReader::real(const Object& o) const {
+    if (o.kind != Kind::Real && o.kind != Kind::Date) return 0;
+    if (o.count == 4) {
+        const auto bits = std::uint32_t(readBigEndian(o.body, 4));
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    const std::uint64_t bits = readBigEndian(o.body, 8);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+std::string BinaryPlistReader::string(const Object& o) const {
+    if (o.kind != Kind::String) return {};
+    if ((o.marker >> 4) == 0x5) {
+        std::string_view text(reinterpret_cast<const char*>(o.body), o.count);
+        return detail::validUtf8(text.substr(0, text.find('\0')));
+    }
+    std::string out;
+    out.reserve(o.count);
+    for (std::uint64_t i = 0; i < o.count; ++i) {
+        auto unit = std::uint32_t(readBigEndian(o.body + 2 * i, 2));
+        if (unit == 0) break;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < o.count) {
+            const auto next = std::uint32_t(readBigEndian(o.body + 2 * (i + 1), 2));
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        appendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
+    }
+    return out;
+}
+
+Value BinaryPlistReader::scalar(const Object& o) const {
+    switch (o.kind) {
+        case Kind::Boolean:
+            return Value(o.marker == 0x09);
+        case Kind::Integer:
+            return Value(std::int64_t(integer(o)));
+        case Kind::Real:
+            return Value(real(o));
+        case Kind::Date:
+            return Value::date(storedDateSince1970(real(o)));
+        case Kind::Data:
+            return Value::data(Bytes(o.body, o.body + o.count));
+        case Kind::String:
+            return Value(string(o));
         default:
             return {};
     }
