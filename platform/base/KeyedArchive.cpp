@@ -46,8 +46,62 @@ std::string storedKey(std::string_view key) {
 
 // ---- writing ----
 
+// Containers and objects met while writing, by address: an open-addressing table, so that
+// noting one allocates nothing but the table's growth.
+class IdentityIndex {
+  public:
+    // The id noted for the address, or 0 (no stored object is noted with 0, "$null").
+    std::uint64_t find(const void* identity) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = slotOf(identity, mask);; i = (i + 1) & mask) {
+            if (slots_[i].identity == identity) return slots_[i].id;
+            if (!slots_[i].identity) return 0;
+        }
+    }
+    void add(const void* identity, std::uint64_t id) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        place(slots_, {identity, id});
+        ++used_;
+    }
+
+  private:
+    struct Slot {
+        const void* identity = nullptr;
+        std::uint64_t id = 0;
+    };
+    std::vector<Slot> slots_ = std::vector<Slot>(256);
+    std::size_t used_ = 0;
+
+    static std::size_t slotOf(const void* identity, std::size_t mask) {
+        return std::size_t((reinterpret_cast<std::uintptr_t>(identity) >> 4) *
+                               0x9E3779B97F4A7C15ull >>
+                           16) &
+               mask;
+    }
+    static void place(std::vector<Slot>& slots, const Slot& slot) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = slotOf(slot.identity, mask);
+        while (slots[i].identity) i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+    void grow() {
+        std::vector<Slot> bigger(slots_.size() * 2);
+        for (const Slot& slot : slots_)
+            if (slot.identity) place(bigger, slot);
+        slots_.swap(bigger);
+    }
+};
+
+bool isPlainAscii(std::string_view text) {
+    for (char c : text)
+        if (c == 0 || static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 // Writes the archive's binary form straight from the value tree: every stored object gets its
-// UID in $objects, and its record (or scalar) goes into the builder as it is met.
+// UID in $objects, and its record (or scalar) goes into the builder as it is met. Everything
+// is added in one fixed order (a call's later arguments before its earlier ones, as the archives
+// written so far have it), so equal trees give equal bytes.
 class ArchiveWriter {
   public:
     using Ref = BinaryPlistBuilder::Ref;
@@ -60,14 +114,16 @@ class ArchiveWriter {
 
     Bytes finish(std::uint64_t rootId) {
         const Ref top = out_.newDictionary();
-        out_.setEntries(top, {out_.string(kRootKey)}, {out_.uid(rootId)});
+        const Ref rootUid = out_.uid(rootId);
+        const Ref rootKey = out_.string(kRootKey);
+        out_.setEntries(top, {&rootKey, 1}, {&rootUid, 1});
         const Ref objects = out_.newArray();
         out_.setItems(objects, objects_);
         const Ref archive = out_.newDictionary();
-        out_.setEntries(archive,
-                        {out_.string("$version"), out_.string("$archiver"), out_.string("$top"),
-                         out_.string("$objects")},
-                        {out_.integer(100000), out_.string("NSKeyedArchiver"), top, objects});
+        const Ref values[] = {out_.integer(100000), out_.string("NSKeyedArchiver"), top, objects};
+        const Ref keys[] = {out_.string("$version"), out_.string("$archiver"), out_.string("$top"),
+                            out_.string("$objects")};
+        out_.setEntries(archive, keys, values);
         return out_.write(archive);
     }
 
@@ -78,10 +134,12 @@ class ArchiveWriter {
     BinaryPlistBuilder out_;
     // Every stored object's record or scalar, in UID order.
     std::vector<Ref> objects_;
-    std::unordered_map<const void*, std::uint64_t> shared_;  // containers and objects
+    IdentityIndex shared_;  // containers and objects
     // Holds every container and object met, so that no address in shared_ is freed and reused
     // by a temporary made during encoding.
     std::vector<Value> keepAlive_;
+    // Plain ASCII strings by their leaf in the builder (a leaf is one text); others by text.
+    std::vector<std::uint64_t> stringOfLeaf_;
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -89,8 +147,20 @@ class ArchiveWriter {
         }
     };
     std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>> strings_;
-    std::unordered_map<std::string, std::uint64_t> classes_;
+    std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>> classes_;
+    // The record layout's own keys and classes, made when first needed.
+    struct Known {
+        Ref nsObjects = kNone, nsKeys = kNone, nsTime = kNone, classKey = kNone;
+        std::uint64_t arrayClass = 0, dictionaryClass = 0, dateClass = 0, nullClass = 0;
+    } known_;
+    static constexpr Ref kNone = ~Ref(0);
+    // Items and entries of the containers being written; each container pops what it pushed.
+    std::vector<Ref> keyStack_, valueStack_;
 
+    Ref key(Ref& known, const char* text) {
+        if (known == kNone) known = out_.string(text);
+        return known;
+    }
     std::uint64_t append(Ref ref) {
         objects_.push_back(ref);
         return objects_.size() - 1;
@@ -99,10 +169,19 @@ class ArchiveWriter {
     std::uint64_t reserve(const void* identity, const Value& holder) {
         keepAlive_.push_back(holder);
         std::uint64_t id = append(0);
-        shared_[identity] = id;
+        shared_.add(identity, id);
         return id;
     }
     std::uint64_t encodeString(std::string_view text) {
+        if (isPlainAscii(text)) {
+            const Ref leaf = out_.string(text);
+            if (leaf < stringOfLeaf_.size() && stringOfLeaf_[leaf] != 0) return stringOfLeaf_[leaf];
+            const std::uint64_t id = append(leaf);
+            if (leaf >= stringOfLeaf_.size())
+                stringOfLeaf_.resize(std::max<std::size_t>(leaf + 1, 2 * stringOfLeaf_.size()), 0);
+            stringOfLeaf_[leaf] = id;
+            return id;
+        }
         auto it = strings_.find(text);
         if (it != strings_.end()) return it->second;
         if (!PlistNode::canHoldString(text, &error)) return 0;
@@ -110,26 +189,37 @@ class ArchiveWriter {
         strings_.emplace(std::string(text), id);
         return id;
     }
-    // A record: its fields, then its class.
-    Ref record(std::vector<Ref> keys, std::vector<Ref> values, std::uint64_t classUid) {
-        keys.push_back(out_.string("$class"));
-        values.push_back(out_.uid(classUid));
+    // A record: its fields (the ones pushed on the stacks from `from` on), then its class.
+    Ref record(std::size_t keysFrom, std::size_t valuesFrom, std::uint64_t classUid) {
+        keyStack_.push_back(key(known_.classKey, "$class"));
+        valueStack_.push_back(out_.uid(classUid));
         const Ref dictionary = out_.newDictionary();
-        out_.setEntries(dictionary, keys, values);
+        out_.setEntries(dictionary, std::span(keyStack_).subspan(keysFrom),
+                        std::span(valueStack_).subspan(valuesFrom));
+        keyStack_.resize(keysFrom);
+        valueStack_.resize(valuesFrom);
         return dictionary;
     }
-    std::uint64_t classId(const std::string& name, const std::vector<std::string_view>& hierarchy) {
+    std::uint64_t classId(std::uint64_t& known, std::string_view name,
+                          std::initializer_list<std::string_view> hierarchy) {
+        if (known == 0) known = classId(name, hierarchy);
+        return known;
+    }
+    std::uint64_t classId(std::string_view name,
+                          std::initializer_list<std::string_view> hierarchy) {
         auto it = classes_.find(name);
         if (it != classes_.end()) return it->second;
-        std::vector<Ref> chain;
-        for (auto c : hierarchy) chain.push_back(out_.string(c));
+        const std::size_t from = valueStack_.size();
+        for (auto c : hierarchy) valueStack_.push_back(out_.string(c));
         const Ref list = out_.newArray();
-        out_.setItems(list, chain);
+        out_.setItems(list, std::span(valueStack_).subspan(from));
+        valueStack_.resize(from);
         const Ref cls = out_.newDictionary();
-        out_.setEntries(cls, {out_.string("$classname"), out_.string("$classes")},
-                        {out_.string(name), list});
+        const Ref values[] = {out_.string(name), list};
+        const Ref keys[] = {out_.string("$classname"), out_.string("$classes")};
+        out_.setEntries(cls, keys, values);
         std::uint64_t id = append(cls);
-        classes_[name] = id;
+        classes_.emplace(std::string(name), id);
         return id;
     }
 
@@ -199,45 +289,60 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
             return append(out_.data(v.bytes().data(), v.bytes().size()));
         case Kind::String:
             return encodeString(v.string());
-        case Kind::Null:
-            return append(record({}, {}, classId("NSNull", {"NSNull", "NSObject"})));
-        case Kind::Date:
-            return append(record({out_.string("NS.time")},
-                                 {out_.real(v.dateValue() - PlistNode::kSecondsFrom1970To2001)},
-                                 classId("NSDate", {"NSDate", "NSObject"})));
+        case Kind::Null: {
+            const std::uint64_t cls = classId(known_.nullClass, "NSNull", {"NSNull", "NSObject"});
+            return append(record(keyStack_.size(), valueStack_.size(), cls));
+        }
+        case Kind::Date: {
+            const std::uint64_t cls = classId(known_.dateClass, "NSDate", {"NSDate", "NSObject"});
+            const std::size_t keysFrom = keyStack_.size(), valuesFrom = valueStack_.size();
+            valueStack_.push_back(out_.real(v.dateValue() - PlistNode::kSecondsFrom1970To2001));
+            keyStack_.push_back(key(known_.nsTime, "NS.time"));
+            return append(record(keysFrom, valuesFrom, cls));
+        }
         case Kind::Array: {
             const void* identity = &v.items();
-            if (auto it = shared_.find(identity); it != shared_.end()) return it->second;
+            if (const std::uint64_t seen = shared_.find(identity)) return seen;
             const std::uint64_t id = reserve(identity, v);
-            std::vector<Ref> items;
-            items.reserve(v.items().size());
-            for (auto& item : v.items()) items.push_back(out_.uid(encode(item, depth + 1)));
+            const std::size_t from = valueStack_.size();
+            for (auto& item : v.items()) {
+                const std::uint64_t itemId = encode(item, depth + 1);
+                valueStack_.push_back(out_.uid(itemId));
+            }
             const Ref list = out_.newArray();
-            out_.setItems(list, items);
-            objects_[id] =
-                record({out_.string("NS.objects")}, {list},
-                       classId("NSMutableArray", {"NSMutableArray", "NSArray", "NSObject"}));
+            out_.setItems(list, std::span(valueStack_).subspan(from));
+            valueStack_.resize(from);
+            const std::uint64_t cls = classId(known_.arrayClass, "NSMutableArray",
+                                              {"NSMutableArray", "NSArray", "NSObject"});
+            valueStack_.push_back(list);
+            keyStack_.push_back(key(known_.nsObjects, "NS.objects"));
+            objects_[id] = record(keyStack_.size() - 1, from, cls);
             return id;
         }
         case Kind::Dictionary: {
             const void* identity = &v.entries();
-            if (auto it = shared_.find(identity); it != shared_.end()) return it->second;
+            if (const std::uint64_t seen = shared_.find(identity)) return seen;
             const std::uint64_t id = reserve(identity, v);
-            std::vector<Ref> keyItems, valueItems;
-            keyItems.reserve(v.entries().size());
-            valueItems.reserve(v.entries().size());
-            for (auto& [key, value] : v.entries()) {
-                keyItems.push_back(out_.uid(encodeString(key)));
-                valueItems.push_back(out_.uid(encode(value, depth + 1)));
+            const std::size_t keysFrom = keyStack_.size(), valuesFrom = valueStack_.size();
+            for (auto& [name, value] : v.entries()) {
+                const std::uint64_t keyId = encodeString(name);
+                keyStack_.push_back(out_.uid(keyId));
+                const std::uint64_t valueId = encode(value, depth + 1);
+                valueStack_.push_back(out_.uid(valueId));
             }
             const Ref keys = out_.newArray();
-            out_.setItems(keys, keyItems);
+            out_.setItems(keys, std::span(keyStack_).subspan(keysFrom));
             const Ref values = out_.newArray();
-            out_.setItems(values, valueItems);
-            objects_[id] =
-                record({out_.string("NS.keys"), out_.string("NS.objects")}, {keys, values},
-                       classId("NSMutableDictionary",
-                               {"NSMutableDictionary", "NSDictionary", "NSObject"}));
+            out_.setItems(values, std::span(valueStack_).subspan(valuesFrom));
+            keyStack_.resize(keysFrom);
+            valueStack_.resize(valuesFrom);
+            const std::uint64_t cls = classId(known_.dictionaryClass, "NSMutableDictionary",
+                                              {"NSMutableDictionary", "NSDictionary", "NSObject"});
+            valueStack_.push_back(keys);
+            valueStack_.push_back(values);
+            keyStack_.push_back(key(known_.nsKeys, "NS.keys"));
+            keyStack_.push_back(key(known_.nsObjects, "NS.objects"));
+            objects_[id] = record(keysFrom, valuesFrom, cls);
             return id;
         }
         case Kind::Object: {
@@ -247,13 +352,16 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
                 return 0;
             }
             const void* identity = object.get();
-            if (auto it = shared_.find(identity); it != shared_.end()) return it->second;
+            if (const std::uint64_t seen = shared_.find(identity)) return seen;
             const std::uint64_t id = reserve(identity, v);
             const std::string name = object->className();
             ObjectCoder coder(*this, depth);
             object->encode(coder);
-            objects_[id] = record(std::move(coder.keys), std::move(coder.values),
-                                  classId(name, {name, "NSObject"}));
+            const std::uint64_t cls = classId(name, {name, "NSObject"});
+            const std::size_t keysFrom = keyStack_.size(), valuesFrom = valueStack_.size();
+            keyStack_.insert(keyStack_.end(), coder.keys.begin(), coder.keys.end());
+            valueStack_.insert(valueStack_.end(), coder.values.begin(), coder.values.end());
+            objects_[id] = record(keysFrom, valuesFrom, cls);
             return id;
         }
     }

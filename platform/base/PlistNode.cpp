@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/detail/Utf8.h"
@@ -338,30 +337,51 @@ struct BinaryPlistBuilder::Object {
     std::uint64_t count = 0;   // bytes (leaves), items or entries (containers)
 };
 
-// Leaves by their encoding, looked up in place in leafBytes_.
+// Leaves by their encoding, looked up in place in leafBytes_: an open-addressing table of
+// (hash, object + 1) pairs, so that adding a leaf allocates nothing but the table's growth.
 struct BinaryPlistBuilder::LeafIndex {
-    struct Hash {
-        const BinaryPlistBuilder* owner;
-        std::size_t operator()(Ref r) const {
-            const Object& o = owner->objects_[r];
-            return std::hash<std::string_view>()(
-                std::string_view(owner->leafBytes_).substr(o.offset, o.count));
-        }
+    struct Slot {
+        std::uint64_t hash = 0;
+        Ref refPlusOne = 0;  // 0: free
     };
-    struct Equal {
-        const BinaryPlistBuilder* owner;
-        bool operator()(Ref a, Ref b) const {
-            const Object& x = owner->objects_[a];
-            const Object& y = owner->objects_[b];
-            const std::string_view bytes(owner->leafBytes_);
-            return bytes.substr(x.offset, x.count) == bytes.substr(y.offset, y.count);
+    std::vector<Slot> slots = std::vector<Slot>(1024);
+    std::size_t used = 0;
+
+    // The stored leaf with these bytes, or the given one, which is then stored.
+    Ref findOrAdd(const BinaryPlistBuilder& owner, std::string_view bytes, Ref ref) {
+        if (2 * (used + 1) > slots.size()) grow();
+        const std::uint64_t hash = std::hash<std::string_view>()(bytes);
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots[i];
+            if (slot.refPlusOne == 0) {
+                slot = {hash, ref + 1};
+                ++used;
+                return ref;
+            }
+            if (slot.hash == hash) {
+                const Object& o = owner.objects_[slot.refPlusOne - 1];
+                if (std::string_view(owner.leafBytes_).substr(o.offset, o.count) == bytes)
+                    return slot.refPlusOne - 1;
+            }
         }
-    };
-    std::unordered_set<Ref, Hash, Equal> refs;
-    explicit LeafIndex(const BinaryPlistBuilder* owner) : refs(64, Hash{owner}, Equal{owner}) {}
+    }
+
+  private:
+    void grow() {
+        std::vector<Slot> old(slots.size() * 2);
+        old.swap(slots);
+        const std::size_t mask = slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.refPlusOne == 0) continue;
+            std::size_t i = std::size_t(slot.hash) & mask;
+            while (slots[i].refPlusOne != 0) i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+    }
 };
 
-BinaryPlistBuilder::BinaryPlistBuilder() : leaves_(std::make_unique<LeafIndex>(this)) {}
+BinaryPlistBuilder::BinaryPlistBuilder() : leaves_(std::make_unique<LeafIndex>()) {}
 BinaryPlistBuilder::~BinaryPlistBuilder() = default;
 
 // The newest leaf's bytes run from the last leaf object's end to the buffer's end: kept when new,
@@ -369,15 +389,15 @@ BinaryPlistBuilder::~BinaryPlistBuilder() = default;
 BinaryPlistBuilder::Ref BinaryPlistBuilder::addLeaf() {
     const std::uint64_t start = leafEnd_;
     const Ref ref = objects_.size();
-    objects_.push_back({Object::Leaf, start, leafBytes_.size() - start});
-    auto [it, added] = leaves_->refs.insert(ref);
-    if (added) {
+    const std::string_view bytes = std::string_view(leafBytes_).substr(start);
+    const Ref found = leaves_->findOrAdd(*this, bytes, ref);
+    if (found == ref) {
+        objects_.push_back({Object::Leaf, start, leafBytes_.size() - start});
         leafEnd_ = leafBytes_.size();
         return ref;
     }
-    objects_.pop_back();
     leafBytes_.resize(start);
-    return *it;
+    return found;
 }
 
 BinaryPlistBuilder::Ref BinaryPlistBuilder::boolean(bool value) {
@@ -429,9 +449,21 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::string(std::string_view text) {
 }
 BinaryPlistBuilder::Ref BinaryPlistBuilder::uid(std::uint64_t value) {
     const unsigned size = sizeFor(value);
+    // Archives number their objects from 0, so UIDs are found in a table by value rather than by
+    // hashing their bytes (which no other kind of leaf shares).
+    const bool tabled = value < (std::uint64_t(1) << 32);
+    if (tabled && value < uidPlusOne_.size() && uidPlusOne_[value] != 0)
+        return uidPlusOne_[value] - 1;
     leafBytes_.push_back(static_cast<char>(0x80 | (size - 1)));
     bigEndian(leafBytes_, value, size);
-    return addLeaf();
+    if (!tabled) return addLeaf();
+    const Ref ref = objects_.size();
+    objects_.push_back({Object::Leaf, leafEnd_, leafBytes_.size() - leafEnd_});
+    leafEnd_ = leafBytes_.size();
+    if (value >= uidPlusOne_.size())
+        uidPlusOne_.resize(std::max<std::size_t>(value + 1, 2 * uidPlusOne_.size()), 0);
+    uidPlusOne_[value] = ref + 1;
+    return ref;
 }
 
 BinaryPlistBuilder::Ref BinaryPlistBuilder::newArray() {
@@ -442,13 +474,13 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::newDictionary() {
     objects_.push_back({Object::Dictionary, 0, 0});
     return objects_.size() - 1;
 }
-void BinaryPlistBuilder::setItems(Ref array, const std::vector<Ref>& items) {
+void BinaryPlistBuilder::setItems(Ref array, std::span<const Ref> items) {
     objects_[array].offset = refs_.size();
     objects_[array].count = items.size();
     refs_.insert(refs_.end(), items.begin(), items.end());
 }
-void BinaryPlistBuilder::setEntries(Ref dictionary, const std::vector<Ref>& keys,
-                                    const std::vector<Ref>& values) {
+void BinaryPlistBuilder::setEntries(Ref dictionary, std::span<const Ref> keys,
+                                    std::span<const Ref> values) {
     objects_[dictionary].offset = refs_.size();
     objects_[dictionary].count = keys.size();
     refs_.insert(refs_.end(), keys.begin(), keys.end());
@@ -458,32 +490,60 @@ void BinaryPlistBuilder::setEntries(Ref dictionary, const std::vector<Ref>& keys
 Bytes BinaryPlistBuilder::write(Ref top) const {
     const std::uint64_t count = objects_.size();
     const unsigned refSize = sizeFor(count);
-    Bytes out;
-    out.reserve(8 + leafBytes_.size() + refs_.size() * refSize + count * 6 + 32);
-    out.assign({'b', 'p', 'l', 'i', 's', 't', '0', '0'});
-    std::vector<std::uint64_t> offsets;
-    offsets.reserve(count);
+    auto headerSize = [](std::uint64_t n) { return n < 15 ? 1 : 2 + sizeFor(n); };
+    // Sized first, then filled through a pointer: one allocation, no per-byte growth checks.
+    std::uint64_t tableOffset = 8;
     for (const Object& object : objects_) {
-        offsets.push_back(out.size());
         if (object.kind == Object::Leaf) {
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(leafBytes_.data());
-            out.insert(out.end(), bytes + object.offset, bytes + object.offset + object.count);
+            tableOffset += object.count;
+        } else {
+            const std::uint64_t refs =
+                object.kind == Object::Dictionary ? 2 * object.count : object.count;
+            tableOffset += headerSize(object.count) + refs * refSize;
+        }
+    }
+    const unsigned offsetSize = sizeFor(tableOffset);
+    Bytes out(tableOffset + count * offsetSize + 32);
+    std::uint8_t* p = out.data();
+    auto put = [&p](std::uint64_t v, unsigned size) {
+        for (unsigned i = size; i-- > 0;) *p++ = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    std::memcpy(p, "bplist00", 8);
+    p += 8;
+    std::uint8_t* table = out.data() + tableOffset;
+    for (const Object& object : objects_) {
+        const std::uint64_t offset = std::uint64_t(p - out.data());
+        for (unsigned i = offsetSize; i-- > 0;)
+            *table++ = static_cast<std::uint8_t>(offset >> (8 * i));
+        if (object.kind == Object::Leaf) {
+            std::memcpy(p, leafBytes_.data() + object.offset, object.count);
+            p += object.count;
             continue;
         }
         const bool dictionary = object.kind == Object::Dictionary;
-        headerTo(out, dictionary ? 0xD0 : 0xA0, object.count);
+        const std::uint8_t marker = dictionary ? 0xD0 : 0xA0;
+        if (object.count < 15) {
+            *p++ = static_cast<std::uint8_t>(marker | object.count);
+        } else {
+            *p++ = static_cast<std::uint8_t>(marker | 0xF);
+            const unsigned size = sizeFor(object.count);
+            *p++ = static_cast<std::uint8_t>(0x10 | (size == 1   ? 0
+                                                     : size == 2 ? 1
+                                                     : size == 4 ? 2
+                                                                 : 3));
+            put(object.count, size);
+        }
         const std::uint64_t refs = dictionary ? 2 * object.count : object.count;
-        for (std::uint64_t i = 0; i < refs; ++i) bigEndian(out, refs_[object.offset + i], refSize);
+        const Ref* ref = refs_.data() + object.offset;
+        for (std::uint64_t i = 0; i < refs; ++i) put(ref[i], refSize);
     }
-    const std::uint64_t tableOffset = out.size();
-    const unsigned offsetSize = sizeFor(tableOffset);
-    for (std::uint64_t offset : offsets) bigEndian(out, offset, offsetSize);
-    out.insert(out.end(), 6, 0);
-    out.push_back(static_cast<std::uint8_t>(offsetSize));
-    out.push_back(static_cast<std::uint8_t>(refSize));
-    bigEndian(out, count, 8);
-    bigEndian(out, top, 8);
-    bigEndian(out, tableOffset, 8);
+    p = table;
+    p += 6;  // unused, zero
+    *p++ = static_cast<std::uint8_t>(offsetSize);
+    *p++ = static_cast<std::uint8_t>(refSize);
+    put(count, 8);
+    put(top, 8);
+    put(tableOffset, 8);
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,8 +45,8 @@ class BinaryPlistBuilder {
     // An array or dictionary whose items come later (once, before write).
     Ref newArray();
     Ref newDictionary();
-    void setItems(Ref array, const std::vector<Ref>& items);
-    void setEntries(Ref dictionary, const std::vector<Ref>& keys, const std::vector<Ref>& values);
+    void setItems(Ref array, std::span<const Ref> items);
+    void setEntries(Ref dictionary, std::span<const Ref> keys, std::span<const Ref> values);
 
     Bytes write(Ref top) const;
 
@@ -58,6 +59,8 @@ class BinaryPlistBuilder {
     std::size_t leafEnd_ = 0;  // where the stored ones end (a new one is added past it)
     std::vector<Ref> refs_;    // every container's items (dictionaries: keys, then values)
     std::unique_ptr<LeafIndex> leaves_;
+    // UIDs by value (they count up from 0): found without hashing. 0 when not made yet.
+    std::vector<Ref> uidPlusOne_;
 };
 
 // The binary form read in place, without building a tree: an object is found through the offset
