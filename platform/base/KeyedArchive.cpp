@@ -10,6 +10,7 @@
 
 #include "base/FileManager.h"
 #include "base/PlistNode.h"
+#include "base/detail/LargeArray.h"
 #include "base/detail/Utf8.h"
 
 namespace base {
@@ -69,8 +70,14 @@ class IdentityIndex {
         const void* identity = nullptr;
         std::uint64_t id = 0;
     };
-    std::vector<Slot> slots_ = std::vector<Slot>(256);
+    detail::LargeArray<Slot> slots_ = sized(256);
     std::size_t used_ = 0;
+
+    static detail::LargeArray<Slot> sized(std::size_t count) {
+        detail::LargeArray<Slot> slots;
+        slots.resize(count);
+        return slots;
+    }
 
     static std::size_t slotOf(const void* identity, std::size_t mask) {
         return std::size_t((reinterpret_cast<std::uintptr_t>(identity) >> 4) *
@@ -78,17 +85,17 @@ class IdentityIndex {
                            16) &
                mask;
     }
-    static void place(std::vector<Slot>& slots, const Slot& slot) {
+    static void place(detail::LargeArray<Slot>& slots, const Slot& slot) {
         const std::size_t mask = slots.size() - 1;
         std::size_t i = slotOf(slot.identity, mask);
         while (slots[i].identity) i = (i + 1) & mask;
         slots[i] = slot;
     }
     void grow() {
-        std::vector<Slot> bigger(slots_.size() * 2);
-        for (const Slot& slot : slots_)
-            if (slot.identity) place(bigger, slot);
-        slots_.swap(bigger);
+        detail::LargeArray<Slot> smaller(std::move(slots_));
+        slots_ = sized(smaller.size() * 2);
+        for (const Slot& slot : smaller)
+            if (slot.identity) place(slots_, slot);
     }
 };
 
@@ -112,7 +119,17 @@ class ArchiveWriter {
     // The UID of the stored value; 0 ("$null") for nil and after an error.
     std::uint64_t encode(const Value& v, int depth);
 
-    Bytes finish(std::uint64_t rootId) {
+    Bytes finish(std::uint64_t rootId) { return out_.write(finishArchive(rootId)); }
+    void finish(std::uint64_t rootId, detail::LargeArray<std::uint8_t>& bytes) {
+        out_.write(finishArchive(rootId), bytes);
+    }
+
+    BinaryPlistBuilder& out() { return out_; }
+    Ref uid(std::uint64_t id) { return out_.uid(id); }
+
+  private:
+    // The archive's top dictionary around the objects.
+    Ref finishArchive(std::uint64_t rootId) {
         const Ref top = out_.newDictionary();
         const Ref rootUid = out_.uid(rootId);
         const Ref rootKey = out_.string(kRootKey);
@@ -124,13 +141,9 @@ class ArchiveWriter {
         const Ref keys[] = {out_.string("$version"), out_.string("$archiver"), out_.string("$top"),
                             out_.string("$objects")};
         out_.setEntries(archive, keys, values);
-        return out_.write(archive);
+        return archive;
     }
 
-    BinaryPlistBuilder& out() { return out_; }
-    Ref uid(std::uint64_t id) { return out_.uid(id); }
-
-  private:
     BinaryPlistBuilder out_;
     // Every stored object's record or scalar, in UID order.
     std::vector<Ref> objects_;
@@ -139,7 +152,7 @@ class ArchiveWriter {
     // by a temporary made during encoding.
     std::vector<Value> keepAlive_;
     // Plain ASCII strings by their leaf in the builder (a leaf is one text); others by text.
-    std::vector<std::uint64_t> stringOfLeaf_;
+    detail::LargeArray<std::uint32_t> stringOfLeaf_;
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -178,8 +191,8 @@ class ArchiveWriter {
             if (leaf < stringOfLeaf_.size() && stringOfLeaf_[leaf] != 0) return stringOfLeaf_[leaf];
             const std::uint64_t id = append(leaf);
             if (leaf >= stringOfLeaf_.size())
-                stringOfLeaf_.resize(std::max<std::size_t>(leaf + 1, 2 * stringOfLeaf_.size()), 0);
-            stringOfLeaf_[leaf] = id;
+                stringOfLeaf_.resize(std::max<std::size_t>(leaf + 1, 2 * stringOfLeaf_.size()));
+            stringOfLeaf_[leaf] = std::uint32_t(id);
             return id;
         }
         auto it = strings_.find(text);
@@ -569,27 +582,29 @@ Bytes KeyedArchive::archivedDataWithRootObject(const Value& root, std::string* e
     return writer.finish(id);
 }
 
-Value KeyedArchive::unarchiveObjectWithData(const Bytes& data, std::string* error) {
+namespace {
+
+Value unarchive(const std::uint8_t* data, std::size_t size, std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return Value();
     };
-    if (data.empty()) return fail("empty archive");
+    if (size == 0) return fail("empty archive");
     // The binary form is read in place; the XML form is read by libplist and turned into the
     // binary form first.
-    const Bytes* bytes = &data;
     Bytes converted;
-    if (data.size() < 8 || std::memcmp(data.data(), "bplist00", 8) != 0) {
+    if (size < 8 || std::memcmp(data, "bplist00", 8) != 0) {
         std::string why;
-        auto archive = PlistNode::parse(reinterpret_cast<const char*>(data.data()), data.size(),
-                                        kMaxDepth, nullptr, &why);
+        auto archive =
+            PlistNode::parse(reinterpret_cast<const char*>(data), size, kMaxDepth, nullptr, &why);
         if (!archive) return fail(why);
         converted = PlistNode::toBinary(archive.get());
-        bytes = &converted;
+        data = converted.data();
+        size = converted.size();
     }
     Plist plist;
     std::string why;
-    if (!plist.open(bytes->data(), bytes->size(), &why)) return fail(why);
+    if (!plist.open(data, size, &why)) return fail(why);
     const Plist::Object root = plist.object(plist.top());
     Plist::Ref objectsRef = 0, topRef = 0, rootRef = 0;
     if (!plist.find(root, "$objects", &objectsRef) || !plist.find(root, "$top", &topRef))
@@ -607,30 +622,45 @@ Value KeyedArchive::unarchiveObjectWithData(const Bytes& data, std::string* erro
     return value;
 }
 
+}  // namespace
+
+Value KeyedArchive::unarchiveObjectWithData(const Bytes& data, std::string* error) {
+    return unarchive(data.data(), data.size(), error);
+}
+
 bool KeyedArchive::archiveRootObject_toFile(const Value& root, std::string_view path,
                                             std::string* error) {
-    std::string why;
-    Bytes bytes = archivedDataWithRootObject(root, &why);
-    if (bytes.empty()) {
-        if (error) *error = why;
-        return false;
+    // Written from the builder's own buffer, which may be large (a whole course).
+    detail::LargeArray<std::uint8_t> bytes;
+    {
+        ArchiveWriter writer;
+        const std::uint64_t id = writer.encode(root, 0);
+        if (!writer.error.empty()) {
+            if (error) *error = writer.error;
+            return false;
+        }
+        writer.finish(id, bytes);
     }
     FileError fileError;
-    if (FileManager::writeFileAtomically(path, bytes, &fileError)) return true;
+    if (FileManager::writeFileAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+            &fileError))
+        return true;
     if (error) *error = fileError.message;
     return false;
 }
 
 Value KeyedArchive::unarchiveObjectWithFile(std::string_view path, std::string* error) {
     FileError fileError;
-    auto bytes = FileManager::readFile(path, &fileError);
+    // Read as text, which holds any bytes, to skip the copy into Bytes.
+    auto bytes = FileManager::readText(path, &fileError);
     if (!bytes) {
         if (error)
             *error =
                 fileError.message.empty() ? "cannot read " + std::string(path) : fileError.message;
         return {};
     }
-    return unarchiveObjectWithData(*bytes, error);
+    return unarchive(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), error);
 }
 
 }  // namespace base

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -322,8 +323,9 @@ void headerTo(Out& out, std::uint8_t marker, std::uint64_t count) {
     out.push_back(static_cast<typename Out::value_type>(marker | 0xF));
     intTo(out, count);
 }
-void doubleTo(std::string& out, std::uint8_t marker, double value) {
-    out.push_back(static_cast<char>(marker));
+template <typename Out>
+void doubleTo(Out& out, std::uint8_t marker, double value) {
+    out.push_back(static_cast<typename Out::value_type>(marker));
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     bigEndian(out, bits, 8);
@@ -331,37 +333,43 @@ void doubleTo(std::string& out, std::uint8_t marker, double value) {
 
 }  // namespace
 
+// Sixteen bytes each: a large archive holds millions.
 struct BinaryPlistBuilder::Object {
-    enum Kind : std::uint8_t { Leaf, Array, Dictionary } kind = Leaf;
-    std::uint64_t offset = 0;  // into leafBytes_ (leaves) or refs_ (containers)
-    std::uint64_t count = 0;   // bytes (leaves), items or entries (containers)
+    enum Kind : std::uint8_t { Leaf, Array, Dictionary };
+    std::uint64_t count;        // bytes (leaves), items or entries (containers)
+    std::uint64_t offset : 62;  // into leafBytes_ (leaves) or refs_ (containers)
+    std::uint64_t kind : 2;
 };
+
+// References are kept in 32 bits: no archive that fits in memory has more objects than that.
+constexpr std::uint64_t kMaxObjects = 0xFFFFFFFEu;
 
 // Leaves by their encoding, looked up in place in leafBytes_: an open-addressing table of
 // (hash, object + 1) pairs, so that adding a leaf allocates nothing but the table's growth.
 struct BinaryPlistBuilder::LeafIndex {
     struct Slot {
-        std::uint64_t hash = 0;
-        Ref refPlusOne = 0;  // 0: free
+        std::uint32_t hash = 0;
+        std::uint32_t refPlusOne = 0;  // 0: free
     };
-    std::vector<Slot> slots = std::vector<Slot>(1024);
+    detail::LargeArray<Slot> slots;
+    LeafIndex() { slots.resize(1024); }
     std::size_t used = 0;
 
     // The stored leaf with these bytes, or the given one, which is then stored.
     Ref findOrAdd(const BinaryPlistBuilder& owner, std::string_view bytes, Ref ref) {
         if (2 * (used + 1) > slots.size()) grow();
-        const std::uint64_t hash = std::hash<std::string_view>()(bytes);
+        const auto hash = std::uint32_t(std::hash<std::string_view>()(bytes));
         const std::size_t mask = slots.size() - 1;
         for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
             Slot& slot = slots[i];
             if (slot.refPlusOne == 0) {
-                slot = {hash, ref + 1};
+                slot = {hash, std::uint32_t(ref + 1)};
                 ++used;
                 return ref;
             }
             if (slot.hash == hash) {
                 const Object& o = owner.objects_[slot.refPlusOne - 1];
-                if (std::string_view(owner.leafBytes_).substr(o.offset, o.count) == bytes)
+                if (std::string_view(owner.leafBytes_.data() + o.offset, o.count) == bytes)
                     return slot.refPlusOne - 1;
             }
         }
@@ -369,8 +377,8 @@ struct BinaryPlistBuilder::LeafIndex {
 
   private:
     void grow() {
-        std::vector<Slot> old(slots.size() * 2);
-        old.swap(slots);
+        detail::LargeArray<Slot> old(std::move(slots));
+        slots.resize(old.size() * 2);
         const std::size_t mask = slots.size() - 1;
         for (const Slot& slot : old) {
             if (slot.refPlusOne == 0) continue;
@@ -384,15 +392,21 @@ struct BinaryPlistBuilder::LeafIndex {
 BinaryPlistBuilder::BinaryPlistBuilder() : leaves_(std::make_unique<LeafIndex>()) {}
 BinaryPlistBuilder::~BinaryPlistBuilder() = default;
 
+void BinaryPlistBuilder::add(const Object& object) {
+    static_assert(sizeof(Object) == 16);
+    if (objects_.size() >= kMaxObjects) throw std::length_error("property list too large");
+    objects_.push_back(object);
+}
+
 // The newest leaf's bytes run from the last leaf object's end to the buffer's end: kept when new,
 // dropped for the equal one stored before.
 BinaryPlistBuilder::Ref BinaryPlistBuilder::addLeaf() {
     const std::uint64_t start = leafEnd_;
     const Ref ref = objects_.size();
-    const std::string_view bytes = std::string_view(leafBytes_).substr(start);
+    const std::string_view bytes(leafBytes_.data() + start, leafBytes_.size() - start);
     const Ref found = leaves_->findOrAdd(*this, bytes, ref);
     if (found == ref) {
-        objects_.push_back({Object::Leaf, start, leafBytes_.size() - start});
+        add({leafBytes_.size() - start, start, Object::Leaf});
         leafEnd_ = leafBytes_.size();
         return ref;
     }
@@ -429,7 +443,7 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::string(std::string_view text) {
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) {
         headerTo(leafBytes_, 0x50, text.size());
-        leafBytes_.append(text);
+        leafBytes_.append(text.data(), text.size());
         return addLeaf();
     }
     std::u16string units;
@@ -458,40 +472,38 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::uid(std::uint64_t value) {
     bigEndian(leafBytes_, value, size);
     if (!tabled) return addLeaf();
     const Ref ref = objects_.size();
-    objects_.push_back({Object::Leaf, leafEnd_, leafBytes_.size() - leafEnd_});
+    add({leafBytes_.size() - leafEnd_, leafEnd_, Object::Leaf});
     leafEnd_ = leafBytes_.size();
     if (value >= uidPlusOne_.size())
-        uidPlusOne_.resize(std::max<std::size_t>(value + 1, 2 * uidPlusOne_.size()), 0);
-    uidPlusOne_[value] = ref + 1;
+        uidPlusOne_.resize(std::max<std::size_t>(value + 1, 2 * uidPlusOne_.size()));
+    uidPlusOne_[value] = std::uint32_t(ref + 1);
     return ref;
 }
 
 BinaryPlistBuilder::Ref BinaryPlistBuilder::newArray() {
-    objects_.push_back({Object::Array, 0, 0});
+    add({0, 0, Object::Array});
     return objects_.size() - 1;
 }
 BinaryPlistBuilder::Ref BinaryPlistBuilder::newDictionary() {
-    objects_.push_back({Object::Dictionary, 0, 0});
+    add({0, 0, Object::Dictionary});
     return objects_.size() - 1;
 }
 void BinaryPlistBuilder::setItems(Ref array, std::span<const Ref> items) {
     objects_[array].offset = refs_.size();
     objects_[array].count = items.size();
-    refs_.insert(refs_.end(), items.begin(), items.end());
+    for (Ref item : items) refs_.push_back(std::uint32_t(item));
 }
 void BinaryPlistBuilder::setEntries(Ref dictionary, std::span<const Ref> keys,
                                     std::span<const Ref> values) {
     objects_[dictionary].offset = refs_.size();
     objects_[dictionary].count = keys.size();
-    refs_.insert(refs_.end(), keys.begin(), keys.end());
-    refs_.insert(refs_.end(), values.begin(), values.end());
+    for (Ref key : keys) refs_.push_back(std::uint32_t(key));
+    for (Ref value : values) refs_.push_back(std::uint32_t(value));
 }
 
-Bytes BinaryPlistBuilder::write(Ref top) const {
-    const std::uint64_t count = objects_.size();
-    const unsigned refSize = sizeFor(count);
+// The size of the binary form up to its offset table, which starts there.
+std::uint64_t BinaryPlistBuilder::sizeOf(unsigned refSize, unsigned* offsetSize) const {
     auto headerSize = [](std::uint64_t n) { return n < 15 ? 1 : 2 + sizeFor(n); };
-    // Sized first, then filled through a pointer: one allocation, no per-byte growth checks.
     std::uint64_t tableOffset = 8;
     for (const Object& object : objects_) {
         if (object.kind == Object::Leaf) {
@@ -502,17 +514,40 @@ Bytes BinaryPlistBuilder::write(Ref top) const {
             tableOffset += headerSize(object.count) + refs * refSize;
         }
     }
-    const unsigned offsetSize = sizeFor(tableOffset);
-    Bytes out(tableOffset + count * offsetSize + 32);
-    std::uint8_t* p = out.data();
+    *offsetSize = sizeFor(tableOffset);
+    return tableOffset;
+}
+
+// Sized first, then filled through a pointer: one allocation, no per-byte growth checks.
+Bytes BinaryPlistBuilder::write(Ref top) const {
+    const unsigned refSize = sizeFor(objects_.size());
+    unsigned offsetSize = 0;
+    const std::uint64_t tableOffset = sizeOf(refSize, &offsetSize);
+    Bytes out(tableOffset + objects_.size() * offsetSize + 32);
+    fill(top, out.data(), tableOffset, refSize, offsetSize);
+    return out;
+}
+
+void BinaryPlistBuilder::write(Ref top, detail::LargeArray<std::uint8_t>& out) const {
+    const unsigned refSize = sizeFor(objects_.size());
+    unsigned offsetSize = 0;
+    const std::uint64_t tableOffset = sizeOf(refSize, &offsetSize);
+    out.resize(tableOffset + objects_.size() * offsetSize + 32);
+    fill(top, out.data(), tableOffset, refSize, offsetSize);
+}
+
+void BinaryPlistBuilder::fill(Ref top, std::uint8_t* out, std::uint64_t tableOffset,
+                              unsigned refSize, unsigned offsetSize) const {
+    const std::uint64_t count = objects_.size();
+    std::uint8_t* p = out;
     auto put = [&p](std::uint64_t v, unsigned size) {
         for (unsigned i = size; i-- > 0;) *p++ = static_cast<std::uint8_t>(v >> (8 * i));
     };
     std::memcpy(p, "bplist00", 8);
     p += 8;
-    std::uint8_t* table = out.data() + tableOffset;
+    std::uint8_t* table = out + tableOffset;
     for (const Object& object : objects_) {
-        const std::uint64_t offset = std::uint64_t(p - out.data());
+        const std::uint64_t offset = std::uint64_t(p - out);
         for (unsigned i = offsetSize; i-- > 0;)
             *table++ = static_cast<std::uint8_t>(offset >> (8 * i));
         if (object.kind == Object::Leaf) {
@@ -534,17 +569,17 @@ Bytes BinaryPlistBuilder::write(Ref top) const {
             put(object.count, size);
         }
         const std::uint64_t refs = dictionary ? 2 * object.count : object.count;
-        const Ref* ref = refs_.data() + object.offset;
+        const std::uint32_t* ref = refs_.data() + object.offset;
         for (std::uint64_t i = 0; i < refs; ++i) put(ref[i], refSize);
     }
     p = table;
-    p += 6;  // unused, zero
+    std::memset(p, 0, 6);  // unused
+    p += 6;
     *p++ = static_cast<std::uint8_t>(offsetSize);
     *p++ = static_cast<std::uint8_t>(refSize);
     put(count, 8);
     put(top, 8);
     put(tableOffset, 8);
-    return out;
 }
 
 namespace {

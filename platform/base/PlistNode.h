@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/Value.h"
+#include "base/detail/LargeArray.h"
 
 namespace base {
 
@@ -49,18 +50,25 @@ class BinaryPlistBuilder {
     void setEntries(Ref dictionary, std::span<const Ref> keys, std::span<const Ref> values);
 
     Bytes write(Ref top) const;
+    // The same bytes into a buffer that may be large (an archive bound for a file).
+    void write(Ref top, detail::LargeArray<std::uint8_t>& out) const;
 
   private:
     struct Object;
     struct LeafIndex;
     Ref addLeaf();
-    std::vector<Object> objects_;
-    std::string leafBytes_;    // every scalar's encoding, one after another
-    std::size_t leafEnd_ = 0;  // where the stored ones end (a new one is added past it)
-    std::vector<Ref> refs_;    // every container's items (dictionaries: keys, then values)
+    void add(const Object& object);
+    std::uint64_t sizeOf(unsigned refSize, unsigned* offsetSize) const;
+    void fill(Ref top, std::uint8_t* out, std::uint64_t tableOffset, unsigned refSize,
+              unsigned offsetSize) const;
+    detail::LargeArray<Object> objects_;
+    detail::LargeArray<char> leafBytes_;  // every scalar's encoding, one after another
+    std::size_t leafEnd_ = 0;             // where the stored ones end (a new one is added past it)
+    // Every container's items (dictionaries: keys, then values).
+    detail::LargeArray<std::uint32_t> refs_;
     std::unique_ptr<LeafIndex> leaves_;
     // UIDs by value (they count up from 0): found without hashing. 0 when not made yet.
-    std::vector<Ref> uidPlusOne_;
+    detail::LargeArray<std::uint32_t> uidPlusOne_;
 };
 
 // The binary form read in place, without building a tree: an object is found through the offset
