@@ -60,7 +60,7 @@ class IdentityIndex {
         }
     }
     void add(const void* identity, std::uint64_t id) {
-        if (2 * (used_ + 1) > slots_.size()) grow();
+        if (4 * (used_ + 1) > 3 * slots_.size()) grow();  // at most three quarters full
         place(slots_, {identity, id});
         ++used_;
     }

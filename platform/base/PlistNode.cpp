@@ -357,7 +357,7 @@ struct BinaryPlistBuilder::LeafIndex {
 
     // The stored leaf with these bytes, or the given one, which is then stored.
     Ref findOrAdd(const BinaryPlistBuilder& owner, std::string_view bytes, Ref ref) {
-        if (2 * (used + 1) > slots.size()) grow();
+        if (4 * (used + 1) > 3 * slots.size()) grow();  // at most three quarters full
         const auto hash = std::uint32_t(std::hash<std::string_view>()(bytes));
         const std::size_t mask = slots.size() - 1;
         for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {

@@ -1,7 +1,7 @@
 #pragma once
 // base::detail::LargeArray: a growable array of trivially copyable items, for buffers that may
-// reach many megabytes (the tables of the binary property-list writer). It grows with realloc,
-// which moves a large block by remapping its pages instead of copying them into fresh ones: a
+// reach many megabytes (the tables of the binary property-list writer). A large one lives in its
+// own mapping and grows by remapping its pages instead of copying them into fresh ones: a
 // std::vector's growth touches about twice the memory it ends with, and each fresh page costs
 // a page fault. Internal to platform/base.
 
@@ -14,13 +14,19 @@
 
 namespace base::detail {
 
+// Mappings for large blocks (see LargeArray.cpp): a block of `bytes` bytes, grown or given back.
+void* mapBlock(std::size_t bytes);
+void* remapBlock(void* block, std::size_t oldBytes, std::size_t newBytes);
+void unmapBlock(void* block, std::size_t bytes);
+constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
+
 template <class T>
 class LargeArray {
   public:
     using value_type = T;
 
     LargeArray() = default;
-    ~LargeArray() { std::free(items_); }
+    ~LargeArray() { release(); }
     LargeArray(const LargeArray&) = delete;
     LargeArray& operator=(const LargeArray&) = delete;
     LargeArray(LargeArray&& other) noexcept
@@ -29,7 +35,7 @@ class LargeArray {
           capacity_(std::exchange(other.capacity_, 0)) {}
     LargeArray& operator=(LargeArray&& other) noexcept {
         if (this != &other) {
-            std::free(items_);
+            release();
             items_ = std::exchange(other.items_, nullptr);
             size_ = std::exchange(other.size_, 0);
             capacity_ = std::exchange(other.capacity_, 0);
@@ -63,7 +69,8 @@ class LargeArray {
     // New items are zero.
     void resize(std::size_t size) {
         if (size > capacity_) grow(size);
-        if (size > size_) std::memset(static_cast<void*>(items_ + size_), 0, (size - size_) * sizeof(T));
+        if (size > size_)
+            std::memset(static_cast<void*>(items_ + size_), 0, (size - size_) * sizeof(T));
         size_ = size;
     }
     void reserve(std::size_t capacity) {
@@ -75,12 +82,32 @@ class LargeArray {
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 
+    bool mapped() const { return capacity_ * sizeof(T) >= kMappedFrom; }
+    void release() {
+        if (!items_) return;
+        if (mapped())
+            unmapBlock(items_, capacity_ * sizeof(T));
+        else
+            std::free(items_);
+        items_ = nullptr;
+    }
     void grow(std::size_t atLeast) {
         static_assert(std::is_trivially_copyable_v<T>);
         std::size_t capacity = capacity_ < 16 ? 16 : 2 * capacity_;
         if (capacity < atLeast) capacity = atLeast;
-        if (capacity > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
-        void* block = std::realloc(static_cast<void*>(items_), capacity * sizeof(T));
+        if (capacity > std::size_t(-1) / (2 * sizeof(T))) throw std::bad_alloc();
+        const std::size_t bytes = capacity * sizeof(T);
+        void* block = nullptr;
+        if (bytes < kMappedFrom) {
+            block = std::realloc(static_cast<void*>(items_), bytes);
+        } else if (mapped()) {
+            block = remapBlock(items_, capacity_ * sizeof(T), bytes);
+        } else {
+            block = mapBlock(bytes);
+            if (block && size_)
+                std::memcpy(block, static_cast<const void*>(items_), size_ * sizeof(T));
+            if (block) std::free(items_);
+        }
         if (!block) throw std::bad_alloc();
         items_ = static_cast<T*>(block);
         capacity_ = capacity;
