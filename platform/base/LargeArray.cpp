@@ -5,7 +5,8 @@
 namespace base::detail {
 
 void* mapBlock(std::size_t bytes) {
-    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* block =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return block == MAP_FAILED ? nullptr : block;
 }
 
@@ -14,6 +15,8 @@ void* remapBlock(void* block, std::size_t oldBytes, std::size_t newBytes) {
     return moved == MAP_FAILED ? nullptr : moved;
 }
 
-void unmapBlock(void* block, std::size_t bytes) { ::munmap(block, bytes); }
+void unmapBlock(void* block, std::size_t bytes) {
+    ::munmap(block, bytes);
+}
 
 }  // namespace base::detail
