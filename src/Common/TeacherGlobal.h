@@ -58,8 +58,8 @@ class TeacherGlobal {
     // The background of test and exam pages ("testbackground1", shown without @2x scaling).
     std::shared_ptr<ui::ImageView> createDefaultBackground() const;
 
-    std::int32_t currentClassId() const { return currentClassId_; }
-    void setCurrentClassId(std::int32_t v) { currentClassId_ = v; }
+    std::int64_t currentClassId() const { return currentClassId_; }
+    void setCurrentClassId(std::int64_t v) { currentClassId_ = v; }
     const std::optional<std::string>& subPathOfCacheCourse() const { return subPathOfCacheCourse_; }
     void setSubPathOfCacheCourse(std::optional<std::string> v) {
         subPathOfCacheCourse_ = std::move(v);
@@ -157,7 +157,7 @@ class TeacherGlobal {
     TeacherGlobal() = default;
     std::optional<std::string> currentCategoryId_;
 
-    std::int32_t currentClassId_ = -1;
+    std::int64_t currentClassId_ = -1;
     std::optional<std::string> subPathOfCacheCourse_;
     bool canRecommend_ = false;
     std::shared_ptr<CategoryInfo> currentParentCategoryInfo_;

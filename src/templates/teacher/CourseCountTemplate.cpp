@@ -9,6 +9,7 @@
 #include "src/Common/DeviceTools.h"
 #include "src/Common/PLECommonTools.h"
 #include "src/Common/TeacherGlobal.h"
+#include "src/classes/Student.h"
 #include "src/rewards/StudentStarInfo.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/stats/LearningCountManager.h"
