@@ -81,7 +81,7 @@ std::shared_ptr<ui::TableViewCell> ReleaseCourseCreator::tableView_cellForRowAtI
     const auto& reciever = dataArray_[indexPath.row];
     cell->nameLabel()->setText(reciever->name);
     cell->stateImageView()->setImage(gfx::Image::imageNamed(
-        reciever->state == 1 ? "release_course_selected.png" : "release_course_unselected.png"));
+        reciever->state == 1 ? "release_course_selected" : "release_course_unselected"));
     cell->allButton()->setTag(static_cast<int>(indexPath.row));
     cell->setAccessoryType(reciever->isGroup ? ui::TableViewCellAccessoryType::DisclosureIndicator
                                              : ui::TableViewCellAccessoryType::None);

@@ -1,7 +1,7 @@
 #pragma once
 // ReleaseCourseCreator: the table of a release screen and its data source, shared by the release
 // screen and a class's member screen. One row per receiver (ReleaseCourseCell): the name, the check
-// picture ("release_course_selected.png" when chosen, "release_course_unselected.png" when not)
+// picture ("release_course_selected" when chosen, "release_course_unselected" when not)
 // and a disclosure mark on class rows. The row's check button reports cellButtonClickedAt.
 // ReleaseCourseCell is one such row (reuse identifier "courseRecieverId").
 

@@ -205,7 +205,7 @@ void RollCaller::createFirstCaller() {
         view->setFrame({0, 0, frame.width() * ui, frame.height() * ui});
         return view;
     };
-    cancelView_ = picture("rollCall-close.png");
+    cancelView_ = picture("rollCall-close");
     moveTo(cancelView_, {inset, (height - cancelView_->frame().height()) / 2});
     cancelView_->setUserInteractionEnabled(true);
     tap_ = std::make_shared<ui::TapGestureRecognizer>();
@@ -214,7 +214,7 @@ void RollCaller::createFirstCaller() {
     backView_->addSubview(cancelView_);
 
     if (shuffledMemberList_.size() > 1) {
-        nextImageView_ = picture("rollCaller_next.png");
+        nextImageView_ = picture("rollCaller_next");
         const gfx::Rect f = nextImageView_->frame();
         moveTo(nextImageView_, {width - inset - f.width(), (height - f.height()) / 2});
         backView_->addSubview(nextImageView_);
@@ -251,7 +251,7 @@ void RollCaller::createNextCaller() {
     if (nextButton_) nextButton_->setHidden(true);
     const double width = backView_->bounds().width();
     const double height = backView_->bounds().height();
-    vsImageView_ = ui::ImageView::create(gfx::Image::imageNamed("rollCaller_vs.png"));
+    vsImageView_ = ui::ImageView::create(gfx::Image::imageNamed("rollCaller_vs"));
     {
         const double ui = DeviceTools::getUIScale();
         const gfx::Rect f = vsImageView_->frame();

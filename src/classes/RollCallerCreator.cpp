@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr const char* kStar = "rollCall_star.png";
-constexpr const char* kRedStar = "rollCall_star_red.png";
+constexpr const char* kStar = "rollCall_star";
+constexpr const char* kRedStar = "rollCall_star_red";
 
 gfx::ImagePtr picture(const char* name) {
     return gfx::Image::imageNamed(name);
@@ -104,8 +104,8 @@ void RollCallerCreator::createCallerWithCallerAvatar_realName(const std::string&
     const double sliderHeight = 30 * ui;
     slider_ = ui::Slider::create({0, (height - sliderHeight) / 2, panelWidth, sliderHeight});
     slider_->setContinuous(true);
-    slider_->setThumbImage_forState(picture("rollCall_thumb.png"), ui::ControlState::Normal);
-    const gfx::ImagePtr track = picture("rollCall_track.png");
+    slider_->setThumbImage_forState(picture("rollCall_thumb"), ui::ControlState::Normal);
+    const gfx::ImagePtr track = picture("rollCall_track");
     slider_->setMinimumTrackImage_forState(track, ui::ControlState::Normal);
     slider_->setMaximumTrackImage_forState(track, ui::ControlState::Normal);
     std::weak_ptr<RollCallerCreator> weakSelf = weak_from_this();
