@@ -30,7 +30,8 @@ void ReleaseCourseCell::build() {
     stateImageView_ = ui::ImageView::create(gfx::Rect{19, 11, 22, 22});
     contentView()->addSubview(stateImageView_);
     nameLabel_ = ui::Label::create(gfx::Rect{19 + 22 + 13, 0, 200, 44});
-    nameLabel_->setFont(gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), 17));
+    nameLabel_->setFont(
+        gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), 17));
     contentView()->addSubview(nameLabel_);
     allButton_ = ui::Button::create(gfx::Rect{0, 0, 44, 44});
     allButton_->setBackgroundColor(gfx::Color::clear());
@@ -52,7 +53,8 @@ std::shared_ptr<ui::TableView> ReleaseCourseCreator::createTableViewWithFrame_da
     tableView_ = ui::TableView::create(frame, ui::TableViewStyle::Plain);
     tableView_->setBackgroundColor(gfx::Color::clear());
     PLECommonTools::setExtraCellLineHidden(tableView_);
-    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
+    tableView_->setDataSource(
+        std::static_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
     return tableView_;
 }
 

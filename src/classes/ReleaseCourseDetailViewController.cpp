@@ -100,8 +100,8 @@ void ReleaseCourseDetailViewController::toggle(std::size_t row) {
 void ReleaseCourseDetailViewController::checkCurrentGroupSelectState() {
     const bool any = std::any_of(recieversList_.begin(), recieversList_.end(),
                                  [](const auto& r) { return r->state == 1; });
-    if (auto d = delegate_.lock()) d->releaseCourseObjectStateChanged_reciever(any ? 1 : 0,
-                                                                               currentReciever_);
+    if (auto d = delegate_.lock())
+        d->releaseCourseObjectStateChanged_reciever(any ? 1 : 0, currentReciever_);
 }
 
 void ReleaseCourseDetailViewController::tableView_didSelectRowAtIndexPath(

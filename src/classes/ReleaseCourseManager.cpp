@@ -140,8 +140,7 @@ void ReleaseCourseManager::handleRequestFail(net::HttpRequest& request) {
     const auto keepAlive = shared_from_this();
     const std::int64_t tag = request.tag();
     const char* message = tag == kClassListTag ? "班级获取失败"
-                          : (tag == kNoClassStudentsTag || tag == kClassMembersTag)
-                              ? "学生获取失败"
-                              : "请求失败";
+                          : (tag == kNoClassStudentsTag || tag == kClassMembersTag) ? "学生获取失败"
+                                                                                    : "请求失败";
     if (auto d = delegate()) d->didGetStudentsListFailed(message);
 }

@@ -176,8 +176,8 @@ void RollCallerCreator::saveStarsWithStudent(const Student& student) {
 
 void RollCallerCreator::saveStars() {
     auto& global = TeacherGlobal::sharedInstance();
-    base::Value stars = global.classStarsInfo().isArray() ? global.classStarsInfo().copy()
-                                                          : base::Value::array();
+    base::Value stars =
+        global.classStarsInfo().isArray() ? global.classStarsInfo().copy() : base::Value::array();
     bool found = false;
     for (const base::Value& entry : stars.items()) {
         auto info = entry.objectAs<StudentStarInfo>();

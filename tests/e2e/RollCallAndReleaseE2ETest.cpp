@@ -19,10 +19,10 @@
 #include "src/classes/RollCallerCreator.h"
 #include "src/classes/SelectClassViewController.h"
 #include "src/classes/Student.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/templates/teacher/CourseCountTemplate.h"
 #include "src/templates/teacher/CourseCover.h"
 #include "src/templates/teacher/CourseTitleView.h"
-#include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/GestureInput.h"
 #include "testing/ListDriver.h"
 #include "ui/Button.h"
@@ -49,7 +49,8 @@ class RollCallAndReleaseE2ETest : public e2etest::CourseRoadTest {
         driver_.runFor(0.5);
         ASSERT_TRUE(
             ui::testing::ListDriver(driver_).tapRowWithText(*chooser->tableView(), "三年级一班"));
-        ASSERT_TRUE(settle([&] { return TeacherGlobal::sharedInstance().currentClassId() == 301; }));
+        ASSERT_TRUE(
+            settle([&] { return TeacherGlobal::sharedInstance().currentClassId() == 301; }));
         if (phone) ASSERT_TRUE(settle([&] { return !screen_->presentedViewController(); }));
         // The class list loaded in the background has cached the members by now.
         ASSERT_TRUE(settle([&] {

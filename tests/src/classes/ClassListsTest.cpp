@@ -144,8 +144,8 @@ TEST_F(ClassListsTest, WhatTheLoadersAndArchivesLeaveReadsBackInAFreshRun) {
         std::filesystem::path(TeacherCourseInfoPersistenceManager::getClassListInfoFilePath())
             .parent_path()
             .string();
-    ASSERT_TRUE(base::KeyedArchive::archiveRootObject_toFile(
-        std::make_shared<Student>(student), dir + "/student.archive"));
+    ASSERT_TRUE(base::KeyedArchive::archiveRootObject_toFile(std::make_shared<Student>(student),
+                                                             dir + "/student.archive"));
     ASSERT_TRUE(base::KeyedArchive::archiveRootObject_toFile(
         std::make_shared<TrainingClass>(bigId, "三年级一班"), dir + "/class.archive"));
 

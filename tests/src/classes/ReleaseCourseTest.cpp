@@ -94,13 +94,18 @@ TEST_F(ReleaseCourseTest, TheMainListHoldsTheClassesThenTheStudentsInNoClass) {
     };
     const std::vector<std::string> classes = {"class 301 三年级一班 0", "class 302 三年级二班 0"};
     const Case cases[] = {
-        {"both lists", "", std::nullopt,
+        {"both lists",
+         "",
+         std::nullopt,
          {"class 301 三年级一班 0", "class 302 三年级二班 0", "2004 陈杰 0", "2005 刘敏 0"},
          std::nullopt},
-        {"a class list that is no list still asks for the students", "/group",
-         RouteOverride::answeringJson(R"({"id":301})"), {"2004 陈杰 0", "2005 刘敏 0"},
+        {"a class list that is no list still asks for the students",
+         "/group",
+         RouteOverride::answeringJson(R"({"id":301})"),
+         {"2004 陈杰 0", "2005 刘敏 0"},
          std::nullopt},
-        {"a student without a real name is listed by login name", "/nogroup",
+        {"a student without a real name is listed by login name",
+         "/nogroup",
          RouteOverride::answeringJson(
              R"([{"id":2004,"username":"jack"},{"id":2005,"username":"mia","realname":"刘敏"},)"
              R"({"username":"no id"}])"),
@@ -130,8 +135,7 @@ TEST_F(ReleaseCourseTest, AClassStateReachesItsMembersFromTheCacheAfterTheFirstL
     auto m = manager(recorder);
     m->getStudentsByClassId_SetState("301", 1);
     ASSERT_TRUE(runUntil([&] { return recorder.members.has_value(); }));
-    EXPECT_EQ(rows(*recorder.members),
-              (std::vector<std::string>{"2001 王小明 1", "2002 李丽 1"}));
+    EXPECT_EQ(rows(*recorder.members), (std::vector<std::string>{"2001 王小明 1", "2002 李丽 1"}));
     server_.clearRequests();
     for (std::int64_t state : {0, 1}) {
         recorder.members.reset();
@@ -204,9 +208,9 @@ TEST_F(ReleaseCourseTest, TheMemberScreenChoosesTheClassWithItsMembers) {
         std::int64_t classState;
     };
     std::shared_ptr<ReleaseCourseDetailViewController> detail;
-    for (const Step& s : {Step{"opened for the first time", SIZE_MAX, 1},
-                          Step{"one member left", 0, 1}, Step{"none left", 1, 0},
-                          Step{"one member again", 1, 1}}) {
+    for (const Step& s :
+         {Step{"opened for the first time", SIZE_MAX, 1}, Step{"one member left", 0, 1},
+          Step{"none left", 1, 0}, Step{"one member again", 1, 1}}) {
         if (s.row == SIZE_MAX) {
             screen->tableView_didSelectRowAtIndexPath(*screen->tableView(), ui::IndexPath(0, 1));
             driver_.runFor(1);

@@ -159,11 +159,11 @@ TEST_F(RollCallTest, StarsCountWhenTheCardGoesAwayAndAddUpPerStudent) {
     };
     const gfx::Rect first = card->starArray()[0]->frame();
     const gfx::Rect second = card->starArray()[1]->frame();
-    for (const Tap& t : {Tap{"the second star", centreOfStar(*card, 1), 2},
-                         Tap{"between two stars", {(first.maxX() + second.minX()) / 2,
-                                                   first.center().y}, 0},
-                         Tap{"the third star", centreOfStar(*card, 2), 3},
-                         Tap{"the first star", centreOfStar(*card, 0), 1}}) {
+    for (const Tap& t :
+         {Tap{"the second star", centreOfStar(*card, 1), 2},
+          Tap{"between two stars", {(first.maxX() + second.minX()) / 2, first.center().y}, 0},
+          Tap{"the third star", centreOfStar(*card, 2), 3},
+          Tap{"the first star", centreOfStar(*card, 0), 1}}) {
         card->tapStar(t.point);
         EXPECT_EQ(card->starCount(), t.stars) << t.name;
         EXPECT_NEAR(card->slider()->value(), std::max(0.0, t.stars / 3.0 - 0.1), 1e-9) << t.name;
