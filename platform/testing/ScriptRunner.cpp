@@ -136,15 +136,17 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
     if (!window) return fail(step, "there is no key window");
     switch (step.kind) {
         case Kind::Tap:
-        case Kind::LongPress: {
+        case Kind::LongPress:
+        case Kind::TwoFingerTap: {
             gfx::Point p{step.x, step.y};
             if (!step.hasPoint) {
                 auto view = findTarget(driver, step.text);
                 if (!view) return fail(step, quoted(step.text) + " is not on screen");
                 p = UIDriver::windowCenterOf(*view);
             }
-            bool ok =
-                step.kind == Kind::Tap ? driver.tapAt(p) : GestureInput(window).longPress(p, 1.0);
+            bool ok = step.kind == Kind::Tap            ? driver.tapAt(p)
+                      : step.kind == Kind::TwoFingerTap ? GestureInput(window).tap(p, 1, 2)
+                                                        : GestureInput(window).longPress(p, 1.0);
             if (!ok) return fail(step, "no touch dispatch is installed");
             return true;
         }

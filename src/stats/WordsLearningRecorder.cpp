@@ -219,7 +219,7 @@ void WordsLearningRecorder::deleteSavedWordInfo() {
 
 void WordsLearningRecorder::saveWordInfo(const base::Value& wordInfo) {
     auto& teacher = TeacherGlobal::sharedInstance();
-    const std::int32_t classId = teacher.currentClassId();
+    const std::int64_t classId = teacher.currentClassId();
     const auto& lesson = teacher.currentCategoryId();
     if (classId < 0 || !lesson || lesson->empty() || !wordInfo.isDictionary()) return;
     const auto path = getWordsRecorderPathByKey(kRecordFileKey);

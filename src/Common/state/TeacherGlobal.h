@@ -59,8 +59,8 @@ class TeacherGlobal {
     // defined with the common widgets (src/Common/widgets/TeacherGlobal_Views.cpp).
     std::shared_ptr<ui::ImageView> createDefaultBackground() const;
 
-    std::int32_t currentClassId() const { return currentClassId_; }
-    void setCurrentClassId(std::int32_t v) { currentClassId_ = v; }
+    std::int64_t currentClassId() const { return currentClassId_; }
+    void setCurrentClassId(std::int64_t v) { currentClassId_ = v; }
     const std::optional<std::string>& subPathOfCacheCourse() const { return subPathOfCacheCourse_; }
     void setSubPathOfCacheCourse(std::optional<std::string> v) {
         subPathOfCacheCourse_ = std::move(v);
@@ -158,7 +158,7 @@ class TeacherGlobal {
     TeacherGlobal() = default;
     std::optional<std::string> currentCategoryId_;
 
-    std::int32_t currentClassId_ = -1;
+    std::int64_t currentClassId_ = -1;
     std::optional<std::string> subPathOfCacheCourse_;
     bool canRecommend_ = false;
     std::shared_ptr<CategoryInfo> currentParentCategoryInfo_;

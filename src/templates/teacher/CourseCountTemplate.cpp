@@ -10,6 +10,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/classes/Student.h"
 #include "src/rewards/StudentStarInfo.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/stats/LearningCountManager.h"

@@ -56,9 +56,10 @@ TEST(ScriptParse, GoodLinesBecomeTheirSteps) {
         "screenshot login-form_2.png\n"
         "rotate\n"
         "background\n"
-        "foreground");
+        "foreground\n"
+        "two-finger-tap 300 200");
     ASSERT_TRUE(s.ok()) << s.errors.front().message;
-    ASSERT_EQ(s.steps.size(), 17u);
+    ASSERT_EQ(s.steps.size(), 18u);
     const auto& st = s.steps;
     EXPECT_EQ(st[0].kind, Kind::Tap);
     EXPECT_EQ(st[0].text, "Log in");
@@ -78,6 +79,8 @@ TEST(ScriptParse, GoodLinesBecomeTheirSteps) {
     EXPECT_EQ(st[13].text, "login-form_2.png");
     EXPECT_EQ(st[16].kind, Kind::Foreground);
     EXPECT_EQ(st[16].line, 19);
+    EXPECT_EQ(st[17].kind, Kind::TwoFingerTap);
+    EXPECT_EQ(st[17].x, 300);
 }
 
 TEST(ScriptParse, DamagedLinesAreRefusedWithTheirLineNumber) {
