@@ -4,21 +4,28 @@
 // The goal is 50,000 pages written and read in under a second each, and a cost per page that does
 // not grow with the course: "us_per_page" is the time of one page, "ratio" that time against the
 // goal's share of one page (20 us), so a flat ratio below 1 across the sizes meets it.
-// Judge the numbers on a Release build.
+// After the runs a summary gives, for each size and direction, the whole time, the time of one
+// page, that time against the smallest course's (1.0 everywhere is linear scaling) and whether
+// the largest course met the one-second goal. Judge the numbers on a Release build.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "base/KeyedArchive.h"
 #include "base/Value.h"
 
 namespace {
 
-constexpr double kGoalSecondsPerPage = 1.0 / 50'000;
+constexpr double kGoalSeconds = 1.0;
+constexpr int kGoalPages = 50'000;
+constexpr double kGoalSecondsPerPage = kGoalSeconds / kGoalPages;
 
 base::Value makePage(int i) {
     base::Value entries = base::Value::array();
@@ -102,12 +109,62 @@ void BM_ReadCourse(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCourse)->Arg(500)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
+// The console's lines, then the summary: wall time of one write or read of each size.
+class SummaryReporter : public benchmark::ConsoleReporter {
+  public:
+    SummaryReporter() : ConsoleReporter(::isatty(1) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const std::string& name = run.run_name.function_name;
+            const int pages = std::stoi(run.run_name.args);
+            seconds_[name == "BM_WriteCourse" ? "write" : "read"][pages] =
+                run.real_accumulated_time / double(run.iterations);
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-6s %7s %10s %12s %14s\n", "", "pages", "seconds", "us per page",
+                    "against 500");
+        bool met = true;
+        for (const std::string direction : {"write", "read"}) {
+            const auto& sizes = seconds_[direction];
+            if (sizes.empty()) continue;
+            const double firstPerPage = sizes.begin()->second / sizes.begin()->first;
+            for (const auto& [pages, seconds] : sizes) {
+                const double perPage = seconds / pages;
+                std::printf("%-6s %7d %10.3f %12.2f %14.2f\n", direction.c_str(), pages, seconds,
+                            perPage * 1e6, perPage / firstPerPage);
+            }
+            const auto goal = sizes.find(kGoalPages);
+            if (goal == sizes.end()) {
+                std::printf("%s: %d pages not run, the goal is not judged\n", direction.c_str(),
+                            kGoalPages);
+                met = false;
+            } else {
+                const bool ok = goal->second < kGoalSeconds;
+                met = met && ok;
+                std::printf("%s: %d pages in %.3f s, %s the %.0f s goal\n", direction.c_str(),
+                            kGoalPages, goal->second, ok ? "within" : "OVER", kGoalSeconds);
+            }
+        }
+        std::printf("goal %s\n", met ? "met" : "NOT met");
+    }
+
+  private:
+    std::map<std::string, std::map<int, double>> seconds_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ec;
     std::filesystem::remove_all(std::filesystem::path(cacheFile()).parent_path(), ec);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -144,11 +145,12 @@ constexpr const char* kBookFull = "每本练习册最多只能有50个练习";
 
 struct State {
     std::mutex mutex;
-    json classes;       // [{id, name, count, image, background, students:[ids]}]
-    json students;      // every student record known to the teacher
-    json nogroup;       // ids of the teacher's students in no class
-    json invite;        // pending applications (records with "message")
-    json data;          // the rest of teacher.json (reports, items, books, ...)
+    json classes;                      // [{id, name, count, image, background, students:[ids]}]
+    json students;                     // every student record known to the teacher
+    json nogroup;                      // ids of the teacher's students in no class
+    json invite;                       // pending applications (records with "message")
+    json recommended = json::array();  // lessons sent to students: {lesson_ids, user_ids}
+    json data;                         // the rest of teacher.json (reports, items, books, ...)
     json classReports;  // class_reports.json: per class id its lesson "report" and "learning"
     std::int64_t nextClassId = 400;
     json users;                       // the sample accounts, for the owner of a practice book
@@ -173,6 +175,22 @@ struct State {
         }
         return {
             {"id", id}, {"username", ""}, {"nickname", ""}, {"realname", ""}, {"figure_url", ""}};
+    }
+    // The pending applications as relationship records: the applying user under "source", the
+    // application's "message" and its "status".
+    json applications() const {
+        json list = json::array();
+        for (const auto& a : invite) {
+            list.push_back({{"status", "invite"},
+                            {"source",
+                             {{"id", a.value("id", json())},
+                              {"username", a.value("username", "")},
+                              {"realname", a.value("real_name", "")},
+                              {"figure_url", a.value("figure_url", "")}}},
+                            {"message", a.value("message", "")},
+                            {"createAt", a.value("createAt", "")}});
+        }
+        return list;
     }
     json members(const json& ids) const {
         json list = json::array();
@@ -306,20 +324,21 @@ std::vector<RestRoute> routes(const ContentStore& content) {
         [](State& s, const RecordedRequest&, const Captures&) { return withEtag(s.classList()); });
     add("GET", "/group/" + kNumber, [](State& s, const RecordedRequest&, const Captures& c) {
         const json* group = s.classById(*integer(c[1]));
-        return reply(group ? s.members(group->value("students", json::array())) : json::array());
+        if (!group) return error(404, "no such class");
+        return reply(s.members(group->value("students", json::array())));
     });
     add("GET", "/nogroup", [](State& s, const RecordedRequest&, const Captures&) {
         return reply(s.members(s.nogroup));
     });
     add("GET", "/group/pending", [](State& s, const RecordedRequest&, const Captures&) {
-        return reply({{"invite", s.invite}, {"nogroup", s.members(s.nogroup)}});
+        return reply({{"invite", s.applications()}, {"nogroup", s.members(s.nogroup)}});
     });
     add("POST", "/group/move", [](State& s, const RecordedRequest& rec, const Captures&) {
         const auto id = integer(rec.formValue("id"));
         if (!id) return error(400, "id required");
-        const bool known = std::any_of(s.students.begin(), s.students.end(), [&](const json& st) {
-            return st.value("id", std::int64_t{-1}) == *id;
-        });
+        // Only the teacher's own students move: an applicant is not one until accepted.
+        const bool known = s.inAnyClass(*id) || std::find(s.nogroup.begin(), s.nogroup.end(),
+                                                          json(*id)) != s.nogroup.end();
         if (!known) return error(404, "no such student");
         json* source = nullptr;
         json* target = nullptr;
@@ -376,7 +395,7 @@ std::vector<RestRoute> routes(const ContentStore& content) {
         return reply({{"code", "success"}});
     });
     add("GET", "/user/relationship/invite",
-        [](State& s, const RecordedRequest&, const Captures&) { return reply(s.invite); });
+        [](State& s, const RecordedRequest&, const Captures&) { return reply(s.applications()); });
     // Accepting makes the applicant the teacher's student, in no class yet; rejecting drops the
     // application. Either way it is no longer pending.
     for (const char* verb : {"accept", "reject"}) {
@@ -411,10 +430,22 @@ std::vector<RestRoute> routes(const ContentStore& content) {
             return reply({{"code", "success"}, {"user_id", *user}, {"group_id", *group}});
         });
     add("POST", "/course/recommend/manual",
-        [](State&, const RecordedRequest& rec, const Captures&) {
+        [](State& s, const RecordedRequest& rec, const Captures&) {
             const auto lessons = rec.formValues("lesson_ids");
             const auto users = rec.formValues("user_ids");
             if (lessons.empty() || users.empty()) return error(400, "lesson_ids and user_ids");
+            static const std::regex lessonId(kId);
+            for (const auto& lesson : lessons)
+                if (!std::regex_match(lesson, lessonId)) return error(400, "bad lesson id");
+            // Only the teacher's own students (in a class or in none) can be sent lessons.
+            for (const auto& user : users) {
+                const auto id = integer(user);
+                if (!id) return error(400, "bad user id");
+                if (!s.inAnyClass(*id) &&
+                    std::find(s.nogroup.begin(), s.nogroup.end(), json(*id)) == s.nogroup.end())
+                    return error(404, "not your student");
+            }
+            s.recommended.push_back({{"lesson_ids", lessons}, {"user_ids", users}});
             return reply({{"code", "success"}, {"lesson_ids", lessons}, {"user_ids", users}});
         });
 

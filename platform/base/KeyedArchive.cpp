@@ -1,7 +1,5 @@
 #include "base/KeyedArchive.h"
 
-#include <plist/plist.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -12,6 +10,7 @@
 
 #include "base/FileManager.h"
 #include "base/PlistNode.h"
+#include "base/detail/LargeArray.h"
 #include "base/detail/Utf8.h"
 
 namespace base {
@@ -46,27 +45,70 @@ std::string storedKey(std::string_view key) {
     return key.starts_with('$') ? "$" + std::string(key) : std::string(key);
 }
 
-// The items of an array node, in order, in one pass: libplist finds an item by index by walking
-// its list, so reading items one by one would cost the square of the array's length.
-std::vector<plist_t> arrayItems(plist_t array) {
-    std::vector<plist_t> items;
-    items.reserve(plist_array_get_size(array));
-    plist_array_iter it = nullptr;
-    plist_array_new_iter(array, &it);
-    for (;;) {
-        plist_t item = nullptr;
-        plist_array_next_item(array, it, &item);
-        if (!item) break;
-        items.push_back(item);
-    }
-    std::free(it);
-    return items;
-}
-
 // ---- writing ----
 
+// Containers and objects met while writing, by address: an open-addressing table, so that
+// noting one allocates nothing but the table's growth.
+class IdentityIndex {
+  public:
+    // The id noted for the address, or 0 (no stored object is noted with 0, "$null").
+    std::uint64_t find(const void* identity) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = slotOf(identity, mask);; i = (i + 1) & mask) {
+            if (slots_[i].identity == identity) return slots_[i].id;
+            if (!slots_[i].identity) return 0;
+        }
+    }
+    void add(const void* identity, std::uint64_t id) {
+        if (4 * (used_ + 1) > 3 * slots_.size()) grow();  // at most three quarters full
+        place(slots_, {identity, id});
+        ++used_;
+    }
+
+  private:
+    struct Slot {
+        const void* identity = nullptr;
+        std::uint64_t id = 0;
+    };
+    detail::LargeArray<Slot> slots_ = sized(256);
+    std::size_t used_ = 0;
+
+    static detail::LargeArray<Slot> sized(std::size_t count) {
+        detail::LargeArray<Slot> slots;
+        slots.resize(count);
+        return slots;
+    }
+
+    static std::size_t slotOf(const void* identity, std::size_t mask) {
+        return std::size_t((reinterpret_cast<std::uintptr_t>(identity) >> 4) *
+                               0x9E3779B97F4A7C15ull >>
+                           16) &
+               mask;
+    }
+    static void place(detail::LargeArray<Slot>& slots, const Slot& slot) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = slotOf(slot.identity, mask);
+        while (slots[i].identity) i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+    void grow() {
+        detail::LargeArray<Slot> smaller(std::move(slots_));
+        slots_ = sized(smaller.size() * 2);
+        for (const Slot& slot : smaller)
+            if (slot.identity) place(slots_, slot);
+    }
+};
+
+bool isPlainAscii(std::string_view text) {
+    for (char c : text)
+        if (c == 0 || static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 // Writes the archive's binary form straight from the value tree: every stored object gets its
-// UID in $objects, and its record (or scalar) goes into the builder as it is met.
+// UID in $objects, and its record (or scalar) goes into the builder as it is met. Everything
+// is added in one fixed order (a call's later arguments before its earlier ones, as the archives
+// written so far have it), so equal trees give equal bytes.
 class ArchiveWriter {
   public:
     using Ref = BinaryPlistBuilder::Ref;
@@ -77,30 +119,40 @@ class ArchiveWriter {
     // The UID of the stored value; 0 ("$null") for nil and after an error.
     std::uint64_t encode(const Value& v, int depth);
 
-    Bytes finish(std::uint64_t rootId) {
-        const Ref top = out_.newDictionary();
-        out_.setEntries(top, {out_.string(kRootKey)}, {out_.uid(rootId)});
-        const Ref objects = out_.newArray();
-        out_.setItems(objects, objects_);
-        const Ref archive = out_.newDictionary();
-        out_.setEntries(archive,
-                        {out_.string("$version"), out_.string("$archiver"), out_.string("$top"),
-                         out_.string("$objects")},
-                        {out_.integer(100000), out_.string("NSKeyedArchiver"), top, objects});
-        return out_.write(archive);
+    Bytes finish(std::uint64_t rootId) { return out_.write(finishArchive(rootId)); }
+    void finish(std::uint64_t rootId, detail::LargeArray<std::uint8_t>& bytes) {
+        out_.write(finishArchive(rootId), bytes);
     }
 
     BinaryPlistBuilder& out() { return out_; }
     Ref uid(std::uint64_t id) { return out_.uid(id); }
 
   private:
+    // The archive's top dictionary around the objects.
+    Ref finishArchive(std::uint64_t rootId) {
+        const Ref top = out_.newDictionary();
+        const Ref rootUid = out_.uid(rootId);
+        const Ref rootKey = out_.string(kRootKey);
+        out_.setEntries(top, {&rootKey, 1}, {&rootUid, 1});
+        const Ref objects = out_.newArray();
+        out_.setItems(objects, objects_);
+        const Ref archive = out_.newDictionary();
+        const Ref values[] = {out_.integer(100000), out_.string("NSKeyedArchiver"), top, objects};
+        const Ref keys[] = {out_.string("$version"), out_.string("$archiver"), out_.string("$top"),
+                            out_.string("$objects")};
+        out_.setEntries(archive, keys, values);
+        return archive;
+    }
+
     BinaryPlistBuilder out_;
     // Every stored object's record or scalar, in UID order.
     std::vector<Ref> objects_;
-    std::unordered_map<const void*, std::uint64_t> shared_;  // containers and objects
+    IdentityIndex shared_;  // containers and objects
     // Holds every container and object met, so that no address in shared_ is freed and reused
     // by a temporary made during encoding.
     std::vector<Value> keepAlive_;
+    // Plain ASCII strings by their leaf in the builder (a leaf is one text); others by text.
+    detail::LargeArray<std::uint32_t> stringOfLeaf_;
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -108,8 +160,20 @@ class ArchiveWriter {
         }
     };
     std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>> strings_;
-    std::unordered_map<std::string, std::uint64_t> classes_;
+    std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>> classes_;
+    // The record layout's own keys and classes, made when first needed.
+    struct Known {
+        Ref nsObjects = kNone, nsKeys = kNone, nsTime = kNone, classKey = kNone;
+        std::uint64_t arrayClass = 0, dictionaryClass = 0, dateClass = 0, nullClass = 0;
+    } known_;
+    static constexpr Ref kNone = ~Ref(0);
+    // Items and entries of the containers being written; each container pops what it pushed.
+    std::vector<Ref> keyStack_, valueStack_;
 
+    Ref key(Ref& known, const char* text) {
+        if (known == kNone) known = out_.string(text);
+        return known;
+    }
     std::uint64_t append(Ref ref) {
         objects_.push_back(ref);
         return objects_.size() - 1;
@@ -118,10 +182,19 @@ class ArchiveWriter {
     std::uint64_t reserve(const void* identity, const Value& holder) {
         keepAlive_.push_back(holder);
         std::uint64_t id = append(0);
-        shared_[identity] = id;
+        shared_.add(identity, id);
         return id;
     }
     std::uint64_t encodeString(std::string_view text) {
+        if (isPlainAscii(text)) {
+            const Ref leaf = out_.string(text);
+            if (leaf < stringOfLeaf_.size() && stringOfLeaf_[leaf] != 0) return stringOfLeaf_[leaf];
+            const std::uint64_t id = append(leaf);
+            if (leaf >= stringOfLeaf_.size())
+                stringOfLeaf_.resize(std::max<std::size_t>(leaf + 1, 2 * stringOfLeaf_.size()));
+            stringOfLeaf_[leaf] = std::uint32_t(id);
+            return id;
+        }
         auto it = strings_.find(text);
         if (it != strings_.end()) return it->second;
         if (!PlistNode::canHoldString(text, &error)) return 0;
@@ -129,26 +202,37 @@ class ArchiveWriter {
         strings_.emplace(std::string(text), id);
         return id;
     }
-    // A record: its fields, then its class.
-    Ref record(std::vector<Ref> keys, std::vector<Ref> values, std::uint64_t classUid) {
-        keys.push_back(out_.string("$class"));
-        values.push_back(out_.uid(classUid));
+    // A record: its fields (the ones pushed on the stacks from `from` on), then its class.
+    Ref record(std::size_t keysFrom, std::size_t valuesFrom, std::uint64_t classUid) {
+        keyStack_.push_back(key(known_.classKey, "$class"));
+        valueStack_.push_back(out_.uid(classUid));
         const Ref dictionary = out_.newDictionary();
-        out_.setEntries(dictionary, keys, values);
+        out_.setEntries(dictionary, std::span(keyStack_).subspan(keysFrom),
+                        std::span(valueStack_).subspan(valuesFrom));
+        keyStack_.resize(keysFrom);
+        valueStack_.resize(valuesFrom);
         return dictionary;
     }
-    std::uint64_t classId(const std::string& name, const std::vector<std::string_view>& hierarchy) {
+    std::uint64_t classId(std::uint64_t& known, std::string_view name,
+                          std::initializer_list<std::string_view> hierarchy) {
+        if (known == 0) known = classId(name, hierarchy);
+        return known;
+    }
+    std::uint64_t classId(std::string_view name,
+                          std::initializer_list<std::string_view> hierarchy) {
         auto it = classes_.find(name);
         if (it != classes_.end()) return it->second;
-        std::vector<Ref> chain;
-        for (auto c : hierarchy) chain.push_back(out_.string(c));
+        const std::size_t from = valueStack_.size();
+        for (auto c : hierarchy) valueStack_.push_back(out_.string(c));
         const Ref list = out_.newArray();
-        out_.setItems(list, chain);
+        out_.setItems(list, std::span(valueStack_).subspan(from));
+        valueStack_.resize(from);
         const Ref cls = out_.newDictionary();
-        out_.setEntries(cls, {out_.string("$classname"), out_.string("$classes")},
-                        {out_.string(name), list});
+        const Ref values[] = {out_.string(name), list};
+        const Ref keys[] = {out_.string("$classname"), out_.string("$classes")};
+        out_.setEntries(cls, keys, values);
         std::uint64_t id = append(cls);
-        classes_[name] = id;
+        classes_.emplace(std::string(name), id);
         return id;
     }
 
@@ -218,45 +302,60 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
             return append(out_.data(v.bytes().data(), v.bytes().size()));
         case Kind::String:
             return encodeString(v.string());
-        case Kind::Null:
-            return append(record({}, {}, classId("NSNull", {"NSNull", "NSObject"})));
-        case Kind::Date:
-            return append(record({out_.string("NS.time")},
-                                 {out_.real(v.dateValue() - PlistNode::kSecondsFrom1970To2001)},
-                                 classId("NSDate", {"NSDate", "NSObject"})));
+        case Kind::Null: {
+            const std::uint64_t cls = classId(known_.nullClass, "NSNull", {"NSNull", "NSObject"});
+            return append(record(keyStack_.size(), valueStack_.size(), cls));
+        }
+        case Kind::Date: {
+            const std::uint64_t cls = classId(known_.dateClass, "NSDate", {"NSDate", "NSObject"});
+            const std::size_t keysFrom = keyStack_.size(), valuesFrom = valueStack_.size();
+            valueStack_.push_back(out_.real(v.dateValue() - PlistNode::kSecondsFrom1970To2001));
+            keyStack_.push_back(key(known_.nsTime, "NS.time"));
+            return append(record(keysFrom, valuesFrom, cls));
+        }
         case Kind::Array: {
             const void* identity = &v.items();
-            if (auto it = shared_.find(identity); it != shared_.end()) return it->second;
+            if (const std::uint64_t seen = shared_.find(identity)) return seen;
             const std::uint64_t id = reserve(identity, v);
-            std::vector<Ref> items;
-            items.reserve(v.items().size());
-            for (auto& item : v.items()) items.push_back(out_.uid(encode(item, depth + 1)));
+            const std::size_t from = valueStack_.size();
+            for (auto& item : v.items()) {
+                const std::uint64_t itemId = encode(item, depth + 1);
+                valueStack_.push_back(out_.uid(itemId));
+            }
             const Ref list = out_.newArray();
-            out_.setItems(list, items);
-            objects_[id] =
-                record({out_.string("NS.objects")}, {list},
-                       classId("NSMutableArray", {"NSMutableArray", "NSArray", "NSObject"}));
+            out_.setItems(list, std::span(valueStack_).subspan(from));
+            valueStack_.resize(from);
+            const std::uint64_t cls = classId(known_.arrayClass, "NSMutableArray",
+                                              {"NSMutableArray", "NSArray", "NSObject"});
+            valueStack_.push_back(list);
+            keyStack_.push_back(key(known_.nsObjects, "NS.objects"));
+            objects_[id] = record(keyStack_.size() - 1, from, cls);
             return id;
         }
         case Kind::Dictionary: {
             const void* identity = &v.entries();
-            if (auto it = shared_.find(identity); it != shared_.end()) return it->second;
+            if (const std::uint64_t seen = shared_.find(identity)) return seen;
             const std::uint64_t id = reserve(identity, v);
-            std::vector<Ref> keyItems, valueItems;
-            keyItems.reserve(v.entries().size());
-            valueItems.reserve(v.entries().size());
-            for (auto& [key, value] : v.entries()) {
-                keyItems.push_back(out_.uid(encodeString(key)));
-                valueItems.push_back(out_.uid(encode(value, depth + 1)));
+            const std::size_t keysFrom = keyStack_.size(), valuesFrom = valueStack_.size();
+            for (auto& [name, value] : v.entries()) {
+                const std::uint64_t keyId = encodeString(name);
+                keyStack_.push_back(out_.uid(keyId));
+                const std::uint64_t valueId = encode(value, depth + 1);
+                valueStack_.push_back(out_.uid(valueId));
             }
             const Ref keys = out_.newArray();
-            out_.setItems(keys, keyItems);
+            out_.setItems(keys, std::span(keyStack_).subspan(keysFrom));
             const Ref values = out_.newArray();
-            out_.setItems(values, valueItems);
-            objects_[id] =
-                record({out_.string("NS.keys"), out_.string("NS.objects")}, {keys, values},
-                       classId("NSMutableDictionary",
-                               {"NSMutableDictionary", "NSDictionary", "NSObject"}));
+            out_.setItems(values, std::span(valueStack_).subspan(valuesFrom));
+            keyStack_.resize(keysFrom);
+            valueStack_.resize(valuesFrom);
+            const std::uint64_t cls = classId(known_.dictionaryClass, "NSMutableDictionary",
+                                              {"NSMutableDictionary", "NSDictionary", "NSObject"});
+            valueStack_.push_back(keys);
+            valueStack_.push_back(values);
+            keyStack_.push_back(key(known_.nsKeys, "NS.keys"));
+            keyStack_.push_back(key(known_.nsObjects, "NS.objects"));
+            objects_[id] = record(keysFrom, valuesFrom, cls);
             return id;
         }
         case Kind::Object: {
@@ -266,13 +365,16 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
                 return 0;
             }
             const void* identity = object.get();
-            if (auto it = shared_.find(identity); it != shared_.end()) return it->second;
+            if (const std::uint64_t seen = shared_.find(identity)) return seen;
             const std::uint64_t id = reserve(identity, v);
             const std::string name = object->className();
             ObjectCoder coder(*this, depth);
             object->encode(coder);
-            objects_[id] = record(std::move(coder.keys), std::move(coder.values),
-                                  classId(name, {name, "NSObject"}));
+            const std::uint64_t cls = classId(name, {name, "NSObject"});
+            const std::size_t keysFrom = keyStack_.size(), valuesFrom = valueStack_.size();
+            keyStack_.insert(keyStack_.end(), coder.keys.begin(), coder.keys.end());
+            valueStack_.insert(valueStack_.end(), coder.values.begin(), coder.values.end());
+            objects_[id] = record(keysFrom, valuesFrom, cls);
             return id;
         }
     }
@@ -281,53 +383,51 @@ std::uint64_t ArchiveWriter::encode(const Value& v, int depth) {
 
 // ---- reading ----
 
-std::string stringOf(plist_t node) {
-    if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
-    return PlistNode::stringOf(node);
-}
-
-bool uidOf(plist_t node, std::uint64_t* id) {
-    if (!node || plist_get_node_type(node) != PLIST_UID) return false;
-    plist_get_uid_val(node, id);
-    return true;
-}
+using Plist = BinaryPlistReader;
 
 // Booleans, numbers, strings, data and dates are stored in place rather than as object records.
-bool isScalar(plist_t node) {
-    switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN:
-        case PLIST_UINT:
-        case PLIST_REAL:
-        case PLIST_STRING:
-        case PLIST_DATA:
-        case PLIST_DATE:
+bool isScalar(const Plist::Object& o) {
+    switch (o.kind) {
+        case Plist::Kind::Boolean:
+        case Plist::Kind::Integer:
+        case Plist::Kind::Real:
+        case Plist::Kind::String:
+        case Plist::Kind::Data:
+        case Plist::Kind::Date:
             return true;
         default:
             return false;
     }
 }
 
+// Reads the records of $objects straight from the archive's bytes, each once: what a UID refers
+// to is decoded when first met and kept for every later reference.
 class ArchiveReader {
   public:
     std::string error;
 
-    explicit ArchiveReader(plist_t objects)
-        : objects_(arrayItems(objects)),
-          count_(objects_.size()),
+    ArchiveReader(const Plist& plist, const Plist::Object& objects)
+        : plist_(plist),
+          objects_(objects),
+          count_(objects.count),
           cache_(count_),
           ready_(count_, 0) {}
 
     Value decode(std::uint64_t id, int depth);
     // A field of an object's record: scalars stored in place, references resolved.
-    Value field(plist_t node, int depth) {
-        if (!node) return {};
-        std::uint64_t id = 0;
-        if (uidOf(node, &id)) return decode(id, depth + 1);
-        return isScalar(node) ? PlistNode::toValue(node) : Value();
+    Value field(const Plist::Object& node, int depth) {
+        if (node.kind == Plist::Kind::Uid) return decode(plist_.integer(node), depth + 1);
+        return isScalar(node) ? plist_.scalar(node) : Value();
+    }
+    // The object stored under a key of a record; Invalid when absent.
+    Plist::Object member(const Plist::Object& record, std::string_view key) const {
+        Plist::Ref ref = 0;
+        return plist_.find(record, key, &ref) ? plist_.object(ref) : Plist::Object();
     }
 
   private:
-    std::vector<plist_t> objects_;
+    const Plist& plist_;
+    Plist::Object objects_;
     std::size_t count_;
     std::vector<Value> cache_;
     std::vector<char> ready_;
@@ -336,20 +436,23 @@ class ArchiveReader {
         if (error.empty()) error = std::move(why);
         return {};
     }
-    Value decodeRecord(std::uint64_t id, plist_t record, int depth);
+    Value decodeRecord(std::uint64_t id, const Plist::Object& record, int depth);
     // The UID list of a record's array key, decoded.
-    bool decodeList(plist_t record, const char* key, int depth, std::vector<Value>& out) {
-        plist_t list = plist_dict_get_item(record, key);
-        if (!list || plist_get_node_type(list) != PLIST_ARRAY) return false;
-        const std::vector<plist_t> refs = arrayItems(list);
-        out.reserve(refs.size());
-        for (plist_t item : refs) {
-            std::uint64_t ref = 0;
-            if (!uidOf(item, &ref)) return false;
-            out.push_back(decode(ref, depth + 1));
+    bool decodeList(const Plist::Object& record, std::string_view key, int depth,
+                    std::vector<Value>& out) {
+        const Plist::Object list = member(record, key);
+        if (list.kind != Plist::Kind::Array) return false;
+        out.reserve(std::size_t(list.count));
+        for (std::uint64_t i = 0; i < list.count; ++i) {
+            const Plist::Object item = plist_.object(plist_.item(list, i));
+            if (item.kind != Plist::Kind::Uid) return false;
+            out.push_back(decode(plist_.integer(item), depth + 1));
             if (!error.empty()) return false;
         }
         return true;
+    }
+    std::string stringOf(const Plist::Object& node) const {
+        return node.kind == Plist::Kind::String ? plist_.string(node) : std::string();
     }
 
     friend class RecordDecoder;
@@ -358,20 +461,20 @@ class ArchiveReader {
 // The Decoder handed to Archivable::decode: reads the object's record.
 class RecordDecoder : public Decoder {
   public:
-    RecordDecoder(ArchiveReader& reader, plist_t record, int depth)
+    RecordDecoder(ArchiveReader& reader, const Plist::Object& record, int depth)
         : reader_(reader), record_(record), depth_(depth) {}
 
     bool containsValueForKey(std::string_view key) const override {
-        return plist_dict_get_item(record_, storedKey(key).c_str()) != nullptr;
+        return reader_.member(record_, storedKey(key)).kind != Plist::Kind::Invalid;
     }
     Value decodeValue(std::string_view key) const override {
         if (!reader_.error.empty()) return {};
-        return reader_.field(plist_dict_get_item(record_, storedKey(key).c_str()), depth_);
+        return reader_.field(reader_.member(record_, storedKey(key)), depth_);
     }
 
   private:
     ArchiveReader& reader_;
-    plist_t record_;
+    Plist::Object record_;
     int depth_;
 };
 
@@ -381,23 +484,23 @@ Value ArchiveReader::decode(std::uint64_t id, int depth) {
     if (id == 0) return {};
     if (ready_[id]) return cache_[id];
     if (depth > kMaxDepth) return failWith("damaged archive: nested too deeply");
-    plist_t node = objects_[std::size_t(id)];
+    const Plist::Object node = plist_.object(plist_.item(objects_, id));
     if (isScalar(node)) {
-        cache_[id] = PlistNode::toValue(node);
+        cache_[id] = plist_.scalar(node);
         ready_[id] = 1;
         return cache_[id];
     }
-    if (plist_get_node_type(node) == PLIST_DICT) return decodeRecord(id, node, depth);
+    if (node.kind == Plist::Kind::Dictionary) return decodeRecord(id, node, depth);
     return failWith("damaged archive: unexpected object");
 }
 
-Value ArchiveReader::decodeRecord(std::uint64_t id, plist_t record, int depth) {
-    std::uint64_t classRef = 0;
-    if (!uidOf(plist_dict_get_item(record, "$class"), &classRef) || classRef >= count_)
+Value ArchiveReader::decodeRecord(std::uint64_t id, const Plist::Object& record, int depth) {
+    const Plist::Object classUid = member(record, "$class");
+    if (classUid.kind != Plist::Kind::Uid || plist_.integer(classUid) >= count_)
         return failWith("damaged archive: object without a class");
-    plist_t cls = objects_[std::size_t(classRef)];
-    if (plist_get_node_type(cls) != PLIST_DICT) return failWith("damaged archive: bad class");
-    std::string name = stringOf(plist_dict_get_item(cls, "$classname"));
+    const Plist::Object cls = plist_.object(plist_.item(objects_, plist_.integer(classUid)));
+    if (cls.kind != Plist::Kind::Dictionary) return failWith("damaged archive: bad class");
+    std::string name = stringOf(member(cls, "$classname"));
     if (name.empty()) return failWith("damaged archive: class without a name");
 
     auto remember = [&](Value v) {
@@ -424,20 +527,20 @@ Value ArchiveReader::decodeRecord(std::uint64_t id, plist_t record, int depth) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
             if (!keys[i].isString())
                 return failWith("archive holds a dictionary key that is not a string");
-            dict.set(keys[i].string(), values[i]);
+            dict.set(keys[i].string(), std::move(values[i]));
         }
         return dict;
     }
     if (name == "NSString" || name == "NSMutableString")
-        return remember(Value(stringOf(plist_dict_get_item(record, "NS.string"))));
+        return remember(Value(stringOf(member(record, "NS.string"))));
     if (name == "NSData" || name == "NSMutableData") {
-        plist_t data = plist_dict_get_item(record, "NS.data");
-        return remember(data ? PlistNode::toValue(data) : Value::data({}));
+        const Plist::Object data = member(record, "NS.data");
+        if (data.kind == Plist::Kind::Invalid) return remember(Value::data({}));
+        return remember(plist_.scalar(data));
     }
     if (name == "NSDate") {
-        double t = 0;
-        plist_t time = plist_dict_get_item(record, "NS.time");
-        if (time && plist_get_node_type(time) == PLIST_REAL) plist_get_real_val(time, &t);
+        const Plist::Object time = member(record, "NS.time");
+        const double t = time.kind == Plist::Kind::Real ? plist_.real(time) : 0;
         return remember(Value::date(t + PlistNode::kSecondsFrom1970To2001));
     }
     if (name == "NSNull") return remember(Value::null());
@@ -479,57 +582,85 @@ Bytes KeyedArchive::archivedDataWithRootObject(const Value& root, std::string* e
     return writer.finish(id);
 }
 
-Value KeyedArchive::unarchiveObjectWithData(const Bytes& data, std::string* error) {
+namespace {
+
+Value unarchive(const std::uint8_t* data, std::size_t size, std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return Value();
     };
-    if (data.empty()) return fail("empty archive");
+    if (size == 0) return fail("empty archive");
+    // The binary form is read in place; the XML form is read by libplist and turned into the
+    // binary form first.
+    Bytes converted;
+    if (size < 8 || std::memcmp(data, "bplist00", 8) != 0) {
+        std::string why;
+        auto archive =
+            PlistNode::parse(reinterpret_cast<const char*>(data), size, kMaxDepth, nullptr, &why);
+        if (!archive) return fail(why);
+        converted = PlistNode::toBinary(archive.get());
+        data = converted.data();
+        size = converted.size();
+    }
+    Plist plist;
     std::string why;
-    bool binary = false;
-    auto archive = PlistNode::parse(reinterpret_cast<const char*>(data.data()), data.size(),
-                                    kMaxDepth, &binary, &why);
-    if (!archive) return fail(why);
-    plist_t root = archive.get();
-    if (plist_get_node_type(root) != PLIST_DICT) return fail("not a keyed archive");
-    plist_t objects = plist_dict_get_item(root, "$objects");
-    plist_t top = plist_dict_get_item(root, "$top");
-    if (!objects || plist_get_node_type(objects) != PLIST_ARRAY || !top ||
-        plist_get_node_type(top) != PLIST_DICT)
+    if (!plist.open(data, size, &why)) return fail(why);
+    const Plist::Object root = plist.object(plist.top());
+    Plist::Ref objectsRef = 0, topRef = 0, rootRef = 0;
+    if (!plist.find(root, "$objects", &objectsRef) || !plist.find(root, "$top", &topRef))
         return fail("not a keyed archive");
-    std::uint64_t rootId = 0;
-    if (!uidOf(plist_dict_get_item(top, kRootKey), &rootId))
-        return fail("keyed archive without a root");
-    ArchiveReader reader(objects);
-    Value value = reader.decode(rootId, 0);
+    const Plist::Object objects = plist.object(objectsRef);
+    const Plist::Object top = plist.object(topRef);
+    if (objects.kind != Plist::Kind::Array || top.kind != Plist::Kind::Dictionary)
+        return fail("not a keyed archive");
+    const Plist::Object rootUid =
+        plist.find(top, kRootKey, &rootRef) ? plist.object(rootRef) : Plist::Object();
+    if (rootUid.kind != Plist::Kind::Uid) return fail("keyed archive without a root");
+    ArchiveReader reader(plist, objects);
+    Value value = reader.decode(plist.integer(rootUid), 0);
     if (!reader.error.empty()) return fail(reader.error);
     return value;
 }
 
+}  // namespace
+
+Value KeyedArchive::unarchiveObjectWithData(const Bytes& data, std::string* error) {
+    return unarchive(data.data(), data.size(), error);
+}
+
 bool KeyedArchive::archiveRootObject_toFile(const Value& root, std::string_view path,
                                             std::string* error) {
-    std::string why;
-    Bytes bytes = archivedDataWithRootObject(root, &why);
-    if (bytes.empty()) {
-        if (error) *error = why;
-        return false;
+    // Written from the builder's own buffer, which may be large (a whole course).
+    detail::LargeArray<std::uint8_t> bytes;
+    {
+        ArchiveWriter writer;
+        const std::uint64_t id = writer.encode(root, 0);
+        if (!writer.error.empty()) {
+            if (error) *error = writer.error;
+            return false;
+        }
+        writer.finish(id, bytes);
     }
     FileError fileError;
-    if (FileManager::writeFileAtomically(path, bytes, &fileError)) return true;
+    if (FileManager::writeFileAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+            &fileError))
+        return true;
     if (error) *error = fileError.message;
     return false;
 }
 
 Value KeyedArchive::unarchiveObjectWithFile(std::string_view path, std::string* error) {
     FileError fileError;
-    auto bytes = FileManager::readFile(path, &fileError);
+    // Read as text, which holds any bytes, to skip the copy into Bytes.
+    auto bytes = FileManager::readText(path, &fileError);
     if (!bytes) {
         if (error)
             *error =
                 fileError.message.empty() ? "cannot read " + std::string(path) : fileError.message;
         return {};
     }
-    return unarchiveObjectWithData(*bytes, error);
+    return unarchive(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), error);
 }
 
 }  // namespace base

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/detail/Utf8.h"
@@ -323,8 +323,9 @@ void headerTo(Out& out, std::uint8_t marker, std::uint64_t count) {
     out.push_back(static_cast<typename Out::value_type>(marker | 0xF));
     intTo(out, count);
 }
-void doubleTo(std::string& out, std::uint8_t marker, double value) {
-    out.push_back(static_cast<char>(marker));
+template <typename Out>
+void doubleTo(Out& out, std::uint8_t marker, double value) {
+    out.push_back(static_cast<typename Out::value_type>(marker));
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     bigEndian(out, bits, 8);
@@ -332,52 +333,85 @@ void doubleTo(std::string& out, std::uint8_t marker, double value) {
 
 }  // namespace
 
+// Sixteen bytes each: a large archive holds millions.
 struct BinaryPlistBuilder::Object {
-    enum Kind : std::uint8_t { Leaf, Array, Dictionary } kind = Leaf;
-    std::uint64_t offset = 0;  // into leafBytes_ (leaves) or refs_ (containers)
-    std::uint64_t count = 0;   // bytes (leaves), items or entries (containers)
+    enum Kind : std::uint8_t { Leaf, Array, Dictionary };
+    std::uint64_t count;        // bytes (leaves), items or entries (containers)
+    std::uint64_t offset : 62;  // into leafBytes_ (leaves) or refs_ (containers)
+    std::uint64_t kind : 2;
 };
 
-// Leaves by their encoding, looked up in place in leafBytes_.
+// References are kept in 32 bits: no archive that fits in memory has more objects than that.
+constexpr std::uint64_t kMaxObjects = 0xFFFFFFFEu;
+
+// Leaves by their encoding, looked up in place in leafBytes_: an open-addressing table of
+// (hash, object + 1) pairs, so that adding a leaf allocates nothing but the table's growth.
 struct BinaryPlistBuilder::LeafIndex {
-    struct Hash {
-        const BinaryPlistBuilder* owner;
-        std::size_t operator()(Ref r) const {
-            const Object& o = owner->objects_[r];
-            return std::hash<std::string_view>()(
-                std::string_view(owner->leafBytes_).substr(o.offset, o.count));
-        }
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t refPlusOne = 0;  // 0: free
     };
-    struct Equal {
-        const BinaryPlistBuilder* owner;
-        bool operator()(Ref a, Ref b) const {
-            const Object& x = owner->objects_[a];
-            const Object& y = owner->objects_[b];
-            const std::string_view bytes(owner->leafBytes_);
-            return bytes.substr(x.offset, x.count) == bytes.substr(y.offset, y.count);
+    detail::LargeArray<Slot> slots;
+    LeafIndex() { slots.resize(1024); }
+    std::size_t used = 0;
+
+    // The stored leaf with these bytes, or the given one, which is then stored.
+    Ref findOrAdd(const BinaryPlistBuilder& owner, std::string_view bytes, Ref ref) {
+        if (4 * (used + 1) > 3 * slots.size()) grow();  // at most three quarters full
+        const auto hash = std::uint32_t(std::hash<std::string_view>()(bytes));
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots[i];
+            if (slot.refPlusOne == 0) {
+                slot = {hash, std::uint32_t(ref + 1)};
+                ++used;
+                return ref;
+            }
+            if (slot.hash == hash) {
+                const Object& o = owner.objects_[slot.refPlusOne - 1];
+                if (std::string_view(owner.leafBytes_.data() + o.offset, o.count) == bytes)
+                    return slot.refPlusOne - 1;
+            }
         }
-    };
-    std::unordered_set<Ref, Hash, Equal> refs;
-    explicit LeafIndex(const BinaryPlistBuilder* owner) : refs(64, Hash{owner}, Equal{owner}) {}
+    }
+
+  private:
+    void grow() {
+        detail::LargeArray<Slot> old(std::move(slots));
+        slots.resize(old.size() * 2);
+        const std::size_t mask = slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.refPlusOne == 0) continue;
+            std::size_t i = std::size_t(slot.hash) & mask;
+            while (slots[i].refPlusOne != 0) i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+    }
 };
 
-BinaryPlistBuilder::BinaryPlistBuilder() : leaves_(std::make_unique<LeafIndex>(this)) {}
+BinaryPlistBuilder::BinaryPlistBuilder() : leaves_(std::make_unique<LeafIndex>()) {}
 BinaryPlistBuilder::~BinaryPlistBuilder() = default;
+
+void BinaryPlistBuilder::add(const Object& object) {
+    static_assert(sizeof(Object) == 16);
+    if (objects_.size() >= kMaxObjects) throw std::length_error("property list too large");
+    objects_.push_back(object);
+}
 
 // The newest leaf's bytes run from the last leaf object's end to the buffer's end: kept when new,
 // dropped for the equal one stored before.
 BinaryPlistBuilder::Ref BinaryPlistBuilder::addLeaf() {
     const std::uint64_t start = leafEnd_;
     const Ref ref = objects_.size();
-    objects_.push_back({Object::Leaf, start, leafBytes_.size() - start});
-    auto [it, added] = leaves_->refs.insert(ref);
-    if (added) {
+    const std::string_view bytes(leafBytes_.data() + start, leafBytes_.size() - start);
+    const Ref found = leaves_->findOrAdd(*this, bytes, ref);
+    if (found == ref) {
+        add({leafBytes_.size() - start, start, Object::Leaf});
         leafEnd_ = leafBytes_.size();
         return ref;
     }
-    objects_.pop_back();
     leafBytes_.resize(start);
-    return *it;
+    return found;
 }
 
 BinaryPlistBuilder::Ref BinaryPlistBuilder::boolean(bool value) {
@@ -409,7 +443,7 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::string(std::string_view text) {
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) {
         headerTo(leafBytes_, 0x50, text.size());
-        leafBytes_.append(text);
+        leafBytes_.append(text.data(), text.size());
         return addLeaf();
     }
     std::u16string units;
@@ -429,62 +463,123 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::string(std::string_view text) {
 }
 BinaryPlistBuilder::Ref BinaryPlistBuilder::uid(std::uint64_t value) {
     const unsigned size = sizeFor(value);
+    // Archives number their objects from 0, so UIDs are found in a table by value rather than by
+    // hashing their bytes (which no other kind of leaf shares).
+    const bool tabled = value < (std::uint64_t(1) << 32);
+    if (tabled && value < uidPlusOne_.size() && uidPlusOne_[value] != 0)
+        return uidPlusOne_[value] - 1;
     leafBytes_.push_back(static_cast<char>(0x80 | (size - 1)));
     bigEndian(leafBytes_, value, size);
-    return addLeaf();
+    if (!tabled) return addLeaf();
+    const Ref ref = objects_.size();
+    add({leafBytes_.size() - leafEnd_, leafEnd_, Object::Leaf});
+    leafEnd_ = leafBytes_.size();
+    if (value >= uidPlusOne_.size())
+        uidPlusOne_.resize(std::max<std::size_t>(value + 1, 2 * uidPlusOne_.size()));
+    uidPlusOne_[value] = std::uint32_t(ref + 1);
+    return ref;
 }
 
 BinaryPlistBuilder::Ref BinaryPlistBuilder::newArray() {
-    objects_.push_back({Object::Array, 0, 0});
+    add({0, 0, Object::Array});
     return objects_.size() - 1;
 }
 BinaryPlistBuilder::Ref BinaryPlistBuilder::newDictionary() {
-    objects_.push_back({Object::Dictionary, 0, 0});
+    add({0, 0, Object::Dictionary});
     return objects_.size() - 1;
 }
-void BinaryPlistBuilder::setItems(Ref array, const std::vector<Ref>& items) {
+void BinaryPlistBuilder::setItems(Ref array, std::span<const Ref> items) {
     objects_[array].offset = refs_.size();
     objects_[array].count = items.size();
-    refs_.insert(refs_.end(), items.begin(), items.end());
+    for (Ref item : items) refs_.push_back(std::uint32_t(item));
 }
-void BinaryPlistBuilder::setEntries(Ref dictionary, const std::vector<Ref>& keys,
-                                    const std::vector<Ref>& values) {
+void BinaryPlistBuilder::setEntries(Ref dictionary, std::span<const Ref> keys,
+                                    std::span<const Ref> values) {
     objects_[dictionary].offset = refs_.size();
     objects_[dictionary].count = keys.size();
-    refs_.insert(refs_.end(), keys.begin(), keys.end());
-    refs_.insert(refs_.end(), values.begin(), values.end());
+    for (Ref key : keys) refs_.push_back(std::uint32_t(key));
+    for (Ref value : values) refs_.push_back(std::uint32_t(value));
 }
 
-Bytes BinaryPlistBuilder::write(Ref top) const {
-    const std::uint64_t count = objects_.size();
-    const unsigned refSize = sizeFor(count);
-    Bytes out;
-    out.reserve(8 + leafBytes_.size() + refs_.size() * refSize + count * 6 + 32);
-    out.assign({'b', 'p', 'l', 'i', 's', 't', '0', '0'});
-    std::vector<std::uint64_t> offsets;
-    offsets.reserve(count);
+// The size of the binary form up to its offset table, which starts there.
+std::uint64_t BinaryPlistBuilder::sizeOf(unsigned refSize, unsigned* offsetSize) const {
+    auto headerSize = [](std::uint64_t n) { return n < 15 ? 1 : 2 + sizeFor(n); };
+    std::uint64_t tableOffset = 8;
     for (const Object& object : objects_) {
-        offsets.push_back(out.size());
         if (object.kind == Object::Leaf) {
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(leafBytes_.data());
-            out.insert(out.end(), bytes + object.offset, bytes + object.offset + object.count);
+            tableOffset += object.count;
+        } else {
+            const std::uint64_t refs =
+                object.kind == Object::Dictionary ? 2 * object.count : object.count;
+            tableOffset += headerSize(object.count) + refs * refSize;
+        }
+    }
+    *offsetSize = sizeFor(tableOffset);
+    return tableOffset;
+}
+
+// Sized first, then filled through a pointer: one allocation, no per-byte growth checks.
+Bytes BinaryPlistBuilder::write(Ref top) const {
+    const unsigned refSize = sizeFor(objects_.size());
+    unsigned offsetSize = 0;
+    const std::uint64_t tableOffset = sizeOf(refSize, &offsetSize);
+    Bytes out(tableOffset + objects_.size() * offsetSize + 32);
+    fill(top, out.data(), tableOffset, refSize, offsetSize);
+    return out;
+}
+
+void BinaryPlistBuilder::write(Ref top, detail::LargeArray<std::uint8_t>& out) const {
+    const unsigned refSize = sizeFor(objects_.size());
+    unsigned offsetSize = 0;
+    const std::uint64_t tableOffset = sizeOf(refSize, &offsetSize);
+    out.resize(tableOffset + objects_.size() * offsetSize + 32);
+    fill(top, out.data(), tableOffset, refSize, offsetSize);
+}
+
+void BinaryPlistBuilder::fill(Ref top, std::uint8_t* out, std::uint64_t tableOffset,
+                              unsigned refSize, unsigned offsetSize) const {
+    const std::uint64_t count = objects_.size();
+    std::uint8_t* p = out;
+    auto put = [&p](std::uint64_t v, unsigned size) {
+        for (unsigned i = size; i-- > 0;) *p++ = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    std::memcpy(p, "bplist00", 8);
+    p += 8;
+    std::uint8_t* table = out + tableOffset;
+    for (const Object& object : objects_) {
+        const std::uint64_t offset = std::uint64_t(p - out);
+        for (unsigned i = offsetSize; i-- > 0;)
+            *table++ = static_cast<std::uint8_t>(offset >> (8 * i));
+        if (object.kind == Object::Leaf) {
+            std::memcpy(p, leafBytes_.data() + object.offset, object.count);
+            p += object.count;
             continue;
         }
         const bool dictionary = object.kind == Object::Dictionary;
-        headerTo(out, dictionary ? 0xD0 : 0xA0, object.count);
+        const std::uint8_t marker = dictionary ? 0xD0 : 0xA0;
+        if (object.count < 15) {
+            *p++ = static_cast<std::uint8_t>(marker | object.count);
+        } else {
+            *p++ = static_cast<std::uint8_t>(marker | 0xF);
+            const unsigned size = sizeFor(object.count);
+            *p++ = static_cast<std::uint8_t>(0x10 | (size == 1   ? 0
+                                                     : size == 2 ? 1
+                                                     : size == 4 ? 2
+                                                                 : 3));
+            put(object.count, size);
+        }
         const std::uint64_t refs = dictionary ? 2 * object.count : object.count;
-        for (std::uint64_t i = 0; i < refs; ++i) bigEndian(out, refs_[object.offset + i], refSize);
+        const std::uint32_t* ref = refs_.data() + object.offset;
+        for (std::uint64_t i = 0; i < refs; ++i) put(ref[i], refSize);
     }
-    const std::uint64_t tableOffset = out.size();
-    const unsigned offsetSize = sizeFor(tableOffset);
-    for (std::uint64_t offset : offsets) bigEndian(out, offset, offsetSize);
-    out.insert(out.end(), 6, 0);
-    out.push_back(static_cast<std::uint8_t>(offsetSize));
-    out.push_back(static_cast<std::uint8_t>(refSize));
-    bigEndian(out, count, 8);
-    bigEndian(out, top, 8);
-    bigEndian(out, tableOffset, 8);
-    return out;
+    p = table;
+    std::memset(p, 0, 6);  // unused
+    p += 6;
+    *p++ = static_cast<std::uint8_t>(offsetSize);
+    *p++ = static_cast<std::uint8_t>(refSize);
+    put(count, 8);
+    put(top, 8);
+    put(tableOffset, 8);
 }
 
 namespace {
@@ -620,19 +715,37 @@ void* PlistNode::newDate(double secondsSince1970) {
     return plist_new_date(std::int32_t(std::floor(t)), 0);
 }
 
-double PlistNode::dateSeconds(void* node) {
-    // libplist hands out the whole seconds truncated toward zero and the fraction without its
-    // sign, so the fraction of a date before 2001 has to be subtracted. (Within the last second
-    // before 2001 the sign is lost and the date reads as after 2001 by the same fraction.)
-    std::int32_t sec = 0, usec = 0;
-    plist_get_date_val(static_cast<plist_t>(node), &sec, &usec);
+namespace {
+
+// libplist hands out the whole seconds truncated toward zero and the fraction without its sign,
+// so the fraction of a date before 2001 has to be subtracted. (Within the last second before
+// 2001 the sign is lost and the date reads as after 2001 by the same fraction.)
+double secondsSince1970(std::int32_t sec, std::int32_t usec) {
     // Outside the 32-bit range (or not a number) the seconds come out as the lowest value and
     // the fraction may be anything.
     constexpr auto kLowest = std::numeric_limits<std::int32_t>::min();
     if (sec == kLowest || usec < 0 || usec >= 1000000)
-        return double(kLowest) + kSecondsFrom1970To2001;
+        return double(kLowest) + PlistNode::kSecondsFrom1970To2001;
     double fraction = std::fabs(double(usec)) / 1e6;
-    return (sec < 0 ? double(sec) - fraction : double(sec) + fraction) + kSecondsFrom1970To2001;
+    return (sec < 0 ? double(sec) - fraction : double(sec) + fraction) +
+           PlistNode::kSecondsFrom1970To2001;
+}
+
+// The seconds and microseconds libplist hands out for a date stored as this double.
+double storedDateSince1970(double stored) {
+    if (!(stored > -2147483649.0 && stored < 2147483648.0))
+        return secondsSince1970(std::numeric_limits<std::int32_t>::min(), 0);
+    const double whole = std::trunc(stored);
+    return secondsSince1970(std::int32_t(whole),
+                            std::int32_t(std::fabs((stored - whole) * 1000000)));
+}
+
+}  // namespace
+
+double PlistNode::dateSeconds(void* node) {
+    std::int32_t sec = 0, usec = 0;
+    plist_get_date_val(static_cast<plist_t>(node), &sec, &usec);
+    return secondsSince1970(sec, usec);
 }
 
 std::string PlistNode::stringOf(void* node) {
@@ -783,6 +896,216 @@ Value PlistNode::toValue(void* opaque) {
             std::free(it);
             return dict;
         }
+        default:
+            return {};
+    }
+}
+
+// ---- BinaryPlistReader ----
+
+bool BinaryPlistReader::open(const std::uint8_t* bytes, std::size_t size, std::string* error) {
+    auto fail = [&](const char* why) {
+        if (error) *error = std::string("damaged binary property list: ") + why;
+        return false;
+    };
+    if (size < 8 + 32 || std::memcmp(bytes, "bplist00", 8) != 0) return fail("too short");
+    const std::uint8_t* trailer = bytes + size - 32;
+    const unsigned offsetSize = trailer[6];
+    const unsigned refSize = trailer[7];
+    const std::uint64_t objectCount = readBigEndian(trailer + 8, 8);
+    const std::uint64_t top = readBigEndian(trailer + 16, 8);
+    const std::uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8) return fail("bad sizes");
+    const std::size_t objectArea = size - 32;
+    if (objectCount == 0 || top >= objectCount || tableOffset < 8 || tableOffset >= objectArea ||
+        objectCount > (objectArea - tableOffset) / offsetSize)
+        return fail("bad offset table");
+    bytes_ = bytes;
+    tableOffset_ = tableOffset;
+    objectCount_ = objectCount;
+    top_ = top;
+    offsetSize_ = offsetSize;
+    refSize_ = refSize;
+    return true;
+}
+
+BinaryPlistReader::Object BinaryPlistReader::object(Ref ref) const {
+    Object o;
+    if (ref >= objectCount_) return o;
+    const std::uint64_t offset =
+        readBigEndian(bytes_ + tableOffset_ + ref * offsetSize_, offsetSize_);
+    if (offset < 8 || offset >= tableOffset_) return o;
+    const std::uint8_t marker = bytes_[offset];
+    const unsigned low = marker & 0xF;
+    std::uint64_t position = offset + 1;
+    // The bytes left before the offset table.
+    auto fits = [&](std::uint64_t count, std::uint64_t unit) {
+        return count <= (tableOffset_ - position) / unit;
+    };
+    // A count in the marker's low bits, or 0xF and an integer object after it.
+    auto count = [&](std::uint64_t* out) {
+        if (low != 0xF) {
+            *out = low;
+            return true;
+        }
+        if (position >= tableOffset_) return false;
+        const std::uint8_t intMarker = bytes_[position];
+        if ((intMarker >> 4) != 0x1 || (intMarker & 0xF) > 3) return false;
+        const std::size_t intSize = std::size_t(1) << (intMarker & 0xF);
+        if (position + 1 + intSize > tableOffset_) return false;
+        *out = readBigEndian(bytes_ + position + 1, intSize);
+        position += 1 + intSize;
+        return true;
+    };
+    Kind kind = Kind::Invalid;
+    std::uint64_t n = 0;
+    std::uint64_t unit = 1;
+    switch (marker >> 4) {
+        case 0x0:
+            if (marker == 0x00) kind = Kind::Null;
+            if (marker == 0x08 || marker == 0x09) kind = Kind::Boolean;
+            break;
+        case 0x1:
+            if (low <= 4) {
+                kind = Kind::Integer;
+                n = std::uint64_t(1) << low;
+            }
+            break;
+        case 0x2:
+            if (low == 2 || low == 3) {
+                kind = Kind::Real;
+                n = std::uint64_t(1) << low;
+            }
+            break;
+        case 0x3:
+            if (low == 3) {
+                kind = Kind::Date;
+                n = 8;
+            }
+            break;
+        case 0x4:
+            if (count(&n)) kind = Kind::Data;
+            break;
+        case 0x5:
+            if (count(&n)) kind = Kind::String;
+            break;
+        case 0x6:
+            if (count(&n)) {
+                kind = Kind::String;
+                unit = 2;
+            }
+            break;
+        case 0x8:
+            if (low <= 7) {
+                kind = Kind::Uid;
+                n = low + 1;
+            }
+            break;
+        case 0xA:
+        case 0xC:
+            if (count(&n)) {
+                kind = Kind::Array;
+                unit = refSize_;
+            }
+            break;
+        case 0xD:
+            // Keys, then values.
+            if (count(&n) && n <= std::numeric_limits<std::uint64_t>::max() / 2) {
+                kind = Kind::Dictionary;
+                unit = 2 * std::uint64_t(refSize_);
+            }
+            break;
+        default:
+            break;
+    }
+    if (kind == Kind::Invalid || !fits(n, unit)) return o;
+    o.kind = kind;
+    o.marker = marker;
+    o.body = bytes_ + position;
+    o.count = n;
+    return o;
+}
+
+BinaryPlistReader::Ref BinaryPlistReader::item(const Object& container, std::uint64_t n) const {
+    return readBigEndian(container.body + n * refSize_, refSize_);
+}
+
+bool BinaryPlistReader::find(const Object& dictionary, std::string_view key, Ref* value) const {
+    if (dictionary.kind != Kind::Dictionary) return false;
+    for (std::uint64_t i = 0; i < dictionary.count; ++i) {
+        const Object k = object(this->key(dictionary, i));
+        if (k.kind != Kind::String) continue;
+        const bool match =
+            (k.marker >> 4) == 0x5
+                ? std::string_view(reinterpret_cast<const char*>(k.body), k.count) == key
+                : string(k) == key;
+        if (match) {
+            *value = this->value(dictionary, i);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint64_t BinaryPlistReader::integer(const Object& o) const {
+    if (o.kind != Kind::Integer && o.kind != Kind::Uid) return 0;
+    // A 16-byte integer keeps its low 64 bits.
+    const std::uint64_t width = std::min<std::uint64_t>(o.count, 8);
+    return readBigEndian(o.body + (o.count - width), std::size_t(width));
+}
+
+double BinaryPlistReader::real(const Object& o) const {
+    if (o.kind != Kind::Real && o.kind != Kind::Date) return 0;
+    if (o.count == 4) {
+        const auto bits = std::uint32_t(readBigEndian(o.body, 4));
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    const std::uint64_t bits = readBigEndian(o.body, 8);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+std::string BinaryPlistReader::string(const Object& o) const {
+    if (o.kind != Kind::String) return {};
+    if ((o.marker >> 4) == 0x5) {
+        std::string_view text(reinterpret_cast<const char*>(o.body), o.count);
+        return detail::validUtf8(text.substr(0, text.find('\0')));
+    }
+    std::string out;
+    out.reserve(o.count);
+    for (std::uint64_t i = 0; i < o.count; ++i) {
+        auto unit = std::uint32_t(readBigEndian(o.body + 2 * i, 2));
+        if (unit == 0) break;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < o.count) {
+            const auto next = std::uint32_t(readBigEndian(o.body + 2 * (i + 1), 2));
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        appendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
+    }
+    return out;
+}
+
+Value BinaryPlistReader::scalar(const Object& o) const {
+    switch (o.kind) {
+        case Kind::Boolean:
+            return Value(o.marker == 0x09);
+        case Kind::Integer:
+            return Value(std::int64_t(integer(o)));
+        case Kind::Real:
+            return Value(real(o));
+        case Kind::Date:
+            return Value::date(storedDateSince1970(real(o)));
+        case Kind::Data:
+            return Value::data(Bytes(o.body, o.body + o.count));
+        case Kind::String:
+            return Value(string(o));
         default:
             return {};
     }

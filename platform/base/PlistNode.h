@@ -10,12 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "base/Value.h"
+#include "base/detail/LargeArray.h"
 
 namespace base {
 
@@ -44,20 +46,86 @@ class BinaryPlistBuilder {
     // An array or dictionary whose items come later (once, before write).
     Ref newArray();
     Ref newDictionary();
-    void setItems(Ref array, const std::vector<Ref>& items);
-    void setEntries(Ref dictionary, const std::vector<Ref>& keys, const std::vector<Ref>& values);
+    void setItems(Ref array, std::span<const Ref> items);
+    void setEntries(Ref dictionary, std::span<const Ref> keys, std::span<const Ref> values);
 
     Bytes write(Ref top) const;
+    // The same bytes into a buffer that may be large (an archive bound for a file).
+    void write(Ref top, detail::LargeArray<std::uint8_t>& out) const;
 
   private:
     struct Object;
     struct LeafIndex;
     Ref addLeaf();
-    std::vector<Object> objects_;
-    std::string leafBytes_;    // every scalar's encoding, one after another
-    std::size_t leafEnd_ = 0;  // where the stored ones end (a new one is added past it)
-    std::vector<Ref> refs_;    // every container's items (dictionaries: keys, then values)
+    void add(const Object& object);
+    std::uint64_t sizeOf(unsigned refSize, unsigned* offsetSize) const;
+    void fill(Ref top, std::uint8_t* out, std::uint64_t tableOffset, unsigned refSize,
+              unsigned offsetSize) const;
+    detail::LargeArray<Object> objects_;
+    detail::LargeArray<char> leafBytes_;  // every scalar's encoding, one after another
+    std::size_t leafEnd_ = 0;             // where the stored ones end (a new one is added past it)
+    // Every container's items (dictionaries: keys, then values).
+    detail::LargeArray<std::uint32_t> refs_;
     std::unique_ptr<LeafIndex> leaves_;
+    // UIDs by value (they count up from 0): found without hashing. 0 when not made yet.
+    detail::LargeArray<std::uint32_t> uidPlusOne_;
+};
+
+// The binary form read in place, without building a tree: an object is found through the offset
+// table when it is asked for, so reading costs what is looked at and nothing recurses. Every
+// offset, length and reference is checked against the bytes, which must outlive the reader.
+// Scalars read as PlistNode::toValue reads libplist's nodes.
+class BinaryPlistReader {
+  public:
+    using Ref = std::uint64_t;
+    enum class Kind : std::uint8_t {
+        Invalid,  // out of bounds or of no known kind
+        Null,
+        Boolean,
+        Integer,
+        Real,
+        Date,
+        Data,
+        String,  // ASCII or UTF-16
+        Uid,
+        Array,  // arrays and sets
+        Dictionary,
+    };
+    struct Object {
+        Kind kind = Kind::Invalid;
+        std::uint8_t marker = 0;
+        const std::uint8_t* body = nullptr;  // past the marker and its count
+        std::uint64_t count = 0;  // bytes, characters, items or entries; scalars: their width
+    };
+
+    // False and an error text when the header, trailer or offset table is damaged.
+    bool open(const std::uint8_t* bytes, std::size_t size, std::string* error);
+    Ref top() const { return top_; }
+
+    Object object(Ref ref) const;
+    // The n-th item of an array, the n-th key or value of a dictionary.
+    Ref item(const Object& container, std::uint64_t n) const;
+    Ref key(const Object& dictionary, std::uint64_t n) const { return item(dictionary, n); }
+    Ref value(const Object& dictionary, std::uint64_t n) const {
+        return item(dictionary, dictionary.count + n);
+    }
+    // The value under a key of a dictionary; false when absent or not a dictionary.
+    bool find(const Object& dictionary, std::string_view key, Ref* value) const;
+
+    std::uint64_t integer(const Object& o) const;  // integers and UIDs
+    double real(const Object& o) const;            // reals and dates
+    // Strings as UTF-8, each malformed sequence as U+FFFD, cut at a NUL.
+    std::string string(const Object& o) const;
+    // Booleans, numbers, strings, data and dates; nil for anything else.
+    Value scalar(const Object& o) const;
+
+  private:
+    const std::uint8_t* bytes_ = nullptr;
+    std::uint64_t tableOffset_ = 0;
+    std::uint64_t objectCount_ = 0;
+    std::uint64_t top_ = 0;
+    unsigned offsetSize_ = 0;
+    unsigned refSize_ = 0;
 };
 
 class PlistNode {

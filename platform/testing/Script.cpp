@@ -100,6 +100,7 @@ struct StepName {
 constexpr StepName kSteps[] = {
     {"tap", Kind::Tap},
     {"long-press", Kind::LongPress},
+    {"two-finger-tap", Kind::TwoFingerTap},
     {"swipe", Kind::Swipe},
     {"drag", Kind::Drag},
     {"type", Kind::Type},
@@ -160,6 +161,7 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
     switch (step.kind) {
         case Kind::Tap:
         case Kind::LongPress:
+        case Kind::TwoFingerTap:
             if (args.size() == 1 && args[0].quoted) {
                 if (args[0].text.empty()) return "the text to aim at is empty";
                 step.text = args[0].text;

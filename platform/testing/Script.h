@@ -2,6 +2,7 @@
 // ui::testing::Script: the scenario language of `pelinor --script FILE`, one step a line:
 //
 //   tap "visible text" | tap X Y          long-press "text" | long-press X Y
+//   two-finger-tap "text" | two-finger-tap X Y
 //   swipe left|right|up|down              drag X1 Y1 X2 Y2
 //   type "text"                           key return|backspace
 //   wait 2s | wait 500ms                  expect "text" | expect-no "text"
@@ -23,6 +24,7 @@ struct ScriptStep {
     enum class Kind {
         Tap,
         LongPress,
+        TwoFingerTap,
         Swipe,
         Drag,
         Type,
@@ -37,8 +39,9 @@ struct ScriptStep {
     };
     Kind kind = Kind::Tap;
     int line = 0;  // 1-based, in the file
-    // Tap and long-press aim at `text` when it is not empty, else at (x, y). Type, expect and
-    // expect-no use `text`; screenshot its file name; swipe its direction; key the key name.
+    // Tap, two-finger tap and long-press aim at `text` when it is not empty, else at (x, y). Type,
+    // expect and expect-no use `text`; screenshot its file name; swipe its direction; key the key
+    // name.
     std::string text;
     bool hasPoint = false;
     double x = 0, y = 0, x2 = 0, y2 = 0;  // window points

@@ -1,5 +1,6 @@
 #include "src/account/StudentUser.h"
 
+#include "src/Common/state/StudentGlobal.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/UserPreference.h"
 #include "src/storage/Achievement.h"

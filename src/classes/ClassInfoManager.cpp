@@ -1,97 +1,73 @@
 #include "src/classes/ClassInfoManager.h"
 
 #include "net/HttpRequest.h"
+#include "src/classes/ClassMemberInfoManager.h"
+#include "src/classes/RecordIds.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/View.h"
 
-ClassInfoManager::ClassInfoManager() = default;
+ClassInfoManager::ClassInfoManager()
+    : serverCommunicator_(std::make_shared<TeacherServerCommunicator>()),
+      classMemeberInfoManager_(std::make_shared<ClassMemberInfoManager>()) {}
 
 ClassInfoManager::~ClassInfoManager() {
-    if (communicator_) communicator_->clearEnvironment();
+    serverCommunicator_->clearEnvironment();
 }
 
 void ClassInfoManager::getInfoFromServer() {
-    fetchClassList(true);
+    startFetch(false);
 }
 
 void ClassInfoManager::backgroundGetInfoFromServer() {
-    fetchClassList(false);
+    startFetch(true);
+}
+
+void ClassInfoManager::clear() {
+    serverCommunicator_->clearEnvironment();
+    fetchingClassList_ = false;
 }
 
 bool ClassInfoManager::isBusy() const {
-    return fetchingClassList_ || !memberListQueue_.empty();
+    return fetchingClassList_ || !classMemeberInfoManager_->isIdle();
 }
 
-void ClassInfoManager::fetchClassList(bool foreground) {
-    foreground_ = foreground;
+void ClassInfoManager::startFetch(bool background) {
+    isBackgroundMode_ = background;
+    // Only the newest class-list request answers.
+    serverCommunicator_->clearEnvironment();
+    serverCommunicator_->prepare_loadingInView(weak_from_this(),
+                                               background ? nullptr : loadingViewContainer_.lock());
     fetchingClassList_ = true;
-    memberListQueue_.clear();
-    if (communicator_) communicator_->clearEnvironment();
-    communicator_ = std::make_shared<TeacherServerCommunicator>();
-    std::weak_ptr<ServerCommunicatorDelegate> self = shared_from_this();
-    if (foreground) {
-        communicator_->prepare_loadingInView(self, loadingViewContainer_.lock());
-    } else {
-        communicator_->setDelegate(self);
-    }
-    communicator_->getClassList();
-}
-
-void ClassInfoManager::fetchNextMemberList() {
-    if (memberListQueue_.empty()) return;
-    // Member lists always load quietly: the overlay belongs to the class list alone.
-    communicator_->clearEnvironment();
-    communicator_->setDelegate(weak_from_this());
-    communicator_->getStudentListByClassId(memberListQueue_.front());
-}
-
-void ClassInfoManager::finishClassList(bool succeeded) {
-    fetchingClassList_ = false;
-    if (!foreground_) return;
-    const auto& callback = succeeded ? getInfoSucceed_ : getInfoFailed_;
-    if (callback) callback();
+    serverCommunicator_->getClassList();
 }
 
 void ClassInfoManager::handleRequestCompletion(net::HttpRequest& request) {
+    const auto keepAlive = shared_from_this();
+    fetchingClassList_ = false;
     const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
-    if (fetchingClassList_) {
-        if (!reply.isArray()) {
-            finishClassList(false);
-            return;
-        }
+    if (reply.isArray()) {
         TeacherCourseInfoPersistenceManager::saveClassList(reply);
         for (const base::Value& record : reply.items()) {
-            const base::Value id = record.get("id");
-            if (!record.isDictionary() || id.isNil() || id.isNull()) continue;
-            memberListQueue_.push_back(id.longLongValue());
+            if (const auto id = record_ids::idOf(record))
+                classMemeberInfoManager_->updateClassMemberInfoByClassId(*id);
         }
-        const auto keepAlive = shared_from_this();
-        finishClassList(true);
-        fetchNextMemberList();
-        return;
     }
-    if (memberListQueue_.empty()) return;
-    const std::int64_t classId = memberListQueue_.front();
-    memberListQueue_.pop_front();
-    if (reply.isArray())
-        TeacherCourseInfoPersistenceManager::saveStudentList_classId(reply, classId);
-    fetchNextMemberList();
+    if (!isBackgroundMode_ && getInfoSucceed_) {
+        const auto callback = getInfoSucceed_;
+        callback();
+    }
 }
 
 void ClassInfoManager::handleRequestFail(net::HttpRequest&) {
-    if (fetchingClassList_) {
-        finishClassList(false);
-        return;
-    }
-    if (memberListQueue_.empty()) return;
-    memberListQueue_.pop_front();
-    fetchNextMemberList();
+    fetchingClassList_ = false;
+    if (isBackgroundMode_ || !getInfoFailed_) return;
+    const auto keepAlive = shared_from_this();
+    const auto callback = getInfoFailed_;
+    callback();
 }
 
-void ClassInfoManager::handleRequestUnauthorized(net::HttpRequest& request) {
-    // The communicator has shown its own alert; the queue stops here for this login.
-    memberListQueue_.clear();
-    if (fetchingClassList_) handleRequestFail(request);
+void ClassInfoManager::handleRequestUnauthorized(net::HttpRequest&) {
+    fetchingClassList_ = false;
 }

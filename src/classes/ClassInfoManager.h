@@ -1,15 +1,18 @@
 #pragma once
-// ClassInfoManager: fetches the teacher's class list from the server and archives it (read back by
-// TeacherCourseInfoPersistenceManager::getCachedClassList), then queues a member-list fetch for
-// each class. In the foreground it shows the loading overlay and calls one of its callbacks; in
-// the background it shows nothing and calls neither.
+// ClassInfoManager: the teacher's class list. It fetches "/group", keeps the reply whole as the
+// cached class list (TeacherCourseInfoPersistenceManager::getCachedClassList reads it back) and
+// hands every class id, in list order, to its own ClassMemberInfoManager, which caches each class's
+// members one class after another. Screens read the cache and never wait for these fetches.
 //
-// The member lists are fetched one class after another on one communicator; a class whose list
-// fails keeps its cached members and the queue goes on with the next class. A reply that is not a
-// list is a failure and leaves the archived class list as it was.
+// In the foreground (getInfoFromServer) the progress overlay covers loadingViewContainer and one
+// of the callbacks runs when the class list has answered: getInfoSucceed after any success answer
+// (before the member lists have arrived), getInfoFailed after a failure. In the background
+// (backgroundGetInfoFromServer) nothing is shown and neither callback runs. A reply that is not a
+// list writes nothing; a failure leaves the cache as it was. A 401 ends in the communicator's own
+// handling and calls neither callback. Starting a fetch cancels the class-list fetch still
+// running; clear() cancels it too, as does the loader going away (with its member loader).
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -18,6 +21,7 @@
 namespace ui {
 class View;
 }
+class ClassMemberInfoManager;
 class TeacherServerCommunicator;
 
 class ClassInfoManager : public ServerCommunicatorDelegate,
@@ -25,16 +29,30 @@ class ClassInfoManager : public ServerCommunicatorDelegate,
   public:
     ClassInfoManager();
     ~ClassInfoManager() override;
+    ClassInfoManager(const ClassInfoManager&) = delete;
+    ClassInfoManager& operator=(const ClassInfoManager&) = delete;
+
+    std::shared_ptr<ui::View> loadingViewContainer() const { return loadingViewContainer_.lock(); }
     void setLoadingViewContainer(const std::shared_ptr<ui::View>& view) {
         loadingViewContainer_ = view;
     }
     void setGetInfoSucceed(std::function<void()> cb) { getInfoSucceed_ = std::move(cb); }
     void setGetInfoFailed(std::function<void()> cb) { getInfoFailed_ = std::move(cb); }
+
     void getInfoFromServer();
     void backgroundGetInfoFromServer();
+    // Cancels the running class-list request; no callback of it arrives.
+    void clear();
 
-    // The classes whose member lists are still to fetch, head first.
-    const std::deque<std::int64_t>& memberListQueue() const { return memberListQueue_; }
+    bool isBackgroundMode() const { return isBackgroundMode_; }
+    // The member loader that the class list feeds (spelt as the service's code spells it).
+    const std::shared_ptr<ClassMemberInfoManager>& classMemeberInfoManager() const {
+        return classMemeberInfoManager_;
+    }
+    const std::shared_ptr<TeacherServerCommunicator>& serverCommunicator() const {
+        return serverCommunicator_;
+    }
+    // True while the class list or any member list is still loading.
     bool isBusy() const;
 
     void handleRequestCompletion(net::HttpRequest& request) override;
@@ -42,18 +60,14 @@ class ClassInfoManager : public ServerCommunicatorDelegate,
     void handleRequestUnauthorized(net::HttpRequest& request) override;
     bool respondsToRequestFail() const override { return true; }
 
-  protected:
+  private:
+    void startFetch(bool background);
+
+    std::shared_ptr<TeacherServerCommunicator> serverCommunicator_;
+    std::shared_ptr<ClassMemberInfoManager> classMemeberInfoManager_;
     std::weak_ptr<ui::View> loadingViewContainer_;
     std::function<void()> getInfoSucceed_;
     std::function<void()> getInfoFailed_;
-
-  private:
-    void fetchClassList(bool foreground);
-    void fetchNextMemberList();
-    void finishClassList(bool succeeded);
-
-    std::shared_ptr<TeacherServerCommunicator> communicator_;
-    std::deque<std::int64_t> memberListQueue_;
-    bool foreground_ = false;
+    bool isBackgroundMode_ = false;
     bool fetchingClassList_ = false;
 };

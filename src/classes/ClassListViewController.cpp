@@ -1,8 +1,10 @@
 #include "src/classes/ClassListViewController.h"
 
 #include "base/NotificationCenter.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PageType.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -26,7 +28,7 @@ void ClassListViewController::viewDidLoad() {
     const base::Value cached = TeacherCourseInfoPersistenceManager::getCachedClassList();
     for (const base::Value& record : cached.items()) {
         if (!record.isDictionary()) continue;
-        classes_.push_back({record.get("id").longLongValue(), record.get("name").stringValue()});
+        classes_.push_back(TrainingClass::createWithRecord(record));
     }
     if (DeviceTools::isPad())
         setPreferredContentSize({200, static_cast<double>(classes_.size()) * 44 + 64});
@@ -60,7 +62,7 @@ std::shared_ptr<ui::TableViewCell> ClassListViewController::tableView_cellForRow
     if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kCellIdentifier);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     const bool hasClass = indexPath.row < classes_.size();
-    cell->textLabel()->setText(hasClass ? classes_[indexPath.row].name : kNoClassRow);
+    cell->textLabel()->setText(hasClass ? classes_[indexPath.row]->name() : kNoClassRow);
     cell->setAccessoryType(indexPath.row == checkedRow_ ? ui::TableViewCellAccessoryType::Checkmark
                                                         : ui::TableViewCellAccessoryType::None);
     return cell;
@@ -71,24 +73,24 @@ void ClassListViewController::tableView_didSelectRowAtIndexPath(ui::TableView& t
     auto& global = TeacherGlobal::sharedInstance();
     checkedRow_ = SIZE_MAX;
     const std::string name =
-        indexPath.row < classes_.size() ? classes_[indexPath.row].name : kNoClassRow;
+        indexPath.row < classes_.size() ? classes_[indexPath.row]->name() : kNoClassRow;
     const base::Value userInfo = base::Value::dictionary(
-        {{"ClassName", name}, {"examType", base::Value(pageType_ == 10 ? 0 : 1)}});
+        {{"ClassName", name}, {"examType", base::Value(pageType_ == PageType::Exam ? 0 : 1)}});
     if (classes_.empty()) {
         global.setCurrentClassId(-1);
         tableView.reloadData();
-        base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass", {}, userInfo);
+        base::NotificationCenter::defaultCenter().post(notify::kMsgDidSelectedClass, {}, userInfo);
         return;
     }
     if (indexPath.row >= classes_.size()) return;
-    const std::int64_t classId = classes_[indexPath.row].classId;
+    const std::int64_t classId = classes_[indexPath.row]->classId();
     if (classId == global.currentClassId()) {
         global.setCurrentClassId(-1);
         tableView.reloadData();
         return;
     }
     checkedRow_ = indexPath.row;
-    global.setCurrentClassId(static_cast<std::int32_t>(classId));
+    global.setCurrentClassId(classId);
     tableView.reloadData();
-    base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass", {}, userInfo);
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidSelectedClass, {}, userInfo);
 }

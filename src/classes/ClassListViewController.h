@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/tools/PageType.h"
+#include "src/classes/TrainingClass.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -20,11 +22,6 @@ class ClassListViewController : public ui::ViewController,
   public:
     static constexpr const char* kCellIdentifier = "ClassListCell";
     static constexpr const char* kNoClassRow = "教学模式";
-
-    struct TrainingClass {
-        std::int64_t classId = 0;
-        std::string name;
-    };
 
     explicit ClassListViewController(std::int64_t pageType) : pageType_(pageType) {}
     static std::shared_ptr<ClassListViewController> initWithPageType(std::int64_t pageType) {
@@ -46,12 +43,14 @@ class ClassListViewController : public ui::ViewController,
                                            const ui::IndexPath& indexPath) override;
 
     std::int64_t pageType() const { return pageType_; }
-    const std::vector<TrainingClass>& trainingClassInfoArray() const { return classes_; }
+    const std::vector<std::shared_ptr<TrainingClass>>& trainingClassInfoArray() const {
+        return classes_;
+    }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
 
   private:
-    std::int64_t pageType_ = 0;
-    std::vector<TrainingClass> classes_;
+    std::int64_t pageType_ = PageType::Course;
+    std::vector<std::shared_ptr<TrainingClass>> classes_;
     std::shared_ptr<ui::TableView> tableView_;
     std::size_t checkedRow_ = SIZE_MAX;
 };

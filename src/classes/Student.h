@@ -1,18 +1,24 @@
 #pragma once
 // Student: a student as the teacher's screens hand one to another (class lists, the course cover,
 // the student card, star lists). Screens make it empty and fill what they know; every field is
-// readable and writable. Held by shared_ptr where a screen keeps it.
+// readable and writable. Held by shared_ptr where a screen keeps it; it travels in notifications
+// as an object (the tile tapped on the class-management screen).
+//
+// Archived as "Student" with two keys only: "StudentId" (the 64-bit id) and "StudentName" (the
+// login name); the other fields are not kept.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-namespace base {
-class Value;
-}
+#include "base/KeyedArchive.h"
 
-class Student {
+class Student : public base::Archivable {
   public:
+    static constexpr const char* kClassName = "Student";
+    // Makes the archive reader know the class (idempotent).
+    static void registerForArchiving();
+
     Student() = default;
     // A student from a dictionary with "id" (integer value) and "name" (the login name).
     static std::shared_ptr<Student> createWithDictionary(const base::Value& dictionary);
@@ -35,6 +41,10 @@ class Student {
     // The class the student was listed in; -1 for no class or an application.
     std::int64_t classId() const { return classId_; }
     void setClassId(std::int64_t id) { classId_ = id; }
+
+    std::string className() const override { return kClassName; }
+    void encode(base::Coder& coder) const override;
+    void decode(const base::Decoder& decoder) override;
 
   private:
     std::int64_t studentId_ = 0;

@@ -13,7 +13,8 @@
 
 #include "base/TestReset.h"
 #include "base/Value.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/CommonEnvironment.h"
 
 class EventReporter;
 class StudyCoursePartEvent;

@@ -5,7 +5,8 @@
 #include "base/NotificationCenter.h"
 #include "base/TestReset.h"
 #include "base/Value.h"
-#include "src/Common/AutoRemoveMessageView.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/net/StudentDownloadManager.h"
 #include "src/net/StudyResourceChecker.h"
 #include "ui/Application.h"
@@ -61,8 +62,9 @@ void MissingResourceManager::initContainer(const std::shared_ptr<ui::View>& view
     hudContainerView_ = view;
     auto& center = base::NotificationCenter::defaultCenter();
     auto self = shared_from_this();
-    center.addObserver(self, "UpdateDownloadInfo", &MissingResourceManager::updateDownloadInfo);
-    center.addObserver(self, "UpdateDownloadSingleFileInfo",
+    center.addObserver(self, notify::kUpdateDownloadInfo,
+                       &MissingResourceManager::updateDownloadInfo);
+    center.addObserver(self, notify::kUpdateDownloadSingleFileInfo,
                        &MissingResourceManager::handleUpdateDownSingleFileloadInfo);
 }
 

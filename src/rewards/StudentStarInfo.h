@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "base/Value.h"
-#include "src/classes/Student.h"
+
+class Student;
 
 class StudentStarInfo : public base::Object {
   public:

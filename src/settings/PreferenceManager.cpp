@@ -1,7 +1,7 @@
 #include "src/settings/PreferenceManager.h"
 
 #include "base/Json.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/TestReset.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/DeviceTools.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
 
 namespace {
 std::weak_ptr<Book>& currentBookSlot() {

@@ -1,7 +1,7 @@
 #include "src/storage/WordsRecordFile.h"
 
 #include "base/KeyedArchive.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 
 std::optional<std::string> WordsRecordFile::getPathByKey(const std::string& key) {
     const auto folder = PathTools::getUserStorageInfoPath();

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -814,6 +815,19 @@ TEST_F(DevServerTest, DelayHoldsTheAnswerBack) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->body, "pong");
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
+
+    // Stopping the server ends an answer still held back: it does not wait out the delay.
+    server.setOverride("/ping", RouteOverride::delayed(600));
+    const std::size_t before = server.requestsTo("/ping").size();
+    std::thread client([port = server.port()] {
+        httplib::Client patient("127.0.0.1", port);
+        patient.set_read_timeout(700, 0);
+        patient.Get("/ping");
+    });
+    while (server.requestsTo("/ping").size() == before) std::this_thread::yield();
+    server.stop();
+    client.join();
+    EXPECT_FALSE(server.isRunning());
 }
 
 // A raw loopback connection, for clients that misbehave in ways httplib's client will not.
@@ -1060,3 +1074,66 @@ TEST(DevServerExecutableTest, PrintsItsUrlAndAnswersPing) {
 }
 
 }  // namespace
+
+// The class lists, their members and the lesson release, with good and bad input; a release is
+// kept only for the teacher's own students.
+TEST_F(DevServerTest, ClassListsMembersAndReleaseJudgeTheirIds) {
+    struct Get {
+        const char* path;
+        int status;
+        std::size_t items;
+    };
+    for (const Get& g :
+         {Get{"/group", 200, 2}, Get{"/group/301", 200, 2}, Get{"/group/302", 200, 1},
+          Get{"/group/999", 404, 0}, Get{"/group/abc", 404, 0}, Get{"/group/-1", 404, 0},
+          Get{"/nogroup", 200, 2}}) {
+        SCOPED_TRACE(g.path);
+        auto r = getWithToken(g.path);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, g.status) << r->body;
+        if (g.status == 200) EXPECT_EQ(parse(r).size(), g.items);
+    }
+    const json members = parse(getWithToken("/group/301"));
+    EXPECT_EQ(members[0]["id"], 2001);
+    EXPECT_EQ(members[0]["realname"], "王小明");
+    EXPECT_EQ(members[0]["username"], "student");
+
+    struct Release {
+        const char* name;
+        std::string form;
+        int status;
+    };
+    const std::vector<Release> releases = {
+        {"to a class member and a student in no class",
+         "lesson_ids=c1&lesson_ids=c2&user_ids=2001&user_ids=2004", 200},
+        {"the same student twice", "lesson_ids=c1&user_ids=2001&user_ids=2001", 200},
+        {"no lesson", "user_ids=2001", 400},
+        {"no student", "lesson_ids=c1", 400},
+        {"a lesson id that is a path", "lesson_ids=..%2Fc1&user_ids=2001", 400},
+        {"a student id that is no number", "lesson_ids=c1&user_ids=20x1", 400},
+        {"somebody else's student", "lesson_ids=c1&user_ids=9999", 404},
+        {"an applicant not yet accepted", "lesson_ids=c1&user_ids=2006", 404},
+    };
+    for (const auto& c : releases) {
+        SCOPED_TRACE(c.name);
+        auto r = client->Post("/course/recommend/manual?access_token=" + kTeacherToken, c.form,
+                              "application/x-www-form-urlencoded");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << r->body;
+    }
+    auto student = client->Post("/course/recommend/manual?access_token=dev-token-student",
+                                "lesson_ids=c1&user_ids=2001", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(student);
+    EXPECT_EQ(student->status, 403);
+
+    // The stars of a roll call go up as one JSON list; anything else is refused.
+    for (const auto& [body, status] : std::vector<std::pair<std::string, int>>{
+             {R"([{"teacherId":1,"studentId":2001,"createTime":1,"number":2}])", 200},
+             {"[{", 400}}) {
+        SCOPED_TRACE(body);
+        auto r = client->Post("/user/gem/push?access_token=" + kTeacherToken,
+                              {{"Request-ID", "r1"}}, body, "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, status) << r->body;
+    }
+}

@@ -1,8 +1,9 @@
 #include "src/templates/student/StudentBaseTestTemplateView.h"
 
 #include "base/RunLoop.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/CommonEnvironment.h"
 #include "src/tracking/AnswerResultInfo.h"
 #include "src/tracking/EventReporter.h"
 

@@ -145,6 +145,26 @@ TEST_F(KeyedArchiveTest, ValueTreeRoundTrip) {
             scalar);
 }
 
+TEST_F(KeyedArchiveTest, LargeTreesRoundTripThroughFiles) {
+    // Past 255 and 65,535 objects references and offsets take two and four bytes, and
+    // containers past 14 items carry their count after the marker.
+    Value pages = Value::array();
+    for (int i = 0; i < 12'000; ++i) {
+        pages.append(Value::dictionary({{"id", "page" + std::to_string(i)},
+                                        {"n", i * 1'000},
+                                        {"title", i % 2 ? Value("Seite ä") : Value("Page")}}));
+    }
+    Value course = Value::dictionary({{"pages", pages}, {"kinds", Value::array({0, 1, 9})}});
+    for (int i = 0; i < 20; ++i) course.set("key" + std::to_string(i), Value::array({i, "x"}));
+    const std::string path = root_ + "/Documents/courses/big.course";
+    std::string error;
+    ASSERT_TRUE(KeyedArchive::archiveRootObject_toFile(course, path, &error)) << error;
+    EXPECT_EQ(KeyedArchive::unarchiveObjectWithFile(path, &error), course) << error;
+    auto onDisk = base::FileManager::readFile(path);
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(*onDisk, KeyedArchive::archivedDataWithRootObject(course));
+}
+
 TEST_F(KeyedArchiveTest, BytesAreAStandardKeyedArchive) {
     Value tree = Value::dictionary({{"k", Value::array({"v", 1})}});
     auto plist = base::PropertyList::read(KeyedArchive::archivedDataWithRootObject(tree));

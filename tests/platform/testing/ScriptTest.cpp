@@ -56,9 +56,10 @@ TEST(ScriptParse, GoodLinesBecomeTheirSteps) {
         "screenshot login-form_2.png\n"
         "rotate\n"
         "background\n"
-        "foreground");
+        "foreground\n"
+        "two-finger-tap 300 200");
     ASSERT_TRUE(s.ok()) << s.errors.front().message;
-    ASSERT_EQ(s.steps.size(), 17u);
+    ASSERT_EQ(s.steps.size(), 18u);
     const auto& st = s.steps;
     EXPECT_EQ(st[0].kind, Kind::Tap);
     EXPECT_EQ(st[0].text, "Log in");
@@ -78,6 +79,8 @@ TEST(ScriptParse, GoodLinesBecomeTheirSteps) {
     EXPECT_EQ(st[13].text, "login-form_2.png");
     EXPECT_EQ(st[16].kind, Kind::Foreground);
     EXPECT_EQ(st[16].line, 19);
+    EXPECT_EQ(st[17].kind, Kind::TwoFingerTap);
+    EXPECT_EQ(st[17].x, 300);
 }
 
 TEST(ScriptParse, DamagedLinesAreRefusedWithTheirLineNumber) {
@@ -252,6 +255,22 @@ TEST_F(ScriptRunnerTest, EachStepWaitsForTheAppToSettle) {
     EXPECT_TRUE(ran) << runner.failure().message;
     EXPECT_EQ(presses, 2);
     EXPECT_LT(clock->now() - before, 0.1) << "the tap's own touch time only";
+}
+
+TEST_F(ScriptRunnerTest, ARequestTheServiceHoldsBackIsWaitedForOnlyWhileItIsYoung) {
+    // A request whose answer does not come while the script runs.
+    auto held = base::OutsideWork::begin();
+    EXPECT_EQ(base::OutsideWork::countBegunWithin(60), 1u);
+    EXPECT_FALSE(ScriptRunner::settle(0.05, 0, 60)) << "a young request is an answer to come";
+    // Once it has been out longer than the runner allows, the app counts as at rest.
+    EXPECT_TRUE(ScriptRunner::settle(60, 0, 0));
+    ScriptRunner::Options options = quick();
+    options.requestRealSeconds = 0;
+    runner = ScriptRunner(options);
+    EXPECT_TRUE(run("tap \"Start\"\ntap \"Start\"\n")) << runner.failure().message;
+    EXPECT_EQ(presses, 2);
+    held.reset();
+    EXPECT_EQ(base::OutsideWork::count(), 0u);
 }
 
 TEST_F(ScriptRunnerTest, LifeCycleAndScreenshotSteps) {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "CommonTestWorld.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
 #include "src/net/ServerManager.h"
 
 namespace {

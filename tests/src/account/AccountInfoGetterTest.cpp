@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "NetTestWorld.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/account/CurrentTeacher.h"
 #include "src/account/User.h"
 #include "src/chat/PushManager.h"

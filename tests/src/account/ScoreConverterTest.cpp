@@ -11,7 +11,8 @@
 #include <string>
 
 #include "../net/NetTestWorld.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/net/StudentServerCommunicator.h"

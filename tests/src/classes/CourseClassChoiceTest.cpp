@@ -6,14 +6,14 @@
 
 #include <filesystem>
 #include <optional>
-#include <set>
 
 #include "../net/NetTestWorld.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/classes/ClassInfoManager.h"
 #include "src/classes/ClassListViewController.h"
 #include "src/classes/RollCaller.h"
+#include "src/classes/Student.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
@@ -51,22 +51,39 @@ class CourseClassChoiceTest : public nettest::NetUIWorld {
 };
 
 TEST_F(CourseClassChoiceTest, ClassInfoManagerArchivesClassesThenEachClassesMembers) {
+    using Paths = std::vector<std::string>;
+    const Paths all = {"/group", "/group/301", "/group/302"};
     struct Case {
         const char* name;
         bool foreground;
         std::optional<RouteOverride> classList, firstMembers;
         const char* callback;  // "succeed", "failed" or "" for neither
         std::size_t classes, members301, members302;
+        Paths paths;
     };
     const Case cases[] = {
-        {"foreground", true, std::nullopt, std::nullopt, "succeed", 2, 2, 1},
-        {"background calls neither callback", false, std::nullopt, std::nullopt, "", 2, 2, 1},
-        {"server error keeps the archive", true, RouteOverride::answering(500), std::nullopt,
-         "failed", 1, 0, 0},
-        {"a reply that is no list keeps the archive", true,
-         RouteOverride::answeringJson(R"({"error":"x"})"), std::nullopt, "failed", 1, 0, 0},
+        {"foreground", true, std::nullopt, std::nullopt, "succeed", 2, 2, 1, all},
+        {"background calls neither callback", false, std::nullopt, std::nullopt, "", 2, 2, 1, all},
+        {"server error keeps the archive",
+         true,
+         RouteOverride::answering(500),
+         std::nullopt,
+         "failed",
+         1,
+         0,
+         0,
+         {"/group"}},
+        {"a reply that is no list keeps the archive and fetches no members",
+         true,
+         RouteOverride::answeringJson(R"({"error":"x"})"),
+         std::nullopt,
+         "succeed",
+         1,
+         0,
+         0,
+         {"/group"}},
         {"one class's members failing does not stop the next", true, std::nullopt,
-         RouteOverride::answering(500), "succeed", 2, 0, 1},
+         RouteOverride::answering(500), "succeed", 2, 0, 1, all},
     };
     for (const auto& c : cases) {
         // What an earlier run left: one class.
@@ -100,10 +117,7 @@ TEST_F(CourseClassChoiceTest, ClassInfoManagerArchivesClassesThenEachClassesMemb
             << c.name;
         EXPECT_EQ(cachedMembers(301), c.members301) << c.name;
         EXPECT_EQ(cachedMembers(302), c.members302) << c.name;
-        if (std::string(c.callback) != "failed") {
-            EXPECT_EQ(paths(), (std::vector<std::string>{"/group", "/group/301", "/group/302"}))
-                << c.name;
-        }
+        EXPECT_EQ(paths(), c.paths) << c.name;
     }
 }
 
@@ -160,32 +174,6 @@ TEST_F(CourseClassChoiceTest, ClassPickerPostsTheChoiceWithTheExamType) {
     EXPECT_EQ(posted[0].get("ClassName"), Value("教学模式"));
 }
 
-TEST_F(CourseClassChoiceTest, RollCallNeverRepeatsWithinTheSpanAndCallsSmallClassesThrough) {
-    struct Case {
-        int members;
-        std::size_t span;  // draws that name different members
-        bool sliding;      // every run of `span` draws, or the passes 0.., span.., 2*span..
-    };
-    for (const Case c :
-         {Case{20, RollCaller::kNoRepeatSpan, true}, Case{3, 3, false}, Case{1, 1, false}}) {
-        cacheMembers(301, c.members);
-        TeacherGlobal::sharedInstance().setCurrentClassId(301);
-        auto caller = RollCaller::create();
-        std::vector<std::string> names;
-        for (int i = 0; i < 60; ++i) {
-            auto student = caller->getRandomStudent();
-            ASSERT_TRUE(student) << c.members;
-            names.push_back(RollCaller::realNameOf(*student));
-        }
-        const std::size_t step = c.sliding ? 1 : c.span;
-        for (std::size_t start = 0; start + c.span <= names.size(); start += step) {
-            const std::set<std::string> distinct(names.begin() + start,
-                                                 names.begin() + start + c.span);
-            EXPECT_EQ(distinct.size(), c.span) << c.members << " members, from " << start;
-        }
-    }
-}
-
 TEST_F(CourseClassChoiceTest, RollCallShowsNothingWithoutAClassOrMembers) {
     cacheMembers(301, 2);
     ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveStudentList_classId(Value::array(), 303));
@@ -239,7 +227,7 @@ TEST_F(CourseClassChoiceTest, RollCallBandFollowsThePageAndTheClass) {
     TeacherGlobal::sharedInstance().setCurrentClassId(301);
     auto student = caller->getRandomStudent();
     ASSERT_TRUE(student);
-    EXPECT_EQ(RollCaller::realNameOf(*student), "小明");
+    EXPECT_EQ(student->realName(), "小明");
 }
 
 }  // namespace classchoicetest

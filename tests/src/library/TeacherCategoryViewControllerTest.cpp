@@ -12,9 +12,9 @@
 #include "../net/NetTestWorld.h"
 #include "base/Json.h"
 #include "gfx/TextMeasurer.h"
-#include "src/Common/CategoryInfo.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CategoryInfo.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/classes/ReleaseCourseViewController.h"
 #include "src/library/HistoryManager.h"
 #include "src/storage/Book.h"
@@ -455,8 +455,12 @@ TEST_F(TeacherCategoryViewControllerTest, RecommendingPushesTheClassChoiceWithEv
     // The group stands for its sub-lessons.
     EXPECT_EQ(release->categoryIds(), (std::vector<std::string>{"u1", "u2", "s1", "s2"}));
     EXPECT_EQ(release->popContentSize(), vc->popContentSize());
-    EXPECT_EQ(release->classNames(), (std::vector<std::string>{"Class One", "Class Two"}));
-    EXPECT_TRUE(driver_.hasText("Class Two"));
+    // The receivers come from the service, not from what was cached.
+    ASSERT_TRUE(runUntil([&] { return release->recieversList().size() == 4; }));
+    driver_.runFor(0.5);
+    EXPECT_EQ(release->recieversList()[1]->name, "三年级二班");
+    EXPECT_TRUE(driver_.hasText("三年级二班"));
+    EXPECT_FALSE(driver_.hasText("Class Two"));
     EXPECT_TRUE(driver_.screenshot(shotPath("release-course-classes.png")));
 }
 

@@ -7,7 +7,7 @@
 
 #include "base/Json.h"
 #include "base/UserDefaults.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"

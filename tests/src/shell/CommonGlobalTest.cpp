@@ -1,4 +1,4 @@
-#include "src/Common/CommonGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,9 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/account/CurrentStudent.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"

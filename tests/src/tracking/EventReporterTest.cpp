@@ -4,9 +4,10 @@
 
 #include "AppEventsTestSupport.h"
 #include "base/UserDefaults.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/CommonEnvironment.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/pages/TeacherPageContainerViewController.h"
 #include "src/templates/student/StudentBaseTestTemplateView.h"

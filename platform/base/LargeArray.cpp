@@ -1,0 +1,22 @@
+#include "base/detail/LargeArray.h"
+
+#include <sys/mman.h>
+
+namespace base::detail {
+
+void* mapBlock(std::size_t bytes) {
+    void* block =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
+void* remapBlock(void* block, std::size_t oldBytes, std::size_t newBytes) {
+    void* moved = ::mremap(block, oldBytes, newBytes, MREMAP_MAYMOVE);
+    return moved == MAP_FAILED ? nullptr : moved;
+}
+
+void unmapBlock(void* block, std::size_t bytes) {
+    ::munmap(block, bytes);
+}
+
+}  // namespace base::detail
