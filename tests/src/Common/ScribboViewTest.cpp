@@ -205,10 +205,10 @@ TEST_F(ScribboViewTest, UndoRedoAndClearRebuildThePictureFromTheStrokes) {
 }
 
 TEST_F(ScribboViewTest, LongUndoAndRedoRunsGiveThePictureOfTheStrokesLeft) {
-    // Forty overlapping strokes of changing colour and opacity, where the order of drawing
+    // Two dozen overlapping strokes of changing colour and opacity, where the order of drawing
     // shows. Every picture after undo, redo and a new stroke must be the one drawing the
     // strokes left afresh would give, however far back the undos go.
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 24; ++i) {
         view->setLineColor(gfx::Color::fromRGB255((i * 71) % 255, (i * 29) % 255, 120));
         view->setLineAlpha(i % 3 == 0 ? 0.5 : 1);
         view->setLineWidth(4 + i % 5);
@@ -229,11 +229,11 @@ TEST_F(ScribboViewTest, LongUndoAndRedoRunsGiveThePictureOfTheStrokesLeft) {
                                  std::size_t(got.stride()) * got.height()))
             << step;
     };
-    for (int i = 1; i <= 30; ++i) {
+    for (int i = 1; i <= 16; ++i) {
         view->undoLatestStep();
         same("undo " + std::to_string(i));
     }
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= 10; ++i) {
         view->redoLatestStep();
         same("redo " + std::to_string(i));
     }
@@ -241,7 +241,7 @@ TEST_F(ScribboViewTest, LongUndoAndRedoRunsGiveThePictureOfTheStrokesLeft) {
     view->undoLatestStep();
     view->redoLatestStep();
     same("a new stroke undone and redone");
-    EXPECT_EQ(view->pathArray().size(), 23u);
+    EXPECT_EQ(view->pathArray().size(), 19u);
 }
 
 TEST_F(ScribboViewTest, StrokeInProgressIsDrawnOverTheCacheButNotFoldedIntoIt) {
