@@ -17,7 +17,7 @@
 
 #include "base/RunLoop.h"
 #include "gfx/Canvas.h"
-#include "src/Common/ScribboView.h"
+#include "src/Common/widgets/ScribboView.h"
 #include "ui/DeviceProfile.h"
 
 namespace {

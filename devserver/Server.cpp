@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <deque>
 #include <mutex>
@@ -287,6 +288,24 @@ struct Server::Impl {
         connections.setRequestDeadline(kRequestSeconds);
     }
 
+    // Answers held back by a delay end early when the server stops, so stopping never waits out
+    // a test's long delay.
+    std::mutex holdMutex;
+    std::condition_variable holdEnded;
+    bool stopping = false;
+    void holdBack(double seconds) {
+        std::unique_lock lock(holdMutex);
+        holdEnded.wait_for(lock, std::chrono::duration<double>(seconds),
+                           [this] { return stopping; });
+    }
+    void setStopping(bool on) {
+        {
+            std::lock_guard lock(holdMutex);
+            stopping = on;
+        }
+        holdEnded.notify_all();
+    }
+
     struct OverrideEntry {
         std::string method;
         std::string pattern;
@@ -524,9 +543,7 @@ struct Server::Impl {
                 trimLog();
             }
             const std::optional<RouteOverride> ov = takeOverride(req.method, req.path);
-            if (ov && ov->delaySeconds > 0) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(ov->delaySeconds));
-            }
+            if (ov && ov->delaySeconds > 0) holdBack(ov->delaySeconds);
             if (ov && ov->status > 0) {
                 answerError(res, ov->status, "answer forced by the test");
             } else {
@@ -986,6 +1003,7 @@ std::string Server::defaultContentRoot() {
 
 bool Server::start(int port) {
     if (impl_->http) return false;
+    impl_->setStopping(false);
     impl_->http = std::make_unique<httplib::Server>();
     impl_->http->set_keep_alive_max_count(20);
     // Each connection holds a worker while it lasts, so idle or slow ones are closed soon and
@@ -1035,6 +1053,7 @@ bool Server::start(int port) {
 
 void Server::stop() {
     if (!impl_->http) return;
+    impl_->setStopping(true);
     impl_->http->stop();
     if (impl_->thread.joinable()) impl_->thread.join();
     impl_->http.reset();

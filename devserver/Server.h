@@ -126,7 +126,8 @@ class Server {
     // Binds 127.0.0.1:port (0 = a free port) and serves on its own thread. False when binding
     // failed or the server already runs.
     bool start(int port = 0);
-    void stop();  // waits for the serving thread; safe to call twice
+    void stop();  // waits for the serving thread (answers held back by a delay end at once); safe
+                  // to call twice
     bool isRunning() const;
 
     int port() const;                 // 0 before start

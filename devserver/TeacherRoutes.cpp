@@ -174,6 +174,22 @@ struct State {
         return {
             {"id", id}, {"username", ""}, {"nickname", ""}, {"realname", ""}, {"figure_url", ""}};
     }
+    // The pending applications as relationship records: the applying user under "source", the
+    // application's "message" and its "status".
+    json applications() const {
+        json list = json::array();
+        for (const auto& a : invite) {
+            list.push_back({{"status", "invite"},
+                            {"source",
+                             {{"id", a.value("id", json())},
+                              {"username", a.value("username", "")},
+                              {"realname", a.value("real_name", "")},
+                              {"figure_url", a.value("figure_url", "")}}},
+                            {"message", a.value("message", "")},
+                            {"createAt", a.value("createAt", "")}});
+        }
+        return list;
+    }
     json members(const json& ids) const {
         json list = json::array();
         for (const auto& id : ids) list.push_back(memberRecord(id));
@@ -312,14 +328,14 @@ std::vector<RestRoute> routes(const ContentStore& content) {
         return reply(s.members(s.nogroup));
     });
     add("GET", "/group/pending", [](State& s, const RecordedRequest&, const Captures&) {
-        return reply({{"invite", s.invite}, {"nogroup", s.members(s.nogroup)}});
+        return reply({{"invite", s.applications()}, {"nogroup", s.members(s.nogroup)}});
     });
     add("POST", "/group/move", [](State& s, const RecordedRequest& rec, const Captures&) {
         const auto id = integer(rec.formValue("id"));
         if (!id) return error(400, "id required");
-        const bool known = std::any_of(s.students.begin(), s.students.end(), [&](const json& st) {
-            return st.value("id", std::int64_t{-1}) == *id;
-        });
+        // Only the teacher's own students move: an applicant is not one until accepted.
+        const bool known = s.inAnyClass(*id) || std::find(s.nogroup.begin(), s.nogroup.end(),
+                                                          json(*id)) != s.nogroup.end();
         if (!known) return error(404, "no such student");
         json* source = nullptr;
         json* target = nullptr;
@@ -376,7 +392,7 @@ std::vector<RestRoute> routes(const ContentStore& content) {
         return reply({{"code", "success"}});
     });
     add("GET", "/user/relationship/invite",
-        [](State& s, const RecordedRequest&, const Captures&) { return reply(s.invite); });
+        [](State& s, const RecordedRequest&, const Captures&) { return reply(s.applications()); });
     // Accepting makes the applicant the teacher's student, in no class yet; rejecting drops the
     // application. Either way it is no longer pending.
     for (const char* verb : {"accept", "reject"}) {

@@ -2,7 +2,7 @@
 """Writes the bundle pictures listed in assets/images/manifest.json as PNG files next to it.
 
 Each entry names a picture, its pixel size and a simple look (a flat fill, a back chevron, the
-fish mascot). An entry with "format": "jpg" is written as JPEG (through ffmpeg) instead of PNG; "samples" sets the
+fish mascot). An entry with "format": "jpg" (or "jpeg", for that suffix) is written as JPEG (through ffmpeg) instead of PNG; "samples" sets the
 samples per axis (4 unless given). Drawing is plain supersampled rasterisation, so the output is the same on every
 machine. Run from anywhere: python3 assets/tools/generate_images.py
 """
@@ -1916,9 +1916,11 @@ def main():
             pixels = PAINTERS[look["kind"]](w, h, look)
         else:
             pixels = render(w, h, LOOKS[look["kind"]](w, h, look), samples)
-        if entry.get("format") == "jpg":
-            write_jpeg(os.path.join(IMAGES, entry["name"] + ".jpg"), w, h, pixels)
-            print("wrote", entry["name"] + ".jpg", f"{w}x{h}")
+        if entry.get("format") in ("jpg", "jpeg"):
+            # "jpeg" keeps that suffix, for pictures the app names with it.
+            ext = "." + entry["format"]
+            write_jpeg(os.path.join(IMAGES, entry["name"] + ext), w, h, pixels)
+            print("wrote", entry["name"] + ext, f"{w}x{h}")
             continue
         write_png(os.path.join(IMAGES, entry["name"] + ".png"), w, h, pixels)
         print("wrote", entry["name"] + ".png", f"{w}x{h}")

@@ -86,12 +86,15 @@ def png_bytes(width, height, pixel):
             chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
-def shape_picture(shape, colour, size=96, background=(250, 248, 240)):
+def shape_picture(shape, colour, size=96, background=(250, 248, 240), width=None):
+    """A shape on a light ground, size pixels high; a wider picture keeps the shape in the middle
+    square, so a crop to any proportion between the square and the width keeps all of it."""
+    width = width or size
     c = size / 2.0
     r = size * 0.34
 
     def inside(x, y):
-        dx, dy = x + 0.5 - c, y + 0.5 - c
+        dx, dy = x + 0.5 - width / 2.0, y + 0.5 - c
         if shape == "circle":
             return dx * dx + dy * dy <= r * r
         if shape == "square":
@@ -111,7 +114,22 @@ def shape_picture(shape, colour, size=96, background=(250, 248, 240)):
             return abs(dy) <= r * 0.4 and abs(dx) <= r
         return False
 
-    return png_bytes(size, size, lambda x, y: colour if inside(x, y) else background)
+    return png_bytes(width, size, lambda x, y: colour if inside(x, y) else background)
+
+
+def tree_scene(width=160, height=120):
+    """A tree on a hill under the sun: sky above, grass below, a brown trunk and a round crown."""
+    def pixel(x, y):
+        if (x - 128) ** 2 + (y - 24) ** 2 <= 12 ** 2:
+            return (250, 210, 60)
+        if (x - 70) ** 2 + (y - 46) ** 2 <= 24 ** 2:
+            return (50, 140, 60)
+        if 64 <= x < 76 and 60 <= y < 92:
+            return (120, 80, 40)
+        if y >= 88 - (x - 80) ** 2 / 400:
+            return (110, 190, 90)
+        return (150 + y // 2, 200 + y // 4, 245)
+    return png_bytes(width, height, pixel)
 
 
 def cover_picture(colour, title, width=240, height=320):
@@ -380,6 +398,7 @@ def main():
         "damagedSound": res.add(damaged_sound(), ""),
         "damagedVideo": res.add(damaged_video(video_bytes), "mp4")})
     scene_picture = res.add(png_bytes(160, 96, lambda x, y: (200 - y, 220, 160 + x // 4)), "png")
+    tree_picture = res.add(tree_scene(), "png")
 
     def entry(word, **extra):
         e = {"word": word, "image": image[word], "english": word, "phonetic": "",
@@ -452,7 +471,8 @@ def main():
          "right": [image["apple"]], "wrong": [image["pear"]]},
         {"type": 0, "subtype": 2, "checksum": "c1-as-type-2", "audio": voice["dog"],
          "right": [image["dog"]], "wrong": [image["cat"]]},
-        {"type": 0, "subtype": 4, "checksum": "c1-as-type-4", "image": scene_picture,
+        # The look-and-say picture shows what its model answer says.
+        {"type": 0, "subtype": 4, "checksum": "c1-as-type-4", "image": tree_picture,
          "requirement": "What can you see?", "example_text": "I can see a tree."},
         {"type": 0, "subtype": 5, "checksum": "c1-as-type-5", "question": "What colour is an apple?",
          "right": ["red"], "wrong": ["blue"]},
@@ -462,8 +482,10 @@ def main():
         {"type": 0, "subtype": 8, "checksum": "c1-as-type-8",
          "list": [{"group": "fruit", "items": ["apple", "pear"]},
                   {"group": "animal", "items": ["cat", "dog"]}]},
-        {"type": 0, "subtype": 14, "checksum": "c1-as-type-14",
-         "question_text": "What fruit do you like?", "answer_text": "I like apples."},
+        # The open question and its reference answer are videos with captions.
+        {"type": 0, "subtype": 14, "checksum": "c1-as-type-14", "question_video": video,
+         "question_text": "What fruit do you like?", "answer_video": video,
+         "answer_text": "I like apples."},
         {"type": 0, "subtype": 50, "checksum": "c1-unknown-subtype"},
         {"type": 10, "examtype": "multiple_choice", "id": "old-exam-item", "checksum": "c1-old-exam"},
     ]
@@ -533,7 +555,12 @@ def main():
                "wrong": [image["red"]]},
           ]}
 
-    c6 = word_card_course(image, voice, card_voice, extra_voice, scene_picture)
+    # The word cards crop their pictures to the card's proportions (3:2 for four cards, a square
+    # for three): their pictures are 3:2 with the shape in the middle square, so every layout
+    # shows the whole shape.
+    card_image = {word: res.add(shape_picture(shape, colour, width=144), "png")
+                  for word, (shape, colour) in words.items()}
+    c6 = word_card_course(card_image, voice, card_voice, extra_voice, scene_picture)
     c7, c7_report = picture_pages.course(res, png_bytes, speak)
     c15 = sort_pages.course(res, speak)
     c9, c9_report = reading_pages.course()
@@ -734,6 +761,7 @@ def main():
         "cover/book_7.png": cover_picture((200, 80, 60), "Fun English 1"),
         "cover/book_8.png": cover_picture((60, 120, 200), "Colourful English"),
     }
+    binary.update(shelf_fixtures.cover_files(cover_picture))
     binary.update(catalog_assets.binary_files(png_bytes))
     covers = practice_covers.binary_files(png_bytes)
     covers.update(dialogue_pages.actor_files(png_bytes))

@@ -16,8 +16,22 @@ make_content.py writes these into books.json and books/<id>.json.
 CATALOG = "301"
 
 
+# Each book's cover carries its own title: name -> the cover's colour.
+_COVERS = {
+    "Unit 10": (200, 80, 60),
+    "Unit 2": (90, 150, 70),
+    "Reading B": (60, 120, 200),
+    "Only X": (150, 90, 170),
+    "Locked Book": (120, 120, 120),
+}
+
+
+def _cover_path(name):
+    return "cover/shelf_" + name.lower().replace(" ", "_") + ".png"
+
+
 def _book(book_id, name, catalogs, stamp, **extra):
-    record = {"id": book_id, "name": name, "cover_v2": "cover/book_7.png", "lastModified": stamp,
+    record = {"id": book_id, "name": name, "cover_v2": _cover_path(name), "lastModified": stamp,
               "locked": False, "catalogs": catalogs, "owner": "pelinor"}
     record.update(extra)
     return record
@@ -27,10 +41,15 @@ def shelf(stamp):
     return [
         _book(7, "Unit 10", ["!!!A"], stamp),
         _book("7", "Unit 2", ["!!!A"], stamp),
-        _book(9, "Reading B", ["!!!B", "!!!!X"], stamp, cover_v2="cover/book_8.png"),
+        _book(9, "Reading B", ["!!!B", "!!!!X"], stamp),
         _book(10, "Only X", ["!!!!X"], stamp),
         _book(11, "Locked Book", ["!!!B"], stamp, locked=True),
     ]
+
+
+def cover_files(cover_picture):
+    """The shelf's covers (updatable resources), each printed with its book's title."""
+    return {_cover_path(name): cover_picture(colour, name) for name, colour in _COVERS.items()}
 
 
 def lesson_lists(stamp, lesson):

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -269,16 +270,46 @@ std::uint64_t RunLoop::tasksRun() const {
 }
 
 namespace {
-std::atomic<std::size_t> outsideWorkCount{0};
+// When each piece of outside work still out began. Never destroyed: a token held by a static
+// may go after the other statics.
+struct OutsideWorkBook {
+    std::mutex mutex;
+    std::multiset<SteadyClock::time_point> begun;
+};
+OutsideWorkBook& outsideWorkBook() {
+    static auto* book = new OutsideWorkBook();
+    return *book;
+}
 }  // namespace
 
 std::shared_ptr<void> OutsideWork::begin() {
-    ++outsideWorkCount;
-    return std::shared_ptr<void>(nullptr, [](void*) { --outsideWorkCount; });
+    auto& book = outsideWorkBook();
+    std::multiset<SteadyClock::time_point>::iterator entry;
+    {
+        std::lock_guard lock(book.mutex);
+        entry = book.begun.insert(SteadyClock::now());
+    }
+    return std::shared_ptr<void>(nullptr, [entry](void*) {
+        auto& book = outsideWorkBook();
+        std::lock_guard lock(book.mutex);
+        book.begun.erase(entry);
+    });
 }
 
 std::size_t OutsideWork::count() {
-    return outsideWorkCount.load();
+    auto& book = outsideWorkBook();
+    std::lock_guard lock(book.mutex);
+    return book.begun.size();
+}
+
+std::size_t OutsideWork::countBegunWithin(double seconds) {
+    const auto since =
+        SteadyClock::now() -
+        std::chrono::duration_cast<SteadyClock::duration>(
+            std::chrono::duration<double>(std::clamp(seconds, 0.0, kMaxWaitSeconds)));
+    auto& book = outsideWorkBook();
+    std::lock_guard lock(book.mutex);
+    return static_cast<std::size_t>(std::distance(book.begun.lower_bound(since), book.begun.end()));
 }
 
 std::size_t RunLoop::postedCount() const {

@@ -51,7 +51,8 @@ bool ScriptRunner::run(const ParsedScript& script) {
     }
     for (const auto& step : script.steps) {
         if (options_.onStep) options_.onStep(step);
-        settle(options_.settleRealSeconds, options_.settleClockSeconds);
+        settle(options_.settleRealSeconds, options_.settleClockSeconds,
+               options_.requestRealSeconds);
         if (!runStep(step)) return false;
     }
     return true;
@@ -86,14 +87,18 @@ bool ScriptRunner::waitForText(const std::string& text) {
     }
 }
 
-bool ScriptRunner::settle(double realSeconds, double clockSeconds) {
+bool ScriptRunner::settle(double realSeconds, double clockSeconds, double requestSeconds) {
     auto& loop = base::RunLoop::main();
     const auto realEnd =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     const double clockEnd = loop.now() + clockSeconds;
+    // Answers still to come: work that has been out for longer is held back and may never come.
+    const auto outstanding = [requestSeconds] {
+        return base::OutsideWork::countBegunWithin(requestSeconds);
+    };
     for (;;) {
         loop.runUntilIdle();
-        const bool waitingForAnswers = base::OutsideWork::count() > 0 || loop.postedCount() > 0;
+        const bool waitingForAnswers = outstanding() > 0 || loop.postedCount() > 0;
         const bool animating = gfx::runningAnimationsWithEnd() > 0 && loop.now() < clockEnd;
         if (!waitingForAnswers && !animating) return true;
         if (std::chrono::steady_clock::now() >= realEnd) return false;
@@ -101,8 +106,7 @@ bool ScriptRunner::settle(double realSeconds, double clockSeconds) {
             // On a manual clock this takes no real time; answers that came meanwhile run too.
             loop.runFor(0.05);
         } else {
-            loop.runUntil([&] { return loop.postedCount() > 0 || base::OutsideWork::count() == 0; },
-                          0.05);
+            loop.runUntil([&] { return loop.postedCount() > 0 || outstanding() == 0; }, 0.05);
         }
     }
 }
@@ -122,7 +126,7 @@ void ScriptRunner::waitAsAPerson(double seconds) {
         loop.runFor(std::min(kSlice, left));
         const double realLeft =
             std::chrono::duration<double>(realEnd - std::chrono::steady_clock::now()).count();
-        if (realLeft > 0) settle(realLeft, 0);
+        if (realLeft > 0) settle(realLeft, 0, options_.requestRealSeconds);
     }
 }
 

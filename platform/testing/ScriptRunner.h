@@ -6,10 +6,13 @@
 // Time: before each step the runner lets the app settle as a person would wait before their
 // next move (settle()): requests answered or failed, animations with an end
 // finished, the loop idle; at most settleRealSeconds of real time, after which the step runs on
-// the app as it is. On a manual clock (the headless run) `wait` moves the clock in slices and
-// lets the answers to what the app asked meanwhile arrive between them, so it takes little real
-// time; on the system clock it waits for real. `expect` waits for its text: it fails once both
-// expectClockSeconds of clock time and expectRealSeconds of real time have passed without it.
+// the app as it is. A request still unanswered requestRealSeconds after it began is one the
+// service holds back (a stalled server, a long poll): no later step waits for it, so it costs
+// the run that much once, not at every step. On a manual clock (the headless run) `wait` moves the
+// clock in slices and lets the answers to what the app asked meanwhile arrive between them, so it
+// takes little real time; on the system clock it waits for real. `expect` waits for its text: it
+// fails once both expectClockSeconds of clock time and expectRealSeconds of real time have passed
+// without it.
 
 #include <functional>
 #include <string>
@@ -27,6 +30,7 @@ class ScriptRunner {
         double expectRealSeconds = 5.0;
         double settleRealSeconds = 15.0;
         double settleClockSeconds = 5.0;
+        double requestRealSeconds = 5.0;
         // Told each step before it runs (the app prints them); may be empty.
         std::function<void(const ScriptStep&)> onStep;
     };
@@ -49,8 +53,9 @@ class ScriptRunner {
     // Lets the app come to rest as a person waits before their next move: every pending request
     // answered or failed and background work handed back (base::OutsideWork, real time), every
     // animation with an end finished (clock time: up to clockSeconds more), and the loop idle.
-    // False when it was still busy after realSeconds of wall time.
-    static bool settle(double realSeconds, double clockSeconds);
+    // Work out for longer than requestSeconds of real time is not waited for. False when it was
+    // still busy after realSeconds of wall time.
+    static bool settle(double realSeconds, double clockSeconds, double requestSeconds = 5.0);
 
     // One line per problem, "FILE:LINE: message", then what was on screen; for the app's
     // output.

@@ -26,7 +26,8 @@ class Label : public View {
     std::string className() const override { return "Label"; }
 
     const std::string& text() const { return text_; }
-    void setText(std::string text);
+    // Virtual: a label that follows its text (a badge resizing itself) refines it.
+    virtual void setText(std::string text);
     // The attributed text when one was set; otherwise the plain text in the label's font,
     // colour and alignment.
     gfx::AttributedString attributedText() const;

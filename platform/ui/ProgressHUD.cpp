@@ -133,6 +133,9 @@ void ProgressHUD::showNow(bool animated) {
     ++generation_;
     hiding_ = false;
     if (!shownAt_) shownAt_ = base::RunLoop::main().now();
+    // A box shown again after it was hidden turns its spinner again (hiding stopped it).
+    if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(indicator_))
+        spinner->startAnimating();
     setNeedsLayout();
     setNeedsDisplay();
     if (!animated || !View::areAnimationsEnabled()) {

@@ -140,7 +140,8 @@ class View : public Responder {
     bool hidden() const { return isHidden(); }
     void setHidden(bool hidden);
     gfx::Color backgroundColor() const;
-    void setBackgroundColor(const gfx::Color& color);
+    // Virtual: a view that keeps rules for its colour (a badge ignores clear) refines it.
+    virtual void setBackgroundColor(const gfx::Color& color);
     bool clipsToBounds() const;
     void setClipsToBounds(bool clips);
     bool isOpaque() const { return opaque_; }
@@ -238,7 +239,8 @@ class View : public Responder {
     void layoutIfNeeded();
     // The size that best fits `size`; default: the current bounds size.
     virtual gfx::Size sizeThatFits(gfx::Size size) const;
-    void sizeToFit();
+    // Virtual: a view that adds to its fitted frame (a border, a least width) refines it.
+    virtual void sizeToFit();
 
     // ---- Drawing ----
     // Override to draw the view's own content in its bounds coordinates. The renderer calls it

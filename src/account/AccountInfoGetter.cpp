@@ -4,9 +4,10 @@
 #include "base/TestReset.h"
 #include "base/UserDefaults.h"
 #include "net/HttpRequest.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/account/User.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
@@ -169,5 +170,5 @@ void AccountInfoGetter::goToCompleteTask() {
     if (clientTaskKey_ != kNeedReLogin) return;
     if (hooks().unbindUserAndDevice) hooks().unbindUserAndDevice();
     base::NotificationCenter::defaultCenter().post(
-        PLECommonTools::isStudentVersion() ? "Unauthorized" : "MsgLogout");
+        PLECommonTools::isStudentVersion() ? notify::kUnauthorized : notify::kMsgLogout);
 }

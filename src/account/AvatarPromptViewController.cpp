@@ -1,9 +1,10 @@
 #include "src/account/AvatarPromptViewController.h"
 
 #include "gfx/Image.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PLECommonTools_User.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"

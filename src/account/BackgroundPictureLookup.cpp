@@ -1,7 +1,7 @@
 #include "src/account/BackgroundPictureLookup.h"
 
 #include "gfx/ImageLookup.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 
 bool hasDeviceBackgroundPicture(const std::string& name) {
     const std::string file =

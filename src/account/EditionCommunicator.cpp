@@ -1,6 +1,6 @@
 #include "src/account/EditionCommunicator.h"
 
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
 

@@ -3,9 +3,10 @@
 #include "base/NotificationCenter.h"
 #include "base/Strings.h"
 #include "services/PushClient.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/account/LoginDelegate.h"
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/tracking/EventReporter.h"
@@ -77,7 +78,7 @@ void LoginReturnInfoManager::afterLogin_snsLogin_username_password_containerVC_i
         const auto reporter = EventReporter::sharedInstance();
         if (reporter->signupTime() > 0) reporter->reportSignupEvent();
     }
-    base::NotificationCenter::defaultCenter().post("RecordAppEvent");
+    base::NotificationCenter::defaultCenter().post(notify::kRecordAppEvent);
     if (auto d = delegate()) d->loginViewControllerWillDismiss();
 
     if (!containerVC) {

@@ -4,12 +4,13 @@
 #include "gfx/AttributedString.h"
 #include "gfx/Image.h"
 #include "net/HttpRequest.h"
-#include "src/Common/AutoRemoveMessageView.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PelinorAnimator.h"
-#include "src/Common/StringTools.h"
-#include "src/Common/UIAlertView_Blocks.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/StringTools.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/Common/widgets/PelinorAnimator.h"
 #include "src/account/EditionCommunicator.h"
 #include "src/account/LoginReturnInfoManager.h"
 #include "src/account/RegisterViewController.h"
@@ -224,11 +225,11 @@ void LoginViewController::addObservers() {
        [](LoginViewController& s, const base::Notification&) { s.keyboardWillBeHidden(); });
     on(ui::TextFieldTextDidChangeNotification,
        [](LoginViewController& s, const base::Notification&) { s.textFieldDidChange(); });
-    on("SwitchServerList",
+    on(notify::kSwitchServerList,
        [](LoginViewController& s, const base::Notification&) { s.showHistoryButton(); });
-    on("MsgLoginListDidShow",
+    on(notify::kMsgLoginListDidShow,
        [](LoginViewController& s, const base::Notification&) { s.movePasswordToBottom(); });
-    on("MsgLoginListDidHide",
+    on(notify::kMsgLoginListDidHide,
        [](LoginViewController& s, const base::Notification&) { s.movePasswordToTop(); });
 }
 

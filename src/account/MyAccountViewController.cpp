@@ -5,11 +5,13 @@
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
-#include "src/Common/AutoRemoveMessageView.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/UIAlertView_Blocks.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "src/account/MailboxBinder.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
@@ -268,7 +270,7 @@ void MyAccountViewController::logout() {
                     nav->popToRootViewControllerAnimated(false);
                 }
                 self->resetLogoutType();
-                base::NotificationCenter::defaultCenter().post("Unauthorized");
+                base::NotificationCenter::defaultCenter().post(notify::kUnauthorized);
             },
             [] {});
 }

@@ -1,7 +1,7 @@
 #include "src/account/PLEUIImagePickerController.h"
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "ui/NavigationBar.h"
 
 ui::InterfaceOrientationMask PLEUIImagePickerController::supportedInterfaceOrientations() const {

@@ -4,8 +4,8 @@
 
 #include "gfx/AffineTransform.h"
 #include "gfx/Layer.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"

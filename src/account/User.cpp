@@ -1,7 +1,7 @@
 #include "src/account/User.h"
 
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
 
 const std::optional<std::string>& User::nickName() {
     std::optional<std::string> saved = CommonInfoPersistenceManager::getNickname();

@@ -13,10 +13,11 @@
 #include "gfx/Transition.h"
 #include "net/HttpRequest.h"
 #include "services/SocialKit.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/account/BackgroundPictureLookup.h"
 #include "src/account/LoginDelegate.h"
 #include "src/account/LoginReturnInfoManager.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-constexpr const char* kLoginSucceededNotification = "MsgDidLoginSuccessed";
+constexpr const char* kLoginSucceededNotification = notify::kMsgDidLoginSuccessed;
 
 std::function<void()>& switchToTeacherAppHook() {
     static std::function<void()> hook;

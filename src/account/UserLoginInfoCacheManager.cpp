@@ -11,10 +11,11 @@
 #include "base/PropertyList.h"
 #include "base/TestReset.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceStorageKey.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/DeviceStorageKey.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/net/ResourceTools.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -217,12 +218,12 @@ void UserLoginInfoCacheManager::createUserListViewWithFrame_showInView_withCallb
         open.size.height = height;
         list->setFrame(open);
     });
-    base::NotificationCenter::defaultCenter().post("MsgLoginListDidShow");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgLoginListDidShow);
 }
 
 void UserLoginInfoCacheManager::removeUserListViewFromSuperView() {
     if (!listView_) return;
-    base::NotificationCenter::defaultCenter().post("MsgLoginListDidHide");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgLoginListDidHide);
     // Forgotten at once, so a list opened while this one shrinks is a new one and stays.
     const std::shared_ptr<ui::TableView> list = std::move(listView_);
     listView_ = nullptr;

@@ -1,7 +1,7 @@
 #include "src/account/UserPreference.h"
 
 #include "base/FileManager.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 
 void UserPreference::registerForArchiving() {
     if (!base::isArchivableClassRegistered(kClassName))

@@ -4,10 +4,11 @@
 #include "base/TestReset.h"
 #include "net/HttpRequest.h"
 #include "services/CallRecord.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/account/AccountInfoGetter.h"
 #include "src/account/MyAccountViewController.h"
 #include "src/net/ServerCommunicator.h"
@@ -22,7 +23,8 @@ class PushNotificationListListener : public ServerCommunicatorDelegate {
             ServerCommunicator::parseObjectFromRequest(request));
     }
     void handleRequestFail(net::HttpRequest&) override {
-        base::NotificationCenter::defaultCenter().post("MsgDidGetTeacherRecommendNotification");
+        base::NotificationCenter::defaultCenter().post(
+            notify::kMsgDidGetTeacherRecommendNotification);
     }
     bool respondsToRequestFail() const override { return true; }
 };
@@ -81,7 +83,7 @@ void PushManager::handleGetNotificationsFinishedWithObject(const base::Value& an
         if (!notice.isDictionary() || notice.get("id").isNilOrNull()) continue;
         const std::string type = notice.get("type").stringValue();
         if (type == "VERIFY_PASS" || type == "VERIFY_DENY") {
-            if (teacher) center.post("MsgDidHasVerify", notice);
+            if (teacher) center.post(notify::kMsgDidHasVerify, notice);
         } else if (type == "USER_RELATIONSHIP_APPLY" || type == "USER_RELATIONSHIP_DENY" ||
                    type == "USER_RELATIONSHIP_PASS") {
             friends.append(notice);
@@ -91,13 +93,13 @@ void PushManager::handleGetNotificationsFinishedWithObject(const base::Value& an
     }
     if (!friends.items().empty()) {
         CommonGlobal::sharedInstance().setHasNewRelationShipMessage(true);
-        center.post("MsgFindNewRelationShip", friends);
+        center.post(notify::kMsgFindNewRelationShip, friends);
     }
     if (!recommends.items().empty()) {
-        center.post("MsgTeacherRecommendNewCourse", recommends);
-        center.post("MsgDidGetTeacherRecommendNotification", recommends);
+        center.post(notify::kMsgTeacherRecommendNewCourse, recommends);
+        center.post(notify::kMsgDidGetTeacherRecommendNotification, recommends);
     } else {
-        center.post("MsgDidGetTeacherRecommendNotification");
+        center.post(notify::kMsgDidGetTeacherRecommendNotification);
     }
 }
 

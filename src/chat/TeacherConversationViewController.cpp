@@ -2,10 +2,12 @@
 
 #include "gfx/Font.h"
 #include "gfx/Image.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/UIAlertView_Blocks.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/chat/UserChatManager.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
@@ -49,7 +51,7 @@ void TeacherConversationViewController::viewDidLoad() {
                 PLEUICreator::getScaledImage_scale(contacts, 0.6)));
     }
     unreadObserver_ = base::NotificationCenter::defaultCenter().addObserver(
-        "MsgDidUnreadCountChanged", [weakSelf](const auto&) {
+        notify::kMsgDidUnreadCountChanged, [weakSelf](const auto&) {
             if (auto self = weakSelf.lock()) self->updateLocalUserFriendsList();
         });
     view()->setBackgroundColor(gfx::Color::white());

@@ -4,8 +4,9 @@
 
 #include "gfx/Font.h"
 #include "net/HttpRequest.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/ReloadViewManager.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
+#include "src/Common/widgets/ReloadViewManager.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"

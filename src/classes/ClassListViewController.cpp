@@ -1,8 +1,10 @@
 #include "src/classes/ClassListViewController.h"
 
 #include "base/NotificationCenter.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PageType.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -73,11 +75,11 @@ void ClassListViewController::tableView_didSelectRowAtIndexPath(ui::TableView& t
     const std::string name =
         indexPath.row < classes_.size() ? classes_[indexPath.row].name : kNoClassRow;
     const base::Value userInfo = base::Value::dictionary(
-        {{"ClassName", name}, {"examType", base::Value(pageType_ == 10 ? 0 : 1)}});
+        {{"ClassName", name}, {"examType", base::Value(pageType_ == PageType::Exam ? 0 : 1)}});
     if (classes_.empty()) {
         global.setCurrentClassId(-1);
         tableView.reloadData();
-        base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass", {}, userInfo);
+        base::NotificationCenter::defaultCenter().post(notify::kMsgDidSelectedClass, {}, userInfo);
         return;
     }
     if (indexPath.row >= classes_.size()) return;
@@ -90,5 +92,5 @@ void ClassListViewController::tableView_didSelectRowAtIndexPath(ui::TableView& t
     checkedRow_ = indexPath.row;
     global.setCurrentClassId(static_cast<std::int32_t>(classId));
     tableView.reloadData();
-    base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass", {}, userInfo);
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidSelectedClass, {}, userInfo);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/tools/PageType.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -50,7 +51,7 @@ class ClassListViewController : public ui::ViewController,
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
 
   private:
-    std::int64_t pageType_ = 0;
+    std::int64_t pageType_ = PageType::Course;
     std::vector<TrainingClass> classes_;
     std::shared_ptr<ui::TableView> tableView_;
     std::size_t checkedRow_ = SIZE_MAX;

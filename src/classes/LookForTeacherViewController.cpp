@@ -2,8 +2,8 @@
 
 #include "gfx/Color.h"
 #include "gfx/Font.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PositionTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "ui/Label.h"
 
 void LookForTeacherViewController::viewDidLoad() {

@@ -6,11 +6,12 @@
 #include <functional>
 #include <memory>
 
+#include "src/Common/tools/Notifications.h"
 #include "ui/ViewController.h"
 
 class LookForTeacherViewController : public ui::ViewController {
   public:
-    static constexpr const char* kMsgUpdateApplyStatusList = "MsgUpdateApplyStatusList";
+    static constexpr const char* kMsgUpdateApplyStatusList = notify::kMsgUpdateApplyStatusList;
 
     static std::shared_ptr<LookForTeacherViewController> create() {
         return ui::ViewController::make<LookForTeacherViewController>();

@@ -4,20 +4,35 @@
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "net/HttpRequest.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/ReloadViewManager.h"
+#include "net/ImageCache.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/Common/widgets/NavigationLoadingManager.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
+#include "src/Common/widgets/ReloadViewManager.h"
+#include "src/Common/widgets/RemovableView.h"
+#include "src/Common/widgets/UIImageView_WebCache.h"
+#include "src/classes/InviteView.h"
 #include "src/classes/ManageClassCell.h"
+#include "src/classes/ManageClassOfIntroduce.h"
+#include "src/classes/ShowStudentDetailManager.h"
+#include "src/classes/Student.h"
+#include "src/classes/StudentContainerView.h"
+#include "src/classes/StudentView.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
-#include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
-#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/TabBarController.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -30,6 +45,14 @@ std::shared_ptr<ui::Button> manageClassBarButton(const std::string& title, doubl
     return button;
 }
 
+void showPassingMessage(const std::string& text) {
+    AutoRemoveMessageView::show_withContainerView_completion(text, nullptr, nullptr);
+}
+
+std::int64_t entryClassId(const std::string& classId) {
+    return base::Value(classId).longLongValue();
+}
+
 }  // namespace
 
 ManageClassViewController::~ManageClassViewController() {
@@ -39,7 +62,7 @@ ManageClassViewController::~ManageClassViewController() {
 void ManageClassViewController::setUp() {
     ui::ViewController::setUp();
     createChatButton();
-    // Before the view exists: fills the cached class list only.
+    // Before the view exists: fills the cached class list (and the first entry's members) only.
     getClassList(false);
 }
 
@@ -65,6 +88,23 @@ void ManageClassViewController::createChatButton() {
 void ManageClassViewController::viewDidLoad() {
     if (!msgButton_) createChatButton();
     const auto self = sharedAs<ManageClassViewController>();
+    TeacherGlobal::sharedInstance().setManageClassHudContainer(view());
+    std::weak_ptr<ManageClassViewController> weak = self;
+    auto& center = base::NotificationCenter::defaultCenter();
+    observers_.push_back(center.addObserver(StudentView::kClickedMessage, [weak](const auto& n) {
+        if (auto s = weak.lock()) s->selectShowStudentDetail(n);
+    }));
+    observers_.push_back(center.addObserver(kFindNewRelationShipMessage, [weak](const auto& n) {
+        if (auto s = weak.lock()) s->handleFindNewRelationShip(n);
+    }));
+    observers_.push_back(
+        center.addObserver(InviteView::kRelationshipDoneMessage, [weak](const auto&) {
+            if (auto s = weak.lock()) s->handleFindNewRelationShipDone();
+        }));
+    observers_.push_back(center.addObserver(StudentView::kDeleteMessage, [weak](const auto& n) {
+        if (auto s = weak.lock()) s->handleDeleteStudent(n);
+    }));
+
     view()->setBackgroundColor(gfx::Color::white());
     setEdgesForExtendedLayout(ui::RectEdges::None);
     setTitle("班级管理");
@@ -75,12 +115,15 @@ void ManageClassViewController::viewDidLoad() {
                                             ui::ControlEvent::TouchUpInside);
     navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::createWithCustomView(help));
 
+    currentSelectedIndex_ = -1;
+    currentClassId_ = -1;
     const gfx::Rect bounds = view()->bounds();
     classTableView_ = ui::TableView::create(gfx::Rect{0, 0, kClassColumnWidth, bounds.height()},
                                             ui::TableViewStyle::Plain);
     classTableView_->setAutoresizingMask(ui::Autoresizing::FlexibleHeight);
     classTableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     classTableView_->setShowsVerticalScrollIndicator(false);
+    classTableView_->setClipsToBounds(false);
     classTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     classTableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     view()->addSubview(classTableView_);
@@ -89,8 +132,34 @@ void ManageClassViewController::viewDidLoad() {
     divider->setBackgroundColor(gfx::Color(128 / 255.0, 128 / 255.0, 128 / 255.0));
     view()->addSubview(divider);
 
-    currentSelectedIndex_ = -1;
+    studentArray_.clear();
+    inviteArray_.clear();
+    if (studentContainer_) studentContainer_->removeFromSuperview();
+    loadingManager_ = std::make_shared<NavigationLoadingManager>();
+    auto spinner = loadingManager_->createLodingView();
+    view()->addSubview(spinner);
+    spinner->setCenter(gfx::Point{kClassColumnWidth + (bounds.width() - kClassColumnWidth) / 2,
+                                  bounds.height() / 2});
     getClassList(true);
+}
+
+void ManageClassViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (auto tabs = tabBarController()) tabs->setTabBarHidden(false);
+}
+
+void ManageClassViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    std::weak_ptr<ManageClassViewController> weak = sharedAs<ManageClassViewController>();
+    keyboardObserver_ = base::NotificationCenter::defaultCenter().addObserver(
+        ui::KeyboardDidHideNotification, [weak](const auto&) {
+            if (auto s = weak.lock()) s->handleKeyboardDidHide();
+        });
+}
+
+void ManageClassViewController::viewDidDisappear(bool animated) {
+    ui::ViewController::viewDidDisappear(animated);
+    keyboardObserver_ = {};
 }
 
 ui::InterfaceOrientationMask ManageClassViewController::supportedInterfaceOrientations() const {
@@ -107,12 +176,31 @@ void ManageClassViewController::updateMsgButtonItemWithBadgeValue(
     msgBadgeLabel_->setText(badge.value_or(""));
 }
 
-// The four-page guide on creating classes is not drawn yet: the button and the home screen's
-// first-visit call land here without effect.
-void ManageClassViewController::showManageClassHelp() {}
+void ManageClassViewController::showManageClassHelp() {
+    if (!isViewLoaded()) return;
+    if (introduce_) introduce_->removeFromSuperview();
+    introduce_ = ManageClassOfIntroduce::create(view()->bounds());
+    std::shared_ptr<ui::Window> window = TeacherGlobal::sharedInstance().currentWindow();
+    if (!window) window = ui::Application::sharedApplication().keyWindow();
+    if (!window) return;
+    window->addSubview(introduce_);
+    introduce_->setCenter(window->bounds().center());
+}
 
 void ManageClassViewController::getClassList() {
     getClassList(true);
+}
+
+bool ManageClassViewController::isLoading() const {
+    return loadingManager_ && loadingManager_->isAnimating();
+}
+
+void ManageClassViewController::startLoadingAnimation() {
+    if (loadingManager_) loadingManager_->startLoadingAnimation();
+}
+
+void ManageClassViewController::stopLoadingAnimation() {
+    if (loadingManager_) loadingManager_->stopLoadingAnimation();
 }
 
 void ManageClassViewController::initServerCommunicator() {
@@ -130,38 +218,89 @@ void ManageClassViewController::getClassList(bool isUpdateClassList) {
     classArray_.clear();
     initServerCommunicator();
     serverCommunicator_->setTag(kTagClassList);
+    startLoadingAnimation();
     serverCommunicator_->getClassList();
 }
 
+// --- Answers ----------------------------------------------------------------------------------
+
 void ManageClassViewController::handleRequestCompletion(net::HttpRequest& request) {
-    if (request.tag() == kTagGetStudents) {
-        const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
-        if (reply.isArray()) actionsAfterGetStudentList(reply);
-        return;
-    }
-    if (request.tag() != kTagClassList) return;
-    if (reloadViewManager_) reloadViewManager_->hideReloadView();
+    stopLoadingAnimation();
     const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
-    if (!reply.isArray()) return;
-    classArray_.clear();
-    for (const base::Value& record : reply.items()) {
-        if (record.isDictionary()) classArray_.push_back(ManageClassInfo::fromRecord(record));
+    switch (request.tag()) {
+        case kTagClassList:
+            return handleCompletionClassList(reply);
+        case kTagAddClass:
+            return handleCompletionAddClass(reply);
+        case kTagEditClass:
+            return handleCompletionEditClass(reply);
+        case kTagDeleteClass:
+            return handleCompletionDeleteClass();
+        case kTagGetStudents:
+            if (reply.isArray()) actionsAfterGetStudentList(&reply);
+            return;
+        case kTagGetNoGroupStudents:
+            return handleCompletionPending(reply);
+        case kTagChangeCover: {
+            // The new cover shows once the service has taken it.
+            if (!pendingCover_) return;
+            const auto [classId, address] = *pendingCover_;
+            pendingCover_.reset();
+            for (std::size_t row = 0; row < classArray_.size(); ++row) {
+                if (entryClassId(classArray_[row].classId) != classId) continue;
+                classArray_[row].classBackGroundImageUrl = address;
+                if (pendingCoverData_.isData())
+                    net::ImageCache::sharedImageCache().storeImageData(address,
+                                                                       pendingCoverData_.bytes());
+                if (classTableView_)
+                    classTableView_->reloadRowsAtIndexPaths_withRowAnimation(
+                        {ui::IndexPath{0, row}}, ui::TableViewRowAnimation::Automatic);
+                break;
+            }
+            pendingCoverData_ = {};
+            return;
+        }
+        default:
+            return;
     }
-    classArray_.push_back(ManageClassInfo::createDefaultClass());
-    TeacherCourseInfoPersistenceManager::saveClassList(reply);
-    if (!classTableView_) return;
-    classTableView_->reloadData();
-    if (isUpdateClassList_) selectRow(0);
 }
 
 void ManageClassViewController::handleRequestFail(net::HttpRequest& request) {
-    if (request.tag() == kTagGetStudents) {
-        // The area shows no students; the cached members stay as they were.
-        studentArray_ = base::Value::array();
-        showStudentArea();
-        return;
+    stopLoadingAnimation();
+    switch (request.tag()) {
+        case kTagClassList:
+            return showClassListReloadView();
+        case kTagAddClass:
+            showPassingMessage("创建班级失败,请确认网络联通");
+            return;
+        case kTagEditClass:
+            isEditingClassName_ = false;
+            base::NotificationCenter::defaultCenter().post(ManageClassCell::kCanEditMessage);
+            showPassingMessage("修改班级名称失败");
+            reloadDataAfterClassesNameChange();
+            return;
+        case kTagDeleteClass:
+            base::NotificationCenter::defaultCenter().post(ManageClassCell::kCanEditMessage);
+            showPassingMessage("删除班级失败");
+            reloadDataAfterClassesNameChange();
+            return;
+        case kTagGetStudents:
+            return actionsAfterGetStudentList(nullptr);
+        case kTagGetNoGroupStudents:
+            actionsAfterGetStudentList(nullptr);
+            addInviteViewsWithInfo(nullptr);
+            return;
+        case kTagChangeCover:
+            pendingCover_.reset();
+            pendingCoverData_ = {};
+            return;
+        default:
+            return;
     }
-    if (request.tag() != kTagClassList || !isViewLoaded()) return;
+}
+
+void ManageClassViewController::showClassListReloadView() {
+    if (!isViewLoaded()) return;
     if (!reloadViewManager_) reloadViewManager_ = std::make_shared<ReloadViewManager>();
     std::weak_ptr<ManageClassViewController> weakSelf = sharedAs<ManageClassViewController>();
     const double width = view()->bounds().width() - kClassColumnWidth;
@@ -171,8 +310,32 @@ void ManageClassViewController::handleRequestFail(net::HttpRequest& request) {
         });
     // The column stays in front: only its add row is left, so a class can still be created.
     view()->bringSubviewToFront(classTableView_);
+    if (studentContainer_) view()->bringSubviewToFront(studentContainer_);
     classTableView_->reloadData();
 }
+
+void ManageClassViewController::handleCompletionClassList(const base::Value& reply) {
+    if (reloadViewManager_) reloadViewManager_->hideReloadView();
+    if (!reply.isArray()) return;
+    classArray_.clear();
+    for (const base::Value& record : reply.items()) {
+        if (record.isDictionary()) classArray_.push_back(ManageClassInfo::fromRecord(record));
+    }
+    classArray_.push_back(ManageClassInfo::createDefaultClass());
+    TeacherCourseInfoPersistenceManager::saveClassList(reply);
+    if (classTableView_) classTableView_->reloadData();
+    selectRow(0);
+}
+
+void ManageClassViewController::handleCompletionPending(const base::Value& reply) {
+    inviteArray_.clear();
+    const base::Value& invite = reply.get("invite");
+    if (invite.isArray()) addInviteViewsWithInfo(&invite);
+    const base::Value& nogroup = reply.get("nogroup");
+    actionsAfterGetStudentList(nogroup.isArray() ? &nogroup : nullptr);
+}
+
+// --- Rows -------------------------------------------------------------------------------------
 
 std::size_t ManageClassViewController::tableView_numberOfRowsInSection(ui::TableView&,
                                                                        std::size_t) {
@@ -183,14 +346,68 @@ std::shared_ptr<ui::TableViewCell> ManageClassViewController::tableView_cellForR
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<ManageClassCell>(
         tableView.dequeueReusableCellWithIdentifier(ManageClassCell::kReuseIdentifier));
-    if (!cell) cell = ManageClassCell::create();
-    if (indexPath.row < classArray_.size()) {
-        cell->showClass(classArray_[indexPath.row]);
-    } else {
-        cell->showAddRow();
+    const auto self = sharedAs<ManageClassViewController>();
+    if (!cell) {
+        cell = ManageClassCell::create();
+        std::weak_ptr<ManageClassViewController> weak = self;
+        cell->deleteButton()->addAction(
+            [weak](ui::Control& c) {
+                if (auto s = weak.lock()) s->removeClass(c.tag());
+            },
+            ui::ControlEvent::TouchUpInside);
+        cell->editButton()->addAction(
+            [weak](ui::Control& c) {
+                if (auto s = weak.lock()) s->editButtonClicked(c.tag());
+            },
+            ui::ControlEvent::TouchUpInside);
+        cell->changeClassCoverImageButton()->addAction(
+            [weak](ui::Control&) {
+                if (auto s = weak.lock()) s->changeClassCoverImageButtonClicked();
+            },
+            ui::ControlEvent::TouchUpInside);
+        cell->doneButton()->addAction(
+            [weak](ui::Control&) {
+                if (auto s = weak.lock()) s->doneButtonClicked();
+            },
+            ui::ControlEvent::TouchUpInside);
     }
-    cell->setCardSelected(static_cast<std::int64_t>(indexPath.row) == currentSelectedIndex_);
+    const std::size_t row = indexPath.row;
+    cell->deleteButton()->setTag(static_cast<int>(row) + 200);
+    cell->editButton()->setTag(static_cast<int>(row));
+    cell->classCoverImageView()->setImage(nullptr);
+    if (row < classArray_.size()) {
+        const ManageClassInfo& info = classArray_[row];
+        cell->titleTextView()->setText(info.className);
+        cell->titleTextView()->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self));
+        cell->setTextViewPosition();
+        cell->studentCountLabel()->setText(std::to_string(info.studentCount) + "人");
+        UIImageView_WebCache::setImageWithURL_placeholderImage(
+            cell->classCoverImageView(), info.classBackGroundImageUrl.value_or(""),
+            gfx::Image::imageNamed(ManageClassCell::kDefaultCover));
+        if (info.isDefaultClass) {
+            cell->hideStudentInfolViewsIsAdd_hasNew(false, hasNewApply_);
+        } else {
+            cell->showStudentInfolViews();
+        }
+    } else {
+        cell->hideStudentInfolViewsIsAdd_hasNew(true, false);
+    }
+    if (currentSelectedIndex_ >= 0 && static_cast<std::int64_t>(row) == currentSelectedIndex_) {
+        cell->showSelectedStateSubviews();
+    } else {
+        cell->showUnSelectedStateSubviews();
+    }
     return cell;
+}
+
+void ManageClassViewController::eachCard(
+    const std::function<void(ManageClassCell&, std::size_t row)>& fn) {
+    if (!classTableView_) return;
+    for (const auto& path : classTableView_->indexPathsForVisibleRows()) {
+        if (auto cell = std::dynamic_pointer_cast<ManageClassCell>(
+                classTableView_->cellForRowAtIndexPath(path)))
+            fn(*cell, path.row);
+    }
 }
 
 void ManageClassViewController::tableView_didSelectRowAtIndexPath(ui::TableView&,
@@ -199,71 +416,258 @@ void ManageClassViewController::tableView_didSelectRowAtIndexPath(ui::TableView&
 }
 
 void ManageClassViewController::selectRow(std::size_t row) {
-    // The add row opens the add-class dialog, which is not built yet.
-    if (row >= classArray_.size()) return;
+    if (classTableView_ && currentSelectedIndex_ >= 0) {
+        if (auto old =
+                std::dynamic_pointer_cast<ManageClassCell>(classTableView_->cellForRowAtIndexPath(
+                    ui::IndexPath{0, static_cast<std::size_t>(currentSelectedIndex_)})))
+            old->showUnSelectedStateSubviews();
+    }
     currentSelectedIndex_ = static_cast<std::int64_t>(row);
-    if (classTableView_) classTableView_->reloadData();
-    const ManageClassInfo& info = classArray_[row];
-    studentArray_ = base::Value::array();
-    if (info.isDefaultClass) {
-        // Students in no class and applications come with the applications screen.
-        currentClassId_ = -1;
-        showStudentArea();
+    std::shared_ptr<ManageClassCell> cell;
+    if (classTableView_)
+        cell = std::dynamic_pointer_cast<ManageClassCell>(
+            classTableView_->cellForRowAtIndexPath(ui::IndexPath{0, row}));
+    if (cell) cell->showSelectedStateSubviews();
+    if (isLoading()) {
+        if (cell) cell->editButton()->setUserInteractionEnabled(false);
         return;
     }
-    currentClassId_ = base::Value(info.classId).longLongValue();
-    showStudentArea();
-    initServerCommunicator();
-    serverCommunicator_->setTag(kTagGetStudents);
-    serverCommunicator_->getStudentListByClassId(currentClassId_);
-}
-
-void ManageClassViewController::actionsAfterGetStudentList(const base::Value& members) {
-    TeacherCourseInfoPersistenceManager::saveStudentList_classId(members, currentClassId_);
-    studentArray_ = members;
-    showStudentArea();
-}
-
-void ManageClassViewController::showStudentArea() {
-    if (studentArea_) studentArea_->removeFromSuperview();
-    if (currentSelectedIndex_ < 0 || !isViewLoaded()) return;
-    const ManageClassInfo& info = classArray_[static_cast<std::size_t>(currentSelectedIndex_)];
-    const gfx::Rect bounds = view()->bounds();
-    studentArea_ = ui::View::create(gfx::Rect{
-        kClassColumnWidth + 1, 0, bounds.width() - kClassColumnWidth - 1, bounds.height()});
-    studentArea_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
-                                      ui::Autoresizing::FlexibleHeight);
-    auto title = ui::Label::create(gfx::Rect{30, 20, studentArea_->bounds().width() - 60, 30});
-    title->setFont(gfx::Font::boldSystemFont(20));
-    title->setTextColor(gfx::Color(0.2, 0.2, 0.2));
-    title->setText(info.isDefaultClass
-                       ? info.className
-                       : info.className + "  " + std::to_string(info.studentCount) + "人");
-    studentArea_->addSubview(title);
-
-    // One tile per member: the avatar picture over the name, five to a row.
-    constexpr double kTileWidth = 120, kTileHeight = 140, kGap = 14;
-    const gfx::ImagePtr avatar = gfx::Image::imageNamed("default_avatar");
-    std::size_t index = 0;
-    for (const base::Value& member : studentArray_.items()) {
-        const double x = 30 + static_cast<double>(index % 5) * (kTileWidth + kGap);
-        const double y = 70 + static_cast<double>(index / 5) * (kTileHeight + kGap);
-        auto tile = ui::View::create(gfx::Rect{x, y, kTileWidth, kTileHeight});
-        auto picture = ui::ImageView::create(gfx::Rect{20, 8, 80, 80});
-        picture->setImage(avatar);
-        picture->setBackgroundColor(gfx::Color::fromRGB255(190, 200, 212));
-        picture->layer()->setCornerRadius(40);
-        picture->setClipsToBounds(true);
-        tile->addSubview(picture);
-        auto name = ui::Label::create(gfx::Rect{0, 98, kTileWidth, 24});
-        name->setTextAlignment(gfx::TextAlignment::Center);
-        name->setFont(gfx::Font::systemFont(16));
-        name->setTextColor(gfx::Color(0.2, 0.2, 0.2));
-        const std::string realName = member.get("realname").stringValue();
-        name->setText(realName.empty() ? member.get("username").stringValue() : realName);
-        tile->addSubview(name);
-        studentArea_->addSubview(tile);
-        ++index;
+    if (cell) cell->editButton()->setUserInteractionEnabled(true);
+    if (row >= classArray_.size()) {
+        addNewClass();
+        return;
     }
-    view()->addSubview(studentArea_);
+    const ManageClassInfo& info = classArray_[row];
+    initServerCommunicator();
+    startLoadingAnimation();
+    currentClassName_ = info.className;
+    if (info.isDefaultClass) {
+        serverCommunicator_->setTag(kTagGetNoGroupStudents);
+        currentClassId_ = -1;
+        serverCommunicator_->getNoClassAndNewStudentList();
+    } else {
+        serverCommunicator_->setTag(kTagGetStudents);
+        currentClassId_ = entryClassId(info.classId);
+        serverCommunicator_->getStudentListByClassId(currentClassId_);
+    }
+}
+
+// --- Tiles and cards --------------------------------------------------------------------------
+
+void ManageClassViewController::actionsAfterGetStudentList(const base::Value* members) {
+    if (isUpdateClassList_) {
+        studentArray_.clear();
+        if (members) {
+            for (const base::Value& record : members->items()) {
+                auto student = std::make_shared<Student>();
+                student->setStudentId(record.get("id").longLongValue());
+                student->setName(record.get("username").stringValue());
+                student->setRealName(record.get("realname").stringValue());
+                if (record.get("figure_url").isString())
+                    student->setAvatar(record.get("figure_url").stringValue());
+                student->setNickName("");
+                if (record.get("nickname").isString())
+                    student->setNickName(record.get("nickname").stringValue());
+                student->setClassId(currentClassId_);
+                auto tile = StudentView::initWithInfo(student);
+                tile->setSourceClassId(currentClassId_);
+                addStudent(tile);
+            }
+        }
+        showStudentsListInClass(currentClassId_);
+    }
+    if (members)
+        TeacherCourseInfoPersistenceManager::saveStudentList_classId(*members, currentClassId_);
+}
+
+void ManageClassViewController::addStudent(const std::shared_ptr<StudentView>& tile) {
+    if (!tile) return;
+    tile->setIndex(static_cast<std::int64_t>(studentArray_.size()));
+    if (std::find(studentArray_.begin(), studentArray_.end(), tile) == studentArray_.end())
+        studentArray_.push_back(tile);
+    tile->setFromNoClass(false);
+    if (isViewLoaded()) tile->setManageClassContainer(view());
+    tile->setClassContainer(classTableView_);
+    tile->setSourceClassId(currentClassId_);
+    tile->setManageClassVC(sharedAs<ManageClassViewController>());
+}
+
+void ManageClassViewController::addInviteViewsWithInfo(const base::Value* applications) {
+    if (!applications) return;
+    for (const base::Value& application : applications->items()) {
+        const ApplyMessage apply = ApplyMessage::fromRecord(application);
+        const base::Value& source = application.get("source");
+        auto student = std::make_shared<Student>();
+        student->setStudentId(apply.applicantId);
+        student->setName(source.get("username").stringValue());
+        student->setAvatar(apply.avatar.value_or(""));
+        student->setRealName(apply.realname.value_or(""));
+        student->setApplyMessage(apply.additionalMessage.value_or(""));
+        student->setClassId(-1);
+        auto card = InviteView::initWithApplyInfo(apply);
+        card->setStudentInfo(student);
+        card->setManageVC(sharedAs<ManageClassViewController>());
+        inviteArray_.push_back(card);
+        hasNewApply_ = true;
+        setDefaultClassCellHasNewStudent(true);
+    }
+}
+
+void ManageClassViewController::showStudentsListInClass(std::int64_t classId) {
+    if (studentContainer_) studentContainer_->removeFromSuperview();
+    if (!isViewLoaded()) return;
+    const gfx::Rect b = view()->bounds();
+    const gfx::Rect frame{0, 0, b.width() - kClassColumnWidth, b.height() - 44};
+    if (classId == -1) {
+        studentContainer_ =
+            StudentContainerView::initWithFrame_studentArray_inviteArray_classId_className(
+                frame, studentArray_, inviteArray_, -1, kNewApplyName);
+    } else {
+        studentContainer_ = StudentContainerView::initWithFrame_studentArray_classId_className(
+            frame, studentArray_, classId, currentClassName_);
+    }
+    studentContainer_->setBackgroundColor(gfx::Color::clear());
+    studentContainer_->setFrame(
+        gfx::Rect{b.width() - frame.width(), 0, frame.width(), frame.height()});
+    studentContainer_->setManageClassContainer(view());
+    std::weak_ptr<ManageClassViewController> weak = sharedAs<ManageClassViewController>();
+    studentContainer_->setShowClassStudyDetail([weak] {
+        if (auto s = weak.lock()) s->showClassScoreDetailView();
+    });
+    view()->addSubview(studentContainer_);
+    // Tiles dragged out of the area travel over the class column.
+    view()->bringSubviewToFront(classTableView_);
+}
+
+void ManageClassViewController::addStudent_toClass(const base::Value& record,
+                                                   std::int64_t classId) {
+    base::Value list = TeacherCourseInfoPersistenceManager::getCachedStudentListByClassId(classId);
+    if (!list.isArray()) list = base::Value::array();
+    for (const base::Value& held : list.items())
+        if (held == record) return;
+    list.append(record);
+    TeacherCourseInfoPersistenceManager::saveStudentList_classId(list, classId);
+}
+
+std::optional<base::Value> ManageClassViewController::removeStudent_inClass(const Student& student,
+                                                                            std::int64_t classId) {
+    base::Value list = TeacherCourseInfoPersistenceManager::getCachedStudentListByClassId(classId);
+    if (!list.isArray()) return std::nullopt;
+    base::Value kept = base::Value::array();
+    std::optional<base::Value> removed;
+    for (const base::Value& record : list.items()) {
+        if (!removed && record.get("id").longLongValue() == student.studentId()) {
+            removed = record;
+        } else {
+            kept.append(record);
+        }
+    }
+    if (removed) TeacherCourseInfoPersistenceManager::saveStudentList_classId(kept, classId);
+    return removed;
+}
+
+void ManageClassViewController::handleDeleteStudent(const base::Notification& notification) {
+    auto tile = notification.object.objectAs<StudentView>();
+    if (!tile) return;
+    for (ManageClassInfo& info : classArray_) {
+        const std::int64_t id = entryClassId(info.classId);
+        if (id == tile->sourceClassId()) {
+            info.studentCount -= 1;
+        } else if (id == tile->targetClassId()) {
+            info.studentCount += 1;
+        }
+    }
+    if (auto record = removeStudent_inClass(*tile->studentInfo(), tile->sourceClassId()))
+        addStudent_toClass(*record, tile->targetClassId());
+    if (classTableView_) classTableView_->reloadData();
+}
+
+void ManageClassViewController::setDefaultClassCellHasNewStudent(bool hasNew) {
+    eachCard([&](ManageClassCell& cell, std::size_t row) {
+        if (row < classArray_.size() && classArray_[row].isDefaultClass)
+            cell.hideStudentInfolViewsIsAdd_hasNew(false, hasNew);
+    });
+}
+
+void ManageClassViewController::selectShowStudentDetail(const base::Notification& notification) {
+    auto student = notification.userInfo.get("StudentId").objectAs<Student>();
+    if (student) ShowStudentDetailManager::sharedInstance().showSelectView(student);
+}
+
+void ManageClassViewController::handleFindNewRelationShip(const base::Notification& notification) {
+    if (notification.object.isArray() && notification.object.count() > 0)
+        notifications_ = notification.object;
+    hasNewApply_ = true;
+    setDefaultClassCellHasNewStudent(true);
+}
+
+void ManageClassViewController::handleFindNewRelationShipDone() {
+    notifications_ = base::Value::array();
+    hasNewApply_ = false;
+    setDefaultClassCellHasNewStudent(false);
+}
+
+void ManageClassViewController::showClassScoreDetailView() {
+    base::NotificationCenter::defaultCenter().post(RemovableView::kHideDeleteButtonMessage);
+    ShowStudentDetailManager::sharedInstance().showClassScore(std::to_string(currentClassId_));
+}
+
+// --- Dragging a tile onto a class -------------------------------------------------------------
+
+void ManageClassViewController::studentViewMoveStarted() {
+    eachCard([&](ManageClassCell& cell, std::size_t row) {
+        if (row < classArray_.size()) cell.classAddSelectedView();
+    });
+}
+
+std::int64_t ManageClassViewController::getStudentViewMoveIndex(const StudentView& tile) {
+    if (!classTableView_) return -1;
+    auto parent = tile.superview();
+    if (!parent) return -1;
+    const gfx::Point centre = parent->convertPoint_toView(tile.center(), classTableView_);
+    const auto visible = classTableView_->indexPathsForVisibleRows();
+    const gfx::Rect sight = classTableView_->bounds();
+    for (std::size_t row = 0; row < classArray_.size(); ++row) {
+        const ui::IndexPath path{0, row};
+        if (std::find(visible.begin(), visible.end(), path) == visible.end()) continue;
+        const gfx::Rect rect = classTableView_->rectForRowAtIndexPath(path);
+        if (!rect.intersects(sight)) continue;
+        if (rect.contains(centre)) return static_cast<std::int64_t>(row);
+    }
+    return -1;
+}
+
+void ManageClassViewController::checkIsStudentInClass(StudentView& tile) {
+    const std::int64_t row = getStudentViewMoveIndex(tile);
+    if (row < 0) {
+        tile.setIsCaptured(false);
+        return;
+    }
+    const ui::IndexPath path{0, static_cast<std::size_t>(row)};
+    if (auto cell = std::dynamic_pointer_cast<ManageClassCell>(
+            classTableView_->cellForRowAtIndexPath(path)))
+        cell->classAddSelectedView();
+    classTableView_->selectRowAtIndexPath_animated_scrollPosition(
+        path, true, ui::TableViewScrollPosition::None);
+    tile.setDisappearPosition(classTableView_->rectForRowAtIndexPath(path).center());
+    tile.setIsCaptured(true);
+}
+
+std::int64_t ManageClassViewController::getStudentViewTargetClassId(const StudentView& tile) {
+    const std::int64_t row = getStudentViewMoveIndex(tile);
+    if (row < 0) return tile.sourceClassId();
+    return entryClassId(classArray_[static_cast<std::size_t>(row)].classId);
+}
+
+void ManageClassViewController::studentViewMoveFinished() {
+    eachCard([&](ManageClassCell& cell, std::size_t) { cell.classRemoveSelectedView(); });
+}
+
+void ManageClassViewController::didMoveStudentFromClass(std::int64_t classId) {
+    if (!classTableView_) return;
+    for (std::size_t row = 0; row < classArray_.size(); ++row) {
+        if (entryClassId(classArray_[row].classId) == classId)
+            classTableView_->selectRowAtIndexPath_animated_scrollPosition(
+                ui::IndexPath{0, row}, true, ui::TableViewScrollPosition::None);
+    }
 }

@@ -2,7 +2,8 @@
 
 #include "gfx/Color.h"
 #include "gfx/Font.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"

@@ -5,9 +5,10 @@
 #include "base/Random.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/SettingInfoManager.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/SettingInfoManager.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/Label.h"
 #include "ui/View.h"
@@ -49,13 +50,13 @@ void RollCaller::registerObservers() {
             if (auto self = weak.lock()) action(*self);
         }));
     };
-    on("MsgDidSelectedClass", [](RollCaller& self) { self.initClassMemberInfo(); });
-    on("DidPageSwiped", [](RollCaller& self) { self.hideCallView(); });
-    on("MsgshowBookShelfByAnimateReveal", [](RollCaller& self) { self.hideCallView(); });
-    on("DidPageShownInConsoleSize", [](RollCaller& self) {
+    on(notify::kMsgDidSelectedClass, [](RollCaller& self) { self.initClassMemberInfo(); });
+    on(notify::kDidPageSwiped, [](RollCaller& self) { self.hideCallView(); });
+    on(notify::kMsgshowBookShelfByAnimateReveal, [](RollCaller& self) { self.hideCallView(); });
+    on(notify::kDidPageShownInConsoleSize, [](RollCaller& self) {
         if (self.backView_) self.backView_->setAlpha(0);
     });
-    on("DidPageShownInNormalSize", [](RollCaller& self) {
+    on(notify::kDidPageShownInNormalSize, [](RollCaller& self) {
         if (!self.backView_) return;
         std::weak_ptr<ui::View> band = self.backView_;
         ui::View::animate(0.5, [band] {

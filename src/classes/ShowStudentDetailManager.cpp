@@ -4,12 +4,13 @@
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/PositionTools.h"
-#include "src/Common/TeacherGlobal.h"
-#include "src/Common/UIImageView_WebCache.h"
+#include "src/Common/state/PLECommonTools_User.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/UIImageView_WebCache.h"
 #include "src/classes/Student.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -25,7 +26,17 @@ std::unique_ptr<ShowStudentDetailManager>& studentDetailInstance() {
     return instance;
 }
 
+std::function<void(const ShowStudentDetailManager::StatisticsRequest&)>& statisticsOpener() {
+    static std::function<void(const ShowStudentDetailManager::StatisticsRequest&)> opener;
+    return opener;
+}
+
 }  // namespace
+
+void ShowStudentDetailManager::setStatisticsOpener(
+    std::function<void(const StatisticsRequest&)> opener) {
+    statisticsOpener() = std::move(opener);
+}
 
 ShowStudentDetailManager& ShowStudentDetailManager::sharedInstance() {
     static const base::TestResetRegistration registration(
@@ -117,8 +128,28 @@ void ShowStudentDetailManager::showSelectView_isFromCover_ifFromList(
     PositionTools::placeView_atTheCenterOfTheView(backImageView_, coverView_);
 }
 
-void ShowStudentDetailManager::showStudnetScore() {
+void ShowStudentDetailManager::showClassScore(const std::string& classId) {
+    showScore_isClass(classId, true);
+}
+
+void ShowStudentDetailManager::showScore_isClass(const std::string& classId, bool isClass) {
     hideCoveView();
+    StatisticsRequest request;
+    request.fromManageClass = !fromCover_;
+    if (isClass) {
+        request.type = 0;
+        request.classId = classId;
+    } else {
+        if (!studentInfo_) return;
+        request.type = 1;
+        request.student = studentInfo_;
+        request.classId = std::to_string(studentInfo_->classId());
+    }
+    if (const auto& opener = statisticsOpener()) opener(request);
+}
+
+void ShowStudentDetailManager::showStudnetScore() {
+    showScore_isClass(std::string(), false);
 }
 
 void ShowStudentDetailManager::gotoChat() {

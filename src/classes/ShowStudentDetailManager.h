@@ -6,6 +6,7 @@
 // refresh then. The statistics and chat screens the two buttons lead to join later; until then
 // the buttons only close the card.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,11 +36,25 @@ class ShowStudentDetailManager {
     void showSelectView_isFromCover(const std::shared_ptr<Student>& student, bool fromCover);
     void showSelectView_isFromCover_ifFromList(const std::shared_ptr<Student>& student,
                                                bool fromCover, bool fromList);
+    // The statistics of a whole class (its id as text), without a card.
+    void showClassScore(const std::string& classId);
+    // Closes the card, then opens the statistics: of the class (isClass) or of the shown student.
+    void showScore_isClass(const std::string& classId, bool isClass);
     void showStudnetScore();
     void gotoChat();
     // Closes the card (a tap on the cover does the same).
     void hideCoveView();
     void didShowDetail();
+
+    // The statistics screens are wired in at launch (they stand above the class screens): type 0
+    // for a class with its id text, 1 for a student with the student's class id as decimal text.
+    struct StatisticsRequest {
+        int type = 0;
+        std::string classId;
+        std::shared_ptr<Student> student;
+        bool fromManageClass = true;
+    };
+    static void setStatisticsOpener(std::function<void(const StatisticsRequest&)> opener);
 
     std::shared_ptr<ShowStudentDetailManagerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ShowStudentDetailManagerDelegate> delegate) {

@@ -1,17 +1,16 @@
 #pragma once
 // Student: a student as the teacher's screens hand one to another (class lists, the course cover,
 // the student card, star lists). Screens make it empty and fill what they know; every field is
-// readable and writable. Held by shared_ptr where a screen keeps it.
+// readable and writable. Held by shared_ptr where a screen keeps it; it travels in notifications
+// as an object (the tile tapped on the class-management screen).
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-namespace base {
-class Value;
-}
+#include "base/Value.h"
 
-class Student {
+class Student : public base::Object {
   public:
     Student() = default;
     // A student from a dictionary with "id" (integer value) and "name" (the login name).

@@ -6,8 +6,8 @@
 
 #include "gfx/Canvas.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/exam/data/ClassExamAnswers.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/Label.h"

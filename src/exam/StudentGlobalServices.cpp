@@ -1,7 +1,7 @@
 #include "src/exam/StudentGlobalServices.h"
 
 #include "base/Value.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
 #include "src/exam/TestResultManager.h"

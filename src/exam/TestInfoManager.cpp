@@ -1,6 +1,6 @@
 #include "src/exam/TestInfoManager.h"
 
-#include "src/Common/CommonGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/tracking/EventReporter.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/UseEvent.h"

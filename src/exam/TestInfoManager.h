@@ -12,7 +12,7 @@
 
 #include "base/TestReset.h"
 #include "base/Value.h"
-#include "src/Common/CommonEnvironment.h"
+#include "src/Common/tools/CommonEnvironment.h"
 
 class EventReporter;
 class StudyCoursePartEvent;

@@ -5,7 +5,7 @@
 
 #include "base/FileManager.h"
 #include "base/TestReset.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 
 namespace {
 std::mutex resultManagerMutex;

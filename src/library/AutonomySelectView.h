@@ -18,6 +18,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/library/TeacherCategoryViewController.h"
 #include "ui/AlertView.h"
 #include "ui/View.h"
@@ -35,7 +36,7 @@ class AutonomySelectView : public ui::View, public ui::AlertViewDelegate {
     static constexpr const char* kAuthMessage = "\n本课程只对教师开放，您需要认证。\n";
     static constexpr const char* kAuthCancelTitle = "取消";
     static constexpr const char* kAuthTitle = "认证";
-    static constexpr const char* kMsgShowAccessCheck = "MsgShowAccessCheck";
+    static constexpr const char* kMsgShowAccessCheck = notify::kMsgShowAccessCheck;
     static constexpr const char* kCreateCategory = "CreateCategory";
     static constexpr const char* kPracticeInfoKey = "PracticeInfo";
     static constexpr const char* kPracticeHudContainerKey = "PracticeHudContainer";

@@ -1,9 +1,9 @@
 #include "src/library/BookPlacer.h"
 
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/library/BookCatalogInfo.h"
 #include "src/library/BookShelfView.h"
 #include "src/library/PLShelfScrollView.h"

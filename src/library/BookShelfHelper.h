@@ -19,6 +19,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "gfx/Geometry.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/library/BookView.h"
 #include "ui/PopoverController.h"
 
@@ -38,11 +39,11 @@ class BookShelfHelper : public BookViewDelegate,
     static constexpr const char* kStudentRefreshImage = "book-shelf-refresh.png";
     static constexpr const char* kNewBadge = "new";
     static constexpr const char* kNoCategoryMessage = "未能获取到目录信息，请检查网络连接。";
-    static constexpr const char* kMsgNeedUpdateBookInfo = "MsgNeedUpdateBookInfo";
-    static constexpr const char* kMsgNeedUpdateBookInfoDone = "MsgNeedUpdateBookInfoDone";
-    static constexpr const char* kMsgPresentCourse = "MsgPresentCourse";
-    static constexpr const char* kMsgUpdateFavorite = "MsgUpdateFavorite";
-    static constexpr const char* kCategoryIsSelected = "CategoryIsSelected";
+    static constexpr const char* kMsgNeedUpdateBookInfo = notify::kMsgNeedUpdateBookInfo;
+    static constexpr const char* kMsgNeedUpdateBookInfoDone = notify::kMsgNeedUpdateBookInfoDone;
+    static constexpr const char* kMsgPresentCourse = notify::kMsgPresentCourse;
+    static constexpr const char* kMsgUpdateFavorite = notify::kMsgUpdateFavorite;
+    static constexpr const char* kCategoryIsSelected = notify::kCategoryIsSelected;
     static constexpr double kShelfDelay = 0.1;
     static constexpr double kPhoneListDelay = 0.2;
 

@@ -1,7 +1,7 @@
 #include "src/library/BookUpdateNotificationManager.h"
 
 #include "net/HttpRequest.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/library/TeacherBookInfoCoordinator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"

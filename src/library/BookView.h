@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/Value.h"
+#include "src/Common/tools/Notifications.h"
 #include "ui/View.h"
 
 class Book;
@@ -37,9 +38,9 @@ class BookViewDelegate {
 class BookView : public ui::View {
   public:
     static constexpr const char* kBookIsSelected = "BookIsSelected";
-    static constexpr const char* kMsgShowDeleteBookButton = "MsgShowDeleteBookButton";
-    static constexpr const char* kMsgHideDeleteBookButton = "MsgHideDeleteBookButton";
-    static constexpr const char* kMsgCategoryDismissed = "MsgCategoryDismissed";
+    static constexpr const char* kMsgShowDeleteBookButton = notify::kMsgShowDeleteBookButton;
+    static constexpr const char* kMsgHideDeleteBookButton = notify::kMsgHideDeleteBookButton;
+    static constexpr const char* kMsgCategoryDismissed = notify::kMsgCategoryDismissed;
     static constexpr double kTapGuardSeconds = 1.0;
     static constexpr double kDelayedCoverSeconds = 0.5;
 

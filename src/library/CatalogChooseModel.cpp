@@ -3,7 +3,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"

@@ -6,9 +6,9 @@
 
 #include "base/FileManager.h"
 #include "base/PropertyList.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/library/CatalogChooseModel.h"
 #include "ui/Screen.h"
 

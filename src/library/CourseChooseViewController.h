@@ -21,6 +21,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/library/TeacherCategoryViewController.h"
 #include "ui/ViewController.h"
 
@@ -35,9 +36,9 @@ class SegmentedControl;
 class CourseChooseViewController : public ui::ViewController {
   public:
     // Keys of "CategoryIsSelected" and "UpdateCourseParameter".
-    static constexpr const char* kCategoryIsSelected = "CategoryIsSelected";
-    static constexpr const char* kUpdateCourseParameter = "UpdateCourseParameter";
-    static constexpr const char* kMsgNeedShowExamPanel = "MsgNeedShowExamPanel";
+    static constexpr const char* kCategoryIsSelected = notify::kCategoryIsSelected;
+    static constexpr const char* kUpdateCourseParameter = notify::kUpdateCourseParameter;
+    static constexpr const char* kMsgNeedShowExamPanel = notify::kMsgNeedShowExamPanel;
     static constexpr const char* kSubPathKey = "CategorySubPathKey";
     static constexpr const char* kIdKey = "CategoryIdKey";
     static constexpr const char* kNeedUpdateKey = "CategoryNeedUpdate";

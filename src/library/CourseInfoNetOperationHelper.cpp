@@ -1,10 +1,11 @@
 #include "src/library/CourseInfoNetOperationHelper.h"
 
 #include "net/HttpRequest.h"
-#include "src/Common/AutoRemoveMessageView.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/library/CourseChooseViewController.h"
 #include "src/net/MessageTextProvider.h"
 #include "src/net/ServerCommunicator.h"
@@ -44,7 +45,7 @@ std::shared_ptr<CourseInfoNetOperationHelper> CourseInfoNetOperationHelper::crea
     helper->hasNewInfoChecker_ = TeacherNewInfoChecker::create();
     std::weak_ptr<CourseInfoNetOperationHelper> weak = helper;
     helper->updateExamObserver_ = base::NotificationCenter::defaultCenter().addObserver(
-        "MsgUpdateExam", [weak](const base::Notification&) {
+        notify::kMsgUpdateExam, [weak](const base::Notification&) {
             if (auto self = weak.lock()) self->getExamInfo();
         });
     return helper;

@@ -1,8 +1,8 @@
 #include "src/library/CustomizedBookNetOperationHelper.h"
 
 #include "net/HttpRequest.h"
-#include "src/Common/AutoRemoveMessageView.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "ui/View.h"

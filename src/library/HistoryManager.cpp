@@ -7,8 +7,9 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/TestReset.h"
-#include "src/Common/HistoryInfo.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/HistoryInfo.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/storage/StorageIds.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 
@@ -148,7 +149,7 @@ void HistoryManager::enterCourseFromHistory(const std::shared_ptr<HistoryInfo>& 
     if (info->subPathForCache.empty() || info->categoryId.empty() || !hasSafeCoursePath(*info))
         return;
     base::NotificationCenter::defaultCenter().post(
-        "CategoryIsSelected", base::Value(),
+        notify::kCategoryIsSelected, base::Value(),
         base::Value::dictionary({{"CategorySubPathKey", info->subPathForCache},
                                  {"CategoryIdKey", info->categoryId},
                                  {"CategoryNeedUpdate", false},

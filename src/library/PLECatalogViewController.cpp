@@ -1,8 +1,9 @@
 #include "src/library/PLECatalogViewController.h"
 
 #include "net/HttpRequest.h"
-#include "src/Common/AutoRemoveMessageView.h"
-#include "src/Common/PositionTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/library/CatalogChooseModel.h"
 #include "src/library/CatalogLayoutInfoParsor.h"
 #include "src/library/CatalogTileView.h"
@@ -36,7 +37,7 @@ void PLECatalogViewController::initVaribles() {
     layoutParsor_ = std::make_unique<CatalogLayoutInfoParsor>();
     std::weak_ptr<PLECatalogViewController> weakSelf = sharedAs<PLECatalogViewController>();
     preferenceObserver_ = base::NotificationCenter::defaultCenter().addObserver(
-        "MsgPrefereceSetComplete", [weakSelf](const auto&) {
+        notify::kMsgPrefereceSetComplete, [weakSelf](const auto&) {
             if (auto self = weakSelf.lock()) self->prefereceSetComplete();
         });
 }

@@ -4,7 +4,7 @@
 
 #include "gfx/AffineTransform.h"
 #include "gfx/Transform3D.h"
-#include "src/Common/PelinorAnimator.h"
+#include "src/Common/widgets/PelinorAnimator.h"
 
 void PLShelfScrollView::setUp() {
     ui::ScrollView::setUp();

@@ -22,7 +22,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
-#include "src/Common/Carousel.h"
+#include "src/Common/widgets/Carousel.h"
 #include "ui/TextView.h"
 #include "ui/ViewController.h"
 

@@ -1,6 +1,6 @@
 #include "src/library/StudentCatalogViewController.h"
 
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/library/CatalogChooseModel.h"
 #include "src/library/CatalogEnvironment.h"
 #include "src/net/StudentServerCommunicator.h"

@@ -2,9 +2,11 @@
 
 #include "gfx/Color.h"
 #include "gfx/Font.h"
-#include "src/Common/CategoryInfo.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CategoryInfo.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "src/library/TeacherCategoryViewController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Label.h"
@@ -19,7 +21,7 @@ std::shared_ptr<SummaryViewController> SummaryViewController::initWithURL_info(
     page->categories_ = std::move(categories);
     std::weak_ptr<SummaryViewController> weakPage = page;
     page->categorySelectedToken_ = base::NotificationCenter::defaultCenter().addObserver(
-        "CategoryIsSelected", [weakPage](const base::Notification&) {
+        notify::kCategoryIsSelected, [weakPage](const base::Notification&) {
             if (auto self = weakPage.lock()) self->handleCategorySelected();
         });
     return page;

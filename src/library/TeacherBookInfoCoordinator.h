@@ -22,6 +22,7 @@
 #include <string>
 
 #include "base/Value.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 
 class TeacherServerCommunicator;
@@ -34,7 +35,7 @@ class TeacherBookInfoCoordinator : public ServerCommunicatorDelegate,
   public:
     static constexpr std::int64_t kBookShelfTag = 0;
     static constexpr std::int64_t kCustomizedBooksTag = 1;
-    static constexpr const char* kMsgNeedUpdateBookInfoDone = "MsgNeedUpdateBookInfoDone";
+    static constexpr const char* kMsgNeedUpdateBookInfoDone = notify::kMsgNeedUpdateBookInfoDone;
     static constexpr const char* kBookShelfVersionInfo = "BookShelfVersionInfo";
 
     using BookInfoCallback = std::function<void(const base::Value& books)>;

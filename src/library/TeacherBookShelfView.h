@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "src/Common/tools/Notifications.h"
 #include "src/library/BookShelfView.h"
 #include "ui/ScrollView.h"
 
@@ -31,9 +32,9 @@ class TeacherBookShelfView : public BookShelfView, public ui::ScrollViewDelegate
     static constexpr std::int64_t kCreateBookTag = 2;
     static constexpr const char* kAdderTitle = "创建练习册";
     static constexpr const char* kPracticeBookServerCatalog = "!!!练习册";
-    static constexpr const char* kMsgNeedUpdateBookInfo = "MsgNeedUpdateBookInfo";
+    static constexpr const char* kMsgNeedUpdateBookInfo = notify::kMsgNeedUpdateBookInfo;
     static constexpr const char* kCreateCategory = "CreateCategory";
-    static constexpr const char* kMsgDidHasVerify = "MsgDidHasVerify";
+    static constexpr const char* kMsgDidHasVerify = notify::kMsgDidHasVerify;
     static constexpr const char* kVerifyPass = "VERIFY_PASS";
     static constexpr const char* kHasShownBookShelfKey = "HasShownBookShelfKey";
     static constexpr const char* kPullHelpMessage = "联网情况下，下拉书架可以刷新。";

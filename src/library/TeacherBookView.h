@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "src/Common/tools/Notifications.h"
 #include "src/library/BookView.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 #include "ui/AlertView.h"
@@ -29,8 +30,8 @@ class TeacherBookView : public BookView,
                         public ServerCommunicatorDelegate,
                         public ui::AlertViewDelegate {
   public:
-    static constexpr const char* kMsgBookIsRemoved = "MsgBookIsRemoved";
-    static constexpr const char* kMsgUpdateCachedBookInfo = "MsgUpdateCachedBookInfo";
+    static constexpr const char* kMsgBookIsRemoved = notify::kMsgBookIsRemoved;
+    static constexpr const char* kMsgUpdateCachedBookInfo = notify::kMsgUpdateCachedBookInfo;
     static constexpr std::int64_t kDeleteBookTag = 0;
     static constexpr std::int64_t kRenameBookTag = 1;
     static constexpr std::int64_t kNameLimit = 14;

@@ -2,9 +2,10 @@
 
 #include "gfx/Font.h"
 #include "net/HttpRequest.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "src/library/CatalogChooseModel.h"
 #include "src/library/CatalogEnvironment.h"
 #include "src/library/CourseChooseViewController.h"

@@ -7,11 +7,13 @@
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
 #include "gfx/TextLayout.h"
-#include "src/Common/CategoryInfo.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
-#include "src/Common/UIAlertView_Blocks.h"
+#include "src/Common/state/CategoryInfo.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "src/classes/ReleaseCourseViewController.h"
 #include "src/library/HistoryManager.h"
 #include "src/library/SummaryViewController.h"
@@ -251,7 +253,7 @@ void TeacherCategoryViewController::viewDidAppear(bool animated) {
 
 void TeacherCategoryViewController::viewDidDisappear(bool animated) {
     ui::ViewController::viewDidDisappear(animated);
-    base::NotificationCenter::defaultCenter().post("MsgCategoryDismissed", base::Value());
+    base::NotificationCenter::defaultCenter().post(notify::kMsgCategoryDismissed, base::Value());
 }
 
 ui::InterfaceOrientationMask TeacherCategoryViewController::supportedInterfaceOrientations() const {
@@ -432,7 +434,8 @@ void TeacherCategoryViewController::tableView_didSelectRowAtIndexPath(
     const auto keepAlive = sharedAs<TeacherCategoryViewController>();
     if (indexPath.row < additionalRowCount_) {
         auto summary = SummaryViewController::initWithURL_info(summaryUrl_, categories_);
-        base::NotificationCenter::defaultCenter().post("MsgDismissCategoryView", base::Value());
+        base::NotificationCenter::defaultCenter().post(notify::kMsgDismissCategoryView,
+                                                       base::Value());
         if (auto main = TeacherGlobal::sharedInstance().mainViewController()) {
             if (auto nav = main->navigationController()) {
                 nav->setNavigationBarHidden(false);
@@ -482,11 +485,12 @@ void TeacherCategoryViewController::tableView_didSelectRowAtIndexPath(
         const auto callback = didSelectCategory_;
         callback(lesson->needUpdate, info);
         if (lesson->needUpdate)
-            base::NotificationCenter::defaultCenter().post("CategoryIsSelected", base::Value(),
-                                                           info);
+            base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected,
+                                                           base::Value(), info);
         return;
     }
-    base::NotificationCenter::defaultCenter().post("CategoryIsSelected", base::Value(), info);
+    base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected, base::Value(),
+                                                   info);
 }
 
 // ---- Sub-lessons and recommending ----

@@ -2,8 +2,9 @@
 
 #include "base/NotificationCenter.h"
 #include "media/MoviePlayerController.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/media/MoviePlayerView.h"
 #include "src/media/VideoRotationManager.h"
 #include "ui/Screen.h"
@@ -30,8 +31,8 @@ FullScreenMoviePlayerHelper::~FullScreenMoviePlayerHelper() {
 std::shared_ptr<MoviePlayerView> FullScreenMoviePlayerHelper::createFullScreenMoviePlayerWithInfo(
     const base::Value& info) {
     auto& center = base::NotificationCenter::defaultCenter();
-    center.post("MsgHideCourseVCNavigationBar");
-    center.post("HideProgressLine");
+    center.post(notify::kMsgHideCourseVCNavigationBar);
+    center.post(notify::kHideProgressLine);
 
     moviePlayer_ = MoviePlayerView::createWithFrame_withInfo_autoplay_showControl(videoFrame_, info,
                                                                                   true, true);
@@ -62,8 +63,8 @@ void FullScreenMoviePlayerHelper::actionsWhenPageTransitionFinished() {
     moviePlayer_->setFullScreen();
     moviePlayer_->play();
     auto& center = base::NotificationCenter::defaultCenter();
-    center.post("MsgShowCourseVCNavigationBar");
-    center.post("ShowProgressLine");
+    center.post(notify::kMsgShowCourseVCNavigationBar);
+    center.post(notify::kShowProgressLine);
     // Leaving full screen lands the video in its small frame.
     moviePlayer_->setFrame(smallVideoFrame_);
 }

@@ -5,9 +5,10 @@
 #include "base/Timer.h"
 #include "gfx/Image.h"
 #include "media/MoviePlayerController.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceTools.h"
 #include "src/net/ServerManager.h"
@@ -28,7 +29,7 @@ constexpr const char* kStopVideo = "StopVideo";
 constexpr const char* kChatAudioUnknownError = "MsgChatAudioUnKnownError";
 constexpr const char* kWillSendQuestions = "MsgWillSendQuestionsToTeacher";
 constexpr const char* kDidSendQuestions = "MsgDidSendQuestionsToTeacher";
-constexpr const char* kDidReachPageBorder = "MsgDidReachedPageBorder";
+constexpr const char* kDidReachPageBorder = notify::kMsgDidReachedPageBorder;
 constexpr std::int64_t kOperationVideoCheck = 2;
 constexpr std::int64_t kResultNoVideo = 1;
 constexpr std::int64_t kResultNoSuffixCopy = 2;

@@ -1,6 +1,6 @@
 #include "src/media/PLEAudioManager.h"
 
-#include "src/Common/Clock.h"
+#include "src/Common/widgets/Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +14,9 @@
 #include "media/AudioPlayer.h"
 #include "media/AudioRecorder.h"
 #include "media/AudioSession.h"
-#include "src/Common/CommonEnvironment.h"
-#include "src/Common/NSData_MD5.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/NSData_MD5.h"
 #include "src/net/ResourceTools.h"
 
 namespace {

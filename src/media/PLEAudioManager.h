@@ -29,6 +29,7 @@
 
 #include "base/Value.h"
 #include "media/AudioDelegates.h"
+#include "src/Common/tools/Notifications.h"
 
 namespace media {
 class AudioPlayer;
@@ -43,7 +44,7 @@ class PLEAudioManager : public base::Object,
     using RecorderDelegate = std::weak_ptr<media::AudioRecorderDelegate>;
 
     static constexpr const char* kPlayerInitFailedNotification =
-        "PLEAudioPlayerInitFailedNotification";
+        notify::kPLEAudioPlayerInitFailedNotification;
     static constexpr const char* kRecordFileName = "record.caf";
     static constexpr const char* kAmrRecordFileName = "record_for_amr.wav";
     static constexpr double kBackgroundMusicVolume = 0.3;

@@ -2,8 +2,8 @@
 
 #include "base/Timer.h"
 #include "gfx/Image.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/media/PLEAudioManager.h"
 #include "ui/Button.h"
 

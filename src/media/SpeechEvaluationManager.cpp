@@ -5,10 +5,10 @@
 
 #include "base/FileManager.h"
 #include "base/TestReset.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/StudentAchievementInfo.h"
-#include "src/Common/StudentAchievementManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/StudentAchievementInfo.h"
+#include "src/Common/state/StudentAchievementManager.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/media/SpeechEvaluationResult.h"
 

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "base/NotificationCenter.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/media/MoviePlayerView.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
@@ -13,7 +14,7 @@
 namespace {
 namespace video_rotation_manager {
 
-constexpr const char* kDeviceOrientation = "MsgDeviceOrientation";
+constexpr const char* kDeviceOrientation = notify::kMsgDeviceOrientation;
 constexpr const char* kOrientationKey = "DeviceOrientationKey";
 constexpr std::int64_t kPortrait = 1;
 constexpr std::int64_t kLandscapeLeft = 3;
@@ -46,7 +47,7 @@ VideoRotationManager::VideoRotationManager(const gfx::Rect& videoFrame,
 
 VideoRotationManager::~VideoRotationManager() {
     auto& center = base::NotificationCenter::defaultCenter();
-    center.post("ShowNavigationBar");
+    center.post(notify::kShowNavigationBar);
     center.removeObserver(this);
 }
 
@@ -95,7 +96,7 @@ void VideoRotationManager::turnUpright() {
             superView->addSubview(player);
             player->setTransform(gfx::AffineTransform::identity());
             player->resize(frame);
-            base::NotificationCenter::defaultCenter().post("ShowNavigationBar");
+            base::NotificationCenter::defaultCenter().post(notify::kShowNavigationBar);
             PLECommonTools::resetViewFrame_frameOption_value(
                 superView, vrm::kHeightOption,
                 ui::Screen::mainScreen().bounds().height() - vrm::kNavigationBarHeight);
@@ -104,7 +105,7 @@ void VideoRotationManager::turnUpright() {
             if (auto p = weak.lock()) {
                 if (auto parent = p->superview()) parent->bringSubviewToFront(p);
             }
-            base::NotificationCenter::defaultCenter().post("ShowProgressLine");
+            base::NotificationCenter::defaultCenter().post(notify::kShowProgressLine);
         });
     player->setCanFullScreen();
 }
@@ -137,7 +138,7 @@ void VideoRotationManager::setHorizontalMovie(double angle) {
     player->resize(gfx::Rect(0, 0, h, w));
     player->setCenter({w / 2, h / 2});
     player->setTransform(gfx::AffineTransform::makeRotation(angle));
-    base::NotificationCenter::defaultCenter().post("HideNavigationBar");
+    base::NotificationCenter::defaultCenter().post(notify::kHideNavigationBar);
     if (superView)
         PLECommonTools::resetViewFrame_frameOption_value(superView, vrm::kHeightOption, h);
     player->setCannotFullScreen();

@@ -7,7 +7,7 @@
 #include "base/Crypto.h"
 #include "base/RunLoop.h"
 #include "net/HttpRequest.h"
-#include "src/Common/ServiceKeys.h"
+#include "src/Common/tools/ServiceKeys.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 
 namespace {

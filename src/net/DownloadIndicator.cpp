@@ -13,13 +13,14 @@
 #include "gfx/Image.h"
 #include "media/AudioPlayer.h"
 #include "media/AudioSession.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/ProgressWrapper.h"
-#include "src/Common/StudentGlobal.h"
-#include "src/Common/UIAlertView_Blocks.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/ProgressWrapper.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/net/SlideDataManager.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
@@ -33,8 +34,8 @@
 
 namespace {
 
-constexpr const char* kDownloadIndicatorInitFailed = "PLEAudioPlayerInitFailedNotification";
-constexpr const char* kDownloadIndicatorBecameActive = "MsgAppDidBecomeActive";
+constexpr const char* kDownloadIndicatorInitFailed = notify::kPLEAudioPlayerInitFailedNotification;
+constexpr const char* kDownloadIndicatorBecameActive = notify::kMsgAppDidBecomeActive;
 constexpr float kDownloadIndicatorMusicVolume = 0.3f;
 
 std::function<void()>& downloadIndicatorSkipHook() {
@@ -191,12 +192,12 @@ void DownloadIndicator::downloadResources() {
     if (!observingDownload_) {
         observingDownload_ = true;
         std::weak_ptr<DownloadIndicator> weakSelf = weak_from_this();
-        downloadIndicatorCenter().addObserver(this, "UpdateDownloadInfo",
+        downloadIndicatorCenter().addObserver(this, notify::kUpdateDownloadInfo,
                                               [weakSelf](const base::Notification& n) {
                                                   if (auto self = weakSelf.lock())
                                                       self->updateDownloadInfo(n.userInfo);
                                               });
-        downloadIndicatorCenter().addObserver(this, "UpdateSpeed",
+        downloadIndicatorCenter().addObserver(this, notify::kUpdateSpeed,
                                               [weakSelf](const base::Notification& n) {
                                                   if (auto self = weakSelf.lock())
                                                       self->updateSpeed(n.userInfo);
@@ -224,8 +225,8 @@ void DownloadIndicator::buildUI() {
                                           });
     // A logout stops the manager without a word to its delegate: the screen must not stay up
     // over whatever comes next, and the owner hears that the download was called off.
-    downloadIndicatorCenter().removeObserver(this, "CancelRequest");
-    downloadIndicatorCenter().addObserver(this, "CancelRequest",
+    downloadIndicatorCenter().removeObserver(this, notify::kCancelRequest);
+    downloadIndicatorCenter().addObserver(this, notify::kCancelRequest,
                                           [weakSelf](const base::Notification&) {
                                               if (auto self = weakSelf.lock())
                                                   self->handleRunCancelled();

@@ -8,9 +8,10 @@
 #include "base/RunLoop.h"
 #include "base/Timer.h"
 #include "net/HttpRequest.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/net/OnlineConfigParameters.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerManager.h"
@@ -41,7 +42,7 @@ void DownloadManager::initWithResourceList_categoryId(
     setTargetResources(getUnDownloadedResources(list));
     totalDownloadResourceNumber_ = static_cast<std::int64_t>(targetResources_.size());
     std::weak_ptr<DownloadManager> weakSelf = weak_from_this();
-    base::NotificationCenter::defaultCenter().addObserver(this, "CancelRequest",
+    base::NotificationCenter::defaultCenter().addObserver(this, notify::kCancelRequest,
                                                           [weakSelf](const base::Notification&) {
                                                               if (auto self = weakSelf.lock())
                                                                   self->cancelDownload();
@@ -208,7 +209,7 @@ void DownloadManager::checkDownloadedFile(std::int64_t tag, const std::string& i
         ++currentDownloadedResourceNumber_;
         const std::uint64_t generation = runGeneration_;
         base::NotificationCenter::defaultCenter().post(
-            "UpdateDownloadInfo", {},
+            notify::kUpdateDownloadInfo, {},
             base::Value::dictionary(
                 {{"TotalDownloadResourceNumber", totalDownloadResourceNumber_},
                  {"DownloadedResourceNumber", currentDownloadedResourceNumber_}}));
@@ -306,7 +307,7 @@ void DownloadManager::handleProgressedBytes_totalBytes_speed_tag(std::uint64_t b
     float& progress = progressArray_[static_cast<std::size_t>(tag)];
     progress += static_cast<float>(bytes) / static_cast<float>(total);
     base::NotificationCenter::defaultCenter().post(
-        "UpdateDownloadSingleFileInfo", {},
+        notify::kUpdateDownloadSingleFileInfo, {},
         base::Value::dictionary({{"SingleFileDownloadProgress", progress},
                                  {"FileDownloadSpeed", speed},
                                  {"DownloadWorkerTag", tag}}));
@@ -321,7 +322,7 @@ void DownloadManager::sampleSpeed() {
         return;
     }
     base::NotificationCenter::defaultCenter().post(
-        "UpdateSpeed", {},
+        notify::kUpdateSpeed, {},
         base::Value::dictionary(
             {{"DownloadSpeed", static_cast<float>(tempTotalSpeed_ / refAverageCount_)}}));
     currentSpeedCount_ = 0;

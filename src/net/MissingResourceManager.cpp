@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "base/NotificationCenter.h"
-#include "src/Common/AutoRemoveMessageView.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "ui/Application.h"
 #include "ui/ProgressHUD.h"
 #include "ui/View.h"
@@ -19,8 +20,9 @@ void MissingResourceManager::initContainer(const std::shared_ptr<ui::View>& view
     hudContainerView_ = view;
     auto& center = base::NotificationCenter::defaultCenter();
     auto self = shared_from_this();
-    center.addObserver(self, "UpdateDownloadInfo", &MissingResourceManager::updateDownloadInfo);
-    center.addObserver(self, "UpdateDownloadSingleFileInfo",
+    center.addObserver(self, notify::kUpdateDownloadInfo,
+                       &MissingResourceManager::updateDownloadInfo);
+    center.addObserver(self, notify::kUpdateDownloadSingleFileInfo,
                        &MissingResourceManager::handleUpdateDownSingleFileloadInfo);
 }
 

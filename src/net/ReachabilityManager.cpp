@@ -12,11 +12,11 @@
 #include "base/TestReset.h"
 #include "net/HttpRequest.h"
 #include "net/Reachability.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/FirstTimeGuideManager.h"
-#include "src/Common/PLENoMoreAlertManager.h"
-#include "src/Common/SimpleOnceAlert.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/PLENoMoreAlertManager.h"
+#include "src/Common/widgets/SimpleOnceAlert.h"
 #include "src/net/NetworkTools.h"
 
 namespace {

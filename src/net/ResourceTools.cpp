@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/FileManager.h"
-#include "src/Common/DeviceStorageKey.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/DeviceStorageKey.h"
+#include "src/Common/state/PathTools.h"
 #include "src/net/NSData_Encryption.h"
 
 namespace {

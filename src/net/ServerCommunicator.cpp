@@ -10,12 +10,13 @@
 #include "base/Timer.h"
 #include "net/HttpRequest.h"
 #include "net/URL.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/ProgressWrapper.h"
-#include "src/Common/UIAlertView_Blocks.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/ProgressWrapper.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/net/ServerAnswer.h"
 #include "src/net/ServerManager.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
@@ -351,7 +352,7 @@ void ServerCommunicator::handleUnauthorizedWithRequest(const net::HttpRequest* r
     if (!global.allowShowUnauthorizedMessage()) return;
     global.setAllowShowUnauthorizedMessage(false);
     resetLogoutType();
-    auto onOK = [] { base::NotificationCenter::defaultCenter().post("Unauthorized"); };
+    auto onOK = [] { base::NotificationCenter::defaultCenter().post(notify::kUnauthorized); };
     if (alertPresenter()) {
         alertPresenter()("提示", message, onOK);
     } else {

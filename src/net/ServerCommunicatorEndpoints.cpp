@@ -4,7 +4,7 @@
 #include "base/Settings.h"
 #include "net/HttpRequest.h"
 #include "net/URL.h"
-#include "src/Common/CommonGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/net/EndpointAddresses.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerManager.h"

@@ -3,10 +3,11 @@
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/net/ServerManager.h"
 #include "ui/BarButtonItem.h"
 #include "ui/ImageView.h"
@@ -86,13 +87,14 @@ void ServerListViewController::tableView_didSelectRowAtIndexPath(ui::TableView& 
     servers.startCheckReachability();
     servers.resetAppKeyForEaseMob(serverId);
     tableView.reloadData();
-    base::NotificationCenter::defaultCenter().post("SwitchServerList");
+    base::NotificationCenter::defaultCenter().post(notify::kSwitchServerList);
     // Whoever is logged in now holds an account of the old server: after the screen has gone,
     // the teacher's settings show the new server and the student edition logs out.
     dismissViewControllerAnimated(true, [] {
         if (!CommonGlobal::sharedInstance().currentUsername()) return;
-        base::NotificationCenter::defaultCenter().post(
-            PLECommonTools::isTeacherVersion() ? "SelectedServerList" : "Unauthorized");
+        base::NotificationCenter::defaultCenter().post(PLECommonTools::isTeacherVersion()
+                                                           ? notify::kSelectedServerList
+                                                           : notify::kUnauthorized);
     });
 }
 

@@ -6,9 +6,9 @@
 #include "base/Settings.h"
 #include "base/TestReset.h"
 #include "services/ChatClient.h"
-#include "src/Common/CommonEnvironment.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/ServiceKeys.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/ServiceKeys.h"
 #include "src/net/ReachabilityManager.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "src/net/SlideData.h"
 
 #include "base/FileManager.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 
 namespace {
 bool slideDataFileExists(const std::string& path) {

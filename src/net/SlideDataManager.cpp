@@ -7,8 +7,9 @@
 #include "base/Random.h"
 #include "base/TestReset.h"
 #include "base/Value.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/net/OnlineConfigParameters.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/StudentStorageWrapper.h"
@@ -161,7 +162,8 @@ std::vector<SlideData> SlideDataManager::slidesOfCachedFile(const std::string& p
     if (!course.isDictionary()) return slides;
     if (PLECommonTools::isTeacherVersion()) {
         for (const auto& page : course.get("exercises").items()) {
-            if (page.get("type").integerValue() != 0 || page.get("subtype").integerValue() != 100)
+            if (page.get("type").integerValue() != PageType::Course ||
+                page.get("subtype").integerValue() != CourseSubtype::Word)
                 continue;
             const base::Value list = page.get("list");
             if (!list.isArray() || list.items().empty()) continue;

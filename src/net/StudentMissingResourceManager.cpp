@@ -2,7 +2,7 @@
 
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "ui/ProgressHUD.h"
 

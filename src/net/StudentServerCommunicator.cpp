@@ -4,7 +4,7 @@
 #include "src/net/StudentServerCommunicator.h"
 
 #include "services/SocialKit.h"
-#include "src/Common/ServiceKeys.h"
+#include "src/Common/tools/ServiceKeys.h"
 #include "src/net/EndpointAddresses.h"
 #include "src/storage/StudentStorageWrapper.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/net/EndpointAddresses.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/StudentStorageWrapper.h"

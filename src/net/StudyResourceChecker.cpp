@@ -6,7 +6,7 @@
 
 #include "base/Crypto.h"
 #include "base/FileManager.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/net/OnlineConfigParameters.h"
 
 namespace {

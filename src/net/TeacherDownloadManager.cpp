@@ -1,6 +1,6 @@
 #include "src/net/TeacherDownloadManager.h"
 
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/net/TeacherServerCommunicator.h"
 
 std::shared_ptr<ServerCommunicator> TeacherDownloadManager::createServerCommunicator() {

@@ -2,9 +2,9 @@
 
 #include "base/TestReset.h"
 #include "base/Value.h"
-#include "src/Common/AutoRemoveMessageView.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/UIAlertView_Blocks.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/pages/AuditInfo.h"
 #include "src/pages/AuditItemCell.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/tools/Notifications.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
@@ -33,7 +34,7 @@ class AuditViewController : public ui::ViewController,
     // (summary state code, number of items, whether an item is not yet reviewed)
     using DidAuditInfoGotten = std::function<void(int state, int count, bool hasUntreated)>;
 
-    static constexpr const char* kBatchAuditNotification = "MsgBatchAudit";
+    static constexpr const char* kBatchAuditNotification = notify::kMsgBatchAudit;
     static constexpr const char* kBatchAuditKey = "BatchAuditKey";
     static constexpr const char* kBatchCellIdentifier = "BatchAuditCell";
     static constexpr const char* kFetchFailedMessage = "获取审核信息失败。";

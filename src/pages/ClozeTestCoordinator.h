@@ -11,7 +11,7 @@
 #include <string>
 
 #include "base/Value.h"
-#include "src/Common/PLEUIScrollViewWithPageControl.h"
+#include "src/Common/widgets/PLEUIScrollViewWithPageControl.h"
 
 class ClozeTextReadingViewHelper;
 

@@ -3,6 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "gfx/Layer.h"
+#include "src/Common/tools/Notifications.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace {
@@ -31,13 +32,14 @@ void ColorRoundButton::setUp() {
     tap->addTarget_action(self, &ColorRoundButton::handleTap);
     addGestureRecognizer(tap);
     base::NotificationCenter::defaultCenter().addObserver(
-        self, "ColorRoundButtonSelected", &ColorRoundButton::handleReceivedButtonSelectedMsg);
+        self, notify::kColorRoundButtonSelected,
+        &ColorRoundButton::handleReceivedButtonSelectedMsg);
 }
 
 void ColorRoundButton::handleTap(ui::GestureRecognizer&) {
     setSelectedStatus();
     base::NotificationCenter::defaultCenter().post(
-        "ColorRoundButtonSelected",
+        notify::kColorRoundButtonSelected,
         base::Value(std::static_pointer_cast<base::Object>(sharedAs<ColorRoundButton>())),
         base::Value::dictionary({{"SelectedColor", colorValue(selfColor_)}}));
 }

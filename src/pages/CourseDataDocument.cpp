@@ -1,14 +1,15 @@
 #include "src/pages/CourseDataDocument.h"
 
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/PageType.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 
 using base::Value;
 
 namespace {
-constexpr std::int64_t kCoursePageType = 0;
-constexpr std::int64_t kListeningPageType = 9;
-constexpr std::int64_t kCoursePracticePageType = 12;
+constexpr std::int64_t kCoursePageType = PageType::Course;
+constexpr std::int64_t kListeningPageType = PageType::ListeningTest;
+constexpr std::int64_t kCoursePracticePageType = PageType::CoursePractice;
 constexpr std::int64_t kWordPageSubtypeOfCourse = 100;
 
 bool isCoursePracticeType(std::int64_t type) {

@@ -2,9 +2,11 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -79,10 +81,10 @@ void CourseOptionListViewController::tableView_didSelectRowAtIndexPath(
             if (recoverPage_) recoverPage_();
             break;
         case 2:
-            center.post("MsgAddRemark");
+            center.post(notify::kMsgAddRemark);
             break;
         case 3:
-            center.post("MsgDeletePage");
+            center.post(notify::kMsgDeletePage);
             break;
         default:
             return;
@@ -92,7 +94,7 @@ void CourseOptionListViewController::tableView_didSelectRowAtIndexPath(
 
 void CourseOptionListViewController::updateExamInfo() {
     TeacherGlobal::sharedInstance().setCourseSource(2);
-    base::NotificationCenter::defaultCenter().post("MsgUpdateExam");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgUpdateExam);
 }
 
 void CourseOptionListViewController::popSelf() {

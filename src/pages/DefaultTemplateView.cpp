@@ -3,9 +3,10 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/pages/GestureManager.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -107,7 +108,7 @@ void DefaultTemplateView::nextBtnTouched() {
     if (!userInteractionEnabled()) return;
     auto self = sharedAs<DefaultTemplateView>();
     base::NotificationCenter::defaultCenter().post(
-        "DidPageSwiped", base::Value(std::static_pointer_cast<base::Object>(self)),
+        notify::kDidPageSwiped, base::Value(std::static_pointer_cast<base::Object>(self)),
         base::Value::dictionary(
             {{"SwipeDirectionKey", 0}, {"TestViewManagerTypeKey", testViewManagerType_}}));
     setUserInteractionEnabled(false);

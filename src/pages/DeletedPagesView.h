@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "src/Common/Cellarium.h"
+#include "src/Common/widgets/Cellarium.h"
 #include "ui/View.h"
 
 namespace ui {

@@ -2,7 +2,8 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/AffineTransform.h"
-#include "src/Common/FreePanGestureRecognizer.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/widgets/FreePanGestureRecognizer.h"
 #include "ui/PinchGestureRecognizer.h"
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/View.h"
@@ -19,7 +20,7 @@ void handleSwipe(ui::GestureRecognizer& recognizer) {
     // A left swipe turns forward (0); every other direction turns back (1).
     const std::int64_t direction = swipe.direction() == ui::SwipeDirection::Left ? 0 : 1;
     base::NotificationCenter::defaultCenter().post(
-        "DidPageSwiped", base::Value(),
+        notify::kDidPageSwiped, base::Value(),
         base::Value::dictionary({{"SwipeDirectionKey", direction}}));
 }
 

@@ -1,8 +1,8 @@
 #include "src/pages/LongSentenceParser.h"
 
 #include "gfx/AttributedString.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/StringTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/StringTools.h"
 #include "ui/TextView.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "src/pages/MarkPanelManager.h"
 
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/pages/MarkPanelViewController.h"
 #include "ui/NavigationController.h"

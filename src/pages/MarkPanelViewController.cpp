@@ -11,12 +11,13 @@
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/ScribboView.h"
-#include "src/Common/TeacherGlobal.h"
-#include "src/Common/UIView_Export.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/ScribboView.h"
+#include "src/Common/widgets/UIView_Export.h"
 #include "src/pages/ColorRoundButton.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -157,10 +158,10 @@ void MarkPanelViewController::viewDidLoad() {
     controlContainer_->setAlpha(0);
     auto& center = base::NotificationCenter::defaultCenter();
     std::weak_ptr<MarkPanelViewController> weak = sharedAs<MarkPanelViewController>();
-    center.addObserver(this, "CloseDrawingPanel", [weak](const base::Notification&) {
+    center.addObserver(this, notify::kCloseDrawingPanel, [weak](const base::Notification&) {
         if (auto self = weak.lock()) self->close();
     });
-    center.post("DidOpenedDrawingPanel");
+    center.post(notify::kDidOpenedDrawingPanel);
 }
 
 void MarkPanelViewController::viewDidAppear(bool animated) {
@@ -193,7 +194,7 @@ void MarkPanelViewController::viewDidAppear(bool animated) {
     auto bar = controlContainer_;
     ui::View::animate(0.5, [bar] { bar->setAlpha(1); });
     base::NotificationCenter::defaultCenter().addObserver(
-        sharedAs<MarkPanelViewController>(), "ColorRoundButtonSelected",
+        sharedAs<MarkPanelViewController>(), notify::kColorRoundButtonSelected,
         &MarkPanelViewController::handleReceivedSetColor);
 }
 
@@ -240,13 +241,13 @@ void MarkPanelViewController::finishLeaving(bool turnedPage) {
     auto& center = base::NotificationCenter::defaultCenter();
     if (turnedPage) {
         center.post(
-            "DidPageSwiped",
+            notify::kDidPageSwiped,
             base::Value(std::static_pointer_cast<base::Object>(
                 std::static_pointer_cast<ui::Responder>(sharedAs<MarkPanelViewController>()))),
             base::Value::dictionary({{"SwipeDirectionKey", 0}}));
     } else {
         center.removeObserver(this);
-        center.post("DidClosedDrawingPanel");
+        center.post(notify::kDidClosedDrawingPanel);
     }
     if (didClose_) didClose_();
 }

@@ -20,7 +20,7 @@
 
 #include "base/Value.h"
 #include "gfx/Color.h"
-#include "src/Common/TextViewAnnotationTools.h"
+#include "src/Common/tools/TextViewAnnotationTools.h"
 
 namespace ui {
 class Button;

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <string_view>
 
-#include "src/Common/AnswerItemButton.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/HelperImageView.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/AnswerItemButton.h"
+#include "src/Common/widgets/HelperImageView.h"
 #include "src/pages/MarkPanelManager.h"
 #include "ui/Button.h"
 #include "ui/CollectionViewCell.h"
@@ -98,11 +99,13 @@ void PageContainerGestureManager::registerObservers() {
             if (auto self = weak.lock()) ((*self).*action)();
         }));
     };
-    on("MsgBeginToManagePageView", &PageContainerGestureManager::addGestures);
-    on("MsgEndManagePageView", &PageContainerGestureManager::removeGestures);
-    on("MsgNeedDoubleTappedPageView", &PageContainerGestureManager::handleDoubleTapped);
-    on("MsgTextViewWithDictionaryDoubleTapped", &PageContainerGestureManager::handleDoubleTapped);
-    on("MsgLongSentenceUnitViewDoubleTapped", &PageContainerGestureManager::handleDoubleTapped);
+    on(notify::kMsgBeginToManagePageView, &PageContainerGestureManager::addGestures);
+    on(notify::kMsgEndManagePageView, &PageContainerGestureManager::removeGestures);
+    on(notify::kMsgNeedDoubleTappedPageView, &PageContainerGestureManager::handleDoubleTapped);
+    on(notify::kMsgTextViewWithDictionaryDoubleTapped,
+       &PageContainerGestureManager::handleDoubleTapped);
+    on(notify::kMsgLongSentenceUnitViewDoubleTapped,
+       &PageContainerGestureManager::handleDoubleTapped);
 }
 
 void PageContainerGestureManager::addGestures() {
@@ -186,7 +189,7 @@ void PageContainerGestureManager::handlePanEnded(gfx::Point translation, gfx::Po
     if (CommonGlobal::sharedInstance().isTestUser()) threshold = kTestUserFlingSpeed;
     if (speed <= threshold) return;
     if (upward) {
-        base::NotificationCenter::defaultCenter().post("MsgshowBookShelfByAnimateReveal");
+        base::NotificationCenter::defaultCenter().post(notify::kMsgshowBookShelfByAnimateReveal);
         return;
     }
     // Selecting exam items uses the downward fling's space for its own lists.

@@ -5,7 +5,7 @@
 #include "base/FileManager.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/storage/CoursePage.h"
 #include "ui/ImageView.h"
 #include "ui/TapGestureRecognizer.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Common/CellariumCell.h"
+#include "src/Common/widgets/CellariumCell.h"
 
 class CoursePage;
 

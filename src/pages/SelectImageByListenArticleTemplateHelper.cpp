@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "src/Common/AnswerItemButton.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/AnswerItemButton.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/media/PelinorAudioPlayer.h"
 #include "ui/ScrollView.h"
 #include "ui/TextView.h"

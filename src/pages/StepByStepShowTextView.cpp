@@ -2,7 +2,7 @@
 
 #include "base/RunLoop.h"
 #include "gfx/Color.h"
-#include "src/Common/PLEZoomableUITextView.h"
+#include "src/Common/widgets/PLEZoomableUITextView.h"
 #include "src/pages/LongSentenceParser.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "src/pages/TeacherTextMarkView.h"

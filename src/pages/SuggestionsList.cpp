@@ -3,8 +3,9 @@
 #include "base/NotificationCenter.h"
 #include "base/Strings.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -158,7 +159,7 @@ void SuggestionsList::tableView_didSelectRowAtIndexPath(ui::TableView&,
             if (matchedStrings_[i] == keyword) ++before;
         }
         base::NotificationCenter::defaultCenter().post(
-            "MsgGotoPage", base::Value(),
+            notify::kMsgGotoPage, base::Value(),
             base::Value::dictionary(
                 {{"PageKeyWordKey", keyword}, {"AppearedPageKeyWordCountKey", before}}));
     }

@@ -5,8 +5,10 @@
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -100,7 +102,7 @@ void TabSettingViewController::viewWillAppear(bool animated) {
 
 void TabSettingViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    base::NotificationCenter::defaultCenter().post("ShowNavigationBar");
+    base::NotificationCenter::defaultCenter().post(notify::kShowNavigationBar);
 }
 
 void TabSettingViewController::didPageRestored() {

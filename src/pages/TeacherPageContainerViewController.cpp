@@ -4,15 +4,17 @@
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
-#include "src/Common/AutoRemoveMessageView.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/ESSegmentedControl.h"
-#include "src/Common/HistoryInfo.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
-#include "src/Common/TransparentPresentationController.h"
-#include "src/Common/UIAlertView_Blocks.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/HistoryInfo.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/Common/widgets/ESSegmentedControl.h"
+#include "src/Common/widgets/TransparentPresentationController.h"
 #include "src/classes/ClassListViewController.h"
 #include "src/classes/RollCaller.h"
 #include "src/library/HistoryManager.h"
@@ -175,12 +177,13 @@ void TeacherPageContainerViewController::addObservers() {
                     if (auto self = weak.lock()) action(*self, n);
                 }));
         };
-    on("MakePageContainerFullScreen", [](auto& s, const auto&) { s.makeFullScreenShow(); });
-    on("MsgshowBookShelfByAnimateReveal",
+    on(notify::kMakePageContainerFullScreen, [](auto& s, const auto&) { s.makeFullScreenShow(); });
+    on(notify::kMsgshowBookShelfByAnimateReveal,
        [](auto& s, const auto&) { s.showBookShelfByAnimateReveal(); });
-    on("MsgDidEnterNewCourse", [](auto& s, const auto&) { s.deleteWordsRecorder(); });
-    on("MsgDidSelectedClass", [](auto& s, const auto& n) { s.handleMsgDidSelectedClass(n); });
-    on("ShowAudit", [](auto& s, const auto& n) { s.showAudit(n); });
+    on(notify::kMsgDidEnterNewCourse, [](auto& s, const auto&) { s.deleteWordsRecorder(); });
+    on(notify::kMsgDidSelectedClass,
+       [](auto& s, const auto& n) { s.handleMsgDidSelectedClass(n); });
+    on(notify::kShowAudit, [](auto& s, const auto& n) { s.showAudit(n); });
 }
 
 // ---- Life cycle ----
@@ -244,7 +247,7 @@ void TeacherPageContainerViewController::initTestViewByCachedData() {
     if (!document.hasDocument()) {
         courseInfo_ = base::Value();
         if (NetworkTools::isNetConnected() && isCurrentBookOwner_) {
-            initPageView(10);
+            initPageView(PageType::Exam);
         } else {
             dealwithDidnotFindCategoryInfo();
         }
@@ -262,7 +265,7 @@ void TeacherPageContainerViewController::initTestViewByCachedData() {
     }
     // The teacher's own book always has the after-class test, where an exam can be made.
     if (isCurrentBookOwner_) {
-        initPageView(10);
+        initPageView(PageType::Exam);
         return;
     }
     std::weak_ptr<TeacherPageContainerViewController> weak =
@@ -307,7 +310,7 @@ void TeacherPageContainerViewController::initPageView(std::int64_t pageType) {
     if (global.courseSource() == 1 && history.currentSelectedHistoryInfo()) {
         currentPageType_ = history.currentSelectedHistoryInfo()->pageType;
     } else if (global.courseSource() == 2) {
-        currentPageType_ = 10;
+        currentPageType_ = PageType::Exam;
         global.setCourseSource(0);
     }
     const auto& calls = coursescreen::engine();
@@ -399,7 +402,7 @@ void TeacherPageContainerViewController::createRightNavigationItems() {
     }
     std::weak_ptr<TeacherPageContainerViewController> weak =
         sharedAs<TeacherPageContainerViewController>();
-    if (currentPageType_ != 10) {
+    if (currentPageType_ != PageType::Exam) {
         auto button = coursescreen::titleButton("操作", gfx::Rect{0, 0, 40, 25}, [weak] {
             if (auto self = weak.lock()) self->showOperateMenu();
         });
@@ -464,7 +467,7 @@ bool TeacherPageContainerViewController::popoverControllerShouldDismissPopover(
     ui::PopoverController& popover) {
     auto content = popover.contentViewController();
     if (content && content->className() == "AuditViewController")
-        base::NotificationCenter::defaultCenter().post("RefreshAuditStatus");
+        base::NotificationCenter::defaultCenter().post(notify::kRefreshAuditStatus);
     // The class picker stays until a class is chosen.
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(content)) {
         const auto& stack = nav->viewControllers();
@@ -485,8 +488,8 @@ void TeacherPageContainerViewController::showOperateMenu() {
         dismissTestPopover();
         return;
     }
-    auto menu = CourseOptionListViewController::initWithStyle_isExam(ui::TableViewStyle::Plain,
-                                                                     currentPageType_ == 10);
+    auto menu = CourseOptionListViewController::initWithStyle_isExam(
+        ui::TableViewStyle::Plain, currentPageType_ == PageType::Exam);
     std::weak_ptr<TeacherPageContainerViewController> weak =
         sharedAs<TeacherPageContainerViewController>();
     std::weak_ptr<CourseOptionListViewController> weakMenu = menu;
@@ -556,7 +559,7 @@ void TeacherPageContainerViewController::showCategoryInfoInPage() {
 void TeacherPageContainerViewController::updateCachedCourseData(const base::Value& lessonInfo) {
     // The lesson left keeps its reading position, as when the screen is closed.
     saveHistory();
-    base::NotificationCenter::defaultCenter().post("UpdateCourseParameter", {}, lessonInfo);
+    base::NotificationCenter::defaultCenter().post(notify::kUpdateCourseParameter, {}, lessonInfo);
     const base::Value id = lessonInfo.get("CategoryIdKey");
     if (!id.isNilOrNull()) {
         courseId_ = id.stringValue();
@@ -631,8 +634,9 @@ void TeacherPageContainerViewController::showCourseSetting() {
 }
 
 void TeacherPageContainerViewController::createExam() {
-    dismissSelf(true,
-                [] { base::NotificationCenter::defaultCenter().post("MsgNeedShowExamPanel"); });
+    dismissSelf(true, [] {
+        base::NotificationCenter::defaultCenter().post(notify::kMsgNeedShowExamPanel);
+    });
 }
 
 // ---- Roll call, slide show, taps ----
@@ -642,7 +646,7 @@ void TeacherPageContainerViewController::rollCall() {
         rollCaller_ = RollCaller::create();
         rollCaller_->setPromptContainer(view());
     }
-    base::NotificationCenter::defaultCenter().post("DidRollCall");
+    base::NotificationCenter::defaultCenter().post(notify::kDidRollCall);
     rollCaller_->getRandomMemberName();
 }
 

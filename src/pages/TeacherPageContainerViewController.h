@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/NotificationCenter.h"
+#include "src/Common/tools/PageType.h"
 #include "src/library/CourseScreen.h"
 #include "ui/PopoverController.h"
 #include "ui/TextField.h"
@@ -195,7 +196,7 @@ class TeacherPageContainerViewController : public ui::ViewController,
     std::string categoryName_;
     base::Value courseInfo_;
     std::vector<std::int64_t> pageTypes_;
-    std::int64_t currentPageType_ = 0;
+    std::int64_t currentPageType_ = PageType::Course;
     std::vector<std::pair<std::int64_t, int>> pageTypeSegmentIndexMap_;
     std::shared_ptr<TeacherPageManager> pageManager_;
     std::shared_ptr<EventReporter> eventReporter_;

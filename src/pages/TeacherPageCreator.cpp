@@ -3,8 +3,9 @@
 #include <map>
 #include <utility>
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/pages/CourseDataDocument.h"
 #include "src/pages/DefaultTemplateView.h"
 #include "src/pages/TeacherPageHooks.h"
@@ -21,8 +22,8 @@ std::map<std::string, TeacherPageCreator::TemplateMaker>& creatorTemplateRegistr
 }
 
 constexpr const char* kCreatorFallbackClass = "DefaultTemplateView";
-constexpr std::int64_t kCreatorExamPageType = 10;
-constexpr std::int64_t kCreatorListeningPageType = 9;
+constexpr std::int64_t kCreatorExamPageType = PageType::Exam;
+constexpr std::int64_t kCreatorListeningPageType = PageType::ListeningTest;
 
 std::string comprehensiveTemplateName(const Value& record) {
     const std::string typeString = record.get("type_string").stringValue();
@@ -35,41 +36,41 @@ std::string comprehensiveTemplateName(const Value& record) {
 
 std::string templateNameForType(const Value& record, std::int64_t type) {
     switch (type) {
-        case 0: {
+        case PageType::Course: {
             const std::int64_t subtype = CourseDataDocument::subtype(record);
             switch (subtype) {
-                case 0:
+                case CourseSubtype::Plain:
                     return "CourseBaseTemplateView";
-                case 11:
+                case CourseSubtype::Dialogue:
                     return record.get("type_string").stringValue() == "content_scene_video"
                                ? "TeacherVideoDialogueTemplate"
                                : "TeacherDialogueTemplate";
-                case 100:
+                case CourseSubtype::Word:
                     return record.get("type_string").stringValue() == "complex"
                                ? "WordComplexView"
                                : "CompareContainerView";
-                case 103:
-                case 104:
+                case CourseSubtype::GrammarCover:
+                case CourseSubtype::Grammar:
                     return "CompareContainerView";
-                case 101:
-                case 102:
+                case CourseSubtype::Comprehensive:
+                case CourseSubtype::ComprehensiveAlt:
                     return comprehensiveTemplateName(record);
-                case 105:
-                case 200:
-                case 201:
+                case CourseSubtype::SimpleContent:
+                case CourseSubtype::SimpleContentAlt:
+                case CourseSubtype::SimpleContentAlt2:
                     return "SimpleCourseContentTemplate";
-                case 106:
-                case 109:
+                case CourseSubtype::OralLearningSurface:
+                case CourseSubtype::OralLearningSurfaceAlt:
                     return "OralLearningSurfaceTemplate";
-                case 107:
-                case 110:
+                case CourseSubtype::OralLearningDetail:
+                case CourseSubtype::OralLearningDetailAlt:
                     return "OralLearningDetailTemplate";
-                case 108:
-                case 111:
+                case CourseSubtype::OralLearningSummary:
+                case CourseSubtype::OralLearningSummaryAlt:
                     return "OralLearningSummaryTemplate";
-                case 112:
+                case CourseSubtype::SimpleDialogue:
                     return "SimpleDialogueTemplate";
-                case 114:
+                case CourseSubtype::Cloze:
                     return "TeacherClozeTestTemplate";
                 default:
                     // Any other subtype shows like a page of that type (113 like a listening
@@ -77,23 +78,23 @@ std::string templateNameForType(const Value& record, std::int64_t type) {
                     return templateNameForType(record, subtype);
             }
         }
-        case 1:
-        case 2:
+        case PageType::WordChoosePicture:
+        case PageType::SoundChoosePicture:
             return "TeacherSelectImageTemplate";
-        case 3:
+        case PageType::FillBlanks:
             return "FillBlanksBySelectWordsTemplate";
-        case 4:
+        case PageType::LookAndSay:
             return "TeacherLookAndSayTemplate";
-        case 5:
+        case PageType::TextAnswer:
             return "SelectTextAnswerTemplate";
-        case 7:
+        case PageType::Sorting:
             return "SortPracticeTemplate";
-        case 8:
+        case PageType::Classifying:
             return "ClassifyPracticeTemplate";
-        case 9:
-        case 113:
+        case PageType::ListeningTest:
+        case CourseSubtype::ListeningComprehensive:
             return comprehensiveTemplateName(record);
-        case 10: {
+        case PageType::Exam: {
             const std::string examType = record.get("examtype").stringValue();
             if (examType == "multiple_choice") return "TeacherSimpleSelectTextAnswerTemplate";
             if (examType == "jumbled_sentence") return "TeacherClozeTestTemplate";
@@ -102,7 +103,7 @@ std::string templateNameForType(const Value& record, std::int64_t type) {
             // An exam kind this version does not know still needs a page to turn on from.
             return kCreatorFallbackClass;
         }
-        case 14:
+        case PageType::OpenQuestion:
             return "TeacherOpenQuestionTemplate";
         default:
             return kCreatorFallbackClass;

@@ -14,6 +14,7 @@
 
 #include "base/Value.h"
 #include "gfx/Geometry.h"
+#include "src/Common/tools/PageType.h"
 
 namespace ui {
 class View;
@@ -66,7 +67,7 @@ class TeacherPageCreator {
     std::int64_t pageType() const { return pageType_; }
 
   private:
-    std::int64_t pageType_ = 0;
+    std::int64_t pageType_ = PageType::Course;
     std::shared_ptr<TeacherPageList> pageList_;
     base::Value singleViewInfoDictionary_;
     // The list position of the record being built.

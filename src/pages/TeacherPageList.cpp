@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "src/Common/tools/PageType.h"
 #include "src/pages/CourseDataDocument.h"
 
 using base::Value;
@@ -25,9 +26,9 @@ base::Value TeacherPageList::recordAtPosition(std::int64_t position) const {
 
 base::Value TeacherPageList::summaryOfRecords(const base::Value& records, std::int64_t pageType) {
     Value summary = Value::array();
-    if (pageType != 0 || !records.isArray()) return summary;
+    if (pageType != PageType::Course || !records.isArray()) return summary;
     for (const Value& record : records.items()) {
-        if (CourseDataDocument::subtype(record) != 100) continue;
+        if (CourseDataDocument::subtype(record) != CourseSubtype::Word) continue;
         if (record.get("type_string").stringValue() == "complex") {
             summary.append(record.get("word").stringValue());
             continue;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/Value.h"
-#include "src/Common/CoursePageList.h"
+#include "src/Common/state/CoursePageList.h"
 
 class TeacherPageList : public CoursePageList {
   public:

@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/ProgressWrapper.h"
-#include "src/Common/SettingInfoManager.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/SettingInfoManager.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
+#include "src/Common/tools/ProgressWrapper.h"
 #include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/pages/CourseDataDocument.h"
 #include "src/pages/PageProgressView.h"
@@ -28,8 +29,8 @@ using base::Value;
 
 namespace {
 
-constexpr std::int64_t kListCoursePageType = 0;
-constexpr std::int64_t kListPracticePageType = 12;
+constexpr std::int64_t kListCoursePageType = PageType::Course;
+constexpr std::int64_t kListPracticePageType = PageType::CoursePractice;
 
 std::string listCurrentCategoryId() {
     return TeacherGlobal::sharedInstance().currentCategoryId().value_or(std::string());

@@ -10,9 +10,11 @@
 #include "gfx/Layer.h"
 #include "gfx/Transition.h"
 #include "media/MoviePlayerController.h"
-#include "src/Common/AutoRemoveMessageView.h"
-#include "src/Common/TeacherGlobal.h"
-#include "src/Common/UIAlertView_Blocks.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PageType.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/pages/CourseDataDocument.h"
 #include "src/pages/PageContainerGestureManager.h"
@@ -104,29 +106,29 @@ void TeacherPageManager::registerObservers(bool listMode) {
             if (auto self = weak.lock()) f(*self, n.userInfo);
         }));
     };
-    observe("DidPageSwiped", [](TeacherPageManager& m, const Value& info) {
+    observe(notify::kDidPageSwiped, [](TeacherPageManager& m, const Value& info) {
         if (info.get("TestViewManagerTypeKey").longLongValue() != m.testViewManagerType_) return;
         m.showNextPage(info.get("SwipeDirectionKey").longLongValue());
-        turnCenter().post("MakePageContainerFullScreen");
+        turnCenter().post(notify::kMakePageContainerFullScreen);
     });
-    observe("DidPageDeleted",
+    observe(notify::kDidPageDeleted,
             [](TeacherPageManager& m, const Value& info) { m.handlePageDeleted(info); });
     if (listMode) return;
-    observe("MsgGotoPage",
+    observe(notify::kMsgGotoPage,
             [](TeacherPageManager& m, const Value& info) { m.handleGotoKeyword(info); });
-    observe("MsgAddRemark", [](TeacherPageManager&, const Value&) {
-        turnCenter().post("MsgNeedDoubleTappedPageView");
+    observe(notify::kMsgAddRemark, [](TeacherPageManager&, const Value&) {
+        turnCenter().post(notify::kMsgNeedDoubleTappedPageView);
     });
     auto backToNormalSize = [](TeacherPageManager& m, const Value&) {
-        if (m.isConsoleMode_) turnCenter().post("MsgNeedDoubleTappedPageView");
+        if (m.isConsoleMode_) turnCenter().post(notify::kMsgNeedDoubleTappedPageView);
     };
     observe(media::MoviePlayerController::kDidEnterFullscreenNotification, backToNormalSize);
-    observe("DidRollCall", backToNormalSize);
-    observe("MsgDidSelectedClass",
+    observe(notify::kDidRollCall, backToNormalSize);
+    observe(notify::kMsgDidSelectedClass,
             [](TeacherPageManager& m, const Value& info) { m.handleSelectedClass(info); });
-    observe("MsgSortMethod",
+    observe(notify::kMsgSortMethod,
             [](TeacherPageManager& m, const Value& info) { m.handleSortMethod(info); });
-    observe("MsgDidManuallyFilteredKeyword",
+    observe(notify::kMsgDidManuallyFilteredKeyword,
             [](TeacherPageManager& m, const Value&) { m.manuallyFilterKeyword(); });
 }
 
@@ -142,7 +144,7 @@ void TeacherPageManager::setCurrentTestIndex(std::int32_t index) {
 }
 
 bool TeacherPageManager::checkIsNeedToCreateExam() const {
-    return pageType_ == 10 && !hasContent_;
+    return pageType_ == PageType::Exam && !hasContent_;
 }
 
 // ---- The view of an index ----
@@ -167,7 +169,8 @@ std::shared_ptr<ui::View> TeacherPageManager::createCoursePage() {
         else
             view = testViewCreator_->createTestView(0);
     } else if (cover && index == lastPageIndex()) {
-        view = testViewCreator_->createCourseCountView(pageType_ != 9 && pageType_ != 10);
+        view = testViewCreator_->createCourseCountView(pageType_ != PageType::ListeningTest &&
+                                                       pageType_ != PageType::Exam);
         courseCountView_ = view;
     } else if (index >= pageList_->extraPageCount()) {
         view = testViewCreator_->createTestView(index - pageList_->extraPageCount());
@@ -199,7 +202,7 @@ bool TeacherPageManager::canTranslateToNextPage(std::int64_t direction) {
         if (hooks->canPageTransition() == std::optional<bool>(false)) return false;
     }
     if (checkIsNeedToCreateExam()) {
-        turnCenter().post("MsgNeedShowExamPanel");
+        turnCenter().post(notify::kMsgNeedShowExamPanel);
         return false;
     }
     // With no page shown the first display shows the current index itself.
@@ -250,7 +253,7 @@ bool TeacherPageManager::turnPage(std::int64_t direction, std::function<void()> 
     if (didOverLastPage_) {
         didOverLastPage_();
     } else {
-        turnCenter().post("MsgDidReachedPageBorder");
+        turnCenter().post(notify::kMsgDidReachedPageBorder);
         AutoRemoveMessageView::showPelinorWithMsg_withContainerView_font_fontColor_completion(
             "Mission completed.", parentView(), gfx::Font::systemFont(50), gfx::Color::black(),
             nullptr);
@@ -381,7 +384,7 @@ bool TeacherPageManager::actionAfterPageTransition() {
     if (auto* hooks = hooksOf(currentView_)) hooks->whenPageTransitionFinished();
     setViewInteraction(true);
     if (checkIsNeedToCreateExam()) {
-        turnCenter().post("MsgNeedShowExamPanel");
+        turnCenter().post(notify::kMsgNeedShowExamPanel);
         return false;
     }
     if (actionAfterTransition_) actionAfterTransition_(pageList_->currentIndex());
@@ -390,7 +393,7 @@ bool TeacherPageManager::actionAfterPageTransition() {
 
 void TeacherPageManager::handleFirstPageDisplay() {
     auto& global = TeacherGlobal::sharedInstance();
-    if (!global.isSelectingExamItem()) turnCenter().post("MsgBeginToManagePageView");
+    if (!global.isSelectingExamItem()) turnCenter().post(notify::kMsgBeginToManagePageView);
     if (pageList_->currentIndex() == 0) global.setIsAuditMode(false);
     if (hooksOf(currentView_)) {
         std::weak_ptr<ui::View> page = currentView_;
@@ -405,7 +408,7 @@ void TeacherPageManager::checkAddMedia(const std::shared_ptr<ui::View>& view) {
     auto* hooks = hooksOf(view);
     if (!hooks || !hooks->respondsToAddMedia()) return;
     // Media plays at normal size: the course screen's double tap brings the page back first.
-    if (isConsoleMode_) turnCenter().post("MsgNeedDoubleTappedPageView");
+    if (isConsoleMode_) turnCenter().post(notify::kMsgNeedDoubleTappedPageView);
     hooks->addMedia();
 }
 
@@ -413,7 +416,7 @@ void TeacherPageManager::checkAddMedia(const std::shared_ptr<ui::View>& view) {
 
 void TeacherPageManager::zoomoutView(const std::shared_ptr<ui::View>& view) {
     if (!view) return;
-    turnCenter().post("DidPageShownInConsoleSize");
+    turnCenter().post(notify::kDidPageShownInConsoleSize);
     view->setClipsToBounds(true);
     ui::View::animate(kTurnZoomSeconds, [view] {
         view->setTransform(gfx::AffineTransform::makeScale(kTurnConsoleScale, kTurnConsoleScale));
@@ -427,7 +430,7 @@ void TeacherPageManager::restoreCurrentView() {
         [view] {
             if (view) view->setTransform(gfx::AffineTransform());
         },
-        [](bool) { turnCenter().post("DidPageShownInNormalSize"); });
+        [](bool) { turnCenter().post(notify::kDidPageShownInNormalSize); });
 }
 
 void TeacherPageManager::makePageProgressView() {
@@ -439,7 +442,7 @@ void TeacherPageManager::makePageProgressView() {
         if (auto self = weak.lock()) self->gotoPageByPageIndex(index);
     });
     Value kinds = Value::array();
-    if (pageType_ == 10) {
+    if (pageType_ == PageType::Exam) {
         pageProgressView_->setGetExamIndicatorColor(examIndicatorColor);
         for (const Value& record : pageList_->records().items())
             kinds.append(record.has("examtype") ? record.get("examtype").stringValue()
@@ -545,7 +548,7 @@ void TeacherPageManager::handleGotoKeyword(const base::Value& userInfo) {
         const auto& records = pageList_->records().items();
         for (std::size_t i = 0; i < records.size(); ++i) {
             const Value& record = records[i];
-            if (CourseDataDocument::subtype(record) != 100) continue;
+            if (CourseDataDocument::subtype(record) != CourseSubtype::Word) continue;
             std::string pageWord;
             if (record.get("type_string").stringValue() == "complex") {
                 pageWord = record.get("word").stringValue();
@@ -567,7 +570,7 @@ void TeacherPageManager::handleGotoKeyword(const base::Value& userInfo) {
         if (!self) return;
         self->restoreCurrentView();
         if (self->pageProgressView_) self->pageProgressView_->hide();
-        turnCenter().post("MakeFullScreen");
+        turnCenter().post(notify::kMakeFullScreen);
     });
 }
 
@@ -665,7 +668,7 @@ void TeacherPageManager::playSlider(const base::Value& courseDocument) {
     wordSlider_->setDidReturnToCourse([weak] {
         if (auto self = weak.lock()) self->showCurrentView();
     });
-    turnCenter().post("MakeFullScreen");
+    turnCenter().post(notify::kMakeFullScreen);
     hideCurrentView();
     wordSlider_->initView();
     if (auto gestures = containerGestureManager_.lock()) {
@@ -714,7 +717,7 @@ void TeacherPageManager::clear() {
     if (currentView_) currentView_->removeFromSuperview();
     if (nextView_) nextView_->removeFromSuperview();
     removeSlider();
-    turnCenter().post("MsgEndManagePageView");
+    turnCenter().post(notify::kMsgEndManagePageView);
     removePageProgressView();
     observers_.clear();
 }

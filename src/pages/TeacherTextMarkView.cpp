@@ -1,6 +1,6 @@
 #include "src/pages/TeacherTextMarkView.h"
 
-#include "src/Common/PLEZoomableUITextView.h"
+#include "src/Common/widgets/PLEZoomableUITextView.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "ui/PinchGestureRecognizer.h"
 

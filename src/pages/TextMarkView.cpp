@@ -1,7 +1,7 @@
 #include "src/pages/TextMarkView.h"
 
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEZoomableUITextView.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLEZoomableUITextView.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "ui/MenuController.h"
 #include "ui/TextViewLayoutManager.h"

@@ -93,7 +93,7 @@ class TextMarkView : public ui::View, public ui::TextViewDelegate {
     void setDefaultAttr();
     // Fits the text view to its text, at most heightLimit high, keeping the view's top edge and
     // horizontal centre; past the limit scrollTextView runs.
-    virtual void sizeToFit();
+    void sizeToFit() override;
     virtual void scrollTextView();
     // The delegate's marks when it supplies them, else the view's own.
     void initMenuItemInfo();

@@ -2,7 +2,7 @@
 
 #include "base/UserDefaults.h"
 #include "net/HttpRequest.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/account/StudentUser.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/Achievement.h"

@@ -10,9 +10,10 @@
 #include "db/DatabaseQueue.h"
 #include "db/ResultSet.h"
 #include "services/CallRecord.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/StringTools.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/StringTools.h"
 #include "src/storage/CacheUploadManager.h"
 
 namespace {
@@ -167,7 +168,7 @@ void UserStarsManager::didAllCachedDataUploaded() {
     // Reported from the main loop, as a queue reports from its upload's completion.
     base::RunLoop::main().post([] {
         base::NotificationCenter::defaultCenter().post(
-            "MsgCacheUploadSuccessed",
+            notify::kMsgCacheUploadSuccessed,
             base::Value(std::shared_ptr<base::Object>(sharedInstance())));
     });
 }

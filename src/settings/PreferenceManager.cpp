@@ -1,7 +1,7 @@
 #include "src/settings/PreferenceManager.h"
 
 #include "base/Json.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/tracking/PLEDataCollector.h"
 
 std::optional<std::string> PreferenceManager::getCurrentUserGoalStringWithId(

@@ -8,16 +8,18 @@
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
-#include "src/Common/AutoRemoveMessageView.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/ProgressWrapper.h"
-#include "src/Common/SettingInfoManager.h"
-#include "src/Common/TeacherGlobal.h"
-#include "src/Common/UIAlertView_Blocks.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/SettingInfoManager.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/ProgressWrapper.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
 #include "src/account/UserAvatarManager.h"
@@ -91,11 +93,13 @@ void SettingDetailViewController::viewDidLoad() {
     std::weak_ptr<SettingDetailViewController> weakSelf = sharedAs<SettingDetailViewController>();
     auto& center = base::NotificationCenter::defaultCenter();
     // A course filter saved on a phone returns to the menu.
-    observers_.push_back(center.addObserver("MsgPrefereceSetComplete", [weakSelf](const auto&) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        if (auto nav = self->navigationController()) nav->popToRootViewControllerAnimated(false);
-    }));
+    observers_.push_back(
+        center.addObserver(notify::kMsgPrefereceSetComplete, [weakSelf](const auto&) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            if (auto nav = self->navigationController())
+                nav->popToRootViewControllerAnimated(false);
+        }));
     showPage(*contentType_);
     navigationItem()->setLeftBarButtonItem(
         PLECommonTools::createWhiteBackButtonItemWithTitle_target_action("我", [weakSelf](auto&) {
@@ -445,7 +449,7 @@ void SettingDetailViewController::tableView_didSelectRowAtIndexPath(
             break;
         }
         case 2:
-            base::NotificationCenter::defaultCenter().post("MsgShowAccessCheck");
+            base::NotificationCenter::defaultCenter().post(notify::kMsgShowAccessCheck);
             break;
         default:
             break;
@@ -463,7 +467,7 @@ void SettingDetailViewController::confirmLogout() {
             [](long) {
                 PushManager::unBindUserAndDevice();
                 PLEDataCollectorGlobal::sharedInstance().setLogoutType("logout");
-                base::NotificationCenter::defaultCenter().post("MsgLogout");
+                base::NotificationCenter::defaultCenter().post(notify::kMsgLogout);
             },
             [] {});
 }

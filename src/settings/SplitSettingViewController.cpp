@@ -1,6 +1,6 @@
 #include "src/settings/SplitSettingViewController.h"
 
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/settings/SettingDetailViewController.h"
 #include "src/settings/SettingTableViewController.h"
 #include "ui/NavigationController.h"

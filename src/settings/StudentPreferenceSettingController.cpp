@@ -3,8 +3,8 @@
 #include "base/NotificationCenter.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PositionTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 

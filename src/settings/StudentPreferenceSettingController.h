@@ -6,12 +6,13 @@
 
 #include <memory>
 
+#include "src/Common/tools/Notifications.h"
 #include "ui/ViewController.h"
 
 class StudentPreferenceSettingController : public ui::ViewController {
   public:
     static constexpr const char* kMsgDidPostCoursePreferenceSuccessed =
-        "MsgDidPostCoursePreferenceSuccessed";
+        notify::kMsgDidPostCoursePreferenceSuccessed;
 
     static std::shared_ptr<StudentPreferenceSettingController> create() {
         return ui::ViewController::make<StudentPreferenceSettingController>();

@@ -4,8 +4,9 @@
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
 #include "net/HttpRequest.h"
-#include "src/Common/AutoRemoveMessageView.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "ui/Button.h"
@@ -155,7 +156,7 @@ void TeacherPreferenceSettingController::handleRequestCompletion(net::HttpReques
                                  {"selectedLevels", levels}}));
     auto nav = navigationController();
     if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(true);
-    base::NotificationCenter::defaultCenter().post("MsgPrefereceSetComplete");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgPrefereceSetComplete);
 }
 
 void TeacherPreferenceSettingController::handleRequestFail(net::HttpRequest&) {

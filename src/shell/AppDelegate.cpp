@@ -8,13 +8,14 @@
 #include "services/PushClient.h"
 #include "services/SocialKit.h"
 #include "services/UsageAnalytics.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/ServiceKeys.h"
-#include "src/Common/StringTools.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/ServiceKeys.h"
+#include "src/Common/tools/StringTools.h"
 #include "src/account/StudentAccountInfoGetter.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserEntryViewController.h"
@@ -64,7 +65,7 @@
 #include "ui/Window.h"
 
 namespace {
-constexpr const char* kMsgCacheUploadSuccessed = "MsgCacheUploadSuccessed";
+constexpr const char* kMsgCacheUploadSuccessed = notify::kMsgCacheUploadSuccessed;
 base::NotificationCenter& center() {
     return base::NotificationCenter::defaultCenter();
 }
@@ -140,9 +141,9 @@ void AppDelegate::registerSubsystems() {
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app,
                                                             const base::Value& options) {
     registerSubsystems();
-    recordAppEvent();                                                         // 1
-    observe("ShowSelectAppTypePanel", &AppDelegate::showSelectAppTypePanel);  // 2
-    PushManager::uploadDeviceToken();                                         // 3
+    recordAppEvent();                                                                // 1
+    observe(notify::kShowSelectAppTypePanel, &AppDelegate::showSelectAppTypePanel);  // 2
+    PushManager::uploadDeviceToken();                                                // 3
     services::CrashReporter::sharedInstance().startWithAPIKey(
         ServiceKeys::crashReportApiKey());                   // 4
     addJPush(options);                                       // 5
@@ -150,12 +151,12 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application& app
     startDataCollect();                                      // 7
     ServerManager::sharedInstance().initAppKeyForEaseMob();  // 8: saved server's key
     services::ChatClient::sharedInstance().application_didFinishLaunchingWithOptions(options);  // 9
-    setupNotifiers();                                         // 10
-    appSwitcher_ = &AppSwitcher::sharedInstance();            // 11
-    checkGuideContent();                                      // 12
-    actionsWhenEnterApp();                                    // 13
-    observe("RecordAppEvent", &AppDelegate::recordAppEvent);  // 14
-    observe("ReportAppEvent", &AppDelegate::reportAppEvent);
+    setupNotifiers();                                                // 10
+    appSwitcher_ = &AppSwitcher::sharedInstance();                   // 11
+    checkGuideContent();                                             // 12
+    actionsWhenEnterApp();                                           // 13
+    observe(notify::kRecordAppEvent, &AppDelegate::recordAppEvent);  // 14
+    observe(notify::kReportAppEvent, &AppDelegate::reportAppEvent);
     return true;  // 15
 }
 
@@ -298,10 +299,10 @@ void AppDelegate::actionsWillAppEnterForeground() {
     actionsWhenEnterApp();
     if (PLECommonTools::isStudentVersion()) {
         StudentGlobal::sharedInstance().submitCachedInfo();
-        center().post("MsgRecordBehavior");
+        center().post(notify::kMsgRecordBehavior);
         startRecordBehavior();
     }
-    center().post("AppDidEnterForeground");
+    center().post(notify::kAppDidEnterForeground);
     DataCollectionQueueInfoGetter::getDataCollectionQueueInfo();
 }
 
@@ -317,7 +318,7 @@ void AppDelegate::actionsAfterAppEnterBackground() {
     reportAppEvent();
     auto& app = ui::Application::sharedApplication();
     app.setApplicationIconBadgeNumber(0);
-    center().post("AppDidEnterBackground");
+    center().post(notify::kAppDidEnterBackground);
     backgroundTask_ =
         app.beginBackgroundTaskWithExpirationHandler([this] { endBackgroundUpdateTask(); });
     if (backgroundTask_ == ui::BackgroundTaskInvalid) return;
@@ -370,7 +371,7 @@ void AppDelegate::applicationDidBecomeActive(ui::Application&) {
     }
     if (PLECommonTools::isStudentVersion())
         services::SocialKit::sharedInstance().applicationDidBecomeActive();
-    center().post("MsgAppDidBecomeActive");
+    center().post(notify::kMsgAppDidBecomeActive);
     ServerManager::sharedInstance().startCheckReachability();
 }
 

@@ -10,9 +10,10 @@
 #include "services/SocialKit.h"
 #include "services/SpeechRecognizerSetup.h"
 #include "services/UsageAnalytics.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/ServiceKeys.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/ServiceKeys.h"
 #include "src/chat/UserChatManager.h"
 #include "src/net/ServerManager.h"
 #include "src/shell/HomeViewController.h"
@@ -110,7 +111,7 @@ void AppSwitcher::changeTo(int appType) {
     auto& chat = services::ChatClient::sharedInstance();
     chat.asyncLogoffWithUnbindDeviceToken(true);
     chat.setIsAutoLoginEnabled(false);
-    base::NotificationCenter::defaultCenter().post("ReportAppEvent");
+    base::NotificationCenter::defaultCenter().post(notify::kReportAppEvent);
     doSwitchAction(appType);
 }
 
@@ -120,7 +121,7 @@ void AppSwitcher::doSwitchAction(int appType) {
     defaults.synchronize();
     CommonGlobal::sharedInstance().initProperties();
     UserChatManager::sharedInstance().clear();
-    base::NotificationCenter::defaultCenter().post("RecordAppEvent");
+    base::NotificationCenter::defaultCenter().post(notify::kRecordAppEvent);
     switchApp();
     DataCollectionQueueInfoGetter::getDataCollectionQueueInfo();
 }

@@ -11,8 +11,8 @@
 #include "base/Settings.h"
 #include "base/TestReset.h"
 #include "services/CallRecord.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "ui/Application.h"
 
 namespace {

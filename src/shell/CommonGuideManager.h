@@ -10,7 +10,7 @@
 
 #include "gfx/Font.h"
 #include "gfx/Geometry.h"
-#include "src/Common/PLEUIScrollViewWithPageControl.h"
+#include "src/Common/widgets/PLEUIScrollViewWithPageControl.h"
 #include "src/shell/GuideInfo.h"
 
 namespace ui {

@@ -5,9 +5,9 @@
 
 #include "gfx/AffineTransform.h"
 #include "gfx/Image.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PositionTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PositionTools.h"
 #include "src/shell/StudentNewVersionPromptManager.h"
 #include "src/shell/TeacherNewVersionPromptManager.h"
 #include "ui/Application.h"

@@ -1,7 +1,7 @@
 #include "src/shell/NoRotateTabBarController.h"
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 
 ui::InterfaceOrientationMask NoRotateTabBarController::homeOrientations() {
     if (!DeviceTools::isPad() || !PLECommonTools::isTeacherVersion())

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/account/AccountInfoGetter.h"
 #include "src/account/LoginViewController.h"
 #include "src/library/BookShelfHelper.h"

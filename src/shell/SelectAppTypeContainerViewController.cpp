@@ -1,8 +1,8 @@
 #include "src/shell/SelectAppTypeContainerViewController.h"
 
 #include "base/UserDefaults.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/shell/AppSwitcher.h"
 #include "src/shell/CommonGuideManager.h"
 #include "ui/NavigationController.h"

@@ -4,14 +4,15 @@
 #include "base/UserDefaults.h"
 #include "net/HttpRequest.h"
 #include "services/ChatClient.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/FirstTimeGuideManager.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
-#include "src/Common/UIAlertView_Blocks.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/account/AccountInfoGetter.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/chat/NotificationReadManager.h"
@@ -132,7 +133,7 @@ void TeacherHomeViewController::addFakeBk() {
 void TeacherHomeViewController::showLogInView(bool animated) {
     addFakeBk();
     // An expired login while the login screen is up must not log out again.
-    observers_.erase("Unauthorized");
+    observers_.erase(notify::kUnauthorized);
     if (presentedViewController()) return;
     auto factory = PelinorFactory::getFactory();
     if (!factory) return;
@@ -210,16 +211,16 @@ void TeacherHomeViewController::addObservers() {
             if (auto self = weak.lock()) ((*self).*method)(n);
         });
     };
-    on("MsgShowAccessCheck", &T::checkAuth);
-    on("Unauthorized", &T::onUnauthorized);
-    on("MsgLogout", &T::onLogout);
-    on("MsgDidHasVerify", &T::didHasVerify);
-    on("MsgFindNewRelationShip", &T::hanedleFindNewRelationShip);
-    on("MsgFindNewRelationShipDone", &T::hanedleFindNewRelationShipDone);
-    on("HideTabbar", &T::onHideTabbar);
-    on("ShowTabbar", &T::onShowTabbar);
-    on("MsgPrefereceSetComplete", &T::onPrefereceSetComplete);
-    on("addManageClassTabBarNewBadage", &T::onAddManageClassNewBadage);
+    on(notify::kMsgShowAccessCheck, &T::checkAuth);
+    on(notify::kUnauthorized, &T::onUnauthorized);
+    on(notify::kMsgLogout, &T::onLogout);
+    on(notify::kMsgDidHasVerify, &T::didHasVerify);
+    on(notify::kMsgFindNewRelationShip, &T::hanedleFindNewRelationShip);
+    on(notify::kMsgFindNewRelationShipDone, &T::hanedleFindNewRelationShipDone);
+    on(notify::kHideTabbar, &T::onHideTabbar);
+    on(notify::kShowTabbar, &T::onShowTabbar);
+    on(notify::kMsgPrefereceSetComplete, &T::onPrefereceSetComplete);
+    on(notify::kAddManageClassTabBarNewBadage, &T::onAddManageClassNewBadage);
 }
 
 void TeacherHomeViewController::hanedleFindNewRelationShip(const base::Notification&) {
@@ -364,7 +365,7 @@ void TeacherHomeViewController::setupUnreadMessageCount() {
     unreadMessageCount_ =
         services::ChatClient::sharedInstance().loadTotalUnreadMessagesCountFromDatabase();
     setManageClassVCBadgeValue();
-    base::NotificationCenter::defaultCenter().post("MsgDidUnreadCountChanged");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidUnreadCountChanged);
     ui::Application::sharedApplication().setApplicationIconBadgeNumber(
         static_cast<long>(unreadMessageCount_));
 }

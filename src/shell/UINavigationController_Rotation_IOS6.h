@@ -1,4 +1,5 @@
 #pragma once
+#include "src/Common/tools/Notifications.h"
 // UINavigationController_Rotation_IOS6: the rotation rule of every navigation controller. The top
 // screen of each stack decides whether and where the interface turns (the platform's
 // NavigationController already answers with its top controller), and each time the system asks a
@@ -10,7 +11,7 @@
 
 namespace UINavigationController_Rotation_IOS6 {
 
-inline constexpr const char* kDeviceOrientationNotification = "MsgDeviceOrientation";
+inline constexpr const char* kDeviceOrientationNotification = notify::kMsgDeviceOrientation;
 inline constexpr const char* kDeviceOrientationKey = "DeviceOrientationKey";
 
 // Posts "MsgDeviceOrientation" with the current device orientation.

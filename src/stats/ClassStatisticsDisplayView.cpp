@@ -1,7 +1,7 @@
 #include "src/stats/ClassStatisticsDisplayView.h"
 
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/stats/ClassStatisticsManager.h"
 #include "src/stats/CourseCoverScoreCell.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"

@@ -3,7 +3,7 @@
 #include "base/Json.h"
 #include "base/TestReset.h"
 #include "gfx/Color.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
@@ -133,5 +134,5 @@ void CourseCoverScoreCell::fillSubViewsWith_imageName_width(const base::Value& r
 
 void CourseCoverScoreCell::showStudentDetail() {
     base::NotificationCenter::defaultCenter().post(
-        "MsgStudentAreaClicked", base::Value::dictionary({{"StudentInfo", row_}}));
+        notify::kMsgStudentAreaClicked, base::Value::dictionary({{"StudentInfo", row_}}));
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "gfx/TextLayout.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "ui/Label.h"
 
 namespace learning_count_manager {

@@ -6,8 +6,8 @@
 
 #include "base/DispatchQueue.h"
 #include "base/TestReset.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/StringTools.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/tools/StringTools.h"
 #include "src/tracking/PLETabulon.h"
 
 namespace {

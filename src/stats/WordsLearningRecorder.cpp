@@ -7,9 +7,10 @@
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
 #include "services/CallRecord.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/pages/PagesEnvironment.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/storage/CacheUploadManager.h"
@@ -173,7 +174,7 @@ void WordsLearningRecorder::didAllCachedDataUploaded() {
     // Reported from the main loop, as a queue reports from its upload's completion.
     base::RunLoop::main().post([] {
         base::NotificationCenter::defaultCenter().post(
-            "MsgCacheUploadSuccessed",
+            notify::kMsgCacheUploadSuccessed,
             base::Value(std::shared_ptr<base::Object>(sharedInstance())));
     });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/NotificationCenter.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 
 namespace {
@@ -93,7 +94,7 @@ void Achievement::updateLocalCoin(std::int64_t totalCoin) {
 
 void Achievement::notifyDidUpdateCoin() const {
     base::NotificationCenter::defaultCenter().post(
-        "MsgDidUpdateGoldCoin", {},
+        notify::kMsgDidUpdateGoldCoin, {},
         base::Value::dictionary({{"TotalGoldCoin", gold_ + coinIncrement_}}));
 }
 

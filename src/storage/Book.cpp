@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/DeviceTools.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
 
 Book::Book() : titleColor(gfx::Color::darkGray()), coverSize(coverSizeForDevice()) {}
 

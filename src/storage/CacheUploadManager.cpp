@@ -2,7 +2,7 @@
 
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
-#include "src/Common/StringTools.h"
+#include "src/Common/tools/StringTools.h"
 
 using base::Value;
 

@@ -5,10 +5,11 @@
 #include "base/NotificationCenter.h"
 #include "base/TestReset.h"
 #include "net/HttpRequest.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/StudentGlobal.h"
-#include "src/Common/UIAlertView_Blocks.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/storage/StoreRequest.h"
 #include "src/storage/StudentStorageWrapper.h"
 
@@ -51,7 +52,7 @@ void DataSynchronizer::synchronize() {
         UIAlertView_Blocks::
             showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
                 "", message, std::string(kReloginButton), {}, nullptr,
-                [] { base::NotificationCenter::defaultCenter().post("Unauthorized"); });
+                [] { base::NotificationCenter::defaultCenter().post(notify::kUnauthorized); });
         return;
     }
     synchronizeWordInfo();

@@ -7,8 +7,8 @@
 #include "base/Log.h"
 #include "base/Sandbox.h"
 #include "base/TestReset.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/PathTools.h"
 #include "src/storage/CommonStorageWrapper.h"
 
 namespace fs = std::filesystem;

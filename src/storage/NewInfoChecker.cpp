@@ -2,7 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "net/HttpRequest.h"
-#include "src/Common/CommonGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageWrapperBase.h"
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "src/Common/tools/Notifications.h"
 #include "src/storage/StoreRequest.h"
 
 class PLECourseInfoCacheManager;
@@ -27,7 +28,7 @@ class NewInfoChecker : public std::enable_shared_from_this<NewInfoChecker> {
   public:
     static constexpr std::int64_t kBookShelfCheckTag = 0;
     static constexpr std::int64_t kExamCheckTag = 1;
-    static constexpr const char* kMsgNeedUpdateBookInfo = "MsgNeedUpdateBookInfo";
+    static constexpr const char* kMsgNeedUpdateBookInfo = notify::kMsgNeedUpdateBookInfo;
 
     static std::shared_ptr<NewInfoChecker> create();
     virtual ~NewInfoChecker();

@@ -6,8 +6,8 @@
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
 #include "gfx/Image.h"
-#include "src/Common/NSData_MD5.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/NSData_MD5.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageIds.h"
 

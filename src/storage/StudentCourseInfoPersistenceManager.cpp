@@ -2,9 +2,9 @@
 
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
-#include "src/Common/CommonEnvironment.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/CommonEnvironment.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageEnvironment.h"

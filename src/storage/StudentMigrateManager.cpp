@@ -1,6 +1,6 @@
 #include "src/storage/StudentMigrateManager.h"
 
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StudentStorageWrapper.h"
 

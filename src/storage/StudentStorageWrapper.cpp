@@ -10,8 +10,8 @@
 #include "db/Database.h"
 #include "db/DatabaseQueue.h"
 #include "db/ResultSet.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/storage/StorageEnvironment.h"
 
 using base::Value;

@@ -7,7 +7,7 @@
 #include "base/Value.h"
 #include "db/Database.h"
 #include "db/ResultSet.h"
-#include "src/Common/StringTools.h"
+#include "src/Common/tools/StringTools.h"
 #include "src/storage/StudentStorageWrapper.h"
 
 using base::Value;

@@ -8,8 +8,8 @@
 #include "base/Value.h"
 #include "db/Database.h"
 #include "db/ResultSet.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "src/storage/StudentStorageWrapper.h"
 

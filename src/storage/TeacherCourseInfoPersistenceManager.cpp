@@ -1,8 +1,9 @@
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 
 #include "base/FileManager.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/PageType.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StorageIds.h"
@@ -164,13 +165,15 @@ Value TeacherCourseInfoPersistenceManager::getTestArray_withPageType(const std::
     for (const Value& page : exercises.items()) {
         const std::int64_t type = page.get("type").longLongValue();
         bool wanted = type == pageType;
-        if (pageType == 12) {
-            wanted = type == 1 || type == 2 || type == 3 || type == 5 || type == 6 || type == 7 ||
-                     type == 8;
+        if (pageType == PageType::CoursePractice) {
+            wanted = type == PageType::WordChoosePicture || type == PageType::SoundChoosePicture ||
+                     type == PageType::FillBlanks || type == PageType::TextAnswer ||
+                     type == PageType::Dictation || type == PageType::Sorting ||
+                     type == PageType::Classifying;
         }
         if (wanted) pages.append(page);
     }
-    if (pageType == 9) {
+    if (pageType == PageType::ListeningTest) {
         const Value listening = info.get("listening");
         for (const Value& page : listening.items()) pages.append(page);
     }

@@ -1,8 +1,8 @@
 #include "src/storage/TeacherGlobal_Stores.h"
 
 #include "base/Value.h"
-#include "src/Common/CategoryInfo.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CategoryInfo.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherStorageWrapper.h"

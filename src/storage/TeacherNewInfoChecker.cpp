@@ -1,6 +1,6 @@
 #include "src/storage/TeacherNewInfoChecker.h"
 
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "ui/AlertView.h"
 

@@ -2,8 +2,8 @@
 
 #include "base/KeyedArchive.h"
 #include "base/UserDefaults.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 
 using base::Value;
 

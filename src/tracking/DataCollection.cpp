@@ -4,6 +4,7 @@
 #include "base/TestReset.h"
 #include "base/Timer.h"
 #include "services/CallRecord.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/tracking/DataCollectionConnectionQueue.h"
 #include "src/tracking/DataCollectionDB.h"
 #include "src/tracking/DeviceIdentifierStore.h"
@@ -36,7 +37,7 @@ DataCollection::DataCollection() {
                        [this](const base::Notification&) { willEnterForegroundCallBack(); });
     center.addObserver(this, ui::ApplicationWillTerminateNotification,
                        [this](const base::Notification&) { willTerminateCallBack(); });
-    center.addObserver(this, "PLEAppDidLogoutNotification",
+    center.addObserver(this, notify::kPLEAppDidLogoutNotification,
                        [this](const base::Notification&) { didAppLogout(); });
 }
 

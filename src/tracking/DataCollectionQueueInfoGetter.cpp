@@ -3,7 +3,7 @@
 #include "base/TestReset.h"
 #include "base/UserDefaults.h"
 #include "services/CallRecord.h"
-#include "src/Common/CommonGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/tracking/TrackingRequest.h"
 
 namespace {

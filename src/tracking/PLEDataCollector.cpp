@@ -6,15 +6,16 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
-#include "src/Common/CommonEnvironment.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/FirstTimeGuideManager.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLTextViewWithDictionaryView.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/StudentGlobal.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLTextViewWithDictionaryView.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "src/storage/StudentStorageWrapper.h"
@@ -73,7 +74,7 @@ base::Value collectorTextArray(const std::vector<std::string>& texts) {
 // user id is forgotten.
 void collectorAnnounceLogout(const Text& method) {
     base::NotificationCenter::defaultCenter().post(
-        "PLEAppDidLogoutNotification", {},
+        notify::kPLEAppDidLogoutNotification, {},
         base::Value::dictionary({{"type", method && !method->empty() ? *method : "logout"}}));
     PLEDataCollectorGlobal::sharedInstance().setCurrentUserId(std::nullopt);
 }

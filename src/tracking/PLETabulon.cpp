@@ -4,7 +4,7 @@
 #include "base/TestReset.h"
 #include "base/Timer.h"
 #include "services/CallRecord.h"
-#include "src/Common/DeviceTools.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/tracking/PLETabulonConnectionQueue.h"
 #include "src/tracking/PLETabulonDB.h"
 #include "src/tracking/TrackingRequest.h"

@@ -9,7 +9,7 @@
 #include "base/TestReset.h"
 #include "base/UserDefaults.h"
 #include "net/URL.h"
-#include "src/Common/DeviceTools.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/tracking/DeviceIdentifierStore.h"
 #include "src/tracking/PLETabulonDB.h"
 #include "src/tracking/TrackingRequest.h"

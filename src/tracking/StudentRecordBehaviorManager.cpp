@@ -14,8 +14,9 @@
 #include "db/DatabaseQueue.h"
 #include "db/ResultSet.h"
 #include "services/CallRecord.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/storage/CacheUploadManager.h"
 #include "src/tracking/BehaviorIntervalList.h"
 
@@ -26,7 +27,7 @@ using Manager = StudentRecordBehaviorManager;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS event (uuid TEXT primary key, userId TEXT, startTime BIGINT, "
     "endTime BIGINT, behavior TEXT)";
-constexpr const char* kUploadFinished = "MsgCacheUploadSuccessed";
+constexpr const char* kUploadFinished = notify::kMsgCacheUploadSuccessed;
 
 // The start-up order checks read the app's lifecycle calls here.
 void note(const char* call) {

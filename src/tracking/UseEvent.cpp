@@ -2,7 +2,7 @@
 
 #include "base/Crypto.h"
 #include "base/RunLoop.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
 
 namespace {
 std::uint64_t useEventNowSeconds() {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -814,6 +815,19 @@ TEST_F(DevServerTest, DelayHoldsTheAnswerBack) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->body, "pong");
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
+
+    // Stopping the server ends an answer still held back: it does not wait out the delay.
+    server.setOverride("/ping", RouteOverride::delayed(600));
+    const std::size_t before = server.requestsTo("/ping").size();
+    std::thread client([port = server.port()] {
+        httplib::Client patient("127.0.0.1", port);
+        patient.set_read_timeout(700, 0);
+        patient.Get("/ping");
+    });
+    while (server.requestsTo("/ping").size() == before) std::this_thread::yield();
+    server.stop();
+    client.join();
+    EXPECT_FALSE(server.isRunning());
 }
 
 // A raw loopback connection, for clients that misbehave in ways httplib's client will not.

@@ -8,7 +8,7 @@
 
 #include "TeacherAppTest.h"
 #include "base/FileManager.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/library/CatalogChooseModel.h"
 #include "src/library/CatalogTileView.h"
 #include "src/library/CourseChooseViewController.h"

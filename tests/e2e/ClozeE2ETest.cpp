@@ -12,10 +12,10 @@
 #include <string>
 
 #include "CourseRoadTest.h"
-#include "src/Common/AnswerItemButton.h"
-#include "src/Common/ESSegmentedControl.h"
-#include "src/Common/PLEUIScrollViewWithPageControl.h"
-#include "src/Common/PLEZoomableUITextView.h"
+#include "src/Common/widgets/AnswerItemButton.h"
+#include "src/Common/widgets/ESSegmentedControl.h"
+#include "src/Common/widgets/PLEUIScrollViewWithPageControl.h"
+#include "src/Common/widgets/PLEZoomableUITextView.h"
 #include "src/exam/ExamItemResultChartView.h"
 #include "src/templates/teacher/ClozeTestItemTemplate.h"
 #include "src/templates/teacher/StudentAnswerResultTableView.h"

@@ -18,9 +18,9 @@
 
 #include "CourseRoadTest.h"
 #include "base/Json.h"
-#include "src/Common/CategoryInfo.h"
-#include "src/Common/HistoryInfo.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CategoryInfo.h"
+#include "src/Common/state/HistoryInfo.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/classes/SelectClassViewController.h"
 #include "src/library/CourseChooseViewController.h"
 #include "src/library/HistoryManager.h"
@@ -36,6 +36,8 @@
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "src/templates/teacher/CourseCover.h"
+#include "src/templates/teacher/TeacherLookAndSayTemplate.h"
+#include "src/templates/teacher/TeacherOpenQuestionTemplate.h"
 #include "ui/PopoverController.h"
 #include "ui/Window.h"
 
@@ -70,8 +72,32 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
         ASSERT_TRUE(settle([&] { return cover->hasSelectedClass(); }));
         driver_.runFor(1.0);
     }
-    // A course page drew the text its record gives it (its title, question or keyword), not only a
-    // background: the record's first such text is on screen.
+    // Two pages keep their text until the teacher brings it in: the look-and-say page drops its
+    // task in on a sheet (its question button), the open question shows its caption ("Caption").
+    void bringTextIn(TeacherPageManager& engine) {
+        const auto& page = engine.currentView();
+        if (auto look = std::dynamic_pointer_cast<TeacherLookAndSayTemplate>(page)) {
+            ASSERT_TRUE(look->questionButton());
+            EXPECT_TRUE(driver_.tap(look->questionButton()));
+        } else if (std::dynamic_pointer_cast<TeacherOpenQuestionTemplate>(page)) {
+            EXPECT_TRUE(driver_.tapText(TeacherOpenQuestionTemplate::kCaptionTitle));
+        } else {
+            return;
+        }
+        driver_.runFor(1.0);
+    }
+    // The look-and-say page's sheet goes with a tap on the dimmed page, before the page turns.
+    void putTextAway(TeacherPageManager& engine) {
+        auto look = std::dynamic_pointer_cast<TeacherLookAndSayTemplate>(engine.currentView());
+        if (!look || !look->coverView()) return;
+        const auto& cover = look->coverView();
+        EXPECT_TRUE(driver_.tapAt(cover->convertPoint_toView(
+            {40, cover->bounds().height() * 0.75}, static_cast<const ui::View*>(nullptr))));
+        driver_.runFor(1.0);
+        EXPECT_FALSE(look->coverView());
+    }
+    // A course page drew the text its record gives it (its title, question, keyword, task or
+    // caption), not only a background: the record's first such text is on screen.
     void expectRecordTextShown(TeacherPageManager& engine, std::int32_t index) {
         const auto& records = engine.testViewInfoArray().items();
         const std::int64_t at = std::int64_t{index} - engine.pageIndexOffset();
@@ -79,7 +105,8 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
         const base::Value& record = records[static_cast<std::size_t>(at)];
         // Course pages; exam items show their questions by their own rules.
         if (record.get("type").intValue() != 0) return;
-        for (const char* key : {"title", "question", "keyword", "detail"}) {
+        for (const char* key :
+             {"title", "question", "keyword", "detail", "requirement", "question_text"}) {
             const auto text = record.get(key).asString();
             if (!text) continue;
             // The opening words, before any markup the page turns into styling.
@@ -103,9 +130,11 @@ class CourseOpeningTest : public e2etest::CourseRoadTest {
         const std::int32_t last = engine.totalTestCountInModule() + engine.pageIndexOffset() - 1;
         for (std::int32_t index = 0;; ++index) {
             ASSERT_EQ(engine.currentTestIndex(), index);
+            bringTextIn(engine);
             screenshot("course-" + courseId + "-" + std::to_string(type) + "-" +
                        std::to_string(index) + ".png");
             expectRecordTextShown(engine, index);
+            putTextAway(engine);
             chooseClassIfAsked(engine);
             swipe(true);
             if (index == last) break;

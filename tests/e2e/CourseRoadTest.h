@@ -15,9 +15,9 @@
 
 #include "TeacherAppTest.h"
 #include "base/Json.h"
-#include "src/Common/CategoryInfo.h"
-#include "src/Common/ESSegmentedControl.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CategoryInfo.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/widgets/ESSegmentedControl.h"
 #include "src/library/CourseChooseViewController.h"
 #include "src/library/TeacherBookShelfView.h"
 #include "src/library/TeacherCategoryViewController.h"

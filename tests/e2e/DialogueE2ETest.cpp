@@ -15,9 +15,9 @@
 #include <string>
 
 #include "CourseRoadTest.h"
-#include "src/media/dialogue/DialogueAvatar.h"
-#include "src/media/dialogue/DialogueContainer.h"
-#include "src/media/dialogue/PLEDialogueHelper.h"
+#include "src/pages/dialogue/DialogueAvatar.h"
+#include "src/pages/dialogue/DialogueContainer.h"
+#include "src/pages/dialogue/PLEDialogueHelper.h"
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
 #include "src/templates/teacher/TeacherDialogueTemplate.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"

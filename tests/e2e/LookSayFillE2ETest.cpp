@@ -11,8 +11,8 @@
 #include <string>
 
 #include "CourseRoadTest.h"
-#include "src/Common/AnswerItemButton.h"
-#include "src/Common/PLTextViewWithDictionaryView.h"
+#include "src/Common/widgets/AnswerItemButton.h"
+#include "src/Common/widgets/PLTextViewWithDictionaryView.h"
 #include "src/media/PelinorAudioPlayer.h"
 #include "src/templates/teacher/CourseFunctionButton.h"
 #include "src/templates/teacher/FillBlanksBySelectWordsTemplate.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "CourseRoadTest.h"
-#include "src/Common/AnswerItemButton.h"
-#include "src/Common/ESSegmentedControl.h"
+#include "src/Common/widgets/AnswerItemButton.h"
+#include "src/Common/widgets/ESSegmentedControl.h"
 #include "src/exam/ExamItemResultChartView.h"
 #include "src/pages/SelectImageByListenArticleTemplateHelper.h"
 #include "src/templates/teacher/CourseFunctionButton.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "CourseRoadTest.h"
-#include "src/Common/AnswerItemButton.h"
-#include "src/Common/PLEZoomableUITextView.h"
+#include "src/Common/widgets/AnswerItemButton.h"
+#include "src/Common/widgets/PLEZoomableUITextView.h"
 #include "src/media/PelinorAudioPlayer.h"
 #include "src/pages/TeacherTextMarkView.h"
 #include "src/templates/teacher/CourseFunctionButton.h"

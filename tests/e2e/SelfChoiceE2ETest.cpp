@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "CourseRoadTest.h"
-#include "src/Common/BadgeBarButtonItem.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/widgets/BadgeBarButtonItem.h"
 #include "src/library/AutonomySelectView.h"
 #include "src/library/BookShelfHelper.h"
 #include "src/library/BookShelfView.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "CourseRoadTest.h"
-#include "src/Common/DeselectableUISegmentedControl.h"
+#include "src/Common/widgets/DeselectableUISegmentedControl.h"
 #include "src/media/PelinorAudioPlayer.h"
 #include "src/templates/teacher/ClassifyPracticeTemplate.h"
 #include "src/templates/teacher/DragableItem.h"

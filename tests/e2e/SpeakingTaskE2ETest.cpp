@@ -12,8 +12,8 @@
 #include <string>
 
 #include "CourseRoadTest.h"
-#include "src/Common/FramedSnapshotImageView.h"
-#include "src/Common/PLEZoomableUITextView.h"
+#include "src/Common/widgets/FramedSnapshotImageView.h"
+#include "src/Common/widgets/PLEZoomableUITextView.h"
 #include "src/media/MoviePlayerView.h"
 #include "src/pages/TeacherTextMarkView.h"
 #include "src/templates/teacher/CourseFunctionButton.h"

@@ -10,10 +10,10 @@
 #include <filesystem>
 
 #include "LocalServiceLaunchTest.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/account/LoginDelegate.h"
 #include "src/account/LoginReturnInfoManager.h"
 #include "src/account/MyAccountViewController.h"

@@ -17,7 +17,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/account/LoginDelegate.h"
 #include "src/account/UserEntryViewController.h"
 #include "testing/AlertDriver.h"

@@ -12,7 +12,7 @@
 #include "base/Json.h"
 #include "base/Strings.h"
 #include "services/SocialKit.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/account/RegisterViewController.h"
 #include "src/account/StudentLoginViewController.h"
 #include "src/account/UserLoginInfoCacheManager.h"

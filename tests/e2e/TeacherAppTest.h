@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "LocalServiceLaunchTest.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/account/TeacherLoginViewController.h"
 #include "src/library/CatalogTileView.h"
 #include "src/library/TeacherCatalogViewController.h"

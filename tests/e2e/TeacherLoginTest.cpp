@@ -9,8 +9,8 @@
 
 #include "TeacherAppTest.h"
 #include "base/FileManager.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/FirstTimeGuideManager.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/TeacherLoginViewController.h"
 #include "src/account/UserLoginInfoCacheManager.h"

@@ -20,6 +20,7 @@
 
 #include "CourseRoadTest.h"
 #include "base/NotificationCenter.h"
+#include "gfx/Image.h"
 #include "src/templates/teacher/CourseBaseTemplateView.h"
 #include "src/templates/teacher/CourseContentTemplate.h"
 #include "src/templates/teacher/CourseFunctionButton.h"
@@ -139,7 +140,24 @@ class TeacherTemplatesTest : public e2etest::CourseRoadTest {
         const std::int32_t before = engine().currentTestIndex();
         swipeToNextPage();
         EXPECT_EQ(engine().currentTestIndex(), before + 1);
-        EXPECT_EQ(pageViews<WordExplanationView>().size(), 4u);
+        const auto four = pageViews<WordExplanationView>();
+        EXPECT_EQ(four.size(), 4u);
+        // Each card shows its whole picture: the crop to the card's proportions leaves the
+        // shape whole, its ground along the top and bottom edges.
+        for (const auto& card : four) {
+            const auto& picture = card->explanationImageView();
+            ASSERT_TRUE(picture && picture->image());
+            const gfx::Image& image = *picture->image();
+            const gfx::Size size = image.size();
+            for (double x = 0.5; x < size.width; x += size.width / 16) {
+                for (double y : {0.5, size.height - 0.5}) {
+                    const gfx::Color c = image.colorAt({x, y});
+                    EXPECT_GT(c.r + c.g + c.b, 2.7)
+                        << "the shape is cut at (" << x << ", " << y << ") of " << size.width
+                        << " x " << size.height;
+                }
+            }
+        }
         screenshot(prefix + "word-cards-4.png");
     }
 };

@@ -12,9 +12,9 @@
 
 #include "CourseRoadTest.h"
 #include "src/media/MoviePlayerView.h"
-#include "src/media/dialogue/PLEDialogueHelper.h"
-#include "src/media/dialogue/VideoDialogueCell.h"
-#include "src/media/dialogue/VideoDialogueHelper.h"
+#include "src/pages/dialogue/PLEDialogueHelper.h"
+#include "src/pages/dialogue/VideoDialogueCell.h"
+#include "src/pages/dialogue/VideoDialogueHelper.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "src/templates/teacher/TeacherVideoDialogueTemplate.h"
 #include "ui/Button.h"

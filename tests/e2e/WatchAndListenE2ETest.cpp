@@ -12,8 +12,8 @@
 #include <string>
 
 #include "CourseRoadTest.h"
-#include "src/Common/ESSegmentedControl.h"
-#include "src/Common/PLTextViewWithDictionaryView.h"
+#include "src/Common/widgets/ESSegmentedControl.h"
+#include "src/Common/widgets/PLTextViewWithDictionaryView.h"
 #include "src/media/MoviePlayerView.h"
 #include "src/media/PelinorAudioPlayer.h"
 #include "src/pages/TeacherTextMarkView.h"

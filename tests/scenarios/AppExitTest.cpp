@@ -1,9 +1,10 @@
 // The app ends cleanly however far it got: the real `pelinor` program is run headless with a
 // script against the local learning service on loopback: the teacher logs in, opens the class
-// tab, whose class list the service holds back so that its request is still running when the
-// script ends and the app exits, then a catalog's course choice with its bookshelf. Twenty runs,
-// each in a fresh sandbox, must all exit with status 0 (under the sanitizers of the build, which
-// turn a use after free or a double free at exit into a failed status).
+// tab, then a catalog's bookshelf, a book's lesson list and a lesson, downloaded and opened on the
+// course screen, whose page is turned before the script ends and the app exits. The service holds
+// back the home screen's report of finished courses, so requests are still running at exit.
+// Twenty runs, each in a fresh sandbox, must all exit with status 0 (under the sanitizers of the
+// build, which turn a use after free or a double free at exit into a failed status).
 
 #include <gtest/gtest.h>
 
@@ -28,31 +29,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Login, the class tab (whose class list the service holds back, so that request is in flight to
-// the end), then a catalog's course choice with its bookshelf loading.
+// Login, the class tab, a catalog's bookshelf, a book's lesson list and a lesson downloaded and
+// opened on the course screen, whose first page is turned. No waits: each step waits for the app
+// to settle, and not for the request the service holds back.
 constexpr const char* kScript = R"(tap "开始"
 tap "邮箱/用户名"
 type "teacher"
-wait 1s
 tap "密   码"
 type "teach123"
-wait 1s
 tap "登 录"
 expect "身份认证结果"
-wait 1s
 tap "确定"
-wait 1s
 expect-no "身份认证结果"
-wait 5s
-expect "班级"
 tap "班级"
-wait 2s
 tap "课程"
-wait 2s
 expect "初中英语"
 tap "初中英语"
-wait 2s
+expect "联网情况下，下拉书架可以刷新。"
+tap "OK"
 screenshot bookshelf.png
+tap "Colourful English"
+expect "Colours"
+tap "Colours"
+expect "《Colourful English》"
+screenshot course.png
+swipe left
+expect-no "《Colourful English》"
+screenshot course-turned.png
 )";
 
 constexpr const char* kThreeCatalogs =
@@ -62,7 +65,7 @@ constexpr const char* kThreeCatalogs =
 
 constexpr int kRuns = 20;
 constexpr int kAtOnce = 10;
-constexpr int kRunTimeoutMs = 240'000;
+constexpr int kRunTimeoutMs = 180'000;
 
 struct AppRun {
     pid_t pid = -1;
@@ -149,9 +152,11 @@ class AppExitTest : public ::testing::Test {
 };
 
 TEST_F(AppExitTest, EveryRunExitsWithStatusZeroWithARequestInFlight) {
+    server_.setLogLimits(20'000, 1024);  // every run's requests stay in the log
     server_.setOverride("/catalog", devserver::RouteOverride::answeringJson(kThreeCatalogs));
-    // Longer than any run's life: the class list is still on its way at exit.
-    server_.setOverride("/group", devserver::RouteOverride::delayed(60), "GET");
+    // Longer than any run's life: the report is still on its way at exit.
+    server_.setOverride("/report/catalog/course/finished", devserver::RouteOverride::delayed(60),
+                        "GET");
 
     int done = 0;
     while (done < kRuns) {
@@ -163,8 +168,10 @@ TEST_F(AppExitTest, EveryRunExitsWithStatusZeroWithARequestInFlight) {
         }
         done += static_cast<int>(batch.size());
     }
-    EXPECT_GE(server_.requestsTo("/group").size(), static_cast<std::size_t>(kRuns))
-        << "each run asked for the class list before it ended";
+    const auto each = static_cast<std::size_t>(kRuns);
+    EXPECT_GE(server_.requestsTo("/report/catalog/course/finished").size(), each);
+    EXPECT_GE(server_.requestsTo("/group").size(), each) << "each run opened the class tab";
+    EXPECT_GE(server_.requestsTo("/course/c4/data").size(), each) << "each run opened the lesson";
 }
 
 }  // namespace

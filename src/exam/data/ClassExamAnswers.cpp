@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "base/Value.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/storage/TeacherGlobal_Stores.h"
 
 using base::Value;

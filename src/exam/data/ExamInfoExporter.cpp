@@ -8,8 +8,8 @@
 
 #include "base/FileManager.h"
 #include "base/Settings.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/exam/data/ExamItemInfoManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "ui/ViewController.h"

@@ -8,9 +8,9 @@
 #include "base/TestReset.h"
 #include "base/Value.h"
 #include "db/ObjectStore.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 

@@ -4,7 +4,7 @@
 #include "base/TestReset.h"
 #include "base/Value.h"
 #include "net/HttpRequest.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherGlobal_Stores.h"

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "src/Common/tools/Notifications.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 
 class TeacherServerCommunicator;
@@ -16,7 +17,7 @@ class TeacherServerCommunicator;
 class ExamResultInfoGetter : public ServerCommunicatorDelegate,
                              public std::enable_shared_from_this<ExamResultInfoGetter> {
   public:
-    static constexpr const char* kDidGetNewExamData = "DidGetNewExamData";
+    static constexpr const char* kDidGetNewExamData = notify::kDidGetNewExamData;
 
     static ExamResultInfoGetter& sharedInstance();
     static void resetForTesting();

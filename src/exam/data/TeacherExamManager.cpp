@@ -7,7 +7,8 @@
 
 #include "base/TestReset.h"
 #include "base/Value.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/PageType.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 
 namespace {
@@ -17,7 +18,7 @@ std::optional<std::string> afterPrefix(const std::string& name, const std::strin
     return name.substr(prefix.size());
 }
 
-constexpr std::int64_t kTeacherExamPageType = 10;
+constexpr std::int64_t kTeacherExamPageType = PageType::Exam;
 
 std::unique_ptr<TeacherExamManager>& teacherExamManagerSlot() {
     static std::unique_ptr<TeacherExamManager> slot;

@@ -1,8 +1,8 @@
 #include "src/templates/student/StudentBaseTestTemplateView.h"
 
 #include "base/RunLoop.h"
-#include "src/Common/CommonEnvironment.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/tools/CommonEnvironment.h"
 #include "src/tracking/AnswerResultInfo.h"
 #include "src/tracking/EventReporter.h"
 

@@ -1,9 +1,9 @@
 #include "src/templates/teacher/AdditionalWordInfoView.h"
 
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PLEUIScrollViewWithPageControl.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/PLEUIScrollViewWithPageControl.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 

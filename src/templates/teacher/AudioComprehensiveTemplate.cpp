@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PLTextViewWithDictionaryView.h"
-#include "src/Common/PositionTools.h"
-#include "src/Common/TransitionTextView.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/PLTextViewWithDictionaryView.h"
+#include "src/Common/widgets/TransitionTextView.h"
 #include "src/media/PelinorAudioPlayer.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "src/templates/teacher/CourseFunctionButton.h"

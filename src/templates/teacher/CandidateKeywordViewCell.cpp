@@ -3,9 +3,10 @@
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "gfx/TextLayout.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
@@ -73,7 +74,7 @@ void CandidateKeywordViewCell::createKeywordLabel() {
 void CandidateKeywordViewCell::notifyToggleSelect() {
     ticked_ = !ticked_;
     base::NotificationCenter::defaultCenter().post(
-        "DidSelectCandidateKeyword", base::Value(),
+        notify::kDidSelectCandidateKeyword, base::Value(),
         base::Value::dictionary(
             {{"SelectCandidateKeywordStatus", ticked_},
              {"CandidateKeyword", keywordLabel_ ? keywordLabel_->text() : ""}}));

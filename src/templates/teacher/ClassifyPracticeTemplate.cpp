@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "gfx/Font.h"
-#include "src/Common/DeselectableUISegmentedControl.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PelinorAnimator.h"
+#include "src/Common/widgets/DeselectableUISegmentedControl.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/PelinorAnimator.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/templates/teacher/DragableItem.h"
 #include "ui/Button.h"

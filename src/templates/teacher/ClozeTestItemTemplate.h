@@ -40,7 +40,7 @@ class ClozeTestItemTemplate : public TeacherTestBaseTemplateView {
     void setDidSelectItem(DidSelectItem block) { didSelectItem_ = std::move(block); }
 
     // Action of the option buttons: the base's judging, then didSelectItem with the option.
-    void answer(AnswerItemButton& button);
+    void answer(AnswerItemButton& button) override;
     // The chart switches to one bar per option, labelled in grey.
     void customRespondToResult(bool right) override;
     gfx::Color getExamResultChartTitleColor() override;

@@ -6,10 +6,11 @@
 #include "base/NotificationCenter.h"
 #include "gfx/AttributedString.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PositionTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PositionTools.h"
 #include "src/templates/teacher/CourseContentTemplate.h"
 #include "src/templates/teacher/GrammarTemplate.h"
 #include "src/templates/teacher/WordExplanationView.h"
@@ -88,7 +89,7 @@ void CompareContainerView::setUp() {
     currentView_ = createTemplateView();
     if (info_.has("contrastInfo") && !groupKeyArray_.empty()) createOptButtons();
     base::NotificationCenter::defaultCenter().addObserver(
-        sharedAs<CompareContainerView>(), "WordExplanationImageIsDoubleTapped",
+        sharedAs<CompareContainerView>(), notify::kWordExplanationImageIsDoubleTapped,
         &CompareContainerView::handleExplanationImageIsDoubleTapped);
 }
 
@@ -127,7 +128,7 @@ std::shared_ptr<CourseContentTemplate> CompareContainerView::createTemplateView(
     page->setCenter({b.width() / 2, b.height() / 2});
     if (!groupKeyArray_.empty()) page->setDelegate(sharedAs<CompareContainerView>());
     setOptButtonPosition(page);
-    base::NotificationCenter::defaultCenter().post("DidAContentTemplateCreated");
+    base::NotificationCenter::defaultCenter().post(notify::kDidAContentTemplateCreated);
     return page;
 }
 

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "ui/Label.h"
 
 std::shared_ptr<ComprehensiveCoverTemplate> ComprehensiveCoverTemplate::create(

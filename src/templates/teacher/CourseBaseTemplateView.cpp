@@ -2,8 +2,8 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/TransitionTextView.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/widgets/TransitionTextView.h"
 #include "src/templates/teacher/CourseFunctionButton.h"
 #include "src/templates/teacher/LongSentencesShowContainer.h"
 #include "ui/Button.h"

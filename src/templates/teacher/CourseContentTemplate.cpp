@@ -4,14 +4,15 @@
 #include <algorithm>
 
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/FirstTimeGuideManager.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PelinorAnimator.h"
-#include "src/Common/PositionTools.h"
-#include "src/Common/SettingInfoManager.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/SettingInfoManager.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/PelinorAnimator.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "src/templates/teacher/CourseFunctionButton.h"
@@ -27,7 +28,7 @@ namespace {
 
 // The most cards the layout has places for.
 constexpr std::size_t kMaxUnits = 4;
-constexpr const char* kImageDoubleTapped = "WordExplanationImageIsDoubleTapped";
+constexpr const char* kImageDoubleTapped = notify::kWordExplanationImageIsDoubleTapped;
 constexpr const char* kHelpClickImage = "teacher_help_click_image_show_words";
 constexpr const char* kHelpDoubleTap = "teacher_help_double_tap";
 constexpr const char* kHelpRotateWords = "teacher_help_rotate_words";
@@ -238,7 +239,7 @@ void CourseContentTemplate::createCustomView() {
     // A folded single-word page lives inside its word complex: deleting it through the common
     // notification would take the complex's page away with it.
     if (SettingInfoManager::sharedInstance().isFoldCompare() && isComplex())
-        removeCommonObserver("MsgDeletePage");
+        removeCommonObserver(notify::kMsgDeletePage);
     CourseBaseTemplateView::createCustomView();
 }
 
@@ -555,7 +556,7 @@ void CourseContentTemplate::promptFoldFunction(
 }
 
 void CourseContentTemplate::gotoCompareView() {
-    base::NotificationCenter::defaultCenter().post("MsgGotoCompareView");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgGotoCompareView);
 }
 
 // ---- Buttons follow the sentence panel ----

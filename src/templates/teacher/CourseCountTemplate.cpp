@@ -5,10 +5,11 @@
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
 #include "gfx/Layer.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/rewards/StudentStarInfo.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/stats/LearningCountManager.h"
@@ -173,7 +174,7 @@ void CourseCountTemplate::createCustomView() {
     else
         showStarsView();
     UserStarsManager::uploadRecord();
-    base::NotificationCenter::defaultCenter().addObserver(this, "MsgDidSaveStars",
+    base::NotificationCenter::defaultCenter().addObserver(this, notify::kMsgDidSaveStars,
                                                           [weak](const base::Notification&) {
                                                               if (auto page = weak.lock())
                                                                   page->reloadStarTableView();

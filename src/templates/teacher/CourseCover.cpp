@@ -8,11 +8,12 @@
 #include "base/Timer.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/FirstTimeGuideManager.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PositionTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/classes/SelectClassViewController.h"
 #include "src/classes/Student.h"
 #include "src/exam/data/ExamResultInfoGetter.h"
@@ -99,13 +100,13 @@ void CourseCover::createCustomView() {
 
     auto& center = base::NotificationCenter::defaultCenter();
     std::weak_ptr<CourseCover> weak = sharedAs<CourseCover>();
-    for (const char* name : {"MsgshowBookShelfByAnimateReveal", "MsgshowBookShelfByReturnbutton",
-                             "CategoryIsSelected"}) {
+    for (const char* name : {notify::kMsgshowBookShelfByAnimateReveal,
+                             "MsgshowBookShelfByReturnbutton", notify::kCategoryIsSelected}) {
         center.addObserver(this, name, [weak](const base::Notification&) {
             if (auto self = weak.lock()) self->handleShowBookShelf();
         });
     }
-    center.addObserver(this, "MsgStudentAreaClicked", [weak](const base::Notification& n) {
+    center.addObserver(this, notify::kMsgStudentAreaClicked, [weak](const base::Notification& n) {
         if (auto self = weak.lock()) self->handleStudentAreaClicked(n.object);
     });
 }
@@ -221,7 +222,7 @@ void CourseCover::didBeginGetReportWithClass(const Value& classRecord) {
     global.setCurrentClassId(static_cast<std::int32_t>(classRecord.get("id").longLongValue()));
     Value userInfo = Value::dictionary({{"ClassName", name}, {"examType", type_}});
     if (classArray_.count() == 1) userInfo.set("AutoSelectClassFromCover", true);
-    base::NotificationCenter::defaultCenter().post("MsgDidSelectedClass", {}, userInfo);
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidSelectedClass, {}, userInfo);
     global.setClassStarsInfo({});
     TeacherGlobal_Stores::getExamResult(global);
 }

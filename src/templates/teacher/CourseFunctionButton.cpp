@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PositionTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PositionTools.h"
 #include "ui/Button.h"
 
 std::shared_ptr<CourseFunctionButton> CourseFunctionButton::create(

@@ -2,10 +2,11 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/classes/ReleaseCourseViewController.h"
 #include "src/templates/teacher/TeacherExtraPageStyle.h"
 #include "ui/Button.h"
@@ -82,7 +83,7 @@ void CourseTitleView::createCustomView() {
     }
 
     base::NotificationCenter::defaultCenter().addObserver(
-        sharedAs<CourseTitleView>(), "MsgReleaseCourseSuccessed",
+        sharedAs<CourseTitleView>(), notify::kMsgReleaseCourseSuccessed,
         &CourseTitleView::handleReleaseCourseSuccessed);
 }
 
@@ -91,7 +92,7 @@ void CourseTitleView::didMoveToSuperview() {
     if (announced_ || !superview()) return;
     announced_ = true;
     base::NotificationCenter::defaultCenter().post(
-        "MsgDidEnterNewCourse",
+        notify::kMsgDidEnterNewCourse,
         base::Value(std::static_pointer_cast<base::Object>(sharedAs<CourseTitleView>())));
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "gfx/Color.h"
+#include "src/Common/tools/Notifications.h"
 #include "ui/View.h"
 
 namespace base {
@@ -22,7 +23,7 @@ class DragableItem;
 
 class DragableItemHolder : public ui::View {
   public:
-    static constexpr const char* kCapturedItemNotification = "CapturedItem";
+    static constexpr const char* kCapturedItemNotification = notify::kCapturedItem;
     static constexpr const char* kItemHolderKey = "ItemHolderKey";
     static constexpr double kMoveDuration = 0.5;
 

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "gfx/Font.h"
-#include "src/Common/AnswerItemButton.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/AnswerItemButton.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 

@@ -39,7 +39,7 @@ class FillBlanksBySelectWordsTemplate : public TeacherTestBaseTemplateView {
     void createQuestionLabel(const std::string& text);
     static void setButtonTitle_withTitle(AnswerItemButton& button, const std::string& title);
     // Action of the word buttons.
-    void answer(AnswerItemButton& button);
+    void answer(AnswerItemButton& button) override;
     // The page has no page-information button.
     void createAdditionalInfoButton() override {}
     // A right word brings the complete sentence.

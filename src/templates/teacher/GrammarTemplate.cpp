@@ -4,14 +4,16 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
-#include "src/Common/CoursePageList.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PLEZoomableUITextView.h"
-#include "src/Common/PositionTools.h"
-#include "src/Common/TeacherGlobal.h"
-#include "src/Common/TransitionTextView.h"
+#include "src/Common/state/CoursePageList.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/PLEZoomableUITextView.h"
+#include "src/Common/widgets/TransitionTextView.h"
 #include "src/templates/teacher/CourseFunctionButton.h"
 #include "src/templates/teacher/PopupView.h"
 #include "src/templates/teacher/WordExplanationInfo.h"
@@ -42,7 +44,8 @@ std::shared_ptr<GrammarTemplate> GrammarTemplate::create(const gfx::Rect& frame,
 }
 
 GrammarTemplate::~GrammarTemplate() {
-    base::NotificationCenter::defaultCenter().removeObserver(this, "WordExplanationImageIsTapped");
+    base::NotificationCenter::defaultCenter().removeObserver(this,
+                                                             notify::kWordExplanationImageIsTapped);
     if (introductionLabel_) introductionLabel_->setDelegate({});
 }
 
@@ -173,15 +176,15 @@ void GrammarTemplate::setViewPostionForUnits() {
 void GrammarTemplate::createCustomView() {
     CourseContentTemplate::createCustomView();
     base::NotificationCenter::defaultCenter().addObserver(sharedAs<GrammarTemplate>(),
-                                                          "WordExplanationImageIsTapped",
+                                                          notify::kWordExplanationImageIsTapped,
                                                           &GrammarTemplate::handleImageIsTapped);
     fontName_ = "palatino";
     fontColor_ = gfx::Color::white();
     htmlFontColor_ = "#ffffff";
     durationAdjustCoff_ = 1.0f;
     const std::int64_t subtype = info_.get("subtype").intValue();
-    if (subtype == 103) createGrammarCoverTitle();
-    if (subtype == 104) {
+    if (subtype == CourseSubtype::GrammarCover) createGrammarCoverTitle();
+    if (subtype == CourseSubtype::Grammar) {
         createGrammarTitle();
         if (info_.has("title")) createAlterButton(false);
         if (info_.has("introduction")) {

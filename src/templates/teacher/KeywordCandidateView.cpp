@@ -4,10 +4,11 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/FirstTimeGuideManager.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "src/templates/teacher/CandidateKeywordViewCell.h"
 #include "ui/CollectionView.h"
@@ -115,7 +116,7 @@ void KeywordCandidateView::buildContent() {
     addSubview(collectionView_);
 
     base::NotificationCenter::defaultCenter().addObserver(
-        self, "DidSelectCandidateKeyword", &KeywordCandidateView::handleSelectKeyword);
+        self, notify::kDidSelectCandidateKeyword, &KeywordCandidateView::handleSelectKeyword);
     // The first-time help was put up before the grid; it stays above it until tapped away.
     if (helpBackview_ && helpBackview_->superview().get() == this)
         bringSubviewToFront(helpBackview_);
@@ -148,7 +149,7 @@ void KeywordCandidateView::createSelectedCountLabel() {
 
 void KeywordCandidateView::doSwipeAction(std::int64_t direction) {
     if (direction == 0)
-        base::NotificationCenter::defaultCenter().post("MsgDidManuallyFilteredKeyword");
+        base::NotificationCenter::defaultCenter().post(notify::kMsgDidManuallyFilteredKeyword);
     TeacherBaseTemplateView::doSwipeAction(direction);
 }
 

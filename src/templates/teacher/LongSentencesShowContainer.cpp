@@ -1,9 +1,10 @@
 #include "src/templates/teacher/LongSentencesShowContainer.h"
 
 #include "base/NotificationCenter.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLEUIScrollViewWithPageControl.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/widgets/PLEUIScrollViewWithPageControl.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/pages/LongSentenceParser.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
@@ -71,9 +72,9 @@ void LongSentencesShowContainer::setUp() {
     }
 
     auto& centre = base::NotificationCenter::defaultCenter();
-    centre.addObserver(self, "DidOpenedDrawingPanel",
+    centre.addObserver(self, notify::kDidOpenedDrawingPanel,
                        &LongSentencesShowContainer::drawingPanelOpened);
-    centre.addObserver(self, "DidClosedDrawingPanel",
+    centre.addObserver(self, notify::kDidClosedDrawingPanel,
                        &LongSentencesShowContainer::drawingPanelClosed);
 }
 

@@ -4,8 +4,8 @@
 
 #include "base/RunLoop.h"
 #include "gfx/Image.h"
-#include "src/Common/FramedSnapshotImageView.h"
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/widgets/FramedSnapshotImageView.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/media/MoviePlayerView.h"
 #include "src/pages/TeacherTextMarkView.h"
 #include "ui/Label.h"

@@ -2,9 +2,9 @@
 
 #include "gfx/Font.h"
 #include "gfx/Image.h"
-#include "src/Common/FramedSnapshotImageView.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEZoomableUITextView.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/FramedSnapshotImageView.h"
+#include "src/Common/widgets/PLEZoomableUITextView.h"
 #include "src/media/MoviePlayerView.h"
 
 std::shared_ptr<OralLearningSummaryTemplate> OralLearningSummaryTemplate::create(

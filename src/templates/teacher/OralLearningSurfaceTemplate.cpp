@@ -6,8 +6,8 @@
 #include "gfx/AttributedString.h"
 #include "gfx/Font.h"
 #include "gfx/TextLayout.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PelinorAnimator.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PelinorAnimator.h"
 #include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
 

@@ -4,9 +4,9 @@
 
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

@@ -1,9 +1,9 @@
 #include "src/templates/teacher/PopupView.h"
 
 #include "gfx/Layer.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PelinorAnimator.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/PelinorAnimator.h"
 #include "src/pages/GestureManager.h"
 #include "src/templates/teacher/AdditionalWordInfoView.h"
 #include "ui/ImageView.h"

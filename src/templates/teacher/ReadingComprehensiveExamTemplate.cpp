@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PLEUIScrollViewWithPageControl.h"
-#include "src/Common/PositionTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/PLEUIScrollViewWithPageControl.h"
 #include "src/exam/data/TeacherExamManager.h"
 #include "src/pages/TeacherTextMarkView.h"
 #include "src/templates/teacher/CourseFunctionButton.h"

@@ -2,9 +2,9 @@
 
 #include "gfx/AttributedString.h"
 #include "gfx/Image.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PositionTools.h"
-#include "src/Common/StringTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/tools/StringTools.h"
 #include "src/pages/LongSentenceInfo.h"
 #include "src/pages/LongSentenceParser.h"
 #include "src/templates/teacher/SentenceUnitView.h"

@@ -3,9 +3,10 @@
 #include "base/NotificationCenter.h"
 #include "gfx/AttributedString.h"
 #include "gfx/Image.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/pages/LongSentenceInfo.h"
 #include "src/pages/LongSentenceParser.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
@@ -56,7 +57,7 @@ void SentenceUnitView::setUp() {
     setTextByIOSVersion(self);
     resize(self);
     if (unitType_ == LongSentenceInfo::Branch) addArrow(self);
-    base::NotificationCenter::defaultCenter().addObserver(self, "MsgMakeSentenceUnitBig",
+    base::NotificationCenter::defaultCenter().addObserver(self, notify::kMsgMakeSentenceUnitBig,
                                                           &SentenceUnitView::alterState);
     // A double tap on a unit stands for a double tap on the page: the course screen listens.
     auto doubleTap = std::make_shared<ui::TapGestureRecognizer>();
@@ -142,7 +143,7 @@ void SentenceUnitView::makeBig() {
     if (auto parent = superview()) parent->addSubview(bigView_);
     auto self = sharedAs<SentenceUnitView>();
     base::NotificationCenter::defaultCenter().post(
-        "MsgMakeSentenceUnitBig", base::Value(std::shared_ptr<base::Object>(self)));
+        notify::kMsgMakeSentenceUnitBig, base::Value(std::shared_ptr<base::Object>(self)));
     std::weak_ptr<SentenceUnitView> weak = self;
     ui::View::animate(
         kUnitFade,
@@ -215,7 +216,7 @@ void SentenceUnitView::removeTapGesture() {
 
 void SentenceUnitView::handleDoubleTap(ui::GestureRecognizer&) {
     resignFirstResponder();
-    base::NotificationCenter::defaultCenter().post("MsgLongSentenceUnitViewDoubleTapped");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgLongSentenceUnitViewDoubleTapped);
 }
 
 bool SentenceUnitView::textViewShouldBeginEditing(ui::TextView&) {

@@ -1,8 +1,8 @@
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
 
 #include "gfx/Image.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PositionTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/pages/GestureManager.h"
 #include "src/templates/teacher/CourseFunctionButton.h"
 #include "ui/ImageView.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "src/media/dialogue/DialogueAvatar.h"
+#include "src/pages/dialogue/DialogueAvatar.h"
 #include "src/templates/teacher/CourseBaseTemplateView.h"
 
 class SimpleDialogueTemplate : public CourseBaseTemplateView, public DialogueAvatarDelegate {

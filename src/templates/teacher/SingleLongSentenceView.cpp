@@ -1,7 +1,7 @@
 #include "src/templates/teacher/SingleLongSentenceView.h"
 
-#include "src/Common/DeviceTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "ui/ScrollView.h"
 #include "ui/TapGestureRecognizer.h"

@@ -4,8 +4,8 @@
 
 #include "base/Random.h"
 #include "gfx/Font.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PelinorAnimator.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/PelinorAnimator.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/media/PelinorAudioPlayer.h"
 #include "src/templates/teacher/DragableItem.h"

@@ -2,9 +2,9 @@
 
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PositionTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/pages/GestureManager.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

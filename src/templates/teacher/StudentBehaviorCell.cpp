@@ -4,10 +4,11 @@
 
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/UIImageView_WebCache.h"
+#include "src/Common/state/PLECommonTools_User.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/UIImageView_WebCache.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 

@@ -6,17 +6,18 @@
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
-#include "src/Common/AutoRemoveMessageView.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/PositionTools.h"
-#include "src/Common/SettingInfoManager.h"
-#include "src/Common/TeacherGlobal.h"
-#include "src/Common/UIView_Export.h"
-#include "src/Common/UIView_WithGesture.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/SettingInfoManager.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/UIView_Export.h"
+#include "src/Common/widgets/UIView_WithGesture.h"
 #include "src/exam/data/ExamItemInfoManager.h"
 #include "src/pages/AuditViewController.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
@@ -139,17 +140,17 @@ void TeacherBaseTemplateView::addCommonObservers() {
             if (auto self = weak.lock()) ((*self).*handler)(n);
         });
     };
-    on("RefreshAuditStatus", &TeacherBaseTemplateView::getSignFromServer);
-    on("MsgAddRemark", &TeacherBaseTemplateView::addRemark);
-    on("MsgDeletePage", &TeacherBaseTemplateView::deletePage);
+    on(notify::kRefreshAuditStatus, &TeacherBaseTemplateView::getSignFromServer);
+    on(notify::kMsgAddRemark, &TeacherBaseTemplateView::addRemark);
+    on(notify::kMsgDeletePage, &TeacherBaseTemplateView::deletePage);
     onNote(ui::KeyboardWillShowNotification, &TeacherBaseTemplateView::keyboardWillShow);
     onNote(ui::KeyboardWillChangeFrameNotification, &TeacherBaseTemplateView::keyboardWillChange);
     onNote(ui::KeyboardWillHideNotification, &TeacherBaseTemplateView::keyboardWillHide);
-    on("MsgSelectedRuleChanged", &TeacherBaseTemplateView::handleSelectedRuleChanged);
-    on("DidGetNewExamData", &TeacherBaseTemplateView::didReceiveNewExamData);
+    on(notify::kMsgSelectedRuleChanged, &TeacherBaseTemplateView::handleSelectedRuleChanged);
+    on(notify::kDidGetNewExamData, &TeacherBaseTemplateView::didReceiveNewExamData);
     // The course screen's two-finger double tap starts the review; as with "MsgAddRemark" only
     // the page on screen is alive between turns, so only that page answers.
-    on("MsgBeginAudit", &TeacherBaseTemplateView::beginAudit);
+    on(notify::kMsgBeginAudit, &TeacherBaseTemplateView::beginAudit);
 }
 
 void TeacherBaseTemplateView::removeCommonObserver(const std::string& name) {
@@ -445,7 +446,8 @@ void TeacherBaseTemplateView::handleFlip(int tag) {
 void TeacherBaseTemplateView::doSwipeAction(std::int64_t direction) {
     if (!TeacherGlobal::sharedInstance().canSwipe()) return;
     base::NotificationCenter::defaultCenter().post(
-        "DidPageSwiped", base::Value(std::static_pointer_cast<base::Object>(shared_from_this())),
+        notify::kDidPageSwiped,
+        base::Value(std::static_pointer_cast<base::Object>(shared_from_this())),
         base::Value::dictionary(
             {{"SwipeDirectionKey", direction}, {"TestViewManagerTypeKey", testViewManagerType_}}));
 }
@@ -455,7 +457,8 @@ void TeacherBaseTemplateView::notifyPageDeleted(bool captured) {
     if (auto word = TeacherGlobal::sharedInstance().getKeyword(info_)) {
         userInfo.set("BigImageWordKey", *word);
     }
-    base::NotificationCenter::defaultCenter().post("DidPageDeleted", base::Value(), userInfo);
+    base::NotificationCenter::defaultCenter().post(notify::kDidPageDeleted, base::Value(),
+                                                   userInfo);
 }
 
 // ---- Alter button, footnotes, help overlay ----
@@ -597,7 +600,7 @@ void TeacherBaseTemplateView::showAudit() {
     if (!auditViewController_) auditViewController_ = AuditViewController::create(auditId);
     if (auditId.empty()) return;
     base::NotificationCenter::defaultCenter().post(
-        "ShowAudit", base::Value(),
+        notify::kShowAudit, base::Value(),
         base::Value::dictionary(
             {{"AuditIdKey", auditId},
              {"AuditViewControllerKey",
@@ -701,7 +704,7 @@ void TeacherBaseTemplateView::updateSelectStateAfterCheck(bool checked) {
             PLEUICreator::createImage(getQuestionButtonImageByChecked(checked)),
             ui::ControlState::Normal);
     }
-    base::NotificationCenter::defaultCenter().post("MsgQuestionSelectStateChanged",
+    base::NotificationCenter::defaultCenter().post(notify::kMsgQuestionSelectStateChanged,
                                                    base::Value(checked));
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PLEUIScrollViewWithPageControl.h"
-#include "src/Common/PLEZoomableUITextView.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/PLEUIScrollViewWithPageControl.h"
+#include "src/Common/widgets/PLEZoomableUITextView.h"
 #include "src/exam/data/TeacherExamManager.h"
 #include "src/pages/ClozeTestCoordinator.h"
 #include "src/pages/ClozeTextReadingQuestionNumberModifier.h"

@@ -6,10 +6,11 @@
 #include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/ProgressWrapper.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/ProgressWrapper.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/pages/GestureManager.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -52,7 +53,7 @@ std::string TeacherExamQuestionGroupCoverTemplate::itemCountText(const base::Val
 
 void TeacherExamQuestionGroupCoverTemplate::notifySelectedSortMethod(std::int32_t method) {
     base::NotificationCenter::defaultCenter().post(
-        "MsgSortMethod", base::Value(),
+        notify::kMsgSortMethod, base::Value(),
         base::Value::dictionary({{"SortMethodKey", std::int64_t{method}}}));
 }
 

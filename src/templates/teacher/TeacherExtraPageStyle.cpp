@@ -5,7 +5,7 @@
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
 #include "gfx/TextLayout.h"
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "gfx/Image.h"
-#include "src/Common/AnswerItemButton.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PositionTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/AnswerItemButton.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/exam/ExamItemResultChartView.h"
 #include "src/media/PelinorAudioPlayer.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"

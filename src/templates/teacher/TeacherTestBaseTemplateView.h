@@ -36,7 +36,7 @@ class TeacherTestBaseTemplateView : public TeacherBaseTemplateView {
 
     // Action of every answer button: judges its answer, marks it right (1000) or wrong (1001)
     // and calls customRespondToResult.
-    void answer(AnswerItemButton& button);
+    virtual void answer(AnswerItemButton& button);
     // Whether the value is one of the page's right answers. Plays the right or wrong sound and
     // updates rightAnswerArray / gaveWrongAnswer, except on a page without right answers, where
     // every answer is silently wrong.

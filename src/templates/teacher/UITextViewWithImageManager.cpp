@@ -4,10 +4,10 @@
 #include <cctype>
 
 #include "gfx/Image.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PLTextViewWithDictionaryView.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/PLTextViewWithDictionaryView.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "ui/ImageView.h"
 #include "ui/PinchGestureRecognizer.h"

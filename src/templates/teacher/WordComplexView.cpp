@@ -3,11 +3,12 @@
 
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PLEUICreator.h"
-#include "src/Common/PositionTools.h"
-#include "src/Common/SettingInfoManager.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/SettingInfoManager.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/templates/teacher/CompareContainerView.h"
 #include "ui/Button.h"
 
@@ -28,8 +29,8 @@ std::shared_ptr<WordComplexView> WordComplexView::create(const gfx::Rect& frame,
 
 WordComplexView::~WordComplexView() {
     auto& center = base::NotificationCenter::defaultCenter();
-    center.removeObserver(this, "MsgGotoCompareView");
-    center.removeObserver(this, "DidAContentTemplateCreated");
+    center.removeObserver(this, notify::kMsgGotoCompareView);
+    center.removeObserver(this, notify::kDidAContentTemplateCreated);
 }
 
 void WordComplexView::setUp() {
@@ -40,20 +41,21 @@ void WordComplexView::setUp() {
     auto self = sharedAs<WordComplexView>();
     auto& center = base::NotificationCenter::defaultCenter();
     std::weak_ptr<WordComplexView> weakSelf = self;
-    center.addObserver(this, "MsgGotoCompareView", [weakSelf](const base::Notification&) {
+    center.addObserver(this, notify::kMsgGotoCompareView, [weakSelf](const base::Notification&) {
         if (auto page = weakSelf.lock()) page->gotoCompareView();
     });
-    center.addObserver(this, "DidAContentTemplateCreated", [weakSelf](const base::Notification&) {
-        if (auto page = weakSelf.lock()) page->bringBackButtonToFront();
-    });
+    center.addObserver(this, notify::kDidAContentTemplateCreated,
+                       [weakSelf](const base::Notification&) {
+                           if (auto page = weakSelf.lock()) page->bringBackButtonToFront();
+                       });
 }
 
 void WordComplexView::createCustomView() {
     // The outer page takes part in neither review marks nor remarks; the faces' pages do.
     if (SettingInfoManager::sharedInstance().isFoldCompare()) {
-        removeCommonObserver("RefreshAuditStatus");
-        removeCommonObserver("MsgAddRemark");
-        removeCommonObserver("MsgBeginAudit");
+        removeCommonObserver(notify::kRefreshAuditStatus);
+        removeCommonObserver(notify::kMsgAddRemark);
+        removeCommonObserver(notify::kMsgBeginAudit);
     }
     TeacherBaseTemplateView::createCustomView();
 }

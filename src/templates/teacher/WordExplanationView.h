@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/NotificationCenter.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/templates/teacher/WordExplanationInfo.h"
 #include "ui/View.h"
 
@@ -30,9 +31,10 @@ class TransitionTextView;
 
 class WordExplanationView : public ui::View {
   public:
-    static constexpr const char* kDoubleTappedNotification = "WordExplanationImageIsDoubleTapped";
-    static constexpr const char* kBigSetNotification = "BigWordExplanationImageIsSetted";
-    static constexpr const char* kTappedNotification = "WordExplanationImageIsTapped";
+    static constexpr const char* kDoubleTappedNotification =
+        notify::kWordExplanationImageIsDoubleTapped;
+    static constexpr const char* kBigSetNotification = notify::kBigWordExplanationImageIsSetted;
+    static constexpr const char* kTappedNotification = notify::kWordExplanationImageIsTapped;
     static constexpr const char* kObjectKey = "WordExplanationObjectKey";
     // The sentence face never shrinks below this size to fit the card.
     static constexpr double kMinSentenceFontSize = 8;

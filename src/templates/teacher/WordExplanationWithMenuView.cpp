@@ -1,8 +1,8 @@
 #include "src/templates/teacher/WordExplanationWithMenuView.h"
 
 #include "gfx/Font.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 

@@ -254,6 +254,22 @@ TEST_F(ScriptRunnerTest, EachStepWaitsForTheAppToSettle) {
     EXPECT_LT(clock->now() - before, 0.1) << "the tap's own touch time only";
 }
 
+TEST_F(ScriptRunnerTest, ARequestTheServiceHoldsBackIsWaitedForOnlyWhileItIsYoung) {
+    // A request whose answer does not come while the script runs.
+    auto held = base::OutsideWork::begin();
+    EXPECT_EQ(base::OutsideWork::countBegunWithin(60), 1u);
+    EXPECT_FALSE(ScriptRunner::settle(0.05, 0, 60)) << "a young request is an answer to come";
+    // Once it has been out longer than the runner allows, the app counts as at rest.
+    EXPECT_TRUE(ScriptRunner::settle(60, 0, 0));
+    ScriptRunner::Options options = quick();
+    options.requestRealSeconds = 0;
+    runner = ScriptRunner(options);
+    EXPECT_TRUE(run("tap \"Start\"\ntap \"Start\"\n")) << runner.failure().message;
+    EXPECT_EQ(presses, 2);
+    held.reset();
+    EXPECT_EQ(base::OutsideWork::count(), 0u);
+}
+
 TEST_F(ScriptRunnerTest, LifeCycleAndScreenshotSteps) {
     auto& app = Application::sharedApplication();
     auto dir =

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "base/RunLoop.h"
-#include "src/Common/AnswerItemButton.h"
-#include "src/Common/UIView_Export.h"
+#include "src/Common/widgets/AnswerItemButton.h"
+#include "src/Common/widgets/UIView_Export.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "ui/DeviceProfile.h"

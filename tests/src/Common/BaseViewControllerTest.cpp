@@ -1,4 +1,4 @@
-#include "src/Common/BaseViewController.h"
+#include "src/Common/widgets/BaseViewController.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // dispatch, wraps round its ends, brings a tapped side item to the front, and tells its delegate
 // in the order a screen relies on (drag begins, item changes, scrolling ends).
 
-#include "src/Common/Carousel.h"
+#include "src/Common/widgets/Carousel.h"
 
 #include <gtest/gtest.h>
 

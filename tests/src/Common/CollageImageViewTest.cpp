@@ -11,9 +11,9 @@
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
 #include "net/ImageCache.h"
-#include "src/Common/PLEWebCacheCollageImageView.h"
-#include "src/Common/UIView_Export.h"
-#include "src/Common/UIView_WebCacheOperation.h"
+#include "src/Common/widgets/PLEWebCacheCollageImageView.h"
+#include "src/Common/widgets/UIView_Export.h"
+#include "src/Common/widgets/UIView_WebCacheOperation.h"
 #include "testing/ScreenshotPath.h"
 
 namespace {

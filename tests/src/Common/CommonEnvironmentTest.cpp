@@ -2,13 +2,13 @@
 // launch sets them, every question must get its safe answer (nothing selected, nothing stored),
 // never a crash; after the launch wiring the same questions reach the real subsystems.
 
-#include "src/Common/CommonEnvironment.h"
+#include "src/Common/tools/CommonEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include "CommonTestWorld.h"
 #include "base/NotificationCenter.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 

@@ -1,5 +1,5 @@
-#include "src/Common/DeviceTools.h"
-#include "src/Common/PositionTools.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PositionTools.h"
 
 #include <gtest/gtest.h>
 

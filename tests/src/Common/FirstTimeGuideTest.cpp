@@ -5,9 +5,9 @@
 #include "CommonTestWorld.h"
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
-#include "src/Common/FirstTimeGuideManager.h"
-#include "src/Common/PLECommonTools.h"
-#include "src/Common/PLENoMoreAlertManager.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/PLENoMoreAlertManager.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "testing/AlertDriver.h"
 #include "testing/TestWorld.h"
 

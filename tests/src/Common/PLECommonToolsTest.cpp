@@ -1,4 +1,5 @@
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/state/PLECommonTools_User.h"
+#include "src/Common/tools/PLECommonTools.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Random.h"
 #include "base/UserDefaults.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "ui/Application.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Random.h"
-#include "src/Common/RandomColorDistributor.h"
+#include "src/Common/tools/RandomColorDistributor.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "gfx/Color.h"
 #include "gfx/Layer.h"
 #include "gfx/TextMeasurer.h"
-#include "src/Common/ESMultiSelectControl.h"
-#include "src/Common/ESSegmentedControl.h"
-#include "src/Common/ESSelectItem.h"
+#include "src/Common/widgets/ESMultiSelectControl.h"
+#include "src/Common/widgets/ESSegmentedControl.h"
+#include "src/Common/widgets/ESSelectItem.h"
 #include "ui/Label.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "base/UserDefaults.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/SettingInfoManager.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/SettingInfoManager.h"
 #include "testing/TestWorld.h"
 
 namespace {

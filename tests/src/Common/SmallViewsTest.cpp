@@ -14,18 +14,18 @@
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "gfx/TextMeasurer.h"
-#include "src/Common/BTThemeTableViewCell.h"
-#include "src/Common/BadgeLabel.h"
-#include "src/Common/DeselectableUISegmentedControl.h"
-#include "src/Common/ESMultiSelectControl.h"
-#include "src/Common/ESSegmentedControl.h"
-#include "src/Common/ESSelectItem.h"
-#include "src/Common/InsetsLabel.h"
-#include "src/Common/PLESelectButtonView.h"
-#include "src/Common/PLEUISearchBar.h"
-#include "src/Common/StarScoreView.h"
-#include "src/Common/TransitionTextView.h"
-#include "src/Common/UIView_Export.h"
+#include "src/Common/widgets/BTThemeTableViewCell.h"
+#include "src/Common/widgets/BadgeLabel.h"
+#include "src/Common/widgets/DeselectableUISegmentedControl.h"
+#include "src/Common/widgets/ESMultiSelectControl.h"
+#include "src/Common/widgets/ESSegmentedControl.h"
+#include "src/Common/widgets/ESSelectItem.h"
+#include "src/Common/widgets/InsetsLabel.h"
+#include "src/Common/widgets/PLESelectButtonView.h"
+#include "src/Common/widgets/PLEUISearchBar.h"
+#include "src/Common/widgets/StarScoreView.h"
+#include "src/Common/widgets/TransitionTextView.h"
+#include "src/Common/widgets/UIView_Export.h"
 #include "testing/ScreenshotPath.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -65,6 +65,24 @@ TEST_F(SmallViewsTest, StarsShowWholePointsFullAnyFractionAsOneHalfAndTheRestHol
         EXPECT_DOUBLE_EQ(view->subviews()[k]->center().y, unit.height / 2) << k;
     }
     EXPECT_FLOAT_EQ(StarScoreView::initWithScore(9)->score(), 5);
+}
+
+// Code that holds the badge as a plain label or view (a bar item's title view, say) still gets the
+// badge's rules: it sizes itself to new text and keeps its colour.
+TEST_F(SmallViewsTest, BadgeKeepsItsRulesWhenReachedAsAPlainLabel) {
+    gfx::ScopedTextMeasurer measurer{std::make_shared<gfx::FixedAdvanceMeasurer>(0.5, 1.2)};
+    auto badge = BadgeLabel::initWithFrame({10, 10, 20, 20});
+    badge->setStyle(0);
+    auto direct = BadgeLabel::initWithFrame({10, 10, 20, 20});
+    direct->setStyle(0);
+    direct->setText("128");
+
+    ui::Label& label = *badge;
+    label.setText("128");
+    EXPECT_EQ(badge->frame(), direct->frame()) << "the badge fits itself to the text";
+    ui::View& view = *badge;
+    view.setBackgroundColor(gfx::Color::clear());
+    EXPECT_EQ(badge->backgroundColor(), gfx::Color::fromRGB255(214, 0, 0)) << "clear is ignored";
 }
 
 TEST_F(SmallViewsTest, BadgeIsACircleForOneDigitAndAPillForMore) {

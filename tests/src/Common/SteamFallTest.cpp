@@ -9,8 +9,8 @@
 #include "gfx/EmitterLayer.h"
 #include "gfx/Layer.h"
 #include "gfx/Renderer.h"
-#include "src/Common/MCSteamView.h"
-#include "src/Common/PelinorAnimator_English.h"
+#include "src/Common/widgets/MCSteamView.h"
+#include "src/Common/widgets/PelinorAnimator_English.h"
 #include "testing/ScreenshotPath.h"
 #include "ui/Label.h"
 

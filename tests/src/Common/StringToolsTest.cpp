@@ -1,12 +1,12 @@
-#include "src/Common/StringTools.h"
+#include "src/Common/tools/StringTools.h"
 
 #include <gtest/gtest.h>
 
 #include "base/Date.h"
 #include "base/Strings.h"
-#include "src/Common/NSData_MD5.h"
-#include "src/Common/NSString_Valid.h"
-#include "src/Common/UITextInputManager.h"
+#include "src/Common/tools/NSData_MD5.h"
+#include "src/Common/tools/NSString_Valid.h"
+#include "src/Common/tools/UITextInputManager.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "base/FileManager.h"
 #include "base/Json.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/exam/StudentGlobalServices.h"
 #include "src/net/MissingResourceManager.h"
 #include "src/net/StudyResourceChecker.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "CommonTestWorld.h"
-#include "src/Common/DragGestureRecognizer.h"
-#include "src/Common/UIImageView_ImageViewWithImageNamed.h"
-#include "src/Common/UIView_WithGesture.h"
+#include "src/Common/widgets/DragGestureRecognizer.h"
+#include "src/Common/widgets/UIImageView_ImageViewWithImageNamed.h"
+#include "src/Common/widgets/UIView_WithGesture.h"
 #include "testing/GestureInput.h"
 #include "testing/UIDriver.h"
 #include "ui/ImageView.h"

@@ -1,4 +1,4 @@
-#include "src/Common/PLEUICreator.h"
+#include "src/Common/widgets/PLEUICreator.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "gfx/Image.h"
 #include "gfx/TextLayout.h"
 #include "gfx/TextMeasurer.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 

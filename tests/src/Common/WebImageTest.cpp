@@ -7,7 +7,7 @@
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
 #include "net/ImageCache.h"
-#include "src/Common/UIImageView_WebCache.h"
+#include "src/Common/widgets/UIImageView_WebCache.h"
 #include "testing/TestWorld.h"
 #include "ui/ImageView.h"
 

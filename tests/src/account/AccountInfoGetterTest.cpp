@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "NetTestWorld.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/account/User.h"
 #include "src/chat/PushManager.h"
 #include "testing/AlertDriver.h"

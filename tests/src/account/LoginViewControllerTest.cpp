@@ -15,6 +15,7 @@
 #include "base/Timer.h"
 #include "gfx/Layer.h"
 #include "gfx/Transition.h"
+#include "src/Common/tools/ProgressWrapper.h"
 #include "src/account/LoginReturnInfoManager.h"
 #include "src/account/RegisterViewController.h"
 #include "src/account/TeacherLoginViewController.h"
@@ -22,6 +23,7 @@
 #include "testing/AlertDriver.h"
 #include "testing/KeyboardDriver.h"
 #include "testing/UIDriver.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
@@ -193,6 +195,36 @@ TEST_F(LoginScreenTest, ATypedLoginSavesTheIdentityAndClosesTheScreen) {
     // The background stops changing once the user is in.
     EXPECT_FALSE(screen_->timer());
     EXPECT_EQ(PLEDataCollectorGlobal::sharedInstance().loginMethod(), "manual");
+}
+
+TEST_F(LoginScreenTest, EveryLoginAttemptShowsTheLoadingBoxWithItsSpinnerAndText) {
+    showScreenWithoutGuide();
+    // The service takes a while over each answer; the first attempt is refused.
+    server_.setOverride("/login", RouteOverride::delayed(1.5));
+    for (const char* password : {"wrong", "teach123"}) {
+        SCOPED_TRACE(password);
+        screen_->usernameTextField()->setText("teacher");
+        screen_->passwordTextField()->setText(password);
+        screen_->login();
+        driver_.runFor(0.5);  // the box fades in
+        const auto& box = ProgressWrapper::sharedProgressWrapper()->progress();
+        ASSERT_TRUE(box && box->superview());
+        EXPECT_EQ(box->superview(), screen_->baseView());
+        EXPECT_TRUE(driver_.hasText(LoginViewController::kLoggingInText));
+        std::shared_ptr<ui::ActivityIndicatorView> spinner;
+        for (const auto& sub : box->subviews())
+            if (auto s = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(sub)) spinner = s;
+        ASSERT_TRUE(spinner);
+        EXPECT_TRUE(spinner->isAnimating());
+        EXPECT_TRUE(ui::testing::UIDriver::isVisible(*spinner));
+        if (std::string(password) == "wrong") {
+            ASSERT_TRUE(alertSays("用户名或密码错误"));
+            ASSERT_TRUE(alerts_.pressButton("OK"));
+        } else {
+            EXPECT_TRUE(driver_.screenshot(loginShotPath("login-loading.png")));
+            ASSERT_TRUE(settle([&] { return !home_->presentedViewController(); }));
+        }
+    }
 }
 
 TEST_F(LoginScreenTest, EachKindOfLoginAnswerShowsItsMessageAfterTheShake) {

@@ -10,7 +10,7 @@
 
 #include "../net/NetTestWorld.h"
 #include "base/Log.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/account/MailboxBinder.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"

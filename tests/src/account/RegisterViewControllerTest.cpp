@@ -17,7 +17,7 @@
 #include "devserver/ObjectStorage.h"
 #include "gfx/Canvas.h"
 #include "gfx/Layer.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/account/RegisterViewController.h"
 #include "src/account/UserAvatarManager.h"
 #include "src/tracking/EventReporter.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "../net/NetTestWorld.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/account/StudentUser.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/Achievement.h"

@@ -15,8 +15,8 @@
 
 #include "../net/NetTestWorld.h"
 #include "base/Json.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
 #include "src/net/StudentServerCommunicator.h"

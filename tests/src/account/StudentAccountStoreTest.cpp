@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "../net/NetTestWorld.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/storage/StudentStorageWrapper.h"
 
 namespace student_account_store_test {

@@ -6,7 +6,7 @@
 
 #include "../net/NetTestWorld.h"
 #include "gfx/Layer.h"
-#include "src/Common/DeviceTools.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/account/StudentLoginViewController.h"
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/net/StudentServerCommunicator.h"

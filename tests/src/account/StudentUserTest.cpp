@@ -4,7 +4,7 @@
 
 #include "StorageTestSupport.h"
 #include "base/FileManager.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/account/UserPreference.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/rewards/ScoreConverter.h"

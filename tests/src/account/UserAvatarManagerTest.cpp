@@ -14,7 +14,7 @@
 #include "devserver/ObjectStorage.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/account/PLEUIImagePickerController.h"
 #include "src/account/UserAvatarManager.h"
 #include "src/account/Velmora.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/UserDefaults.h"
-#include "src/Common/NonRotatingUIImagePickerController.h"
+#include "src/Common/widgets/NonRotatingUIImagePickerController.h"
 #include "src/account/PLEUIImagePickerController.h"
 #include "src/account/Velmora.h"
 #include "testing/TestWorld.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/classes/ClassAdministrationViewController.h"
 #include "src/classes/ManageClassViewController.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
@@ -65,13 +65,13 @@ TEST_F(ClassScreensTest, TabletColumnShowsTheClassesThenNewApplicationsThenTheAd
     EXPECT_EQ(screen->classTableView()->numberOfRowsInSection(0), 4u);
     EXPECT_EQ(screen->currentSelectedIndex(), 0);
     for (const char* text : {"班级管理", "帮助", "消息", "三年级一班", "2人", "三年级二班", "1人",
-                             "新申请", "+ 增加班级"})
+                             "新申请", "增加班级"})
         EXPECT_TRUE(driver_.hasText(text)) << text;
     // The cache holds the service's records, without the default entry.
     EXPECT_EQ(TeacherCourseInfoPersistenceManager::getCachedClassList().count(), 2u);
 
     // The first class is chosen, and its members fill the area beside the column.
-    ASSERT_TRUE(runUntil([&] { return screen->studentArray().count() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return screen->studentArray().size() == 2; }));
     driver_.runFor(0.5);
     EXPECT_EQ(screen->currentClassId(), 301);
     EXPECT_TRUE(driver_.hasText("王小明"));
@@ -87,15 +87,13 @@ TEST_F(ClassScreensTest, TabletColumnShowsTheClassesThenNewApplicationsThenTheAd
     EXPECT_EQ(screen->msgButtonBadgeValue(), std::nullopt);
     EXPECT_FALSE(driver_.hasText("3"));
 
-    // Another card shows its own members; "新申请" sends nothing and shows none.
+    // Another card shows its own members; "新申请" the students in no class.
     ASSERT_TRUE(lists_.tapRow(*screen->classTableView(), ui::IndexPath{0, 1}));
     ASSERT_TRUE(runUntil([&] { return driver_.hasText("张涛"); }));
     EXPECT_FALSE(driver_.hasText("王小明"));
-    const std::size_t before = server_.requests().size();
     ASSERT_TRUE(lists_.tapRow(*screen->classTableView(), ui::IndexPath{0, 2}));
-    driver_.runFor(1);
+    ASSERT_TRUE(runUntil([&] { return driver_.hasText("陈杰"); }));
     EXPECT_EQ(screen->currentClassId(), -1);
-    EXPECT_EQ(server_.requests().size(), before);
     EXPECT_FALSE(driver_.hasText("张涛"));
 }
 
@@ -106,8 +104,12 @@ TEST_F(ClassScreensTest, MakingTheScreenFillsTheCacheBeforeItIsShown) {
     driver_.runFor(1);
     EXPECT_FALSE(screen->isViewLoaded());
     EXPECT_EQ(classListRequests(), 1u);
-    // Nothing is shown, so no member list is asked for.
-    EXPECT_EQ(server_.requests().size(), 1u);
+    // The first class's members are cached too, but no tile is made.
+    ASSERT_TRUE(runUntil([&] {
+        return TeacherCourseInfoPersistenceManager::getCachedStudentListByClassId(301).count() == 2;
+    }));
+    EXPECT_EQ(server_.requests().size(), 2u);
+    EXPECT_TRUE(screen->studentArray().empty());
 }
 
 TEST_F(ClassScreensTest, FailedLoadLeavesTheAddRowAndAReloadViewThatLoadsAgain) {

@@ -9,8 +9,8 @@
 #include <set>
 
 #include "../net/NetTestWorld.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/classes/ClassInfoManager.h"
 #include "src/classes/ClassListViewController.h"
 #include "src/classes/RollCaller.h"

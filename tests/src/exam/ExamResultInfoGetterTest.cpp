@@ -7,8 +7,8 @@
 
 #include "NetTestWorld.h"
 #include "base/Json.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"

@@ -10,8 +10,8 @@
 
 #include "StorageTestSupport.h"
 #include "base/Json.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/exam/ExamItemResultChartView.h"
 #include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/pages/PageSorter.h"

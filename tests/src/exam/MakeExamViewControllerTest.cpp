@@ -6,7 +6,7 @@
 
 #include "StorageTestSupport.h"
 #include "base/Json.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/exam/MakeExamViewController.h"
 #include "src/pages/TeacherPageManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"

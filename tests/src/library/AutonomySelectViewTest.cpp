@@ -8,8 +8,8 @@
 
 #include "../net/NetTestWorld.h"
 #include "base/NotificationCenter.h"
-#include "src/Common/BadgeBarButtonItem.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/widgets/BadgeBarButtonItem.h"
 #include "src/library/AutonomySelectView.h"
 #include "src/library/BookShelfHelper.h"
 #include "src/library/BookShelfView.h"

@@ -10,7 +10,7 @@
 #include "base/FileManager.h"
 #include "base/PropertyList.h"
 #include "base/UserDefaults.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/library/CatalogChooseModel.h"
 #include "src/library/CatalogLayoutInfoParsor.h"
 #include "testing/TestWorld.h"

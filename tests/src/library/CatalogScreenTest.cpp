@@ -7,8 +7,8 @@
 
 #include "../net/NetTestWorld.h"
 #include "base/NotificationCenter.h"
-#include "src/Common/HistoryInfo.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/HistoryInfo.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/library/CatalogChooseModel.h"
 #include "src/library/CatalogEnvironment.h"
 #include "src/library/CatalogTileView.h"

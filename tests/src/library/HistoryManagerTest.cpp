@@ -11,8 +11,8 @@
 #include "../net/NetTestWorld.h"
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
-#include "src/Common/HistoryInfo.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/HistoryInfo.h"
+#include "src/Common/state/PathTools.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 
 namespace {

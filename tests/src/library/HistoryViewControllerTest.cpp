@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
-#include "src/Common/HistoryInfo.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/HistoryInfo.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/library/HistoryManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "testing/AlertDriver.h"

@@ -9,14 +9,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "../net/NetTestWorld.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/FirstTimeGuideManager.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/library/BookCatalogInfo.h"
 #include "src/library/PracticeBookManager.h"
 #include "src/library/TeacherBookView.h"
@@ -402,6 +403,23 @@ TEST_F(TeacherBookShelfViewTest, FetchedShelfWithTheAdderAndAnOwnPracticeBook) {
     ASSERT_TRUE(colleagues);
     EXPECT_FALSE(colleagues->book()->isBelongToCurrentUser);
     EXPECT_TRUE(colleagues->book()->isLocked);
+    // The service's books show their downloaded covers, each made for its own book: two books
+    // of different titles never show the same cover picture.
+    std::map<std::string, std::string> titleOfCover;
+    for (const auto& view : shelf_->bookViewArray) {
+        const auto& book = *view->book();
+        if (book.isAdder || book.isCustomizedBook || book.owner != "pelinor") continue;
+        EXPECT_FALSE(view->isShownWithDefaultCover()) << book.title;
+        const auto path = view->getBookCoverImagePath();
+        ASSERT_TRUE(path) << book.title;
+        const auto picture = base::FileManager::readFile(*path);
+        ASSERT_TRUE(picture) << *path;
+        const auto [seen, fresh] =
+            titleOfCover.emplace(std::string(picture->begin(), picture->end()), book.title);
+        EXPECT_TRUE(fresh || seen->second == book.title)
+            << book.title << " shows the cover of " << seen->second;
+    }
+    EXPECT_GE(titleOfCover.size(), 4u);
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("bookshelf-teacher.png")));
 }
 

@@ -9,7 +9,7 @@
 
 #include "MediaTestWorld.h"
 #include "media/ScriptedSpeechRecognizer.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/account/StudentUser.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/media/CompareRecorder.h"

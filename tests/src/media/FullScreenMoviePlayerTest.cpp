@@ -6,7 +6,7 @@
 #include "MediaWorld.h"
 #include "base/NotificationCenter.h"
 #include "media/MoviePlayerController.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/media/FullScreenMoviePlayerHelper.h"
 #include "src/media/MoviePlayerView.h"
 #include "src/media/VideoRotationManager.h"

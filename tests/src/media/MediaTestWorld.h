@@ -16,9 +16,9 @@
 #include "media/AudioSession.h"
 #include "media/Microphone.h"
 #include "media/PcmFile.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
 #include "src/net/ServerManager.h"
 #include "testing/TestWorld.h"
 

@@ -17,7 +17,7 @@
 #include "media/MediaEncoder.h"
 #include "services/CallRecord.h"
 #include "services/UsageAnalytics.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/net/DownloadManager.h"
 #include "src/net/TeacherDownloadManager.h"
 

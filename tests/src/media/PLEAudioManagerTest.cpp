@@ -11,8 +11,8 @@
 #include "media/AudioPlayer.h"
 #include "media/AudioRecorder.h"
 #include "media/AudioSession.h"
-#include "src/Common/NSData_MD5.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/NSData_MD5.h"
 #include "src/media/ShowSpeechResultManager.h"
 #include "src/net/ResourceTools.h"
 

@@ -8,7 +8,7 @@
 #include "base/Settings.h"
 #include "media/Microphone.h"
 #include "media/PocketSphinxRecognizer.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 
 namespace speechtest {
 namespace {

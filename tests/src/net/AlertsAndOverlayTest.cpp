@@ -5,8 +5,8 @@
 
 #include "NetTestWorld.h"
 #include "net/Reachability.h"
-#include "src/Common/FirstTimeGuideManager.h"
-#include "src/Common/PLENoMoreAlertManager.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/PLENoMoreAlertManager.h"
 #include "testing/AlertDriver.h"
 #include "ui/View.h"
 

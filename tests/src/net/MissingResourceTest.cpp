@@ -8,7 +8,7 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/KeyedArchive.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/net/MissingResourceManager.h"
 #include "src/net/StudentDownloadManager.h"
 #include "src/net/StudentMissingResourceManager.h"

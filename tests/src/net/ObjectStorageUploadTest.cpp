@@ -10,7 +10,7 @@
 #include "net/HttpHeaders.h"
 #include "net/HttpRequest.h"
 #include "net/XmlDocument.h"
-#include "src/Common/ServiceKeys.h"
+#include "src/Common/tools/ServiceKeys.h"
 #include "src/net/AFALiYunOSSManager.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NetTestWorld.h"
-#include "src/Common/DeviceTools.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "testing/ListDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/Label.h"

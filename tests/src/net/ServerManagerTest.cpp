@@ -5,7 +5,7 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "testing/TestWorld.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "NetTestWorld.h"
 #include "base/Json.h"
 #include "services/SocialKit.h"
-#include "src/Common/DeviceTools.h"
-#include "src/Common/ServiceKeys.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/ServiceKeys.h"
 #include "src/net/StudentServerCommunicator.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "base/Json.h"
 #include "net/HttpCache.h"
 #include "net/HttpRequest.h"
-#include "src/Common/PLECommonTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/net/TeacherServerCommunicator.h"
 
 namespace {

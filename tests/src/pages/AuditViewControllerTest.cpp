@@ -11,7 +11,7 @@
 
 #include "NetTestWorld.h"
 #include "base/Json.h"
-#include "src/Common/StringTools.h"
+#include "src/Common/tools/StringTools.h"
 #include "src/pages/AuditInfo.h"
 #include "src/pages/AuditItemCell.h"
 #include "testing/UIDriver.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/NotificationCenter.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/pages/CourseOptionListViewController.h"
 #include "testing/TestWorld.h"
 #include "ui/DeviceProfile.h"

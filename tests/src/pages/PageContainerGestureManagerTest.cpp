@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "base/NotificationCenter.h"
-#include "src/Common/AnswerItemButton.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/HelperImageView.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/widgets/AnswerItemButton.h"
+#include "src/Common/widgets/HelperImageView.h"
 #include "src/pages/MarkPanelManager.h"
 #include "testing/GestureInput.h"
 #include "testing/TestWorld.h"

@@ -16,7 +16,7 @@
 #include "base/NotificationCenter.h"
 #include "base/TestReset.h"
 #include "gfx/Image.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Window.h"

@@ -9,7 +9,7 @@
 
 #include "PageViewsTestSupport.h"
 #include "gfx/Font.h"
-#include "src/Common/PLEZoomableUITextView.h"
+#include "src/Common/widgets/PLEZoomableUITextView.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "src/pages/StepByStepShowTextView.h"
 #include "src/pages/TeacherTextMarkView.h"

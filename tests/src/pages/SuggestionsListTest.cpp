@@ -5,7 +5,7 @@
 #include "src/pages/TeacherPageList.h"
 
 #include "PageViewsTestSupport.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "testing/KeyboardDriver.h"
 #include "testing/ListDriver.h"
 #include "ui/Label.h"

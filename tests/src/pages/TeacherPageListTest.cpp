@@ -10,7 +10,7 @@
 
 #include "PageEngineTestSupport.h"
 #include "net/HttpRequest.h"
-#include "src/Common/SettingInfoManager.h"
+#include "src/Common/state/SettingInfoManager.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/pages/DefaultTemplateView.h"
 #include "src/pages/PageSorter.h"

@@ -10,7 +10,7 @@
 #include "PageEngineTestSupport.h"
 #include "gfx/Layer.h"
 #include "gfx/Transition.h"
-#include "src/Common/SettingInfoManager.h"
+#include "src/Common/state/SettingInfoManager.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/pages/PageProgressView.h"
 #include "src/pages/WordSlider.h"

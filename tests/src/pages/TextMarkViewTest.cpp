@@ -12,7 +12,7 @@
 #include "base/UserDefaults.h"
 #include "gfx/AttributedString.h"
 #include "gfx/Font.h"
-#include "src/Common/PLEZoomableUITextView.h"
+#include "src/Common/widgets/PLEZoomableUITextView.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "src/pages/TeacherTextMarkView.h"
 #include "testing/ScreenshotPath.h"

@@ -14,7 +14,7 @@
 #include "gfx/AttributedString.h"
 #include "gfx/Layer.h"
 #include "media/AudioPlayer.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/TeacherStorageWrapper.h"

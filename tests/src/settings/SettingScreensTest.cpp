@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "../net/NetTestWorld.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/SettingInfoManager.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/SettingInfoManager.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
 #include "src/settings/AboutUsViewController.h"

@@ -6,8 +6,8 @@
 
 #include "ShellTestWorld.h"
 #include "base/FileManager.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
 #include "src/account/TeacherLoginViewController.h"
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/PushManager.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestWorld.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/account/TeacherLoginViewController.h"
 #include "src/library/TeacherBookShelfView.h"
 #include "src/library/TeacherBookView.h"

@@ -8,7 +8,7 @@
 #include "ShellTestWorld.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/shell/UINavigationController_Rotation_IOS6.h"
 #include "testing/AlertDriver.h"
 #include "ui/Label.h"

@@ -9,8 +9,8 @@
 #include "base/Json.h"
 #include "devserver/MessageQueue.h"
 #include "devserver/Server.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/net/NetworkTools.h"
 #include "src/stats/WordStatisticManager.h"
 

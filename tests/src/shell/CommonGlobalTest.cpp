@@ -1,4 +1,4 @@
-#include "src/Common/CommonGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/StudentGlobal.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"

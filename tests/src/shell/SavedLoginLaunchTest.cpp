@@ -1,31 +1,39 @@
 // A start with a saved teacher login, against the local learning service: the home screen asks
-// who the user is and spreads the answer over the app without showing the login screen.
+// who the user is and spreads the answer over the app without showing the login screen; the
+// start-up the window uses draws its first screen at once, whatever the service does.
 
 #include <gtest/gtest.h>
 
 #include "LocalServiceLaunchTest.h"
 #include "ShellTestWorld.h"
+#include "app/Launch.h"
 #include "devserver/Server.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/account/User.h"
 #include "src/net/NetworkTools.h"
 #include "src/shell/TeacherHomeViewController.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
+#include "ui/FramePipeline.h"
 #include "ui/NavigationController.h"
+#include "ui/Window.h"
 
 namespace {
 
 using SavedLoginLaunchTest = shelltest::LocalServiceLaunchTest;
 
-TEST_F(SavedLoginLaunchTest, TheHomeScreenFetchesTheAccountAndKeepsTheLogin) {
-    auto& defaults = base::UserDefaults::standard();
-    defaults.setInteger_forKey(1, "AppType");
+void saveTheTeachersLogin() {
+    base::UserDefaults::standard().setInteger_forKey(1, "AppType");
     CommonInfoPersistenceManager::setServerId(1);
     CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
     CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
     CommonInfoPersistenceManager::saveUserId(base::Value(1001));
+}
+
+TEST_F(SavedLoginLaunchTest, TheHomeScreenFetchesTheAccountAndKeepsTheLogin) {
+    auto& defaults = base::UserDefaults::standard();
+    saveTheTeachersLogin();
 
     auto delegate = std::make_shared<AppDelegate>();
     auto& app = ui::Application::sharedApplication();
@@ -58,6 +66,37 @@ TEST_F(SavedLoginLaunchTest, TheHomeScreenFetchesTheAccountAndKeepsTheLogin) {
     const auto calls = services::CallRecord::texts();
     EXPECT_GE(shelltest::indexOf(calls, "PushManager.bindUserAndDevice"), 0);
     EXPECT_GE(shelltest::indexOf(calls, "PushManager.getNotificationList"), 0);
+}
+
+// The returning teacher's window: the start-up it uses (not waiting for the screen to come to
+// rest) ends on the first drawn home screen, whatever the service does with its requests.
+class SavedLoginFirstFrameTest : public shelltest::LocalServiceLaunchTest {
+  protected:
+    void launchWithTheServiceAnswering(devserver::RouteOverride answer) {
+        server_.setOverride("/*", answer);
+        saveTheTeachersLogin();
+        app::LaunchOptions options;
+        options.waitForRest = false;
+        ASSERT_EQ(app::launchToFirstScreen(options), app::LaunchResult::FirstScreenDrawn);
+        EXPECT_GT(ui::FramePipeline::shared().frameCount(), 0u);
+        auto window = ui::Application::sharedApplication().keyWindow();
+        ASSERT_TRUE(window);
+        EXPECT_FALSE(window->subviews().empty());
+        auto nav =
+            std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+        ASSERT_TRUE(nav);
+        EXPECT_TRUE(std::dynamic_pointer_cast<TeacherHomeViewController>(nav->topViewController()))
+            << "the home screen, not the login screen";
+    }
+};
+
+TEST_F(SavedLoginFirstFrameTest, TheServiceHoldingEveryRequestBack) {
+    launchWithTheServiceAnswering(devserver::RouteOverride::delayed(5));
+    EXPECT_FALSE(TeacherGlobal::sharedInstance().currentUser()) << "no answer has come yet";
+}
+
+TEST_F(SavedLoginFirstFrameTest, TheServiceFailingEveryRequest) {
+    launchWithTheServiceAnswering(devserver::RouteOverride::answering(500));
 }
 
 }  // namespace

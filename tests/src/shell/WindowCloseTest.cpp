@@ -15,8 +15,8 @@
 #include "ShellTestWorld.h"
 #include "VirtualDisplay.h"
 #include "base/FileManager.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/tracking/DataCollectionQueueInfoGetter.h"
 #include "ui/DesktopWindowHost.h"
 

@@ -5,7 +5,7 @@
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "devserver/Server.h"
-#include "src/Common/NSData_MD5.h"
+#include "src/Common/tools/NSData_MD5.h"
 #include "src/net/ServerManager.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "testing/TestWorld.h"

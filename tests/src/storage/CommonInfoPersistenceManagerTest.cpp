@@ -1,4 +1,4 @@
-#include "src/Common/CommonInfoPersistenceManager.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include "base/PropertyList.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/IdentitySecretStore.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/IdentitySecretStore.h"
 #include "testing/TestWorld.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "StorageTestSupport.h"
 #include "base/FileManager.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/storage/CommonStorageWrapper.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "testing/TestWorld.h"

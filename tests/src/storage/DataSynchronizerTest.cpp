@@ -14,7 +14,7 @@
 #include "db/Database.h"
 #include "db/ResultSet.h"
 #include "devserver/Server.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/rewards/ScoreConverter.h"
 #include "src/shell/AppDelegate.h"
 #include "src/storage/DataSynchronizer.h"

@@ -10,7 +10,7 @@
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/storage/CommonStorageWrapper.h"
 #include "src/storage/MigrateManager.h"

@@ -6,7 +6,7 @@
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "devserver/Server.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/net/ServerManager.h"
 #include "src/shell/PelinorFactory.h"
 #include "src/storage/NewInfoChecker.h"

@@ -12,7 +12,7 @@
 #include "base/UserDefaults.h"
 #include "db/Database.h"
 #include "db/ResultSet.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "testing/TestWorld.h"
 

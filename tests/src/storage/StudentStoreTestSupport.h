@@ -15,7 +15,7 @@
 #include "base/Value.h"
 #include "db/Database.h"
 #include "db/ResultSet.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "testing/TestWorld.h"
 

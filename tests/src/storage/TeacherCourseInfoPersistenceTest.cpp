@@ -2,8 +2,8 @@
 
 #include "StorageTestSupport.h"
 #include "base/FileManager.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/TestWorld.h"

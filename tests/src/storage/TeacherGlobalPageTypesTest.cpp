@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "StorageTestSupport.h"
-#include "src/Common/CategoryInfo.h"
-#include "src/Common/HistoryInfo.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/CategoryInfo.h"
+#include "src/Common/state/HistoryInfo.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "src/storage/TeacherGlobal_Stores.h"

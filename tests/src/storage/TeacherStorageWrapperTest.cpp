@@ -6,7 +6,7 @@
 #include "db/Database.h"
 #include "db/ObjectStore.h"
 #include "db/ResultSet.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/storage/Book.h"
 #include "src/storage/CoursePage.h"
 #include "src/storage/TeacherStorageWrapper.h"

@@ -8,7 +8,7 @@
 #include "WordExplanationViewTestSupport.h"
 #include "base/Json.h"
 #include "gfx/Layer.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/pages/TeacherPageCreator.h"
 #include "src/templates/teacher/CompareContainerView.h"
 #include "src/templates/teacher/CourseContentTemplate.h"

@@ -6,8 +6,8 @@
 
 #include "PageViewsTestSupport.h"
 #include "gfx/AttributedString.h"
-#include "src/Common/PLEUIScrollViewWithPageControl.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/widgets/PLEUIScrollViewWithPageControl.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/templates/teacher/LongSentencesShowContainer.h"
 #include "src/templates/teacher/SentenceUnitManager.h"

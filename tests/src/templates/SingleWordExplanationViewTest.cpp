@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "WordExplanationViewTestSupport.h"
-#include "src/Common/SettingInfoManager.h"
-#include "src/Common/TransitionTextView.h"
+#include "src/Common/state/SettingInfoManager.h"
+#include "src/Common/widgets/TransitionTextView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

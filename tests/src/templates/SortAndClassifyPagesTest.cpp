@@ -13,7 +13,7 @@
 #include "PageViewsTestSupport.h"
 #include "base/Json.h"
 #include "media/AudioPlayer.h"
-#include "src/Common/DeselectableUISegmentedControl.h"
+#include "src/Common/widgets/DeselectableUISegmentedControl.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/templates/teacher/ClassifyPracticeTemplate.h"
 #include "src/templates/teacher/DragableItem.h"

@@ -10,7 +10,7 @@
 
 #include "PageViewsTestSupport.h"
 #include "base/Value.h"
-#include "src/Common/DeviceTools.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/pages/TeacherPageCreator.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "ui/View.h"

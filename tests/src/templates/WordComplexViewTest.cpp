@@ -7,7 +7,7 @@
 #include "TemplatePageTestSupport.h"
 #include "WordExplanationViewTestSupport.h"
 #include "base/Json.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/templates/teacher/CompareContainerView.h"
 #include "src/templates/teacher/CourseContentTemplate.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"

@@ -8,8 +8,8 @@
 
 #include "WordExplanationViewTestSupport.h"
 #include "gfx/AttributedString.h"
-#include "src/Common/CommonGlobal.h"
-#include "src/Common/TransitionTextView.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/widgets/TransitionTextView.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/templates/teacher/TransitionInfo.h"
 #include "src/templates/teacher/WordExplanationWithMenuView.h"

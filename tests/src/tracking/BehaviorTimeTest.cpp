@@ -6,7 +6,7 @@
 #include "base/Json.h"
 #include "db/Database.h"
 #include "db/ResultSet.h"
-#include "src/Common/PathTools.h"
+#include "src/Common/state/PathTools.h"
 #include "src/storage/CacheUploadManager.h"
 #include "src/tracking/StudentRecordBehaviorManager.h"
 #include "tests/src/net/NetTestWorld.h"

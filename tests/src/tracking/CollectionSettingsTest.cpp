@@ -4,7 +4,7 @@
 
 #include "base/Sandbox.h"
 #include "net/Reachability.h"
-#include "src/Common/CommonGlobal.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/tracking/DataCollectionQueueInfoGetter.h"
 #include "src/tracking/SystemLvPropertyManager.h"
 #include "tests/src/tracking/TrackingTestWorld.h"

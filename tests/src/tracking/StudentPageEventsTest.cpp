@@ -5,7 +5,7 @@
 
 #include "AppEventsTestSupport.h"
 #include "StorageTestSupport.h"
-#include "src/Common/StudentGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 

@@ -5,8 +5,8 @@
 
 #include "base/Json.h"
 #include "base/KeyedArchive.h"
-#include "src/Common/PathTools.h"
-#include "src/Common/TeacherGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/CacheUploadManager.h"

@@ -9,7 +9,7 @@
 
 #include "base/Settings.h"
 #include "db/Database.h"
-#include "src/Common/DeviceTools.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/stats/WordStatisticManager.h"
 #include "src/tracking/DeviceIdentifierStore.h"
 #include "src/tracking/PLETabulon.h"

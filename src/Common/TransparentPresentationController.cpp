@@ -1,7 +1,0 @@
-#include "src/Common/TransparentPresentationController.h"
-
-#include "ui/ViewController.h"
-
-void TransparentPresentationController::prepare(ui::ViewController& presented) {
-    presented.setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
-}

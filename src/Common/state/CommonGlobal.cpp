@@ -1,0 +1,139 @@
+#include "src/Common/state/CommonGlobal.h"
+
+#include <memory>
+#include <mutex>
+
+#include "base/NotificationCenter.h"
+#include "base/Settings.h"
+#include "base/TestReset.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/tools/CommonEnvironment.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/ProgressWrapper.h"
+
+namespace {
+
+std::mutex commonGlobalMutex;
+std::unique_ptr<CommonGlobal> commonGlobalInstance;
+
+// A role's user name from the deployment settings; "" when unset.
+std::string roleName(std::string_view role) {
+    return base::Settings::get("roles").get(role).stringValue();
+}
+
+bool isRole(const std::optional<std::string>& userName, std::string_view role) {
+    const std::string configured = roleName(role);
+    return !configured.empty() && userName && *userName == configured;
+}
+
+std::optional<std::string> versionId(std::int64_t catalogId, std::string_view suffix) {
+    if (catalogId <= 0) return std::nullopt;
+    return std::to_string(catalogId) + "-" + std::string(suffix);
+}
+
+}  // namespace
+
+CommonGlobal& CommonGlobal::sharedInstance() {
+    std::lock_guard lock(commonGlobalMutex);
+    if (!commonGlobalInstance) commonGlobalInstance.reset(new CommonGlobal());
+    return *commonGlobalInstance;
+}
+
+void CommonGlobal::resetForTesting() {
+    std::lock_guard lock(commonGlobalMutex);
+    commonGlobalInstance.reset();
+}
+static const base::TestResetRegistration commonGlobalReset("CommonGlobal", base::ResetLayer::App,
+                                                           [] { CommonGlobal::resetForTesting(); });
+
+CommonGlobal::CommonGlobal() {
+    initProperties();
+    initNotChangedVariables();
+}
+
+void CommonGlobal::initProperties() {
+    alertIsShowing_ = false;
+    hasNewRelationShipMessage_ = false;
+    setIsForFavoriteShow(false);
+    isForFavoriteShowBook_ = false;
+    isForFavoriteShowCategory_ = false;
+    recommendSubCatalogArray_ = base::Value::array();
+    newStartForSubCatalog_ = false;
+    allowShowUnauthorizedMessage_ = true;
+    initCurrentUsername();
+}
+
+void CommonGlobal::initNotChangedVariables() {
+    allowToCollectDatas_ = true;
+}
+
+void CommonGlobal::initCurrentUsername() {
+    currentUsername_ = CommonInfoPersistenceManager::getSavedUsername();
+}
+
+void CommonGlobal::setIsForFavoriteShow(bool v) {
+    isForFavoriteShow_ = v;
+    if (!v) {
+        isForFavoriteShowBook_ = false;
+        isForFavoriteShowCategory_ = false;
+    }
+}
+
+bool CommonGlobal::isLogin() const {
+    const auto token = CommonInfoPersistenceManager::getTokenId();
+    return token && !token->empty();
+}
+
+bool CommonGlobal::isTestUser() const {
+    return currentUsername_ && *currentUsername_ == "test";
+}
+
+bool CommonGlobal::isChiefEditor() const {
+    return isRole(currentUsername_, "chiefEditor");
+}
+
+bool CommonGlobal::isAuditLeader(const std::optional<std::string>& userName) const {
+    return isRole(userName, "chiefEditor") || isRole(userName, "auditLeader");
+}
+bool CommonGlobal::isAuditLeader() const {
+    return isAuditLeader(currentUsername_);
+}
+
+bool CommonGlobal::isAuditSubLeader(const std::optional<std::string>& userName) const {
+    return isRole(userName, "auditSubLeader");
+}
+bool CommonGlobal::isAuditSubLeader() const {
+    return isAuditSubLeader(currentUsername_);
+}
+
+std::optional<std::string> CommonGlobal::getBookShelfInfoVersionId() const {
+    const std::int64_t catalogId =
+        CommonEnvironment::currentCatalogId(PLECommonTools::isTeacherVersion());
+    return versionId(catalogId, "BookShelfVersionInfo");
+}
+
+std::optional<std::string> CommonGlobal::getCustomizeBookInfoVersionId() const {
+    return versionId(CommonEnvironment::currentCatalogId(true), "CustomizeBookVersionInfo");
+}
+
+std::string CommonGlobal::getRelationShipVersionId() const {
+    return currentUsername_.value_or("") + "-relationship";
+}
+
+std::string CommonGlobal::getChannelIdForCommunication() const {
+    const std::string channel = getChannelId();
+    return channel == "App Store" ? "AppStore" : channel;
+}
+
+void CommonGlobal::handleLogout() {
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.post(notify::kReportAppEvent);
+    center.post(notify::kCancelRequest);
+    CommonInfoPersistenceManager::saveTokenId(std::string());
+    CommonInfoPersistenceManager::saveUsername(std::string());
+    currentUsername_ = std::nullopt;
+    newStartForSubCatalog_ = true;
+    ProgressWrapper::sharedProgressWrapper()->hide();
+    CommonEnvironment::recordLogout();
+}

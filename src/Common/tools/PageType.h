@@ -1,0 +1,52 @@
+#pragma once
+// The kinds of page in a course's data: the integer "type" of a page record, and for a course page
+// (type Course) its integer "subtype". The data may carry numbers that are not listed here (a
+// subtype n that is not listed shows like a page of type n), so records and screens keep the
+// numbers as std::int64_t; these names are what the code compares them with.
+
+#include <cstdint>
+
+namespace PageType {
+enum Value : std::int64_t {
+    Course = 0,              // course pages; the kind is in "subtype"
+    WordChoosePicture = 1,   // choose the picture for a word
+    SoundChoosePicture = 2,  // choose the picture for a sound
+    FillBlanks = 3,          // fill the blanks by choosing words
+    LookAndSay = 4,
+    TextAnswer = 5,  // choose a text answer
+    Dictation = 6,
+    Sorting = 7,
+    Classifying = 8,
+    ListeningTest = 9,  // its list also takes the document's "listening" records
+    Exam = 10,          // after-class exam: exam records
+    Dialogue = 11,
+    CoursePractice = 12,  // no records of its own: every record of types 1-3 and 5-8
+    Unnamed = 13,
+    OpenQuestion = 14,
+};
+}  // namespace PageType
+
+namespace CourseSubtype {
+// Codes that share a name and a suffix ("Alt") are shown the same way.
+enum Value : std::int64_t {
+    Plain = 0,
+    Dialogue = 11,
+    Word = 100,  // folded with its comparison page when "type_string" is "complex"
+    Comprehensive = 101,
+    ComprehensiveAlt = 102,
+    GrammarCover = 103,  // grammar pages, shown in the compare container
+    Grammar = 104,
+    SimpleContent = 105,
+    OralLearningSurface = 106,
+    OralLearningDetail = 107,
+    OralLearningSummary = 108,
+    OralLearningSurfaceAlt = 109,
+    OralLearningDetailAlt = 110,
+    OralLearningSummaryAlt = 111,
+    SimpleDialogue = 112,
+    ListeningComprehensive = 113,  // chosen like a listening-test page
+    Cloze = 114,
+    SimpleContentAlt = 200,
+    SimpleContentAlt2 = 201,
+};
+}  // namespace CourseSubtype

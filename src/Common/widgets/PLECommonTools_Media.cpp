@@ -1,0 +1,119 @@
+// PLECommonTools' operations on voice files, help pictures and avatars.
+
+#include <sndfile.h>
+
+#include "base/FileManager.h"
+#include "base/UserDefaults.h"
+#include "gfx/Image.h"
+#include "gfx/Layer.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/PLECommonTools_User.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/widgets/HelperImageView.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/Common/widgets/UIImageView_WebCache.h"
+#include "ui/ImageView.h"
+
+namespace {
+
+// A file name inside the documents folder: relative, without ".." segments.
+bool isSafeRelativeName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t slash = name.find('/', start);
+        const std::string_view part = name.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::shared_ptr<const gfx::Image> defaultAvatar() {
+    const auto path =
+        PathTools::getUpdatableResourcePathBySubpath(std::string("figure/default.png"));
+    if (!path || !base::FileManager::exists(*path)) return nullptr;
+    return gfx::Image::fromFile(*path, 1);
+}
+
+}  // namespace
+
+std::int64_t PLECommonTools::getVoiceDurationWithFileName(std::string_view fileName) {
+    if (!isSafeRelativeName(fileName)) return 1;
+    const std::string path = PathTools::getDocumentDirectoryPath() + "/" + std::string(fileName);
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) return 1;
+    sf_close(file);
+    if (info.samplerate <= 0) return 1;
+    const auto seconds =
+        static_cast<std::int64_t>(static_cast<double>(info.frames) / info.samplerate);
+    return seconds > 0 ? seconds : 1;
+}
+
+std::shared_ptr<ui::View> PLECommonTools::showHelpImage_key(std::string_view imageName,
+                                                            std::string_view key) {
+    if (!FirstTimeGuideManager::isFirstTimeByKey(key)) return nullptr;
+    FirstTimeGuideManager::hasEnterd(key);
+    return PLEUICreator::createImageViewFromImagename_use2X(imageName, true);
+}
+
+void PLECommonTools::showHelpImage_container_key(std::string_view resourceName,
+                                                 const std::shared_ptr<ui::View>& container,
+                                                 std::string_view key) {
+    auto& defaults = base::UserDefaults::standard();
+    const std::string userKey = getUserDistinguishKey(key);
+    if (!defaults.objectForKey(userKey).isNil()) return;
+    defaults.setBool_forKey(true, userKey);
+    defaults.synchronize();
+    auto helper = HelperImageView::createWithImage_refWidth_needContinueButton(
+        getImageFromBundle(resourceName), 2048, true);
+    PositionTools::placeView_atTheCenterOfTheView(helper, container);
+}
+
+void PLECommonTools::setImageView_image(const std::shared_ptr<ui::ImageView>& imageView,
+                                        const std::optional<std::string>& url) {
+    if (!imageView) return;
+    UIImageView_WebCache::setImageWithURL_placeholderImage(
+        imageView, url ? getMagicAvatarUrlStringByUrlString(*url) : std::string(), defaultAvatar());
+}
+
+std::shared_ptr<ui::ImageView> PLECommonTools::createAvatarViewWithWidth(double width) {
+    auto view = ui::ImageView::create(gfx::Rect(0, 0, width, width));
+    view->setClipsToBounds(true);
+    view->layer()->setCornerRadius(width / 2);
+    if (CommonInfoPersistenceManager::getIsSnsLogin()) {
+        if (const auto folder = PathTools::getUserStorageInfoPath()) {
+            const std::string saved = *folder + "/MyFigureImage";
+            if (base::FileManager::exists(saved))
+                view->setImage(PLEUICreator::getScaledImage_withFixHeight(
+                    gfx::Image::fromFile(saved, 1), static_cast<float>(view->frame().height())));
+        }
+    }
+    const auto url = CommonInfoPersistenceManager::getFigureUrl();
+    auto placeholder = defaultAvatar();
+    // The saved social-login picture stays until the avatar arrives.
+    if (view->image()) placeholder = view->image();
+    UIImageView_WebCache::setImageWithURL_placeholderImage(
+        view, url ? getMagicAvatarUrlStringByUrlString(*url) : std::string(), placeholder);
+    return view;
+}
+
+void PLECommonTools::showSavedAvatarInImageView(const std::shared_ptr<ui::ImageView>& imageView) {
+    gfx::ImagePtr placeholder;
+    if (auto path = PathTools::getUpdatableResourcePathBySubpath("figure/default.png"))
+        placeholder = gfx::Image::fromFile(*path);
+    if (!placeholder) placeholder = gfx::Image::imageNamed("default_avatar");
+    imageView->setImage(placeholder);
+    if (auto url = CommonInfoPersistenceManager::getFigureUrl(); url && !url->empty()) {
+        UIImageView_WebCache::setImageWithURL_placeholderImage(
+            imageView, getMagicAvatarUrlStringByUrlString(*url), placeholder);
+    }
+}

@@ -1,0 +1,149 @@
+// The class-management routes of the local service over loopback HTTP: moves, deleting a
+// student, answering applications, and creating, renaming and deleting classes. Good input
+// changes what the next list answers; bad ids and bodies are refused with 4xx and change nothing.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+#include "devserver/Server.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+class ClassManageRoutesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start(0));
+        client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
+        client->set_read_timeout(5, 0);
+    }
+    static std::string withToken(const std::string& path) {
+        return path + "?access_token=dev-token-teacher";
+    }
+    int send(const std::string& method, const std::string& path, const httplib::Params& form = {}) {
+        auto status = [](const httplib::Result& r) { return r ? r->status : 0; };
+        const std::string url = withToken(path);
+        if (method == "POST") return status(client->Post(url.c_str(), form));
+        if (method == "DELETE") return status(client->Delete(url.c_str()));
+        return status(client->Get(url.c_str()));
+    }
+    json list(const std::string& path) {
+        auto r = client->Get(withToken(path).c_str());
+        return r ? json::parse(r->body, nullptr, false) : json();
+    }
+    std::set<std::int64_t> ids(const std::string& path) {
+        std::set<std::int64_t> out;
+        for (const auto& m : list(path)) out.insert(m.value("id", std::int64_t{0}));
+        return out;
+    }
+
+    devserver::Server server;
+    std::unique_ptr<httplib::Client> client;
+};
+
+using Ids = std::set<std::int64_t>;
+
+TEST_F(ClassManageRoutesTest, BadIdsAndBodiesAreRefusedAndChangeNothing) {
+    struct Case {
+        const char* what;
+        std::string method, path;
+        httplib::Params form;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"move without a student", "POST", "/group/move", {{"target", "301"}}, 400},
+        {"move of a student id that is no number", "POST", "/group/move", {{"id", "x1"}}, 400},
+        {"move of somebody else's student",
+         "POST",
+         "/group/move",
+         {{"id", "9999"}, {"target", "301"}},
+         404},
+        {"move of an applicant not yet accepted",
+         "POST",
+         "/group/move",
+         {{"id", "2006"}, {"target", "301"}},
+         404},
+        {"move from a class the student is not in",
+         "POST",
+         "/group/move",
+         {{"id", "2001"}, {"source", "302"}, {"target", "301"}},
+         400},
+        {"move into an unknown class",
+         "POST",
+         "/group/move",
+         {{"id", "2004"}, {"target", "999"}},
+         404},
+        {"new class without a name", "POST", "/group", {}, 400},
+        {"new class with an empty name", "POST", "/group", {{"name", ""}}, 400},
+        {"rename of an unknown class", "POST", "/group", {{"id", "999"}, {"name", "x"}}, 404},
+        {"rename to an empty name", "POST", "/group", {{"id", "301"}, {"name", ""}}, 400},
+        {"delete of an unknown class", "DELETE", "/group/999", {}, 404},
+        {"delete of a class id that is no number", "DELETE", "/group/abc", {}, 404},
+        {"accept of no application", "POST", "/user/relationship/2001/accept", {}, 404},
+        {"refuse of no application",
+         "POST",
+         "/user/relationship/9999/reject",
+         {{"message", ""}},
+         404},
+        {"delete of somebody else's student", "DELETE", "/user/relationship/9999", {}, 404},
+        {"befriend in an unknown class",
+         "POST",
+         "/friends_recommend/group",
+         {{"user_id", "2001"}, {"group_id", "999"}},
+         400},
+    };
+    for (const Case& c : cases) EXPECT_EQ(send(c.method, c.path, c.form), c.status) << c.what;
+    EXPECT_EQ(ids("/group/301"), (Ids{2001, 2002}));
+    EXPECT_EQ(ids("/group/302"), (Ids{2003}));
+    EXPECT_EQ(ids("/nogroup"), (Ids{2004, 2005}));
+    EXPECT_EQ(list("/group").size(), 2u);
+    EXPECT_EQ(list("/user/relationship/invite").size(), 2u);
+}
+
+TEST_F(ClassManageRoutesTest, ChangesAreSeenByTheNextList) {
+    // A student in no class joins a class (no source), leaves it again (no target).
+    EXPECT_EQ(send("POST", "/group/move", {{"id", "2004"}, {"target", "302"}}), 200);
+    EXPECT_EQ(ids("/group/302"), (Ids{2003, 2004}));
+    EXPECT_EQ(ids("/nogroup"), (Ids{2005}));
+    EXPECT_EQ(send("POST", "/group/move", {{"id", "2004"}, {"source", "302"}}), 200);
+    EXPECT_EQ(ids("/nogroup"), (Ids{2004, 2005}));
+
+    // Applications are relationship records; an accepted applicant is in no class, a refused
+    // one is gone, and neither is pending any more.
+    const json pending = list("/group/pending");
+    ASSERT_EQ(pending["invite"].size(), 2u);
+    EXPECT_EQ(pending["invite"][0]["source"]["id"], 2006);
+    EXPECT_EQ(pending["invite"][0]["source"]["realname"], "赵磊");
+    EXPECT_EQ(pending["invite"][0]["message"], "老师您好，我是三年级的赵磊");
+    EXPECT_EQ(list("/user/relationship/invite")[0]["status"], "invite");
+    EXPECT_EQ(send("POST", "/user/relationship/2006/accept"), 200);
+    EXPECT_EQ(send("POST", "/user/relationship/2007/reject", {{"message", "人满了"}}), 200);
+    EXPECT_TRUE(list("/group/pending")["invite"].empty());
+    EXPECT_EQ(ids("/nogroup"), (Ids{2004, 2005, 2006}));
+
+    // A new class, renamed, filled, and deleted: its students go back to no class.
+    auto r = client->Post(withToken("/group").c_str(), httplib::Params{{"name", "四年级一班"}});
+    ASSERT_TRUE(r && r->status == 200);
+    const json made = json::parse(r->body);
+    const std::string id = std::to_string(made["id"].get<std::int64_t>());
+    EXPECT_EQ(list("/group").size(), 3u);
+    EXPECT_EQ(send("POST", "/group", {{"id", id}, {"name", "四年级二班"}}), 200);
+    EXPECT_EQ(list("/group")[2]["name"], "四年级二班");
+    EXPECT_EQ(send("POST", "/group/move", {{"id", "2006"}, {"target", id}}), 200);
+    EXPECT_EQ(list("/group")[2]["count"], 1);
+    EXPECT_EQ(send("POST", "/friends_recommend/group", {{"user_id", "2006"}, {"group_id", id}}),
+              200);
+    EXPECT_EQ(send("DELETE", "/group/" + id), 200);
+    EXPECT_EQ(list("/group").size(), 2u);
+    EXPECT_EQ(ids("/nogroup"), (Ids{2004, 2005, 2006}));
+
+    // Ending the relationship removes the student from every list.
+    EXPECT_EQ(send("DELETE", "/user/relationship/2001"), 200);
+    EXPECT_EQ(ids("/group/301"), (Ids{2002}));
+}
+
+}  // namespace
