@@ -4,8 +4,8 @@
 //    and the panel's content drawn anew (the cached picture of the finished strokes, then the
 //    stroke in progress on top). The stroke in progress is restarted every 64 moves so that its
 //    length stays that of a real stroke.
-//  - RedrawAllStrokes: rebuilding the cached picture from all 200 strokes, as undo and redo do;
-//    what every movement would cost without the cache.
+//  - RedrawAllStrokes: rebuilding the cached picture of the 200 strokes, as undo and redo do
+//    (from the panel's kept picture of all but its last few strokes).
 // The counter "ratio" is the time / 16.7 ms (one frame at 60 Hz): below 1 keeps up.
 // Judge it on a Release build.
 

@@ -233,6 +233,8 @@ void BM_PageCurlFrame(benchmark::State& state) {
         state.SkipWithError("the page curl is not running");
         return;
     }
+    // The turn's earlier frames drew the new page's labels once; a frame half way keeps them.
+    presentFrame(s);
     presentFrames(state, s);
 }
 

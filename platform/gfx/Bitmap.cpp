@@ -1,22 +1,43 @@
 #include "gfx/Bitmap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace gfx {
 
-Bitmap::Bitmap(int width, int height)
-    : width_(std::max(0, width)),
-      height_(std::max(0, height)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u) {
-    if (width_ == 0 || height_ == 0) width_ = height_ = 0;
+namespace {
+
+// Storage for `count` pixels set to `pixel`. A screen-sized bitmap asks for huge pages before
+// its first write: its memory then arrives in a few faults instead of thousands of 4 KB ones,
+// which are what a fresh full-screen picture mostly costs.
+void fillStorage(std::vector<uint32_t>& pixels, size_t count, uint32_t pixel) {
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (pixels.capacity() < count && count * sizeof(uint32_t) >= 2 * kHugePage) {
+        pixels = {};
+        pixels.reserve(count);
+        const auto start = reinterpret_cast<uintptr_t>(pixels.data());
+        const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+        const uintptr_t end = (start + count * sizeof(uint32_t)) & ~(kHugePage - 1);
+        if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+    pixels.assign(count, pixel);
 }
 
+}  // namespace
+
+Bitmap::Bitmap(int width, int height) : Bitmap(width, height, {}, 0u) {}
+
 Bitmap::Bitmap(int width, int height, std::vector<uint32_t> storage)
+    : Bitmap(width, height, std::move(storage), 0u) {}
+
+Bitmap::Bitmap(int width, int height, std::vector<uint32_t> storage, uint32_t pixel)
     : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(std::move(storage)) {
     if (width_ == 0 || height_ == 0) width_ = height_ = 0;
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u);
+    fillStorage(pixels_, static_cast<size_t>(width_) * static_cast<size_t>(height_), pixel);
 }
 
 std::vector<uint32_t> Bitmap::releaseStorage() {

@@ -17,6 +17,8 @@ class Bitmap {
     // A transparent bitmap that reuses `storage` (a released bitmap's pixels) when it is large
     // enough, so a frame of the same size does not allocate again.
     Bitmap(int width, int height, std::vector<uint32_t> storage);
+    // The same, every pixel set to `pixel` (premultiplied ARGB) in the one pass.
+    Bitmap(int width, int height, std::vector<uint32_t> storage, uint32_t pixel);
     // Gives the pixel storage away (for reuse); the bitmap is left empty.
     std::vector<uint32_t> releaseStorage();
 

@@ -295,9 +295,12 @@ Canvas::Canvas(Size size, bool opaque, double scale)
     int H = std::max(1, static_cast<int>(std::ceil(size.height * scale_ - 1e-9)));
     d_->scale = scale_;
     size_t count = size_t(W) * size_t(H);
-    d_->pixels = count >= FramePool::kMinPixels ? Bitmap(W, H, FramePool::shared().take(count))
-                                                : Bitmap(W, H);
-    if (opaque) d_->pixels.fill(Color::black());
+    // Opaque black or transparent from the start, each pixel written once.
+    const uint32_t start = opaque ? 0xff000000u : 0u;
+    d_->pixels = Bitmap(
+        W, H,
+        count >= FramePool::kMinPixels ? FramePool::shared().take(count) : std::vector<uint32_t>{},
+        start);
     d_->width = W;
     d_->height = H;
     d_->surface = surfaceFor(d_->pixels);

@@ -354,6 +354,23 @@ struct Faces {
         cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
     }
+    // Fills the current path with the old content in place, as paintOld({}) clipped to it
+    // would, without a clip mask. `fold` (when given) maps the content first, and the fold's
+    // picture is sampled by nearest pixel: it shows faintly through the back of the paper.
+    void fillOld(const cairo_matrix_t* fold = nullptr) const {
+        if (!old) {
+            cairo_new_path(cr);
+            return;
+        }
+        cairo_save(cr);
+        if (fold) cairo_transform(cr, fold);
+        cairo_translate(cr, bounds.minX(), bounds.minY());
+        cairo_scale(cr, 1 / oldScale, 1 / oldScale);
+        cairo_set_source_surface(cr, old, 0, 0);
+        if (fold) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
+        cairo_fill(cr);  // the path keeps the place it was given in
+        cairo_restore(cr);
+    }
     void paintNew(Point offset, double alpha = 1) const {
         cairo_save(cr);
         cairo_translate(cr, offset.x, offset.y);
@@ -385,17 +402,15 @@ void drawFlip(const Faces& f, double p, bool vertical) {
     cairo_restore(cr);
 }
 
-// The part of `r` where dot(u, x) >= s (or < s when `below`), as a polygon.
-std::vector<Point> halfPlane(const Rect& r, Point u, double s, bool below) {
-    const Point corners[4] = {
-        {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}};
+// The part of the convex polygon `poly` where dot(u, x) >= s (or < s when `below`).
+std::vector<Point> cutPolygon(const std::vector<Point>& poly, Point u, double s, bool below) {
     auto side = [&](Point x) {
         double d = u.x * x.x + u.y * x.y - s;
         return below ? -d : d;
     };
     std::vector<Point> out;
-    for (int i = 0; i < 4; ++i) {
-        Point a = corners[i], b = corners[(i + 1) % 4];
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        Point a = poly[i], b = poly[(i + 1) % poly.size()];
         double da = side(a), db = side(b);
         if (da >= 0) out.push_back(a);
         if ((da >= 0) != (db >= 0)) {
@@ -404,6 +419,13 @@ std::vector<Point> halfPlane(const Rect& r, Point u, double s, bool below) {
         }
     }
     return out;
+}
+
+// The part of `r` where dot(u, x) >= s (or < s when `below`), as a polygon.
+std::vector<Point> halfPlane(const Rect& r, Point u, double s, bool below) {
+    return cutPolygon(
+        {{r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}}, u,
+        s, below);
 }
 
 void polygonPath(cairo_t* cr, const std::vector<Point>& poly) {
@@ -429,18 +451,23 @@ void drawCurl(const Faces& f, double p, bool flatIsOld) {
     auto dot = [&](Point x) { return u.x * x.x + u.y * x.y; };
     const double dmin = dot({b.maxX(), b.maxY()}), dmax = dot({b.minX(), b.minY()});
     const double s = dmin + p * (dmax - dmin);
-    auto paintFlat = [&] { flatIsOld ? f.paintOld({}) : f.paintNew({}); };
-    auto paintUnder = [&] { flatIsOld ? f.paintNew({}) : f.paintOld({}); };
-
-    paintUnder();
-    const auto flat = halfPlane(b, u, s, false);
-    if (flat.size() >= 3) {
+    // The picture taken when the turn began is filled straight into a polygon; the content
+    // drawn live is clipped to it.
+    auto fillFlat = [&](const std::vector<Point>& poly, const cairo_matrix_t* fold) {
+        polygonPath(cr, poly);
+        if (flatIsOld) {
+            f.fillOld(fold);
+            return;
+        }
         cairo_save(cr);
-        polygonPath(cr, flat);
         cairo_clip(cr);
-        paintFlat();
+        if (fold) cairo_transform(cr, fold);
+        f.paintNew({});
         cairo_restore(cr);
-    }
+    };
+    flatIsOld ? f.paintNew({}) : f.paintOld({});  // the page beneath
+    const auto flat = halfPlane(b, u, s, false);
+    if (flat.size() >= 3) fillFlat(flat, nullptr);
     const auto lifted = halfPlane(b, u, s, true);
     if (lifted.size() < 3 || s - dmin < 1e-6) return;
 
@@ -448,18 +475,17 @@ void drawCurl(const Faces& f, double p, bool flatIsOld) {
     const Point onFold{u.x * s, u.y * s};
     // Short near either end, so the first and last frames show no shadow.
     const double shadowLength = std::min({24.0, s - dmin, dmax - s});
-    if (shadowLength > 0.5) {  // a gradient of no length would paint its average
-        cairo_save(cr);
-        polygonPath(cr, lifted);
-        cairo_clip(cr);
+    // Only the strip it darkens is filled: beyond it the gradient is clear.
+    const auto strip = cutPolygon(lifted, u, s - shadowLength, false);
+    if (shadowLength > 0.5 && strip.size() >= 3) {  // a gradient of no length paints its average
         cairo_pattern_t* shade = cairo_pattern_create_linear(
             onFold.x, onFold.y, onFold.x - u.x * shadowLength, onFold.y - u.y * shadowLength);
         cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.45);
         cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
+        polygonPath(cr, strip);
         cairo_set_source(cr, shade);
-        cairo_paint(cr);
+        cairo_fill(cr);
         cairo_pattern_destroy(shade);
-        cairo_restore(cr);
     }
 
     // The flap: the lifted part mirrored over the fold and shortened to `roll` of its length.
@@ -475,7 +501,6 @@ void drawCurl(const Faces& f, double p, bool flatIsOld) {
         flap.push_back({xx, yy});
     }
     const double tip = s + roll * (s - dmin);
-    cairo_save(cr);
     // Its shadow on the flat page, a little beyond its edge.
     cairo_save(cr);
     cairo_translate(cr, u.x * 3 + 1, u.y * 3 + 1);
@@ -483,21 +508,16 @@ void drawCurl(const Faces& f, double p, bool flatIsOld) {
     cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
     cairo_fill(cr);
     cairo_restore(cr);
-    polygonPath(cr, flap);
-    cairo_clip(cr);
-    cairo_save(cr);
-    cairo_transform(cr, &fold);
-    paintFlat();  // seen through the paper from behind
-    cairo_restore(cr);
+    fillFlat(flap, &fold);  // seen through the paper from behind
     cairo_pattern_t* back = cairo_pattern_create_linear(
         onFold.x, onFold.y, onFold.x + u.x * (tip - s), onFold.y + u.y * (tip - s));
     cairo_pattern_add_color_stop_rgba(back, 0, 0.78, 0.78, 0.76, 0.9);
     cairo_pattern_add_color_stop_rgba(back, 0.6, 0.97, 0.97, 0.95, 0.85);
     cairo_pattern_add_color_stop_rgba(back, 1, 0.9, 0.9, 0.88, 0.88);
+    polygonPath(cr, flap);
     cairo_set_source(cr, back);
-    cairo_paint(cr);
+    cairo_fill(cr);
     cairo_pattern_destroy(back);
-    cairo_restore(cr);
 }
 
 void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,

@@ -1,5 +1,6 @@
 #include "src/Common/widgets/ScribboView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/NotificationCenter.h"
@@ -91,22 +92,59 @@ void ScribboView::clear() {
     setNeedsDisplay();
 }
 
+namespace {
+// How many finished strokes the checkpoint leaves out: so many undos in a row redraw only the
+// strokes after it. It moves on once twice as many have been drawn since.
+constexpr std::size_t kStrokesAfterCheckpoint = 8;
+}  // namespace
+
 void ScribboView::updateCacheImage(bool redrawAll) {
     const gfx::Size size = bounds().size;
     // A view with no area has no picture to hold (and a canvas of no pixels cannot be made).
     if (size.width <= 0 || size.height <= 0) {
         image_ = nullptr;
+        checkpoint_ = nullptr;
+        checkpointTools_.clear();
         return;
     }
-    gfx::Canvas canvas(size, false, ui::Screen::mainScreen().scale());
-    if (redrawAll) {
-        image_ = nullptr;
-        for (const auto& tool : pathArray_) tool->draw(canvas);
-    } else {
+    const double scale = ui::Screen::mainScreen().scale();
+    if (!redrawAll) {
+        gfx::Canvas canvas(size, false, scale);
         if (image_) canvas.drawImage(*image_, gfx::Point{0, 0});
         if (currentTool_) currentTool_->draw(canvas);
+        image_ = canvas.takeImage();
+        return;
     }
-    image_ = canvas.takeImage();
+    image_ = nullptr;
+    // The checkpoint serves while it was drawn at this size and its strokes begin the list.
+    if (checkpoint_ &&
+        (checkpointSize_ != size || checkpointScale_ != scale ||
+         checkpointTools_.size() > pathArray_.size() ||
+         !std::equal(checkpointTools_.begin(), checkpointTools_.end(), pathArray_.begin()))) {
+        checkpoint_ = nullptr;
+        checkpointTools_.clear();
+    }
+    // A canvas holding the checkpoint's picture, or a clear one.
+    auto startCanvas = [&] {
+        return checkpoint_ ? gfx::Canvas::onPixels(checkpoint_->bitmap(), scale)
+                           : std::make_unique<gfx::Canvas>(size, false, scale);
+    };
+    // The stroke in progress may still change: only finished strokes go into the checkpoint.
+    std::size_t finished = pathArray_.size();
+    if (finished > 0 && currentTool_ && pathArray_.back() == currentTool_) --finished;
+    if (finished >= checkpointTools_.size() + 2 * kStrokesAfterCheckpoint) {
+        const std::size_t upTo = finished - kStrokesAfterCheckpoint;
+        auto canvas = startCanvas();
+        for (std::size_t i = checkpointTools_.size(); i < upTo; ++i) pathArray_[i]->draw(*canvas);
+        checkpoint_ = canvas->takeImage();
+        checkpointSize_ = size;
+        checkpointScale_ = scale;
+        checkpointTools_.assign(pathArray_.begin(), pathArray_.begin() + std::ptrdiff_t(upTo));
+    }
+    auto canvas = startCanvas();
+    for (std::size_t i = checkpointTools_.size(); i < pathArray_.size(); ++i)
+        pathArray_[i]->draw(*canvas);
+    image_ = canvas->takeImage();
 }
 
 base::Value ScribboView::pointValue(gfx::Point point) {

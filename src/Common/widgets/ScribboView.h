@@ -120,6 +120,13 @@ class ScribboView : public ui::View {
     double lineWidth_ = 10;
     double lineAlpha_ = 1;
     gfx::ImagePtr image_;
+    // A picture of the first finished strokes, all but the last few, that rebuilding the cached
+    // image starts from while those strokes still begin the list: undo and redo then redraw
+    // only the strokes after it.
+    gfx::ImagePtr checkpoint_;
+    gfx::Size checkpointSize_;  // the view's size and the screen's scale it was drawn at
+    double checkpointScale_ = 0;
+    ToolList checkpointTools_;
     ToolList pathArray_;
     ToolList bufferArray_;
     std::shared_ptr<ScribboTool> currentTool_;

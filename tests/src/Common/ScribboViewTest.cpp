@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <vector>
@@ -202,6 +203,46 @@ TEST_F(ScribboViewTest, UndoRedoAndClearRebuildThePictureFromTheStrokes) {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(painted(*view, centreOf(i)), s.inked[i]) << op << " square " << i;
     }
+}
+
+TEST_F(ScribboViewTest, LongUndoAndRedoRunsGiveThePictureOfTheStrokesLeft) {
+    // Two dozen overlapping strokes of changing colour and opacity, where the order of drawing
+    // shows. Every picture after undo, redo and a new stroke must be the one drawing the
+    // strokes left afresh would give, however far back the undos go.
+    for (int i = 0; i < 24; ++i) {
+        view->setLineColor(gfx::Color::fromRGB255((i * 71) % 255, (i * 29) % 255, 120));
+        view->setLineAlpha(i % 3 == 0 ? 0.5 : 1);
+        view->setLineWidth(4 + i % 5);
+        stroke({10.0 + 7 * i, 20.0 + (i * 37) % 300}, {300.0 - 3 * i, 380.0 - (i * 53) % 300});
+    }
+    auto afresh = [&] {
+        gfx::Canvas canvas(view->bounds().size, false, view->image()->scale());
+        for (const auto& tool : view->pathArray()) tool->draw(canvas);
+        return canvas.takeImage();
+    };
+    auto same = [&](const std::string& step) {
+        ASSERT_TRUE(view->image()) << step;
+        const auto want = afresh();
+        const auto& got = view->image()->bitmap();
+        ASSERT_EQ(got.width(), want->bitmap().width()) << step;
+        ASSERT_EQ(got.height(), want->bitmap().height()) << step;
+        EXPECT_EQ(0, std::memcmp(got.data(), want->bitmap().data(),
+                                 std::size_t(got.stride()) * got.height()))
+            << step;
+    };
+    for (int i = 1; i <= 16; ++i) {
+        view->undoLatestStep();
+        same("undo " + std::to_string(i));
+    }
+    for (int i = 1; i <= 10; ++i) {
+        view->redoLatestStep();
+        same("redo " + std::to_string(i));
+    }
+    stroke({5, 5}, {590, 390});
+    view->undoLatestStep();
+    view->redoLatestStep();
+    same("a new stroke undone and redone");
+    EXPECT_EQ(view->pathArray().size(), 19u);
 }
 
 TEST_F(ScribboViewTest, StrokeInProgressIsDrawnOverTheCacheButNotFoldedIntoIt) {
