@@ -6,31 +6,25 @@
 #include "base/NotificationCenter.h"
 #include "base/Settings.h"
 #include "base/TestReset.h"
-<<<<<<< HEAD:src/Common/CommonGlobal.cpp
 #include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/ProgressWrapper.h"
-    == == ==
-    =
-#include "src/Common/tools/CommonEnvironment.h"
-#include "src/Common/tools/Notifications.h"
-        >>>>>>> main : src / Common / state /
-                       CommonGlobal.cpp
 
-                       namespace {
+namespace {
 
-    std::mutex commonGlobalMutex;
-    std::unique_ptr<CommonGlobal> commonGlobalInstance;
+std::mutex commonGlobalMutex;
+std::unique_ptr<CommonGlobal> commonGlobalInstance;
 
-    // A role's user name from the deployment settings; "" when unset.
-    std::string roleName(std::string_view role) {
-        return base::Settings::get("roles").get(role).stringValue();
-    }
+// A role's user name from the deployment settings; "" when unset.
+std::string roleName(std::string_view role) {
+    return base::Settings::get("roles").get(role).stringValue();
+}
 
-    bool isRole(const std::optional<std::string>& userName, std::string_view role) {
-        const std::string configured = roleName(role);
-        return !configured.empty() && userName && *userName == configured;
-    }
+bool isRole(const std::optional<std::string>& userName, std::string_view role) {
+    const std::string configured = roleName(role);
+    return !configured.empty() && userName && *userName == configured;
+}
 
 }  // namespace
 

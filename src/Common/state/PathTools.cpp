@@ -5,45 +5,39 @@
 #include "base/FileManager.h"
 #include "base/Random.h"
 #include "base/Sandbox.h"
-<<<<<<< HEAD:src/Common/PathTools.cpp
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/tools/PLECommonTools.h"
-    == == ==
-    =
-#include "src/Common/tools/CommonEnvironment.h"
-        >>>>>>> main : src / Common / state /
-                       PathTools.cpp
 
-                       namespace {
+namespace {
 
-    std::optional<std::string> safeJoin(const std::optional<std::string>& folder,
-                                        std::string_view segment) {
-        if (!folder || !base::isSafePathSegment(segment)) return std::nullopt;
-        return base::joinPath(*folder, segment);
+std::optional<std::string> safeJoin(const std::optional<std::string>& folder,
+                                    std::string_view segment) {
+    if (!folder || !base::isSafePathSegment(segment)) return std::nullopt;
+    return base::joinPath(*folder, segment);
+}
+
+// A relative path of safe segments ("config/version.json"); no empty, "." or ".." parts.
+bool isSafeRelativePath(std::string_view path) {
+    if (path.empty() || path.front() == '/') return false;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = path.find('/', start);
+        const std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+        if (!base::isSafePathSegment(part)) return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
     }
+}
 
-    // A relative path of safe segments ("config/version.json"); no empty, "." or ".." parts.
-    bool isSafeRelativePath(std::string_view path) {
-        if (path.empty() || path.front() == '/') return false;
-        std::size_t start = 0;
-        while (true) {
-            const std::size_t slash = path.find('/', start);
-            const std::string_view part =
-                path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
-            if (!base::isSafePathSegment(part)) return false;
-            if (slash == std::string_view::npos) return true;
-            start = slash + 1;
-        }
-    }
+std::optional<std::string> currentUserName() {
+    return CommonGlobal::sharedInstance().currentUsername();
+}
 
-    std::optional<std::string> currentUserName() {
-        return CommonGlobal::sharedInstance().currentUsername();
-    }
-
-    std::string oldCachesDataPath() {
-        return base::joinPath({base::Sandbox::libraryPath(), "Caches/data"});
-    }
+std::string oldCachesDataPath() {
+    return base::joinPath({base::Sandbox::libraryPath(), "Caches/data"});
+}
 
 }  // namespace
 

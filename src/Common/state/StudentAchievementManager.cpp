@@ -3,22 +3,16 @@
 #include <mutex>
 
 #include "base/TestReset.h"
-<<<<<<< HEAD:src/Common/StudentAchievementManager.cpp
 #include "src/Common/state/StudentAchievementInfo.h"
 #include "src/Common/state/StudentGlobal.h"
-    == == ==
-    =
-#include "src/Common/tools/CommonEnvironment.h"
-        >>>>>>> main : src / Common / state /
-                       StudentAchievementManager.cpp
 
-                       namespace {
-    std::mutex achievementManagerMutex;
-    std::unique_ptr<StudentAchievementManager> achievementManagerInstance;
+namespace {
+std::mutex achievementManagerMutex;
+std::unique_ptr<StudentAchievementManager> achievementManagerInstance;
 
-    std::string achievementCourseKey() {
-        return StudentGlobal::sharedInstance().currentRunCategoryId().value_or("");
-    }
+std::string achievementCourseKey() {
+    return StudentGlobal::sharedInstance().currentRunCategoryId().value_or("");
+}
 }  // namespace
 
 StudentAchievementManager& StudentAchievementManager::sharedInstance() {

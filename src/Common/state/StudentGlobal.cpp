@@ -4,16 +4,10 @@
 #include <mutex>
 
 #include "base/TestReset.h"
-<<<<<<< HEAD:src/Common/StudentGlobal.cpp
-=======
-#include "src/Common/state/CommonGlobal.h"
-#include "src/Common/state/CommonInfoPersistenceManager.h"
-    >>>>>>> main : src / Common / state /
-                   StudentGlobal.cpp
 
-                   namespace {
-    std::mutex studentGlobalMutex;
-    std::unique_ptr<StudentGlobal> studentGlobalInstance;
+namespace {
+std::mutex studentGlobalMutex;
+std::unique_ptr<StudentGlobal> studentGlobalInstance;
 }  // namespace
 
 StudentGlobal& StudentGlobal::sharedInstance() {

@@ -36,31 +36,6 @@ class StudentGlobal {
     static void resetForTesting();
 
     // --- Operations ---------------------------------------------------------------------------
-<<<<<<< HEAD:src/Common/StudentGlobal.h
-=======
-    // Starts the current student from the saved identity: CommonGlobal takes the saved name, a
-    // new student record named so becomes currentUser, and a missing nickname is saved as "".
-    void initUserInfo();
-    // Gives the name to CommonGlobal and to the current student's record.
-    void setCurrentUsername(std::optional<std::string> name);
-    // Runs the completion (when given) once the items' resources are all on disk: at once when
-    // nothing is missing, else after a download behind a progress overlay in the container. A
-    // failed download shows kResourceDownloadFailedMessage there and skips the completion. The
-    // download lives until the next call replaces it. It shows a view, so it is defined with the
-    // common widgets (src/Common/widgets/StudentGlobal_Resources.cpp).
-    void downloadMissResourcesWithInfo_container_completion(
-        const base::Value& items, const std::shared_ptr<ui::View>& container,
-        std::function<void()> completion);
-    const std::shared_ptr<MissingResourceManager>& missingResourceManager() const {
-        return missingResourceManager_;
-    }
-    // With a saved user id: a submission pass of the archived results, then the current
-    // student's cached coin report; nothing without one.
-    void submitCachedInfo();
-    // The current student's achievement takes the server's coin total (the unsent increment is
-    // cleared, the record saved and the change announced).
-    void updateLocalCoin(std::int64_t count);
->>>>>>> main:src/Common/state/StudentGlobal.h
     // The server time of the last word and phrase synchronisation of the saved user on the
     // current server, in the user defaults under "IsLastUpdateDataTime-<host>-<user id>"; the
     // older key without the host is read when the new one holds nothing, and removed when the new

@@ -1,20 +1,14 @@
 #include "base/UserDefaults.h"
 #include "base/Value.h"
-<<<<<<< HEAD:src/Common/StudentGlobal_Account.cpp
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/PLECommonTools.h"
-    == == ==
-    =
-#include "src/Common/tools/CommonEnvironment.h"
-        >>>>>>> main : src / Common / state /
-                       StudentGlobal_Account.cpp
 
-                       namespace {
-    std::string savedUserIdText() {
-        return CommonInfoPersistenceManager::getSavedUserId().stringValue();
-    }
+namespace {
+std::string savedUserIdText() {
+    return CommonInfoPersistenceManager::getSavedUserId().stringValue();
+}
 
 }  // namespace
 
