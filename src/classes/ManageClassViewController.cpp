@@ -27,6 +27,7 @@
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"

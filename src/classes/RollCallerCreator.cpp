@@ -8,6 +8,7 @@
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
+#include "src/Common/state/PLECommonTools_User.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/DeviceTools.h"

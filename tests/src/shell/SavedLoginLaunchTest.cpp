@@ -93,7 +93,7 @@ class SavedLoginFirstFrameTest : public shelltest::LocalServiceLaunchTest {
 
 TEST_F(SavedLoginFirstFrameTest, TheServiceHoldingEveryRequestBack) {
     launchWithTheServiceAnswering(devserver::RouteOverride::delayed(5));
-    EXPECT_FALSE(TeacherGlobal::sharedInstance().currentUser()) << "no answer has come yet";
+    EXPECT_FALSE(CurrentTeacher::currentUser()) << "no answer has come yet";
 }
 
 TEST_F(SavedLoginFirstFrameTest, TheServiceFailingEveryRequest) {
