@@ -32,6 +32,9 @@ void ReleaseCourseDetailViewController::viewDidLoad() {
     gfx::Rect frame;
     if (pad) {
         setPreferredContentSize(popContentSize_);
+        // The view takes the popover's size before the table is laid in it: a table made for the
+        // popover inside a screen-sized view would shrink to nothing when the view is fitted.
+        view()->setFrame({0, 0, popContentSize_.width, popContentSize_.height + 44});
         frame = {0, 0, popContentSize_.width, popContentSize_.height};
     } else {
         const gfx::Rect b = view()->bounds();

@@ -30,6 +30,7 @@
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/PopoverController.h"
+#include "ui/TableView.h"
 
 namespace {
 
@@ -159,6 +160,20 @@ TEST_F(RollCallAndReleaseE2ETest, TheTeacherCallsThreeStudentsGivesStarsAndRelea
     ASSERT_TRUE(driver_.tapText("三年级二班"));
     ASSERT_TRUE(settle([&] { return driver_.hasText("张涛"); }));
     driver_.runFor(1.0);
+    {
+        // The member row is on screen, inside the popover's table, not in a table of no size.
+        auto name = driver_.findViewByText("张涛");
+        ASSERT_TRUE(name);
+        std::shared_ptr<ui::View> table = name->superview();
+        while (table && !std::dynamic_pointer_cast<ui::TableView>(table))
+            table = table->superview();
+        ASSERT_TRUE(table);
+        EXPECT_GE(table->bounds().height(), 88) << "room for its rows";
+        EXPECT_GT(table->bounds().width(), 200);
+        EXPECT_GE(table->frame().x(), 0) << "the table lies inside its screen";
+        EXPECT_LE(table->frame().x() + table->frame().width(),
+                  table->superview()->bounds().width());
+    }
     screenshot("e2e-release-members.png");
     release->navigationController()->popViewControllerAnimated(false);
     driver_.runFor(0.5);

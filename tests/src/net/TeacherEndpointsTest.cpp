@@ -167,16 +167,13 @@ TEST_F(TeacherEndpointsTest, ClassMemberAndRelationshipRequests) {
          "/user/relationship/2006", kT},
         {"release lessons",
          [](auto& c) {
-             c.recommendCourses_toStudents({"c1", "c2"}, {"1", "2", "3"});
+             // The service takes releases to the teacher's own students only.
+             c.recommendCourses_toStudents({"c1", "c2"}, {"2001", "2002"});
          },
          "POST",
          "/course/recommend/manual",
          kT,
-         {{"lesson_ids", "c1"},
-          {"lesson_ids", "c2"},
-          {"user_ids", "1"},
-          {"user_ids", "2"},
-          {"user_ids", "3"}},
+         {{"lesson_ids", "c1"}, {"lesson_ids", "c2"}, {"user_ids", "2001"}, {"user_ids", "2002"}},
          {},
          30},
         {"delete class", [](auto& c) { c.deleteClass(302); }, "DELETE", "/group/302", kT},
