@@ -10,7 +10,7 @@ namespace {
 constexpr std::int64_t kCoursePageType = PageType::Course;
 constexpr std::int64_t kListeningPageType = PageType::ListeningTest;
 constexpr std::int64_t kCoursePracticePageType = PageType::CoursePractice;
-constexpr std::int64_t kWordPageSubtypeOfCourse = 100;
+constexpr std::int64_t kWordPageSubtypeOfCourse = CourseSubtype::Word;
 
 bool isCoursePracticeType(std::int64_t type) {
     switch (type) {

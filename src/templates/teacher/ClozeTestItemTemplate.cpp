@@ -8,6 +8,7 @@
 #include "gfx/TextLayout.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/Common/widgets/AnswerItemButton.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/Common/widgets/PelinorAnimator.h"
@@ -39,10 +40,10 @@ std::shared_ptr<ClozeTestItemTemplate> ClozeTestItemTemplate::create(const gfx::
 void ClozeTestItemTemplate::createCustomView() {
     answerButtonArray_.clear();
     createOptions();
-    // The class chart only for questions of the exam kinds (no type, or type 9 or 10).
-    const Value type = info_.get("type");
+    // The class chart only for questions of the exam kinds (no type, a listening test or an exam).
+    const std::int64_t type = info_.get("type").longLongValue();
     const bool examKind =
-        !info_.has("type") || type.longLongValue() == 9 || type.longLongValue() == 10;
+        !info_.has("type") || type == PageType::ListeningTest || type == PageType::Exam;
     if (examKind) {
         showExamStatistic();
         placeChart();
