@@ -1,12 +1,16 @@
 #include "src/classes/ReleaseCourseCreator.h"
 
+#include <algorithm>
+
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/ViewController.h"
 
 std::shared_ptr<ReleaseCourseCell> ReleaseCourseCell::initWithStyle_reuseIdentifier_container(
     const std::shared_ptr<ReleaseCourseCreator>& container) {
@@ -45,6 +49,21 @@ void ReleaseCourseCell::layoutSubviews() {
     stateImageView_->setFrame({19, (height - 22) / 2, 22, 22});
     nameLabel_->setFrame({19 + 22 + 13, (height - 44) / 2, bounds().width() * 0.7, 44});
     allButton_->setFrame({0, (height - 44) / 2, 44, 44});
+}
+
+gfx::Rect ReleaseCourseCreator::fitScreen_popContentSize_blackStyle(ui::ViewController& screen,
+                                                                    gfx::Size popContentSize,
+                                                                    bool blackStyle) {
+    if (DeviceTools::isPad()) {
+        if (popContentSize.width > 0 && popContentSize.height > 0)
+            screen.setPreferredContentSize(popContentSize);
+        screen.view()->setFrame({0, 0, popContentSize.width, popContentSize.height + 44});
+        return {0, 0, popContentSize.width, popContentSize.height};
+    }
+    const gfx::Rect b = screen.view()->bounds();
+    return blackStyle
+               ? gfx::Rect{0, 0, b.width(), b.height() - 64}
+               : gfx::Rect{0, 0, std::max(b.width(), b.height()), std::min(b.width(), b.height())};
 }
 
 std::shared_ptr<ui::TableView> ReleaseCourseCreator::createTableViewWithFrame_datas(

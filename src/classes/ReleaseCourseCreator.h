@@ -19,6 +19,7 @@ class Button;
 class Control;
 class ImageView;
 class Label;
+class ViewController;
 }  // namespace ui
 class ReleaseCourseCreator;
 
@@ -57,6 +58,12 @@ class ReleaseCourseCreator : public ui::TableViewDataSource,
         return std::make_shared<ReleaseCourseCreator>();
     }
 
+    // Sizes a release screen and answers the frame of its table. On a tablet the screen takes the
+    // popover's size (with its 44-point bar) before the table is laid in it: a table made for the
+    // popover inside a screen-sized view would shrink to nothing when the view is fitted. On a
+    // phone the table fills the landscape screen, less the bar in the black style.
+    static gfx::Rect fitScreen_popContentSize_blackStyle(ui::ViewController& screen,
+                                                         gfx::Size popContentSize, bool blackStyle);
     // A plain table over the receivers; its data source is this creator.
     std::shared_ptr<ui::TableView> createTableViewWithFrame_datas(const gfx::Rect& frame,
                                                                   const RecieverList& datas);

@@ -29,19 +29,8 @@ void ReleaseCourseDetailViewController::viewDidLoad() {
 
     view()->setBackgroundColor(gfx::Color::white());
     const bool pad = DeviceTools::isPad();
-    gfx::Rect frame;
-    if (pad) {
-        setPreferredContentSize(popContentSize_);
-        // The view takes the popover's size before the table is laid in it: a table made for the
-        // popover inside a screen-sized view would shrink to nothing when the view is fitted.
-        view()->setFrame({0, 0, popContentSize_.width, popContentSize_.height + 44});
-        frame = {0, 0, popContentSize_.width, popContentSize_.height};
-    } else {
-        const gfx::Rect b = view()->bounds();
-        frame = isBlackStyle_ ? gfx::Rect{0, 0, b.width(), b.height() - 64}
-                              : gfx::Rect{0, 0, std::max(b.width(), b.height()),
-                                          std::min(b.width(), b.height())};
-    }
+    const gfx::Rect frame = ReleaseCourseCreator::fitScreen_popContentSize_blackStyle(
+        *this, popContentSize_, isBlackStyle_);
     const gfx::Color tint = !pad && isBlackStyle_ ? gfx::Color::white() : gfx::Color::black();
     auto title = ui::Label::create(gfx::Rect{0, 0, 200, 44});
     title->setText(currentReciever_ ? currentReciever_->name : std::string());

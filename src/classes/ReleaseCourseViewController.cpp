@@ -54,18 +54,8 @@ void ReleaseCourseViewController::initUI() {
     setEdgesForExtendedLayout(ui::RectEdges::None);
     setTitle(titleText_);
     view()->setBackgroundColor(gfx::Color::white());
-    gfx::Rect frame;
-    if (DeviceTools::isPad()) {
-        if (popContentSize_.width > 0 && popContentSize_.height > 0)
-            setPreferredContentSize(popContentSize_);
-        view()->setFrame({0, 0, popContentSize_.width, popContentSize_.height + 44});
-        frame = {0, 0, popContentSize_.width, popContentSize_.height};
-    } else {
-        const gfx::Rect b = view()->bounds();
-        frame = isBlackStyle_ ? gfx::Rect{0, 0, b.width(), b.height() - 64}
-                              : gfx::Rect{0, 0, std::max(b.width(), b.height()),
-                                          std::min(b.width(), b.height())};
-    }
+    const gfx::Rect frame = ReleaseCourseCreator::fitScreen_popContentSize_blackStyle(
+        *this, popContentSize_, isBlackStyle_);
     const gfx::Color tint = isBlackStyle_ ? gfx::Color::white() : gfx::Color::black();
     auto title = ui::Label::create(gfx::Rect{0, 0, 240, 44});
     title->setText(titleText_);
