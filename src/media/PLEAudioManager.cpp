@@ -1,7 +1,5 @@
 #include "src/media/PLEAudioManager.h"
 
-#include "src/Common/widgets/Clock.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -84,7 +82,8 @@ void PLEAudioManager::registerCommonEnvironment() {
     CommonEnvironment::setPlayBundleSound([](const std::string& name, bool mutedBySystem) {
         sharedInstance()->playSound_mutedBySystem(name, mutedBySystem);
     });
-    Clock::setPlayEffect([](const std::string& name) { sharedInstance()->playEffect(name); });
+    CommonEnvironment::setPlayEffect(
+        [](const std::string& name) { sharedInstance()->playEffect(name); });
 }
 
 void PLEAudioManager::resetForTesting() {

@@ -1,8 +1,8 @@
 #pragma once
 // CommonEnvironment: the one thing the app-wide tools and widgets at the bottom of src/ ask of the
 // media layer above them, as a hook it sets at launch (PLEAudioManager::registerCommonEnvironment;
-// tests set their own): short bundle sounds on the app's shared effect player. Until the hook is
-// set no sound plays. Main thread; set before use.
+// tests set their own): short bundle sounds on the app's shared players. Until a hook is set no
+// sound plays. Main thread; set before use.
 
 #include <functional>
 #include <string>
@@ -17,6 +17,12 @@ class CommonEnvironment {
         std::function<void(const std::string& name, bool mutedBySystem)> hook);
     static void playBundleSound(const std::string& name, bool mutedBySystem);
 
-    // Forgets the hook.
+    // media (PLEAudioManager): plays a bundle sound once on the one-shot effect player, beside a
+    // voice that may be playing (the countdown clock's tick and end); unset: the bundle sound
+    // hook above plays it, not muted.
+    static void setPlayEffect(std::function<void(const std::string& name)> hook);
+    static void playEffect(const std::string& name);
+
+    // Forgets the hooks.
     static void resetForTesting();
 };

@@ -2,7 +2,6 @@
 
 #include <numbers>
 
-#include "base/TestReset.h"
 #include "gfx/AffineTransform.h"
 #include "src/Common/tools/CommonEnvironment.h"
 #include "src/Common/tools/DeviceTools.h"
@@ -12,13 +11,6 @@
 namespace {
 
 constexpr double kSecondAngle = std::numbers::pi / 30;  // 6 degrees
-
-Clock::PlayEffect& playEffectHook() {
-    static Clock::PlayEffect hook;
-    static const base::TestResetRegistration registration("Clock.playEffect", base::ResetLayer::App,
-                                                          [] { hook = {}; });
-    return hook;
-}
 
 }  // namespace
 
@@ -51,7 +43,7 @@ void Clock::buildFace() {
 
 void Clock::stepForward() {
     if (secondhand_) secondhand_->setTransform(secondhand_->transform().rotated(kSecondAngle));
-    playEffect(kTickSoundName);
+    CommonEnvironment::playEffect(kTickSoundName);
 }
 
 void Clock::setSecond(std::int32_t seconds) {
@@ -60,17 +52,5 @@ void Clock::setSecond(std::int32_t seconds) {
 }
 
 void Clock::playEndSound() {
-    playEffect(kEndSoundName);
-}
-
-void Clock::setPlayEffect(PlayEffect hook) {
-    playEffectHook() = std::move(hook);
-}
-
-void Clock::playEffect(const std::string& name) {
-    if (const auto& hook = playEffectHook()) {
-        hook(name);
-        return;
-    }
-    CommonEnvironment::playBundleSound(name, false);
+    CommonEnvironment::playEffect(kEndSoundName);
 }

@@ -36,15 +36,8 @@ class Clock : public ui::View {
     const std::shared_ptr<ui::ImageView>& clock() const { return clock_; }
     const std::shared_ptr<ui::ImageView>& secondhand() const { return secondhand_; }
 
-    // How the clock plays a bundle sound once by file name. The media layer sets it at launch to
-    // its effect player (one sound at a time: a new one cuts the one before); until then the
-    // shared tools' bundle sound hook plays it.
-    using PlayEffect = std::function<void(const std::string& name)>;
-    static void setPlayEffect(PlayEffect hook);
-
   private:
     void buildFace();
-    static void playEffect(const std::string& name);
 
     std::shared_ptr<ui::ImageView> clock_;
     std::shared_ptr<ui::ImageView> secondhand_;

@@ -62,7 +62,8 @@ class TimerClockTest : public TestWorld {
         ASSERT_TRUE(clock);
         listener = std::make_shared<TimerListener>();
         listener->events = &events;
-        Clock::setPlayEffect([this](const std::string& name) { events.push_back(name); });
+        CommonEnvironment::setPlayEffect(
+            [this](const std::string& name) { events.push_back(name); });
     }
     void TearDown() override {
         base::Date::setDefaultTimeZone("");
@@ -246,7 +247,7 @@ TEST_F(TimerClockTest, ClockFaceGeometryAndSounds) {
     CommonEnvironment::setPlayBundleSound([&](const std::string& name, bool muted) {
         bundle.push_back({name, muted});
     });
-    Clock::setPlayEffect({});
+    CommonEnvironment::setPlayEffect({});
     plain->playEndSound();
     EXPECT_EQ(bundle, (std::vector<std::pair<std::string, bool>>{{"timeout.wav", false}}));
     CommonEnvironment::setPlayBundleSound({});
