@@ -431,7 +431,8 @@ TEST_F(ClassManageTest, DeleteEndsTheRelationshipAndARefusedDeleteBringsTheTileB
     // The next tile takes the freed place.
     EXPECT_EQ(second->index(), 0);
     EXPECT_EQ(second->center(), firstPlace);
-    EXPECT_FALSE(requestsTo("/user/relationship/invite").empty());
+    // The pending applications are asked for again (the answer comes in real time).
+    EXPECT_TRUE(waitFor([&] { return !requestsTo("/user/relationship/invite").empty(); }));
 }
 
 TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
