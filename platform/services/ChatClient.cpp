@@ -13,6 +13,7 @@
 #include "services/CallRecord.h"
 #include "services/ChatMessageStore.h"
 #include "services/LoopbackChatTransport.h"
+#include "services/XmppChatTransport.h"
 
 namespace services {
 
@@ -22,9 +23,17 @@ std::unique_ptr<ChatClient>& chatClientSlot() {
     return instance;
 }
 constexpr const char* kChatClient = "ChatClient";
+
+// The chat server the settings name ("chat.xmpp": host, port, domain), or the in-process service
+// with open registration when they name none.
+std::shared_ptr<ChatTransport> defaultTransport() {
+    if (auto xmpp = XmppChatTransport::settingsFromAppSettings())
+        return XmppChatTransport::create(std::move(*xmpp));
+    return LoopbackChatTransport::create(true);
+}
 }  // namespace
 
-ChatClient::ChatClient() : transport_(LoopbackChatTransport::create(true)) {
+ChatClient::ChatClient() : transport_(defaultTransport()) {
     attachTransport();
 }
 ChatClient::~ChatClient() {

@@ -1,7 +1,13 @@
 #include "services/XmppChatTransport.h"
 
 #include <curl/curl.h>
+#include <netdb.h>
+#include <poll.h>
 #include <strophe.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <cctype>
@@ -84,6 +90,31 @@ size_t writeToFile(char* data, size_t size, size_t count, void* userdata) {
 }
 size_t readFromFile(char* data, size_t size, size_t count, void* userdata) {
     return std::fread(data, size, count, static_cast<std::FILE*>(userdata)) * size;
+}
+
+// Whether a TCP connection to host:port opens within a few seconds.
+bool reachable(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+    bool ok = false;
+    for (addrinfo* a = found; a && !ok; a = a->ai_next) {
+        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK, a->ai_protocol);
+        if (fd < 0) continue;
+        if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            ok = true;
+        } else if (errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            int err = 0;
+            socklen_t len = sizeof err;
+            ok = poll(&p, 1, 5000) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 &&
+                 err == 0;
+        }
+        close(fd);
+    }
+    freeaddrinfo(found);
+    return ok;
 }
 
 bool isHttpUrl(const std::string& url) {
@@ -203,8 +234,8 @@ class XmppChatTransport::Connection {
             out.kind = Incoming::Lost;
         } else {
             out.kind = Incoming::LoginFailed;
-            // A socket error means the server was not reached; a closed stream without one is
-            // the server refusing the account or its password.
+            // The server was reached (the probe before the stream): a closed stream is the server
+            // refusing the account or its password.
             out.errorCode =
                 error ? ChatErrorCode::ServerNotReachable : ChatErrorCode::AuthenticationFailed;
         }
@@ -265,7 +296,8 @@ class XmppChatTransport::Connection {
         }
         if (m.messageBodies.empty()) m.messageBodies = {ChatMessageBody{ChatBodyType::Text, text}};
         m.ext = chatcoding::decodeExt(childText(ctx, stanza, "ext", kChatNs));
-        xmpp_stanza_t* delay = xmpp_stanza_get_child_by_name_and_ns(stanza, "delay", "urn:xmpp:delay");
+        xmpp_stanza_t* delay =
+            xmpp_stanza_get_child_by_name_and_ns(stanza, "delay", "urn:xmpp:delay");
         const double stamp = delay ? parseStamp(xmpp_stanza_get_attribute(delay, "stamp")) : 0;
         m.timestamp = stamp;
 
@@ -299,7 +331,10 @@ class XmppChatTransport::Connection {
         xmpp_conn_set_jid(conn_, jid.c_str());
         xmpp_conn_set_pass(conn_, password_.c_str());
         password_.assign(password_.size(), '\0');
-        if (xmpp_connect_client(conn_, settings_.host.c_str(),
+        // libstrophe reports a refused connection like a refused login; a plain connection
+        // first tells the two apart.
+        if (!reachable(settings_.host, settings_.port) ||
+            xmpp_connect_client(conn_, settings_.host.c_str(),
                                 static_cast<unsigned short>(settings_.port), onConnection,
                                 this) != XMPP_EOK) {
             Incoming failed;
@@ -473,7 +508,8 @@ void XmppChatTransport::sendMessage(const ChatMessage& message, SendDone done) {
         if (body.messageBodyType == ChatBodyType::Text) text += body.text;
     const std::string to = connection_->jidOf(message.to);
     const std::string id = message.messageId;
-    const std::string bodies = chatcoding::encodeBodies(message.messageBodies, chatcoding::Origin::Wire);
+    const std::string bodies =
+        chatcoding::encodeBodies(message.messageBodies, chatcoding::Origin::Wire);
     const std::string ext = chatcoding::encodeExt(message.ext);
     std::weak_ptr<XmppChatTransport> weak = weak_from_this();
     connection_->submit([to, id, text, bodies, ext, weak, done = std::move(done)](
@@ -533,7 +569,8 @@ void XmppChatTransport::uploadFile(const std::string& localPath, const std::stri
     connection_->submit([=](xmpp_ctx_t* ctx, xmpp_conn_t* conn) {
         if (!xmpp_conn_is_connected(conn)) {
             base::RunLoop::main().post([shared] {
-                if (*shared) (*shared)({}, ChatError{ChatErrorCode::AttachmentFailed, "not connected"});
+                if (*shared)
+                    (*shared)({}, ChatError{ChatErrorCode::AttachmentFailed, "not connected"});
             });
             return;
         }
@@ -555,19 +592,23 @@ void XmppChatTransport::uploadFile(const std::string& localPath, const std::stri
             conn,
             [](xmpp_conn_t* c, xmpp_stanza_t* answer, void* userdata) -> int {
                 std::unique_ptr<Pending> p(static_cast<Pending*>(userdata));
-                xmpp_stanza_t* slot = xmpp_stanza_get_child_by_name_and_ns(answer, "slot", kUploadNs);
+                xmpp_stanza_t* slot =
+                    xmpp_stanza_get_child_by_name_and_ns(answer, "slot", kUploadNs);
                 xmpp_stanza_t* put = slot ? xmpp_stanza_get_child_by_name(slot, "put") : nullptr;
                 xmpp_stanza_t* get = slot ? xmpp_stanza_get_child_by_name(slot, "get") : nullptr;
                 const char* putUrl = put ? xmpp_stanza_get_attribute(put, "url") : nullptr;
                 const char* getUrl = get ? xmpp_stanza_get_attribute(get, "url") : nullptr;
                 if (!putUrl || !getUrl || !isHttpUrl(putUrl) || !isHttpUrl(getUrl)) {
                     base::RunLoop::main().post([done = p->done] {
-                        if (*done) (*done)({}, ChatError{ChatErrorCode::AttachmentFailed, "no upload slot"});
+                        if (*done)
+                            (*done)({},
+                                    ChatError{ChatErrorCode::AttachmentFailed, "no upload slot"});
                     });
                     return 0;
                 }
                 std::vector<std::string> headers{"Content-Type: " + p->contentType};
-                for (xmpp_stanza_t* h = xmpp_stanza_get_children(put); h; h = xmpp_stanza_get_next(h)) {
+                for (xmpp_stanza_t* h = xmpp_stanza_get_children(put); h;
+                     h = xmpp_stanza_get_next(h)) {
                     const char* hname = xmpp_stanza_get_attribute(h, "name");
                     char* value = xmpp_stanza_get_text(h);
                     const std::string n = hname ? hname : "";
@@ -589,7 +630,8 @@ void XmppChatTransport::uploadFile(const std::string& localPath, const std::stri
                         if (ok)
                             (*done)(get, std::nullopt);
                         else
-                            (*done)({}, ChatError{ChatErrorCode::AttachmentFailed, "upload failed"});
+                            (*done)({},
+                                    ChatError{ChatErrorCode::AttachmentFailed, "upload failed"});
                     });
                 }).detach();
                 return 0;
@@ -612,7 +654,8 @@ void XmppChatTransport::downloadFile(const std::string& remoteUrl, const std::st
         const std::string partial = localPath + ".part";
         bool ok = false;
         const auto slash = localPath.find_last_of('/');
-        if (slash != std::string::npos) base::FileManager::createDirectory(localPath.substr(0, slash));
+        if (slash != std::string::npos)
+            base::FileManager::createDirectory(localPath.substr(0, slash));
         if (std::FILE* f = std::fopen(partial.c_str(), "wb")) {
             ok = transfer(remoteUrl, "GET", f, 0, {});
             ok = std::fclose(f) == 0 && ok;
@@ -620,9 +663,10 @@ void XmppChatTransport::downloadFile(const std::string& remoteUrl, const std::st
         ok = ok && std::rename(partial.c_str(), localPath.c_str()) == 0;
         if (!ok) std::remove(partial.c_str());
         base::RunLoop::main().post([done, ok] {
-            if (done) done(ok ? std::nullopt
-                              : std::optional<ChatError>(
-                                    ChatError{ChatErrorCode::AttachmentFailed, "download failed"}));
+            if (done)
+                done(ok ? std::nullopt
+                        : std::optional<ChatError>(
+                              ChatError{ChatErrorCode::AttachmentFailed, "download failed"}));
         });
     }).detach();
 }

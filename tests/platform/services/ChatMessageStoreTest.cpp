@@ -116,11 +116,12 @@ TEST_F(ChatMessageStoreTest, EveryBodyKindAndTheExtSurviveAReopen) {
     location.address = "北京市海淀区";
     location.latitude = 39.98;
     location.longitude = 116.31;
-    m.messageBodies = {{ChatBodyType::Text, "看这里"}, image, voice, location,
-                       {ChatBodyType::Command, "refresh"}};
-    m.ext = base::Value::dictionary(
-        {{"type", base::Value("question")}, {"page", base::Value(12)},
-         {"marks", base::Value::array({base::Value(1), base::Value(2)})}});
+    m.messageBodies = {
+        {ChatBodyType::Text, "看这里"}, image, voice, location, {ChatBodyType::Command, "refresh"}};
+    m.ext =
+        base::Value::dictionary({{"type", base::Value("question")},
+                                 {"page", base::Value(12)},
+                                 {"marks", base::Value::array({base::Value(1), base::Value(2)})}});
     {
         ChatMessageStore store("u1001");
         ASSERT_TRUE(store.insertMessage(m));
@@ -160,8 +161,10 @@ TEST_F(ChatMessageStoreTest, AFileOfTheFirstVersionIsCarriedOver) {
             "CREATE TABLE message (message_id TEXT PRIMARY KEY, chatter TEXT, chat_type INTEGER, "
             "sender TEXT, body_type INTEGER, body_text TEXT, is_read INTEGER DEFAULT 0, "
             "timestamp REAL)");
-        old.executeUpdate("INSERT INTO message VALUES ('old1', 'u2001', 0, 'u2001', 1, '你好', 0, 3)");
-        old.executeUpdate("INSERT INTO message VALUES ('old2', 'u2001', 0, 'u2001', 1, 'yes', 1, 4)");
+        old.executeUpdate(
+            "INSERT INTO message VALUES ('old1', 'u2001', 0, 'u2001', 1, '你好', 0, 3)");
+        old.executeUpdate(
+            "INSERT INTO message VALUES ('old2', 'u2001', 0, 'u2001', 1, 'yes', 1, 4)");
     }
     ChatMessageStore store("u1001");
     EXPECT_EQ(store.messageCount("u2001"), 2);
@@ -209,7 +212,8 @@ class ChatSendingTest : public TestWorld {
     void login(const std::string& account, const std::string& password) {
         std::optional<ChatError> error{ChatError{-1, ""}};
         ChatClient::sharedInstance().asyncLoginWithUsername_password_completion(
-            account, password, [&](const base::Value&, const std::optional<ChatError>& e) { error = e; });
+            account, password,
+            [&](const base::Value&, const std::optional<ChatError>& e) { error = e; });
         base::RunLoop::main().runUntilIdle();
         ASSERT_FALSE(error) << account;
     }
@@ -238,13 +242,15 @@ TEST_F(ChatSendingTest, ASentMessageGoesFromDeliveringToAckedAndReachesTheOtherS
                                        base::Value::dictionary({{"lesson", base::Value(3)}}));
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->deliveryState, services::ChatDeliveryState::Delivering);
-    EXPECT_EQ(chat.message(sent->messageId)->deliveryState, services::ChatDeliveryState::Delivering);
+    EXPECT_EQ(chat.message(sent->messageId)->deliveryState,
+              services::ChatDeliveryState::Delivering);
     base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(chat.message(sent->messageId)->deliveryState, services::ChatDeliveryState::Delivered);
     transport->acknowledge(sent->messageId, services::ChatTransport::Ack::Delivered);
     transport->acknowledge(sent->messageId, services::ChatTransport::Ack::Read);
     base::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(delegate->events, (std::vector<std::string>{"will-send", "sent 2", "delivered", "read"}));
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"will-send", "sent 2", "delivered", "read"}));
     EXPECT_TRUE(chat.message(sent->messageId)->isDeliveredAcked);
     EXPECT_TRUE(chat.message(sent->messageId)->isReadAcked);
     EXPECT_EQ(chat.loadTotalUnreadMessagesCountFromDatabase(), 0);
@@ -274,8 +280,8 @@ TEST_F(ChatSendingTest, AFailedSendIsKeptAndCanBeSentAgain) {
     ASSERT_TRUE(chat.resendMessage(sent->messageId));
     base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(chat.message(sent->messageId)->deliveryState, services::ChatDeliveryState::Delivered);
-    EXPECT_EQ(delegate->events, (std::vector<std::string>{"will-send", "send-failed 1007",
-                                                          "will-send", "sent 2"}));
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"will-send", "send-failed 1007", "will-send", "sent 2"}));
     EXPECT_EQ(chat.loadMessages("u2001", 0, 10).size(), 1u) << "a resend is the same message";
 }
 
