@@ -10,6 +10,7 @@
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
+#include "media/AudioFormat.h"
 #include "services/CallRecord.h"
 #include "services/ChatMessageStore.h"
 #include "services/LoopbackChatTransport.h"
@@ -118,9 +119,8 @@ void ChatClient::attachTransport() {
         didReceiveMessages(messages, offline);
     });
     transport_->setConnectionLost([this] { didLoseConnection(); });
-    transport_->setAckSink([this](const std::string& messageId, ChatTransport::Ack ack) {
-        didReceiveAck(messageId, ack);
-    });
+    transport_->setAckSink([this](const std::string& messageId, const std::string& from,
+                                  ChatTransport::Ack ack) { didReceiveAck(messageId, from, ack); });
 }
 
 void ChatClient::setTransport(std::shared_ptr<ChatTransport> transport) {
@@ -297,6 +297,11 @@ const char* contentTypeFor(int bodyType) {
 }
 }  // namespace
 
+int ChatClient::voiceDurationOfFile(const std::string& path) {
+    const auto pcm = media::decodeAudioFile(path);
+    return pcm ? static_cast<int>(pcm->duration()) : 0;
+}
+
 std::string ChatClient::attachmentPath(const std::string& messageId, int bodyType,
                                        bool thumbnail) const {
     if (!store_) return {};
@@ -335,10 +340,12 @@ void ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bo
     eachDelegate([](ChatClientDelegate& d) { d.didUnreadMessagesCountChanged(); });
 }
 
-void ChatClient::didReceiveAck(const std::string& messageId, ChatTransport::Ack ack) {
+void ChatClient::didReceiveAck(const std::string& messageId, const std::string& from,
+                               ChatTransport::Ack ack) {
     if (!store_) return;
     auto m = store_->message(messageId);
-    if (!m || !m->isSender) return;
+    // Only the recipient speaks for a message: anyone else knowing its id changes nothing.
+    if (!m || !m->isSender || m->to != from) return;
     if (ack == ChatTransport::Ack::Delivered) {
         store_->setDeliveredAcked(messageId);
         m->isDeliveredAcked = true;
@@ -443,6 +450,11 @@ std::optional<ChatMessage> ChatClient::sendMessage(const std::string& to,
         }
         body.localPath = own;
         body.attachmentStatus = ChatAttachmentStatus::Downloaded;
+        if (auto bytes = base::FileManager::readFile(own))
+            body.fileLength = static_cast<std::int64_t>(bytes->size());
+        // A voice's length comes from its content (AMR or WAV, whatever the file's name says).
+        if (body.messageBodyType == ChatBodyType::Voice && body.duration <= 0)
+            body.duration = voiceDurationOfFile(own);
         if (!body.thumbnailLocalPath.empty()) {
             const std::string thumb = attachmentPath(m.messageId, body.messageBodyType, true);
             if (body.thumbnailLocalPath == thumb ||

@@ -122,6 +122,9 @@ class ChatClient {
     // the message id and an extension of the body type. Empty while nobody is logged in.
     std::string attachmentPath(const std::string& messageId, int bodyType,
                                bool thumbnail = false) const;
+    // Whole seconds of a voice file, told by its content (AMR-NB or WAV under any name); 0 when
+    // it is neither or damaged.
+    static int voiceDurationOfFile(const std::string& path);
     // Fetches the first body's attachment of a received message into its local path.
     using AttachmentDone =
         std::function<void(const ChatMessage& message, const std::optional<ChatError>& error)>;
@@ -143,7 +146,8 @@ class ChatClient {
                           std::function<void(const std::optional<ChatError>&)> done);
     void didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline);
     void didLoseConnection();
-    void didReceiveAck(const std::string& messageId, ChatTransport::Ack ack);
+    void didReceiveAck(const std::string& messageId, const std::string& from,
+                       ChatTransport::Ack ack);
     void uploadAndSend(const std::string& messageId);
     void finishSend(const std::string& messageId, const std::optional<ChatError>& error);
     void autoLogin();

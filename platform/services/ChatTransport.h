@@ -22,9 +22,11 @@ class ChatTransport {
     using ConnectionLost = std::function<void()>;
     // The service took a message of the logged-in account, or refused it.
     using SendDone = std::function<void(const std::optional<ChatError>& error)>;
-    // What the other side said of a message this account sent: its device has it, or it was read.
+    // What the other side (the account `from`) said of a message this account sent: its device
+    // has it, or it was read.
     enum class Ack { Delivered, Read };
-    using AckSink = std::function<void(const std::string& messageId, Ack ack)>;
+    using AckSink =
+        std::function<void(const std::string& messageId, const std::string& from, Ack ack)>;
     // An attachment stored at the file service (its address) or fetched into a local file.
     using UploadDone =
         std::function<void(const std::string& remoteUrl, const std::optional<ChatError>& error)>;

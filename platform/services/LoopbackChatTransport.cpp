@@ -166,11 +166,15 @@ void LoopbackChatTransport::sendReadAck(const ChatMessage& message) {
     readAcks_.push_back(message.messageId);
 }
 
-void LoopbackChatTransport::acknowledge(const std::string& messageId, Ack ack) {
+void LoopbackChatTransport::acknowledge(const std::string& messageId, Ack ack,
+                                        const std::string& from) {
+    std::string sender = from;
+    for (const auto& m : sent_)
+        if (sender.empty() && m.messageId == messageId) sender = m.to;
     std::weak_ptr<LoopbackChatTransport> weak = weak_from_this();
-    base::RunLoop::main().post([weak, messageId, ack] {
+    base::RunLoop::main().post([weak, messageId, sender, ack] {
         auto self = weak.lock();
-        if (self && self->ackSink_) self->ackSink_(messageId, ack);
+        if (self && self->ackSink_) self->ackSink_(messageId, sender, ack);
     });
 }
 

@@ -38,8 +38,9 @@ class LoopbackChatTransport : public ChatTransport,
     // Breaks the logged-in account's connection (the client reconnects by itself).
     void dropConnection();
 
-    // Acknowledges a message the logged-in account sent, as its recipient's device would.
-    void acknowledge(const std::string& messageId, Ack ack);
+    // Acknowledges a message the logged-in account sent, as the device of `from` would (by
+    // default its recipient).
+    void acknowledge(const std::string& messageId, Ack ack, const std::string& from = {});
     // The error the following sends answer with; nullopt: they succeed.
     void setSendError(std::optional<ChatError> error) { sendError_ = std::move(error); }
     // Files "uploaded" to the loopback file share, by address.

@@ -166,6 +166,7 @@ struct XmppChatTransport::Incoming {
     std::string id;  // acknowledged message, or the transfer's request
     ChatTransport::Ack ack = ChatTransport::Ack::Delivered;
     std::string url;
+    std::string from;  // the account that acknowledged
 };
 
 // The libstrophe context and connection of one login, on a thread of their own. Commands from
@@ -274,6 +275,7 @@ class XmppChatTransport::Connection {
             Incoming in;
             in.kind = Incoming::Ack;
             in.id = id;
+            in.from = from;  // the acknowledging account
             in.ack = ack;
             self->post(std::move(in));
         }
@@ -487,7 +489,7 @@ void XmppChatTransport::handle(const Incoming& in) {
             break;
         }
         case Incoming::Ack: {
-            if (ackSink_) ackSink_(in.id, in.ack);
+            if (ackSink_) ackSink_(in.id, in.from, in.ack);
             break;
         }
         case Incoming::Uploaded:

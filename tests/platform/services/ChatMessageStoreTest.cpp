@@ -11,6 +11,7 @@
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "db/Database.h"
+#include "media/AmrCodec.h"
 #include "services/ChatClient.h"
 #include "services/ChatCoding.h"
 #include "services/ChatMessageStore.h"
@@ -246,6 +247,8 @@ TEST_F(ChatSendingTest, ASentMessageGoesFromDeliveringToAckedAndReachesTheOtherS
               services::ChatDeliveryState::Delivering);
     base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(chat.message(sent->messageId)->deliveryState, services::ChatDeliveryState::Delivered);
+    // Someone else who knows the id cannot mark it read.
+    transport->acknowledge(sent->messageId, services::ChatTransport::Ack::Read, "u2002");
     transport->acknowledge(sent->messageId, services::ChatTransport::Ack::Delivered);
     transport->acknowledge(sent->messageId, services::ChatTransport::Ack::Read);
     base::RunLoop::main().runUntilIdle();
@@ -329,6 +332,35 @@ TEST_F(ChatSendingTest, AttachmentsTravelFromTheClientsOwnFolderUnderNamesItMake
     const auto noVideo = chat.sendMessage("u2001", {missing});
     base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(chat.message(noVideo->messageId)->deliveryState, services::ChatDeliveryState::Failed);
+}
+
+TEST_F(ChatSendingTest, AVoicesLengthIsToldByItsContentWhateverItsName) {
+    login("u1001", "chat-1001");
+    auto& chat = ChatClient::sharedInstance();
+    // 2.5 s of a tone as AMR-NB, saved under a ".wav" name; damaged bytes under ".amr".
+    std::vector<std::int16_t> samples(media::AmrCodec::kSampleRate * 5 / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>((i % 40) * 400);
+    const auto amr = media::AmrCodec::encode(samples);
+    const std::string misnamed = base::Sandbox::tmpPath() + "/voice.wav";
+    ASSERT_TRUE(
+        base::FileManager::writeFileAtomically(misnamed, std::string(amr.begin(), amr.end())));
+    const std::string damaged = base::Sandbox::tmpPath() + "/voice.amr";
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(damaged, std::string("#!AMR\n\xFF\xFF")));
+    struct Case {
+        std::string path;
+        int duration;
+    } cases[] = {{misnamed, 2}, {damaged, 0}};
+    for (const auto& c : cases) {
+        ChatMessageBody voice{ChatBodyType::Voice, ""};
+        voice.localPath = c.path;
+        const auto sent = chat.sendMessage("u2001", {voice});
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->messageBodies[0].duration, c.duration) << c.path;
+        EXPECT_EQ(sent->messageBodies[0].localPath,
+                  chat.attachmentPath(sent->messageId, ChatBodyType::Voice))
+            << "kept as .amr in the client's folder";
+    }
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ class XmppChatTest : public TestWorld {
         TestWorld::SetUp();
         // Kept messages carry the server's wall-clock stamps: the virtual clock starts there too.
         clock->set(static_cast<double>(std::time(nullptr)));
-        ASSERT_TRUE(server_->ready()) << "scripts/chat-server did not start (see " << dataFolder_ << ")";
+        ASSERT_TRUE(server_->ready())
+            << "scripts/chat-server did not start (see " << dataFolder_ << ")";
     }
 
     struct Side {
@@ -205,19 +206,21 @@ namespace {
 TEST(XmppSettingsTest, TheSettingsNameTheServer) {
     base::resetAllForTesting();
     base::Settings::reloadForTesting(base::Value::dictionary(
-        {{"chat", base::Value::dictionary({{"xmpp", base::Value::dictionary(
-                                                        {{"host", base::Value("chat.school.cn")},
-                                                         {"port", base::Value(5322)},
-                                                         {"domain", base::Value("school.cn")}})}})}}));
+        {{"chat",
+          base::Value::dictionary(
+              {{"xmpp", base::Value::dictionary({{"host", base::Value("chat.school.cn")},
+                                                 {"port", base::Value(5322)},
+                                                 {"domain", base::Value("school.cn")}})}})}}));
     const auto s = services::XmppChatTransport::settingsFromAppSettings();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->host, "chat.school.cn");
     EXPECT_EQ(s->port, 5322);
     EXPECT_EQ(s->domain, "school.cn");
-    EXPECT_EQ(services::XmppChatTransport::create(*s)->settings().uploadService, "upload.school.cn");
+    EXPECT_EQ(services::XmppChatTransport::create(*s)->settings().uploadService,
+              "upload.school.cn");
     base::Settings::reloadForTesting(base::Value::dictionary(
-        {{"chat", base::Value::dictionary({{"xmpp", base::Value::dictionary(
-                                                        {{"port", base::Value(5322)}})}})}}));
+        {{"chat", base::Value::dictionary(
+                      {{"xmpp", base::Value::dictionary({{"port", base::Value(5322)}})}})}}));
     EXPECT_FALSE(services::XmppChatTransport::settingsFromAppSettings()) << "no host, no server";
     base::Settings::reloadForTesting();
     base::resetAllForTesting();
