@@ -29,6 +29,7 @@ void BM_OpenConversation10000(benchmark::State& state) {
     base::Sandbox::resetForTesting();
     {
         services::ChatMessageStore store("u1001");
+        std::vector<services::ChatMessage> history;
         for (int i = 0; i < 10000; ++i) {
             services::ChatMessage m;
             m.messageId = "m" + std::to_string(i);
@@ -36,9 +37,11 @@ void BM_OpenConversation10000(benchmark::State& state) {
             m.to = "u1001";
             m.timestamp = 1'700'000'000.0 + i;
             m.isSender = i % 3 == 0;
-            m.messageBodies = {{services::ChatBodyType::Text, "Message number " + std::to_string(i)}};
-            store.insertMessage(m);
+            m.messageBodies = {
+                {services::ChatBodyType::Text, "Message number " + std::to_string(i)}};
+            history.push_back(std::move(m));
         }
+        store.insertMessages(history);
     }
     double seconds = 0;
     for (auto _ : state) {
@@ -92,10 +95,12 @@ void BM_TextMessagesOverLocalServer(benchmark::State& state) {
             const std::size_t target = counter->received + kBatch;
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kBatch; ++i)
-                teacher.sendMessage("u2001", {{services::ChatBodyType::Text, "Read page 12, please"}});
+                teacher.sendMessage("u2001",
+                                    {{services::ChatBodyType::Text, "Read page 12, please"}});
             if (!base::RunLoop::main().runUntil([&] { return counter->received >= target; }, 60))
                 return state.SkipWithError("messages did not arrive");
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            seconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         state.SetItemsProcessed(state.iterations() * kBatch);
         state.counters["ratio"] = seconds / double(state.iterations() * kBatch) / kFrameSeconds;

@@ -311,7 +311,7 @@ std::string ChatClient::attachmentPath(const std::string& messageId, int bodyTyp
 
 void ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline) {
     if (!store_) return;
-    std::vector<ChatMessage> fresh;
+    std::vector<ChatMessage> prepared;
     for (auto message : messages) {
         // A received message's files go to paths of the client's making, never the sender's.
         message.isSender = false;
@@ -327,8 +327,9 @@ void ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bo
                 body.thumbnailLocalPath =
                     attachmentPath(message.messageId, body.messageBodyType, true);
         }
-        if (store_->insertMessage(message)) fresh.push_back(std::move(message));
+        prepared.push_back(std::move(message));
     }
+    const std::vector<ChatMessage> fresh = store_->insertMessages(prepared);
     if (fresh.empty()) return;
     if (offline) {
         eachDelegate([&](ChatClientDelegate& d) { d.didReceiveOfflineMessages(fresh); });

@@ -106,6 +106,22 @@ bool ChatMessageStore::insertMessage(const ChatMessage& message) {
     return inserted;
 }
 
+std::vector<ChatMessage> ChatMessageStore::insertMessages(
+    const std::vector<ChatMessage>& messages) {
+    std::vector<ChatMessage> fresh;
+    const std::string sql = std::string("INSERT OR IGNORE INTO messages (") + kColumns +
+                            ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    queue_->inTransaction([&](db::Database& db, bool&) {
+        for (const auto& m : messages) {
+            if (m.messageId.empty()) continue;
+            std::vector<base::Value> args{base::Value(m.messageId)};
+            for (auto& v : rowValues(m)) args.push_back(std::move(v));
+            if (db.executeUpdate(sql, args) && db.changes() > 0) fresh.push_back(m);
+        }
+    });
+    return fresh;
+}
+
 bool ChatMessageStore::updateMessage(const ChatMessage& message) {
     bool updated = false;
     std::vector<base::Value> args = rowValues(message);

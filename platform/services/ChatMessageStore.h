@@ -31,6 +31,8 @@ class ChatMessageStore {
     // Keeps a message (a received one unread); an id already stored is kept once. True when new.
     bool insertMessage(const ChatMessage& message);
     bool insertReceivedMessage(const ChatMessage& message) { return insertMessage(message); }
+    // Keeps a batch in one transaction (an offline batch, a history); the ones that were new.
+    std::vector<ChatMessage> insertMessages(const std::vector<ChatMessage>& messages);
     // Replaces the stored record of message.messageId (bodies, ext, state); false when absent.
     bool updateMessage(const ChatMessage& message);
     std::optional<ChatMessage> message(const std::string& messageId) const;
