@@ -89,7 +89,8 @@ std::once_flag managerOnce;
 }  // namespace
 
 PLECustomerServiceManager& PLECustomerServiceManager::sharedInstance() {
-    std::call_once(managerOnce, [] { managerSlot() = std::make_unique<PLECustomerServiceManager>(); });
+    std::call_once(managerOnce,
+                   [] { managerSlot() = std::make_unique<PLECustomerServiceManager>(); });
     if (!managerSlot()) managerSlot() = std::make_unique<PLECustomerServiceManager>();
     return *managerSlot();
 }

@@ -38,14 +38,10 @@ TEST_F(ContactModelTest, PinyinAndLetterIndex) {
         std::optional<std::string> plain, separated;
         const char* section;
     } cases[] = {
-        {"张三", "zhangsan", "zhang san", "Z"},
-        {"Tom王", "Tomwang", "Tomwang", "T"},
-        {"李雷", "lilei", "li lei", "L"},
-        {" 李雷", " lilei", " li lei", "#"},
-        {"女生", "nvsheng", "nv sheng", "N"},
-        {"123", "123", "123", "#"},
-        {"", std::nullopt, std::nullopt, "#"},
-        {" \n ", std::nullopt, std::nullopt, "#"},
+        {"张三", "zhangsan", "zhang san", "Z"}, {"Tom王", "Tomwang", "Tomwang", "T"},
+        {"李雷", "lilei", "li lei", "L"},       {" 李雷", " lilei", " li lei", "#"},
+        {"女生", "nvsheng", "nv sheng", "N"},   {"123", "123", "123", "#"},
+        {"", std::nullopt, std::nullopt, "#"},  {" \n ", std::nullopt, std::nullopt, "#"},
     };
     const auto& titles = PLEIndexedCollation::sectionTitles();
     ASSERT_EQ(titles.size(), 27u);
@@ -99,7 +95,8 @@ TEST_F(ContactModelTest, LookupByNameOrPinyinIsExact) {
         return PLEContactUser::initWithDictionary(
             base::Value::dictionary({{"nickname", base::Value(nick)}}));
     };
-    auto chinese = make("李雷"), latin = make("lilei"), mixed = make("LiLei"), other = make("韩梅梅");
+    auto chinese = make("李雷"), latin = make("lilei"), mixed = make("LiLei"),
+         other = make("韩梅梅");
     const PLEContactUser::UserList list{{{chinese}, {latin, mixed}}, {{other}, {}}};
     const auto found = PLEContactUser::getUsersByNameList_userList({"lilei"}, list);
     EXPECT_EQ(found, (std::vector<std::shared_ptr<PLEContactUser>>{chinese, latin}));
@@ -140,7 +137,8 @@ TEST_F(ContactModelTest, CustomerServiceAccountsFromTheConfiguration) {
         auto& fresh = PLECustomerServiceManager::sharedInstance();
         EXPECT_EQ(fresh.serviceEnable(), c.enabled) << c.json;
         const auto list = fresh.customerUsers();
-        EXPECT_EQ(list ? std::optional<std::size_t>(list->size()) : std::nullopt, c.count) << c.json;
+        EXPECT_EQ(list ? std::optional<std::size_t>(list->size()) : std::nullopt, c.count)
+            << c.json;
     }
 }
 
