@@ -173,9 +173,9 @@ std::optional<std::string> MakeExamViewController::currentLevel() const {
 
 // ---- Bar buttons ----
 
-bool MakeExamViewController::hasSelectedButton() const {
-    for (const auto& item : navigationItem()->leftBarButtonItems())
-        if (item == selectedItem_) return true;
+bool MakeExamViewController::hasSelectedButton() {
+    for (const auto& left : navigationItem()->leftBarButtonItems())
+        if (left == selectedItem_) return true;
     return false;
 }
 

@@ -104,7 +104,7 @@ class MakeExamViewController : public ui::ViewController,
     const std::optional<std::string>& nextPageUrl() const { return nextPageUrl_; }
     bool canAppend() const { return canAppend_; }
     std::int32_t currentTestIndex() const { return currentTestIndex_; }
-    bool hasSelectedButton() const;
+    bool hasSelectedButton();
     const std::shared_ptr<TeacherPageManager>& testViewManager() const { return testViewManager_; }
     const std::shared_ptr<MarkPanelManager>& markPanelManager() const { return markPanelManager_; }
     const std::shared_ptr<SelectExamItemViewController>& selectExamItemViewController() const {

@@ -263,7 +263,7 @@ ReleaseExamToClassViewController::tableView_cellForRowAtIndexPath(ui::TableView&
         const gfx::Rect content = cell->contentView()->bounds();
         mailTextField_->setFrame(gfx::Rect{15, 0, std::max(0.0, content.width() - 30), 44});
         mailTextField_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
-        if (mailTextField_->superview() != cell->contentView().get())
+        if (mailTextField_->superview() != cell->contentView())
             cell->contentView()->addSubview(mailTextField_);
         return cell;
     }

@@ -36,6 +36,7 @@ class SelectionExamConditionSettingView : public ui::View,
     static constexpr const char* kNoResult = "无结果";
     static constexpr std::int64_t kDownloadTag = 1;
 
+    using ui::View::View;
     static std::shared_ptr<SelectionExamConditionSettingView> initWithFrame(const gfx::Rect& frame);
     ~SelectionExamConditionSettingView() override;
     std::string className() const override { return "SelectionExamConditionSettingView"; }
