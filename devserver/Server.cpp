@@ -2,10 +2,10 @@
 
 #include "devserver/ConnectionWatch.h"
 #include "devserver/ContentStore.h"
+#include "devserver/ExamReleases.h"
 #include "devserver/JsonDepth.h"
 #include "devserver/MessageQueue.h"
 #include "devserver/ObjectStorage.h"
-#include "devserver/ExamReleases.h"
 #include "devserver/RestRoutes.h"
 #include "devserver/StudentRoutes.h"
 #include "devserver/TeacherRoutes.h"

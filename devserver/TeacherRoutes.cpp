@@ -569,7 +569,8 @@ std::vector<RestRoute> routes(const ContentStore& content,
             const json own = loadJson(content, "exams/" + c[1] + ".json", json::array());
             json items = json::array();
             for (const auto& id : questions) {
-                for (const json* list : std::initializer_list<const json*>{&s.data["items"], &own}) {
+                for (const json* list :
+                     std::initializer_list<const json*>{&s.data["items"], &own}) {
                     const auto found =
                         std::find_if(list->begin(), list->end(),
                                      [&](const json& item) { return item.value("id", "") == id; });
@@ -807,8 +808,8 @@ std::vector<RestRoute> routes(const ContentStore& content,
 
 std::vector<RestRoute> teacherRoutes(const ContentStore& content,
                                      std::shared_ptr<ExamReleases> releases) {
-    return teacher_routes::routes(content,
-                                  releases ? std::move(releases) : std::make_shared<ExamReleases>());
+    return teacher_routes::routes(
+        content, releases ? std::move(releases) : std::make_shared<ExamReleases>());
 }
 
 }  // namespace devserver

@@ -29,8 +29,8 @@ bool writeToOutboxFolder(const MailMessage& mail) {
     std::string text = "To: ";
     for (std::size_t i = 0; i < mail.toRecipients.size(); ++i)
         text += (i ? ", " : "") + mail.toRecipients[i];
-    text += "\nSubject: " + mail.subject + "\nContent-Type: " +
-            (mail.isHTML ? "text/html" : "text/plain") + "; charset=utf-8\n";
+    text += "\nSubject: " + mail.subject +
+            "\nContent-Type: " + (mail.isHTML ? "text/html" : "text/plain") + "; charset=utf-8\n";
     for (std::size_t i = 0; i < mail.attachments.size(); ++i) {
         const auto& attachment = mail.attachments[i];
         const std::string name = base::isSafePathSegment(attachment.fileName)

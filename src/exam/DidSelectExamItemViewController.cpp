@@ -17,7 +17,8 @@ constexpr const char* kReadingTitle = "阅读理解";
 }  // namespace
 
 void DidSelectExamItemViewController::loadView() {
-    tableView_ = ui::TableView::create(ui::Screen::mainScreen().bounds(), ui::TableViewStyle::Plain);
+    tableView_ =
+        ui::TableView::create(ui::Screen::mainScreen().bounds(), ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                     ui::Autoresizing::FlexibleHeight);
     setView(tableView_);
@@ -35,12 +36,10 @@ void DidSelectExamItemViewController::viewDidLoad() {
     rebuildTitles();
     std::weak_ptr<DidSelectExamItemViewController> weakSelf =
         sharedAs<DidSelectExamItemViewController>();
-    checkAllButton_ = ui::BarButtonItem::create(getCheckAllButtonTitle(),
-                                                ui::BarButtonItemStyle::Plain,
-                                                [weakSelf](ui::BarButtonItem&) {
-                                                    if (auto self = weakSelf.lock())
-                                                        self->didSelectAll();
-                                                });
+    checkAllButton_ = ui::BarButtonItem::create(
+        getCheckAllButtonTitle(), ui::BarButtonItemStyle::Plain, [weakSelf](ui::BarButtonItem&) {
+            if (auto self = weakSelf.lock()) self->didSelectAll();
+        });
     checkAllButton_->setTintColor(gfx::Color::darkGray());
     navigationItem()->setRightBarButtonItem(checkAllButton_);
     auto self = sharedAs<DidSelectExamItemViewController>();

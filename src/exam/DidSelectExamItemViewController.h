@@ -59,8 +59,7 @@ class DidSelectExamItemViewController : public ui::ViewController,
                                                         ui::TableViewCellEditingStyle style,
                                                         const ui::IndexPath& indexPath) override;
     bool respondsToCommitEditingStyle() const override { return true; }
-    std::optional<double> tableView_heightForHeaderInSection(ui::TableView&,
-                                                             std::size_t) override {
+    std::optional<double> tableView_heightForHeaderInSection(ui::TableView&, std::size_t) override {
         return 44;
     }
     void tableView_didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override;

@@ -122,12 +122,13 @@ void KnowledgePointTableViewController::viewDidLoad() {
     auto self = sharedAs<KnowledgePointTableViewController>();
     std::weak_ptr<KnowledgePointTableViewController> weakSelf = self;
     if (nestIndex_ > 1) {
-        auto back = ui::BarButtonItem::create(
-            "", ui::BarButtonItemStyle::Plain, [weakSelf](ui::BarButtonItem&) {
-                auto me = weakSelf.lock();
-                if (!me) return;
-                if (auto nav = me->navigationController()) nav->popViewControllerAnimated(true);
-            });
+        auto back = ui::BarButtonItem::create("", ui::BarButtonItemStyle::Plain,
+                                              [weakSelf](ui::BarButtonItem&) {
+                                                  auto me = weakSelf.lock();
+                                                  if (!me) return;
+                                                  if (auto nav = me->navigationController())
+                                                      nav->popViewControllerAnimated(true);
+                                              });
         back->setTintColor(gfx::Color::black());
         navigationItem()->setLeftBarButtonItem(back);
     }
@@ -152,8 +153,8 @@ std::optional<std::string> KnowledgePointTableViewController::tableView_titleFor
 }
 
 std::shared_ptr<ui::TableViewCell>
-KnowledgePointTableViewController::tableView_cellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+KnowledgePointTableViewController::tableView_cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                   const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kCellIdentifier);
     cell->textLabel()->setNumberOfLines(0);
@@ -165,9 +166,9 @@ KnowledgePointTableViewController::tableView_cellForRowAtIndexPath(
     const std::string& text = rowInfoArray_[indexPath.section][indexPath.row];
     cell->textLabel()->setText(text);
     const bool group = hasSubItemsArray_[indexPath.section][indexPath.row];
-    const bool chosen = std::find(selectedKnowledgePointArray_.begin(),
-                                  selectedKnowledgePointArray_.end(),
-                                  text) != selectedKnowledgePointArray_.end();
+    const bool chosen =
+        std::find(selectedKnowledgePointArray_.begin(), selectedKnowledgePointArray_.end(), text) !=
+        selectedKnowledgePointArray_.end();
     cell->setAccessoryType(group    ? ui::TableViewCellAccessoryType::DisclosureIndicator
                            : chosen ? ui::TableViewCellAccessoryType::Checkmark
                                     : ui::TableViewCellAccessoryType::None);

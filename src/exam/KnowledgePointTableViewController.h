@@ -65,8 +65,8 @@ class KnowledgePointTableViewController : public ui::ViewController,
                                                                  std::size_t section) override;
     std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
         ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    std::optional<double> tableView_heightForRowAtIndexPath(ui::TableView& tableView,
-                                                            const ui::IndexPath& indexPath) override;
+    std::optional<double> tableView_heightForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
                                            const ui::IndexPath& indexPath) override;
 

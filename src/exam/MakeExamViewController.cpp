@@ -49,7 +49,8 @@ std::shared_ptr<ui::Button> makeExamTitleButton(const std::string& title, double
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
@@ -117,8 +118,8 @@ void MakeExamViewController::viewDidLoad() {
         notify::kMsgQuestionSelectStateChanged, [weakSelf](const base::Notification& note) {
             if (auto self = weakSelf.lock()) self->handleQuestionSelectStateChanged(note.object);
         });
-    releasedObserver_ = center.addObserver(
-        notify::kMsgReleasedExam, [weakSelf](const base::Notification& note) {
+    releasedObserver_ =
+        center.addObserver(notify::kMsgReleasedExam, [weakSelf](const base::Notification& note) {
             auto self = weakSelf.lock();
             if (!self) return;
             self->handleReleasedExam(
@@ -180,12 +181,14 @@ bool MakeExamViewController::hasSelectedButton() {
 }
 
 void MakeExamViewController::updateLeftButtons() {
-    const bool any = !categoryId_.empty() &&
-                     !ExamItemInfoManager::sharedInstance().getExamInfoByCategoryId(categoryId_).empty();
+    const bool any =
+        !categoryId_.empty() &&
+        !ExamItemInfoManager::sharedInstance().getExamInfoByCategoryId(categoryId_).empty();
     std::vector<std::shared_ptr<ui::BarButtonItem>> items = {homeItem_, selectItem_};
     if (any) items.push_back(selectedItem_);
     navigationItem()->setLeftBarButtonItems(items);
-    if (!any && indicator_ && indicatorButton_.lock() == selectedButton_) indicator_->setHidden(true);
+    if (!any && indicator_ && indicatorButton_.lock() == selectedButton_)
+        indicator_->setHidden(true);
 }
 
 void MakeExamViewController::updateSelectedButton() {
@@ -206,8 +209,8 @@ void MakeExamViewController::showIndicatorUnder(const std::shared_ptr<ui::Button
         button->convertRect_toView(button->bounds(), navigation->navigationBar().get());
     const gfx::Size size = indicator_->bounds().size;
     // Overlaps the button's lower edge a little.
-    indicator_->setCenter(gfx::Point{frame.midX(), frame.maxY() - (size.height / 2 + 8) +
-                                                        size.height / 2});
+    indicator_->setCenter(
+        gfx::Point{frame.midX(), frame.maxY() - (size.height / 2 + 8) + size.height / 2});
     indicator_->setHidden(false);
 }
 
@@ -395,8 +398,9 @@ void MakeExamViewController::askForExamItemsByKnowledgePoint_type(const std::str
                 rule, type, std::nullopt, excludes, 0, categoryId_, level, *nextPageUrl_, true);
         return;
     }
-    communicator_->getExamItemsByKnowledgePoint_examType_difficulty_excludes_count_categoryId_catalogs(
-        rule, type, std::nullopt, excludes, 0, categoryId_, level);
+    communicator_
+        ->getExamItemsByKnowledgePoint_examType_difficulty_excludes_count_categoryId_catalogs(
+            rule, type, std::nullopt, excludes, 0, categoryId_, level);
 }
 
 std::optional<std::string> MakeExamViewController::nextPageUrlFromLinkHeader(
@@ -447,7 +451,8 @@ void MakeExamViewController::handleRequestCompletion(net::HttpRequest& request) 
         base::Value page = item.copy();
         if (item.has("type")) page.set("examtype", item.get("type"));
         page.set("type", base::Value(kExamPageType));
-        if (chiefEditor && store.isItemRepeated(page.get("id").stringValue(), categoryId_)) continue;
+        if (chiefEditor && store.isItemRepeated(page.get("id").stringValue(), categoryId_))
+            continue;
         pages.append(page);
     }
     if (pages.empty()) {
@@ -486,7 +491,8 @@ void MakeExamViewController::showPreview() {
         testViewManager_->setTotalTestCountInModule(count);
     } else {
         if (testViewManager_) testViewManager_->clear();
-        testViewManager_ = TeacherPageManager::createWithViewInfo(previewExamItemArray_, pageContainer_);
+        testViewManager_ =
+            TeacherPageManager::createWithViewInfo(previewExamItemArray_, pageContainer_);
         testViewManager_->setTotalTestCountInModule(count);
         std::weak_ptr<MakeExamViewController> weakSelf = sharedAs<MakeExamViewController>();
         testViewManager_->setActionAfterTransition([weakSelf](std::int32_t index) {
@@ -516,8 +522,8 @@ void MakeExamViewController::handleOverLastPage() {
 }
 
 void MakeExamViewController::setExamCatalog(std::int64_t catalog) {
-    TeacherExamManager::sharedInstance().setExamCatalog(catalog == 0 ? UserLevelManager::kJuniorLevel
-                                                                     : UserLevelManager::kSeniorLevel);
+    TeacherExamManager::sharedInstance().setExamCatalog(
+        catalog == 0 ? UserLevelManager::kJuniorLevel : UserLevelManager::kSeniorLevel);
 }
 
 // ---- Release, report, closing ----

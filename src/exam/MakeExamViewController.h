@@ -110,7 +110,8 @@ class MakeExamViewController : public ui::ViewController,
     const std::shared_ptr<SelectExamItemViewController>& selectExamItemViewController() const {
         return selectExamItemVC_;
     }
-    const std::shared_ptr<DidSelectExamItemViewController>& didSelectExamItemViewController() const {
+    const std::shared_ptr<DidSelectExamItemViewController>& didSelectExamItemViewController()
+        const {
         return didSelectExamItemVC_;
     }
     const std::shared_ptr<SelectExamLevelViewController>& selectExamLevelViewController() const {

@@ -79,10 +79,9 @@ void ReleaseExamToClassViewController::viewDidLoad() {
 
 void ReleaseExamToClassViewController::prepareCommunicator() {
     if (!communicator_) communicator_ = std::make_shared<TeacherServerCommunicator>();
-    communicator_->prepare_loadingInView(
-        std::static_pointer_cast<ServerCommunicatorDelegate>(
-            sharedAs<ReleaseExamToClassViewController>()),
-        messageContainer(hudView_, view()));
+    communicator_->prepare_loadingInView(std::static_pointer_cast<ServerCommunicatorDelegate>(
+                                             sharedAs<ReleaseExamToClassViewController>()),
+                                         messageContainer(hudView_, view()));
 }
 
 void ReleaseExamToClassViewController::goBack() {

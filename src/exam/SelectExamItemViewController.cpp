@@ -59,8 +59,7 @@ void SelectExamItemViewController::createExamTypeControl() {
     examTypeSegmentedControl_->setFrame(
         gfx::Rect{(view()->bounds().width() - width) / 2, top, width, height});
     examTypeSegmentedControl_->setTintColor(gfx::Color::fromRGB255(50, 50, 50));
-    std::weak_ptr<SelectExamItemViewController> weakSelf =
-        sharedAs<SelectExamItemViewController>();
+    std::weak_ptr<SelectExamItemViewController> weakSelf = sharedAs<SelectExamItemViewController>();
     examTypeSegmentedControl_->addAction(
         [weakSelf](ui::Control& control) {
             if (auto self = weakSelf.lock())
@@ -83,8 +82,7 @@ void SelectExamItemViewController::placeBelowSwitch(const std::shared_ptr<ui::Vi
 
 void SelectExamItemViewController::showExamContent(ui::SegmentedControl& control) {
     currentExamTypeIndex_ = control.selectedSegmentIndex();
-    std::weak_ptr<SelectExamItemViewController> weakSelf =
-        sharedAs<SelectExamItemViewController>();
+    std::weak_ptr<SelectExamItemViewController> weakSelf = sharedAs<SelectExamItemViewController>();
     auto pickedWith = [weakSelf](std::size_t index) {
         return [weakSelf, index](const std::string& name) {
             if (auto self = weakSelf.lock())
@@ -125,8 +123,8 @@ void SelectExamItemViewController::showExamContent(ui::SegmentedControl& control
     if (readingComprehensionExamSelectionView_)
         readingComprehensionExamSelectionView_->setAlpha(currentExamTypeIndex_ == 2 ? 1 : 0);
     if (!cancelSerchingTap_) {
-        cancelSerchingTap_ = std::make_shared<ui::TapGestureRecognizer>(
-            [weakSelf](ui::GestureRecognizer&) {
+        cancelSerchingTap_ =
+            std::make_shared<ui::TapGestureRecognizer>([weakSelf](ui::GestureRecognizer&) {
                 if (auto self = weakSelf.lock()) self->hideKeyboard();
             });
         cancelSerchingTap_->setCancelsTouchesInView(false);

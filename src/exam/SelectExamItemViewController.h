@@ -1,10 +1,10 @@
 #pragma once
 // SelectExamItemViewController: the condition picker of the exam-making screen. A three-part
-// switch chooses the item type ("选择题", "完形填空", "阅读理解"); below it the type's condition view:
-// the knowledge-point picker for multiple choice, a topic list for cloze and reading. A picked
-// point or topic becomes the selection store's current rule, type code and type title, and goes
-// to didSelectKnowledgePoint with the type's title. The condition views are made on first use and
-// keep their state while the picker lives. A tap outside them takes the keyboard away.
+// switch chooses the item type ("选择题", "完形填空", "阅读理解"); below it the type's condition
+// view: the knowledge-point picker for multiple choice, a topic list for cloze and reading. A
+// picked point or topic becomes the selection store's current rule, type code and type title, and
+// goes to didSelectKnowledgePoint with the type's title. The condition views are made on first use
+// and keep their state while the picker lives. A tap outside them takes the keyboard away.
 
 #include <cstdint>
 #include <functional>

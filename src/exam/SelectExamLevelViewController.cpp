@@ -11,7 +11,8 @@ const char* const kExamLevels[] = {UserLevelManager::kJuniorLevel, UserLevelMana
 }
 
 void SelectExamLevelViewController::loadView() {
-    tableView_ = ui::TableView::create(ui::Screen::mainScreen().bounds(), ui::TableViewStyle::Plain);
+    tableView_ =
+        ui::TableView::create(ui::Screen::mainScreen().bounds(), ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                     ui::Autoresizing::FlexibleHeight);
     setView(tableView_);
@@ -28,7 +29,7 @@ void SelectExamLevelViewController::viewDidLoad() {
 }
 
 std::size_t SelectExamLevelViewController::tableView_numberOfRowsInSection(ui::TableView&,
-                                                                         std::size_t) {
+                                                                           std::size_t) {
     return std::size(kExamLevels);
 }
 

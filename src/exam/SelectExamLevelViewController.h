@@ -1,7 +1,7 @@
 #pragma once
 // SelectExamLevelViewController: the exam level picker of the exam-making screen, a plain table of
-// the two levels "初中" and "高中" with a check mark on the current one. A tap hands the row's level
-// to didSelectLevel and does nothing else: the opener closes the picker.
+// the two levels "初中" and "高中" with a check mark on the current one. A tap hands the row's
+// level to didSelectLevel and does nothing else: the opener closes the picker.
 
 #include <functional>
 #include <memory>

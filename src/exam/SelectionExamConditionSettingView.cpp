@@ -57,10 +57,9 @@ SelectionExamConditionSettingView::~SelectionExamConditionSettingView() {
 void SelectionExamConditionSettingView::setUp() {
     ui::View::setUp();
     communicator_ = std::make_shared<ServerCommunicator>();
-    communicator_->prepare_loadingInView(
-        std::static_pointer_cast<ServerCommunicatorDelegate>(
-            sharedAs<SelectionExamConditionSettingView>()),
-        sharedAs<ui::View>());
+    communicator_->prepare_loadingInView(std::static_pointer_cast<ServerCommunicatorDelegate>(
+                                             sharedAs<SelectionExamConditionSettingView>()),
+                                         sharedAs<ui::View>());
     subPath_ = UserLevelManager::knowledgePointFileSubPath(
         UserLevelManager::sharedInstance().getCurrentUserLevel());
     const auto path = PathTools::getUpdatableResourcePathBySubpath(subPath_);
@@ -93,8 +92,7 @@ std::vector<std::int32_t> SelectionExamConditionSettingView::matches() const {
 }
 
 void SelectionExamConditionSettingView::initMakeSelectionExamView(const base::Bytes& data) {
-    const base::Value parsed =
-        base::Json::parse(std::string(data.begin(), data.end())).value;
+    const base::Value parsed = base::Json::parse(std::string(data.begin(), data.end())).value;
     originalKnowledgePointArray_ = parsed.isArray() ? parsed : base::Value::array();
     selectedKnowledgePointArray_.clear();
     knowledgePointStatusList_.clear();
@@ -122,8 +120,8 @@ void SelectionExamConditionSettingView::createSearch() {
     const double width = DeviceTools::isPad() ? 360 : bounds().width() - 40;
     searchBar_ = ui::SearchBar::create(gfx::Rect{20, 0, width, 40});
     searchBar_->setBackgroundColor(gfx::Color::clear());
-    searchBar_->setDelegate(
-        std::static_pointer_cast<ui::SearchBarDelegate>(sharedAs<SelectionExamConditionSettingView>()));
+    searchBar_->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(
+        sharedAs<SelectionExamConditionSettingView>()));
     addSubview(searchBar_);
     noResultLabel_ = ui::Label::create(gfx::Rect{20, 40 + 15, width, 40});
     noResultLabel_->setText(kNoResult);
@@ -228,7 +226,8 @@ void SelectionExamConditionSettingView::showMatchedKnowledgePoints() {
     if (searchTable_) searchTable_->reloadData();
 }
 
-void SelectionExamConditionSettingView::searchBar_textDidChange(ui::SearchBar&, const std::string&) {
+void SelectionExamConditionSettingView::searchBar_textDidChange(ui::SearchBar&,
+                                                                const std::string&) {
     showMatchedKnowledgePoints();
 }
 
@@ -241,8 +240,9 @@ std::size_t SelectionExamConditionSettingView::tableView_numberOfRowsInSection(u
     return static_cast<std::size_t>(bingleCount_);
 }
 
-std::shared_ptr<ui::TableViewCell> SelectionExamConditionSettingView::tableView_cellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell>
+SelectionExamConditionSettingView::tableView_cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                   const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier("Cell");
     if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "Cell");
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -258,8 +258,8 @@ std::shared_ptr<ui::TableViewCell> SelectionExamConditionSettingView::tableView_
             .stringValue();
     cell->textLabel()->setText(name);
     const bool chosen =
-        std::find(selectedKnowledgePointArray_.begin(), selectedKnowledgePointArray_.end(),
-                  name) != selectedKnowledgePointArray_.end();
+        std::find(selectedKnowledgePointArray_.begin(), selectedKnowledgePointArray_.end(), name) !=
+        selectedKnowledgePointArray_.end();
     cell->setAccessoryType(chosen ? ui::TableViewCellAccessoryType::Checkmark
                                   : ui::TableViewCellAccessoryType::None);
     return cell;
@@ -297,8 +297,8 @@ void SelectionExamConditionSettingView::promptDownloadKnowledgePointFile() {
         self->communicator_->setTag(kDownloadTag);
         self->communicator_->getResourceFile(self->subPath_);
     });
-    auto alert = ui::AlertView::create("提示", "未发现知识点信息，需要下载最新的知识点信息", delegate,
-                                       std::nullopt, {"下载"});
+    auto alert = ui::AlertView::create("提示", "未发现知识点信息，需要下载最新的知识点信息",
+                                       delegate, std::nullopt, {"下载"});
     // The alert holds its delegate weakly.
     downloadAlertDelegate_ = delegate;
     alert->show();

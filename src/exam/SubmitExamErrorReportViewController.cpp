@@ -9,13 +9,15 @@
 
 void SubmitExamErrorReportViewController::viewDidLoad() {
     setTitle("提交错误报告");
+    // Laid out below the bar of the popover's navigation.
+    setEdgesForExtendedLayout(ui::RectEdges::None);
     const gfx::Size size{260, 260};
     view()->setFrame(gfx::Rect{0, 0, size.width, size.height});
     view()->setBackgroundColor(gfx::Color::white());
     setPreferredContentSize(size);
 
-    errorReportTextField_ = ui::TextField::create(gfx::Rect{(size.width - 240) / 2, 10, 240,
-                                                            size.height - 80});
+    errorReportTextField_ =
+        ui::TextField::create(gfx::Rect{(size.width - 240) / 2, 10, 240, size.height - 80});
     errorReportTextField_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
     errorReportTextField_->setPlaceholder("请输入报告");
     errorReportTextField_->setFont(gfx::Font::systemFont(30));

@@ -23,7 +23,8 @@ std::vector<std::string> TopicTableView::topicsOfType(const std::string& fileTex
     const char* key = type == 2 ? "完形填空" : type == 1 ? "阅读理解" : nullptr;
     std::vector<std::string> names;
     if (!key || !topics.isDictionary()) return names;
-    for (const auto& entry : topics.get(key).items()) {
+    const base::Value entries = topics.get(key);
+    for (const auto& entry : entries.items()) {
         const base::Value name = entry.get("name");
         if (name.isString()) names.push_back(name.string());
     }

@@ -31,8 +31,8 @@ class TopicTableView : public ui::TableView,
     std::size_t tableView_numberOfRowsInSection(ui::TableView&, std::size_t) override;
     std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
         ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    std::optional<double> tableView_heightForRowAtIndexPath(ui::TableView& tableView,
-                                                            const ui::IndexPath& indexPath) override;
+    std::optional<double> tableView_heightForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void tableView_didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override;
 
   protected:

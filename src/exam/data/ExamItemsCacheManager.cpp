@@ -51,7 +51,8 @@ void ExamItemsCacheManager::removeCachedInfo() const {
 
 std::vector<std::string> ExamItemsCacheManager::getExamItemIdList() const {
     std::vector<std::string> ids;
-    for (const auto& item : getCachedExamItems().items()) {
+    const base::Value items = getCachedExamItems();
+    for (const auto& item : items.items()) {
         const base::Value id = item.get("id");
         if (id.isString()) ids.push_back(id.string());
     }

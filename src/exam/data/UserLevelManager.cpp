@@ -21,8 +21,8 @@ constexpr const char* kLevelFileName = "userExamLevel.plist";
 }  // namespace
 
 UserLevelManager& UserLevelManager::sharedInstance() {
-    static const base::TestResetRegistration registration(
-        "UserLevelManager", base::ResetLayer::App, [] { resetForTesting(); });
+    static const base::TestResetRegistration registration("UserLevelManager", base::ResetLayer::App,
+                                                          [] { resetForTesting(); });
     auto& slot = userLevelSlot();
     if (!slot) slot = std::make_unique<UserLevelManager>();
     return *slot;

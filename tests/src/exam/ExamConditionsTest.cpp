@@ -33,8 +33,7 @@ class ExamConditionsTest : public TestWorld {
 TEST_F(ExamConditionsTest, LevelsAreKeptPerExactUserNameAndChooseTheCatalog) {
     auto& levels = UserLevelManager::sharedInstance();
     EXPECT_FALSE(levels.getLevelInfo().isDictionary()) << "no file yet";
-    EXPECT_EQ(UserLevelManager::knowledgePointFileSubPath(std::nullopt),
-              "knowledge/catalog2.json");
+    EXPECT_EQ(UserLevelManager::knowledgePointFileSubPath(std::nullopt), "knowledge/catalog2.json");
 
     levels.saveLevelToLocal_user("初中", "Teacher");
     levels.saveLevelToLocal_user("高中", "bob");
@@ -109,7 +108,7 @@ TEST_F(ExamConditionsTest, SearchWantsEveryWordInAnyCase) {
         const char* search;
         bool matches;
     } cases[] = {
-        {"There Be 句型", "be there", true},  {"There Be 句型", "THERE 句型", true},
+        {"There Be 句型", "be there", true},   {"There Be 句型", "THERE 句型", true},
         {"There Be 句型", "there was", false}, {"一般现在时", "   ", true},
         {"一般现在时", "现在  一般", true},    {"名词复数", "形容词", false},
     };
@@ -153,8 +152,10 @@ TEST_F(ExamConditionsTest, CachedItemFilesMakeTheirFoldersAndRefuseOddNames) {
     ExamItemsCacheManager cache("preview");
     EXPECT_FALSE(cache.hasCachedInfo());
     EXPECT_TRUE(cache.getExamItemIdList().empty());
-    ASSERT_TRUE(cache.saveExamItems(base::Json::parse(
-        R"([{"id": "q1", "type": "multiple_choice"}, {"type": "no id"}, {"id": "q2"}])").value))
+    ASSERT_TRUE(cache.saveExamItems(
+        base::Json::parse(
+            R"([{"id": "q1", "type": "multiple_choice"}, {"type": "no id"}, {"id": "q2"}])")
+            .value))
         << "the first save makes cachedExamItem/c11";
     const auto path = cache.getCachedExamItemsFilePath();
     ASSERT_TRUE(path);

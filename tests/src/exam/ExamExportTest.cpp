@@ -11,12 +11,12 @@
 #include "base/FileManager.h"
 #include "base/Settings.h"
 #include "services/MailComposeViewController.h"
-#include "src/storage/TeacherStorageWrapper.h"
-#include "ui/Window.h"
-#include "testing/UIDriver.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/exam/data/ExamInfoExporter.h"
+#include "src/storage/TeacherStorageWrapper.h"
 #include "testing/TestWorld.h"
+#include "testing/UIDriver.h"
+#include "ui/Window.h"
 
 namespace exam_export_test {
 

@@ -24,7 +24,9 @@
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
+#include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "ui/PopoverController.h"
 #include "ui/SegmentedControl.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
@@ -135,8 +137,7 @@ TEST_F(MakeExamFlowTest, ALevelComesFirstThenItemsArriveThreePagesWithAHostileLi
     EXPECT_FALSE(screen_->popoverControllerShouldDismissPopover(*screen_->levelPopover()))
         << "an outside tap cannot close it while there is no level";
     screen_->selectExamLevelViewController()->tableView_didSelectRowAtIndexPath(
-        *std::static_pointer_cast<ui::TableView>(
-            screen_->selectExamLevelViewController()->view()),
+        *std::static_pointer_cast<ui::TableView>(screen_->selectExamLevelViewController()->view()),
         ui::IndexPath{0, 0});
     EXPECT_EQ(UserLevelManager::sharedInstance().getLevelByUserName("teacher"), "初中");
     settle(0.7);
@@ -172,10 +173,10 @@ TEST_F(MakeExamFlowTest, ALevelComesFirstThenItemsArriveThreePagesWithAHostileLi
     EXPECT_TRUE(shot("exam-items-page1.png"));
 
     // Page two answers with a Link to another host: it is not followed (the token would go there).
-    server_.setOverride(kPreview,
-                        RouteOverride::withHeader(
-                            "Link", "<http://evil.test/pebase/steal?page=3>; rel=\"next\"")
-                            .only(1));
+    server_.setOverride(
+        kPreview,
+        RouteOverride::withHeader("Link", "<http://evil.test/pebase/steal?page=3>; rel=\"next\"")
+            .only(1));
     screen_->handleOverLastPage();
     ASSERT_TRUE(runUntil([&] { return screen_->previewExamItemArray().count() == 6; }));
     settle();
@@ -199,13 +200,15 @@ TEST_F(MakeExamFlowTest, ALevelComesFirstThenItemsArriveThreePagesWithAHostileLi
     // Nothing more: the list stays and the teacher is told.
     screen_->handleOverLastPage();
     ASSERT_TRUE(waitForRequests(kPreview, 4));
-    EXPECT_TRUE(runUntil([&] { return driver_.hasText(MakeExamViewController::kNoMoreItemsMessage); }, 3));
+    EXPECT_TRUE(
+        runUntil([&] { return driver_.hasText(MakeExamViewController::kNoMoreItemsMessage); }, 3));
     EXPECT_EQ(screen_->previewExamItemArray().count(), 7u);
 
     // A failed request leaves the list as it was.
     server_.setOverride(kPreview, RouteOverride::answering(500).only(1));
     screen_->handleOverLastPage();
-    EXPECT_TRUE(runUntil([&] { return driver_.hasText(MakeExamViewController::kFetchFailedMessage); }, 5));
+    EXPECT_TRUE(
+        runUntil([&] { return driver_.hasText(MakeExamViewController::kFetchFailedMessage); }, 5));
     EXPECT_EQ(screen_->previewExamItemArray().count(), 7u);
 }
 
@@ -222,7 +225,8 @@ TEST_F(MakeExamFlowTest, TickedItemsAreReviewedAndReleasedThenTheScreenCloses) {
     store.setSelectRule("校园生活");
     store.setCurrentExamItemType(ExamItemInfoManager::kTypeReading);
     store.addItemByItemId("b-r1");
-    base::NotificationCenter::defaultCenter().post(notify::kMsgQuestionSelectStateChanged, Value(true));
+    base::NotificationCenter::defaultCenter().post(notify::kMsgQuestionSelectStateChanged,
+                                                   Value(true));
     EXPECT_TRUE(screen_->hasSelectedButton()) << "a selection brings \"已选题\"";
 
     screen_->showSelectedExam();
@@ -242,7 +246,8 @@ TEST_F(MakeExamFlowTest, TickedItemsAreReviewedAndReleasedThenTheScreenCloses) {
     EXPECT_FALSE(screen_->canAppend());
     settle();
     screen_->handleOverLastPage();
-    EXPECT_TRUE(runUntil([&] { return driver_.hasText(MakeExamViewController::kLastItemMessage); }, 3));
+    EXPECT_TRUE(
+        runUntil([&] { return driver_.hasText(MakeExamViewController::kLastItemMessage); }, 3));
     EXPECT_TRUE(server_.requestsTo(kPreview).empty());
 
     // Release to both classes the service lists.
@@ -255,11 +260,11 @@ TEST_F(MakeExamFlowTest, TickedItemsAreReviewedAndReleasedThenTheScreenCloses) {
         notify::kMsgUpdateExam, [&](const base::Notification&) { updated = true; });
     screen_->releaseExam();
     ASSERT_TRUE(runUntil([&] {
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
-            screen_->presentedViewController());
+        auto nav =
+            std::dynamic_pointer_cast<ui::NavigationController>(screen_->presentedViewController());
         if (!nav) return false;
-        auto release = std::dynamic_pointer_cast<ReleaseExamToClassViewController>(
-            nav->topViewController());
+        auto release =
+            std::dynamic_pointer_cast<ReleaseExamToClassViewController>(nav->topViewController());
         return release && !release->trainingClassInfoArray().empty();
     }));
     settle();
@@ -271,7 +276,10 @@ TEST_F(MakeExamFlowTest, TickedItemsAreReviewedAndReleasedThenTheScreenCloses) {
     EXPECT_TRUE(shot("exam-release.png"));
     release->setIsShuffle(false);
     release->releaseExam();
-    ASSERT_TRUE(runUntil([&] { return dismissed_ == 1; }, 10));
+    ASSERT_TRUE(waitForRequests(kBuild, 1));
+    // "发布成功" stays a second, then both screens go, on the virtual clock.
+    for (int i = 0; i < 20 && dismissed_ == 0; ++i) settle(0.5);
+    EXPECT_EQ(dismissed_, 1);
     EXPECT_TRUE(released);
     EXPECT_TRUE(updated) << "the library fetches the lesson's exam again";
     const auto build = server_.requestsTo(kBuild).at(0);
@@ -327,8 +335,7 @@ TEST_F(MakeExamFlowTest, ReleaseFormsRefuseWhatCannotGoOut) {
     ASSERT_EQ(server_.requestsTo(kBuild).size(), 1u);
     const auto build = server_.requestsTo(kBuild).at(0);
     EXPECT_TRUE(build.formValues("groups").empty());
-    EXPECT_EQ(build.formValues("questions"),
-              (std::vector<std::string>{"b-mc2", "b-mc5", "b-j1"}));
+    EXPECT_EQ(build.formValues("questions"), (std::vector<std::string>{"b-mc2", "b-mc5", "b-j1"}));
     EXPECT_EQ(server_.requestsTo(kSend).at(0).formValue("to"), "teacher@example.com");
     EXPECT_EQ(base::UserDefaults::standard().stringForKey("teacher-MailAddress"),
               "teacher@example.com");
@@ -336,7 +343,12 @@ TEST_F(MakeExamFlowTest, ReleaseFormsRefuseWhatCannotGoOut) {
 
 TEST_F(MakeExamFlowTest, ErrorReportFormFitsItsPopover) {
     auto form = SubmitExamErrorReportViewController::create();
-    host_->presentViewController(ui::NavigationController::create(form), false);
+    form->view();
+    auto popover = ui::PopoverController::create(ui::NavigationController::create(form));
+    popover->setPopoverContentSize(
+        {form->preferredContentSize().width, form->preferredContentSize().height + 44});
+    popover->presentPopoverFromRect_inView_permittedArrowDirections_animated(
+        gfx::Rect{500, 100, 0, 0}, host_->view(), ui::PopoverArrow::Up, false);
     driver_.runFor(0.5);
     EXPECT_EQ(form->title(), "提交错误报告");
     EXPECT_EQ(form->preferredContentSize().width, 260);
