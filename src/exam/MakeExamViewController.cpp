@@ -590,6 +590,11 @@ void MakeExamViewController::goBack() {
     dismissed_ = true;
     TeacherGlobal::sharedInstance().setIsSelectingExamItem(false);
     closeItemPopover(false);
+    if (levelPopover_) {
+        levelPopover_->setDelegate({});
+        levelPopover_->dismissPopoverAnimated(false);
+        levelPopover_.reset();
+    }
     PLECommonTools::showStatusBar();
     if (testViewManager_) testViewManager_->stopPlayers();
     auto keep = sharedAs<MakeExamViewController>();
