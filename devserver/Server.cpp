@@ -2,6 +2,7 @@
 
 #include "devserver/ConnectionWatch.h"
 #include "devserver/ContentStore.h"
+#include "devserver/ExamReleases.h"
 #include "devserver/JsonDepth.h"
 #include "devserver/MessageQueue.h"
 #include "devserver/ObjectStorage.h"
@@ -323,6 +324,7 @@ struct Server::Impl {
 
     std::string rootText;
     ContentStore content;
+    std::shared_ptr<ExamReleases> examReleases = std::make_shared<ExamReleases>();
     ObjectStorage storage;
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
@@ -550,6 +552,12 @@ struct Server::Impl {
                 handler(Call{req, rec}, res);
             }
             if (ov && !ov->etag.empty()) res.set_header("ETag", ov->etag);
+            if (ov) {
+                for (const auto& [name, value] : ov->headers) {
+                    res.headers.erase(name);
+                    res.set_header(name, value);
+                }
+            }
 
             const bool ok = res.status == -1 || res.status == 200;
             if (ok && res.has_header("ETag") && req.has_header("If-None-Match") &&
@@ -827,7 +835,10 @@ void Server::Impl::installRoutes() {
 
     // Exam base: a course's exam items.
     get("/pebase/lesson/" + kId + "/challenge", [this](const Call& call, httplib::Response& res) {
-        if (requireUser(call, res)) answerFile(res, "exams/" + call.capture(1) + ".json", true);
+        if (!requireUser(call, res)) return;
+        // An exam a teacher built in this run stands before the sample file.
+        if (auto built = examReleases->items(call.capture(1))) return answerJson(res, *built);
+        answerFile(res, "exams/" + call.capture(1) + ".json", true);
     });
 
     // --- asset server: http://<assetHost>/res/... ---------------------------------------------
@@ -911,7 +922,7 @@ void Server::Impl::installRoutes() {
     std::vector<RestRoute> routes = restRoutes();
     // A route of one family refuses the other kind of account (403); a path both families
     // serve is open to both.
-    std::vector<RestRoute> teacherFamily = teacherRoutes(content);
+    std::vector<RestRoute> teacherFamily = teacherRoutes(content, examReleases);
     for (RestRoute& route : teacherFamily) route.role = "teacher";
     std::vector<RestRoute> studentOnly;
     for (RestRoute& studentRoute : studentRoutes(content, students)) {

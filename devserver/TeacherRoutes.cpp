@@ -1,6 +1,7 @@
 #include "devserver/TeacherRoutes.h"
 
 #include "devserver/ContentStore.h"
+#include "devserver/ExamReleases.h"
 
 #include <algorithm>
 #include <cctype>
@@ -95,6 +96,14 @@ json lessonReport(const ContentStore& content, const std::string& lessonId,
 
 // "<http://host/path?query&page=N>; rel=\"next\"": the next page of a paged answer. The client
 // appends the token with "&", so the URL always carries a query.
+// The bank's item type text of an item-type title the exam-making screen sends.
+std::string itemTypeOfTitle(const std::string& title) {
+    if (title == "选择题") return "multiple_choice";
+    if (title == "阅读理解") return "reading_comprehension";
+    if (title == "完形填空") return "jumbled_sentence";
+    return title;
+}
+
 std::string nextLink(const RecordedRequest& rec, const std::string& query) {
     return "<http://" + rec.header("Host") + rec.path + "?" + query + ">; rel=\"next\"";
 }
@@ -277,7 +286,8 @@ RestReply pagedDates(const RecordedRequest& rec, const json& list, const std::st
     return r;
 }
 
-std::vector<RestRoute> routes(const ContentStore& content) {
+std::vector<RestRoute> routes(const ContentStore& content,
+                              const std::shared_ptr<ExamReleases>& releases) {
     auto state = std::make_shared<State>();
     state->classes = loadJson(content, "classes.json", json::array());
     state->students = loadJson(content, "students.json", json::array());
@@ -450,11 +460,17 @@ std::vector<RestRoute> routes(const ContentStore& content) {
         });
 
     // --- exams (exam base) -------------------------------------------------------------------
+    // "checked": the lesson's exam was released to the class in this run.
     add("GET", "/pebase/lesson/" + kId + "/challenge_group",
-        [](State& s, const RecordedRequest&, const Captures&) {
+        [releases](State& s, const RecordedRequest&, const Captures& c) {
             json list = json::array();
-            for (const auto& g : s.classList())
-                list.push_back({{"id", g["id"]}, {"name", g["name"]}, {"count", g["count"]}});
+            for (const auto& g : s.classList()) {
+                const bool checked = releases->releasedTo(c[1], g.value("id", std::int64_t{-1}));
+                list.push_back({{"id", g["id"]},
+                                {"name", g["name"]},
+                                {"count", g["count"]},
+                                {"checked", checked}});
+            }
             return reply(list);
         });
     // A lesson with its own class results (exams/<lesson>.report.json: per class "id" and the
@@ -501,9 +517,12 @@ std::vector<RestRoute> routes(const ContentStore& content) {
             json page = json::array();
             std::size_t remaining = 0;
             for (const auto& item : s.data["items"]) {
-                if (item.value("knowledge", "") != rec.formValue("name")) continue;
-                if (!rec.formValue("type").empty() &&
-                    item.value("type", "") != rec.formValue("type"))
+                const std::string name = rec.formValue("name");
+                if (item.value("knowledge", "") != name && item.value("topic", "") != name)
+                    continue;
+                const std::string type = rec.formValue("type");
+                if (!type.empty() && item.value("type", "") != type &&
+                    item.value("type", "") != itemTypeOfTitle(type))
                     continue;
                 if (hasField(rec, "difficulty") &&
                     item.value("difficulty", "") != rec.formValue("difficulty"))
@@ -535,14 +554,32 @@ std::vector<RestRoute> routes(const ContentStore& content) {
         return reply(list);
     });
     add("POST", "/pebase/lesson/" + kId + "/challenge_build",
-        [](State& s, const RecordedRequest& rec, const Captures& c) {
+        [releases, &content](State& s, const RecordedRequest& rec, const Captures& c) {
             const auto questions = rec.formValues("questions");
+            // No class is a release that only goes out by mail.
             const auto groups = rec.formValues("groups");
-            if (questions.empty() || groups.empty()) return error(400, "questions and groups");
+            if (questions.empty()) return error(400, "questions required");
+            json groupIds = json::array();
             for (const auto& g : groups) {
                 const auto id = integer(g);
                 if (!id || !s.classById(*id)) return error(404, "no such class " + g);
+                groupIds.push_back(*id);
             }
+            // The built exam: the bank's items (or the lesson's own) in release order.
+            const json own = loadJson(content, "exams/" + c[1] + ".json", json::array());
+            json items = json::array();
+            for (const auto& id : questions) {
+                for (const json* list :
+                     std::initializer_list<const json*>{&s.data["items"], &own}) {
+                    const auto found =
+                        std::find_if(list->begin(), list->end(),
+                                     [&](const json& item) { return item.value("id", "") == id; });
+                    if (found == list->end()) continue;
+                    items.push_back(*found);
+                    break;
+                }
+            }
+            releases->release(c[1], std::move(items), groupIds);
             return reply({{"code", "success"},
                           {"challenge_id", "ch" + std::to_string(s.nextChallengeId++)},
                           {"lesson", c[1]},
@@ -769,8 +806,10 @@ std::vector<RestRoute> routes(const ContentStore& content) {
 
 }  // namespace teacher_routes
 
-std::vector<RestRoute> teacherRoutes(const ContentStore& content) {
-    return teacher_routes::routes(content);
+std::vector<RestRoute> teacherRoutes(const ContentStore& content,
+                                     std::shared_ptr<ExamReleases> releases) {
+    return teacher_routes::routes(
+        content, releases ? std::move(releases) : std::make_shared<ExamReleases>());
 }
 
 }  // namespace devserver

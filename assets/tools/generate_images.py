@@ -1900,6 +1900,34 @@ def look_star_row(w, h, look):
 LOOKS.update({"star_row": look_star_row})
 
 
+# --- The exam-making bar: the marker under the chosen button and the level button. ---
+
+def look_triangle_up(w, h, look):
+    """A filled triangle pointing up, its base along the bottom edge."""
+    color = rgba(look["color"])
+    pts = [(w * 0.5, 0.0), (w, h), (0.0, h)]
+    return lambda x, y: color if point_in_polygon(x, y, pts) else None
+
+
+def look_level_bars(w, h, look):
+    """Three rounded bars of rising length, left-aligned, as a level picker's icon."""
+    color = rgba(look["color"])
+    thick = h * 0.14
+    rows = [(h * 0.28, 0.45), (h * 0.5, 0.65), (h * 0.72, 0.85)]
+
+    def shade(x, y):
+        for cy, length in rows:
+            ax, bx = w * 0.15 + thick / 2, w * 0.15 + w * length - thick / 2
+            if seg_dist(x, y, ax, cy, bx, cy) <= thick / 2:
+                return color
+        return None
+
+    return shade
+
+
+LOOKS.update({"triangle_up": look_triangle_up, "level_bars": look_level_bars})
+
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "base/Value.h"
+#include "services/ChatTransport.h"
 #include "services/ChatTypes.h"
 
 namespace services {
 
-class ChatTransport;
 class ChatMessageStore;
 
 class ChatClient {
@@ -85,9 +85,50 @@ class ChatClient {
     std::size_t delegateCount() const;
 
     // --- Messages and groups of the logged-in account ---
+    // Empty while nobody is logged in.
+    const std::string& currentAccount() const { return account_; }
     // 0 while nobody is logged in.
     std::int64_t loadTotalUnreadMessagesCountFromDatabase() const;
+    std::int64_t unreadMessagesCountInConversation(const std::string& chatter) const;
     void markAllMessagesAsReadInConversation(const std::string& chatter);
+    bool markMessageAsRead(const std::string& messageId);
+    // The chatters of the stored conversations, the latest message's newest first.
+    std::vector<std::string> conversationChatters() const;
+    // Up to `count` messages older than `before` (seconds; 0: the newest), oldest first.
+    std::vector<ChatMessage> loadMessages(const std::string& chatter, double before,
+                                          int count) const;
+    std::optional<ChatMessage> latestMessage(const std::string& chatter) const;
+    std::optional<ChatMessage> message(const std::string& messageId) const;
+    bool removeMessage(const std::string& messageId);
+    // Removes the conversation's messages and their attachment files.
+    void removeConversation(const std::string& chatter);
+    // Writes message.ext to the store at once.
+    bool updateMessageExt(const ChatMessage& message);
+
+    // --- Sending ---
+    // Sends to `to`: the message comes back at once, stored and delivering; attachments with a
+    // local file are copied into the client's folder and uploaded first. didSendMessage follows.
+    // Nullopt while nobody is logged in.
+    std::optional<ChatMessage> sendMessage(const std::string& to,
+                                           std::vector<ChatMessageBody> bodies,
+                                           base::Value ext = {});
+    // Sends a failed message again; nullopt when it is not a message of ours.
+    std::optional<ChatMessage> resendMessage(const std::string& messageId);
+    // Tells the sender that this account has read the message (once).
+    void sendReadAck(const ChatMessage& message);
+
+    // --- Attachments ---
+    // The file the client keeps an attachment of `messageId` in: its own folder, a name made of
+    // the message id and an extension of the body type. Empty while nobody is logged in.
+    std::string attachmentPath(const std::string& messageId, int bodyType,
+                               bool thumbnail = false) const;
+    // Whole seconds of a voice file, told by its content (AMR-NB or WAV under any name); 0 when
+    // it is neither or damaged.
+    static int voiceDurationOfFile(const std::string& path);
+    // Fetches the first body's attachment of a received message into its local path.
+    using AttachmentDone =
+        std::function<void(const ChatMessage& message, const std::optional<ChatError>& error)>;
+    void fetchMessageAttachment(const std::string& messageId, AttachmentDone done);
     std::vector<std::string> ignoredGroupIds() const;
     std::vector<ChatGroup> groupList() const;
 
@@ -105,6 +146,10 @@ class ChatClient {
                           std::function<void(const std::optional<ChatError>&)> done);
     void didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline);
     void didLoseConnection();
+    void didReceiveAck(const std::string& messageId, const std::string& from,
+                       ChatTransport::Ack ack);
+    void uploadAndSend(const std::string& messageId);
+    void finishSend(const std::string& messageId, const std::optional<ChatError>& error);
     void autoLogin();
     template <typename Call>
     void eachDelegate(Call call);

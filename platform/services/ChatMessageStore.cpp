@@ -1,53 +1,207 @@
 #include "services/ChatMessageStore.h"
 
+#include <algorithm>
+
 #include "base/Crypto.h"
 #include "base/Sandbox.h"
 #include "db/DatabaseQueue.h"
+#include "db/ResultSet.h"
+#include "services/ChatCoding.h"
 
 namespace services {
 
 namespace {
 // Account names come from the service; a digest keeps any of them a plain file name.
-std::string chatStorePathFor(const std::string& account) {
-    const std::string digest = base::crypto::md5Hex(base::crypto::ByteView(account));
-    return base::Sandbox::libraryPath() + "/ChatClient/" + digest + ".sqlite";
+std::string accountDigest(const std::string& account) {
+    return base::crypto::md5Hex(base::crypto::ByteView(account));
+}
+
+constexpr const char* kColumns =
+    "message_id, chatter, chat_type, sender, recipient, group_sender, bodies, ext, timestamp, "
+    "is_sender, is_read, is_read_acked, is_delivered_acked, delivery_state";
+
+ChatMessage messageFromRow(const db::ResultSet& rs) {
+    ChatMessage m;
+    m.messageId = rs.stringForColumn("message_id");
+    m.conversationChatter = rs.stringForColumn("chatter");
+    m.messageType = rs.intForColumn("chat_type");
+    m.from = rs.stringForColumn("sender");
+    m.to = rs.stringForColumn("recipient");
+    m.groupSenderName = rs.stringForColumn("group_sender");
+    m.messageBodies =
+        chatcoding::decodeBodies(rs.stringForColumn("bodies"), chatcoding::Origin::Store)
+            .value_or(std::vector<ChatMessageBody>{});
+    m.ext = chatcoding::decodeExt(rs.stringForColumn("ext"));
+    m.timestamp = rs.doubleForColumn("timestamp");
+    m.isSender = rs.intForColumn("is_sender") != 0;
+    m.isRead = rs.intForColumn("is_read") != 0;
+    m.isReadAcked = rs.intForColumn("is_read_acked") != 0;
+    m.isDeliveredAcked = rs.intForColumn("is_delivered_acked") != 0;
+    m.deliveryState = rs.intForColumn("delivery_state");
+    return m;
+}
+
+std::vector<base::Value> rowValues(const ChatMessage& m) {
+    return {base::Value(m.conversationChatter),
+            base::Value(m.messageType),
+            base::Value(m.from),
+            base::Value(m.to),
+            base::Value(m.groupSenderName),
+            base::Value(chatcoding::encodeBodies(m.messageBodies, chatcoding::Origin::Store)),
+            base::Value(chatcoding::encodeExt(m.ext)),
+            base::Value(m.timestamp),
+            base::Value(m.isSender ? 1 : 0),
+            base::Value(m.isRead || m.isSender ? 1 : 0),
+            base::Value(m.isReadAcked ? 1 : 0),
+            base::Value(m.isDeliveredAcked ? 1 : 0),
+            base::Value(m.deliveryState)};
 }
 }  // namespace
 
-ChatMessageStore::ChatMessageStore(const std::string& account)
-    : path_(chatStorePathFor(account)), queue_(db::DatabaseQueue::databaseQueueWithPath(path_)) {
+ChatMessageStore::ChatMessageStore(const std::string& account) {
+    const std::string folder = base::Sandbox::libraryPath() + "/ChatClient/";
+    const std::string digest = accountDigest(account);
+    path_ = folder + digest + ".sqlite";
+    attachments_ = folder + digest + "-files";
+    queue_ = db::DatabaseQueue::databaseQueueWithPath(path_);
     queue_->inDatabase([](db::Database& db) {
         db.executeUpdate(
-            "CREATE TABLE IF NOT EXISTS message (message_id TEXT PRIMARY KEY, chatter TEXT, "
-            "chat_type INTEGER, sender TEXT, body_type INTEGER, body_text TEXT, "
-            "is_read INTEGER DEFAULT 0, timestamp REAL)");
-        db.executeUpdate("CREATE INDEX IF NOT EXISTS message_unread ON message (chatter, is_read)");
+            "CREATE TABLE IF NOT EXISTS messages (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "message_id TEXT UNIQUE NOT NULL, chatter TEXT NOT NULL, chat_type INTEGER, "
+            "sender TEXT, recipient TEXT, group_sender TEXT, bodies TEXT, ext TEXT, "
+            "timestamp REAL, is_sender INTEGER DEFAULT 0, is_read INTEGER DEFAULT 0, "
+            "is_read_acked INTEGER DEFAULT 0, is_delivered_acked INTEGER DEFAULT 0, "
+            "delivery_state INTEGER DEFAULT 2)");
+        db.executeUpdate(
+            "CREATE INDEX IF NOT EXISTS messages_by_time ON messages (chatter, timestamp, seq)");
+        db.executeUpdate(
+            "CREATE INDEX IF NOT EXISTS messages_unread ON messages (chatter, is_read)");
+        // Files of the first version kept received texts only, in "message": carried over once.
+        if (db.tableExists("message")) {
+            db.beginTransaction();
+            db.executeUpdate(
+                "INSERT OR IGNORE INTO messages (message_id, chatter, chat_type, sender, bodies, "
+                "timestamp, is_read) SELECT message_id, chatter, chat_type, sender, "
+                "json_array(json_object('type', body_type, 'text', body_text)), timestamp, "
+                "is_read FROM message WHERE message_id IS NOT NULL AND chatter IS NOT NULL");
+            db.executeUpdate("DROP TABLE message");
+            db.commit();
+        }
     });
 }
 
 ChatMessageStore::~ChatMessageStore() = default;
 
-bool ChatMessageStore::insertReceivedMessage(const ChatMessage& message) {
+bool ChatMessageStore::insertMessage(const ChatMessage& message) {
+    if (message.messageId.empty()) return false;
     bool inserted = false;
-    const ChatMessageBody first =
-        message.messageBodies.empty() ? ChatMessageBody{0, ""} : message.messageBodies.front();
+    std::vector<base::Value> args{base::Value(message.messageId)};
+    for (auto& v : rowValues(message)) args.push_back(std::move(v));
     queue_->inDatabase([&](db::Database& db) {
-        inserted = db.executeUpdate(
-                       "INSERT OR IGNORE INTO message (message_id, chatter, chat_type, sender, "
-                       "body_type, body_text, is_read, timestamp) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
-                       {base::Value(message.messageId), base::Value(message.conversationChatter),
-                        base::Value(message.messageType), base::Value(message.from),
-                        base::Value(first.messageBodyType), base::Value(first.text),
-                        base::Value(message.timestamp)}) &&
+        inserted = db.executeUpdate(std::string("INSERT OR IGNORE INTO messages (") + kColumns +
+                                        ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                    args) &&
                    db.changes() > 0;
     });
     return inserted;
 }
 
+std::vector<ChatMessage> ChatMessageStore::insertMessages(
+    const std::vector<ChatMessage>& messages) {
+    std::vector<ChatMessage> fresh;
+    const std::string sql = std::string("INSERT OR IGNORE INTO messages (") + kColumns +
+                            ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    queue_->inTransaction([&](db::Database& db, bool&) {
+        for (const auto& m : messages) {
+            if (m.messageId.empty()) continue;
+            std::vector<base::Value> args{base::Value(m.messageId)};
+            for (auto& v : rowValues(m)) args.push_back(std::move(v));
+            if (db.executeUpdate(sql, args) && db.changes() > 0) fresh.push_back(m);
+        }
+    });
+    return fresh;
+}
+
+bool ChatMessageStore::updateMessage(const ChatMessage& message) {
+    bool updated = false;
+    std::vector<base::Value> args = rowValues(message);
+    args.push_back(base::Value(message.messageId));
+    queue_->inDatabase([&](db::Database& db) {
+        updated = db.executeUpdate(
+                      "UPDATE messages SET chatter = ?, chat_type = ?, sender = ?, recipient = ?, "
+                      "group_sender = ?, bodies = ?, ext = ?, timestamp = ?, is_sender = ?, "
+                      "is_read = ?, is_read_acked = ?, is_delivered_acked = ?, "
+                      "delivery_state = ? WHERE message_id = ?",
+                      args) &&
+                  db.changes() > 0;
+    });
+    return updated;
+}
+
+std::optional<ChatMessage> ChatMessageStore::message(const std::string& messageId) const {
+    std::optional<ChatMessage> found;
+    queue_->inDatabase([&](db::Database& db) {
+        auto rs = db.executeQuery(
+            std::string("SELECT ") + kColumns + " FROM messages WHERE message_id = ?",
+            {base::Value(messageId)});
+        if (rs && rs->next()) found = messageFromRow(*rs);
+    });
+    return found;
+}
+
+std::vector<ChatMessage> ChatMessageStore::loadMessages(const std::string& chatter, double before,
+                                                        int count) const {
+    std::vector<ChatMessage> messages;
+    if (count <= 0) return messages;
+    queue_->inDatabase([&](db::Database& db) {
+        std::unique_ptr<db::ResultSet> rs;
+        if (before > 0)
+            rs = db.executeQuery(std::string("SELECT ") + kColumns +
+                                     " FROM messages WHERE chatter = ? AND timestamp < ? "
+                                     "ORDER BY timestamp DESC, seq DESC LIMIT ?",
+                                 {base::Value(chatter), base::Value(before), base::Value(count)});
+        else
+            rs = db.executeQuery(std::string("SELECT ") + kColumns +
+                                     " FROM messages WHERE chatter = ? "
+                                     "ORDER BY timestamp DESC, seq DESC LIMIT ?",
+                                 {base::Value(chatter), base::Value(count)});
+        while (rs && rs->next()) messages.push_back(messageFromRow(*rs));
+    });
+    std::reverse(messages.begin(), messages.end());
+    return messages;
+}
+
+std::optional<ChatMessage> ChatMessageStore::latestMessage(const std::string& chatter) const {
+    auto last = loadMessages(chatter, 0, 1);
+    if (last.empty()) return std::nullopt;
+    return std::move(last.front());
+}
+
+std::int64_t ChatMessageStore::messageCount(const std::string& chatter) const {
+    std::int64_t count = 0;
+    queue_->inDatabase([&](db::Database& db) {
+        auto rs = db.executeQuery("SELECT count(*) AS n FROM messages WHERE chatter = ?",
+                                  {base::Value(chatter)});
+        if (rs && rs->next()) count = rs->longLongIntForColumn("n");
+    });
+    return count;
+}
+
+std::vector<std::string> ChatMessageStore::conversationChatters() const {
+    std::vector<std::string> chatters;
+    queue_->inDatabase([&](db::Database& db) {
+        auto rs = db.executeQuery(
+            "SELECT chatter, max(timestamp) AS latest, max(seq) AS last FROM messages "
+            "GROUP BY chatter ORDER BY latest DESC, last DESC");
+        while (rs && rs->next()) chatters.push_back(rs->stringForColumn("chatter"));
+    });
+    return chatters;
+}
+
 std::int64_t ChatMessageStore::totalUnreadCount() const {
     std::int64_t count = 0;
     queue_->inDatabase([&](db::Database& db) {
-        auto rs = db.executeQuery("SELECT count(*) AS n FROM message WHERE is_read = 0");
+        auto rs = db.executeQuery("SELECT count(*) AS n FROM messages WHERE is_read = 0");
         if (rs && rs->next()) count = rs->longLongIntForColumn("n");
     });
     return count;
@@ -57,18 +211,73 @@ std::int64_t ChatMessageStore::unreadCountInConversation(const std::string& chat
     std::int64_t count = 0;
     queue_->inDatabase([&](db::Database& db) {
         auto rs =
-            db.executeQuery("SELECT count(*) AS n FROM message WHERE is_read = 0 AND chatter = ?",
+            db.executeQuery("SELECT count(*) AS n FROM messages WHERE is_read = 0 AND chatter = ?",
                             {base::Value(chatter)});
         if (rs && rs->next()) count = rs->longLongIntForColumn("n");
     });
     return count;
 }
 
+bool ChatMessageStore::setFlag(const char* column, const std::string& messageId, int value) {
+    bool changed = false;
+    queue_->inDatabase([&](db::Database& db) {
+        changed = db.executeUpdate(
+                      std::string("UPDATE messages SET ") + column + " = ? WHERE message_id = ?",
+                      {base::Value(value), base::Value(messageId)}) &&
+                  db.changes() > 0;
+    });
+    return changed;
+}
+
+bool ChatMessageStore::markMessageAsRead(const std::string& messageId) {
+    return setFlag("is_read", messageId, 1);
+}
+
 void ChatMessageStore::markAllMessagesAsReadInConversation(const std::string& chatter) {
     queue_->inDatabase([&](db::Database& db) {
-        db.executeUpdate("UPDATE message SET is_read = 1 WHERE chatter = ?",
+        db.executeUpdate("UPDATE messages SET is_read = 1 WHERE chatter = ? AND is_read = 0",
                          {base::Value(chatter)});
     });
+}
+
+bool ChatMessageStore::setReadAcked(const std::string& messageId) {
+    return setFlag("is_read_acked", messageId, 1);
+}
+bool ChatMessageStore::setDeliveredAcked(const std::string& messageId) {
+    return setFlag("is_delivered_acked", messageId, 1);
+}
+bool ChatMessageStore::setDeliveryState(const std::string& messageId, int state) {
+    return setFlag("delivery_state", messageId, state);
+}
+
+bool ChatMessageStore::updateExt(const std::string& messageId, const base::Value& ext) {
+    bool changed = false;
+    queue_->inDatabase([&](db::Database& db) {
+        changed =
+            db.executeUpdate("UPDATE messages SET ext = ? WHERE message_id = ?",
+                             {base::Value(chatcoding::encodeExt(ext)), base::Value(messageId)}) &&
+            db.changes() > 0;
+    });
+    return changed;
+}
+
+bool ChatMessageStore::removeMessage(const std::string& messageId) {
+    bool removed = false;
+    queue_->inDatabase([&](db::Database& db) {
+        removed = db.executeUpdate("DELETE FROM messages WHERE message_id = ?",
+                                   {base::Value(messageId)}) &&
+                  db.changes() > 0;
+    });
+    return removed;
+}
+
+std::int64_t ChatMessageStore::removeConversation(const std::string& chatter) {
+    std::int64_t removed = 0;
+    queue_->inDatabase([&](db::Database& db) {
+        if (db.executeUpdate("DELETE FROM messages WHERE chatter = ?", {base::Value(chatter)}))
+            removed = db.changes();
+    });
+    return removed;
 }
 
 }  // namespace services

@@ -1,11 +1,14 @@
 #pragma once
-// services::ChatMessageStore: the chat client's own SQLite file of one account's messages and
-// their read state, under Library/ChatClient/. The unread counts the app shows are read from
-// here, so they survive a restart. One serial queue per file; every value is bound.
+// services::ChatMessageStore: the chat client's own SQLite file of one account's messages (sent
+// and received, every body kind, the extension dictionary) and their read and delivery state,
+// under Library/ChatClient/. Conversations, pages of history and the unread counts the app shows
+// are read from here, so they survive a restart. One serial queue per file; every value is bound.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "services/ChatTypes.h"
 
@@ -22,14 +25,45 @@ class ChatMessageStore {
     ~ChatMessageStore();
 
     const std::string& path() const { return path_; }
-    // Keeps a received message unread; a message id already stored is kept once. True when new.
-    bool insertReceivedMessage(const ChatMessage& message);
+    // The folder the client keeps this account's attachments in.
+    const std::string& attachmentFolder() const { return attachments_; }
+
+    // Keeps a message (a received one unread); an id already stored is kept once. True when new.
+    bool insertMessage(const ChatMessage& message);
+    bool insertReceivedMessage(const ChatMessage& message) { return insertMessage(message); }
+    // Keeps a batch in one transaction (an offline batch, a history); the ones that were new.
+    std::vector<ChatMessage> insertMessages(const std::vector<ChatMessage>& messages);
+    // Replaces the stored record of message.messageId (bodies, ext, state); false when absent.
+    bool updateMessage(const ChatMessage& message);
+    std::optional<ChatMessage> message(const std::string& messageId) const;
+
+    // Up to `count` messages of the conversation older than `before` (seconds; 0 or less: the
+    // newest), oldest first. Messages of the same second keep the order they were stored in.
+    std::vector<ChatMessage> loadMessages(const std::string& chatter, double before,
+                                          int count) const;
+    std::optional<ChatMessage> latestMessage(const std::string& chatter) const;
+    std::int64_t messageCount(const std::string& chatter) const;
+    // The chatters with stored messages, the latest message's newest first.
+    std::vector<std::string> conversationChatters() const;
+
     std::int64_t totalUnreadCount() const;
     std::int64_t unreadCountInConversation(const std::string& chatter) const;
+    bool markMessageAsRead(const std::string& messageId);
     void markAllMessagesAsReadInConversation(const std::string& chatter);
+    bool setReadAcked(const std::string& messageId);
+    bool setDeliveredAcked(const std::string& messageId);
+    bool setDeliveryState(const std::string& messageId, int state);
+    bool updateExt(const std::string& messageId, const base::Value& ext);
+
+    bool removeMessage(const std::string& messageId);
+    // Removes every message of the conversation; the number removed.
+    std::int64_t removeConversation(const std::string& chatter);
 
   private:
+    bool setFlag(const char* column, const std::string& messageId, int value);
+
     std::string path_;
+    std::string attachments_;
     std::shared_ptr<db::DatabaseQueue> queue_;
 };
 

@@ -20,6 +20,17 @@ class ChatTransport {
     using MessageSink = std::function<void(const std::vector<ChatMessage>& messages, bool offline)>;
     // The connection of the logged-in account broke.
     using ConnectionLost = std::function<void()>;
+    // The service took a message of the logged-in account, or refused it.
+    using SendDone = std::function<void(const std::optional<ChatError>& error)>;
+    // What the other side (the account `from`) said of a message this account sent: its device
+    // has it, or it was read.
+    enum class Ack { Delivered, Read };
+    using AckSink =
+        std::function<void(const std::string& messageId, const std::string& from, Ack ack)>;
+    // An attachment stored at the file service (its address) or fetched into a local file.
+    using UploadDone =
+        std::function<void(const std::string& remoteUrl, const std::optional<ChatError>& error)>;
+    using DownloadDone = std::function<void(const std::optional<ChatError>& error)>;
 
     virtual ~ChatTransport() = default;
 
@@ -29,12 +40,25 @@ class ChatTransport {
     virtual std::vector<ChatGroup> groupsOf(const std::string& account) const = 0;
     virtual std::vector<std::string> ignoredGroupIdsOf(const std::string& account) const = 0;
 
+    // Sends a message of the logged-in account to message.to (bodies with their remote paths).
+    virtual void sendMessage(const ChatMessage& message, SendDone done) = 0;
+    // Tells the sender of a received message that this account has read it.
+    virtual void sendReadAck(const ChatMessage& message) = 0;
+    // Stores the file at the service's file share; by default there is none.
+    virtual void uploadFile(const std::string& localPath, const std::string& contentType,
+                            UploadDone done);
+    // Fetches an attachment's address into localPath; by default there is no file share.
+    virtual void downloadFile(const std::string& remoteUrl, const std::string& localPath,
+                              DownloadDone done);
+
     void setMessageSink(MessageSink sink) { sink_ = std::move(sink); }
     void setConnectionLost(ConnectionLost handler) { lost_ = std::move(handler); }
+    void setAckSink(AckSink sink) { ackSink_ = std::move(sink); }
 
   protected:
     MessageSink sink_;
     ConnectionLost lost_;
+    AckSink ackSink_;
 };
 
 }  // namespace services

@@ -17,6 +17,9 @@ inline constexpr int ServerNotReachable = 1001;
 inline constexpr int AuthenticationFailed = 1003;  // wrong password
 inline constexpr int AccountForbidden = 1004;      // the account is locked at the service
 inline constexpr int AccountNotFound = 1005;       // the service does not know the account
+inline constexpr int NotLoggedIn = 1006;           // nobody is logged in to send with
+inline constexpr int MessageRejected = 1007;       // the service refused the message
+inline constexpr int AttachmentFailed = 1008;      // an upload or download failed
 }  // namespace ChatErrorCode
 
 struct ChatError {
@@ -35,9 +38,38 @@ inline constexpr int File = 6;
 inline constexpr int Command = 7;
 }  // namespace ChatBodyType
 
+// Where an attachment (or its thumbnail) stands on this device.
+namespace ChatAttachmentStatus {
+inline constexpr int Downloading = 0;
+inline constexpr int Downloaded = 1;
+inline constexpr int Failed = 2;
+inline constexpr int Pending = 3;  // not fetched yet
+}  // namespace ChatAttachmentStatus
+
+// One body of a message. Which fields count depends on the type: text (text), image (paths,
+// sizes, thumbnail), video (paths, thumbnail, duration), location (address, latitude, longitude),
+// voice (paths, duration), file (paths, display name), command (the action in `text`).
+// Local paths are made by the client inside its own folder; a sender never names them.
 struct ChatMessageBody {
+    ChatMessageBody() = default;
+    ChatMessageBody(int type, std::string bodyText)
+        : messageBodyType(type), text(std::move(bodyText)) {}
+
     int messageBodyType = ChatBodyType::Text;
-    std::string text;  // the text of a text body; empty for the others
+    std::string text;  // a text body's text, a command's action
+    std::string localPath;
+    std::string remotePath;  // the attachment's address at the file service
+    std::string displayName;
+    std::string thumbnailLocalPath;
+    std::string thumbnailRemotePath;
+    double width = 0, height = 0;                    // an image's size in pixels
+    double thumbnailWidth = 0, thumbnailHeight = 0;  // its thumbnail's
+    int duration = 0;                                // seconds of a voice or video
+    std::int64_t fileLength = 0;
+    int attachmentStatus = ChatAttachmentStatus::Pending;
+    int thumbnailStatus = ChatAttachmentStatus::Pending;
+    std::string address;
+    double latitude = 0, longitude = 0;
 };
 
 // Conversation kinds: a one-to-one chat, a group chat, a chat room.
@@ -47,15 +79,31 @@ inline constexpr int GroupChat = 1;
 inline constexpr int ChatRoom = 2;
 }  // namespace ChatMessageType
 
+// How far a message this account sent has come.
+namespace ChatDeliveryState {
+inline constexpr int Pending = 0;
+inline constexpr int Delivering = 1;
+inline constexpr int Delivered = 2;  // the service has taken it
+inline constexpr int Failed = 3;
+}  // namespace ChatDeliveryState
+
 struct ChatMessage {
     std::string messageId;
     int messageType = ChatMessageType::Chat;
     // The other side of the conversation: the sender's account in a chat, the group id in a group.
     std::string conversationChatter;
     std::string from;             // the sender's account
+    std::string to;               // the recipient's account
     std::string groupSenderName;  // the sender's account as the group shows it
     std::vector<ChatMessageBody> messageBodies;
-    double timestamp = 0;  // seconds since 1970
+    double timestamp = 0;   // seconds since 1970
+    bool isSender = false;  // sent from this account
+    bool isRead = false;    // a received message the user has seen
+    // Received: this account has told the sender it was read. Sent: the recipient told us.
+    bool isReadAcked = false;
+    bool isDeliveredAcked = false;  // sent: the recipient's device has it
+    int deliveryState = ChatDeliveryState::Delivered;
+    base::Value ext;  // the sender's extension dictionary, nil when none
 };
 
 struct ChatGroup {
@@ -76,6 +124,21 @@ class ChatClientDelegate {
     virtual void didUnreadMessagesCountChanged() {}
     virtual void didFinishedReceiveOfflineMessages() {}
     virtual void didReceiveMessage(const ChatMessage& message) { (void)message; }
+    // The offline batch, after it is stored (didFinishedReceiveOfflineMessages follows).
+    virtual void didReceiveOfflineMessages(const std::vector<ChatMessage>& messages) {
+        (void)messages;
+    }
+    virtual void willSendMessage(const ChatMessage& message) { (void)message; }
+    // The service took the message (no error) or it could not be sent.
+    virtual void didSendMessage(const ChatMessage& message, const std::optional<ChatError>& error) {
+        (void)message, (void)error;
+    }
+    virtual void didReceiveHasDeliveredResponse(const ChatMessage& message) { (void)message; }
+    virtual void didReceiveHasReadResponse(const ChatMessage& message) { (void)message; }
+    virtual void didMessageAttachmentsStatusChanged(const ChatMessage& message,
+                                                    const std::optional<ChatError>& error) {
+        (void)message, (void)error;
+    }
     virtual void willAutoReconnect() {}
     virtual void didAutoReconnectFinishedWithError(const std::optional<ChatError>& error) {
         (void)error;

@@ -1,5 +1,6 @@
 #include "services/LoopbackChatTransport.h"
 
+#include "base/FileManager.h"
 #include "base/RunLoop.h"
 
 namespace services {
@@ -37,7 +38,9 @@ std::optional<ChatError> LoopbackChatTransport::answerLogin(const std::string& a
     if (it == accounts_.end()) {
         if (!open_ || account.empty())
             return ChatError{ChatErrorCode::AccountNotFound, "account not found"};
-        it = accounts_.emplace(account, Account{password}).first;
+        Account fresh;
+        fresh.password = password;
+        it = accounts_.emplace(account, std::move(fresh)).first;
     }
     if (it->second.forbidden) return ChatError{ChatErrorCode::AccountForbidden, "account locked"};
     if (it->second.password != password)
@@ -116,6 +119,91 @@ void LoopbackChatTransport::dropConnection() {
     base::RunLoop::main().post([weak] {
         auto self = weak.lock();
         if (self && self->lost_) self->lost_();
+    });
+}
+
+}  // namespace services
+
+namespace services {
+
+void ChatTransport::uploadFile(const std::string&, const std::string&, UploadDone done) {
+    base::RunLoop::main().post([done = std::move(done)] {
+        if (done) done({}, ChatError{ChatErrorCode::AttachmentFailed, "no file service"});
+    });
+}
+
+void ChatTransport::downloadFile(const std::string&, const std::string&, DownloadDone done) {
+    base::RunLoop::main().post([done = std::move(done)] {
+        if (done) done(ChatError{ChatErrorCode::AttachmentFailed, "no file service"});
+    });
+}
+
+void LoopbackChatTransport::sendMessage(const ChatMessage& message, SendDone done) {
+    std::optional<ChatError> error = sendError_;
+    if (!error && (loggedIn_.empty() || message.from != loggedIn_))
+        error = ChatError{ChatErrorCode::NotLoggedIn, "not logged in"};
+    if (!error) {
+        sent_.push_back(message);
+        ChatMessage received = message;
+        received.isSender = false;
+        received.isRead = false;
+        received.isReadAcked = false;
+        received.conversationChatter = message.from;
+        for (auto& body : received.messageBodies) {
+            body.localPath.clear();
+            body.thumbnailLocalPath.clear();
+            body.attachmentStatus = ChatAttachmentStatus::Pending;
+            body.thumbnailStatus = ChatAttachmentStatus::Pending;
+        }
+        deliver(message.to, std::move(received));
+    }
+    base::RunLoop::main().post([error, done = std::move(done)] {
+        if (done) done(error);
+    });
+}
+
+void LoopbackChatTransport::sendReadAck(const ChatMessage& message) {
+    readAcks_.push_back(message.messageId);
+}
+
+void LoopbackChatTransport::acknowledge(const std::string& messageId, Ack ack,
+                                        const std::string& from) {
+    std::string sender = from;
+    for (const auto& m : sent_)
+        if (sender.empty() && m.messageId == messageId) sender = m.to;
+    std::weak_ptr<LoopbackChatTransport> weak = weak_from_this();
+    base::RunLoop::main().post([weak, messageId, sender, ack] {
+        auto self = weak.lock();
+        if (self && self->ackSink_) self->ackSink_(messageId, sender, ack);
+    });
+}
+
+void LoopbackChatTransport::uploadFile(const std::string& localPath, const std::string&,
+                                       UploadDone done) {
+    std::optional<ChatError> error = uploadError_;
+    std::string url;
+    if (!error) {
+        auto bytes = base::FileManager::readText(localPath);
+        if (!bytes) {
+            error = ChatError{ChatErrorCode::AttachmentFailed, "no such file"};
+        } else {
+            url = "loopback://files/" + std::to_string(files_.size() + 1);
+            files_[url] = std::move(*bytes);
+        }
+    }
+    base::RunLoop::main().post([url, error, done = std::move(done)] {
+        if (done) done(url, error);
+    });
+}
+
+void LoopbackChatTransport::downloadFile(const std::string& remoteUrl, const std::string& localPath,
+                                         DownloadDone done) {
+    std::optional<ChatError> error;
+    auto it = files_.find(remoteUrl);
+    if (it == files_.end() || !base::FileManager::writeFileAtomically(localPath, it->second))
+        error = ChatError{ChatErrorCode::AttachmentFailed, "no such file"};
+    base::RunLoop::main().post([error, done = std::move(done)] {
+        if (done) done(error);
     });
 }
 

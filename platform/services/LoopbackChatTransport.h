@@ -3,7 +3,9 @@
 // accounts and their passwords, answers a login with the service's codes (unknown account 1005,
 // wrong password 1003, locked account 1004, unreachable 1001), keeps each account's groups,
 // ignored groups and push options, and delivers messages: at once to the logged-in account, at its
-// next login (as offline messages) otherwise.
+// next login (as offline messages) otherwise. A message sent by the logged-in account is kept for
+// its recipient the same way; tests read what was sent and acknowledged, set the outcome of the
+// next sends and hand acknowledgements back.
 //
 // With open registration an unknown account is registered by its first login (the demo, where the
 // learning service would have registered it); tests leave it closed to see 1005.
@@ -36,6 +38,16 @@ class LoopbackChatTransport : public ChatTransport,
     // Breaks the logged-in account's connection (the client reconnects by itself).
     void dropConnection();
 
+    // Acknowledges a message the logged-in account sent, as the device of `from` would (by
+    // default its recipient).
+    void acknowledge(const std::string& messageId, Ack ack, const std::string& from = {});
+    // The error the following sends answer with; nullopt: they succeed.
+    void setSendError(std::optional<ChatError> error) { sendError_ = std::move(error); }
+    // Files "uploaded" to the loopback file share, by address.
+    void setUploadError(std::optional<ChatError> error) { uploadError_ = std::move(error); }
+    const std::vector<ChatMessage>& sentMessages() const { return sent_; }
+    const std::vector<std::string>& readAcks() const { return readAcks_; }
+
     const std::string& loggedInAccount() const { return loggedIn_; }
     int loginRequestCount() const { return loginRequests_; }
     ChatPushOptions pushOptionsOf(const std::string& account) const;
@@ -46,6 +58,12 @@ class LoopbackChatTransport : public ChatTransport,
     void updatePushOptions(const std::string& account, const ChatPushOptions& options) override;
     std::vector<ChatGroup> groupsOf(const std::string& account) const override;
     std::vector<std::string> ignoredGroupIdsOf(const std::string& account) const override;
+    void sendMessage(const ChatMessage& message, SendDone done) override;
+    void sendReadAck(const ChatMessage& message) override;
+    void uploadFile(const std::string& localPath, const std::string& contentType,
+                    UploadDone done) override;
+    void downloadFile(const std::string& remoteUrl, const std::string& localPath,
+                      DownloadDone done) override;
 
   private:
     struct Account {
@@ -64,6 +82,11 @@ class LoopbackChatTransport : public ChatTransport,
     bool reachable_ = true;
     int loginRequests_ = 0;
     int nextMessage_ = 1;
+    std::optional<ChatError> sendError_;
+    std::optional<ChatError> uploadError_;
+    std::vector<ChatMessage> sent_;
+    std::vector<std::string> readAcks_;
+    std::map<std::string, std::string> files_;  // address -> the uploaded file's bytes
 };
 
 }  // namespace services

@@ -1,5 +1,7 @@
 #include "services/MailComposeViewController.h"
 
+#include "base/FileManager.h"
+#include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/TestReset.h"
 #include "gfx/Color.h"
@@ -15,7 +17,37 @@ std::vector<MailMessage>& outbox() {
     static std::vector<MailMessage> mails;
     return mails;
 }
+
+// A sent mail as files: "message.txt" (recipients, subject, body) and each attachment under its
+// own name, in a numbered folder of the outbox. An attachment name that is not a plain file
+// name is written as "attachment-<n>".
+bool writeToOutboxFolder(const MailMessage& mail) {
+    const std::string folder = MailComposeViewController::outboxFolderPath();
+    std::size_t number = 1;
+    while (base::FileManager::exists(folder + "/" + std::to_string(number))) ++number;
+    const std::string dir = folder + "/" + std::to_string(number);
+    std::string text = "To: ";
+    for (std::size_t i = 0; i < mail.toRecipients.size(); ++i)
+        text += (i ? ", " : "") + mail.toRecipients[i];
+    text += "\nSubject: " + mail.subject +
+            "\nContent-Type: " + (mail.isHTML ? "text/html" : "text/plain") + "; charset=utf-8\n";
+    for (std::size_t i = 0; i < mail.attachments.size(); ++i) {
+        const auto& attachment = mail.attachments[i];
+        const std::string name = base::isSafePathSegment(attachment.fileName)
+                                     ? attachment.fileName
+                                     : "attachment-" + std::to_string(i + 1);
+        text += "Attachment: " + name + " (" + attachment.mimeType + ")\n";
+        if (!base::FileManager::writeFileAtomically(dir + "/" + name, attachment.data))
+            return false;
+    }
+    text += "\n" + mail.body;
+    return base::FileManager::writeFileAtomically(dir + "/message.txt", std::string_view(text));
+}
 }  // namespace
+
+std::string MailComposeViewController::outboxFolderPath() {
+    return base::Sandbox::libraryPath() + "/Outbox";
+}
 
 static const base::TestResetRegistration mailOutboxReset(
     "MailComposeViewController", base::ResetLayer::Services,
@@ -91,8 +123,11 @@ void MailComposeViewController::finishWithResult(MailComposeResult result) {
     finished_ = true;
     std::string error;
     if (result == MailComposeResult::Sent) {
-        if (canSendMail()) {
+        if (canSendMail() && writeToOutboxFolder(message_)) {
             outbox().push_back(message_);
+        } else if (canSendMail()) {
+            result = MailComposeResult::Failed;
+            error = "the outbox cannot be written";
         } else {
             result = MailComposeResult::Failed;
             error = "no mail account";

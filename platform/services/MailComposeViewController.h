@@ -2,8 +2,8 @@
 // services::MailComposeViewController: the screen on which the user reviews a prepared mail and
 // sends or cancels it. Whether the device can send mail at all is a deployment setting
 // ("mail.canSendMail"): Linux has no system mail account, so a deployment that hands mail on
-// says so. A sent mail is kept in an outbox of this process (sentMails()); nothing leaves the
-// machine from here, and the headless run and the tests read the outbox.
+// says so. A sent mail is kept in an outbox of this process (sentMails()) and written as files to
+// the outbox folder (outboxFolderPath()); nothing leaves the machine from here.
 //
 // The screen ends only through finishWithResult() (its "取消" and "发送" buttons, or a test):
 // the delegate hears the result once and is responsible for dismissing the screen, as the
@@ -57,6 +57,9 @@ class MailComposeViewController : public ui::ViewController {
 
     // The deployment setting "mail.canSendMail"; false when absent.
     static bool canSendMail();
+    // Where sent mails are written: <sandbox>/Library/Outbox/<n>/ holds "message.txt" and the
+    // attachments.
+    static std::string outboxFolderPath();
     // Mails sent in this process, oldest first (reset between tests).
     static const std::vector<MailMessage>& sentMails();
     static void resetForTesting();

@@ -80,6 +80,7 @@ inline constexpr const char* kMsgNeedUpdateBookInfoDone = "MsgNeedUpdateBookInfo
 inline constexpr const char* kMsgPrefereceSetComplete = "MsgPrefereceSetComplete";
 inline constexpr const char* kMsgPresentCourse = "MsgPresentCourse";
 inline constexpr const char* kMsgQuestionSelectStateChanged = "MsgQuestionSelectStateChanged";
+inline constexpr const char* kMsgReleasedExam = "MsgReleasedExam";
 inline constexpr const char* kMsgRecordBehavior = "MsgRecordBehavior";
 inline constexpr const char* kMsgReleaseCourseSuccessed = "MsgReleaseCourseSuccessed";
 inline constexpr const char* kMsgScrollPageDidEnded = "MsgScrollPageDidEnded";

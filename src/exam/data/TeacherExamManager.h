@@ -35,6 +35,11 @@ class TeacherExamManager {
     // level and item number, or the empty text when none is there.
     static std::string getExamItemSourceInfo(const base::Value& tags);
 
+    // The school level of the exams being made ("初中" from the start).
+    const std::string& examCatalog() const { return examCatalog_; }
+    void setExamCatalog(std::string level) { examCatalog_ = std::move(level); }
+
   private:
     TeacherExamManager() = default;
+    std::string examCatalog_ = "初中";
 };

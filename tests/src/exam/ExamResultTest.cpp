@@ -193,6 +193,29 @@ TEST_F(ExamResultTest, PerOptionBarsStandInProportionInTheRightAndWrongColours) 
     }
 }
 
+TEST_F(ExamResultTest, AtMostFourteenOptionsAreLettered) {
+    storeAnswers(R"([{"question":"q1","options":["o0"],"score":1},
+        {"question":"q1","options":["o15"],"score":-1}])");
+    Value options = Value::array();
+    for (int i = 0; i < 16; ++i) options.append(Value("o" + std::to_string(i)));
+    auto chart = ExamItemResultChartView::create_questionId_answerArray_rightAnswerArray_titleColor(
+        {0, 0, 300, 100}, "q1", options, json(R"(["o0"])"), std::nullopt);
+    chart->showSelectItemResult(gfx::Color::black());
+    std::vector<std::string> letters;
+    std::size_t bars = 0;
+    for (const auto& view : chart->optionBars()) {
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) {
+            letters.push_back(label->text());
+        } else {
+            ++bars;
+        }
+    }
+    EXPECT_EQ(bars, 32u) << "every option keeps its bar and base line";
+    ASSERT_EQ(letters.size(), 14u);
+    EXPECT_EQ(letters.front(), "a");
+    EXPECT_EQ(letters.back(), "n");
+}
+
 TEST_F(ExamResultTest, TitleColourRecoloursTheCountsAndRedrawsTheBaseLines) {
     storeAnswers(R"([{"question":"q1","options":["A"],"score":1},
         {"question":"q1","options":["B"],"score":-1}])");

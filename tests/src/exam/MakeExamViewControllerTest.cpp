@@ -1,6 +1,6 @@
-// The first form of the exam-making screen: the lesson's cached exam items (not their group
-// covers) as list-mode exam pages while the teacher is picking items, the title following the
-// page, the last-item message, and closing that ends picking and tells the opener.
+// The exam-making screen's life: picking mode while it is up, its title, and closing that ends
+// picking and tells the opener once. Its requests are tested against the local service in
+// MakeExamFlowTest.
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ class MakeExamViewControllerTest : public TestWorld {
     ui::testing::AlertDriver alerts_;
 };
 
-TEST_F(MakeExamViewControllerTest, TheLessonsItemsArePickedAndClosingEndsPicking) {
+TEST_F(MakeExamViewControllerTest, PickingLastsWhileTheScreenIsUpAndClosingTellsTheOpenerOnce) {
     int dismissed = 0;
     auto screen = MakeExamViewController::create();
     screen->setCategoryId("c1");
@@ -71,25 +71,9 @@ TEST_F(MakeExamViewControllerTest, TheLessonsItemsArePickedAndClosingEndsPicking
     driver_.runFor(1.5);
 
     EXPECT_TRUE(TeacherGlobal::sharedInstance().isSelectingExamItem());
-    const Value items = screen->previewExamItemArray();
-    ASSERT_EQ(items.count(), 2u) << "the items, not their cover nor the course page";
-    EXPECT_EQ(items.at(0).get("id").stringValue(), "q1");
-    EXPECT_EQ(items.at(0).get("type").longLongValue(), 10);
-    auto engine = screen->testViewManager();
-    ASSERT_TRUE(engine);
-    EXPECT_EQ(engine->testViewManagerType(), 1);
-    EXPECT_EQ(engine->totalTestCountInModule(), 2);
-    EXPECT_TRUE(engine->currentView());
-    driver_.layout();
-    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("make-exam.png")));
-    screen->setViewTitle(1);
-    EXPECT_EQ(screen->title(), "Unit 1 Fruit (2/2)");
-
-    screen->handleOverLastPage();
-    auto shown = alerts_.frontAlert();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->message, "已经是最后一道题了。");
-    ASSERT_TRUE(alerts_.pressButtonAtIndex(0));
+    EXPECT_TRUE(screen->previewExamItemArray().isNil()) << "nothing shown before a condition";
+    EXPECT_FALSE(screen->hasSelectedButton()) << "the lesson has no selection yet";
+    EXPECT_TRUE(screen->levelPopover()) << "a teacher without a level is asked for one first";
 
     screen->goBack();
     driver_.runFor(1.0);

@@ -1,0 +1,676 @@
+#include "services/XmppChatTransport.h"
+
+#include <curl/curl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <strophe.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "base/Crypto.h"
+#include "base/FileManager.h"
+#include "base/RunLoop.h"
+#include "base/Settings.h"
+#include "services/ChatCoding.h"
+
+namespace services {
+
+namespace {
+
+constexpr const char* kChatNs = "urn:pelinor:chat";
+constexpr const char* kReceiptsNs = "urn:xmpp:receipts";
+constexpr const char* kMarkersNs = "urn:xmpp:chat-markers:0";
+constexpr const char* kHintsNs = "urn:xmpp:hints";
+constexpr const char* kUploadNs = "urn:xmpp:http:upload:0";
+constexpr const char* kOfflineEndId = "pelinor-offline-end";
+constexpr long kMaxAttachmentBytes = 64L * 1024 * 1024;
+
+bool isLoopbackHost(const std::string& host) {
+    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
+// "2026-12-15T07:35:21Z" or with fractions of a second; 0 when it is not such a time.
+double parseStamp(const char* stamp) {
+    if (!stamp) return 0;
+    std::tm tm{};
+    int fields = std::sscanf(stamp, "%4d-%2d-%2dT%2d:%2d:%2d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                             &tm.tm_hour, &tm.tm_min, &tm.tm_sec);
+    if (fields != 6) return 0;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    const std::time_t t = timegm(&tm);
+    return t < 0 ? 0 : static_cast<double>(t);
+}
+
+std::string childText(xmpp_ctx_t* ctx, xmpp_stanza_t* parent, const char* name, const char* ns) {
+    xmpp_stanza_t* child = xmpp_stanza_get_child_by_name_and_ns(parent, name, ns);
+    if (!child) return {};
+    char* text = xmpp_stanza_get_text(child);
+    if (!text) return {};
+    std::string s(text);
+    xmpp_free(ctx, text);
+    return s;
+}
+
+xmpp_stanza_t* element(xmpp_ctx_t* ctx, const char* name, const char* ns) {
+    xmpp_stanza_t* e = xmpp_stanza_new(ctx);
+    xmpp_stanza_set_name(e, name);
+    if (ns) xmpp_stanza_set_ns(e, ns);
+    return e;
+}
+
+void addChild(xmpp_stanza_t* parent, xmpp_stanza_t* child) {
+    xmpp_stanza_add_child(parent, child);
+    xmpp_stanza_release(child);
+}
+
+void addTextChild(xmpp_ctx_t* ctx, xmpp_stanza_t* parent, const char* name, const char* ns,
+                  const std::string& text) {
+    xmpp_stanza_t* e = element(ctx, name, ns);
+    xmpp_stanza_t* t = xmpp_stanza_new(ctx);
+    xmpp_stanza_set_text(t, text.c_str());
+    addChild(e, t);
+    addChild(parent, e);
+}
+
+size_t writeToFile(char* data, size_t size, size_t count, void* userdata) {
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(userdata)) * size;
+}
+size_t readFromFile(char* data, size_t size, size_t count, void* userdata) {
+    return std::fread(data, size, count, static_cast<std::FILE*>(userdata)) * size;
+}
+
+// Whether a TCP connection to host:port opens within a few seconds.
+bool reachable(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+    bool ok = false;
+    for (addrinfo* a = found; a && !ok; a = a->ai_next) {
+        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK, a->ai_protocol);
+        if (fd < 0) continue;
+        if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            ok = true;
+        } else if (errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            int err = 0;
+            socklen_t len = sizeof err;
+            ok = poll(&p, 1, 5000) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 &&
+                 err == 0;
+        }
+        close(fd);
+    }
+    freeaddrinfo(found);
+    return ok;
+}
+
+bool isHttpUrl(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+// One HTTP transfer with certificate checks on; false on any failure or a status not 2xx.
+bool transfer(const std::string& url, const std::string& method, std::FILE* file, long uploadSize,
+              const std::vector<std::string>& headers) {
+    CURL* curl = curl_easy_init();
+    if (!curl) return false;
+    curl_slist* list = nullptr;
+    for (const auto& h : headers) list = curl_slist_append(list, h.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    if (method == "PUT") {
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFromFile);
+        curl_easy_setopt(curl, CURLOPT_READDATA, file);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(uploadSize));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(kMaxAttachmentBytes));
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    }
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(list);
+    curl_easy_cleanup(curl);
+    return code == CURLE_OK && status >= 200 && status < 300;
+}
+
+}  // namespace
+
+// What the connection's thread hands to the main run loop.
+struct XmppChatTransport::Incoming {
+    enum Kind { LoginOk, LoginFailed, Lost, Message, Ack, OfflineEnd, Uploaded, Downloaded };
+    Kind kind = Message;
+    int errorCode = 0;
+    ChatMessage message;
+    bool delayed = false;
+    std::string id;  // acknowledged message, or the transfer's request
+    ChatTransport::Ack ack = ChatTransport::Ack::Delivered;
+    std::string url;
+    std::string from;  // the account that acknowledged
+};
+
+// The libstrophe context and connection of one login, on a thread of their own. Commands from
+// the main thread are queued and run there between turns of the XMPP loop.
+class XmppChatTransport::Connection {
+  public:
+    Connection(std::weak_ptr<XmppChatTransport> owner, XmppSettings settings, std::string account,
+               std::string password)
+        : owner_(std::move(owner)),
+          settings_(std::move(settings)),
+          account_(std::move(account)),
+          password_(std::move(password)) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Connection() {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void submit(std::function<void(xmpp_ctx_t*, xmpp_conn_t*)> command) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        commands_.push_back(std::move(command));
+    }
+    bool isConnected() const { return connected_; }
+    const std::string& account() const { return account_; }
+    std::string jidOf(const std::string& account) const { return account + "@" + settings_.domain; }
+
+    void post(Incoming incoming) {
+        std::weak_ptr<XmppChatTransport> owner = owner_;
+        base::RunLoop::main().post([owner, incoming = std::move(incoming)] {
+            if (auto self = owner.lock()) self->handle(incoming);
+        });
+    }
+
+  private:
+    static void onConnection(xmpp_conn_t* conn, xmpp_conn_event_t event, int error,
+                             xmpp_stream_error_t*, void* userdata) {
+        auto* self = static_cast<Connection*>(userdata);
+        if (event == XMPP_CONN_CONNECT) {
+            self->connected_ = true;
+            self->everConnected_ = true;
+            xmpp_handler_add(conn, onMessage, nullptr, "message", nullptr, self);
+            xmpp_id_handler_add(conn, onOfflineEnd, kOfflineEndId, self);
+            Incoming ok;
+            ok.kind = Incoming::LoginOk;
+            self->post(std::move(ok));
+            // The first presence makes the server hand over what it kept; the ping's answer comes
+            // after the last of it.
+            xmpp_stanza_t* presence = xmpp_presence_new(self->ctx_);
+            xmpp_send(conn, presence);
+            xmpp_stanza_release(presence);
+            xmpp_stanza_t* iq = xmpp_iq_new(self->ctx_, "get", kOfflineEndId);
+            xmpp_stanza_set_to(iq, self->settings_.domain.c_str());
+            addChild(iq, element(self->ctx_, "ping", "urn:xmpp:ping"));
+            xmpp_send(conn, iq);
+            xmpp_stanza_release(iq);
+            return;
+        }
+        if (event == XMPP_CONN_RAW_CONNECT) return;
+        const bool was = self->connected_;
+        self->connected_ = false;
+        self->ended_ = true;
+        if (self->stopping_) return;
+        Incoming out;
+        if (was || self->everConnected_) {
+            out.kind = Incoming::Lost;
+        } else {
+            out.kind = Incoming::LoginFailed;
+            // The server was reached (the probe before the stream): a closed stream is the server
+            // refusing the account or its password.
+            out.errorCode =
+                error ? ChatErrorCode::ServerNotReachable : ChatErrorCode::AuthenticationFailed;
+        }
+        self->post(std::move(out));
+    }
+
+    static int onOfflineEnd(xmpp_conn_t*, xmpp_stanza_t*, void* userdata) {
+        auto* self = static_cast<Connection*>(userdata);
+        Incoming end;
+        end.kind = Incoming::OfflineEnd;
+        self->post(std::move(end));
+        return 0;
+    }
+
+    static int onMessage(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* userdata) {
+        auto* self = static_cast<Connection*>(userdata);
+        xmpp_ctx_t* ctx = self->ctx_;
+        const char* type = xmpp_stanza_get_type(stanza);
+        if (type && std::string(type) == "error") return 1;
+        const char* fromJid = xmpp_stanza_get_from(stanza);
+        if (!fromJid) return 1;
+        char* node = xmpp_jid_node(ctx, fromJid);
+        char* domain = xmpp_jid_domain(ctx, fromJid);
+        const std::string from = node ? node : "";
+        const bool ourDomain = domain && self->settings_.domain == domain;
+        if (node) xmpp_free(ctx, node);
+        if (domain) xmpp_free(ctx, domain);
+        if (!ourDomain || !isValidAccount(from)) return 1;
+
+        for (auto [name, ns, ack] :
+             {std::tuple{"received", kReceiptsNs, ChatTransport::Ack::Delivered},
+              std::tuple{"displayed", kMarkersNs, ChatTransport::Ack::Read}}) {
+            xmpp_stanza_t* child = xmpp_stanza_get_child_by_name_and_ns(stanza, name, ns);
+            const char* id = child ? xmpp_stanza_get_attribute(child, "id") : nullptr;
+            if (!id) continue;
+            Incoming in;
+            in.kind = Incoming::Ack;
+            in.id = id;
+            in.from = from;  // the acknowledging account
+            in.ack = ack;
+            self->post(std::move(in));
+        }
+
+        char* bodyText = xmpp_message_get_body(stanza);
+        const std::string text = bodyText ? bodyText : "";
+        if (bodyText) xmpp_free(ctx, bodyText);
+        const std::string bodiesJson = childText(ctx, stanza, "bodies", kChatNs);
+        if (text.empty() && bodiesJson.empty()) return 1;
+
+        ChatMessage m;
+        const char* id = xmpp_stanza_get_id(stanza);
+        m.messageId = id && *id ? id : base::crypto::uuidString();
+        m.from = from;
+        m.to = self->account_;
+        m.conversationChatter = from;
+        if (!bodiesJson.empty()) {
+            auto bodies = chatcoding::decodeBodies(bodiesJson, chatcoding::Origin::Wire);
+            if (bodies && !bodies->empty()) m.messageBodies = std::move(*bodies);
+        }
+        if (m.messageBodies.empty()) m.messageBodies = {ChatMessageBody{ChatBodyType::Text, text}};
+        m.ext = chatcoding::decodeExt(childText(ctx, stanza, "ext", kChatNs));
+        xmpp_stanza_t* delay =
+            xmpp_stanza_get_child_by_name_and_ns(stanza, "delay", "urn:xmpp:delay");
+        const double stamp = delay ? parseStamp(xmpp_stanza_get_attribute(delay, "stamp")) : 0;
+        m.timestamp = stamp;
+
+        // The sender asked to hear that this device has the message.
+        if (id && xmpp_stanza_get_child_by_name_and_ns(stanza, "request", kReceiptsNs)) {
+            const std::string receiptId = base::crypto::uuidString();
+            xmpp_stanza_t* receipt = xmpp_message_new(ctx, "chat", fromJid, receiptId.c_str());
+            xmpp_stanza_t* received = element(ctx, "received", kReceiptsNs);
+            xmpp_stanza_set_attribute(received, "id", id);
+            addChild(receipt, received);
+            addChild(receipt, element(ctx, "store", kHintsNs));
+            xmpp_send(conn, receipt);
+            xmpp_stanza_release(receipt);
+        }
+        Incoming in;
+        in.kind = Incoming::Message;
+        in.message = std::move(m);
+        in.delayed = delay != nullptr;
+        self->post(std::move(in));
+        return 1;
+    }
+
+    void run() {
+        ctx_ = xmpp_ctx_new(nullptr, nullptr);  // no logger: stanzas may hold what is private
+        conn_ = xmpp_conn_new(ctx_);
+        long flags = XMPP_CONN_FLAG_DISABLE_SM;
+        flags |= isLoopbackHost(settings_.host) ? XMPP_CONN_FLAG_DISABLE_TLS
+                                                : XMPP_CONN_FLAG_MANDATORY_TLS;
+        xmpp_conn_set_flags(conn_, flags);
+        const std::string jid = jidOf(account_) + "/" + settings_.resource;
+        xmpp_conn_set_jid(conn_, jid.c_str());
+        xmpp_conn_set_pass(conn_, password_.c_str());
+        password_.assign(password_.size(), '\0');
+        // libstrophe reports a refused connection like a refused login; a plain connection
+        // first tells the two apart.
+        if (!reachable(settings_.host, settings_.port) ||
+            xmpp_connect_client(conn_, settings_.host.c_str(),
+                                static_cast<unsigned short>(settings_.port), onConnection,
+                                this) != XMPP_EOK) {
+            Incoming failed;
+            failed.kind = Incoming::LoginFailed;
+            failed.errorCode = ChatErrorCode::ServerNotReachable;
+            post(std::move(failed));
+            ended_ = true;
+        }
+        while (!stopping_) {
+            std::deque<std::function<void(xmpp_ctx_t*, xmpp_conn_t*)>> commands;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                commands.swap(commands_);
+            }
+            for (auto& command : commands) command(ctx_, conn_);
+            xmpp_run_once(ctx_, 10);
+        }
+        if (connected_) {
+            xmpp_disconnect(conn_);
+            for (int i = 0; i < 100 && !ended_; ++i) xmpp_run_once(ctx_, 10);
+        }
+        xmpp_conn_release(conn_);
+        xmpp_ctx_free(ctx_);
+    }
+
+    std::weak_ptr<XmppChatTransport> owner_;
+    XmppSettings settings_;
+    std::string account_;
+    std::string password_;
+    xmpp_ctx_t* ctx_ = nullptr;
+    xmpp_conn_t* conn_ = nullptr;
+    std::atomic<bool> connected_{false};
+    std::atomic<bool> everConnected_{false};
+    std::atomic<bool> ended_{false};
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::deque<std::function<void(xmpp_ctx_t*, xmpp_conn_t*)>> commands_;
+    std::thread thread_;
+};
+
+namespace {
+std::once_flag libraryStarted;
+}
+
+std::shared_ptr<XmppChatTransport> XmppChatTransport::create(XmppSettings settings) {
+    return std::make_shared<XmppChatTransport>(std::move(settings));
+}
+
+XmppChatTransport::XmppChatTransport(XmppSettings settings) : settings_(std::move(settings)) {
+    std::call_once(libraryStarted, [] {
+        xmpp_initialize();
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
+    if (settings_.uploadService.empty()) settings_.uploadService = "upload." + settings_.domain;
+}
+
+XmppChatTransport::~XmppChatTransport() = default;
+
+std::optional<XmppSettings> XmppChatTransport::settingsFromAppSettings() {
+    const base::Value chat = base::Settings::get("chat.xmpp");
+    const std::string host = chat.get("host").stringValue();
+    if (host.empty()) return std::nullopt;
+    XmppSettings s;
+    s.host = host;
+    const auto port = chat.get("port").asNumber();
+    if (port && *port > 0 && *port < 65536) s.port = static_cast<int>(*port);
+    if (auto domain = chat.get("domain").asString(); domain && !domain->empty())
+        s.domain = std::string(*domain);
+    if (auto upload = chat.get("uploadService").asString()) s.uploadService = std::string(*upload);
+    return s;
+}
+
+bool XmppChatTransport::isValidAccount(const std::string& account) {
+    if (account.empty() || account.size() > 256) return false;
+    for (unsigned char c : account)
+        if (!(std::isalnum(c) || c == '_' || c == '-' || c == '.')) return false;
+    return true;
+}
+
+void XmppChatTransport::login(const std::string& account, const std::string& password,
+                              LoginDone done) {
+    connection_.reset();
+    connected_ = false;
+    offlineDone_ = false;
+    offline_.clear();
+    account_ = account;
+    if (!isValidAccount(account)) {
+        base::RunLoop::main().post([done = std::move(done)] {
+            if (done) done(ChatError{ChatErrorCode::AccountNotFound, "not a chat account"});
+        });
+        return;
+    }
+    loginDone_ = std::move(done);
+    connection_ = std::make_shared<Connection>(weak_from_this(), settings_, account, password);
+}
+
+void XmppChatTransport::logoff(const std::string&, bool) {
+    connection_.reset();
+    connected_ = false;
+    loginDone_ = nullptr;
+    offline_.clear();
+    account_.clear();
+}
+
+void XmppChatTransport::updatePushOptions(const std::string&, const ChatPushOptions&) {}
+
+std::vector<ChatGroup> XmppChatTransport::groupsOf(const std::string&) const {
+    return {};
+}
+
+std::vector<std::string> XmppChatTransport::ignoredGroupIdsOf(const std::string&) const {
+    return {};
+}
+
+void XmppChatTransport::handle(const Incoming& in) {
+    switch (in.kind) {
+        case Incoming::LoginOk: {
+            connected_ = true;
+            if (auto done = std::exchange(loginDone_, nullptr)) done(std::nullopt);
+            break;
+        }
+        case Incoming::LoginFailed: {
+            connection_.reset();
+            if (auto done = std::exchange(loginDone_, nullptr))
+                done(ChatError{in.errorCode, in.errorCode == ChatErrorCode::ServerNotReachable
+                                                 ? "server not reachable"
+                                                 : "wrong account or password"});
+            break;
+        }
+        case Incoming::Lost: {
+            connected_ = false;
+            if (lost_) lost_();
+            break;
+        }
+        case Incoming::Message: {
+            ChatMessage m = in.message;
+            if (m.timestamp <= 0) m.timestamp = base::RunLoop::main().now();
+            if (in.delayed && !offlineDone_) {
+                offline_.push_back(std::move(m));
+            } else if (sink_) {
+                sink_({m}, false);
+            }
+            break;
+        }
+        case Incoming::OfflineEnd: {
+            offlineDone_ = true;
+            auto batch = std::move(offline_);
+            offline_.clear();
+            if (!batch.empty() && sink_) sink_(batch, true);
+            break;
+        }
+        case Incoming::Ack: {
+            if (ackSink_) ackSink_(in.id, in.from, in.ack);
+            break;
+        }
+        case Incoming::Uploaded:
+        case Incoming::Downloaded:
+            break;  // answered through the transfer's own callback
+    }
+}
+
+void XmppChatTransport::sendMessage(const ChatMessage& message, SendDone done) {
+    if (!connection_ || !connected_ || !isValidAccount(message.to)) {
+        base::RunLoop::main().post([done = std::move(done)] {
+            if (done) done(ChatError{ChatErrorCode::NotLoggedIn, "not connected"});
+        });
+        return;
+    }
+    std::string text;
+    for (const auto& body : message.messageBodies)
+        if (body.messageBodyType == ChatBodyType::Text) text += body.text;
+    const std::string to = connection_->jidOf(message.to);
+    const std::string id = message.messageId;
+    const std::string bodies =
+        chatcoding::encodeBodies(message.messageBodies, chatcoding::Origin::Wire);
+    const std::string ext = chatcoding::encodeExt(message.ext);
+    std::weak_ptr<XmppChatTransport> weak = weak_from_this();
+    connection_->submit([to, id, text, bodies, ext, weak, done = std::move(done)](
+                            xmpp_ctx_t* ctx, xmpp_conn_t* conn) {
+        std::optional<ChatError> error;
+        if (!xmpp_conn_is_connected(conn)) {
+            error = ChatError{ChatErrorCode::NotLoggedIn, "not connected"};
+        } else {
+            xmpp_stanza_t* m = xmpp_message_new(ctx, "chat", to.c_str(), id.c_str());
+            if (!text.empty()) xmpp_message_set_body(m, text.c_str());
+            addTextChild(ctx, m, "bodies", kChatNs, bodies);
+            if (!ext.empty()) addTextChild(ctx, m, "ext", kChatNs, ext);
+            addChild(m, element(ctx, "request", kReceiptsNs));
+            addChild(m, element(ctx, "markable", kMarkersNs));
+            xmpp_send(conn, m);
+            xmpp_stanza_release(m);
+        }
+        base::RunLoop::main().post([weak, error, done] {
+            if (weak.lock() && done) done(error);
+        });
+    });
+}
+
+void XmppChatTransport::sendReadAck(const ChatMessage& message) {
+    if (!connection_ || !isValidAccount(message.from)) return;
+    const std::string to = connection_->jidOf(message.from);
+    const std::string id = message.messageId;
+    connection_->submit([to, id](xmpp_ctx_t* ctx, xmpp_conn_t* conn) {
+        if (!xmpp_conn_is_connected(conn)) return;
+        const std::string own = base::crypto::uuidString();
+        xmpp_stanza_t* m = xmpp_message_new(ctx, "chat", to.c_str(), own.c_str());
+        xmpp_stanza_t* displayed = element(ctx, "displayed", kMarkersNs);
+        xmpp_stanza_set_attribute(displayed, "id", id.c_str());
+        addChild(m, displayed);
+        addChild(m, element(ctx, "store", kHintsNs));
+        xmpp_send(conn, m);
+        xmpp_stanza_release(m);
+    });
+}
+
+void XmppChatTransport::uploadFile(const std::string& localPath, const std::string& contentType,
+                                   UploadDone done) {
+    auto fail = [](UploadDone d, const char* why) {
+        base::RunLoop::main().post([d = std::move(d), why] {
+            if (d) d({}, ChatError{ChatErrorCode::AttachmentFailed, why});
+        });
+    };
+    const auto size = base::FileManager::readFile(localPath);
+    if (!connection_ || !connected_) return fail(std::move(done), "not connected");
+    if (!size || size->empty() || static_cast<long>(size->size()) > kMaxAttachmentBytes)
+        return fail(std::move(done), "no file to upload");
+    const long length = static_cast<long>(size->size());
+    const std::string requestId = "upload-" + base::crypto::uuidString();
+    const std::string service = settings_.uploadService;
+    std::string name = localPath.substr(localPath.find_last_of('/') + 1);
+    auto shared = std::make_shared<UploadDone>(std::move(done));
+    connection_->submit([=](xmpp_ctx_t* ctx, xmpp_conn_t* conn) {
+        if (!xmpp_conn_is_connected(conn)) {
+            base::RunLoop::main().post([shared] {
+                if (*shared)
+                    (*shared)({}, ChatError{ChatErrorCode::AttachmentFailed, "not connected"});
+            });
+            return;
+        }
+        xmpp_stanza_t* iq = xmpp_iq_new(ctx, "get", requestId.c_str());
+        xmpp_stanza_set_to(iq, service.c_str());
+        xmpp_stanza_t* request = element(ctx, "request", kUploadNs);
+        xmpp_stanza_set_attribute(request, "filename", name.c_str());
+        xmpp_stanza_set_attribute(request, "size", std::to_string(length).c_str());
+        xmpp_stanza_set_attribute(request, "content-type", contentType.c_str());
+        addChild(iq, request);
+        // The slot's answer: the PUT goes to its own thread, so the stream keeps running.
+        struct Pending {
+            std::shared_ptr<UploadDone> done;
+            std::string path, contentType;
+            long length;
+        };
+        auto* pending = new Pending{shared, localPath, contentType, length};
+        xmpp_id_handler_add(
+            conn,
+            [](xmpp_conn_t* c, xmpp_stanza_t* answer, void* userdata) -> int {
+                std::unique_ptr<Pending> p(static_cast<Pending*>(userdata));
+                xmpp_stanza_t* slot =
+                    xmpp_stanza_get_child_by_name_and_ns(answer, "slot", kUploadNs);
+                xmpp_stanza_t* put = slot ? xmpp_stanza_get_child_by_name(slot, "put") : nullptr;
+                xmpp_stanza_t* get = slot ? xmpp_stanza_get_child_by_name(slot, "get") : nullptr;
+                const char* putUrl = put ? xmpp_stanza_get_attribute(put, "url") : nullptr;
+                const char* getUrl = get ? xmpp_stanza_get_attribute(get, "url") : nullptr;
+                if (!putUrl || !getUrl || !isHttpUrl(putUrl) || !isHttpUrl(getUrl)) {
+                    base::RunLoop::main().post([done = p->done] {
+                        if (*done)
+                            (*done)({},
+                                    ChatError{ChatErrorCode::AttachmentFailed, "no upload slot"});
+                    });
+                    return 0;
+                }
+                std::vector<std::string> headers{"Content-Type: " + p->contentType};
+                for (xmpp_stanza_t* h = xmpp_stanza_get_children(put); h;
+                     h = xmpp_stanza_get_next(h)) {
+                    const char* hname = xmpp_stanza_get_attribute(h, "name");
+                    char* value = xmpp_stanza_get_text(h);
+                    const std::string n = hname ? hname : "";
+                    // Only the headers the upload protocol allows, without line breaks.
+                    if ((n == "Authorization" || n == "Cookie" || n == "Expires") && value &&
+                        std::string(value).find_first_of("\r\n") == std::string::npos)
+                        headers.push_back(n + ": " + value);
+                    if (value) xmpp_free(xmpp_conn_get_context(c), value);
+                }
+                std::thread([p = std::move(p), put = std::string(putUrl), get = std::string(getUrl),
+                             headers] {
+                    bool ok = false;
+                    if (std::FILE* f = std::fopen(p->path.c_str(), "rb")) {
+                        ok = transfer(put, "PUT", f, p->length, headers);
+                        std::fclose(f);
+                    }
+                    base::RunLoop::main().post([done = p->done, ok, get] {
+                        if (!*done) return;
+                        if (ok)
+                            (*done)(get, std::nullopt);
+                        else
+                            (*done)({},
+                                    ChatError{ChatErrorCode::AttachmentFailed, "upload failed"});
+                    });
+                }).detach();
+                return 0;
+            },
+            requestId.c_str(), pending);
+        xmpp_send(conn, iq);
+        xmpp_stanza_release(iq);
+    });
+}
+
+void XmppChatTransport::downloadFile(const std::string& remoteUrl, const std::string& localPath,
+                                     DownloadDone done) {
+    if (!isHttpUrl(remoteUrl)) {
+        base::RunLoop::main().post([done = std::move(done)] {
+            if (done) done(ChatError{ChatErrorCode::AttachmentFailed, "not a file address"});
+        });
+        return;
+    }
+    std::thread([remoteUrl, localPath, done = std::move(done)] {
+        const std::string partial = localPath + ".part";
+        bool ok = false;
+        const auto slash = localPath.find_last_of('/');
+        if (slash != std::string::npos)
+            base::FileManager::createDirectory(localPath.substr(0, slash));
+        if (std::FILE* f = std::fopen(partial.c_str(), "wb")) {
+            ok = transfer(remoteUrl, "GET", f, 0, {});
+            ok = std::fclose(f) == 0 && ok;
+        }
+        ok = ok && std::rename(partial.c_str(), localPath.c_str()) == 0;
+        if (!ok) std::remove(partial.c_str());
+        base::RunLoop::main().post([done, ok] {
+            if (done)
+                done(ok ? std::nullopt
+                        : std::optional<ChatError>(
+                              ChatError{ChatErrorCode::AttachmentFailed, "download failed"}));
+        });
+    }).detach();
+}
+
+}  // namespace services

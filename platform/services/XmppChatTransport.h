@@ -1,0 +1,80 @@
+#pragma once
+// services::XmppChatTransport: the chat service as an XMPP server (Prosody here, any server with
+// offline storage and HTTP file upload elsewhere), through libstrophe.
+//
+// An account "u1001" is the address "u1001@<domain>". A message travels as a chat message: a text
+// body in <body>, every body (with its remote paths, never local ones) in a bodies element and the
+// extension dictionary in an ext element, both JSON in the namespace urn:pelinor:chat. It asks for
+// a delivery receipt and is markable; a read acknowledgement is a "displayed" chat marker. What
+// the server kept while the account was away arrives after login as one offline batch (the
+// messages before the answer to a ping sent right after the first presence).
+// Attachments go to the server's HTTP file upload service (upload.<domain> unless set) with PUT,
+// and come back with GET.
+//
+// The connection runs on a thread of its own; answers, messages and acknowledgements are handed
+// to the main run loop. On a loopback host the stream stays unencrypted (the password is never
+// sent in the clear: the server offers SCRAM); any other host must offer TLS, and its certificate
+// is checked.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/ChatTransport.h"
+
+namespace services {
+
+struct XmppSettings {
+    std::string host = "127.0.0.1";
+    int port = 5222;
+    std::string domain = "localhost";
+    std::string uploadService;  // empty: "upload." + domain
+    std::string resource = "pelinor";
+};
+
+class XmppChatTransport : public ChatTransport,
+                          public std::enable_shared_from_this<XmppChatTransport> {
+  public:
+    static std::shared_ptr<XmppChatTransport> create(XmppSettings settings);
+    // The settings' "chat.xmpp" dictionary (host, port, domain, uploadService); nullopt when it
+    // names no host.
+    static std::optional<XmppSettings> settingsFromAppSettings();
+
+    explicit XmppChatTransport(XmppSettings settings);
+    ~XmppChatTransport() override;
+
+    const XmppSettings& settings() const { return settings_; }
+    // Whether an account name can be the local part of an address.
+    static bool isValidAccount(const std::string& account);
+
+    // --- ChatTransport ---
+    void login(const std::string& account, const std::string& password, LoginDone done) override;
+    void logoff(const std::string& account, bool unbindDeviceToken) override;
+    void updatePushOptions(const std::string& account, const ChatPushOptions& options) override;
+    std::vector<ChatGroup> groupsOf(const std::string& account) const override;
+    std::vector<std::string> ignoredGroupIdsOf(const std::string& account) const override;
+    void sendMessage(const ChatMessage& message, SendDone done) override;
+    void sendReadAck(const ChatMessage& message) override;
+    void uploadFile(const std::string& localPath, const std::string& contentType,
+                    UploadDone done) override;
+    void downloadFile(const std::string& remoteUrl, const std::string& localPath,
+                      DownloadDone done) override;
+
+    // Called on the main run loop by the connection's thread.
+    struct Incoming;
+    void handle(const Incoming& incoming);
+
+  private:
+    class Connection;
+
+    XmppSettings settings_;
+    std::shared_ptr<Connection> connection_;
+    std::string account_;
+    LoginDone loginDone_;
+    bool connected_ = false;
+    bool offlineDone_ = false;
+    std::vector<ChatMessage> offline_;
+};
+
+}  // namespace services

@@ -1,0 +1,366 @@
+// The chat client's message store and its sending, acknowledgement and attachment paths, on the
+// in-process loopback service: pages of history, read flags, the extension dictionary, deletes,
+// unread counts, and what a hostile message may not decide.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/Crypto.h"
+#include "base/FileManager.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "db/Database.h"
+#include "media/AmrCodec.h"
+#include "services/ChatClient.h"
+#include "services/ChatCoding.h"
+#include "services/ChatMessageStore.h"
+#include "services/LoopbackChatTransport.h"
+#include "testing/TestWorld.h"
+
+namespace {
+
+namespace ChatBodyType = services::ChatBodyType;
+using services::ChatClient;
+using services::ChatError;
+using services::ChatMessage;
+using services::ChatMessageBody;
+using services::ChatMessageStore;
+using services::LoopbackChatTransport;
+
+ChatMessage received(const std::string& id, const std::string& chatter, double t,
+                     const std::string& text = "hi") {
+    ChatMessage m;
+    m.messageId = id;
+    m.conversationChatter = chatter;
+    m.from = chatter;
+    m.to = "u1001";
+    m.timestamp = t;
+    m.messageBodies = {{ChatBodyType::Text, text}};
+    return m;
+}
+
+std::vector<std::string> ids(const std::vector<ChatMessage>& messages) {
+    std::vector<std::string> out;
+    for (const auto& m : messages) out.push_back(m.messageId);
+    return out;
+}
+
+class ChatMessageStoreTest : public TestWorld {};
+
+TEST_F(ChatMessageStoreTest, PagesGoBackwardsOldestFirstAndKeepTheOrderWithinASecond) {
+    ChatMessageStore store("u1001");
+    // m1..m12 at seconds 1..12, with m13 and m14 sharing second 12 with m12.
+    for (int i = 1; i <= 14; ++i)
+        store.insertMessage(received("m" + std::to_string(i), "u2001", i <= 12 ? i : 12));
+    store.insertMessage(received("other", "u2002", 5));
+
+    const auto newest = store.loadMessages("u2001", 0, 5);
+    EXPECT_EQ(ids(newest), (std::vector<std::string>{"m10", "m11", "m12", "m13", "m14"}));
+    const auto older = store.loadMessages("u2001", newest.front().timestamp, 5);
+    EXPECT_EQ(ids(older), (std::vector<std::string>{"m5", "m6", "m7", "m8", "m9"}));
+    const auto oldest = store.loadMessages("u2001", older.front().timestamp, 5);
+    EXPECT_EQ(ids(oldest), (std::vector<std::string>{"m1", "m2", "m3", "m4"}));
+    EXPECT_TRUE(store.loadMessages("u2001", 1, 5).empty());
+    EXPECT_EQ(store.latestMessage("u2001")->messageId, "m14");
+    EXPECT_EQ(store.conversationChatters(), (std::vector<std::string>{"u2001", "u2002"}));
+    EXPECT_EQ(store.messageCount("u2001"), 14);
+}
+
+TEST_F(ChatMessageStoreTest, ReadFlagsUnreadCountsAndDeletes) {
+    ChatMessageStore store("u1001");
+    for (int i = 1; i <= 3; ++i) store.insertMessage(received("a" + std::to_string(i), "u2001", i));
+    store.insertMessage(received("b1", "u2002", 4));
+    ChatMessage mine = received("s1", "u2001", 5);
+    mine.isSender = true;
+    mine.from = "u1001";
+    store.insertMessage(mine);
+    EXPECT_EQ(store.totalUnreadCount(), 4) << "what this account sent is never unread";
+    EXPECT_EQ(store.unreadCountInConversation("u2001"), 3);
+
+    EXPECT_TRUE(store.markMessageAsRead("a2"));
+    EXPECT_FALSE(store.markMessageAsRead("missing"));
+    EXPECT_TRUE(store.message("a2")->isRead);
+    EXPECT_EQ(store.unreadCountInConversation("u2001"), 2);
+    store.markAllMessagesAsReadInConversation("u2001");
+    EXPECT_EQ(store.totalUnreadCount(), 1);
+
+    EXPECT_TRUE(store.setReadAcked("a1"));
+    EXPECT_TRUE(store.setDeliveredAcked("s1"));
+    EXPECT_TRUE(store.message("a1")->isReadAcked);
+    EXPECT_TRUE(store.message("s1")->isDeliveredAcked);
+
+    EXPECT_TRUE(store.removeMessage("a3"));
+    EXPECT_FALSE(store.removeMessage("a3"));
+    EXPECT_EQ(store.latestMessage("u2001")->messageId, "s1");
+    EXPECT_EQ(store.removeConversation("u2002"), 1);
+    EXPECT_EQ(store.totalUnreadCount(), 0);
+    EXPECT_EQ(store.conversationChatters(), (std::vector<std::string>{"u2001"}));
+}
+
+TEST_F(ChatMessageStoreTest, EveryBodyKindAndTheExtSurviveAReopen) {
+    ChatMessage m = received("x1", "u2001", 10);
+    ChatMessageBody image{ChatBodyType::Image, ""};
+    image.localPath = "/files/x1.jpg";
+    image.remotePath = "http://127.0.0.1/f/x1.jpg";
+    image.thumbnailLocalPath = "/files/x1-thumb.jpg";
+    image.width = 640;
+    image.height = 480;
+    image.thumbnailWidth = 120;
+    image.thumbnailHeight = 90;
+    image.attachmentStatus = services::ChatAttachmentStatus::Downloaded;
+    ChatMessageBody voice{ChatBodyType::Voice, ""};
+    voice.remotePath = "http://127.0.0.1/f/v.amr";
+    voice.duration = 7;
+    voice.fileLength = 5120;
+    ChatMessageBody location{ChatBodyType::Location, ""};
+    location.address = "北京市海淀区";
+    location.latitude = 39.98;
+    location.longitude = 116.31;
+    m.messageBodies = {
+        {ChatBodyType::Text, "看这里"}, image, voice, location, {ChatBodyType::Command, "refresh"}};
+    m.ext =
+        base::Value::dictionary({{"type", base::Value("question")},
+                                 {"page", base::Value(12)},
+                                 {"marks", base::Value::array({base::Value(1), base::Value(2)})}});
+    {
+        ChatMessageStore store("u1001");
+        ASSERT_TRUE(store.insertMessage(m));
+        base::Value ext = m.ext.copy();
+        ext.set("answered", base::Value(true));
+        ASSERT_TRUE(store.updateExt("x1", ext));
+    }
+    ChatMessageStore reopened("u1001");
+    const auto back = reopened.message("x1");
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->messageBodies.size(), 5u);
+    EXPECT_EQ(back->messageBodies[0].text, "看这里");
+    const auto& img = back->messageBodies[1];
+    EXPECT_EQ(img.localPath, "/files/x1.jpg");
+    EXPECT_EQ(img.thumbnailLocalPath, "/files/x1-thumb.jpg");
+    EXPECT_EQ(img.remotePath, "http://127.0.0.1/f/x1.jpg");
+    EXPECT_EQ(img.width, 640);
+    EXPECT_EQ(img.thumbnailHeight, 90);
+    EXPECT_EQ(img.attachmentStatus, services::ChatAttachmentStatus::Downloaded);
+    EXPECT_EQ(back->messageBodies[2].duration, 7);
+    EXPECT_EQ(back->messageBodies[2].fileLength, 5120);
+    EXPECT_EQ(back->messageBodies[3].address, "北京市海淀区");
+    EXPECT_DOUBLE_EQ(back->messageBodies[3].longitude, 116.31);
+    EXPECT_EQ(back->messageBodies[4].text, "refresh");
+    EXPECT_EQ(back->ext.get("page").intValue(), 12);
+    EXPECT_TRUE(back->ext.get("answered").boolValue());
+    EXPECT_EQ(back->ext.get("marks").count(), 2u);
+}
+
+TEST_F(ChatMessageStoreTest, AFileOfTheFirstVersionIsCarriedOver) {
+    const std::string path = ChatMessageStore("u1001").path();
+    base::FileManager::remove(path);
+    {
+        db::Database old(path);
+        ASSERT_TRUE(old.open());
+        old.executeUpdate(
+            "CREATE TABLE message (message_id TEXT PRIMARY KEY, chatter TEXT, chat_type INTEGER, "
+            "sender TEXT, body_type INTEGER, body_text TEXT, is_read INTEGER DEFAULT 0, "
+            "timestamp REAL)");
+        old.executeUpdate(
+            "INSERT INTO message VALUES ('old1', 'u2001', 0, 'u2001', 1, '你好', 0, 3)");
+        old.executeUpdate(
+            "INSERT INTO message VALUES ('old2', 'u2001', 0, 'u2001', 1, 'yes', 1, 4)");
+    }
+    ChatMessageStore store("u1001");
+    EXPECT_EQ(store.messageCount("u2001"), 2);
+    EXPECT_EQ(store.totalUnreadCount(), 1);
+    EXPECT_EQ(store.message("old1")->messageBodies.at(0).text, "你好");
+}
+
+TEST(ChatCodingTest, WireTextDecidesNoLocalPathsAndOnlyPlainValues) {
+    using services::chatcoding::decodeBodies;
+    using services::chatcoding::decodeExt;
+    using services::chatcoding::Origin;
+    const auto bodies = decodeBodies(
+        R"([{"type":2,"localPath":"/etc/passwd","thumbnailLocalPath":"../x","remotePath":"http://h/f",
+            "attachmentStatus":1,"width":"wide","duration":1e300}])",
+        Origin::Wire);
+    ASSERT_TRUE(bodies);
+    EXPECT_EQ(bodies->at(0).localPath, "");
+    EXPECT_EQ(bodies->at(0).thumbnailLocalPath, "");
+    EXPECT_EQ(bodies->at(0).attachmentStatus, services::ChatAttachmentStatus::Pending);
+    EXPECT_EQ(bodies->at(0).width, 0) << "a field of the wrong type is dropped";
+    EXPECT_EQ(bodies->at(0).duration, 0);
+    for (const char* bad : {"", "not json", "{}", "[1]", R"([{"type":99}])", R"([{"text":"x"}])"})
+        EXPECT_FALSE(decodeBodies(bad, Origin::Wire)) << bad;
+
+    std::string deep;
+    for (int i = 0; i < 40; ++i) deep += "{\"a\":";
+    deep += "1";
+    for (int i = 0; i < 40; ++i) deep += "}";
+    for (const char* bad : {"", "[1,2]", "\"text\"", "{broken"})
+        EXPECT_TRUE(decodeExt(bad).isNil()) << bad;
+    EXPECT_TRUE(decodeExt(deep).isNil());
+    EXPECT_EQ(decodeExt(R"({"k":[1,"two",{"x":null}]})").get("k").count(), 3u);
+}
+
+class ChatSendingTest : public TestWorld {
+  protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        transport = LoopbackChatTransport::create();
+        transport->addAccount("u1001", "chat-1001");
+        transport->addAccount("u2001", "chat-2001");
+        ChatClient::sharedInstance().setTransport(transport);
+        ChatClient::sharedInstance().addDelegate(delegate);
+    }
+    void login(const std::string& account, const std::string& password) {
+        std::optional<ChatError> error{ChatError{-1, ""}};
+        ChatClient::sharedInstance().asyncLoginWithUsername_password_completion(
+            account, password,
+            [&](const base::Value&, const std::optional<ChatError>& e) { error = e; });
+        base::RunLoop::main().runUntilIdle();
+        ASSERT_FALSE(error) << account;
+    }
+    struct Delegate : services::ChatClientDelegate {
+        std::vector<std::string> events;
+        std::vector<ChatMessage> offline;
+        void willSendMessage(const ChatMessage&) override { events.push_back("will-send"); }
+        void didSendMessage(const ChatMessage& m, const std::optional<ChatError>& e) override {
+            events.push_back(e ? "send-failed " + std::to_string(e->errorCode)
+                               : "sent " + std::to_string(m.deliveryState));
+        }
+        void didReceiveHasDeliveredResponse(const ChatMessage&) override {
+            events.push_back("delivered");
+        }
+        void didReceiveHasReadResponse(const ChatMessage&) override { events.push_back("read"); }
+        void didReceiveOfflineMessages(const std::vector<ChatMessage>& m) override { offline = m; }
+    };
+    std::shared_ptr<LoopbackChatTransport> transport;
+    std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>();
+};
+
+TEST_F(ChatSendingTest, ASentMessageGoesFromDeliveringToAckedAndReachesTheOtherSideOffline) {
+    login("u1001", "chat-1001");
+    auto& chat = ChatClient::sharedInstance();
+    const auto sent = chat.sendMessage("u2001", {{ChatBodyType::Text, "Homework is on page 12"}},
+                                       base::Value::dictionary({{"lesson", base::Value(3)}}));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->deliveryState, services::ChatDeliveryState::Delivering);
+    EXPECT_EQ(chat.message(sent->messageId)->deliveryState,
+              services::ChatDeliveryState::Delivering);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(chat.message(sent->messageId)->deliveryState, services::ChatDeliveryState::Delivered);
+    // Someone else who knows the id cannot mark it read.
+    transport->acknowledge(sent->messageId, services::ChatTransport::Ack::Read, "u2002");
+    transport->acknowledge(sent->messageId, services::ChatTransport::Ack::Delivered);
+    transport->acknowledge(sent->messageId, services::ChatTransport::Ack::Read);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"will-send", "sent 2", "delivered", "read"}));
+    EXPECT_TRUE(chat.message(sent->messageId)->isDeliveredAcked);
+    EXPECT_TRUE(chat.message(sent->messageId)->isReadAcked);
+    EXPECT_EQ(chat.loadTotalUnreadMessagesCountFromDatabase(), 0);
+
+    chat.logoffWithUnbindDeviceToken(false);
+    login("u2001", "chat-2001");
+    ASSERT_EQ(delegate->offline.size(), 1u);
+    const ChatMessage& got = delegate->offline.front();
+    EXPECT_EQ(got.messageId, sent->messageId);
+    EXPECT_EQ(got.conversationChatter, "u1001");
+    EXPECT_EQ(got.ext.get("lesson").intValue(), 3);
+    EXPECT_EQ(chat.unreadMessagesCountInConversation("u1001"), 1);
+    chat.sendReadAck(got);
+    chat.sendReadAck(got);
+    EXPECT_EQ(transport->readAcks(), std::vector<std::string>{got.messageId}) << "acked once";
+    EXPECT_TRUE(chat.message(got.messageId)->isReadAcked);
+}
+
+TEST_F(ChatSendingTest, AFailedSendIsKeptAndCanBeSentAgain) {
+    login("u1001", "chat-1001");
+    auto& chat = ChatClient::sharedInstance();
+    transport->setSendError(ChatError{services::ChatErrorCode::MessageRejected, "no"});
+    const auto sent = chat.sendMessage("u2001", {{ChatBodyType::Text, "one"}});
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(chat.message(sent->messageId)->deliveryState, services::ChatDeliveryState::Failed);
+    transport->setSendError(std::nullopt);
+    ASSERT_TRUE(chat.resendMessage(sent->messageId));
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(chat.message(sent->messageId)->deliveryState, services::ChatDeliveryState::Delivered);
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"will-send", "send-failed 1007", "will-send", "sent 2"}));
+    EXPECT_EQ(chat.loadMessages("u2001", 0, 10).size(), 1u) << "a resend is the same message";
+}
+
+TEST_F(ChatSendingTest, AttachmentsTravelFromTheClientsOwnFolderUnderNamesItMakes) {
+    login("u1001", "chat-1001");
+    auto& chat = ChatClient::sharedInstance();
+    const std::string picked = base::Sandbox::tmpPath() + "/picked photo.jpg";
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(picked, std::string("\xFF\xD8jpeg-bytes")));
+    ChatMessageBody image{ChatBodyType::Image, ""};
+    image.localPath = picked;
+    const auto sent = chat.sendMessage("u2001", {image});
+    base::RunLoop::main().runUntilIdle();
+    const auto stored = chat.message(sent->messageId);
+    EXPECT_EQ(stored->deliveryState, services::ChatDeliveryState::Delivered);
+    EXPECT_EQ(stored->messageBodies[0].localPath,
+              chat.attachmentPath(sent->messageId, ChatBodyType::Image));
+    EXPECT_FALSE(stored->messageBodies[0].remotePath.empty());
+
+    // A sender's own id and paths decide nothing on the receiving side.
+    ChatMessage hostile = transport->sentMessages().back();
+    hostile.messageId = "../../evil";
+    hostile.messageBodies[0].localPath = "/etc/passwd";
+    transport->deliver("u1001", hostile);
+    base::RunLoop::main().runUntilIdle();
+    const auto got = chat.message("../../evil");
+    ASSERT_TRUE(got);
+    const std::filesystem::path local = got->messageBodies[0].localPath;
+    EXPECT_EQ(local.parent_path().parent_path().filename(), "ChatClient");
+    EXPECT_EQ(local.filename(),
+              base::crypto::md5Hex(base::crypto::ByteView(std::string("../../evil"))) + ".jpg");
+
+    bool fetched = false;
+    chat.fetchMessageAttachment("../../evil",
+                                [&](const ChatMessage& m, const std::optional<ChatError>& e) {
+                                    fetched = !e && m.messageBodies[0].attachmentStatus ==
+                                                        services::ChatAttachmentStatus::Downloaded;
+                                });
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(fetched);
+    EXPECT_EQ(base::FileManager::readText(local.string()).value_or(""), "\xFF\xD8jpeg-bytes");
+
+    // A file that cannot be read fails the send instead of sending an empty attachment.
+    ChatMessageBody missing{ChatBodyType::Video, ""};
+    missing.localPath = base::Sandbox::tmpPath() + "/nothing.mp4";
+    const auto noVideo = chat.sendMessage("u2001", {missing});
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(chat.message(noVideo->messageId)->deliveryState, services::ChatDeliveryState::Failed);
+}
+
+TEST_F(ChatSendingTest, AVoicesLengthIsToldByItsContentWhateverItsName) {
+    login("u1001", "chat-1001");
+    auto& chat = ChatClient::sharedInstance();
+    // 2.5 s of a tone as AMR-NB, saved under a ".wav" name; damaged bytes under ".amr".
+    std::vector<std::int16_t> samples(media::AmrCodec::kSampleRate * 5 / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>((i % 40) * 400);
+    const auto amr = media::AmrCodec::encode(samples);
+    const std::string misnamed = base::Sandbox::tmpPath() + "/voice.wav";
+    ASSERT_TRUE(
+        base::FileManager::writeFileAtomically(misnamed, std::string(amr.begin(), amr.end())));
+    const std::string damaged = base::Sandbox::tmpPath() + "/voice.amr";
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(damaged, std::string("#!AMR\n\xFF\xFF")));
+    struct Case {
+        std::string path;
+        int duration;
+    } cases[] = {{misnamed, 2}, {damaged, 0}};
+    for (const auto& c : cases) {
+        ChatMessageBody voice{ChatBodyType::Voice, ""};
+        voice.localPath = c.path;
+        const auto sent = chat.sendMessage("u2001", {voice});
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->messageBodies[0].duration, c.duration) << c.path;
+        EXPECT_EQ(sent->messageBodies[0].localPath,
+                  chat.attachmentPath(sent->messageId, ChatBodyType::Voice))
+            << "kept as .amr in the client's folder";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The chat client over XMPP against a real Prosody on loopback (scripts/chat-server): login
+// answers, a text with its extension dictionary and a picture kept offline for a student who logs
+// in later, the delivery receipt and the read mark back to the teacher, a live reply, and both
+// histories after a restart of the clients.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "ChatServerProcess.h"
+#include "base/FileManager.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "base/Settings.h"
+#include "base/TestReset.h"
+#include "services/ChatClient.h"
+#include "services/XmppChatTransport.h"
+#include "testing/TestWorld.h"
+
+namespace {
+
+namespace ChatBodyType = services::ChatBodyType;
+using services::ChatClient;
+using services::ChatError;
+using services::ChatMessage;
+using services::XmppChatTransport;
+
+struct Events : services::ChatClientDelegate {
+    std::vector<ChatMessage> offline, live;
+    std::vector<std::string> sent, delivered, read;
+    void didReceiveOfflineMessages(const std::vector<ChatMessage>& m) override {
+        offline.insert(offline.end(), m.begin(), m.end());
+    }
+    void didReceiveMessage(const ChatMessage& m) override { live.push_back(m); }
+    void didSendMessage(const ChatMessage& m, const std::optional<ChatError>& e) override {
+        if (!e) sent.push_back(m.messageId);
+    }
+    void didReceiveHasDeliveredResponse(const ChatMessage& m) override {
+        delivered.push_back(m.messageId);
+    }
+    void didReceiveHasReadResponse(const ChatMessage& m) override { read.push_back(m.messageId); }
+};
+
+class XmppChatTest : public TestWorld {
+  protected:
+    static void SetUpTestSuite() {
+        char folder[] = "/tmp/pelinor-chat-server-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dataFolder_ = folder;
+        server_ = new ChatServerProcess(dataFolder_);
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+        std::filesystem::remove_all(dataFolder_);
+    }
+    void SetUp() override {
+        TestWorld::SetUp();
+        // Kept messages carry the server's wall-clock stamps: the virtual clock starts there too.
+        clock->set(static_cast<double>(std::time(nullptr)));
+        ASSERT_TRUE(server_->ready())
+            << "scripts/chat-server did not start (see " << dataFolder_ << ")";
+    }
+
+    struct Side {
+        std::unique_ptr<ChatClient> client = std::make_unique<ChatClient>();
+        std::shared_ptr<Events> events = std::make_shared<Events>();
+    };
+    // A client of the local server, logged in (or with the login's error code in `code`).
+    static std::unique_ptr<Side> connect(const std::string& account, const std::string& password,
+                                         int* code = nullptr, int port = 0) {
+        auto side = std::make_unique<Side>();
+        auto settings = server_->settings();
+        if (port) settings.port = port;
+        side->client->setTransport(XmppChatTransport::create(settings));
+        side->client->addDelegate(side->events);
+        std::optional<int> answer;
+        side->client->asyncLoginWithUsername_password_completion(
+            account, password, [&](const base::Value&, const std::optional<ChatError>& e) {
+                answer = e ? e->errorCode : 0;
+            });
+        base::RunLoop::main().runUntil([&] { return answer.has_value(); }, 20);
+        if (code) *code = answer.value_or(-1);
+        return side;
+    }
+    static bool waitFor(const std::function<bool()>& condition) {
+        return base::RunLoop::main().runUntil(condition, 20);
+    }
+
+    static inline std::string dataFolder_;
+    static inline ChatServerProcess* server_ = nullptr;
+};
+
+TEST_F(XmppChatTest, LoginAnswersWithTheServiceCodes) {
+    struct Case {
+        const char* account;
+        const char* password;
+        bool closedPort;
+        int code;
+    } cases[] = {
+        {"u1001", "chat-1001", false, 0},
+        {"u1001", "wrong", false, services::ChatErrorCode::AuthenticationFailed},
+        {"nobody", "x", false, services::ChatErrorCode::AuthenticationFailed},
+        {"no one@else", "x", false, services::ChatErrorCode::AccountNotFound},
+        {"u1001", "chat-1001", true, services::ChatErrorCode::ServerNotReachable},
+    };
+    for (const auto& c : cases) {
+        int code = -1;
+        auto side = connect(c.account, c.password, &code, c.closedPort ? 1 : 0);
+        EXPECT_EQ(code, c.code) << c.account << "/" << c.password;
+        EXPECT_EQ(side->client->isLoggedIn(), c.code == 0);
+    }
+}
+
+TEST_F(XmppChatTest, OfflineMessagesReceiptsReadMarksAndHistoryAcrossARestart) {
+    int code = -1;
+    auto teacher = connect("u1001", "chat-1001", &code);
+    ASSERT_EQ(code, 0);
+    const std::string photo = base::Sandbox::tmpPath() + "/board.jpg";
+    const std::string photoBytes = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(3000, 'p');
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(photo, photoBytes));
+
+    // The student is away: both messages wait at the server.
+    const auto text = teacher->client->sendMessage(
+        "u2001", {{ChatBodyType::Text, "Please read page 12 😀"}},
+        base::Value::dictionary({{"lesson", base::Value(12)}, {"kind", base::Value("homework")}}));
+    services::ChatMessageBody image{ChatBodyType::Image, ""};
+    image.localPath = photo;
+    image.width = 640;
+    image.height = 480;
+    const auto picture = teacher->client->sendMessage("u2001", {image});
+    ASSERT_TRUE(text && picture);
+    ASSERT_TRUE(waitFor([&] { return teacher->events->sent.size() == 2; }));
+    const auto storedPicture = teacher->client->message(picture->messageId);
+    EXPECT_EQ(storedPicture->messageBodies[0].remotePath.rfind("http://127.0.0.1:", 0), 0u)
+        << storedPicture->messageBodies[0].remotePath;
+
+    auto student = connect("u2001", "chat-2001", &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(waitFor([&] { return student->events->offline.size() == 2; }));
+    EXPECT_TRUE(student->events->live.empty()) << "kept messages come as the offline batch";
+    const ChatMessage& gotText = student->events->offline[0];
+    EXPECT_EQ(gotText.messageId, text->messageId);
+    EXPECT_EQ(gotText.conversationChatter, "u1001");
+    EXPECT_EQ(gotText.messageBodies.at(0).text, "Please read page 12 😀");
+    EXPECT_EQ(gotText.ext.get("kind").stringValue(), "homework");
+    EXPECT_EQ(gotText.ext.get("lesson").intValue(), 12);
+    const ChatMessage& gotPicture = student->events->offline[1];
+    EXPECT_EQ(gotPicture.messageBodies.at(0).messageBodyType, ChatBodyType::Image);
+    EXPECT_EQ(gotPicture.messageBodies.at(0).width, 640);
+    EXPECT_EQ(student->client->unreadMessagesCountInConversation("u1001"), 2);
+
+    std::optional<std::optional<ChatError>> fetched;
+    student->client->fetchMessageAttachment(
+        gotPicture.messageId,
+        [&](const ChatMessage&, const std::optional<ChatError>& e) { fetched = e; });
+    ASSERT_TRUE(waitFor([&] { return fetched.has_value(); }));
+    EXPECT_FALSE(fetched->has_value());
+    const auto local = student->client->message(gotPicture.messageId)->messageBodies[0].localPath;
+    EXPECT_EQ(base::FileManager::readText(local).value_or(""), photoBytes);
+
+    // The student's device has both (receipts), reads the text and answers.
+    ASSERT_TRUE(waitFor([&] { return teacher->events->delivered.size() == 2; }));
+    student->client->markAllMessagesAsReadInConversation("u1001");
+    student->client->sendReadAck(gotText);
+    ASSERT_TRUE(waitFor([&] { return teacher->events->read.size() == 1; }));
+    EXPECT_EQ(teacher->events->read.front(), text->messageId);
+    EXPECT_TRUE(teacher->client->message(text->messageId)->isReadAcked);
+    EXPECT_FALSE(teacher->client->message(picture->messageId)->isReadAcked);
+
+    clock->advance(60);  // the student answers a minute later
+    const auto reply = student->client->sendMessage("u1001", {{ChatBodyType::Text, "OK, 老师"}});
+    ASSERT_TRUE(waitFor([&] { return teacher->events->live.size() == 1; }));
+    EXPECT_EQ(teacher->events->live.front().messageId, reply->messageId);
+    EXPECT_EQ(teacher->client->unreadMessagesCountInConversation("u2001"), 1);
+
+    // A restart of both: the histories come from the stores, nothing arrives twice.
+    teacher.reset();
+    student.reset();
+    teacher = connect("u1001", "chat-1001", &code);
+    ASSERT_EQ(code, 0);
+    student = connect("u2001", "chat-2001", &code);
+    ASSERT_EQ(code, 0);
+    for (auto* side : {teacher.get(), student.get()}) {
+        const auto chatter = side == teacher.get() ? "u2001" : "u1001";
+        const auto history = side->client->loadMessages(chatter, 0, 20);
+        ASSERT_EQ(history.size(), 3u) << chatter;
+        EXPECT_EQ(history[0].messageId, text->messageId);
+        EXPECT_EQ(history[2].messageId, reply->messageId);
+    }
+    EXPECT_TRUE(teacher->client->message(text->messageId)->isReadAcked);
+    EXPECT_EQ(student->client->loadTotalUnreadMessagesCountFromDatabase(), 0);
+    EXPECT_EQ(teacher->client->loadTotalUnreadMessagesCountFromDatabase(), 1);
+    // A round trip after the login: anything still kept would have come by now.
+    const auto ping = teacher->client->sendMessage("u2001", {{ChatBodyType::Text, "ping"}});
+    ASSERT_TRUE(waitFor([&] { return student->events->live.size() == 1; }));
+    EXPECT_TRUE(student->events->offline.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XmppSettingsTest, TheSettingsNameTheServer) {
+    base::resetAllForTesting();
+    base::Settings::reloadForTesting(base::Value::dictionary(
+        {{"chat",
+          base::Value::dictionary(
+              {{"xmpp", base::Value::dictionary({{"host", base::Value("chat.school.cn")},
+                                                 {"port", base::Value(5322)},
+                                                 {"domain", base::Value("school.cn")}})}})}}));
+    const auto s = services::XmppChatTransport::settingsFromAppSettings();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->host, "chat.school.cn");
+    EXPECT_EQ(s->port, 5322);
+    EXPECT_EQ(s->domain, "school.cn");
+    EXPECT_EQ(services::XmppChatTransport::create(*s)->settings().uploadService,
+              "upload.school.cn");
+    base::Settings::reloadForTesting(base::Value::dictionary(
+        {{"chat", base::Value::dictionary(
+                      {{"xmpp", base::Value::dictionary({{"port", base::Value(5322)}})}})}}));
+    EXPECT_FALSE(services::XmppChatTransport::settingsFromAppSettings()) << "no host, no server";
+    base::Settings::reloadForTesting();
+    base::resetAllForTesting();
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+// Exam making against the local service: the level first, then a condition, items page by page
+// (the "Link" header followed only on the exam server), the selection reviewed and released to
+// classes, and the release forms. Screens are real, on the tablet, and pictured for review.
+
+#include <gtest/gtest.h>
+
+#include "NetTestWorld.h"
+#include "base/Json.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/exam/DidSelectExamItemViewController.h"
+#include "src/exam/MakeExamViewController.h"
+#include "src/exam/ReleaseExamToClassViewController.h"
+#include "src/exam/SelectExamItemViewController.h"
+#include "src/exam/SelectExamLevelViewController.h"
+#include "src/exam/SubmitExamErrorReportViewController.h"
+#include "src/exam/TopicTableView.h"
+#include "src/exam/data/ExamItemInfoManager.h"
+#include "src/exam/data/UserLevelManager.h"
+#include "src/net/EndpointAddresses.h"
+#include "src/pages/TeacherPageManager.h"
+#include "src/templates/teacher/TeacherTemplateRegistry.h"
+#include "testing/ScreenshotPath.h"
+#include "testing/UIDriver.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/PopoverController.h"
+#include "ui/SegmentedControl.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
+
+namespace make_exam_flow_test {
+
+using base::Value;
+using devserver::RouteOverride;
+
+constexpr const char* kPreview = "/pebase/lesson/c1/challenge_preview";
+constexpr const char* kBuild = "/pebase/lesson/c1/challenge_build";
+constexpr const char* kSend = "/pebase/lesson/c1/challenge/send";
+
+class MakeExamFlowTest : public nettest::NetWorld {
+  protected:
+    void SetUp() override {
+        NetWorld::SetUp();
+        ASSERT_TRUE(PathTools::createUserStorageInfoPath());
+        TeacherTemplateRegistry::registerTemplates();
+        CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
+        auto& global = TeacherGlobal::sharedInstance();
+        global.setCurrentCategoryId(std::string("c1"));
+        global.setCurrentCategoryName(std::string("Unit 1"));
+        window_ = ui::Window::create();
+        window_->makeKeyAndVisible();
+        host_ = ui::ViewController::create();
+        window_->setRootViewController(host_);
+        driver_ = ui::testing::UIDriver(window_);
+        driver_.runFor(0.2);
+    }
+    void TearDown() override {
+        screen_.reset();
+        host_.reset();
+        window_.reset();
+        NetWorld::TearDown();
+    }
+
+    void open() {
+        screen_ = MakeExamViewController::create();
+        screen_->setCategoryId("c1");
+        screen_->setDidDismiss([this] { ++dismissed_; });
+        host_->presentViewController(ui::NavigationController::create(screen_), false);
+        driver_.runFor(0.7);
+    }
+    bool waitForRequests(const char* path, std::size_t n) {
+        return runUntil([&] { return server_.requestsTo(path).size() >= n; }) &&
+               runUntil([&] { return driver_.settle([] { return true; }); });
+    }
+    void settle(double seconds = 1.0) {
+        base::RunLoop::main().runUntil([] { return false; }, 0.3);
+        driver_.runFor(seconds);
+    }
+    bool shot(const char* name) {
+        driver_.layout();
+        return driver_.screenshot(ui::testing::screenshotPath(name));
+    }
+
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<ui::ViewController> host_;
+    std::shared_ptr<MakeExamViewController> screen_;
+    ui::testing::UIDriver driver_;
+    int dismissed_ = 0;
+};
+
+TEST_F(MakeExamFlowTest, LinkHeadersNameTheNextPage) {
+    struct Case {
+        const char* header;
+        std::optional<std::string> previous;
+        std::optional<std::string> next;
+    } cases[] = {
+        {R"(<http://h/p?page=2>; rel="next")", std::nullopt, "http://h/p?page=2"},
+        {R"(<http://h/p?page=1>; rel="prev",<http://h/p?page=3>; rel="next")", std::nullopt,
+         "http://h/p?page=3"},
+        {R"(<http://h/p?page=1>; rel="prev")", std::string("http://h/old"), "http://h/old"},
+        {R"(<http://h/p?page=2>; rel="next" )", std::nullopt, std::nullopt},
+        {"", std::string("<x>"), "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(MakeExamViewController::nextPageUrlFromLinkHeader(c.header, c.previous), c.next);
+    }
+    const std::string base = "http://127.0.0.1:8080/pebase";
+    struct Place {
+        const char* url;
+        bool ok;
+    } places[] = {
+        {"http://127.0.0.1:8080/pebase/lesson/c1/challenge_preview?page=2", true},
+        {"http://127.0.0.1:8080/other?page=2", true},
+        {"https://127.0.0.1:8080/pebase/x", false},
+        {"http://127.0.0.1:9090/pebase/x", false},
+        {"http://evil.test/pebase/x", false},
+        {"http://127.0.0.1:8080@evil.test/pebase/x", false},
+        {"http://user@127.0.0.1:8080/pebase/x", false},
+        {"/pebase/relative", false},
+        {"javascript:alert(1)", false},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.url);
+        EXPECT_EQ(MakeExamViewController::isOnExamServer(p.url, base), p.ok);
+    }
+}
+
+TEST_F(MakeExamFlowTest, ALevelComesFirstThenItemsArriveThreePagesWithAHostileLinkDropped) {
+    open();
+    ASSERT_TRUE(screen_->levelPopover()) << "no level yet: the level picker comes first";
+    EXPECT_FALSE(screen_->selectExamItemViewController());
+    EXPECT_TRUE(shot("exam-level-picker.png"));
+    EXPECT_FALSE(screen_->popoverControllerShouldDismissPopover(*screen_->levelPopover()))
+        << "an outside tap cannot close it while there is no level";
+    screen_->selectExamLevelViewController()->tableView_didSelectRowAtIndexPath(
+        *std::static_pointer_cast<ui::TableView>(screen_->selectExamLevelViewController()->view()),
+        ui::IndexPath{0, 0});
+    EXPECT_EQ(UserLevelManager::sharedInstance().getLevelByUserName("teacher"), "初中");
+    settle(0.7);
+    auto picker = screen_->selectExamItemViewController();
+    ASSERT_TRUE(picker) << "the condition picker follows the level";
+    EXPECT_TRUE(shot("exam-condition-picker.png"));
+
+    // The reading topics, then a knowledge point.
+    picker->examTypeSegmentedControl()->setSelectedSegmentIndex(2);
+    picker->showExamContent(*picker->examTypeSegmentedControl());
+    ASSERT_TRUE(picker->readingComprehensionExamSelectionView());
+    EXPECT_EQ(picker->readingComprehensionExamSelectionView()->topicArray().front(), "校园生活");
+    EXPECT_TRUE(shot("exam-topic-picker.png"));
+    picker->examTypeSegmentedControl()->setSelectedSegmentIndex(0);
+    picker->showExamContent(*picker->examTypeSegmentedControl());
+
+    server_.clearRequests();
+    picker->picked("一般现在时", ExamItemInfoManager::kTypeMultipleChoice, "选择题");
+    ASSERT_TRUE(runUntil([&] { return screen_->previewExamItemArray().count() == 3; }));
+    settle();
+    const auto first = server_.requestsTo(kPreview).at(0);
+    EXPECT_EQ(first.queryValue("catalogs"), "初中");
+    EXPECT_EQ(first.formValue("name"), "一般现在时");
+    EXPECT_EQ(first.formValue("type"), "选择题");
+    EXPECT_EQ(first.formValue("v"), "1");
+    EXPECT_TRUE(first.formValues("excludes").empty());
+    EXPECT_FALSE(first.formValues("quantity").size() + first.formValues("difficulty").size());
+    ASSERT_TRUE(screen_->nextPageUrl());
+    EXPECT_NE(screen_->nextPageUrl()->find("page=2"), std::string::npos);
+    EXPECT_EQ(screen_->previewExamItemArray().at(0).get("type").longLongValue(), 10);
+    EXPECT_EQ(screen_->previewExamItemArray().at(0).get("examtype").stringValue(),
+              "multiple_choice");
+    EXPECT_TRUE(shot("exam-items-page1.png"));
+
+    // Page two answers with a Link to another host: it is not followed (the token would go there).
+    server_.setOverride(
+        kPreview,
+        RouteOverride::withHeader("Link", "<http://evil.test/pebase/steal?page=3>; rel=\"next\"")
+            .only(1));
+    screen_->handleOverLastPage();
+    ASSERT_TRUE(runUntil([&] { return screen_->previewExamItemArray().count() == 6; }));
+    settle();
+    const auto second = server_.requestsTo(kPreview).at(1);
+    EXPECT_EQ(second.queryValue("page"), "2");
+    EXPECT_FALSE(second.queryValue("access_token").empty());
+    EXPECT_EQ(second.formValues("excludes"), (std::vector<std::string>{"b-mc1", "b-mc2", "b-mc3"}));
+    EXPECT_FALSE(screen_->nextPageUrl()) << "the foreign address was dropped";
+    EXPECT_EQ(screen_->currentTestIndex(), 2) << "the engine goes on from the last page shown";
+    EXPECT_EQ(screen_->testViewManager()->currentTestIndex(), 3);
+    EXPECT_EQ(screen_->title(), "Unit 1(一般现在时-4/6)");
+
+    // Page three is asked by condition again, the six shown items excluded.
+    screen_->handleOverLastPage();
+    ASSERT_TRUE(runUntil([&] { return screen_->previewExamItemArray().count() == 7; }));
+    settle();
+    const auto third = server_.requestsTo(kPreview).at(2);
+    EXPECT_FALSE(third.hasQuery("page"));
+    EXPECT_EQ(third.formValues("excludes").size(), 6u);
+
+    // Nothing more: the list stays and the teacher is told.
+    screen_->handleOverLastPage();
+    ASSERT_TRUE(waitForRequests(kPreview, 4));
+    EXPECT_TRUE(
+        runUntil([&] { return driver_.hasText(MakeExamViewController::kNoMoreItemsMessage); }, 3));
+    EXPECT_EQ(screen_->previewExamItemArray().count(), 7u);
+
+    // A failed request leaves the list as it was.
+    server_.setOverride(kPreview, RouteOverride::answering(500).only(1));
+    screen_->handleOverLastPage();
+    EXPECT_TRUE(
+        runUntil([&] { return driver_.hasText(MakeExamViewController::kFetchFailedMessage); }, 5));
+    EXPECT_EQ(screen_->previewExamItemArray().count(), 7u);
+}
+
+TEST_F(MakeExamFlowTest, TickedItemsAreReviewedAndReleasedThenTheScreenCloses) {
+    UserLevelManager::sharedInstance().saveLevelToLocal_user("初中", "teacher");
+    open();
+    ASSERT_TRUE(screen_->selectExamItemViewController()) << "a stored level opens the conditions";
+    EXPECT_FALSE(screen_->hasSelectedButton());
+    auto& store = ExamItemInfoManager::sharedInstance();
+    screen_->selectExamItemViewController()->picked("一般现在时", 0, "选择题");
+    ASSERT_TRUE(runUntil([&] { return screen_->previewExamItemArray().count() == 3; }));
+    store.addItemByItemId("b-mc1");
+    store.addItemByItemId("b-mc3");
+    store.setSelectRule("校园生活");
+    store.setCurrentExamItemType(ExamItemInfoManager::kTypeReading);
+    store.addItemByItemId("b-r1");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgQuestionSelectStateChanged,
+                                                   Value(true));
+    EXPECT_TRUE(screen_->hasSelectedButton()) << "a selection brings \"已选题\"";
+
+    screen_->showSelectedExam();
+    settle();
+    auto list = screen_->didSelectExamItemViewController();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->typeStringArray(), (std::vector<std::string>{"选择题", "阅读理解"}));
+    EXPECT_EQ(list->getCheckAllButtonTitle(), "查看全部(3)");
+    EXPECT_TRUE(shot("exam-selected-list.png"));
+
+    // The whole selection, by id, in type order; past its end nothing more is asked.
+    server_.clearRequests();
+    list->didSelectAll();
+    ASSERT_TRUE(runUntil([&] { return screen_->previewExamItemArray().count() == 3; }));
+    EXPECT_EQ(server_.requestsTo("/pebase/challenge").at(0).formValues("questionIds"),
+              (std::vector<std::string>{"b-mc1", "b-mc3", "b-r1"}));
+    EXPECT_FALSE(screen_->canAppend());
+    settle();
+    screen_->handleOverLastPage();
+    EXPECT_TRUE(
+        runUntil([&] { return driver_.hasText(MakeExamViewController::kLastItemMessage); }, 3));
+    EXPECT_TRUE(server_.requestsTo(kPreview).empty());
+
+    // Release to both classes the service lists.
+    bool released = false, updated = false;
+    auto releasedToken = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kMsgReleasedExam, [&](const base::Notification& n) {
+            released = n.userInfo.get("IsReleasedExamSucceedKey").boolValue();
+        });
+    auto updateToken = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kMsgUpdateExam, [&](const base::Notification&) { updated = true; });
+    screen_->releaseExam();
+    ASSERT_TRUE(runUntil([&] {
+        auto nav =
+            std::dynamic_pointer_cast<ui::NavigationController>(screen_->presentedViewController());
+        if (!nav) return false;
+        auto release =
+            std::dynamic_pointer_cast<ReleaseExamToClassViewController>(nav->topViewController());
+        return release && !release->trainingClassInfoArray().empty();
+    }));
+    settle();
+    auto release = std::dynamic_pointer_cast<ReleaseExamToClassViewController>(
+        std::dynamic_pointer_cast<ui::NavigationController>(screen_->presentedViewController())
+            ->topViewController());
+    EXPECT_EQ(release->selectedClassArray().size(), release->trainingClassInfoArray().size())
+        << "every class is chosen at first";
+    EXPECT_TRUE(shot("exam-release.png"));
+    release->setIsShuffle(false);
+    release->releaseExam();
+    ASSERT_TRUE(waitForRequests(kBuild, 1));
+    // "发布成功" stays a second, then both screens go, on the virtual clock.
+    for (int i = 0; i < 20 && dismissed_ == 0; ++i) settle(0.5);
+    EXPECT_EQ(dismissed_, 1);
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(updated) << "the library fetches the lesson's exam again";
+    const auto build = server_.requestsTo(kBuild).at(0);
+    EXPECT_EQ(build.formValues("questions"), (std::vector<std::string>{"b-mc1", "b-mc3", "b-r1"}));
+    EXPECT_EQ(build.formValues("groups").size(), release->trainingClassInfoArray().size());
+    EXPECT_FALSE(TeacherGlobal::sharedInstance().isSelectingExamItem());
+    EXPECT_EQ(store.getExamInfoByCategoryId("c1").size(), 2u) << "the selection stays";
+}
+
+TEST_F(MakeExamFlowTest, ReleaseFormsRefuseWhatCannotGoOut) {
+    auto& store = ExamItemInfoManager::sharedInstance();
+    auto present = [&] {
+        auto release = ReleaseExamToClassViewController::create();
+        host_->presentViewController(ui::NavigationController::create(release), false);
+        EXPECT_TRUE(runUntil([&] { return !release->trainingClassInfoArray().empty(); }));
+        driver_.runFor(0.5);
+        return release;
+    };
+    auto release = present();
+    release->releaseExam();
+    EXPECT_TRUE(driver_.hasText("您还没有生成题目"));
+    EXPECT_TRUE(server_.requestsTo(kBuild).empty()) << "nothing ticked, nothing sent";
+
+    store.addItemByItemId("b-mc2", "0", "c1", 0, "一般现在时");
+    store.addItemByItemId("b-j1", "0", "c1", 2, "家庭生活");
+    store.addItemByItemId("b-mc5", "0", "c1", 0, "一般现在时");
+    // No class chosen, no mail.
+    const auto rows = release->trainingClassInfoArray().size();
+    for (std::size_t i = 0; i < rows; ++i)
+        release->tableView_didSelectRowAtIndexPath(*release->tableView(), ui::IndexPath{0, i});
+    EXPECT_TRUE(release->selectedClassArray().empty());
+    driver_.runFor(2);
+    release->releaseExam();
+    EXPECT_TRUE(driver_.hasText("请选择班级"));
+
+    // A mail field is drawn with the table; a bad address blocks even with classes chosen.
+    release->tableView_didSelectRowAtIndexPath(*release->tableView(), ui::IndexPath{0, 0});
+    driver_.layout();
+    ASSERT_TRUE(release->mailTextField());
+    release->mailTextField()->setText("not-an-address");
+    driver_.runFor(2);
+    release->releaseExam();
+    EXPECT_TRUE(driver_.hasText("邮件格式不符合要求。"));
+    EXPECT_TRUE(server_.requestsTo(kBuild).empty());
+
+    // A good address without classes: released with no "groups", then mailed; types in order.
+    release->tableView_didSelectRowAtIndexPath(*release->tableView(), ui::IndexPath{0, 0});
+    release->mailTextField()->setText("teacher@example.com");
+    release->setIsShuffle(false);
+    release->releaseExam();
+    release->releaseExam();  // a second tap while releasing sends nothing
+    ASSERT_TRUE(waitForRequests(kSend, 1));
+    ASSERT_EQ(server_.requestsTo(kBuild).size(), 1u);
+    const auto build = server_.requestsTo(kBuild).at(0);
+    EXPECT_TRUE(build.formValues("groups").empty());
+    EXPECT_EQ(build.formValues("questions"), (std::vector<std::string>{"b-mc2", "b-mc5", "b-j1"}));
+    EXPECT_EQ(server_.requestsTo(kSend).at(0).formValue("to"), "teacher@example.com");
+    EXPECT_EQ(base::UserDefaults::standard().stringForKey("teacher-MailAddress"),
+              "teacher@example.com");
+}
+
+TEST_F(MakeExamFlowTest, ErrorReportFormFitsItsPopover) {
+    auto form = SubmitExamErrorReportViewController::create();
+    form->view();
+    auto popover = ui::PopoverController::create(ui::NavigationController::create(form));
+    popover->setPopoverContentSize(
+        {form->preferredContentSize().width, form->preferredContentSize().height + 44});
+    popover->presentPopoverFromRect_inView_permittedArrowDirections_animated(
+        gfx::Rect{500, 100, 0, 0}, host_->view(), ui::PopoverArrow::Up, false);
+    driver_.runFor(0.5);
+    EXPECT_EQ(form->title(), "提交错误报告");
+    EXPECT_EQ(form->preferredContentSize().width, 260);
+    EXPECT_EQ(form->errorReportTextField()->placeholder(), "请输入报告");
+    EXPECT_EQ(form->submitButton()->frame().maxY(), 250);
+    EXPECT_TRUE(shot("exam-error-report.png"));
+}
+
+}  // namespace make_exam_flow_test
