@@ -22,7 +22,7 @@
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/TeacherGlobal.h"
-#include "src/exam/TestInfoManager.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/pages/TeacherPageCreator.h"
