@@ -12,8 +12,8 @@ std::vector<ExerciseUnit> ExerciseSplitRuleManager::getExerciseUnitArrayInfo() c
     if (!path) return {};
     const auto parsed = base::Json::readFile(*path);
     if (!parsed.ok()) return {};
-    return getExerciseUnitArray(TestInfoManager::sharedInstance().currentTestInfo().get("exercises"),
-                                parsed.value);
+    return getExerciseUnitArray(
+        TestInfoManager::sharedInstance().currentTestInfo().get("exercises"), parsed.value);
 }
 
 std::vector<ExerciseUnit> ExerciseSplitRuleManager::getExerciseUnitArray(
@@ -48,8 +48,8 @@ void ExerciseSplitRuleManager::checkIsAddUnit_toUnitArray_byExerciseInfo(
     units.push_back(unit);
 }
 
-Value ExerciseSplitRuleManager::getItemsFrom_byTemplates(const Value& exercises,
-                                                         const std::vector<std::int64_t>& pageTypes) {
+Value ExerciseSplitRuleManager::getItemsFrom_byTemplates(
+    const Value& exercises, const std::vector<std::int64_t>& pageTypes) {
     Value items = Value::array();
     for (std::size_t i = 0; i < exercises.count(); ++i) {
         const Value exercise = exercises.at(i);

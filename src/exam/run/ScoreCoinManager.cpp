@@ -17,8 +17,8 @@ std::mutex& slotMutex() {
 }  // namespace
 
 ScoreCoinManager& ScoreCoinManager::sharedInstance() {
-    static const base::TestResetRegistration registration(
-        "ScoreCoinManager", base::ResetLayer::App, [] { resetForTesting(); });
+    static const base::TestResetRegistration registration("ScoreCoinManager", base::ResetLayer::App,
+                                                          [] { resetForTesting(); });
     std::lock_guard lock(slotMutex());
     if (!slot()) slot() = std::make_unique<ScoreCoinManager>();
     return *slot();

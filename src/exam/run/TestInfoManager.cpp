@@ -24,8 +24,8 @@ std::unique_ptr<TestInfoManager>& TestInfoManager::instanceSlot() {
 }
 
 TestInfoManager& TestInfoManager::sharedInstance() {
-    static const base::TestResetRegistration registration(
-        "TestInfoManager", base::ResetLayer::App, [] { resetForTesting(); });
+    static const base::TestResetRegistration registration("TestInfoManager", base::ResetLayer::App,
+                                                          [] { resetForTesting(); });
     std::lock_guard lock(instanceMutex());
     auto& slot = instanceSlot();
     if (!slot) {
@@ -55,10 +55,9 @@ void TestInfoManager::observe() {
     observers_.push_back(
         center.addObserver(notify::kDidLearnedDialogueText,
                            [this](const base::Notification& n) { handleDialogueTextLearned(n); }));
-    observers_.push_back(
-        center.addObserver(notify::kDidListenedDialogueAudio, [this](const base::Notification& n) {
-            handleDialogueAudioListened(n);
-        }));
+    observers_.push_back(center.addObserver(
+        notify::kDidListenedDialogueAudio,
+        [this](const base::Notification& n) { handleDialogueAudioListened(n); }));
 }
 
 void TestInfoManager::setCurrentCategoryId(std::optional<std::string> v) {
@@ -166,7 +165,8 @@ void TestInfoManager::getTestItems() {
         if (data.get("exercises").isArray()) {
             const Value exercises = data.get("exercises");
             totalExerciseCount_ = countOf(exercises);
-            for (std::size_t i = 0; i < exercises.count(); ++i) items.append(exercises.at(i).copy());
+            for (std::size_t i = 0; i < exercises.count(); ++i)
+                items.append(exercises.at(i).copy());
         } else {
             totalExerciseCount_ = 0;
         }

@@ -21,9 +21,8 @@ std::optional<std::string> textOf(const Value& value) {
 void TestInfoManager::prepareForSelectCategory(const Value& category) {
     inTestDoWrongedItemsStatus_ = false;
     currentTestIndex_ = 0;
-    currentCourseDifficulty_ = category.get("difficulty").isNilOrNull()
-                                   ? Value()
-                                   : category.get("difficulty");
+    currentCourseDifficulty_ =
+        category.get("difficulty").isNilOrNull() ? Value() : category.get("difficulty");
     if (category.has("courseType")) {
         currentCourseType_ = textOf(category.get("courseType"));
     } else if (category.has("course_type")) {
@@ -112,9 +111,8 @@ Value TestInfoManager::getNextCategoryInfo_infoList(const std::string& categoryI
         if (isGetAllCategoryInfo_) {
             base::NotificationCenter::defaultCenter().post(
                 notify::kUpdateCategoryInfoDownloadProgress, {},
-                Value::dictionary(
-                    {{"TotalDownloadCategoryInfoNumber", Value(std::int64_t(count))},
-                     {"DownloadedCategoryInfoNumber", Value(std::int64_t(i + 1))}}));
+                Value::dictionary({{"TotalDownloadCategoryInfoNumber", Value(std::int64_t(count))},
+                                   {"DownloadedCategoryInfoNumber", Value(std::int64_t(i + 1))}}));
         }
         return infoList.at(i + 1);
     }
@@ -128,12 +126,14 @@ bool TestInfoManager::isCurrentCategoryFavorited() {
 
 bool TestInfoManager::isCanBeFilterdByType(std::int64_t pageType) {
     switch (pageType) {
-    case PageType::WordChoosePicture:
-    case PageType::SoundChoosePicture:
-    case PageType::FillBlanks:
-    case PageType::Dictation:
-    case StudentPageType::WordStudy: return true;
-    default: return false;
+        case PageType::WordChoosePicture:
+        case PageType::SoundChoosePicture:
+        case PageType::FillBlanks:
+        case PageType::Dictation:
+        case StudentPageType::WordStudy:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -141,7 +141,8 @@ Value TestInfoManager::countTopicId(const Value& courseData) {
     Value data = courseData.copy();
     const std::string categoryId = data.get("id").stringValue();
     const bool hasCourses = data.get("courses").isArray();
-    if (hasCourses) data.set("courses", getFilteredInfo_categoryId(data.get("courses"), categoryId));
+    if (hasCourses)
+        data.set("courses", getFilteredInfo_categoryId(data.get("courses"), categoryId));
     if (data.get("exercises").isArray()) {
         // The count runs on from the study pages into the exercises.
         data.set("exercises", getFilteredInfo_categoryId_needClear(data.get("exercises"),
@@ -164,10 +165,9 @@ Value TestInfoManager::getFilteredInfo_categoryId_needClear(const Value& items,
     for (std::size_t i = 0; i < items.count(); ++i) {
         const Value item = items.at(i);
         const Value checksum = item.get("checksum");
-        const bool keep = !isCanBeFilterdByType(item.get("type").integerValue()) ||
-                          checksum.isNilOrNull() ||
-                          (store && store->countTopicWithCategoryId_topicId(
-                                        categoryId, checksum.stringValue()));
+        const bool keep =
+            !isCanBeFilterdByType(item.get("type").integerValue()) || checksum.isNilOrNull() ||
+            (store && store->countTopicWithCategoryId_topicId(categoryId, checksum.stringValue()));
         if (keep) kept.append(item.copy());
     }
     return kept;

@@ -25,8 +25,7 @@ void TestInfoManager::handleGetWrongAnswer(const base::Notification&) {
     // The note is written off the main thread from the values captured here.
     auto write = [note = *note] {
         if (auto store = StudentStorageWrapper::sharedInstance()) {
-            store->saveTestWrongedItemToNote_withIndex_section(note.file, note.index,
-                                                               note.section);
+            store->saveTestWrongedItemToNote_withIndex_section(note.file, note.index, note.section);
         }
     };
     if (noteWriter_) {
@@ -45,19 +44,24 @@ std::optional<TestInfoManager::NoteRow> TestInfoManager::wrongNoteForCurrentItem
     } else {
         note.file = cache->getCurrentTestInfoFilePath();
         switch (courseSection_) {
-        case Study: {
-            // Title pages put into the run are not in the course data.
-            std::int64_t titlesBefore = 0;
-            for (const std::int32_t titleIndex : titleViewIndexArray_) {
-                if (titleIndex < currentTestIndex_) ++titlesBefore;
+            case Study: {
+                // Title pages put into the run are not in the course data.
+                std::int64_t titlesBefore = 0;
+                for (const std::int32_t titleIndex : titleViewIndexArray_) {
+                    if (titleIndex < currentTestIndex_) ++titlesBefore;
+                }
+                note.section = "courses";
+                note.index = currentTestIndex_ - titlesBefore;
+                break;
             }
-            note.section = "courses";
-            note.index = currentTestIndex_ - titlesBefore;
-            break;
-        }
-        case Exercise: note.section = "exercises"; break;
-        case Listening: note.section = "listening"; break;
-        default: break;
+            case Exercise:
+                note.section = "exercises";
+                break;
+            case Listening:
+                note.section = "listening";
+                break;
+            default:
+                break;
         }
     }
     if (note.file.empty()) return std::nullopt;

@@ -93,17 +93,18 @@ TEST_F(CourseListsTest, ChoosingACourseFillsItsFieldsAndLeavesARedoPass) {
 TEST_F(CourseListsTest, ARepeatedPageIsKeptThreeTimesPerCourseAcrossTwoCourses) {
     auto courseData = [](const std::string& id) {
         Value courses = Value::array();
-        for (int i = 0; i < 5; ++i) courses.append(page(500, id + "-w" + std::to_string(i), "same"));
+        for (int i = 0; i < 5; ++i)
+            courses.append(page(500, id + "-w" + std::to_string(i), "same"));
         courses.append(page(4, id + "-say1", "same"));
         courses.append(page(4, id + "-say2", "same"));
         courses.append(page(1, id + "-nosum"));
-        return Value::dictionary(
-            {{"id", id},
-             {"courses", courses},
-             {"exercises", Value::array({page(1, id + "-e", "same"), page(2, id + "-f", "other")})}});
+        return Value::dictionary({{"id", id},
+                                  {"courses", courses},
+                                  {"exercises", Value::array({page(1, id + "-e", "same"),
+                                                              page(2, id + "-f", "other")})}});
     };
-    const std::vector<std::string> keptOfA = {"A-w0", "A-w1", "A-w2", "A-say1", "A-say2",
-                                              "A-nosum"};
+    const std::vector<std::string> keptOfA = {"A-w0",   "A-w1",   "A-w2",
+                                              "A-say1", "A-say2", "A-nosum"};
     Value a = run().countTopicId(courseData("A"));
     EXPECT_EQ(idsOf(a.get("courses")), keptOfA);
     // The count runs on into the exercises: "same" was used up by the study pages.
@@ -118,10 +119,10 @@ TEST_F(CourseListsTest, ARepeatedPageIsKeptThreeTimesPerCourseAcrossTwoCourses) 
 }
 
 TEST_F(CourseListsTest, ExercisesAloneClearTheirCourseBeforeCounting) {
-    const Value data = Value::dictionary(
-        {{"id", "X"},
-         {"exercises", Value::array({page(1, "1", "s"), page(2, "2", "s"), page(3, "3", "s"),
-                                     page(6, "4", "s")})}});
+    const Value data =
+        Value::dictionary({{"id", "X"},
+                           {"exercises", Value::array({page(1, "1", "s"), page(2, "2", "s"),
+                                                       page(3, "3", "s"), page(6, "4", "s")})}});
     for (int fetch = 0; fetch < 2; ++fetch) {
         EXPECT_EQ(idsOf(run().countTopicId(data).get("exercises")),
                   (std::vector<std::string>{"1", "2", "3"}))

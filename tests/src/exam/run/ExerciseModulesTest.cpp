@@ -51,10 +51,9 @@ class ExerciseModulesTest : public RunStateFixture {
 
 TEST_F(ExerciseModulesTest, ExercisesAreSplitByTheConfigurationAndEmptyModulesLeftOut) {
     writeConfiguration(Value::array({module("a", {1, 2}), module("none", {13}), module("b", {6})}));
-    storeCourse(Value::dictionary(
-        {{"id", "c1"},
-         {"exercises",
-          Value::array({page(1, "p0"), page(6, "p1"), page(3, "p2"), page(2, "p3")})}}));
+    storeCourse(Value::dictionary({{"id", "c1"},
+                                   {"exercises", Value::array({page(1, "p0"), page(6, "p1"),
+                                                               page(3, "p2"), page(2, "p3")})}}));
     const auto units = ExerciseSplitRuleManager().getExerciseUnitArrayInfo();
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(units[0].exerciseId, "a");
@@ -77,9 +76,8 @@ TEST_F(ExerciseModulesTest, AMissingOrDamagedConfigurationGivesNoModules) {
 
 TEST_F(ExerciseModulesTest, StartingAModuleRunsItsItemsUnderItsOwnStudyPeriod) {
     const Value exercises = Value::array({page(1, "p0"), page(6, "p1")});
-    run().setExerciseUnitArray(
-        ExerciseSplitRuleManager::getExerciseUnitArray(exercises, Value::array({module("a", {1}),
-                                                                                module("b", {6})})));
+    run().setExerciseUnitArray(ExerciseSplitRuleManager::getExerciseUnitArray(
+        exercises, Value::array({module("a", {1}), module("b", {6})})));
     std::vector<Value> shown;
     auto token = base::NotificationCenter::defaultCenter().addObserver(
         notify::kMsgShowTestContent,

@@ -14,8 +14,8 @@ TEST_F(ScoreCoinManagerTest, TheFinalScoreIsTheRightShareRoundedHalfUp) {
         std::int32_t score;
     };
     const Case cases[] = {
-        {20, 10, 67}, {10, 20, 33}, {10, 10, 50}, {0, 30, 0}, {0, 0, 0}, {30, 0, 100},
-        {1, 7, 13},  // 12.5 goes up
+        {20, 10, 67}, {10, 20, 33}, {10, 10, 50}, {0, 30, 0},
+        {0, 0, 0},    {30, 0, 100}, {1, 7, 13},  // 12.5 goes up
     };
     for (const auto& c : cases) {
         ScoreCoinManager tally;

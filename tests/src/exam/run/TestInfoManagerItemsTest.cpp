@@ -33,11 +33,7 @@ TEST_F(TestInfoManagerItemsTest, EachListTakesItsItemsAndCounts) {
         {"whole course", [] { run().getTestItems(); }, {"w1", "m1", "e1", "e2", "e3"}, 2, 3},
         {"study", [] { run().getStudyItems(); }, {"w1", "m1"}, 2, 3},
         {"listening", [] { run().getListeningItems(); }, {"l1", "l2"}, 0, 2},
-        {"one module",
-         [] { run().getExerciseItems(Value::array({page(6, "e2")})); },
-         {"e2"},
-         0,
-         2},
+        {"one module", [] { run().getExerciseItems(Value::array({page(6, "e2")})); }, {"e2"}, 0, 2},
     };
     for (const auto& c : cases) {
         c.load();
@@ -107,11 +103,8 @@ TEST_F(TestInfoManagerItemsTest, ATextTypeMapsToItsPageTypeAndAnUnknownTextKeeps
         std::int64_t pageType;
     };
     const Case cases[] = {
-        {"multiple_choice", 5},
-        {"jumbled_sentence", 9},
-        {"exam_group_cover", 0},
-        {"reading_comprehension", 9},
-        {"something_new", 9},  // unchanged
+        {"multiple_choice", 5},       {"jumbled_sentence", 9}, {"exam_group_cover", 0},
+        {"reading_comprehension", 9}, {"something_new", 9},  // unchanged
     };
     for (const auto& c : cases) {
         run().setTestItemArray(
@@ -156,9 +149,8 @@ TEST_F(TestInfoManagerItemsTest, TheLastPageMarkStaysUntilTheNextRunStart) {
 
 TEST_F(TestInfoManagerItemsTest, TitlePagesGoBetweenStudyPagesOfTwoFamilies) {
     run().setCourseItemCount(4);
-    const Value items =
-        run().addTitleViewInfo(Value::array({page(501, "m1"), page(500, "w1"), page(500, "w2"),
-                                             page(502, "m2")}));
+    const Value items = run().addTitleViewInfo(
+        Value::array({page(501, "m1"), page(500, "w1"), page(500, "w2"), page(502, "m2")}));
     ASSERT_EQ(items.count(), 6u);
     EXPECT_EQ(items.at(1).get("type").intValue(), 200);
     EXPECT_EQ(items.at(1).get("StudentTitleViewType").intValue(), 0);

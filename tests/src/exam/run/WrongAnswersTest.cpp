@@ -23,9 +23,7 @@ class WrongAnswersTest : public RunStateFixture {
         run().setCurrentTestIndex(index);
         run().setCurrentTestItemInfo();
     }
-    static void wrong() {
-        base::NotificationCenter::defaultCenter().post(notify::kGetWrongAnswer);
-    }
+    static void wrong() { base::NotificationCenter::defaultCenter().post(notify::kGetWrongAnswer); }
     // A right answer moves the run on.
     static void right() { run().confirmDoRightItemNotAppearAgain(); }
     static std::vector<std::string> notes() {
@@ -98,10 +96,23 @@ TEST_F(WrongAnswersTest, EachSourceAndSectionNotesItsOwnListOrNone) {
     };
     const Case cases[] = {
         {"study", TestInfoManager::Course, TestInfoManager::Study, false, {"1|courses"}, true},
-        {"module", TestInfoManager::Course, TestInfoManager::Exercise, false, {"9|exercises"}, true},
-        {"listening", TestInfoManager::Course, TestInfoManager::Listening, false, {"9|listening"},
+        {"module",
+         TestInfoManager::Course,
+         TestInfoManager::Exercise,
+         false,
+         {"9|exercises"},
          true},
-        {"listened run", TestInfoManager::Course, TestInfoManager::Exercise, true, {"9|exercises"},
+        {"listening",
+         TestInfoManager::Course,
+         TestInfoManager::Listening,
+         false,
+         {"9|listening"},
+         true},
+        {"listened run",
+         TestInfoManager::Course,
+         TestInfoManager::Exercise,
+         true,
+         {"9|exercises"},
          false},
         {"exam", TestInfoManager::Exam, TestInfoManager::ExamPractice, false, {"9|"}, false},
         {"notebook", TestInfoManager::WrongNote, TestInfoManager::Study, false, {}, true},
