@@ -76,9 +76,12 @@ void StudentPageManager::observe() {
         m.showNextViewBySwipeDirection(info.get("SwipeDirectionKey").integerValue());
     });
     on(notify::kBeginListening, [](StudentPageManager& m, const Value&) { m.beginListen(); });
-    on(notify::kHideNavigationBar, [](StudentPageManager& m, const Value&) { m.hideProgressView(); });
-    on(notify::kHideProgressLine, [](StudentPageManager& m, const Value&) { m.hideProgressView(); });
-    on(notify::kShowProgressLine, [](StudentPageManager& m, const Value&) { m.showProgressView(); });
+    on(notify::kHideNavigationBar,
+       [](StudentPageManager& m, const Value&) { m.hideProgressView(); });
+    on(notify::kHideProgressLine,
+       [](StudentPageManager& m, const Value&) { m.hideProgressView(); });
+    on(notify::kShowProgressLine,
+       [](StudentPageManager& m, const Value&) { m.showProgressView(); });
 }
 
 void StudentPageManager::clear() {
@@ -258,9 +261,9 @@ void StudentPageManager::showDoWrongTip() {
     while (top->superview()) top = top->superview();
     doWrongTipView_ = ui::View::create(top->bounds());
     doWrongTipView_->setBackgroundColor(gfx::Color::black().withAlpha(0.6));
-    const std::string name = std::string(DeviceTools::isPad() ? "willDoWrongFish_"
-                                                              : "willDoWrongFish_iphone_") +
-                             std::to_string(base::Random::shared().next32() % 2) + ".png";
+    const std::string name =
+        std::string(DeviceTools::isPad() ? "willDoWrongFish_" : "willDoWrongFish_iphone_") +
+        std::to_string(base::Random::shared().next32() % 2) + ".png";
     if (auto fish = PLEUICreator::createImageViewFromImagename(name)) {
         const gfx::Rect bounds = doWrongTipView_->bounds();
         gfx::Rect frame = fish->frame();

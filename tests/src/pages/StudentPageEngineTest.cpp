@@ -172,11 +172,11 @@ TEST_F(StudentPageEngineTest, TurnsArrivingDuringASlideAreRefusedSoNoPageIsOrpha
     settle();
     ASSERT_EQ(shownId(), "a");
 
-    engine->showNextView();                  // the answer turns to "b"
-    base::RunLoop::main().runFor(0.2);       // mid-slide:
-    swipe(StudentPageManager::Forward);      // a page's Next
-    engine->showNextView();                  // a second answer
-    swipe(StudentPageManager::Backward);     // a swipe back
+    engine->showNextView();               // the answer turns to "b"
+    base::RunLoop::main().runFor(0.2);    // mid-slide:
+    swipe(StudentPageManager::Forward);   // a page's Next
+    engine->showNextView();               // a second answer
+    swipe(StudentPageManager::Backward);  // a swipe back
     EXPECT_TRUE(engine->isTransitioning());
     settle();
     EXPECT_FALSE(engine->isTransitioning());
