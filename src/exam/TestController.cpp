@@ -162,9 +162,8 @@ void TestController::handleRequestCompletion(net::HttpRequest& request) {
 
 void TestController::handleCourseData(const Value& fetched) {
     TestInfoManager& run = runState();
-    const Value reply = StudentGlobal::sharedInstance().forCommonEndUser()
-                            ? run.countTopicId(fetched)
-                            : fetched;
+    const Value reply =
+        StudentGlobal::sharedInstance().forCommonEndUser() ? run.countTopicId(fetched) : fetched;
     if (isCatalogRun()) {
         StudentCourseInfoCacheManager::sharedInstance()->cacheCourseInfo_subPath_courseId(
             reply, run.getCourseInfoCacheSubPath(), reply.get("id").stringValue());

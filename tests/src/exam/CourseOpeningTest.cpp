@@ -50,8 +50,8 @@ class CourseOpeningTest : public nettest::NetUIWorld {
     }
 
     static Value record(const std::string& id, double lastModified) {
-        return Value::dictionary({{"id", id}, {"name", "Lesson " + id},
-                                  {"lastModified", lastModified}});
+        return Value::dictionary(
+            {{"id", id}, {"name", "Lesson " + id}, {"lastModified", lastModified}});
     }
     // Waits for the service (real time) and lets slides and the download screen's steps run (the
     // virtual clock) until the condition holds.

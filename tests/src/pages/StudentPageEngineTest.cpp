@@ -9,16 +9,23 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "gfx/Color.h"
+#include "gfx/Renderer.h"
 #include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/pages/DefaultTemplateView.h"
 #include "src/pages/PageTemplateRegistry.h"
 #include "src/pages/StudentPageCreator.h"
 #include "src/pages/StudentPageManager.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
+#include "ui/Button.h"
 #include "ui/DeviceProfile.h"
+#include "ui/Label.h"
 #include "ui/View.h"
+#include "ui/Window.h"
 
 using base::Value;
 
@@ -273,6 +280,49 @@ TEST_F(StudentPageEngineTest, TheProgressLineGrowsWithThePage) {
                      engine->currentView()->bounds().width() / 4);
     base::NotificationCenter::defaultCenter().post(notify::kHideProgressLine);
     EXPECT_TRUE(engine->progressIndicatorView()->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// The page a kind without a template gets, as the student sees it on a tablet and a phone (the
+// student's course screen stands upright): every part of it inside the page.
+TEST_F(StudentPageEngineTest, TheFallbackPageOfARunIsDrawnWholeOnTabletAndPhone) {
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        ASSERT_TRUE(ui::DeviceProfile::select(device));
+        const gfx::Rect page = PLECommonTools::getTestFrameRect();
+        // An upright window of the page's size, so that its display pass draws the page whole.
+        auto window = ui::Window::create();
+        window->setFrame(page);
+        window->makeKeyAndVisible();
+        auto screenView = ui::View::create(page);
+        screenView->setBackgroundColor(gfx::Color::white());
+        window->addSubview(screenView);
+        engine = StudentPageManager::create(screenView, host);
+        startRun(Value::array(
+            {StudentPageEngineTest::page(777, "new kind"), StudentPageEngineTest::page(1, "b")}));
+        engine->showNextView();
+        settle();
+        ASSERT_EQ(engine->currentView()->className(), "DefaultTemplateView") << device;
+        auto* fallback = dynamic_cast<DefaultTemplateView*>(engine->currentView().get());
+        EXPECT_EQ(fallback->titleLabel()->text(), "建议您升级");
+        for (const auto& part : {fallback->titleLabel()->frame(), fallback->textLabel()->frame(),
+                                 fallback->nextButton()->frame()}) {
+            EXPECT_GE(part.x(), 0) << device;
+            EXPECT_LE(part.x() + part.width(), page.width()) << device;
+            EXPECT_LE(part.y() + part.height(), page.height()) << device;
+        }
+        const std::string png =
+            ui::testing::screenshotPath(std::string("student-run-fallback-") + device + ".png");
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(gfx::Renderer::renderToPng(*window->layer(), png, 2)) << png;
+        // Its Next turns the run on like a swipe.
+        fallback->nextBtnTouched();
+        settle();
+        EXPECT_EQ(shownId(), "b") << device;
+        engine.reset();
+    }
 }
 
 }  // namespace
