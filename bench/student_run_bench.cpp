@@ -7,10 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <string>
 
 #include "BenchWorld.h"
+#include "CpuGoal.h"
 
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
@@ -85,38 +85,27 @@ struct StudentRunWorld {
     }
 };
 
-double cpuSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
-void report(benchmark::State& state, double goalMs, double cpuTotal) {
-    const double meanMs = state.iterations() ? cpuTotal * 1e3 / state.iterations() : 0;
-    state.counters["goal_ms"] = goalMs;
-    state.counters["cpu_ms"] = meanMs;
-    state.counters["ratio"] = meanMs / goalMs;
-}
-
 void BM_OpenStudentCourseOf300ItemsToFirstPage(benchmark::State& state) {
     StudentRunWorld world;
     TestInfoManager& run = TestInfoManager::sharedInstance();
-    double cpu = 0;
-    for (auto _ : state) {
-        const double begin = cpuSeconds();
-        run.setCurrentTestInfo(base::Value());  // read from the cache again
-        run.getTestItems();
-        run.setCurrentTestIndex(0);
-        auto engine = StudentPageManager::create(world.parent);
-        engine->showNextView();
-        benchmark::DoNotOptimize(engine->nextView());
-        cpu += cpuSeconds() - begin;
-        state.PauseTiming();
-        base::RunLoop::main().runFor(1);
-        engine->clear();
-        engine.reset();
-        base::RunLoop::main().runUntilIdle();
-        state.ResumeTiming();
-    }
-    report(state, kOpenGoalMs, cpu);
+    std::shared_ptr<StudentPageManager> engine;
+    const double cpu = bench::timeEach(
+        state,
+        [&] {
+            run.setCurrentTestInfo(base::Value());  // read from the cache again
+            run.getTestItems();
+            run.setCurrentTestIndex(0);
+            engine = StudentPageManager::create(world.parent);
+            engine->showNextView();
+            benchmark::DoNotOptimize(engine->nextView());
+        },
+        [&] {
+            base::RunLoop::main().runFor(1);
+            engine->clear();
+            engine.reset();
+            base::RunLoop::main().runUntilIdle();
+        });
+    bench::reportAgainstGoal(state, kOpenGoalMs, cpu);
 }
 BENCHMARK(BM_OpenStudentCourseOf300ItemsToFirstPage)
     ->Unit(benchmark::kMillisecond)
@@ -130,18 +119,17 @@ void BM_StudentTurnToNextPage(benchmark::State& state) {
     auto engine = StudentPageManager::create(world.parent);
     engine->showNextView();
     base::RunLoop::main().runFor(1);
-    double cpu = 0;
-    for (auto _ : state) {
-        const double begin = cpuSeconds();
-        engine->showNextView();
-        benchmark::DoNotOptimize(engine->nextView());
-        cpu += cpuSeconds() - begin;
-        state.PauseTiming();
-        base::RunLoop::main().runFor(1);
-        if (run.currentTestIndex() > kItems - 5) run.setCurrentTestIndex(0);
-        state.ResumeTiming();
-    }
-    report(state, kTurnGoalMs, cpu);
+    const double cpu = bench::timeEach(
+        state,
+        [&] {
+            engine->showNextView();
+            benchmark::DoNotOptimize(engine->nextView());
+        },
+        [&] {
+            base::RunLoop::main().runFor(1);
+            if (run.currentTestIndex() > kItems - 5) run.setCurrentTestIndex(0);
+        });
+    bench::reportAgainstGoal(state, kTurnGoalMs, cpu);
 }
 BENCHMARK(BM_StudentTurnToNextPage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
