@@ -7,10 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <string>
 
 #include "BenchWorld.h"
+#include "CpuGoal.h"
 
 #include "base/Clock.h"
 #include "base/RunLoop.h"
@@ -22,7 +22,7 @@
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/TeacherGlobal.h"
-#include "src/exam/TestInfoManager.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/pages/TeacherPageCreator.h"
@@ -111,37 +111,25 @@ struct PagesWorld {
     }
 };
 
-// CPU seconds of the process, the clock the goals are stated in.
-double cpuSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
-void report(benchmark::State& state, double goalMs, double cpuTotal) {
-    const double meanMs = state.iterations() ? cpuTotal * 1e3 / state.iterations() : 0;
-    state.counters["goal_ms"] = goalMs;
-    state.counters["cpu_ms"] = meanMs;
-    state.counters["ratio"] = meanMs / goalMs;
-}
-
 void BM_OpenCourseOf300PagesToFirstPage(benchmark::State& state) {
     PagesWorld world;
-    double cpu = 0;
-    for (auto _ : state) {
-        const double begin = cpuSeconds();
-        auto engine = TeacherPageManager::create("c1", 0, world.parent);
-        engine->removeCurrentView();
-        engine->setCurrentTestIndex(0);
-        engine->showNextPage(0);
-        benchmark::DoNotOptimize(engine->nextView());
-        cpu += cpuSeconds() - begin;
-        state.PauseTiming();
-        base::RunLoop::main().runFor(1);
-        engine->clear();
-        engine.reset();
-        base::RunLoop::main().runUntilIdle();
-        state.ResumeTiming();
-    }
-    report(state, kOpenGoalMs, cpu);
+    std::shared_ptr<TeacherPageManager> engine;
+    const double cpu = bench::timeEach(
+        state,
+        [&] {
+            engine = TeacherPageManager::create("c1", 0, world.parent);
+            engine->removeCurrentView();
+            engine->setCurrentTestIndex(0);
+            engine->showNextPage(0);
+            benchmark::DoNotOptimize(engine->nextView());
+        },
+        [&] {
+            base::RunLoop::main().runFor(1);
+            engine->clear();
+            engine.reset();
+            base::RunLoop::main().runUntilIdle();
+        });
+    bench::reportAgainstGoal(state, kOpenGoalMs, cpu);
 }
 BENCHMARK(BM_OpenCourseOf300PagesToFirstPage)
     ->Unit(benchmark::kMillisecond)
@@ -154,18 +142,17 @@ void BM_BuildNextPage(benchmark::State& state) {
     engine->setCurrentTestIndex(3);
     engine->showNextPage(0);
     base::RunLoop::main().runFor(1);
-    double cpu = 0;
-    for (auto _ : state) {
-        const double begin = cpuSeconds();
-        engine->showNextPage(0);
-        benchmark::DoNotOptimize(engine->nextView());
-        cpu += cpuSeconds() - begin;
-        state.PauseTiming();
-        base::RunLoop::main().runFor(1);
-        if (engine->currentTestIndex() > kPages - 5) engine->setCurrentTestIndex(3);
-        state.ResumeTiming();
-    }
-    report(state, kNextPageGoalMs, cpu);
+    const double cpu = bench::timeEach(
+        state,
+        [&] {
+            engine->showNextPage(0);
+            benchmark::DoNotOptimize(engine->nextView());
+        },
+        [&] {
+            base::RunLoop::main().runFor(1);
+            if (engine->currentTestIndex() > kPages - 5) engine->setCurrentTestIndex(3);
+        });
+    bench::reportAgainstGoal(state, kNextPageGoalMs, cpu);
 }
 BENCHMARK(BM_BuildNextPage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

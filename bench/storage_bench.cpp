@@ -12,7 +12,7 @@
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
-#include "src/exam/TestInfoManager.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/storage/StorageEnvironment.h"

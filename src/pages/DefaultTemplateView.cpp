@@ -1,5 +1,7 @@
 #include "src/pages/DefaultTemplateView.h"
 
+#include <algorithm>
+
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "gfx/Font.h"
@@ -65,6 +67,10 @@ void DefaultTemplateView::setUp() {
     addButton();
 }
 
+namespace {
+constexpr double kTextMargin = 20;
+}  // namespace
+
 void DefaultTemplateView::initView() {
     const auto m = default_template_view::metrics();
     const gfx::Color grey = {0.6, 0.6, 0.6, 1};
@@ -79,8 +85,10 @@ void DefaultTemplateView::initView() {
     titleLabel_->setFrame(frame);
     addSubview(titleLabel_);
 
+    // A page narrower than the text's width (a phone held upright) wraps the text inside it.
+    const double textWidth = std::min(m.textWidth, width - 2 * kTextMargin);
     textLabel_ = PLEUICreator::createLabel_constrainedSize_color_font(
-        default_template_view::kText, {m.textWidth, 1000}, grey, gfx::Font(fontName, m.textSize));
+        default_template_view::kText, {textWidth, 1000}, grey, gfx::Font(fontName, m.textSize));
     frame = textLabel_->frame();
     frame.origin = {(width - frame.size.width) / 2, m.textTop - raise};
     textLabel_->setFrame(frame);

@@ -8,6 +8,7 @@
 #include "src/Common/tools/PageType.h"
 #include "src/pages/CourseDataDocument.h"
 #include "src/pages/DefaultTemplateView.h"
+#include "src/pages/PageTemplateRegistry.h"
 #include "src/pages/TeacherPageHooks.h"
 #include "src/pages/TeacherPageList.h"
 #include "ui/View.h"
@@ -15,11 +16,6 @@
 using base::Value;
 
 namespace {
-
-std::map<std::string, TeacherPageCreator::TemplateMaker>& creatorTemplateRegistry() {
-    static std::map<std::string, TeacherPageCreator::TemplateMaker> registry;
-    return registry;
-}
 
 constexpr const char* kCreatorFallbackClass = "DefaultTemplateView";
 constexpr std::int64_t kCreatorExamPageType = PageType::Exam;
@@ -113,25 +109,22 @@ std::string templateNameForType(const Value& record, std::int64_t type) {
 // The registered maker's view, or the plain view an extra page falls back to.
 std::shared_ptr<ui::View> makeExtraPage(const std::string& className, const Value& record) {
     const gfx::Rect frame = DeviceTools::getDeviceViewHorizontalFrame();
-    const auto& registry = creatorTemplateRegistry();
-    if (auto it = registry.find(className); it != registry.end() && it->second) {
-        if (auto view = it->second(frame, record, -1)) return view;
-    }
+    if (auto view = PageTemplateRegistry::make(className, frame, record, -1)) return view;
     return ui::View::create(frame);
 }
 
 }  // namespace
 
 void TeacherPageCreator::registerTemplate(const std::string& className, TemplateMaker maker) {
-    creatorTemplateRegistry()[className] = std::move(maker);
+    PageTemplateRegistry::registerTemplate(className, std::move(maker));
 }
 
 bool TeacherPageCreator::isTemplateRegistered(const std::string& className) {
-    return creatorTemplateRegistry().count(className) > 0;
+    return PageTemplateRegistry::isTemplateRegistered(className);
 }
 
 void TeacherPageCreator::unregisterAllTemplatesForTesting() {
-    creatorTemplateRegistry().clear();
+    PageTemplateRegistry::unregisterAllTemplatesForTesting();
 }
 
 TeacherPageCreator::TeacherPageCreator(base::Value testViewInfoArray)
@@ -168,10 +161,8 @@ std::shared_ptr<ui::View> TeacherPageCreator::getTestTemplate(std::int64_t pageT
     const gfx::Rect frame = listModeExam
                                 ? DeviceTools::getDeviceViewWithNaviationBarHorizontalFrame()
                                 : DeviceTools::getDeviceViewHorizontalFrame();
-    std::shared_ptr<ui::View> view;
-    const auto& registry = creatorTemplateRegistry();
-    if (auto it = registry.find(className); it != registry.end() && it->second)
-        view = it->second(frame, singleViewInfoDictionary_, singleViewPageIndex_);
+    std::shared_ptr<ui::View> view = PageTemplateRegistry::make(
+        className, frame, singleViewInfoDictionary_, singleViewPageIndex_);
     // A class not built yet (or a maker that failed) still gives a page to turn on from.
     if (!view) view = DefaultTemplateView::create(frame);
     if (auto* hooks = dynamic_cast<TeacherPageHooks*>(view.get()))

@@ -15,6 +15,7 @@
 #include "base/Value.h"
 #include "gfx/Geometry.h"
 #include "src/Common/tools/PageType.h"
+#include "src/pages/PageTemplateRegistry.h"
 
 namespace ui {
 class View;
@@ -25,9 +26,9 @@ class TeacherPageCreator {
   public:
     // A page template's maker: the frame, the record (the template's own copy) and the record's
     // position in the page list (-1 for the extra pages, which are not in it).
-    using TemplateMaker = std::function<std::shared_ptr<ui::View>(
-        const gfx::Rect& frame, const base::Value& record, std::int32_t pageIndex)>;
-    // Registers the maker of a page template class (replacing an earlier one).
+    using TemplateMaker = PageTemplateRegistry::Maker;
+    // Registers the maker of a page template class (replacing an earlier one) in the registry
+    // both page creators share.
     static void registerTemplate(const std::string& className, TemplateMaker maker);
     static bool isTemplateRegistered(const std::string& className);
     // Forgets every maker (tests register their own fakes).

@@ -14,6 +14,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PageType.h"
 #include "src/Common/tools/ServiceKeys.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/account/StudentAccountInfoGetter.h"
@@ -22,11 +23,11 @@
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
-#include "src/exam/TestInfoManager.h"
 #include "src/exam/TestResultManager.h"
 #include "src/exam/data/ExamInfoExporter.h"
 #include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/exam/data/TeacherExamManager.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceUpdateManager.h"
 #include "src/net/ServerManager.h"
@@ -44,6 +45,7 @@
 #include "src/shell/StudentNewVersionPromptManager.h"
 #include "src/shell/TeacherNewVersionPromptManager.h"
 #include "src/shell/UINavigationController_Rotation_IOS6.h"
+#include "src/stats/WordStatisticManager.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/DataSynchronizer.h"
 #include "src/storage/MigrateManager.h"
@@ -109,6 +111,10 @@ void AppDelegate::registerSubsystems() {
     UserEntryViewController::setSwitchToTeacherApp(
         [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
     TestInfoManager::registerCollectorSources();
+    // A dialogue text the student learned counts in the word statistics as a dialogue page's.
+    TestInfoManager::setDialogueTextCounter([](const std::string& text) {
+        WordStatisticManager::asyncCountWordByText_template(text, PageType::Dialogue);
+    });
     StudentUser::registerCollectorSources();
     PreferenceManager::registerCollectorSources();
     SettingStoryboard::registerScenes();

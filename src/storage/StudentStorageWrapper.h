@@ -206,8 +206,9 @@ class StudentStorageWrapper : public StorageWrapperBase {
         const base::Value& finishedSectionInfo, db::Database& database);
 
     // --- How often each page (topic) was put into a course run -----------------------------------
-    // True when the topic may be shown again (at most three times until its category is
-    // cleared); counts the showing.
+    // True when the topic may be shown again in the category (at most three times until the
+    // category is cleared); counts the showing. Each category counts its own showings, so that
+    // clearing one never leaves a page filtered out of another course for good.
     bool countTopicWithCategoryId_topicId(const std::string& categoryId,
                                           const std::string& topicId);
     bool clearCategoryTopicCounter(const std::string& categoryId);

@@ -178,14 +178,15 @@ bool StudentStorageWrapper::countTopicWithCategoryId_topicId(const std::string& 
     bool allowed = false;
     inDatabase([&](db::Database& database) {
         auto rs = database.executeQuery(
-            "SELECT topicCount FROM TopicStudyCounter WHERE topicId = ?", {Value(topicId)});
+            "SELECT topicCount FROM TopicStudyCounter WHERE categoryId = ? AND topicId = ?",
+            {Value(categoryId), Value(topicId)});
         if (rs && rs->next()) {
             const std::int64_t shown = rs->longLongIntForColumn(0);
             rs.reset();
             if (shown >= kMyCourseTopicShowings) return;
             allowed = database.executeUpdate(
-                "UPDATE TopicStudyCounter SET topicCount = ? WHERE topicId = ?",
-                {Value(shown + 1), Value(topicId)});
+                "UPDATE TopicStudyCounter SET topicCount = ? WHERE categoryId = ? AND topicId = ?",
+                {Value(shown + 1), Value(categoryId), Value(topicId)});
             return;
         }
         rs.reset();

@@ -50,3 +50,14 @@ enum Value : std::int64_t {
     SimpleContentAlt2 = 201,
 };
 }  // namespace CourseSubtype
+
+namespace StudentPageType {
+// Kinds that only the student's runs show.
+enum Value : std::int64_t {
+    Title = 200,  // a title page put between study pages of two families
+    WordStudy = 500,
+    MultiMediaStudy = 501,
+    MultiMediaStudyAlt = 502,
+    MultiMediaStudyAlt2 = 503,
+};
+}  // namespace StudentPageType

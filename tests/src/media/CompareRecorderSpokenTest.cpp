@@ -26,7 +26,7 @@
 #include "src/Common/state/StudentGlobal.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
-#include "src/exam/TestInfoManager.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/media/CompareRecorder.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/media/SpeechEvaluationResult.h"

@@ -17,7 +17,7 @@
 #include "src/Common/tools/CommonEnvironment.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
-#include "src/exam/TestInfoManager.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/media/SpeechEvaluationManager.h"
 #include "src/media/SpeechEvaluationResult.h"
 #include "testing/TestWorld.h"

@@ -13,7 +13,7 @@
 #include "services/CallRecord.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/TeacherGlobal.h"
-#include "src/exam/TestInfoManager.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/net/StudentDownloadManager.h"
 #include "src/net/StudyResourceChecker.h"
 #include "src/net/TeacherDownloadManager.h"

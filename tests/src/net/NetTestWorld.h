@@ -23,7 +23,7 @@
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/tools/ProgressWrapper.h"
 #include "src/Common/widgets/SimpleOnceAlert.h"
-#include "src/exam/TestInfoManager.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/net/NetworkTools.h"
 #include "src/net/OnlineConfigParameters.h"
 #include "src/net/ReachabilityManager.h"

@@ -5,7 +5,7 @@
 #include "base/UserDefaults.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
-#include "src/exam/TestInfoManager.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"

@@ -256,22 +256,22 @@ TEST_F(StudentStoreRecordsTest, ACourseIsFinishedWhenEverySectionIsDone) {
     EXPECT_TRUE(store->isCourseFinished("c2"));
 }
 
-TEST_F(StudentStoreRecordsTest, APageIsShownThreeTimesUntilItsCourseIsCleared) {
+TEST_F(StudentStoreRecordsTest, APageIsShownThreeTimesPerCourseUntilThatCourseIsCleared) {
     open();
     for (int call = 1; call <= 3; ++call) {
         EXPECT_TRUE(store->countTopicWithCategoryId_topicId("c'1", "page \"a\"")) << call;
     }
     EXPECT_FALSE(store->countTopicWithCategoryId_topicId("c'1", "page \"a\""));
-    // The counter belongs to the page, made under the course that first showed it.
-    EXPECT_FALSE(store->countTopicWithCategoryId_topicId("c2", "page \"a\""));
+    // Another course counts the same page on its own, and clearing it leaves the first alone.
+    EXPECT_TRUE(store->countTopicWithCategoryId_topicId("c2", "page \"a\""));
     EXPECT_TRUE(store->clearCategoryTopicCounter("c2"));
-    EXPECT_FALSE(store->countTopicWithCategoryId_topicId("c2", "page \"a\""));
+    EXPECT_FALSE(store->countTopicWithCategoryId_topicId("c'1", "page \"a\""));
 
     EXPECT_TRUE(store->clearCategoryTopicCounter("c'1"));
-    EXPECT_TRUE(store->countTopicWithCategoryId_topicId("c2", "page \"a\""));
+    EXPECT_TRUE(store->countTopicWithCategoryId_topicId("c'1", "page \"a\""));
     EXPECT_EQ(
         rows("courseInfo.db", "SELECT categoryId, topicId, topicCount FROM TopicStudyCounter"),
-        (std::vector<std::string>{"c2|page \"a\"|1"}));
+        (std::vector<std::string>{"c'1|page \"a\"|1"}));
 }
 
 TEST_F(StudentStoreRecordsTest, ARequestTypeKeepsItsLatestVersion) {

@@ -1,0 +1,135 @@
+// The run's study periods, its listening figures and exam statistics, and the level-up check.
+
+#include "base/NotificationCenter.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/exam/run/TestInfoManager.h"
+#include "src/tracking/EventReporter.h"
+#include "src/tracking/PLEDataCollector.h"
+#include "src/tracking/UseEvent.h"
+
+using base::Value;
+
+namespace {
+TestInfoManager::DialogueTextCounter& dialogueTextCounter() {
+    static TestInfoManager::DialogueTextCounter counter;
+    return counter;
+}
+TestInfoManager::LevelUpPresenter& levelUpPresenter() {
+    static TestInfoManager::LevelUpPresenter presenter;
+    return presenter;
+}
+}  // namespace
+
+EventReporter& TestInfoManager::eventReporter() {
+    return *eventReporter_;
+}
+
+void TestInfoManager::startRecordStudyEvent(const std::optional<std::string>& courseId) {
+    if (studyEvent_ && studyEvent_->courseId() == courseId) return;
+    endRecordStudyEvent();
+    studyEvent_ = std::make_shared<StudyEvent>();
+    studyEvent_->initVariables();
+    studyEvent_->setParentEventId(CommonGlobal::sharedInstance().currentAppEventId());
+    studyEvent_->setCourseId(courseId);
+    studyEvent_->setStartTime();
+}
+
+void TestInfoManager::endRecordStudyEvent() {
+    if (!studyEvent_) return;
+    const auto event = std::move(studyEvent_);
+    studyEvent_.reset();
+    event->setEndTime();
+    eventReporter().reportStudyEvent(*event);
+}
+
+void TestInfoManager::startRecordCoursePartEvent(const std::optional<std::string>& chapterId) {
+    if (coursePartEvent_) return;
+    coursePartEvent_ = std::make_shared<StudyCoursePartEvent>();
+    coursePartEvent_->initVariables();
+    coursePartEvent_->setChapterId(chapterId);
+    coursePartEvent_->setCourseId(currentCategoryId());
+    coursePartEvent_->setParentEventId(studyEvent_ ? studyEvent_->eventId() : std::nullopt);
+    coursePartEvent_->setStartTime();
+}
+
+void TestInfoManager::endRecordCoursePartEvent() {
+    if (!coursePartEvent_) return;
+    const auto event = std::move(coursePartEvent_);
+    coursePartEvent_.reset();
+    event->setEndTime();
+    eventReporter().reportStudyCoursePartEvent(*event);
+}
+
+void TestInfoManager::checkIfEndStudyEventRecord() {
+    endRecordStudyEvent();
+    endRecordCoursePartEvent();
+}
+
+void TestInfoManager::checkIfEndCoursePartEventRecord() {
+    endRecordCoursePartEvent();
+}
+
+void TestInfoManager::registerCollectorSources() {
+    PLEDataCollector::setStudentRunSource([] {
+        const TestInfoManager& run = sharedInstance();
+        PLEDataCollector::StudentRun info;
+        info.bookId = run.currentBookId();
+        info.bookName = run.currentBookName();
+        info.categoryId = run.currentCategoryId();
+        info.courseName = run.currentCourseName();
+        info.courseType = run.currentCourseType();
+        info.difficulty = run.currentCourseDifficulty().doubleValue();
+        info.courseSection = run.courseSection();
+        return info;
+    });
+}
+
+// ---- Listening figures and exam statistics --------------------------------------------------
+
+void TestInfoManager::initCourseStatus() {
+    phraseListeningDuration_ = 0;
+    phraseListeningArray_.removeAll();
+    phraseListeningArray_ = Value::array();
+    if (needExamStatistic()) initExamStatisticInfo();
+}
+
+void TestInfoManager::initExamStatisticInfo() {
+    examStatisticInfo_ = Value::dictionary(
+        {{"lessonId", currentCategoryId() ? Value(*currentCategoryId()) : Value()},
+         {"questions", Value::array()}});
+}
+
+void TestInfoManager::addExamStatisticInfo(const Value& question) {
+    Value questions = examStatisticInfo_.get("questions");
+    if (questions.isArray()) questions.append(question);
+}
+
+void TestInfoManager::setDialogueTextCounter(DialogueTextCounter counter) {
+    dialogueTextCounter() = std::move(counter);
+}
+
+void TestInfoManager::handleDialogueTextLearned(const base::Notification& notification) {
+    if (notification.userInfo.isNil()) return;
+    const Value text = notification.userInfo.get("kDialogueDialogueText");
+    if (text.isString() && dialogueTextCounter()) dialogueTextCounter()(text.stringValue());
+}
+
+void TestInfoManager::handleDialogueAudioListened(const base::Notification& notification) {
+    if (notification.userInfo.isNil()) return;
+    phraseListeningDuration_ += notification.userInfo.get("kDialogueAudioDuration").doubleValue();
+}
+
+// ---- Level-up ---------------------------------------------------------------------------------
+
+void TestInfoManager::setLevelUpPresenter(LevelUpPresenter presenter) {
+    levelUpPresenter() = std::move(presenter);
+}
+
+void TestInfoManager::checkLevelUp_container(const Value& reply, ui::View* container) {
+    if (reply.get("levelUp").integerValue() != 0 && levelUpPresenter()) {
+        levelUpPresenter()(reply, container);
+        return;
+    }
+    base::NotificationCenter::defaultCenter().post(notify::kMsgHasCheckedLevelUp);
+}

@@ -1,0 +1,381 @@
+#include "src/pages/StudentPageManager.h"
+
+#include "base/DispatchQueue.h"
+#include "base/Random.h"
+#include "gfx/Color.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/exam/run/ScoreCoinManager.h"
+#include "src/exam/run/TestInfoManager.h"
+#include "src/pages/StudentPageCreator.h"
+#include "src/tracking/PLEDataCollector.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
+#include "ui/ImageView.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/View.h"
+
+using base::Value;
+
+namespace {
+
+std::weak_ptr<StudentPageManager>& currentEngine() {
+    static std::weak_ptr<StudentPageManager> engine;
+    return engine;
+}
+
+StudentPageHooks* hooksOf(const std::shared_ptr<ui::View>& view) {
+    return dynamic_cast<StudentPageHooks*>(view.get());
+}
+
+TestInfoManager& runState() {
+    return TestInfoManager::sharedInstance();
+}
+
+// The result view's height: the page's on tablets, the screen's on phones.
+double statisticViewHeight() {
+    if (DeviceTools::isPad()) return 1024;
+    if (DeviceTools::is3p5InchPhone()) return 480;
+    if (DeviceTools::is5p5InchPhone()) return 736;
+    return 667;
+}
+
+}  // namespace
+
+std::shared_ptr<StudentPageManager> StudentPageManager::create(
+    const std::shared_ptr<ui::View>& parentView, std::weak_ptr<StudentPageHost> host) {
+    std::shared_ptr<StudentPageManager> engine(new StudentPageManager());
+    engine->parentView_ = parentView;
+    engine->host_ = std::move(host);
+    engine->testViewCreator_ = std::make_unique<StudentPageCreator>();
+    engine->setViewRefPosition();
+    engine->observe();
+    currentEngine() = engine;
+    return engine;
+}
+
+std::shared_ptr<StudentPageManager> StudentPageManager::current() {
+    return currentEngine().lock();
+}
+
+StudentPageManager::~StudentPageManager() {
+    clear();
+}
+
+void StudentPageManager::observe() {
+    std::weak_ptr<StudentPageManager> weak = weak_from_this();
+    auto& center = base::NotificationCenter::defaultCenter();
+    auto on = [&](const char* name, std::function<void(StudentPageManager&, const Value&)> f) {
+        observers_.push_back(center.addObserver(name, [weak, f](const base::Notification& n) {
+            if (auto self = weak.lock()) f(*self, n.userInfo);
+        }));
+    };
+    on(notify::kDidPageSwiped, [](StudentPageManager& m, const Value& info) {
+        m.showNextViewBySwipeDirection(info.get("SwipeDirectionKey").integerValue());
+    });
+    on(notify::kBeginListening, [](StudentPageManager& m, const Value&) { m.beginListen(); });
+    on(notify::kHideNavigationBar,
+       [](StudentPageManager& m, const Value&) { m.hideProgressView(); });
+    on(notify::kHideProgressLine,
+       [](StudentPageManager& m, const Value&) { m.hideProgressView(); });
+    on(notify::kShowProgressLine,
+       [](StudentPageManager& m, const Value&) { m.showProgressView(); });
+}
+
+void StudentPageManager::clear() {
+    observers_.clear();
+    if (progressIndicatorView_) progressIndicatorView_->removeFromSuperview();
+    removeCurrentView();
+    if (nextView_) nextView_->removeFromSuperview();
+    nextView_.reset();
+    if (doWrongTipView_) doWrongTipView_->removeFromSuperview();
+    doWrongTipView_.reset();
+    // A slide still running ends without a page to hand over.
+    transitioning_ = false;
+    if (currentEngine().lock().get() == this) currentEngine().reset();
+}
+
+void StudentPageManager::removeCurrentView() {
+    if (!currentView_) return;
+    if (hooksOf(currentView_)) {
+        // Told on the next pass of the run loop, once the page is out of the tree.
+        base::DispatchQueue::main().async([page = currentView_] {
+            if (auto* hooks = hooksOf(page)) hooks->clear();
+        });
+    }
+    currentView_->removeFromSuperview();
+    currentView_.reset();
+}
+
+void StudentPageManager::setViewRefPosition() {
+    const auto parent = parentView();
+    const double width = parent ? parent->bounds().width() : 0;
+    showCenter_ = {width / 2, PLECommonTools::getTestContentHeight() / 2.0};
+    leftHideCenter_ = {showCenter_.x - width, showCenter_.y};
+    rightHideCenter_ = {showCenter_.x + width, showCenter_.y};
+}
+
+// ---- Turning ----------------------------------------------------------------------------------
+
+bool StudentPageManager::adjustCurrentTestIndex(std::int64_t direction) {
+    TestInfoManager& run = runState();
+    // From the cover the index stays, so either direction shows the page at the stored index.
+    if (currentView_ && !testViewCreator_->isCourseCover(currentView_)) {
+        run.setCurrentTestIndex(run.currentTestIndex() + (direction == Forward ? 1 : -1));
+    }
+    if (run.currentTestIndex() < 0) {
+        run.setCurrentTestIndex(0);
+        showCover(Backward);
+        return false;
+    }
+    return true;
+}
+
+void StudentPageManager::showNextView() {
+    if (transitioning_) return;
+    if (!adjustCurrentTestIndex(Forward)) return;
+    TestInfoManager& run = runState();
+    if (run.pageIndexIsNotOverLastPage()) {
+        showCoursePage();
+        if (doingWrong_) setTitle(run.getProgressInfo() + kRedoTitleFormat);
+    } else {
+        run.setCurrentTestItemInfo();
+        if (run.needRedoDoWrongedItems()) {
+            redoDoWrongedItems();
+        } else {
+            showStatistic();
+        }
+    }
+    addPageSlideAnimation(Forward);
+}
+
+void StudentPageManager::showNextViewBySwipeDirection(std::int64_t direction) {
+    if (transitioning_) return;
+    if (!adjustCurrentTestIndex(direction)) return;
+    TestInfoManager& run = runState();
+    if (run.pageIndexIsNotOverLastPage()) {
+        showCoursePage();
+    } else if (run.skipTestScoreView()) {
+        // The last page stays on show while the student is asked.
+        run.setCurrentTestIndex(run.currentTotalTestCount() - 1);
+        if (auto host = host_.lock()) host->chooseIfGoToNextCourse();
+        return;
+    } else {
+        showStatistic();
+    }
+    addPageSlideAnimation(direction);
+}
+
+void StudentPageManager::showCoursePage() {
+    TestInfoManager& run = runState();
+    progressHidden_ = false;
+    run.checkIsLastPage();
+    run.setCurrentTestItemInfo();
+    setTitle(run.getProgressInfo());
+    nextView_ = testViewCreator_->getTestView();
+    addProgressIndicator();
+    run.setSubTestIndex(0);
+}
+
+void StudentPageManager::showCover(std::int64_t direction) {
+    if (transitioning_) return;
+    TestInfoManager& run = runState();
+    run.initCourseStatus();
+    nextView_ = testViewCreator_->getTestViewCover();
+    addPageSlideAnimation(direction);
+    setTitle(run.currentCourseName().value_or(""));
+    auto& collectorState = PLEDataCollectorGlobal::sharedInstance();
+    if (!collectorState.isExitFromTestToCourseCover()) {
+        if (auto collector = PLEDataCollector::sharedInstance()) {
+            collector->recordBeginCourseDate();
+            collector->startBeginCourseCollection();
+        }
+    }
+    collectorState.setIsExitFromTestToCourseCover(false);
+}
+
+void StudentPageManager::showStatistic() {
+    TestInfoManager& run = runState();
+    if (progressIndicatorView_) progressIndicatorView_->removeFromSuperview();
+    run.checkIfEndCoursePartEventRecord();
+    // An empty run has no result: the slide only takes the page away.
+    if (run.currentTotalTestCount() < 1) return;
+    ScoreCoinManager::sharedInstance().setCalculateScore(true);
+    run.setCurrentTestIndex(0);
+    run.setTestItemArray(Value());
+    run.setCourseItemCount(0);
+    run.testStatusInfo().doWrongedItemArray = Value::array();
+    setTitle(run.currentCourseName().value_or(""));
+    const auto parent = parentView();
+    const double width = parent ? parent->bounds().width() : 0;
+    const gfx::Rect frame{0, 0, width, statisticViewHeight()};
+    auto host = host_.lock();
+    statisticView_ = host ? host->createStatisticView(frame) : nullptr;
+    // Until the screen has its result page, the run still ends on a page of its own.
+    if (!statisticView_) {
+        statisticView_ = ui::View::create(frame);
+        statisticView_->setBackgroundColor(gfx::Color::white());
+    }
+    nextView_ = statisticView_;
+    showCenter_ = {width / 2, frame.height() / 2};
+}
+
+bool StudentPageManager::currentViewIsTestStatisticView() const {
+    return statisticView_ && (currentView_ == statisticView_ || nextView_ == statisticView_);
+}
+
+bool StudentPageManager::currentViewIsCoverView() const {
+    return testViewCreator_->isCourseCover(currentView_);
+}
+
+bool StudentPageManager::canBackToCoverView() const {
+    if (nextView_) return testViewCreator_->isCourseCover(nextView_);
+    return testViewCreator_->isCourseCover(currentView_);
+}
+
+// ---- Redo -------------------------------------------------------------------------------------
+
+void StudentPageManager::redoDoWrongedItems() {
+    TestInfoManager& run = runState();
+    ScoreCoinManager::sharedInstance().setCalculateScore(false);
+    run.testDoWrongedItems();
+    nextView_ = testViewCreator_->getTestView();
+    addProgressIndicator();
+    setTitle(run.getProgressInfo() + kRedoTitleFormat);
+    doingWrong_ = true;
+    if (FirstTimeGuideManager::isFirstShowDoWrongTip()) {
+        showDoWrongTip();
+        if (auto* hooks = hooksOf(nextView_)) hooks->pauseTimer();
+        FirstTimeGuideManager::hasShownDoWrongTip();
+        run.setIsShowingDoWrongTips(true);
+    }
+}
+
+void StudentPageManager::showDoWrongTip() {
+    auto parent = parentView();
+    if (!parent) return;
+    // Over everything the window shows.
+    std::shared_ptr<ui::View> top = parent;
+    while (top->superview()) top = top->superview();
+    doWrongTipView_ = ui::View::create(top->bounds());
+    doWrongTipView_->setBackgroundColor(gfx::Color::black().withAlpha(0.6));
+    const std::string name =
+        std::string(DeviceTools::isPad() ? "willDoWrongFish_" : "willDoWrongFish_iphone_") +
+        std::to_string(base::Random::shared().next32() % 2) + ".png";
+    if (auto fish = PLEUICreator::createImageViewFromImagename(name)) {
+        const gfx::Rect bounds = doWrongTipView_->bounds();
+        gfx::Rect frame = fish->frame();
+        fish->setFrame({bounds.width() - 23 - frame.width(), bounds.height() - 24 - frame.height(),
+                        frame.width(), frame.height()});
+        doWrongTipView_->addSubview(fish);
+    }
+    std::weak_ptr<StudentPageManager> weak = weak_from_this();
+    doWrongTipView_->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+            auto self = weak.lock();
+            if (!self || !self->doWrongTipView_) return;
+            self->doWrongTipView_->removeFromSuperview();
+            self->doWrongTipView_.reset();
+            runState().setIsShowingDoWrongTips(false);
+            if (auto* hooks = hooksOf(self->currentView_)) hooks->resumeTimer();
+            base::NotificationCenter::defaultCenter().post(notify::kMsgDidHideDoWrongTipView);
+        }));
+    top->addSubview(doWrongTipView_);
+}
+
+// ---- Listening --------------------------------------------------------------------------------
+
+void StudentPageManager::beginListen() {
+    TestInfoManager& run = runState();
+    run.startRecordCoursePartEvent(std::string("听力测验"));
+    run.setCourseSection(TestInfoManager::Listening);
+    run.setCurrentTestIndex(0);
+    base::NotificationCenter::defaultCenter().post(
+        notify::kMsgShowTestContent, {}, Value::dictionary({{"ShowListeningKey", Value(true)}}));
+}
+
+// ---- Progress line and title ------------------------------------------------------------------
+
+void StudentPageManager::showProgressView() {
+    progressHidden_ = false;
+    if (progressIndicatorView_) progressIndicatorView_->setHidden(false);
+}
+
+void StudentPageManager::hideProgressView() {
+    progressHidden_ = true;
+    if (progressIndicatorView_) progressIndicatorView_->setHidden(true);
+}
+
+void StudentPageManager::addProgressIndicator() {
+    TestInfoManager& run = runState();
+    if (!progressIndicatorView_) {
+        progressIndicatorView_ = ui::View::create();
+        progressIndicatorView_->setBackgroundColor(gfx::Color::fromRGB255(240, 184, 0));
+    }
+    progressIndicatorView_->removeFromSuperview();
+    const double pageWidth = nextView_ ? nextView_->bounds().width() : 0;
+    const double total = std::max(1, run.currentTotalTestCount());
+    const double width = (run.currentTestIndex() + 1) / total * pageWidth;
+    progressIndicatorView_->setHidden(progressHidden_);
+    auto host = host_.lock();
+    if (auto container = host ? host->progressLineContainer() : nullptr) {
+        progressIndicatorView_->setFrame({0, 64, width, 1});
+        container->addSubview(progressIndicatorView_);
+    } else if (auto parent = parentView()) {
+        progressIndicatorView_->setFrame({0, 0, width, 1});
+        parent->addSubview(progressIndicatorView_);
+    }
+}
+
+void StudentPageManager::setTitle(const std::string& title) {
+    if (auto host = host_.lock()) host->setPageTitle(title);
+}
+
+// ---- Slide ------------------------------------------------------------------------------------
+
+void StudentPageManager::addPageSlideAnimation(std::int64_t direction) {
+    auto parent = parentView();
+    if (!parent) return;
+    transitioning_ = true;
+    const auto outgoing = currentView_;
+    const auto incoming = nextView_;
+    if (outgoing) outgoing->setUserInteractionEnabled(false);
+    if (incoming) {
+        incoming->setUserInteractionEnabled(false);
+        parent->addSubview(incoming);
+        incoming->setCenter(direction == Backward ? leftHideCenter_ : rightHideCenter_);
+        if (progressIndicatorView_ && progressIndicatorView_->superview() == parent) {
+            parent->addSubview(progressIndicatorView_);  // stays over the pages
+        }
+    }
+    if (auto host = host_.lock()) host->createFuncButtons();
+    if (auto* hooks = hooksOf(incoming)) hooks->whenPageTransitionBegin();
+    const gfx::Point away = direction == Backward ? rightHideCenter_ : leftHideCenter_;
+    const gfx::Point center = showCenter_;
+    std::weak_ptr<StudentPageManager> weak = weak_from_this();
+    ui::View::animate(
+        kSlideSeconds,
+        [outgoing, incoming, away, center] {
+            if (outgoing) outgoing->setCenter(away);
+            if (incoming) incoming->setCenter(center);
+        },
+        [weak, outgoing, incoming](bool) {
+            auto self = weak.lock();
+            // A clear during the slide already took the pages away.
+            if (!self || !self->transitioning_ || self->nextView_ != incoming) return;
+            self->finishSlide(outgoing);
+        });
+}
+
+void StudentPageManager::finishSlide(const std::shared_ptr<ui::View>& outgoing) {
+    if (outgoing && outgoing != nextView_) outgoing->removeFromSuperview();
+    currentView_ = nextView_;
+    nextView_.reset();
+    transitioning_ = false;
+    if (currentView_) {
+        currentView_->setUserInteractionEnabled(true);
+        if (auto* hooks = hooksOf(currentView_)) hooks->whenPageTransitionFinished();
+    }
+}

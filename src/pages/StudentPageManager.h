@@ -1,0 +1,133 @@
+#pragma once
+// StudentPageManager: the student's page engine. It shows the pages of the student's course run
+// inside the course screen's view: the course cover, one student page per run item and the
+// end-of-lesson result view, turning with a horizontal slide. It keeps no page list of its own:
+// the items, the index, the counts and the flags are the run state's (TestInfoManager), which the
+// engine reads and moves; the views come from its StudentPageCreator. After the last page an
+// answer-driven turn redoes the wrongly answered items (scoring off) before the result view; a
+// swipe goes to the result view at once.
+//
+// One turn at a time: from the start of a slide until it ends, every further turn (a swipe, an
+// answer, a page's own Next) is refused, so that a turn during a slide can neither orphan a view
+// nor move the index twice. Main thread only. The course screen owns the engine through its
+// course opening and hears from it through StudentPageHost.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/NotificationCenter.h"
+#include "gfx/Geometry.h"
+
+namespace ui {
+class View;
+}
+class StudentPageCreator;
+
+// What the engine asks of the screen that hosts it. Defaults do nothing.
+class StudentPageHost {
+  public:
+    virtual ~StudentPageHost() = default;
+    // The navigation title (the progress text, the course name, a redo mark).
+    virtual void setPageTitle(const std::string& title) { (void)title; }
+    // At the start of every slide, so that the screen rebuilds its buttons for the coming page.
+    virtual void createFuncButtons() {}
+    // The view the progress line lies on (the navigation area), and the line's top there.
+    virtual std::shared_ptr<ui::View> progressLineContainer() { return nullptr; }
+    // The result view at the end of the run; nullptr: the screen has none.
+    virtual std::shared_ptr<ui::View> createStatisticView(const gfx::Rect& frame) {
+        (void)frame;
+        return nullptr;
+    }
+    // Asks whether to go on to the next lesson (a run that skips its result view).
+    virtual void chooseIfGoToNextCourse() {}
+};
+
+// What a student page may answer to; found by dynamic_cast on the page view.
+class StudentPageHooks {
+  public:
+    virtual ~StudentPageHooks() = default;
+    virtual void whenPageTransitionBegin() {}
+    virtual void whenPageTransitionFinished() {}
+    // Only when the engine removes the page for good (it is cleared or the course restarts).
+    virtual void clear() {}
+    virtual void pauseTimer() {}
+    virtual void resumeTimer() {}
+};
+
+class StudentPageManager : public std::enable_shared_from_this<StudentPageManager> {
+  public:
+    enum Direction : std::int64_t { Forward = 0, Backward = 1 };
+    static constexpr double kSlideSeconds = 0.5;
+    static constexpr const char* kRedoTitleFormat = "(重做错题中)";
+
+    static std::shared_ptr<StudentPageManager> create(const std::shared_ptr<ui::View>& parentView,
+                                                      std::weak_ptr<StudentPageHost> host = {});
+    // The engine of the course screen on show, while one exists.
+    static std::shared_ptr<StudentPageManager> current();
+    ~StudentPageManager();
+
+    // Removes every view and observation of the engine.
+    void clear();
+    void removeCurrentView();
+    void setViewRefPosition();
+
+    void showCover(std::int64_t direction);
+    // The answer-driven turn: the next page, or past the last one the redo or the result view.
+    void showNextView();
+    // The swipe-driven turn in either direction.
+    void showNextViewBySwipeDirection(std::int64_t direction);
+
+    bool currentViewIsTestStatisticView() const;
+    bool currentViewIsCoverView() const;
+    bool canBackToCoverView() const;
+    bool willShowCoverView() const { return canBackToCoverView(); }
+    void showProgressView();
+    void hideProgressView();
+    // Starts the listening test of the course.
+    void beginListen();
+    // A slide is running: turns are refused until it ends.
+    bool isTransitioning() const { return transitioning_; }
+
+    const std::shared_ptr<ui::View>& currentView() const { return currentView_; }
+    const std::shared_ptr<ui::View>& nextView() const { return nextView_; }
+    const std::shared_ptr<ui::View>& progressIndicatorView() const {
+        return progressIndicatorView_;
+    }
+    const std::shared_ptr<ui::View>& doWrongTipView() const { return doWrongTipView_; }
+    bool doingWrong() const { return doingWrong_; }
+    bool progressHidden() const { return progressHidden_; }
+    StudentPageCreator& testViewCreator() { return *testViewCreator_; }
+
+  private:
+    StudentPageManager() = default;
+    void observe();
+    std::shared_ptr<ui::View> parentView() const { return parentView_.lock(); }
+    // Moves the index for a turn; false when the cover was brought in instead.
+    bool adjustCurrentTestIndex(std::int64_t direction);
+    void showCoursePage();
+    void showStatistic();
+    void redoDoWrongedItems();
+    void showDoWrongTip();
+    void addProgressIndicator();
+    void setTitle(const std::string& title);
+    void addPageSlideAnimation(std::int64_t direction);
+    void finishSlide(const std::shared_ptr<ui::View>& outgoing);
+
+    std::weak_ptr<ui::View> parentView_;
+    std::weak_ptr<StudentPageHost> host_;
+    std::shared_ptr<ui::View> currentView_;
+    std::shared_ptr<ui::View> nextView_;
+    std::unique_ptr<StudentPageCreator> testViewCreator_;
+    std::shared_ptr<ui::View> progressIndicatorView_;
+    std::shared_ptr<ui::View> doWrongTipView_;
+    std::shared_ptr<ui::View> statisticView_;
+    bool progressHidden_ = false;
+    bool doingWrong_ = false;
+    bool transitioning_ = false;
+    gfx::Point showCenter_;
+    gfx::Point leftHideCenter_;
+    gfx::Point rightHideCenter_;
+    std::vector<base::ObserverToken> observers_;
+};

@@ -1,0 +1,328 @@
+// The student's page engine over a run of fallback pages and recording fakes: turns by answer and
+// by swipe, the cover, the redo pass, the result view, and turns that arrive during a slide, all
+// on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+#include "gfx/Color.h"
+#include "gfx/Renderer.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/exam/run/ScoreCoinManager.h"
+#include "src/exam/run/TestInfoManager.h"
+#include "src/pages/DefaultTemplateView.h"
+#include "src/pages/PageTemplateRegistry.h"
+#include "src/pages/StudentPageCreator.h"
+#include "src/pages/StudentPageManager.h"
+#include "testing/ScreenshotPath.h"
+#include "testing/TestWorld.h"
+#include "ui/Button.h"
+#include "ui/DeviceProfile.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+#include "ui/Window.h"
+
+using base::Value;
+
+namespace {
+
+// A registered page that records what the engine told it.
+class FakeStudentPage : public ui::View, public StudentPageHooks {
+  public:
+    using ui::View::View;
+    std::string className() const override { return "StudentSelectImageTemplate"; }
+    void whenPageTransitionBegin() override { calls.push_back("begin"); }
+    void whenPageTransitionFinished() override { calls.push_back("finished"); }
+    void clear() override { calls.push_back("clear"); }
+    void pauseTimer() override { calls.push_back("pause"); }
+    void resumeTimer() override { calls.push_back("resume"); }
+    std::vector<std::string> calls;
+    std::string id;
+};
+
+class FakeHost : public StudentPageHost {
+  public:
+    void setPageTitle(const std::string& t) override { titles.push_back(t); }
+    void createFuncButtons() override { ++buttonRebuilds; }
+    void chooseIfGoToNextCourse() override { ++nextCourseQuestions; }
+    std::vector<std::string> titles;
+    int buttonRebuilds = 0;
+    int nextCourseQuestions = 0;
+};
+
+class StudentPageEngineTest : public TestWorld {
+  protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
+        PageTemplateRegistry::registerTemplate(
+            "StudentSelectImageTemplate",
+            [](const gfx::Rect& frame, const Value& record, std::int32_t) {
+                auto page = ui::View::make<FakeStudentPage>(frame);
+                page->id = record.get("id").stringValue();
+                return page;
+            });
+        parent = ui::View::create({0, 0, 1024, 768});
+        host = std::make_shared<FakeHost>();
+        engine = StudentPageManager::create(parent, host);
+    }
+    void TearDown() override {
+        engine.reset();
+        PageTemplateRegistry::unregisterAllTemplatesForTesting();
+        TestWorld::TearDown();
+    }
+
+    // A run over items: type 1 has a template here, the others get the fallback page.
+    static void startRun(const Value& items) {
+        TestInfoManager& run = TestInfoManager::sharedInstance();
+        run.setCurrentCourseName(std::string("Unit 1"));
+        run.setTestItemArray(items);
+        run.initTestStatus();
+        run.setCurrentTestIndex(0);
+    }
+    static Value page(std::int64_t type, const std::string& id) {
+        return Value::dictionary({{"type", type}, {"id", id}});
+    }
+    static void settle() { base::RunLoop::main().runFor(StudentPageManager::kSlideSeconds + 0.1); }
+    static void swipe(std::int64_t direction) {
+        base::NotificationCenter::defaultCenter().post(
+            notify::kDidPageSwiped, {}, Value::dictionary({{"SwipeDirectionKey", direction}}));
+    }
+    static void wrongAnswer() {
+        base::NotificationCenter::defaultCenter().post(notify::kGetWrongAnswer);
+    }
+    static TestInfoManager& run() { return TestInfoManager::sharedInstance(); }
+
+    std::string shownId() const {
+        auto* fake = dynamic_cast<FakeStudentPage*>(engine->currentView().get());
+        return fake ? fake->id : engine->currentView() ? engine->currentView()->className() : "";
+    }
+    // The pages in the parent (the progress line is not a page).
+    std::size_t pagesInParent() const {
+        std::size_t n = 0;
+        for (const auto& v : parent->subviews()) {
+            if (v != engine->progressIndicatorView()) ++n;
+        }
+        return n;
+    }
+
+    std::shared_ptr<ui::View> parent;
+    std::shared_ptr<FakeHost> host;
+    std::shared_ptr<StudentPageManager> engine;
+};
+
+TEST_F(StudentPageEngineTest, EveryKindWithoutATemplateGetsTheFallbackPageNeverABlankOne) {
+    struct Case {
+        Value item;
+        std::optional<std::string> className;
+    };
+    const Case cases[] = {
+        {page(1, "a"), "StudentSelectImageTemplate"},
+        {page(5, "a"), "SelectWordsTemplate"},
+        {Value::dictionary({{"type", "multiple_choice"}}), "SelectWordsTemplate"},
+        {Value::dictionary({{"type", 0}, {"type_string", "content_scene"}}),
+         "StudentDialogueTemplate"},
+        {Value::dictionary({{"type", 0}, {"type_string", "other"}}), "DefaultTemplateView"},
+        {Value::dictionary({{"type", 9}, {"type_string", "Group_test_item_audio"}}),
+         "ComprehensiveTestTemplate"},
+        {Value::dictionary(), "DefaultTemplateView"},
+        {Value::dictionary({{"type", "essay"}}), std::nullopt},
+        {page(777, "new kind"), "DefaultTemplateView"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StudentPageCreator::templateClassNameForItem(c.item), c.className)
+            << c.item.debugDescription();
+    }
+    startRun(Value::array({page(5, "a"), page(501, "b")}));
+    run().setCurrentTestItemInfo();
+    StudentPageCreator creator;
+    for (int i = 0; i < 2; ++i) {
+        run().setCurrentTestIndex(i);
+        run().setCurrentTestItemInfo();
+        auto view = creator.getTestView();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->className(), "DefaultTemplateView");
+        EXPECT_FALSE(creator.isCourseCover(view));
+    }
+    EXPECT_FALSE(creator.isCourseCover(nullptr));
+    EXPECT_TRUE(creator.isCourseCover(creator.getTestViewCover()));
+}
+
+TEST_F(StudentPageEngineTest, TheCoverLeadsToTheStoredIndexAndBackFromTheFirstPageReturnsToIt) {
+    startRun(Value::array({page(1, "a"), page(1, "b")}));
+    engine->showCover(StudentPageManager::Forward);
+    settle();
+    EXPECT_TRUE(engine->currentViewIsCoverView());
+    EXPECT_EQ(host->titles.back(), "Unit 1");
+
+    swipe(StudentPageManager::Backward);  // from the cover either way shows the stored page
+    settle();
+    EXPECT_EQ(shownId(), "a");
+    EXPECT_EQ(run().currentTestIndex(), 0);
+    EXPECT_EQ(host->titles.back(), "Unit 1 (第1页/共2页)");
+
+    swipe(StudentPageManager::Backward);
+    settle();
+    EXPECT_TRUE(engine->currentViewIsCoverView());
+    EXPECT_EQ(run().currentTestIndex(), 0);
+    EXPECT_EQ(pagesInParent(), 1u);
+}
+
+TEST_F(StudentPageEngineTest, TurnsArrivingDuringASlideAreRefusedSoNoPageIsOrphanedOrSkipped) {
+    startRun(Value::array({page(1, "a"), page(1, "b"), page(1, "c")}));
+    engine->showNextView();
+    settle();
+    ASSERT_EQ(shownId(), "a");
+
+    engine->showNextView();               // the answer turns to "b"
+    base::RunLoop::main().runFor(0.2);    // mid-slide:
+    swipe(StudentPageManager::Forward);   // a page's Next
+    engine->showNextView();               // a second answer
+    swipe(StudentPageManager::Backward);  // a swipe back
+    EXPECT_TRUE(engine->isTransitioning());
+    settle();
+    EXPECT_FALSE(engine->isTransitioning());
+    EXPECT_EQ(shownId(), "b");
+    EXPECT_EQ(run().currentTestIndex(), 1);
+    EXPECT_EQ(pagesInParent(), 1u);
+    auto* page = dynamic_cast<FakeStudentPage*>(engine->currentView().get());
+    EXPECT_EQ(page->calls, (std::vector<std::string>{"begin", "finished"}));
+
+    // Once the slide has ended turns go ahead again.
+    swipe(StudentPageManager::Forward);
+    settle();
+    EXPECT_EQ(shownId(), "c");
+}
+
+TEST_F(StudentPageEngineTest, ClearingDuringASlideLeavesNoPageAndNoLateHandOver) {
+    startRun(Value::array({page(1, "a"), page(1, "b")}));
+    engine->showNextView();
+    settle();
+    engine->showNextView();
+    base::RunLoop::main().runFor(0.2);
+    auto leaving = engine->currentView();
+    engine->clear();
+    settle();
+    EXPECT_FALSE(engine->currentView());
+    EXPECT_FALSE(engine->nextView());
+    EXPECT_EQ(parent->subviews().size(), 0u);
+    EXPECT_EQ(dynamic_cast<FakeStudentPage*>(leaving.get())->calls.back(), "clear");
+    EXPECT_FALSE(StudentPageManager::current());
+}
+
+TEST_F(StudentPageEngineTest, AnAnswerPastTheLastPageRedoesTheWrongItemsWithoutScoringOnce) {
+    startRun(Value::array({page(1, "a"), page(1, "b")}));
+    engine->showNextView();
+    settle();
+    wrongAnswer();
+    engine->showNextView();
+    settle();
+    run().confirmDoRightItemNotAppearAgain();
+    engine->showNextView();  // past the last page: the redo of "a"
+    settle();
+    EXPECT_EQ(shownId(), "a");
+    EXPECT_TRUE(engine->doingWrong());
+    EXPECT_EQ(host->titles.back(), "Unit 1 (第1页/共1页)(重做错题中)");
+    EXPECT_FALSE(ScoreCoinManager::sharedInstance().calculateScore());
+    // The first redo a student sees is explained once; a tap lets the page go on.
+    ASSERT_TRUE(engine->doWrongTipView());
+    EXPECT_TRUE(run().isShowingDoWrongTips());
+    auto* page = dynamic_cast<FakeStudentPage*>(engine->currentView().get());
+    EXPECT_EQ(page->calls.front(), "pause");
+
+    engine->showNextView();  // right this time: the result view, scoring back on
+    settle();
+    EXPECT_TRUE(engine->currentViewIsTestStatisticView());
+    EXPECT_TRUE(ScoreCoinManager::sharedInstance().calculateScore());
+    EXPECT_EQ(host->titles.back(), "Unit 1");
+}
+
+TEST_F(StudentPageEngineTest, ASwipePastTheLastPageShowsTheResultAtOnceOrAsksForTheNextLesson) {
+    startRun(Value::array({page(1, "a")}));
+    engine->showNextView();
+    settle();
+    wrongAnswer();
+    swipe(StudentPageManager::Forward);
+    settle();
+    EXPECT_TRUE(engine->currentViewIsTestStatisticView());
+    EXPECT_FALSE(engine->doingWrong());
+
+    // A run that skips its result view asks instead and leaves the last page on show.
+    engine = StudentPageManager::create(parent, host);
+    startRun(Value::array({page(1, "x"), page(1, "y")}));
+    run().setSkipTestScoreView(true);
+    engine->showNextView();
+    settle();
+    swipe(StudentPageManager::Forward);
+    settle();
+    swipe(StudentPageManager::Forward);
+    settle();
+    EXPECT_EQ(host->nextCourseQuestions, 1);
+    EXPECT_EQ(shownId(), "y");
+    EXPECT_EQ(pagesInParent(), 1u);
+    EXPECT_EQ(run().currentTestIndex(), 1);
+}
+
+TEST_F(StudentPageEngineTest, TheProgressLineGrowsWithThePage) {
+    Value twelve = Value::array();
+    for (int i = 0; i < 12; ++i) twelve.append(page(1, std::to_string(i)));
+    startRun(twelve);
+    run().setCurrentTestIndex(2);
+    engine->showNextViewBySwipeDirection(StudentPageManager::Forward);  // nothing shown: stays
+    settle();
+    ASSERT_EQ(shownId(), "2");
+    EXPECT_DOUBLE_EQ(engine->progressIndicatorView()->frame().width(),
+                     engine->currentView()->bounds().width() / 4);
+    base::NotificationCenter::defaultCenter().post(notify::kHideProgressLine);
+    EXPECT_TRUE(engine->progressIndicatorView()->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// The page a kind without a template gets, as the student sees it on a tablet and a phone (the
+// student's course screen stands upright): every part of it inside the page.
+TEST_F(StudentPageEngineTest, TheFallbackPageOfARunIsDrawnWholeOnTabletAndPhone) {
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        ASSERT_TRUE(ui::DeviceProfile::select(device));
+        const gfx::Rect page = PLECommonTools::getTestFrameRect();
+        // An upright window of the page's size, so that its display pass draws the page whole.
+        auto window = ui::Window::create();
+        window->setFrame(page);
+        window->makeKeyAndVisible();
+        auto screenView = ui::View::create(page);
+        screenView->setBackgroundColor(gfx::Color::white());
+        window->addSubview(screenView);
+        engine = StudentPageManager::create(screenView, host);
+        startRun(Value::array(
+            {StudentPageEngineTest::page(777, "new kind"), StudentPageEngineTest::page(1, "b")}));
+        engine->showNextView();
+        settle();
+        ASSERT_EQ(engine->currentView()->className(), "DefaultTemplateView") << device;
+        auto* fallback = dynamic_cast<DefaultTemplateView*>(engine->currentView().get());
+        EXPECT_EQ(fallback->titleLabel()->text(), "建议您升级");
+        for (const auto& part : {fallback->titleLabel()->frame(), fallback->textLabel()->frame(),
+                                 fallback->nextButton()->frame()}) {
+            EXPECT_GE(part.x(), 0) << device;
+            EXPECT_LE(part.x() + part.width(), page.width()) << device;
+            EXPECT_LE(part.y() + part.height(), page.height()) << device;
+        }
+        const std::string png =
+            ui::testing::screenshotPath(std::string("student-run-fallback-") + device + ".png");
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(gfx::Renderer::renderToPng(*window->layer(), png, 2)) << png;
+        // Its Next turns the run on like a swipe.
+        fallback->nextBtnTouched();
+        settle();
+        EXPECT_EQ(shownId(), "b") << device;
+        engine.reset();
+    }
+}
+
+}  // namespace
