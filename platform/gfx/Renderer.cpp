@@ -529,9 +529,11 @@ void drawCurl(const Faces& f, double p, bool flatIsOld) {
             onFold.x, onFold.y, onFold.x - u.x * shadowLength, onFold.y - u.y * shadowLength);
         cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.45);
         cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
+        cairo_pattern_t* coarse = coarseCopy(cr, shade, strip);
         polygonPath(cr, strip);
-        cairo_set_source(cr, shade);
+        cairo_set_source(cr, coarse ? coarse : shade);
         cairo_fill(cr);
+        if (coarse) cairo_pattern_destroy(coarse);
         cairo_pattern_destroy(shade);
     }
 
