@@ -1,5 +1,11 @@
 #include "base/KeyedArchive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -431,23 +437,36 @@ class ArchiveReader {
     std::size_t count_;
     std::vector<Value> cache_;
     std::vector<char> ready_;
+    // Items of the containers being read; each container pops what it pushed.
+    std::vector<Value> stack_;
+    // What a class stands for, found once per class record (by its UID) rather than once per
+    // object: most archives hold a few classes and many objects.
+    enum class ClassKind : std::uint8_t { Array, Dictionary, String, Data, Date, Null, Object };
+    struct ClassInfo {
+        ClassKind kind;
+        std::string name;  // app objects only
+    };
+    std::unordered_map<std::uint64_t, ClassInfo> classes_;
+    const ClassInfo* classOf(std::uint64_t classId);
 
     Value failWith(std::string why) {
         if (error.empty()) error = std::move(why);
         return {};
     }
     Value decodeRecord(std::uint64_t id, const Plist::Object& record, int depth);
-    // The UID list of a record's array key, decoded.
+    // The UID list of a record's array key, decoded onto the end of stack_ (each container takes
+    // its items from there, so that no list needs a vector of its own).
     bool decodeList(const Plist::Object& record, std::string_view key, int depth,
-                    std::vector<Value>& out) {
+                    std::size_t* count) {
         const Plist::Object list = member(record, key);
         if (list.kind != Plist::Kind::Array) return false;
-        out.reserve(std::size_t(list.count));
+        *count = std::size_t(list.count);
         for (std::uint64_t i = 0; i < list.count; ++i) {
             const Plist::Object item = plist_.object(plist_.item(list, i));
             if (item.kind != Plist::Kind::Uid) return false;
-            out.push_back(decode(plist_.integer(item), depth + 1));
+            Value value = decode(plist_.integer(item), depth + 1);
             if (!error.empty()) return false;
+            stack_.push_back(std::move(value));
         }
         return true;
     }
@@ -494,57 +513,102 @@ Value ArchiveReader::decode(std::uint64_t id, int depth) {
     return failWith("damaged archive: unexpected object");
 }
 
+const ArchiveReader::ClassInfo* ArchiveReader::classOf(std::uint64_t classId) {
+    if (auto it = classes_.find(classId); it != classes_.end()) return &it->second;
+    const Plist::Object cls = plist_.object(plist_.item(objects_, classId));
+    if (cls.kind != Plist::Kind::Dictionary) {
+        failWith("damaged archive: bad class");
+        return nullptr;
+    }
+    std::string name = stringOf(member(cls, "$classname"));
+    if (name.empty()) {
+        failWith("damaged archive: class without a name");
+        return nullptr;
+    }
+    ClassInfo info{ClassKind::Object, {}};
+    if (name == "NSArray" || name == "NSMutableArray" || name == "NSSet" ||
+        name == "NSMutableSet" || name == "NSOrderedSet" || name == "NSMutableOrderedSet")
+        info.kind = ClassKind::Array;
+    else if (name == "NSDictionary" || name == "NSMutableDictionary")
+        info.kind = ClassKind::Dictionary;
+    else if (name == "NSString" || name == "NSMutableString")
+        info.kind = ClassKind::String;
+    else if (name == "NSData" || name == "NSMutableData")
+        info.kind = ClassKind::Data;
+    else if (name == "NSDate")
+        info.kind = ClassKind::Date;
+    else if (name == "NSNull")
+        info.kind = ClassKind::Null;
+    else
+        info.name = std::move(name);
+    return &classes_.emplace(classId, std::move(info)).first->second;
+}
+
 Value ArchiveReader::decodeRecord(std::uint64_t id, const Plist::Object& record, int depth) {
     const Plist::Object classUid = member(record, "$class");
     if (classUid.kind != Plist::Kind::Uid || plist_.integer(classUid) >= count_)
         return failWith("damaged archive: object without a class");
-    const Plist::Object cls = plist_.object(plist_.item(objects_, plist_.integer(classUid)));
-    if (cls.kind != Plist::Kind::Dictionary) return failWith("damaged archive: bad class");
-    std::string name = stringOf(member(cls, "$classname"));
-    if (name.empty()) return failWith("damaged archive: class without a name");
+    const ClassInfo* cls = classOf(plist_.integer(classUid));
+    if (!cls) return {};
 
     auto remember = [&](Value v) {
         cache_[id] = v;
         ready_[id] = 1;
         return v;
     };
-    if (name == "NSArray" || name == "NSMutableArray" || name == "NSSet" ||
-        name == "NSMutableSet" || name == "NSOrderedSet" || name == "NSMutableOrderedSet") {
-        // Remembered before the items, so that an array holding itself comes back that way.
-        Value array = remember(Value::array());
-        std::vector<Value> items;
-        if (!decodeList(record, "NS.objects", depth, items))
-            return failWith(error.empty() ? "damaged archive: bad array" : error);
-        for (auto& item : items) array.append(std::move(item));
-        return array;
-    }
-    if (name == "NSDictionary" || name == "NSMutableDictionary") {
-        Value dict = remember(Value::dictionary());
-        std::vector<Value> keys, values;
-        if (!decodeList(record, "NS.keys", depth, keys) ||
-            !decodeList(record, "NS.objects", depth, values) || keys.size() != values.size())
-            return failWith(error.empty() ? "damaged archive: bad dictionary" : error);
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (!keys[i].isString())
-                return failWith("archive holds a dictionary key that is not a string");
-            dict.set(keys[i].string(), std::move(values[i]));
+    switch (cls->kind) {
+        case ClassKind::Array: {
+            // Remembered before the items, so that an array holding itself comes back that way.
+            Value array = remember(Value::array());
+            const std::size_t from = stack_.size();
+            std::size_t count = 0;
+            if (!decodeList(record, "NS.objects", depth, &count)) {
+                stack_.resize(from);
+                return failWith(error.empty() ? "damaged archive: bad array" : error);
+            }
+            for (std::size_t i = from; i < stack_.size(); ++i) array.append(std::move(stack_[i]));
+            stack_.resize(from);
+            return array;
         }
-        return dict;
+        case ClassKind::Dictionary: {
+            Value dict = remember(Value::dictionary());
+            const std::size_t from = stack_.size();
+            std::size_t keys = 0, values = 0;
+            if (!decodeList(record, "NS.keys", depth, &keys) ||
+                !decodeList(record, "NS.objects", depth, &values) || keys != values) {
+                stack_.resize(from);
+                return failWith(error.empty() ? "damaged archive: bad dictionary" : error);
+            }
+            for (std::size_t i = 0; i < keys; ++i) {
+                const Value& key = stack_[from + i];
+                if (!key.isString()) {
+                    stack_.resize(from);
+                    return failWith("archive holds a dictionary key that is not a string");
+                }
+                dict.set(key.string(), std::move(stack_[from + keys + i]));
+            }
+            stack_.resize(from);
+            return dict;
+        }
+        case ClassKind::String:
+            return remember(Value(stringOf(member(record, "NS.string"))));
+        case ClassKind::Data: {
+            const Plist::Object data = member(record, "NS.data");
+            if (data.kind == Plist::Kind::Invalid) return remember(Value::data({}));
+            return remember(plist_.scalar(data));
+        }
+        case ClassKind::Date: {
+            const Plist::Object time = member(record, "NS.time");
+            const double t = time.kind == Plist::Kind::Real ? plist_.real(time) : 0;
+            return remember(Value::date(t + PlistNode::kSecondsFrom1970To2001));
+        }
+        case ClassKind::Null:
+            return remember(Value::null());
+        case ClassKind::Object:
+            break;
     }
-    if (name == "NSString" || name == "NSMutableString")
-        return remember(Value(stringOf(member(record, "NS.string"))));
-    if (name == "NSData" || name == "NSMutableData") {
-        const Plist::Object data = member(record, "NS.data");
-        if (data.kind == Plist::Kind::Invalid) return remember(Value::data({}));
-        return remember(plist_.scalar(data));
-    }
-    if (name == "NSDate") {
-        const Plist::Object time = member(record, "NS.time");
-        const double t = time.kind == Plist::Kind::Real ? plist_.real(time) : 0;
-        return remember(Value::date(t + PlistNode::kSecondsFrom1970To2001));
-    }
-    if (name == "NSNull") return remember(Value::null());
 
+    const std::string& name = cls->name;
     ArchivableFactory factory = factoryFor(name);
     if (!factory)
         return failWith("archive holds an object of the unregistered class \"" + name + "\"");
@@ -650,17 +714,58 @@ bool KeyedArchive::archiveRootObject_toFile(const Value& root, std::string_view 
     return false;
 }
 
+namespace {
+
+// The whole file read straight into a buffer of its size, with no zero-fill and no second copy.
+// False when it cannot be opened or read (the caller then reads it the ordinary way for the
+// error).
+bool readWholeFile(std::string_view path, std::unique_ptr<std::uint8_t[]>& out, std::size_t* size) {
+    const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::size_t capacity = std::size_t(st.st_size) + 1;  // one more byte tells that it ended
+    out = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == capacity) {  // grown since it was measured
+            auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(2 * capacity);
+            std::memcpy(larger.get(), out.get(), got);
+            out = std::move(larger);
+            capacity *= 2;
+        }
+        const ssize_t n = ::read(fd, out.get() + got, capacity - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    *size = got;
+    return true;
+}
+
+}  // namespace
+
 Value KeyedArchive::unarchiveObjectWithFile(std::string_view path, std::string* error) {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    if (readWholeFile(path, bytes, &size)) return unarchive(bytes.get(), size, error);
     FileError fileError;
-    // Read as text, which holds any bytes, to skip the copy into Bytes.
-    auto bytes = FileManager::readText(path, &fileError);
-    if (!bytes) {
+    auto text = FileManager::readText(path, &fileError);
+    if (!text) {
         if (error)
             *error =
                 fileError.message.empty() ? "cannot read " + std::string(path) : fileError.message;
         return {};
     }
-    return unarchive(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), error);
+    return unarchive(reinterpret_cast<const std::uint8_t*>(text->data()), text->size(), error);
 }
 
 }  // namespace base

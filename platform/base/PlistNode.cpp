@@ -344,6 +344,35 @@ struct BinaryPlistBuilder::Object {
 // References are kept in 32 bits: no archive that fits in memory has more objects than that.
 constexpr std::uint64_t kMaxObjects = 0xFFFFFFFEu;
 
+namespace {
+
+// A leaf's hash: eight bytes at a time, then mixed so that the low bits (the table's slot) depend
+// on every byte. Leaves are short encodings, most under 40 bytes.
+std::uint32_t leafHash(std::string_view bytes) {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = bytes.size() * kMultiplier;
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 29;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, p, n);
+    h = (h ^ tail) * kMultiplier;
+    // The finalizer of MurmurHash3.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return std::uint32_t(h);
+}
+
+}  // namespace
+
 // Leaves by their encoding, looked up in place in leafBytes_: an open-addressing table of
 // (hash, object + 1) pairs, so that adding a leaf allocates nothing but the table's growth.
 struct BinaryPlistBuilder::LeafIndex {
@@ -358,7 +387,7 @@ struct BinaryPlistBuilder::LeafIndex {
     // The stored leaf with these bytes, or the given one, which is then stored.
     Ref findOrAdd(const BinaryPlistBuilder& owner, std::string_view bytes, Ref ref) {
         if (4 * (used + 1) > 3 * slots.size()) grow();  // at most three quarters full
-        const auto hash = std::uint32_t(std::hash<std::string_view>()(bytes));
+        const std::uint32_t hash = leafHash(bytes);
         const std::size_t mask = slots.size() - 1;
         for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
             Slot& slot = slots[i];
@@ -532,24 +561,39 @@ void BinaryPlistBuilder::write(Ref top, detail::LargeArray<std::uint8_t>& out) c
     const unsigned refSize = sizeFor(objects_.size());
     unsigned offsetSize = 0;
     const std::uint64_t tableOffset = sizeOf(refSize, &offsetSize);
-    out.resize(tableOffset + objects_.size() * offsetSize + 32);
+    out.resizeForOverwrite(tableOffset + objects_.size() * offsetSize + 32);
     fill(top, out.data(), tableOffset, refSize, offsetSize);
 }
 
-void BinaryPlistBuilder::fill(Ref top, std::uint8_t* out, std::uint64_t tableOffset,
-                              unsigned refSize, unsigned offsetSize) const {
-    const std::uint64_t count = objects_.size();
-    std::uint8_t* p = out;
-    auto put = [&p](std::uint64_t v, unsigned size) {
-        for (unsigned i = size; i-- > 0;) *p++ = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    std::memcpy(p, "bplist00", 8);
-    p += 8;
-    std::uint8_t* table = out + tableOffset;
+namespace {
+
+// Writes v as `Size` big-endian bytes at p: a fixed width lets the compiler store it at once.
+template <unsigned Size>
+inline std::uint8_t* putFixed(std::uint8_t* p, std::uint64_t v) {
+    if constexpr (Size == 1) {
+        *p = static_cast<std::uint8_t>(v);
+    } else if constexpr (Size == 2) {
+        const auto be = __builtin_bswap16(static_cast<std::uint16_t>(v));
+        std::memcpy(p, &be, 2);
+    } else if constexpr (Size == 4) {
+        const auto be = __builtin_bswap32(static_cast<std::uint32_t>(v));
+        std::memcpy(p, &be, 4);
+    } else {
+        static_assert(Size == 8);
+        const auto be = __builtin_bswap64(v);
+        std::memcpy(p, &be, 8);
+    }
+    return p + Size;
+}
+
+}  // namespace
+
+// The objects and their offset table, with the widths of references and offsets fixed.
+template <unsigned RefSize, unsigned OffsetSize>
+void BinaryPlistBuilder::fillObjects(std::uint8_t* out, std::uint8_t* table) const {
+    std::uint8_t* p = out + 8;
     for (const Object& object : objects_) {
-        const std::uint64_t offset = std::uint64_t(p - out);
-        for (unsigned i = offsetSize; i-- > 0;)
-            *table++ = static_cast<std::uint8_t>(offset >> (8 * i));
+        table = putFixed<OffsetSize>(table, std::uint64_t(p - out));
         if (object.kind == Object::Leaf) {
             std::memcpy(p, leafBytes_.data() + object.offset, object.count);
             p += object.count;
@@ -566,20 +610,55 @@ void BinaryPlistBuilder::fill(Ref top, std::uint8_t* out, std::uint64_t tableOff
                                                      : size == 2 ? 1
                                                      : size == 4 ? 2
                                                                  : 3));
-            put(object.count, size);
+            for (unsigned i = size; i-- > 0;)
+                *p++ = static_cast<std::uint8_t>(object.count >> (8 * i));
         }
         const std::uint64_t refs = dictionary ? 2 * object.count : object.count;
         const std::uint32_t* ref = refs_.data() + object.offset;
-        for (std::uint64_t i = 0; i < refs; ++i) put(ref[i], refSize);
+        for (std::uint64_t i = 0; i < refs; ++i) p = putFixed<RefSize>(p, ref[i]);
     }
-    p = table;
+}
+
+template <unsigned RefSize>
+void BinaryPlistBuilder::fillObjects(std::uint8_t* out, std::uint8_t* table,
+                                     unsigned offsetSize) const {
+    switch (offsetSize) {
+        case 1:
+            return fillObjects<RefSize, 1>(out, table);
+        case 2:
+            return fillObjects<RefSize, 2>(out, table);
+        case 4:
+            return fillObjects<RefSize, 4>(out, table);
+        default:
+            return fillObjects<RefSize, 8>(out, table);
+    }
+}
+
+void BinaryPlistBuilder::fill(Ref top, std::uint8_t* out, std::uint64_t tableOffset,
+                              unsigned refSize, unsigned offsetSize) const {
+    const std::uint64_t count = objects_.size();
+    std::memcpy(out, "bplist00", 8);
+    // References are kept in 32 bits, so no archive needs wider ones.
+    std::uint8_t* table = out + tableOffset;
+    switch (refSize) {
+        case 1:
+            fillObjects<1>(out, table, offsetSize);
+            break;
+        case 2:
+            fillObjects<2>(out, table, offsetSize);
+            break;
+        default:
+            fillObjects<4>(out, table, offsetSize);
+            break;
+    }
+    std::uint8_t* p = table + count * offsetSize;
     std::memset(p, 0, 6);  // unused
     p += 6;
     *p++ = static_cast<std::uint8_t>(offsetSize);
     *p++ = static_cast<std::uint8_t>(refSize);
-    put(count, 8);
-    put(top, 8);
-    put(tableOffset, 8);
+    p = putFixed<8>(p, count);
+    p = putFixed<8>(p, top);
+    putFixed<8>(p, tableOffset);
 }
 
 namespace {

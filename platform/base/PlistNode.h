@@ -61,6 +61,10 @@ class BinaryPlistBuilder {
     std::uint64_t sizeOf(unsigned refSize, unsigned* offsetSize) const;
     void fill(Ref top, std::uint8_t* out, std::uint64_t tableOffset, unsigned refSize,
               unsigned offsetSize) const;
+    template <unsigned RefSize>
+    void fillObjects(std::uint8_t* out, std::uint8_t* table, unsigned offsetSize) const;
+    template <unsigned RefSize, unsigned OffsetSize>
+    void fillObjects(std::uint8_t* out, std::uint8_t* table) const;
     detail::LargeArray<Object> objects_;
     detail::LargeArray<char> leafBytes_;  // every scalar's encoding, one after another
     std::size_t leafEnd_ = 0;             // where the stored ones end (a new one is added past it)

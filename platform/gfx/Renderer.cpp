@@ -439,6 +439,53 @@ void polygonPath(cairo_t* cr, const std::vector<Point>& poly) {
     cairo_close_path(cr);
 }
 
+// A smooth pattern (a gradient) painted over `area` at one sample per few device pixels and
+// stretched back with bilinear filtering: the gradient is then worked out for one pixel in 64 of
+// the area, and the stretch takes the compositor's fast path for scaled images. Linear gradients
+// come back within a level of the exact ones. Null when the target's transform is not a plain
+// scale (the caller then fills with the pattern itself).
+cairo_pattern_t* coarseCopy(cairo_t* cr, cairo_pattern_t* smooth, const std::vector<Point>& area) {
+    constexpr double kDevicePixelsPerSample = 8;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || area.empty()) return nullptr;
+    const double stepX = kDevicePixelsPerSample / m.xx, stepY = kDevicePixelsPerSample / m.yy;
+    double minX = area[0].x, minY = area[0].y, maxX = minX, maxY = minY;
+    for (const Point& p : area) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    // One sample of margin on each side, so the edges are stretched from samples of their own.
+    minX -= stepX;
+    minY -= stepY;
+    const int width = int(std::ceil((maxX - minX) / stepX)) + 2;
+    const int height = int(std::ceil((maxY - minY) / stepY)) + 2;
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
+    cairo_surface_t* samples = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(samples) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(samples);
+        return nullptr;
+    }
+    cairo_t* painter = cairo_create(samples);
+    cairo_scale(painter, 1 / stepX, 1 / stepY);
+    cairo_translate(painter, -minX, -minY);
+    cairo_set_operator(painter, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source(painter, smooth);
+    cairo_paint(painter);
+    cairo_destroy(painter);
+    cairo_pattern_t* stretched = cairo_pattern_create_for_surface(samples);
+    cairo_surface_destroy(samples);  // the pattern keeps it
+    cairo_matrix_t toSamples;
+    cairo_matrix_init_scale(&toSamples, 1 / stepX, 1 / stepY);
+    cairo_matrix_translate(&toSamples, -minX, -minY);
+    cairo_pattern_set_matrix(stretched, &toSamples);
+    cairo_pattern_set_extend(stretched, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(stretched, CAIRO_FILTER_BILINEAR);
+    return stretched;
+}
+
 // A page curl, simplified: the old page lifts from its bottom right corner along a straight
 // fold that sweeps up and to the left. Behind the fold the new page shows, darkened next to the
 // fold; the lifted part lies folded over the flat part as the pale back of the paper, rolled to
@@ -482,9 +529,11 @@ void drawCurl(const Faces& f, double p, bool flatIsOld) {
             onFold.x, onFold.y, onFold.x - u.x * shadowLength, onFold.y - u.y * shadowLength);
         cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.45);
         cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
+        cairo_pattern_t* coarse = coarseCopy(cr, shade, strip);
         polygonPath(cr, strip);
-        cairo_set_source(cr, shade);
+        cairo_set_source(cr, coarse ? coarse : shade);
         cairo_fill(cr);
+        if (coarse) cairo_pattern_destroy(coarse);
         cairo_pattern_destroy(shade);
     }
 
@@ -514,9 +563,11 @@ void drawCurl(const Faces& f, double p, bool flatIsOld) {
     cairo_pattern_add_color_stop_rgba(back, 0, 0.78, 0.78, 0.76, 0.9);
     cairo_pattern_add_color_stop_rgba(back, 0.6, 0.97, 0.97, 0.95, 0.85);
     cairo_pattern_add_color_stop_rgba(back, 1, 0.9, 0.9, 0.88, 0.88);
+    cairo_pattern_t* coarse = coarseCopy(cr, back, flap);
     polygonPath(cr, flap);
-    cairo_set_source(cr, back);
+    cairo_set_source(cr, coarse ? coarse : back);
     cairo_fill(cr);
+    if (coarse) cairo_pattern_destroy(coarse);
     cairo_pattern_destroy(back);
 }
 

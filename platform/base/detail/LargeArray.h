@@ -73,6 +73,11 @@ class LargeArray {
             std::memset(static_cast<void*>(items_ + size_), 0, (size - size_) * sizeof(T));
         size_ = size;
     }
+    // New items are left as they are, for a buffer that is written whole right after.
+    void resizeForOverwrite(std::size_t size) {
+        if (size > capacity_) grow(size);
+        size_ = size;
+    }
     void reserve(std::size_t capacity) {
         if (capacity > capacity_) grow(capacity);
     }

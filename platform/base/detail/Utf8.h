@@ -44,14 +44,20 @@ inline std::uint32_t nextCodePoint(std::string_view s, std::size_t& i) {
 
 // The text with each malformed sequence replaced by U+FFFD (the text itself when valid).
 inline std::string validUtf8(std::string_view s) {
+    auto ascii = [&s](std::size_t from) {
+        while (from < s.size() && static_cast<unsigned char>(s[from]) < 0x80) ++from;
+        return from;
+    };
+    std::size_t i = ascii(0);
+    if (i == s.size()) return std::string(s);  // plain ASCII, the common case
     std::string out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
-            out += s[i++];
-        } else {
-            appendUtf8(out, nextCodePoint(s, i));
-        }
+    out.append(s.data(), i);
+    while (i < s.size()) {
+        appendUtf8(out, nextCodePoint(s, i));
+        const std::size_t end = ascii(i);
+        out.append(s.data() + i, end - i);
+        i = end;
     }
     return out;
 }

@@ -358,6 +358,10 @@ TEST_F(KeyedArchiveTest, MissingEmptyOrDamagedFilesReadAsNothing) {
     std::string empty = root_ + "/Documents/empty.archive";
     std::ofstream(empty).close();
     EXPECT_TRUE(KeyedArchive::unarchiveObjectWithFile(empty).isNil());
+    // A folder where the file should be is an error, not bytes.
+    std::string folderError;
+    EXPECT_TRUE(KeyedArchive::unarchiveObjectWithFile(root_ + "/Documents", &folderError).isNil());
+    EXPECT_NE(folderError.find("folder"), std::string::npos) << folderError;
 }
 
 TEST_F(KeyedArchiveTest, RewritingAFileReplacesItWhole) {
