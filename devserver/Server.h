@@ -62,6 +62,8 @@ struct RouteOverride {
     bool dropConnection = false;  // send the headers, then close the connection without the body
     int times = -1;               // how many requests it applies to; -1 = until reset
     std::string jsonBody;         // non-empty: the route runs, then answers this JSON text instead
+    // Answer headers set after the route ran (replacing the route's own of that name).
+    std::vector<std::pair<std::string, std::string>> headers;
 
     static RouteOverride answering(int status) {
         RouteOverride o;
@@ -86,6 +88,11 @@ struct RouteOverride {
     static RouteOverride answeringJson(std::string text) {
         RouteOverride o;
         o.jsonBody = std::move(text);
+        return o;
+    }
+    static RouteOverride withHeader(std::string name, std::string value) {
+        RouteOverride o;
+        o.headers.emplace_back(std::move(name), std::move(value));
         return o;
     }
     static RouteOverride droppingConnection() {

@@ -22,6 +22,7 @@
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
+#include "src/classes/ShowStudentDetailManager.h"
 #include "src/exam/TestInfoManager.h"
 #include "src/exam/TestResultManager.h"
 #include "src/exam/data/ExamInfoExporter.h"
@@ -44,6 +45,7 @@
 #include "src/shell/StudentNewVersionPromptManager.h"
 #include "src/shell/TeacherNewVersionPromptManager.h"
 #include "src/shell/UINavigationController_Rotation_IOS6.h"
+#include "src/stats/StudyStatisticsViewController.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/DataSynchronizer.h"
 #include "src/storage/MigrateManager.h"
@@ -108,6 +110,11 @@ void AppDelegate::registerSubsystems() {
                                          &UserLoginInfoCacheManager::getUserCacheFilePath);
     UserEntryViewController::setSwitchToTeacherApp(
         [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
+    ShowStudentDetailManager::setStatisticsOpener(
+        [](const ShowStudentDetailManager::StatisticsRequest& request) {
+            StudyStatisticsViewController::open(request.type, request.classId, request.student,
+                                                request.fromManageClass);
+        });
     TestInfoManager::registerCollectorSources();
     StudentUser::registerCollectorSources();
     PreferenceManager::registerCollectorSources();
