@@ -13,22 +13,20 @@
 #include "src/stats/StatisticsDateViewController.h"
 #include "src/stats/StatisticsDetailViewController.h"
 #include "src/stats/StatisticsPaging.h"
-#include "src/stats/StatisticsStyle.h"
 #include "src/stats/StatisticsPersonalViewController.h"
+#include "src/stats/StatisticsStyle.h"
 #include "src/stats/StudyStatisticsViewController.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/BarButtonItem.h"
 
 using base::Value;
 using namespace statistics_style;
 
 namespace {
-
-
 
 void startLoading() {
     if (auto svc = StudyStatisticsViewController::current()) svc->startLoadingView();
@@ -106,7 +104,10 @@ void StatisticsCourseViewController::viewDidLoad() {
     courseArray_.clear();
     heightArray_.clear();
     view()->setBackgroundColor(gfx::Color::white());
-    tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
+    const double top = StudyStatisticsViewController::listTopInset();
+    tableView_ = ui::TableView::create(
+        {0, top, view()->bounds().width(), std::max(0.0, view()->bounds().height() - top)},
+        ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                     ui::Autoresizing::FlexibleHeight);
     tableView_->setBackgroundColor(gfx::Color::white());
@@ -200,8 +201,7 @@ void StatisticsCourseViewController::handleRequestFail(net::HttpRequest&) {
 
 void StatisticsCourseViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (loading_ || !nextUrl_) return;
-    if (!statistics_paging::reachedBottom(scrollView.contentOffset().y,
-                                          scrollView.frame().height(),
+    if (!statistics_paging::reachedBottom(scrollView.contentOffset().y, scrollView.frame().height(),
                                           scrollView.contentSize().height))
         return;
     loading_ = true;
@@ -233,9 +233,8 @@ std::shared_ptr<ui::TableViewCell> StatisticsCourseViewController::tableView_cel
     const double height = heightArray_[indexPath.row];
     cell->setFrame({0, 0, tableView.bounds().width(), height});
     cell->textLabel()->setText(info.courseName);
-    cell->createCountLabelWithString(type_ == 1 ? std::nullopt
-                                                : std::optional<std::string>(info.finishCount +
-                                                                             "人"));
+    cell->createCountLabelWithString(
+        type_ == 1 ? std::nullopt : std::optional<std::string>(info.finishCount + "人"));
     const double width = tableView.bounds().width();
     const bool last = indexPath.row + 1 == courseArray_.size();
     cell->lineView()->setFrame(last ? gfx::Rect{0, height - 1.5, width, 1}
@@ -279,8 +278,8 @@ void StatisticsCourseViewController::tableView_didSelectRowAtIndexPath(ui::Table
     if (ip.row >= courseArray_.size()) return;
     selectedRow_ = static_cast<std::int64_t>(ip.row);
     for (std::size_t row = 0; row < courseArray_.size(); ++row) {
-        if (auto cell = std::dynamic_pointer_cast<StatisticsCourseCell>(
-                t.cellForRowAtIndexPath({0, row})))
+        if (auto cell =
+                std::dynamic_pointer_cast<StatisticsCourseCell>(t.cellForRowAtIndexPath({0, row})))
             cell->setNormalUI();
     }
     if (auto cell = std::dynamic_pointer_cast<StatisticsCourseCell>(t.cellForRowAtIndexPath(ip)))
@@ -313,7 +312,10 @@ void StatisticsBookListViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     const auto self = sharedAs<StatisticsBookListViewController>();
     view()->setBackgroundColor(gfx::Color::white());
-    tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
+    const double top = StudyStatisticsViewController::listTopInset();
+    tableView_ = ui::TableView::create(
+        {0, top, view()->bounds().width(), std::max(0.0, view()->bounds().height() - top)},
+        ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                     ui::Autoresizing::FlexibleHeight);
     tableView_->setRowHeight(60);
@@ -338,13 +340,16 @@ void StatisticsBookListViewController::handleRequestCompletion(net::HttpRequest&
     if (tableView_) tableView_->reloadData();
 }
 
-void StatisticsBookListViewController::handleRequestFail(net::HttpRequest&) { stopLoading(); }
+void StatisticsBookListViewController::handleRequestFail(net::HttpRequest&) {
+    stopLoading();
+}
 
 std::shared_ptr<ui::TableViewCell>
 StatisticsBookListViewController::tableView_cellForRowAtIndexPath(ui::TableView& tableView,
                                                                   const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier("statisticsBookCellId");
-    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "statisticsBookCellId");
+    if (!cell)
+        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "statisticsBookCellId");
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     cell->textLabel()->setFont(gfx::Font(lightPingFang(), 17));

@@ -94,8 +94,8 @@ class StatisticsCourseViewController : public ui::ViewController,
     std::size_t tableView_numberOfRowsInSection(ui::TableView&, std::size_t) override;
     std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
         ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    std::optional<double> tableView_heightForRowAtIndexPath(ui::TableView&,
-                                                            const ui::IndexPath& indexPath) override;
+    std::optional<double> tableView_heightForRowAtIndexPath(
+        ui::TableView&, const ui::IndexPath& indexPath) override;
     std::optional<double> tableView_heightForHeaderInSection(ui::TableView&, std::size_t) override {
         return 44.0;
     }

@@ -1,5 +1,7 @@
 #include "src/stats/StatisticsDateViewController.h"
 
+#include <algorithm>
+
 #include "base/Value.h"
 #include "gfx/Font.h"
 #include "net/HttpRequest.h"
@@ -11,6 +13,7 @@
 #include "src/stats/StatisticsCourseViewController.h"
 #include "src/stats/StatisticsPaging.h"
 #include "src/stats/StatisticsStyle.h"
+#include "src/stats/StudyStatisticsViewController.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -20,8 +23,6 @@ using base::Value;
 using namespace statistics_style;
 
 namespace {
-
-
 
 // The text with every occurrence of `part` set in `font`.
 void setFontOf(gfx::AttributedString& text, const std::string& part, const gfx::Font& font) {
@@ -39,7 +40,8 @@ void setFontOf(gfx::AttributedString& text, const std::string& part, const gfx::
 
 // --- StatisticsLoadingCell -------------------------------------------------------------------
 
-StatisticsLoadingCell::StatisticsLoadingCell() : ui::TableViewCell(ui::TableViewCellStyle::Default) {}
+StatisticsLoadingCell::StatisticsLoadingCell()
+    : ui::TableViewCell(ui::TableViewCellStyle::Default) {}
 
 std::shared_ptr<StatisticsLoadingCell> StatisticsLoadingCell::create() {
     auto cell = ui::View::make<StatisticsLoadingCell>();
@@ -53,7 +55,9 @@ std::shared_ptr<StatisticsLoadingCell> StatisticsLoadingCell::create() {
     return cell;
 }
 
-void StatisticsLoadingCell::didLoadAllDatas() { spinner_->stopAnimating(); }
+void StatisticsLoadingCell::didLoadAllDatas() {
+    spinner_->stopAnimating();
+}
 
 // --- StatisticsDateCell ----------------------------------------------------------------------
 
@@ -138,7 +142,10 @@ void StatisticsDateViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     const auto self = sharedAs<StatisticsDateViewController>();
     view()->setBackgroundColor(gfx::Color::white());
-    tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
+    const double top = StudyStatisticsViewController::listTopInset();
+    tableView_ = ui::TableView::create(
+        {0, top, view()->bounds().width(), std::max(0.0, view()->bounds().height() - top)},
+        ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                     ui::Autoresizing::FlexibleHeight);
     tableView_->setBackgroundColor(gfx::Color::white());
@@ -241,8 +248,7 @@ void StatisticsDateViewController::handleRequestFail(net::HttpRequest&) {
 
 void StatisticsDateViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (!canLoadNext_ || finished_ || loading_ || !nextUrl_) return;
-    if (!statistics_paging::reachedBottom(scrollView.contentOffset().y,
-                                          scrollView.frame().height(),
+    if (!statistics_paging::reachedBottom(scrollView.contentOffset().y, scrollView.frame().height(),
                                           scrollView.contentSize().height))
         return;
     loading_ = true;

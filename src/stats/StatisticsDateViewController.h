@@ -107,8 +107,8 @@ class StatisticsDateViewController : public ui::ViewController,
     std::size_t tableView_numberOfRowsInSection(ui::TableView&, std::size_t) override;
     std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
         ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    std::optional<double> tableView_heightForRowAtIndexPath(ui::TableView&,
-                                                            const ui::IndexPath& indexPath) override;
+    std::optional<double> tableView_heightForRowAtIndexPath(
+        ui::TableView&, const ui::IndexPath& indexPath) override;
     void tableView_didHighlightRowAtIndexPath(ui::TableView& t, const ui::IndexPath& ip) override;
     void tableView_didUnhighlightRowAtIndexPath(ui::TableView& t, const ui::IndexPath& ip) override;
     void tableView_didSelectRowAtIndexPath(ui::TableView& t, const ui::IndexPath& ip) override;

@@ -56,9 +56,8 @@ std::optional<Origin> originOf(const std::string& address) {
 }  // namespace
 
 bool isOnOriginOf(const std::string& address, const std::string& base) {
-    if (std::any_of(address.begin(), address.end(), [](unsigned char c) {
-            return c <= 0x20 || c == 0x7f;
-        }))
+    if (std::any_of(address.begin(), address.end(),
+                    [](unsigned char c) { return c <= 0x20 || c == 0x7f; }))
         return false;
     const auto a = originOf(address);
     const auto b = originOf(base);

@@ -12,8 +12,8 @@
 #include "src/classes/Student.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
-#include "src/stats/StudyStatisticsViewController.h"
 #include "src/stats/StatisticsStyle.h"
+#include "src/stats/StudyStatisticsViewController.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
@@ -35,10 +35,9 @@ void StatisticsPersonalViewController::viewDidLoad() {
 void StatisticsPersonalViewController::getDatas() {
     itemNames_.clear();
     serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
-    serverCommunicator_->prepare_loadingInView(
-        std::static_pointer_cast<ServerCommunicatorDelegate>(
-            sharedAs<StatisticsPersonalViewController>()),
-        nullptr);
+    serverCommunicator_->prepare_loadingInView(std::static_pointer_cast<ServerCommunicatorDelegate>(
+                                                   sharedAs<StatisticsPersonalViewController>()),
+                                               nullptr);
     auto svc = StudyStatisticsViewController::current();
     const std::int64_t id = studentInfo_ ? studentInfo_->studentId() : 0;
     if (id == 0) return;  // nothing to ask: the indicator is not started either
@@ -67,8 +66,8 @@ void StatisticsPersonalViewController::createHeadImageView() {
     if (studentInfo_ && !studentInfo_->avatar().empty()) avatar = studentInfo_->avatar();
     PLECommonTools::setImageView_image(avatarView_, avatar);
     std::string name;
-    if (studentInfo_) name = studentInfo_->realName().empty() ? studentInfo_->name()
-                                                              : studentInfo_->realName();
+    if (studentInfo_)
+        name = studentInfo_->realName().empty() ? studentInfo_->name() : studentInfo_->realName();
     if (!nameLabel_) {
         nameLabel_ = ui::Label::create({0, 0, 80, 22});
         nameLabel_->setFont(gfx::Font(lightPingFang(), 16));
@@ -148,7 +147,8 @@ void StatisticsPersonalViewController::createScoreView() {
     }
 }
 
-std::shared_ptr<ui::View> StatisticsPersonalViewController::createSingleScoreViewWithScore_titleName(
+std::shared_ptr<ui::View>
+StatisticsPersonalViewController::createSingleScoreViewWithScore_titleName(
     const std::string& score, const std::string& name) {
     auto box = ui::View::create({0, 0, 150, 84});
     box->setBackgroundColor(gfx::Color::clear());
@@ -171,8 +171,8 @@ std::shared_ptr<ui::View> StatisticsPersonalViewController::createSingleScoreVie
 void StatisticsPersonalViewController::showHelpImageView() {
     if (helpImageView_) return;
     const int which = static_cast<int>(base::Random::shared().uniform(2));
-    helpImageView_ = PLEUICreator::createImageViewFromImagename(
-        "manageclass_student_noscore_" + std::to_string(which) + ".png");
+    helpImageView_ = PLEUICreator::createImageViewFromImagename("manageclass_student_noscore_" +
+                                                                std::to_string(which) + ".png");
     const double right = which == 0 ? 52 : 62;
     const double bottom = which == 0 ? 66 : 62;
     const gfx::Rect f = helpImageView_->frame();

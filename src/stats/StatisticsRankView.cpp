@@ -164,5 +164,5 @@ void StatisticsRankView::tableView_didSelectRowAtIndexPath(ui::TableView&,
     student->setClassId(Value(classId_).integerValue());
     if (auto figure = figureOf(row)) student->setAvatar(*figure);
     ShowStudentDetailManager::sharedInstance().showSelectView_isFromCover_ifFromList(student, false,
-                                                                                    true);
+                                                                                     true);
 }

@@ -15,6 +15,7 @@
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
@@ -27,7 +28,8 @@ namespace {
 
 // The left pane's stack. Its bar stays hidden: the lists carry their own header rows, and the
 // screen's bar above holds the report choice.
-std::shared_ptr<ui::NavigationController> masterNavigation(std::shared_ptr<ui::ViewController> root) {
+std::shared_ptr<ui::NavigationController> masterNavigation(
+    std::shared_ptr<ui::ViewController> root) {
     auto nav = ui::NavigationController::create(std::move(root));
     nav->setNavigationBarHidden(true);
     return nav;
@@ -41,8 +43,7 @@ std::shared_ptr<StudyStatisticsViewController> StudyStatisticsViewController::cu
 }
 
 std::shared_ptr<StudyStatisticsViewController> StudyStatisticsViewController::open(
-    int type, const std::string& classId, std::shared_ptr<Student> student,
-    bool fromManageClass) {
+    int type, const std::string& classId, std::shared_ptr<Student> student, bool fromManageClass) {
     auto svc = create();
     svc->setFromManageClass(fromManageClass);
     if (auto below = current(); below && below->window()) svc->below_ = below;
@@ -69,11 +70,9 @@ void StudyStatisticsViewController::presentAsModalViewController() {
         window_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                      ui::Autoresizing::FlexibleHeight);
     }
-    if (!rootNavigation_) {
-        // The panes start below the bar: no report row hides under it.
-        setEdgesForExtendedLayout(ui::RectEdges::None);
-        rootNavigation_ = ui::NavigationController::create(sharedAs<StudyStatisticsViewController>());
-    }
+    if (!rootNavigation_)
+        rootNavigation_ =
+            ui::NavigationController::create(sharedAs<StudyStatisticsViewController>());
     window_->setRootViewController(rootNavigation_);
     TeacherGlobal::sharedInstance().setCurrentWindow(window_);
     window_->makeKeyAndVisible();
@@ -194,6 +193,16 @@ void StudyStatisticsViewController::stopLoadingView() {
     loadingView_->setHidden(true);
 }
 
+double StudyStatisticsViewController::topBarHeight() const {
+    if (!rootNavigation_ || !rootNavigation_->navigationBar()) return 0;
+    return rootNavigation_->navigationBar()->frame().maxY();
+}
+
+double StudyStatisticsViewController::listTopInset() {
+    auto svc = current();
+    return svc ? svc->topBarHeight() : 0;
+}
+
 bool StudyStatisticsViewController::isLoading() const {
     return loadingManager_ && loadingManager_->isAnimating();
 }
@@ -278,10 +287,9 @@ void StudyStatisticsViewController::showStudentsRank() {
 void StudyStatisticsViewController::getStudentsRank() {
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
     serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
-    serverCommunicator_->prepare_loadingInView(
-        std::static_pointer_cast<ServerCommunicatorDelegate>(
-            sharedAs<StudyStatisticsViewController>()),
-        nullptr);
+    serverCommunicator_->prepare_loadingInView(std::static_pointer_cast<ServerCommunicatorDelegate>(
+                                                   sharedAs<StudyStatisticsViewController>()),
+                                               nullptr);
     if (loadingView_) {
         placeLoadingView(view()->bounds().width() / 2 + loadingView_->frame().width() / 2);
         loadingView_->setHidden(false);
@@ -300,7 +308,9 @@ void StudyStatisticsViewController::handleRequestCompletion(net::HttpRequest& re
         handleGetStudentsRankSuccessed(reply.get("list"));
 }
 
-void StudyStatisticsViewController::handleRequestFail(net::HttpRequest&) { stopLoadingView(); }
+void StudyStatisticsViewController::handleRequestFail(net::HttpRequest&) {
+    stopLoadingView();
+}
 
 void StudyStatisticsViewController::handleGetStudentsRankSuccessed(const Value& list) {
     if (!rankCover_) return;

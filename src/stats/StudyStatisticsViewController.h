@@ -70,6 +70,10 @@ class StudyStatisticsViewController : public ui::SplitViewController,
     void startLoadingView();
     void stopLoadingView();
     bool isLoading() const;
+    // The panes lie under the screen's bar (as the reports' frames expect); the lists start
+    // below it: the bottom of the bar, and that of the screen on show (0 without one).
+    double topBarHeight() const;
+    static double listTopInset();
     // The right pane shows `detail`; the left pane stays.
     void showDetailViewController(std::shared_ptr<ui::ViewController> detail);
 

@@ -61,12 +61,11 @@ class ClassReportBatchTest : public nettest::NetWorld {
 TEST_F(ClassReportBatchTest, AFailingClassLeavesTheOthersReportsAndTheGateOpens) {
     // 900 is no class of the teacher (404) and answers first; 302 fails (500) next; 301's report
     // comes last.
-    server_.setOverride("/report/group/302/lesson/c1",
-                        [] {
-                            auto o = RouteOverride::answering(500);
-                            o.delaySeconds = 0.3;
-                            return o;
-                        }());
+    server_.setOverride("/report/group/302/lesson/c1", [] {
+        auto o = RouteOverride::answering(500);
+        o.delaySeconds = 0.3;
+        return o;
+    }());
     server_.setOverride("/report/group/301/lesson/c1", RouteOverride::delayed(0.8).only(1));
     auto getter = start(classList({301, 302, 900}), "301", "c1");
     EXPECT_FALSE(getter->canRefreshStudentStatistics()) << "closed while the batch runs";
@@ -97,7 +96,8 @@ TEST_F(ClassReportBatchTest, AFailingClassLeavesTheOthersReportsAndTheGateOpens)
     // The gate stays open: a refresh asks for the current class's report again.
     server_.clearRequests();
     getter->refreshStudentStatistics();
-    ASSERT_TRUE(runUntil([&] { return server_.requestsTo("/report/group/301/lesson/c1").size() == 1; }));
+    ASSERT_TRUE(
+        runUntil([&] { return server_.requestsTo("/report/group/301/lesson/c1").size() == 1; }));
 }
 
 TEST_F(ClassReportBatchTest, WithoutTheBatchTheGateNeverOpens) {
@@ -135,7 +135,10 @@ TEST_F(ClassReportBatchTest, TaughtItemsComeFromTheRecordThenTheLessonsFile) {
     ASSERT_TRUE(records);
     auto record = [](const char* lesson, std::int64_t time, const char* status, const char* word) {
         return Value::dictionary(
-            {{"groupId", "301"}, {"lesson", lesson}, {"createTime", time}, {"status", status},
+            {{"groupId", "301"},
+             {"lesson", lesson},
+             {"createTime", time},
+             {"status", status},
              {"learning", Value::array({Value::dictionary({{"word", word}, {"sentence", "s"}})})}});
     };
     ASSERT_TRUE(base::KeyedArchive::archiveRootObject_toFile(
@@ -155,9 +158,9 @@ TEST_F(ClassReportBatchTest, OnlySafeLessonIdsNameTheLessonsFile) {
         const char* lesson;
         bool named;
     };
-    const Case cases[] = {{"c1", true},      {"lesson-7_b", true}, {"../c1", false},
-                          {"a/b", false},    {"", false},          {"..", false},
-                          {"c1\nx", false},  {"/etc/passwd", false}};
+    const Case cases[] = {{"c1", true},     {"lesson-7_b", true},  {"../c1", false},
+                          {"a/b", false},   {"", false},           {"..", false},
+                          {"c1\nx", false}, {"/etc/passwd", false}};
     for (const auto& c : cases) {
         const auto path = ClassStatisticsGetter::learningResultPath(c.lesson);
         EXPECT_EQ(path.has_value(), c.named) << c.lesson;

@@ -18,15 +18,15 @@ TEST(StatisticsPaging, OnlyTheServicesOwnOriginIsFollowed) {
         {"http://127.0.0.1:8080/api/report/group/301/lesson/date?size=20&page=2", true},
         {"HTTP://127.0.0.1:8080/api/x?page=2", true},
         {"http://127.0.0.1:8080?page=2", true},
-        {"http://127.0.0.1:8081/api/x?page=2", false},              // another port
-        {"https://127.0.0.1:8080/api/x?page=2", false},             // another scheme
-        {"http://evil.example:8080/api/x?page=2", false},           // another host
-        {"http://127.0.0.1:8080@evil.example/x?page=2", false},     // a user part
-        {"http://127.0.0.1:8080.evil.example/x", false},            // a longer host
-        {"http://127.0.0.1:8080/api/x?page=2\r\nX-A: b", false},    // a line break
-        {"http://127.0.0.1:8080/api/x?page 2", false},              // a blank
-        {"//127.0.0.1:8080/api/x", false},                          // no scheme
-        {"/api/x?page=2", false},                                   // a bare path
+        {"http://127.0.0.1:8081/api/x?page=2", false},            // another port
+        {"https://127.0.0.1:8080/api/x?page=2", false},           // another scheme
+        {"http://evil.example:8080/api/x?page=2", false},         // another host
+        {"http://127.0.0.1:8080@evil.example/x?page=2", false},   // a user part
+        {"http://127.0.0.1:8080.evil.example/x", false},          // a longer host
+        {"http://127.0.0.1:8080/api/x?page=2\r\nX-A: b", false},  // a line break
+        {"http://127.0.0.1:8080/api/x?page 2", false},            // a blank
+        {"//127.0.0.1:8080/api/x", false},                        // no scheme
+        {"/api/x?page=2", false},                                 // a bare path
         {"javascript:alert(1)", false},
         {"http://127.0.0.1:99999/x", false},
         {"", false},
@@ -50,11 +50,9 @@ TEST(StatisticsPaging, TheBottomIsReachedFivePointsBeforeTheEnd) {
 
 TEST(StatisticsDates, DayTextsReadMonthDayThenYear) {
     const std::pair<const char*, const char*> cases[] = {
-        {"2016.03.05", "3月5日 / 2016"},
-        {"2016.12.31", "12月31日 / 2016"},
+        {"2016.03.05", "3月5日 / 2016"}, {"2016.12.31", "12月31日 / 2016"},
         {"2016-03-05", "2016-03-05"},  // not three parts: as it is
-        {"2016.03", "2016.03"},
-        {"", ""},
+        {"2016.03", "2016.03"},          {"", ""},
         {"2016.x.05", "0月5日 / 2016"},
     };
     for (const auto& [in, out] : cases)

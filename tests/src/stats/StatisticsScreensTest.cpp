@@ -66,10 +66,9 @@ class StatisticsScreensTest : public nettest::NetUIWorld {
             });
         // The class's members, as class management cached them.
         ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveStudentList_classId(
-            Value::array({Value::dictionary({{"id", 2001}, {"username", "student"},
-                                             {"realname", "王小明"}}),
-                          Value::dictionary({{"id", 2002}, {"username", "lily"},
-                                             {"realname", "李丽"}})}),
+            Value::array(
+                {Value::dictionary({{"id", 2001}, {"username", "student"}, {"realname", "王小明"}}),
+                 Value::dictionary({{"id", 2002}, {"username", "lily"}, {"realname", "李丽"}})}),
             301));
     }
     void TearDown() override {
@@ -226,8 +225,8 @@ TEST_F(StatisticsScreensTest, TeacherGoesFromADayToTheRankingToAStudentAndBack) 
     driver_.runFor(0.2);
     EXPECT_EQ(courses->courseArray().size(), 3u);
     ASSERT_TRUE(lists_.tapRow(*courses->tableView(), {0, 0}));
-    auto detail = std::dynamic_pointer_cast<StatisticsDetailViewController>(
-        svc->detailViewController());
+    auto detail =
+        std::dynamic_pointer_cast<StatisticsDetailViewController>(svc->detailViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->classId(), "301");
     ASSERT_TRUE(runUntil([&] { return detail->displayView() != nullptr && !svc->isLoading(); }));
@@ -345,7 +344,8 @@ TEST_F(StatisticsScreensTest, StudentScoresWithoutItemsShowAPicture) {
     };
     for (const auto& c : cases) {
         server_.resetOverrides();
-        server_.setOverride("/report/user/2001/lesson/c1/score", RouteOverride::answeringJson(c.reply));
+        server_.setOverride("/report/user/2001/lesson/c1/score",
+                            RouteOverride::answeringJson(c.reply));
         auto who = std::make_shared<Student>();
         who->setStudentId(2001);
         who->setClassId(301);
