@@ -14,17 +14,19 @@
 #include "base/Sandbox.h"
 #include "base/TestReset.h"
 #include "base/Value.h"
+#include "src/Common/state/PathTools.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/stats/ClassStatisticsDisplayView.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
-#include "src/Common/state/PathTools.h"
 #include "ui/Window.h"
 
 namespace {
 
 constexpr double kFrameMs = 16;
 
-double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+double cpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
 
 void report(benchmark::State& state, double cpuTotal) {
     const double meanMs = state.iterations() ? cpuTotal * 1e3 / state.iterations() : 0;
@@ -65,8 +67,8 @@ struct StatsWorld {
         PathTools::createUserStorageInfoPath();
         base::Value members = base::Value::array();
         for (int i = 0; i < 64; ++i)
-            members.append(base::Value::dictionary(
-                {{"id", 5000 + i}, {"username", "s" + std::to_string(i)}}));
+            members.append(
+                base::Value::dictionary({{"id", 5000 + i}, {"username", "s" + std::to_string(i)}}));
         TeacherCourseInfoPersistenceManager::saveStudentList_classId(members, 301);
         window = ui::Window::create({0, 0, 1024, 768});
         window->makeKeyAndVisible();
@@ -108,9 +110,9 @@ void BM_ClassReportOf60Students(benchmark::State& state) {
 BENCHMARK(BM_ClassReportOf60Students)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 std::string courseText(int words) {
-    const char* const sample[] = {"The",   "children's", "men",     "don't",  "like", "Tom's",
-                                  "apples", "and",       "oranges", "12",     "猫",   "boxes,",
-                                  "wolves", "went",      "to",      "school.", "It's", "mice"};
+    const char* const sample[] = {"The",    "children's", "men",     "don't",   "like", "Tom's",
+                                  "apples", "and",        "oranges", "12",      "猫",   "boxes,",
+                                  "wolves", "went",       "to",      "school.", "It's", "mice"};
     std::string text;
     for (int i = 0; i < words; ++i) {
         text += sample[i % (sizeof sample / sizeof *sample)];

@@ -141,6 +141,7 @@ TEST_F(StatisticsScreensTest, ClassDaysComeTwentyAtATimeThroughTheLinkHeader) {
     scrollToBottom(*dates->tableView());
     EXPECT_FALSE(spinning(*dates));
     EXPECT_FALSE(dates->isLoading()) << "no page after the last";
+    svc->backToManageClass();
 }
 
 TEST_F(StatisticsScreensTest, ALinkToAnotherPlaceEndsTheList) {
