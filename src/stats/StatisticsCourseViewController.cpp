@@ -58,6 +58,12 @@ std::shared_ptr<StatisticsCourseCell> StatisticsCourseCell::create() {
     return cell;
 }
 
+void StatisticsCourseCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    const gfx::Rect label = textLabel()->frame();
+    textLabel()->setFrame({label.x(), 0, 250, bounds().height()});
+}
+
 void StatisticsCourseCell::createCountLabelWithString(const std::optional<std::string>& count) {
     countText_ = count;
     setAccessoryView(count ? std::static_pointer_cast<ui::View>(countLabel_) : nullptr);

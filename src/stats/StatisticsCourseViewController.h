@@ -39,6 +39,8 @@ class StatisticsCourseCell : public ui::TableViewCell {
     StatisticsCourseCell();
     std::string className() const override { return "StatisticsCourseCell"; }
 
+    // The name wraps within 250 points over the whole row's height.
+    void layoutSubviews() override;
     void createCountLabelWithString(const std::optional<std::string>& count);
     void setNormalUI();
     void setSelectedUI();

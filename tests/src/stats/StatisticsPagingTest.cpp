@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/stats/StatisticsCourseViewController.h"
 #include "src/stats/StatisticsDateViewController.h"
 #include "src/stats/StatisticsPaging.h"
 
@@ -57,6 +58,14 @@ TEST(StatisticsDates, DayTextsReadMonthDayThenYear) {
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(StatisticsDateViewController::getNewDateFormatWithDateStirng(in), out) << in;
+}
+
+TEST(StatisticsCourses, ANameGrowsItsRowFromSixtySevenPoints) {
+    EXPECT_EQ(StatisticsCourseViewController::getHeightByText("Unit 1"), 67);
+    EXPECT_EQ(StatisticsCourseViewController::getHeightByText(""), 67);
+    const double longName = StatisticsCourseViewController::getHeightByText(
+        "Unit 6 Weather and the Four Seasons of the Year, with a song and a long story");
+    EXPECT_GT(longName, 67);
 }
 
 }  // namespace
