@@ -946,9 +946,23 @@ void Server::Impl::installRoutes() {
                         return side.accountHandler ? side.accountHandler(rec, account, accounts)
                                                    : side.handler(rec, {rec.path});
                     };
-                    // A teacher asking about one student ("user_id") reads that student's records.
-                    if (account.value("user_role", "") == "student" || rec.hasQuery("user_id"))
-                        return answer(student);
+                    if (account.value("user_role", "") == "student") return answer(student);
+                    // A teacher asking about one student ("user_id") reads that student's records;
+                    // a student without any (or without an account here) has the sample
+                    // statistics of the teacher family.
+                    if (rec.hasQuery("user_id")) {
+                        RestReply own = answer(student);
+                        const json body = json::parse(own.body, nullptr, false);
+                        auto emptyList = [&](const char* key) {
+                            return body.is_object() && body.contains(key) && body[key].is_array() &&
+                                   body[key].empty();
+                        };
+                        if (own.status == 200 && !emptyList("course_date") &&
+                            !emptyList("course_history"))
+                            return own;
+                        RestReply sample = answer(teacher);
+                        return sample.status == 200 ? sample : own;
+                    }
                     // A teacher's list also holds what students did in this run (their
                     // applications), after the sample entries.
                     RestReply mine = answer(teacher);

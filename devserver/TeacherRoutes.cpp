@@ -161,6 +161,7 @@ struct State {
     json recommended = json::array();  // lessons sent to students: {lesson_ids, user_ids}
     json data;                         // the rest of teacher.json (reports, items, books, ...)
     json classReports;  // class_reports.json: per class id its lesson "report" and "learning"
+    json statistics;    // class_statistics.json: report days, lessons, books, rankings, scores
     std::int64_t nextClassId = 400;
     json users;                       // the sample accounts, for the owner of a practice book
     std::int64_t stamp = 1700000000;  // the "lastModified" of the latest book change
@@ -168,6 +169,14 @@ struct State {
     int nextListId = 1;
     int nextChallengeId = 1;
 
+    json classStatistics(const std::string& classId) const {
+        const json all = statistics.value("classes", json::object());
+        return all.contains(classId) ? all[classId] : json::object();
+    }
+    json studentStatistics(const std::string& studentId) const {
+        const json all = statistics.value("students", json::object());
+        return all.contains(studentId) ? all[studentId] : json::object();
+    }
     json* classById(std::int64_t id) {
         for (auto& group : classes)
             if (group.value("id", std::int64_t{-1}) == id) return &group;
@@ -293,6 +302,7 @@ std::vector<RestRoute> routes(const ContentStore& content,
     state->students = loadJson(content, "students.json", json::array());
     state->data = loadJson(content, "teacher/teacher.json", json::object());
     state->classReports = loadJson(content, "class_reports.json", json::object());
+    state->statistics = loadJson(content, "class_statistics.json", json::object());
     state->users = loadJson(content, "users.json", json::array());
     for (const auto& s : state->data.value("nogroup", json::array())) {
         state->students.push_back(s);
@@ -729,9 +739,11 @@ std::vector<RestRoute> routes(const ContentStore& content,
             return reply(s.data.value("learning", json::object()));
         });
     add("GET", "/rank/group/" + kNumber + "/score",
-        [](State& s, const RecordedRequest&, const Captures& c) {
+        [](State& s, const RecordedRequest& rec, const Captures& c) {
             const json* group = s.classById(*integer(c[1]));
             if (!group) return error(404, "no such class");
+            const json sample = s.classStatistics(c[1]);
+            if (sample.contains("rank")) return reply(withBaseOf(rec, {{"list", sample["rank"]}}));
             json list = json::array();
             std::int64_t score = 120;
             for (const auto& m : s.members(group->value("students", json::array()))) {
@@ -745,25 +757,41 @@ std::vector<RestRoute> routes(const ContentStore& content,
             return reply({{"list", list}});
         });
     add("GET", "/event/statistic/achievement", data("achievement"));
-    add("GET", "/report/user/" + kNumber + "/lesson/" + kId + "/score", data("score"));
-    // A student's own history ("user_id") is the student family's; this is the teacher's.
+    add("GET", "/report/user/" + kNumber + "/lesson/" + kId + "/score",
+        [](State& s, const RecordedRequest&, const Captures& c) {
+            const json scores = s.studentStatistics(c[1]).value("scores", json::object());
+            if (scores.contains(c[2])) return reply(scores[c[2]]);
+            return reply(s.data["score"]);
+        });
+    // A student's own history ("user_id") is the student family's; this is the teacher's. The
+    // student's days come whole, without paging.
     add("GET", "/course_history/date", [](State& s, const RecordedRequest& rec, const Captures&) {
+        const json student = s.studentStatistics(rec.queryValue("user_id"));
+        if (student.contains("dates")) return reply({{"course_date", student["dates"]}});
         return pagedDates(rec, s.data["dates"], "");
     });
     add("GET", "/course_history/get_history",
         [](State& s, const RecordedRequest& rec, const Captures&) {
             if (rec.queryValue("date").empty()) return error(400, "date required");
-            return reply({{"date", rec.queryValue("date")},
-                          {"course_history", s.data.value("course_history", json::array())}});
+            const json days =
+                s.studentStatistics(rec.queryValue("user_id")).value("days", json::object());
+            const json rows = days.contains(rec.queryValue("date"))
+                                  ? days[rec.queryValue("date")]
+                                  : s.data.value("course_history", json::array());
+            return reply({{"date", rec.queryValue("date")}, {"course_history", rows}});
         });
     add("GET", "/report/group/" + kNumber + "/lesson/date",
         [knownClass](State& s, const RecordedRequest& rec, const Captures& c) {
             if (!knownClass(s, c[1])) return error(404, "no such class");
-            return pagedDates(rec, s.data["dates"], "");
+            const json sample = s.classStatistics(c[1]);
+            return pagedDates(rec, sample.contains("dates") ? sample["dates"] : s.data["dates"],
+                              "");
         });
     add("GET", "/report/group/" + kNumber + "/lesson/date/" + kDate,
         [knownClass](State& s, const RecordedRequest&, const Captures& c) {
             if (!knownClass(s, c[1])) return error(404, "no such class");
+            const json days = s.classStatistics(c[1]).value("days", json::object());
+            if (days.contains(c[2])) return reply({{"course_history", days[c[2]]}});
             return reply(s.data["lessons"]);
         });
     // After the date routes: a lesson id pattern would also match "date".
@@ -780,22 +808,33 @@ std::vector<RestRoute> routes(const ContentStore& content,
     add("GET", "/course/recommend/teacher/date",
         [knownClass](State& s, const RecordedRequest& rec, const Captures&) {
             if (!knownClass(s, rec.queryValue("group_id"))) return error(400, "group_id required");
-            return pagedDates(rec, s.data["dates"], "group_id=" + rec.queryValue("group_id") + "&");
+            const json sample = s.classStatistics(rec.queryValue("group_id"));
+            return pagedDates(
+                rec,
+                sample.contains("recommend_dates") ? sample["recommend_dates"] : s.data["dates"],
+                "group_id=" + rec.queryValue("group_id") + "&");
         });
     add("GET", "/course/recommend/teacher/date/" + kDate,
-        [knownClass](State& s, const RecordedRequest& rec, const Captures&) {
+        [knownClass](State& s, const RecordedRequest& rec, const Captures& c) {
             if (!knownClass(s, rec.queryValue("group_id"))) return error(400, "group_id required");
+            const json days = s.classStatistics(rec.queryValue("group_id"))
+                                  .value("recommend_days", json::object());
+            if (days.contains(c[1])) return reply({{"course_history", days[c[1]]}});
             return reply(s.data["lessons"]);
         });
     add("GET", "/event/statistic/word/master", data("word_master"));
     add("GET", "/report/group/" + kNumber + "/book/list",
         [knownClass](State& s, const RecordedRequest&, const Captures& c) {
             if (!knownClass(s, c[1])) return error(404, "no such class");
+            const json sample = s.classStatistics(c[1]);
+            if (sample.contains("books")) return reply(sample["books"]);
             return reply(s.data.value("class_books", json::array()));
         });
     add("GET", "/report/group/" + kNumber + "/book/" + kId + "/lesson",
         [knownClass](State& s, const RecordedRequest&, const Captures& c) {
             if (!knownClass(s, c[1])) return error(404, "no such class");
+            const json books = s.classStatistics(c[1]).value("book_lessons", json::object());
+            if (books.contains(c[2])) return reply({{"course_history", books[c[2]]}});
             json list = json::array();
             for (const auto& lesson : s.data["lessons"])
                 if (lesson.value("book_id", "") == c[2]) list.push_back(lesson);

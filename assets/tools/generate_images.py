@@ -878,11 +878,22 @@ def look_scene(w, h, look):
 
 
 def look_caret(w, h, look):
-    """A small open arrow head pointing down or up (a drop-down list's button)."""
+    """A small open arrow head pointing down, up or right (a drop-down list's button)."""
     color = rgba(look["color"])
     half = look.get("width", 3) / 2.0 * w / 30.0
-    down = look.get("direction", "down") == "down"
+    direction = look.get("direction", "down")
+    down = direction == "down"
     y0, y1 = (h * 0.38, h * 0.62) if down else (h * 0.62, h * 0.38)
+    if direction == "right":
+        # Pointing right: the same two strokes turned (a row's detail arrow).
+        half = look.get("width", 3) / 2.0 * h / 30.0
+
+        def shade_right(x, y):
+            d = min(seg_dist(x, y, w * 0.38, h * 0.25, w * 0.62, h * 0.5),
+                    seg_dist(x, y, w * 0.62, h * 0.5, w * 0.38, h * 0.75))
+            return color if d <= half else None
+
+        return shade_right
 
     def shade(x, y):
         d = min(seg_dist(x, y, w * 0.25, y0, w * 0.5, y1), seg_dist(x, y, w * 0.5, y1, w * 0.75, y0))

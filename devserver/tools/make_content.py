@@ -11,6 +11,9 @@ What it writes:
   recommend.json, info.json, config.json, classes.json, students.json, statistics.json
   class_reports.json           the sample classes' lesson reports and taught items, with the
                                students' avatars figure/<id>.png (class_reports.py)
+  class_statistics.json        the teacher's statistics of the sample classes over six weeks:
+                               report days, lessons, books, rankings, student scores
+                               (class_statistics.py)
   courses/<id>.json            course data documents (pages of every type and subtype; c6 the
                                word-card, compare, grammar and content pages of the teacher)
   courses/<id>.resources.json  the resource identifiers a course needs
@@ -47,6 +50,7 @@ import zlib
 import block_letters
 import catalog_assets
 import class_reports
+import class_statistics
 import cloze_pages
 import dialogue_pages
 import exam_pages
@@ -727,6 +731,7 @@ def main():
         {"id": 2003, "username": "tom", "nickname": "Tom", "real_name": "张涛", "figure_url": ""},
     ])
     write_json(os.path.join(out, "class_reports.json"), class_reports.reports())
+    write_json(os.path.join(out, "class_statistics.json"), class_statistics.statistics())
     write_json(os.path.join(out, "statistics.json"), {
         "lesson": {"type": ["Unit 1 Fruit", "平均分"],
                    "score": {"Unit 1 Fruit": 86, "平均分": 86}},

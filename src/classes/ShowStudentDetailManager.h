@@ -3,8 +3,8 @@
 // window with a card showing the student's avatar and name and two buttons, "查看成绩" (the
 // student's statistics) and "消息" (chat). A tap on the cover, or either button, closes the card,
 // and every closing tells the delegate (didShowStudentDetailInfo): the course cover restarts its
-// refresh then. The statistics and chat screens the two buttons lead to join later; until then
-// the buttons only close the card.
+// refresh then. "查看成绩" opens the student's statistics screen (wired in at launch); the chat
+// screen "消息" leads to joins later: until then that button only closes the card.
 
 #include <functional>
 #include <memory>

@@ -23,6 +23,7 @@
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
+#include "src/classes/ShowStudentDetailManager.h"
 #include "src/exam/TestResultManager.h"
 #include "src/exam/data/ExamInfoExporter.h"
 #include "src/exam/data/ExamResultInfoGetter.h"
@@ -46,6 +47,7 @@
 #include "src/shell/TeacherNewVersionPromptManager.h"
 #include "src/shell/UINavigationController_Rotation_IOS6.h"
 #include "src/stats/WordStatisticManager.h"
+#include "src/stats/StudyStatisticsViewController.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/DataSynchronizer.h"
 #include "src/storage/MigrateManager.h"
@@ -110,6 +112,11 @@ void AppDelegate::registerSubsystems() {
                                          &UserLoginInfoCacheManager::getUserCacheFilePath);
     UserEntryViewController::setSwitchToTeacherApp(
         [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
+    ShowStudentDetailManager::setStatisticsOpener(
+        [](const ShowStudentDetailManager::StatisticsRequest& request) {
+            StudyStatisticsViewController::open(request.type, request.classId, request.student,
+                                                request.fromManageClass);
+        });
     TestInfoManager::registerCollectorSources();
     // A dialogue text the student learned counts in the word statistics as a dialogue page's.
     TestInfoManager::setDialogueTextCounter([](const std::string& text) {

@@ -2,9 +2,17 @@
 
 #include "base/RunLoop.h"
 #include "net/HttpRequest.h"
+#include "net/RequestQueue.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/net/ServerCommunicator.h"
+#include "src/net/ServerManager.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/stats/ClassStatisticsGetterDelegate.h"
 #include "src/stats/ClassStatisticsManager.h"
+#include "src/stats/WordsLearningRecorder.h"
+#include "src/storage/PLECourseInfoCacheManager.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/storage/StorageIds.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 
 using base::Value;
@@ -38,6 +46,13 @@ ClassStatisticsGetter::ClassStatisticsGetter(bool getAllClasses, Value classArra
       classArray_(std::move(classArray)) {}
 
 ClassStatisticsGetter::~ClassStatisticsGetter() {
+    for (const auto& request : requestArray_) request->clearDelegatesAndCancel();
+    for (const auto& queue : {netQueue_, secondQueue_}) {
+        if (!queue) continue;
+        queue->setOnRequestFinished(nullptr);
+        queue->setOnRequestFailed(nullptr);
+        queue->cancelAll();
+    }
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
 }
 
@@ -45,8 +60,6 @@ void ClassStatisticsGetter::beginToGetReportWithClassId_categoryId(const std::st
                                                                    const std::string& categoryId) {
     ifFirstUpdate_ = true;
     getLearningDataSuccess_ = false;
-    // The owner's periodic refresh is for the classes it listed; nothing else is waited for.
-    canRefreshStudentStatistics_ = getAllClasses_;
     if (!started_ || classId != currentClass_ || categoryId != currentCategoryId_) {
         started_ = true;
         currentEtag_ = std::string();
@@ -58,6 +71,8 @@ void ClassStatisticsGetter::beginToGetReportWithClassId_categoryId(const std::st
         wordRecordType_ = statistics.getWordsRecordName();
         speechRecordType_ = statistics.getSpeechName();
         initAllClassReportDictionary();
+        getLearningArrayFromLocal();
+        if (getAllClasses_) getAllReportByClasses_lessonId(classArray_, currentCategoryId_);
         updateDatas(allClassReportDictionary_.get(currentClass_));
     }
     getStudentArray();
@@ -149,7 +164,10 @@ void ClassStatisticsGetter::handleLearning(const Value& reply) {
     if (auto d = delegate()) d->didGetNewStatisticData();
     getLearningDataSuccess_ = true;
     if (auto d = delegate()) d->didGetNewLearningData();
-    if (getLearning_ && reply.get("learning").isArray()) learningArray_ = reply.get("learning");
+    if (getLearning_ && reply.get("learning").isArray()) {
+        learningArray_ = reply.get("learning");
+        saveLearningData_class(reply, currentClass_);
+    }
     if (reply.has("record"))
         createRecordData_baseDictionary_class(reply, studentDictionary_, currentClass_);
     else
@@ -211,4 +229,154 @@ void ClassStatisticsGetter::initAllClassReportDictionary() {
 
 void ClassStatisticsGetter::updateDatas(const Value& report) {
     if (auto d = delegate()) d->updateReportDataWithDictionary_learningData(report, learningArray_);
+}
+
+// --- Taught items kept per lesson --------------------------------------------------------------
+
+std::optional<std::string> ClassStatisticsGetter::learningResultPath(const std::string& lessonId) {
+    const std::string name = lessonId + ".learningResult";
+    const std::string folder = StorageEnvironment::userFolder();
+    // The lesson id itself is one safe name (not "..", no separator or control character).
+    if (folder.empty() || !StorageIds::isSafeSegment(lessonId) || !StorageIds::isSafeSegment(name))
+        return std::nullopt;
+    return folder + "/" + name;
+}
+
+Value ClassStatisticsGetter::readLearningResult(const std::string& lessonId) {
+    const auto path = learningResultPath(lessonId);
+    if (!path) return {};
+    return PLECourseInfoCacheManager::readArchive(*path);
+}
+
+void ClassStatisticsGetter::getLearningArrayFromLocal() {
+    if (currentClass_.empty() || currentCategoryId_.empty()) return;
+    const Value recorded =
+        WordsLearningRecorder::getLatestRecorderByClass_lesson(currentClass_, currentCategoryId_);
+    if (recorded.isArray() && recorded.count() > 0) {
+        learningArray_ = recorded;
+        return;
+    }
+    const Value saved = readLearningResult(currentCategoryId_).get(currentClass_);
+    learningArray_ = saved.isArray() ? saved : Value::array();
+}
+
+void ClassStatisticsGetter::saveLearningData_class(const Value& reply, const std::string& classId) {
+    const auto path = learningResultPath(currentCategoryId_);
+    const Value learning = reply.get("learning");
+    if (!path || classId.empty() || !learning.isArray()) return;
+    Value all = PLECourseInfoCacheManager::readArchive(*path);
+    if (!all.isDictionary()) all = Value::dictionary();
+    all.set(classId, learning);
+    PLECourseInfoCacheManager::writeArchive(all, *path);
+}
+
+// --- All-class batches -------------------------------------------------------------------------
+
+void ClassStatisticsGetter::getAllReportByClasses_lessonId(const Value& classes,
+                                                           const std::string& lessonId) {
+    createNetQueueRequestsByClasses_lessonId_tag(classes, lessonId, true);
+}
+
+void ClassStatisticsGetter::getAllSpeechReportByClasses_lessonId(const Value& classes,
+                                                                 const std::string& lessonId) {
+    createNetQueueRequestsByClasses_lessonId_tag(classes, lessonId, false);
+}
+
+int ClassStatisticsGetter::pendingBatchRequests() const {
+    return (netQueue_ ? netQueue_->requestsCount() : 0) +
+           (secondQueue_ ? secondQueue_->requestsCount() : 0);
+}
+
+void ClassStatisticsGetter::createNetQueueRequestsByClasses_lessonId_tag(
+    const Value& classes, const std::string& lessonId, bool firstStep) {
+    auto& queue = firstStep ? netQueue_ : secondQueue_;
+    if (firstStep) {
+        netQueueRequestCount_ = 0;
+        canRefreshStudentStatistics_ = false;
+        batchClasses_ = classes.isArray() ? classes.copy() : Value::array();
+        batchLesson_ = lessonId;
+    }
+    if (!queue) {
+        queue = net::RequestQueue::create();
+        queue->setMaxConcurrent(4);
+        // One class that fails keeps its old report; the other classes' reports still come.
+        queue->setShouldCancelAllRequestsOnFailure(false);
+        queue->setReportsCancelledRequestsAsFailed(true);
+        std::weak_ptr<ClassStatisticsGetter> weak = weak_from_this();
+        queue->setOnRequestFinished([weak](net::HttpRequest& r) {
+            if (auto self = weak.lock()) self->requestFinished(r);
+        });
+        queue->setOnRequestFailed([weak](net::HttpRequest& r, const std::string&) {
+            if (auto self = weak.lock()) self->requestFailed(r);
+        });
+    }
+    const auto token = CommonInfoPersistenceManager::getTokenId();
+    const std::string base = ServerManager::sharedInstance().getBaseServerAddress();
+    const std::string tokenQuery =
+        "access_token=" + ServerCommunicator::urlEncode(token.value_or(std::string()));
+    const std::string lesson = ServerCommunicator::urlEncode(lessonId);
+    for (const Value& entry : classes.items()) {
+        const std::string classId = entry.get("id").stringValue();
+        const std::string group = ServerCommunicator::urlEncode(classId);
+        const std::string url =
+            firstStep ? base + "/report/group/" + group + "/lesson/" + lesson + "?" + tokenQuery
+                      : base + "/event/statistic/lesson?" + tokenQuery + "&groupId=" + group +
+                            "&lesson=" + lesson;
+        auto request = net::HttpRequest::create(url);
+        request->setUserInfo(Value::dictionary(
+            {{"classId", classId}, {"tag", firstStep ? "FirstStep" : "SecondStep"}}));
+        requestArray_.push_back(request);
+        queue->add(request);
+    }
+    queue->start();
+}
+
+void ClassStatisticsGetter::checkCanRefreshStudentStatistics() {
+    ++netQueueRequestCount_;
+    // The answering request has already left the queue's count; it still counts as unfinished.
+    const int unfinished = (netQueue_ ? netQueue_->requestsCount() : 0) + 1;
+    canRefreshStudentStatistics_ = netQueueRequestCount_ >= unfinished;
+}
+
+void ClassStatisticsGetter::requestFinished(net::HttpRequest& request) {
+    const Value info = request.userInfo();
+    const std::string classId = info.get("classId").stringValue();
+    const bool firstStep = info.get("tag").stringValue() == "FirstStep";
+    // An error status is a failure: its body is no report.
+    const bool ok = request.responseStatus() == 200;
+    const Value reply = ok ? ServerCommunicator::parseObjectFromRequest(request) : Value();
+    if (firstStep) {
+        checkCanRefreshStudentStatistics();
+        if (reply.isDictionary() && reply.count() > 0) saveClassReportToLocal_datas(classId, reply);
+        if (netQueueRequestCount_ == static_cast<std::int64_t>(batchClasses_.count()))
+            getAllSpeechReportByClasses_lessonId(batchClasses_, batchLesson_);
+        return;
+    }
+    if (!reply.isDictionary()) return;
+    if (reply.has("learning")) saveLearningData_class(reply, classId);
+    if (reply.has("record")) {
+        Value entry = getClassDictionary(classId);
+        createRecordData_baseDictionary_class(reply, entry, classId);
+    }
+}
+
+void ClassStatisticsGetter::requestFailed(net::HttpRequest& request) {
+    const Value info = request.userInfo();
+    if (info.get("tag").stringValue() != "FirstStep") return;
+    checkCanRefreshStudentStatistics();
+    if (netQueueRequestCount_ == static_cast<std::int64_t>(batchClasses_.count()))
+        getAllSpeechReportByClasses_lessonId(batchClasses_, batchLesson_);
+}
+
+Value ClassStatisticsGetter::getClassDictionary(const std::string& classId) {
+    initAllClassReportDictionary();
+    const Value entry = allClassReportDictionary_.get(classId);
+    return entry.isDictionary() ? entry.copy() : Value::dictionary();
+}
+
+void ClassStatisticsGetter::saveClassReportToLocal_datas(const std::string& classId,
+                                                         const Value& report) {
+    Value entry = getClassDictionary(classId);
+    saveNewResult_toDictionary(report, entry);
+    saveCacheDatas_class(entry, classId);
 }

@@ -8,16 +8,29 @@
 //
 // A start shows the cached report of the class at once, then asks the service. A report whose
 // entity tag has not changed is neither merged nor shown again, so a periodic refresh costs one
-// request and no redraw while nothing changes. refreshStudentStatistics() may be called from any
-// thread: the work is handed to the main loop. Going away cancels the running request; no answer
-// reaches a fetcher that is gone.
+// request and no redraw while nothing changes. The taught items shown first come from the newest
+// closed taught-words record of the class and lesson, else from "<lesson>.learningResult" (class
+// id text -> the service's taught items), which every learning answer updates.
+//
+// With needGetAllClasses, a start also fetches every listed class's report in one batch (at most
+// four requests at a time; a class that fails does not cancel the others) and merges each into
+// the lesson's cache; once the batch's answers are counted in, the refresh gate opens and stays
+// open. Then each class's learning statistics follow in a second batch. refreshStudentStatistics()
+// may be called from any thread: the work is handed to the main loop. Going away cancels the
+// running request; no answer reaches a fetcher that is gone.
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Value.h"
 #include "src/net/ServerCommunicatorDelegate.h"
+
+namespace net {
+class HttpRequest;
+class RequestQueue;
+}  // namespace net
 
 class ClassStatisticsGetterDelegate;
 class TeacherServerCommunicator;
@@ -55,6 +68,22 @@ class ClassStatisticsGetter : public ServerCommunicatorDelegate,
     const std::string& currentCategoryId() const { return currentCategoryId_; }
     const base::Value& studentDictionary() const { return studentDictionary_; }
     const base::Value& learningArray() const { return learningArray_; }
+    // The lesson's cached reports, class id text -> report dictionary.
+    const base::Value& allClassReportDictionary() const { return allClassReportDictionary_; }
+    // First-step answers counted since the last batch was queued.
+    std::int64_t netQueueRequestCount() const { return netQueueRequestCount_; }
+    // Batch requests still waiting or running (both steps).
+    int pendingBatchRequests() const;
+
+    // The batches (normally started by a start with needGetAllClasses): every class's report,
+    // then every class's learning statistics.
+    void getAllReportByClasses_lessonId(const base::Value& classes, const std::string& lessonId);
+    void getAllSpeechReportByClasses_lessonId(const base::Value& classes,
+                                              const std::string& lessonId);
+
+    // "<lesson>.learningResult": nil for a lesson id that is no single safe file name.
+    static std::optional<std::string> learningResultPath(const std::string& lessonId);
+    static base::Value readLearningResult(const std::string& lessonId);
     bool canRefreshStudentStatistics() const { return canRefreshStudentStatistics_; }
 
     // ServerCommunicatorDelegate
@@ -76,6 +105,15 @@ class ClassStatisticsGetter : public ServerCommunicatorDelegate,
     void saveCacheDatas_class(const base::Value& report, const std::string& classId);
     void initAllClassReportDictionary();
     void updateDatas(const base::Value& report);
+    void getLearningArrayFromLocal();
+    void saveLearningData_class(const base::Value& reply, const std::string& classId);
+    void createNetQueueRequestsByClasses_lessonId_tag(const base::Value& classes,
+                                                      const std::string& lessonId, bool firstStep);
+    void requestFinished(net::HttpRequest& request);
+    void requestFailed(net::HttpRequest& request);
+    void checkCanRefreshStudentStatistics();
+    void saveClassReportToLocal_datas(const std::string& classId, const base::Value& report);
+    base::Value getClassDictionary(const std::string& classId);
 
     bool getAllClasses_ = false;
     bool getLearning_ = false;
@@ -94,5 +132,11 @@ class ClassStatisticsGetter : public ServerCommunicatorDelegate,
     bool getLearningDataSuccess_ = false;
     bool started_ = false;
     std::shared_ptr<TeacherServerCommunicator> serverCommunicator_;
+    std::shared_ptr<net::RequestQueue> netQueue_;
+    std::shared_ptr<net::RequestQueue> secondQueue_;
+    std::vector<std::shared_ptr<net::HttpRequest>> requestArray_;
+    std::int64_t netQueueRequestCount_ = 0;
+    base::Value batchClasses_ = base::Value::array();
+    std::string batchLesson_;
     std::weak_ptr<ClassStatisticsGetterDelegate> delegate_;
 };

@@ -193,6 +193,27 @@ void WordsLearningRecorder::deleteSavedWordInfo() {
     WordsRecordFile::removeCurrentRecord();
 }
 
+base::Value WordsLearningRecorder::getLatestRecorderByClass_lesson(const std::string& classId,
+                                                                   const std::string& lesson) {
+    const auto path = getWordsRecorderPathByKey(kRecordFileKey);
+    if (!path) return {};
+    base::Value latest;
+    std::int64_t latestTime = 0;
+    const base::Value records = readRecords(*path);
+    for (const auto& record : records.items()) {
+        if (!record.isDictionary() || record.get("status").stringValue() != "history") continue;
+        if (record.get("groupId").stringValue() != classId ||
+            record.get("lesson").stringValue() != lesson)
+            continue;
+        const std::int64_t time = record.get("createTime").longLongValue();
+        if (latest.isNil() || time >= latestTime) {
+            latest = record.get("learning");
+            latestTime = time;
+        }
+    }
+    return latest;
+}
+
 void WordsLearningRecorder::saveWordInfo(const base::Value& wordInfo) {
     auto& teacher = TeacherGlobal::sharedInstance();
     const std::int64_t classId = teacher.currentClassId();

@@ -42,6 +42,10 @@ class WordsLearningRecorder : public base::Object {
     base::Value savedWordInfo() const;
     // The current record of the record file, or nil.
     base::Value getSavedWordInfo() const;
+    // The taught items of the newest closed record ("status" "history") of the class and lesson
+    // still in the record file; nil when there is none.
+    static base::Value getLatestRecorderByClass_lesson(const std::string& classId,
+                                                       const std::string& lesson);
     // Where the record file is; nullopt while there is no user folder.
     static std::optional<std::string> getWordsRecorderPathByKey(const std::string& key);
 

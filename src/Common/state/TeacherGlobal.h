@@ -124,6 +124,9 @@ class TeacherGlobal {
     // 0 not tried, 1 logged in, 2 failed.
     std::int64_t chatLoginState() const { return chatLoginState_; }
     void setChatLoginState(std::int64_t v) { chatLoginState_ = v; }
+    // The statistics screen on show (the screens of its panes reach it here); not kept alive.
+    std::shared_ptr<ui::ViewController> studySVC() const { return studySVC_.lock(); }
+    void setStudySVC(std::weak_ptr<ui::ViewController> v) { studySVC_ = std::move(v); }
     std::shared_ptr<ui::Window> currentWindow() const { return currentWindow_.lock(); }
     void setCurrentWindow(std::weak_ptr<ui::Window> v) { currentWindow_ = std::move(v); }
     const std::optional<std::string>& currentBookName() const { return currentBookName_; }
@@ -166,6 +169,7 @@ class TeacherGlobal {
     base::Value releaseCourseRecieverInfo_ = base::Value::dictionary();
     std::int64_t chatLoginState_ = 0;
     std::weak_ptr<ui::Window> currentWindow_;
+    std::weak_ptr<ui::ViewController> studySVC_;
     std::optional<std::string> currentBookName_;
     std::optional<std::string> currentBookId_;
     std::optional<std::string> currentCategoryName_;

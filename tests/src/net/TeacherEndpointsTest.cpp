@@ -488,7 +488,8 @@ TEST_F(TeacherEndpointsTest, DateLinePagesFollowTheLinkHeader) {
     const auto next = nextPage();
     ASSERT_TRUE(next);
     send([&](auto& c) { c.getClassCourseHistoryDateLineNextPageByUrl(*next); });
-    EXPECT_EQ(answer().get("course_date").count(), 5u);
+    // Class 301 has a lesson every school day of six weeks: 30 days.
+    EXPECT_EQ(answer().get("course_date").count(), 10u);
     EXPECT_EQ(server_.requests().back().queryValue("page"), "2");
     EXPECT_FALSE(nextPage()) << "the last page names no next one";
 }

@@ -397,6 +397,8 @@ TEST_F(CourseCoverTest, TheFetcherShowsTheCacheFirstAndRedrawsOnlyOnChange) {
     auto getter = start();
     EXPECT_EQ(delegate->events, (Strings{"show none", "answer", "new report", "learning begins",
                                          "answer", "learning ends", "show 3", "all done"}));
+    // The refresh waits for the all-class batch to be answered.
+    ASSERT_TRUE(waitFor([&] { return getter->canRefreshStudentStatistics(); }));
     const std::size_t before = reports();
     delegate->events.clear();
     getter->refreshStudentStatistics();
@@ -404,11 +406,12 @@ TEST_F(CourseCoverTest, TheFetcherShowsTheCacheFirstAndRedrawsOnlyOnChange) {
     EXPECT_EQ(reports(), before + 1);
     EXPECT_EQ(delegate->events, (Strings{"answer"})) << "the same report is not shown again";
 
-    // A new fetcher for the lesson shows the cached report before the service answers.
+    // A new fetcher for the lesson shows the cached report, with the taught items the last
+    // learning answer left in the lesson's file, before the service answers.
     getter.reset();
     getter = start();
     ASSERT_FALSE(delegate->events.empty());
-    EXPECT_EQ(delegate->events.front(), "show 0");
+    EXPECT_EQ(delegate->events.front(), "show 3");
 }
 
 }  // namespace course_cover_test

@@ -1,0 +1,138 @@
+// The statistics screens against a 16 ms frame: a lesson report of a class of 60 students (four
+// statistics and the taught words) built into its report view and switched to another statistic,
+// as the course cover does at every change; and the word split of a 20,000-word course text, the
+// first step of every word count. "cpu_ms" is the mean CPU time of one run, "ratio" that time
+// against the frame (below 1 fits in one frame). Judge the numbers on a Release build.
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <string>
+
+#include "BenchWorld.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "base/TestReset.h"
+#include "base/Value.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/tools/StringTools.h"
+#include "src/stats/ClassStatisticsDisplayView.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr double kFrameMs = 16;
+
+double cpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+void report(benchmark::State& state, double cpuTotal) {
+    const double meanMs = state.iterations() ? cpuTotal * 1e3 / state.iterations() : 0;
+    state.counters["goal_ms"] = kFrameMs;
+    state.counters["cpu_ms"] = meanMs;
+    state.counters["ratio"] = meanMs / kFrameMs;
+}
+
+const char* const kStatistics[] = {"单词闯关", "课堂跟读", "听力练习", "课后测试"};
+
+base::Value classReport(int students) {
+    base::Value types = base::Value::array();
+    base::Value reportDictionary = base::Value::dictionary();
+    for (int s = 0; s < 4; ++s) {
+        types.append(kStatistics[s]);
+        base::Value rows = base::Value::array();
+        for (int i = 0; i < students; ++i) {
+            base::Value row = base::Value::dictionary(
+                {{"user_id", 5000 + i},
+                 {"user_name", "学生" + std::to_string(i)},
+                 {"score", (i * 37 + s * 11) % 101},
+                 {"figure_url", "http://a.test/figure/" + std::to_string(i) + ".png"}});
+            if (s == 1) row.set("standard", (i * 13) % 101);
+            if (i % 9 == 0) row.set("finish_type", "unfinish");
+            rows.append(row);
+        }
+        reportDictionary.set(kStatistics[s], rows);
+    }
+    reportDictionary.set("type", types);
+    return reportDictionary;
+}
+
+struct StatsWorld {
+    std::shared_ptr<ui::Window> window;
+    StatsWorld() {
+        base::resetAllForTesting();
+        bench::registerTeacherWorld();
+        PathTools::createUserStorageInfoPath();
+        base::Value members = base::Value::array();
+        for (int i = 0; i < 64; ++i)
+            members.append(
+                base::Value::dictionary({{"id", 5000 + i}, {"username", "s" + std::to_string(i)}}));
+        TeacherCourseInfoPersistenceManager::saveStudentList_classId(members, 301);
+        window = ui::Window::create({0, 0, 1024, 768});
+        window->makeKeyAndVisible();
+    }
+    ~StatsWorld() {
+        window.reset();
+        base::resetAllForTesting();
+    }
+};
+
+void BM_ClassReportOf60Students(benchmark::State& state) {
+    StatsWorld world;
+    const base::Value reportDictionary = classReport(60);
+    base::Value learning = base::Value::array();
+    for (int i = 0; i < 30; ++i)
+        learning.append(base::Value::dictionary(
+            {{"word", "word" + std::to_string(i)}, {"phrase", "A sentence with a word."}}));
+    double cpu = 0;
+    for (auto _ : state) {
+        const double begin = cpuSeconds();
+        auto view = ClassStatisticsDisplayView::
+            initWithFrame_learningArray_wordRecordType_studentDictionary_currentClass_currentType_displayType_learnedStudents(
+                {0, 0, 1024, 768}, learning, std::nullopt, reportDictionary, "301",
+                std::string("课后测试"), 0, base::Value::array());
+        world.window->addSubview(view);
+        view->layoutIfNeeded();
+        view->didSelectedType(1);
+        view->layoutIfNeeded();
+        benchmark::DoNotOptimize(view->studentArray().count());
+        cpu += cpuSeconds() - begin;
+        state.PauseTiming();
+        view->removeFromSuperview();
+        view.reset();
+        base::RunLoop::main().runUntilIdle();
+        state.ResumeTiming();
+    }
+    report(state, cpu);
+}
+BENCHMARK(BM_ClassReportOf60Students)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+std::string courseText(int words) {
+    const char* const sample[] = {"The",    "children's", "men",     "don't",   "like", "Tom's",
+                                  "apples", "and",        "oranges", "12",      "猫",   "boxes,",
+                                  "wolves", "went",       "to",      "school.", "It's", "mice"};
+    std::string text;
+    for (int i = 0; i < words; ++i) {
+        text += sample[i % (sizeof sample / sizeof *sample)];
+        text += (i % 17 == 16) ? "\n" : " ";
+    }
+    return text;
+}
+
+void BM_WordSplitOf20000Words(benchmark::State& state) {
+    const std::string text = courseText(20'000);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double begin = cpuSeconds();
+        benchmark::DoNotOptimize(StringTools::splitTextToWords(text).size());
+        cpu += cpuSeconds() - begin;
+    }
+    report(state, cpu);
+}
+BENCHMARK(BM_WordSplitOf20000Words)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,374 @@
+// The teacher's statistics screen against the local service: a class's report days paged
+// through "Link" (never to another host), the lessons of a day, a lesson's class report, the
+// ranking with its podium, a student's card and the student's own statistics screen in front of
+// the class's, each closing back to the screen below.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../net/NetTestWorld.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/TeacherGlobal.h"
+#include "src/classes/ShowStudentDetailManager.h"
+#include "src/classes/Student.h"
+#include "src/stats/ClassStatisticsDisplayView.h"
+#include "src/stats/StatisticsCourseViewController.h"
+#include "src/stats/StatisticsDateViewController.h"
+#include "src/stats/StatisticsDetailViewController.h"
+#include "src/stats/StatisticsPersonalViewController.h"
+#include "src/stats/StatisticsRankView.h"
+#include "src/stats/StudyStatisticsViewController.h"
+#include "src/storage/TeacherCourseInfoPersistenceManager.h"
+#include "testing/ListDriver.h"
+#include "testing/UIDriver.h"
+#include "ui/ActivityIndicatorView.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/SegmentedControl.h"
+#include "ui/Window.h"
+
+namespace {
+
+using base::Value;
+using devserver::RouteOverride;
+
+std::string shotPath(const std::string& name) {
+    const char* dir = std::getenv("PELINOR_BINARY_DIR");
+    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
+    std::filesystem::create_directories(shots);
+    return shots + "/" + name;
+}
+
+// The application's main window, as the app delegate keeps it.
+class MainWindowDelegate : public ui::ApplicationDelegate {
+  public:
+    explicit MainWindowDelegate(std::shared_ptr<ui::Window> w) : window_(std::move(w)) {}
+    std::shared_ptr<ui::Window> window() const override { return window_; }
+
+  private:
+    std::shared_ptr<ui::Window> window_;
+};
+
+class StatisticsScreensTest : public nettest::NetUIWorld {
+  protected:
+    void SetUp() override {
+        NetUIWorld::SetUp();
+        PathTools::createUserStorageInfoPath();
+        ui::Application::sharedApplication().setDelegate(
+            std::make_shared<MainWindowDelegate>(window_));
+        TeacherGlobal::sharedInstance().setCurrentWindow(window_);
+        ShowStudentDetailManager::setStatisticsOpener(
+            [](const ShowStudentDetailManager::StatisticsRequest& r) {
+                StudyStatisticsViewController::open(r.type, r.classId, r.student,
+                                                    r.fromManageClass);
+            });
+        // The class's members, as class management cached them.
+        ASSERT_TRUE(TeacherCourseInfoPersistenceManager::saveStudentList_classId(
+            Value::array(
+                {Value::dictionary({{"id", 2001}, {"username", "student"}, {"realname", "王小明"}}),
+                 Value::dictionary({{"id", 2002}, {"username", "lily"}, {"realname", "李丽"}})}),
+            301));
+    }
+    void TearDown() override {
+        ShowStudentDetailManager::setStatisticsOpener(nullptr);
+        ui::Application::sharedApplication().setDelegate(nullptr);
+        NetUIWorld::TearDown();
+    }
+
+    std::shared_ptr<StudyStatisticsViewController> openClass(const std::string& classId) {
+        ShowStudentDetailManager::sharedInstance().showClassScore(classId);
+        driver_.runFor(0.5);
+        return StudyStatisticsViewController::current();
+    }
+    template <typename T>
+    std::shared_ptr<T> masterTop(const std::shared_ptr<StudyStatisticsViewController>& svc) {
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(svc->masterViewController());
+        if (!nav || nav->viewControllers().empty()) return nullptr;
+        return std::dynamic_pointer_cast<T>(nav->viewControllers().back());
+    }
+    std::size_t requestsTo(const std::string& path) const {
+        std::size_t n = 0;
+        for (const auto& r : server_.requests())
+            if (r.path == path) ++n;
+        return n;
+    }
+    static void scrollToBottom(ui::TableView& table) {
+        table.setContentOffset(
+            {0, std::max(0.0, table.contentSize().height - table.frame().height())});
+    }
+    // The loading row as the list makes it now.
+    static bool spinning(StatisticsDateViewController& list) {
+        auto& table = *list.tableView();
+        auto cell = std::dynamic_pointer_cast<StatisticsLoadingCell>(
+            list.tableView_cellForRowAtIndexPath(table, {0, table.numberOfRowsInSection(0) - 1}));
+        return cell && cell->spinner()->isAnimating();
+    }
+
+    ui::testing::UIDriver driver_;
+    ui::testing::ListDriver lists_;
+};
+
+TEST_F(StatisticsScreensTest, ClassDaysComeTwentyAtATimeThroughTheLinkHeader) {
+    auto svc = openClass("301");
+    ASSERT_TRUE(svc);
+    ASSERT_TRUE(driver_.tapText("时间"));
+    auto dates = masterTop<StatisticsDateViewController>(svc);
+    ASSERT_TRUE(dates);
+    EXPECT_EQ(dates->type(), 0);
+    ASSERT_TRUE(runUntil([&] { return dates->canLoadNext(); }));
+    driver_.runFor(0.2);
+    ASSERT_EQ(dates->displayArray().size(), 20u);
+    EXPECT_EQ(dates->displayArray()[0].date, "3月29日 / 2024");
+    ASSERT_TRUE(dates->nextUrl());
+    EXPECT_FALSE(dates->isFinished());
+    EXPECT_TRUE(spinning(*dates));
+    EXPECT_TRUE(driver_.hasText("3月29日 / 2024"));
+    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_class_dates_tablet.png")));
+
+    // The bottom asks for the next page once, however often it is scrolled to meanwhile.
+    server_.clearRequests();
+    scrollToBottom(*dates->tableView());
+    scrollToBottom(*dates->tableView());
+    EXPECT_TRUE(dates->isLoading());
+    ASSERT_TRUE(runUntil([&] { return !dates->isLoading(); }));
+    EXPECT_EQ(requestsTo("/report/group/301/lesson/date"), 1u);
+    EXPECT_EQ(dates->displayArray().size(), 30u);
+    EXPECT_TRUE(dates->isFinished());
+    EXPECT_FALSE(dates->nextUrl());
+    driver_.runFor(0.2);
+    scrollToBottom(*dates->tableView());
+    EXPECT_FALSE(spinning(*dates));
+    EXPECT_FALSE(dates->isLoading()) << "no page after the last";
+    svc->backToManageClass();
+}
+
+TEST_F(StatisticsScreensTest, ALinkToAnotherPlaceEndsTheList) {
+    const std::string path = "/report/group/301/lesson/date";
+    const std::string hostile[] = {
+        "<http://evil.example/steal?page=2>; rel=\"next\"",
+        "<http://" + server_.hostAndPort() + "@evil.example/x?page=2>; rel=\"next\"",
+        "<https://" + server_.hostAndPort() + "/report/group/301/lesson/date?page=2>",
+        "<>; rel=\"next\"",
+        "garbage",
+    };
+    for (const auto& link : hostile) {
+        server_.resetOverrides();
+        server_.setOverride(path, RouteOverride::withHeader("Link", link));
+        auto svc = openClass("301");
+        ASSERT_TRUE(driver_.tapText("时间")) << link;
+        auto dates = masterTop<StatisticsDateViewController>(svc);
+        ASSERT_TRUE(dates) << link;
+        ASSERT_TRUE(runUntil([&] { return dates->canLoadNext(); })) << link;
+        driver_.runFor(0.2);
+        EXPECT_EQ(dates->displayArray().size(), 20u) << link;
+        EXPECT_FALSE(dates->nextUrl()) << link;
+        EXPECT_TRUE(dates->isFinished()) << link;
+        server_.clearRequests();
+        scrollToBottom(*dates->tableView());
+        driver_.runFor(0.5);
+        EXPECT_TRUE(server_.requests().empty()) << link;
+        svc->backToManageClass();
+    }
+}
+
+TEST_F(StatisticsScreensTest, AFailedFirstPageStopsLoadingAndKeepsTheLoadingRow) {
+    struct Case {
+        const char* name;
+        RouteOverride answer;
+    };
+    const Case cases[] = {
+        {"500", RouteOverride::answering(500)},
+        {"a reply that is no dictionary", RouteOverride::answeringJson("[1,2]")},
+        {"a broken body", RouteOverride::brokenBody(devserver::BodyFault::Truncated)},
+    };
+    for (const auto& c : cases) {
+        server_.resetOverrides();
+        server_.setOverride("/report/group/301/lesson/date", c.answer);
+        auto svc = openClass("301");
+        ASSERT_TRUE(driver_.tapText("时间")) << c.name;
+        auto dates = masterTop<StatisticsDateViewController>(svc);
+        ASSERT_TRUE(runUntil([&] { return dates->canLoadNext(); })) << c.name;
+        EXPECT_FALSE(dates->isLoading()) << c.name;
+        EXPECT_TRUE(dates->displayArray().empty()) << c.name;
+        EXPECT_EQ(dates->tableView()->numberOfRowsInSection(0), 1u) << c.name;
+        svc->backToManageClass();
+    }
+}
+
+TEST_F(StatisticsScreensTest, TeacherGoesFromADayToTheRankingToAStudentAndBack) {
+    auto svc = openClass("301");
+    ASSERT_TRUE(svc);
+    EXPECT_TRUE(svc->window()->isKeyWindow());
+    EXPECT_EQ(TeacherGlobal::sharedInstance().currentWindow(), svc->window());
+    EXPECT_EQ(svc->segmentedControl()->selectedSegmentIndex(), 0);
+    EXPECT_TRUE(driver_.hasText("班级管理"));
+    // "推荐": the days courses were sent to the class, all on one page.
+    auto sent = masterTop<StatisticsDateViewController>(svc);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->type(), 2);
+    ASSERT_TRUE(runUntil([&] { return sent->canLoadNext(); }));
+    EXPECT_EQ(sent->displayArray().size(), 12u);
+    EXPECT_TRUE(sent->isFinished());
+
+    // "时间": a day, its lessons, a lesson's report in the right pane.
+    ASSERT_TRUE(driver_.tapText("时间"));
+    auto dates = masterTop<StatisticsDateViewController>(svc);
+    ASSERT_TRUE(runUntil([&] { return dates->displayArray().size() == 20; }));
+    driver_.runFor(0.2);
+    ASSERT_TRUE(lists_.tapRow(*dates->tableView(), {0, 2}));
+    driver_.runFor(0.6);
+    auto courses = masterTop<StatisticsCourseViewController>(svc);
+    ASSERT_TRUE(courses);
+    EXPECT_EQ(courses->date(), "2024.03.27");
+    ASSERT_TRUE(runUntil([&] { return !courses->courseArray().empty(); }));
+    driver_.runFor(0.2);
+    EXPECT_EQ(courses->courseArray().size(), 3u);
+    ASSERT_TRUE(lists_.tapRow(*courses->tableView(), {0, 0}));
+    auto detail =
+        std::dynamic_pointer_cast<StatisticsDetailViewController>(svc->detailViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->classId(), "301");
+    ASSERT_TRUE(runUntil([&] { return detail->displayView() != nullptr && !svc->isLoading(); }));
+    driver_.runFor(0.5);
+    EXPECT_FALSE(detail->displayView()->typeArray().empty());
+    EXPECT_TRUE(driver_.hasText("王小明"));
+    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_class_lesson_report_tablet.png")));
+
+    // "课程": the class's books; the right pane keeps the lesson report.
+    ASSERT_TRUE(driver_.tapText("课程"));
+    auto books = masterTop<StatisticsBookListViewController>(svc);
+    ASSERT_TRUE(books);
+    ASSERT_TRUE(runUntil([&] { return books->books().count() == 2; }));
+    EXPECT_EQ(svc->detailViewController(), detail);
+    ASSERT_TRUE(lists_.tapRow(*books->tableView(), {0, 1}));
+    driver_.runFor(0.6);
+    auto bookLessons = masterTop<StatisticsCourseViewController>(svc);
+    ASSERT_TRUE(bookLessons);
+    ASSERT_TRUE(runUntil([&] { return bookLessons->courseArray().size() == 4; }));
+    driver_.runFor(0.3);
+    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_class_book_lessons_tablet.png")));
+
+    // "排行": the ranking with its podium over both panes.
+    ASSERT_TRUE(driver_.tapText("排行"));
+    ASSERT_TRUE(runUntil([&] { return svc->rankView() != nullptr; }));
+    driver_.runFor(0.5);
+    EXPECT_EQ(svc->rankView()->podium().size(), 3u);
+    EXPECT_EQ(svc->rankView()->tableView()->numberOfRowsInSection(0), 8u);
+    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_class_ranking_tablet.png")));
+    // Another report takes the ranking away.
+    ASSERT_TRUE(driver_.tapText("时间"));
+    EXPECT_FALSE(svc->rankCoverView());
+    ASSERT_TRUE(driver_.tapText("排行"));
+    ASSERT_TRUE(runUntil([&] { return svc->rankView() != nullptr; }));
+    driver_.runFor(0.3);
+
+    // A row opens the student's card; "查看成绩" the student's statistics in front.
+    const Value first = svc->rankView()->getStudentByRankIndex(0);
+    ASSERT_TRUE(lists_.tapRow(*svc->rankView()->tableView(), {0, 0}));
+    driver_.runFor(0.5);
+    ASSERT_TRUE(ShowStudentDetailManager::sharedInstance().coverView());
+    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_card_tablet.png")));
+    ASSERT_TRUE(driver_.tapText(ShowStudentDetailManager::kScoreTitle));
+    driver_.runFor(0.5);
+    auto student = StudyStatisticsViewController::current();
+    ASSERT_TRUE(student);
+    ASSERT_NE(student, svc);
+    EXPECT_EQ(student->type(), 1);
+    EXPECT_EQ(student->studentInfo()->studentId(), first.get("userId").integerValue());
+    EXPECT_EQ(student->screenBelow(), svc);
+    EXPECT_TRUE(student->window()->isKeyWindow());
+    EXPECT_EQ(svc->rankView() != nullptr, true) << "the class screen stays as it was";
+    auto days = masterTop<StatisticsDateViewController>(student);
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->type(), 1);
+    ASSERT_TRUE(runUntil([&] { return days->canLoadNext(); }));
+    EXPECT_TRUE(days->isFinished()) << "a student's days come whole";
+    ASSERT_FALSE(days->displayArray().empty());
+    driver_.runFor(0.3);
+    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_dates_tablet.png")));
+    ASSERT_TRUE(lists_.tapRow(*days->tableView(), {0, 0}));
+    driver_.runFor(0.6);
+    auto lessons = masterTop<StatisticsCourseViewController>(student);
+    ASSERT_TRUE(lessons) << days->displayArray().size() << " "
+                         << std::dynamic_pointer_cast<ui::NavigationController>(
+                                student->masterViewController())
+                                ->viewControllers()
+                                .size();
+    ASSERT_TRUE(runUntil([&] { return !lessons->courseArray().empty(); }));
+    ASSERT_TRUE(lists_.tapRow(*lessons->tableView(), {0, 0}));
+    auto scores = std::dynamic_pointer_cast<StatisticsPersonalViewController>(
+        student->detailViewController());
+    ASSERT_TRUE(scores);
+    ASSERT_TRUE(runUntil([&] { return !scores->itemNames().empty(); }));
+    driver_.runFor(0.5);
+    EXPECT_TRUE(scores->averageLabel());
+    EXPECT_FALSE(scores->scoreViews().empty());
+    EXPECT_LE(scores->scoreViews().size(), 8u);
+    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_scores_tablet.png")));
+
+    // "积分": the class ranking with the student's own row.
+    ASSERT_TRUE(driver_.tapText("积分"));
+    ASSERT_TRUE(runUntil([&] { return student->rankView() != nullptr; }));
+    driver_.runFor(0.5);
+    EXPECT_TRUE(student->rankView()->podium().empty());
+    EXPECT_EQ(student->rankView()->getCurrentStudentRank(), 0);
+    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_ranking_tablet.png")));
+
+    // Closing the student's screen gives the class's screen back, closing that the main window.
+    student->backToManageClass();
+    driver_.runFor(0.3);
+    EXPECT_EQ(StudyStatisticsViewController::current(), svc);
+    EXPECT_TRUE(svc->window()->isKeyWindow());
+    EXPECT_EQ(TeacherGlobal::sharedInstance().currentWindow(), svc->window());
+    EXPECT_FALSE(student->window());
+    svc->backToManageClass();
+    driver_.runFor(0.3);
+    EXPECT_FALSE(StudyStatisticsViewController::current());
+    EXPECT_TRUE(window_->isKeyWindow());
+    EXPECT_EQ(TeacherGlobal::sharedInstance().currentWindow(), window_);
+}
+
+TEST_F(StatisticsScreensTest, StudentScoresWithoutItemsShowAPicture) {
+    // A student opened from class management, with only an average or nothing at all.
+    struct Case {
+        const char* reply;
+        bool average;
+        bool picture;
+    };
+    const Case cases[] = {
+        {R"({"type":["平均分"],"score":{"平均分":80}})", true, false},
+        {R"({"type":[],"score":{}})", false, true},
+        {R"({"score":{}})", false, true},
+        {R"({"type":["a","b","c","d","e","f","g","h","i","j"],"score":{"a":1}})", false, false},
+    };
+    for (const auto& c : cases) {
+        server_.resetOverrides();
+        server_.setOverride("/report/user/2001/lesson/c1/score",
+                            RouteOverride::answeringJson(c.reply));
+        auto who = std::make_shared<Student>();
+        who->setStudentId(2001);
+        who->setClassId(301);
+        who->setRealName("王小明");
+        auto svc = StudyStatisticsViewController::open(1, "301", who, true);
+        driver_.runFor(0.3);
+        auto scores = StatisticsPersonalViewController::create();
+        scores->setCourseId("c1");
+        scores->setCourseName("Unit 1 Fruit");
+        scores->setStudentInfo(who);
+        svc->showDetailViewController(scores);
+        ASSERT_TRUE(runUntil([&] { return !svc->isLoading(); })) << c.reply;
+        driver_.runFor(0.3);
+        EXPECT_EQ(scores->averageLabel() != nullptr, c.average) << c.reply;
+        EXPECT_EQ(scores->helpImageView() != nullptr, c.picture) << c.reply;
+        if (!c.picture && !c.average) {
+            EXPECT_EQ(scores->scoreViews().size(), 8u) << c.reply;
+            EXPECT_EQ(scores->scoreViews()[7]->frame().origin,
+                      StatisticsPersonalViewController::gridOrigin(7));
+        }
+        svc->backToManageClass();
+    }
+}
+
+}  // namespace
