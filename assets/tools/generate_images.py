@@ -1900,6 +1900,58 @@ def look_star_row(w, h, look):
 LOOKS.update({"star_row": look_star_row})
 
 
+def look_device_screen(w, h, look):
+    """A tablet or phone showing a screen of the app, drawn as plain shapes: a dark bezel with a
+    soft shadow, the screen face, and `shapes` on it (later ones on top), each in pixels:
+    {"rect": [x0, y0, x1, y1], "r": corner}, {"circle": [cx, cy, r]}, {"ring": [cx, cy, r, width]}
+    or {"line": [x0, y0, x1, y1, width]}, with a "color"."""
+    bezel = rgba(look.get("bezel", "#2F2F2F"))
+    face = rgba(look.get("face", "#FFFFFF"))
+    shadow = rgba(look.get("shadow", "#00000030"))
+    m, rr = look.get("margin", 6), look.get("round", 40)
+    sx0, sy0, sx1, sy1 = look["screen"]
+    shapes = []
+    for s in look.get("shapes", []):
+        c = rgba(s["color"])
+        if "rect" in s:
+            x0, y0, x1, y1 = s["rect"]
+            r = s.get("r", 0)
+            shapes.append(((x0, y0, x1, y1), c, lambda x, y, a=(x0, y0, x1, y1, r):
+                           in_round_rect(x, y, *a) if a[4] > 0 else True))
+        elif "circle" in s:
+            cx, cy, r = s["circle"]
+            shapes.append(((cx - r, cy - r, cx + r, cy + r), c,
+                           lambda x, y, a=(cx, cy, r): math.hypot(x - a[0], y - a[1]) <= a[2]))
+        elif "ring" in s:
+            cx, cy, r, t = s["ring"]
+            shapes.append(((cx - r - t, cy - r - t, cx + r + t, cy + r + t), c,
+                           lambda x, y, a=(cx, cy, r, t / 2.0):
+                           abs(math.hypot(x - a[0], y - a[1]) - a[2]) <= a[3]))
+        elif "line" in s:
+            x0, y0, x1, y1, t = s["line"]
+            shapes.append(((min(x0, x1) - t, min(y0, y1) - t, max(x0, x1) + t, max(y0, y1) + t), c,
+                           lambda x, y, a=(x0, y0, x1, y1, t / 2.0):
+                           seg_dist(x, y, a[0], a[1], a[2], a[3]) <= a[4]))
+    shapes.reverse()
+
+    def shade(x, y):
+        if in_round_rect(x, y, m, m, w - m, h - m, rr):
+            if not (sx0 <= x <= sx1 and sy0 <= y <= sy1):
+                return bezel
+            for (bx0, by0, bx1, by1), c, hit in shapes:
+                if bx0 <= x <= bx1 and by0 <= y <= by1 and hit(x, y):
+                    return c
+            return face
+        if in_round_rect(x - m * 0.4, y - m * 0.7, m, m, w - m, h - m, rr):
+            return shadow
+        return None
+
+    return shade
+
+
+LOOKS["device_screen"] = look_device_screen
+
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given
