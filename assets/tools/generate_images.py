@@ -446,14 +446,21 @@ def look_back_circle(w, h, look):
 
 
 def look_button_pill(w, h, look):
-    """A button of round ends, a little lighter in its upper half."""
+    """A button of round ends, a little lighter in its upper half; "caption" (short English, in
+    the dot font, set later in this file) is written across it in "ink"."""
     fill, light = rgba(look["fill"]), rgba(look.get("light", look["fill"]))
+    ink = rgba(look.get("ink", "#FFFFFF"))
     r = h / 2.0
+    caption = None
+    if "caption" in look:
+        caption = text_ink([look["caption"]], (w * 0.3, h * 0.3, w * 0.7, h * 0.7))
 
     def shade(x, y):
         cx = min(max(x, r), w - r)
         if math.hypot(x - cx, y - r) > r:
             return None
+        if caption and caption(x, y):
+            return ink
         return light if y < h * 0.45 else fill
 
     return shade
