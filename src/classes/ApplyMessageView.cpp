@@ -69,9 +69,8 @@ void ApplyMessageView::setUp() {
     avatarView_->setFrame(gfx::Rect{{10, 20}, avatarView_->frame().size});
     addSubview(avatarView_);
 
-    nameLabel_ = PLEUICreator::createLabel_color_font(applyMessage_.realname.value_or(""),
-                                                      gfx::Color::black(),
-                                                      gfx::Font::systemFont(16));
+    nameLabel_ = PLEUICreator::createLabel_color_font(
+        applyMessage_.realname.value_or(""), gfx::Color::black(), gfx::Font::systemFont(16));
     PositionTools::placeView_toTheRightOfTheView_span_alignmentType(nameLabel_, avatarView_, 20,
                                                                     PositionTools::AlignTop);
     nameLabel_->setFrame(nameLabel_->frame().offsetBy(0, 10));
@@ -87,7 +86,8 @@ void ApplyMessageView::setUp() {
     PositionTools::placeView_belowTheView_span_alignmentType(messageLabel_, nameLabel_, 10,
                                                              PositionTools::AlignLeft);
 
-    auto button = [&](const char* title, const gfx::Color& colour, void (ApplyMessageView::*act)()) {
+    auto button = [&](const char* title, const gfx::Color& colour,
+                      void (ApplyMessageView::*act)()) {
         auto b = ui::Button::create(gfx::Rect{0, 0, 60, 30});
         b->setTitle_forState(title, ui::ControlState::Normal);
         b->setTitleColor_forState(colour, ui::ControlState::Normal);
@@ -160,7 +160,7 @@ void ApplyMessageView::relationshipLoaded() {
     PelinorAnimator::disappearToPosition_withView_duration_completion(
         center(), sharedAs<ui::View>(), kLeaveSeconds, [weak] {
             if (auto self = weak.lock())
-                base::NotificationCenter::defaultCenter().post(kDoneMessage,
-                    base::Value(std::static_pointer_cast<base::Object>(self)));
+                base::NotificationCenter::defaultCenter().post(
+                    kDoneMessage, base::Value(std::static_pointer_cast<base::Object>(self)));
         });
 }

@@ -51,7 +51,8 @@ void ApplyMessageViewController::handleGetRelationship(const base::Value& record
         // The teacher's own applications to others are not for this screen.
         if (me && source.get("username").isString() && source.get("username").stringValue() == *me)
             continue;
-        messageViews_.push_back(ApplyMessageView::initWithApplyMessage(ApplyMessage::fromRecord(record)));
+        messageViews_.push_back(
+            ApplyMessageView::initWithApplyMessage(ApplyMessage::fromRecord(record)));
     }
     createApplyMessageViews();
 }
