@@ -446,14 +446,21 @@ def look_back_circle(w, h, look):
 
 
 def look_button_pill(w, h, look):
-    """A button of round ends, a little lighter in its upper half."""
+    """A button of round ends, a little lighter in its upper half; "caption" (short English, in
+    the dot font, set later in this file) is written across it in "ink"."""
     fill, light = rgba(look["fill"]), rgba(look.get("light", look["fill"]))
+    ink = rgba(look.get("ink", "#FFFFFF"))
     r = h / 2.0
+    caption = None
+    if "caption" in look:
+        caption = text_ink([look["caption"]], (w * 0.3, h * 0.3, w * 0.7, h * 0.7))
 
     def shade(x, y):
         cx = min(max(x, r), w - r)
         if math.hypot(x - cx, y - r) > r:
             return None
+        if caption and caption(x, y):
+            return ink
         return light if y < h * 0.45 else fill
 
     return shade
@@ -1936,7 +1943,57 @@ def look_level_bars(w, h, look):
     return shade
 
 
+def look_device_screen(w, h, look):
+    """A tablet or phone showing a screen of the app, drawn as plain shapes: a dark bezel with a
+    soft shadow, the screen face, and `shapes` on it (later ones on top), each in pixels:
+    {"rect": [x0, y0, x1, y1], "r": corner}, {"circle": [cx, cy, r]}, {"ring": [cx, cy, r, width]}
+    or {"line": [x0, y0, x1, y1, width]}, with a "color"."""
+    bezel = rgba(look.get("bezel", "#2F2F2F"))
+    face = rgba(look.get("face", "#FFFFFF"))
+    shadow = rgba(look.get("shadow", "#00000030"))
+    m, rr = look.get("margin", 6), look.get("round", 40)
+    sx0, sy0, sx1, sy1 = look["screen"]
+    shapes = []
+    for s in look.get("shapes", []):
+        c = rgba(s["color"])
+        if "rect" in s:
+            x0, y0, x1, y1 = s["rect"]
+            r = s.get("r", 0)
+            shapes.append(((x0, y0, x1, y1), c, lambda x, y, a=(x0, y0, x1, y1, r):
+                           in_round_rect(x, y, *a) if a[4] > 0 else True))
+        elif "circle" in s:
+            cx, cy, r = s["circle"]
+            shapes.append(((cx - r, cy - r, cx + r, cy + r), c,
+                           lambda x, y, a=(cx, cy, r): math.hypot(x - a[0], y - a[1]) <= a[2]))
+        elif "ring" in s:
+            cx, cy, r, t = s["ring"]
+            shapes.append(((cx - r - t, cy - r - t, cx + r + t, cy + r + t), c,
+                           lambda x, y, a=(cx, cy, r, t / 2.0):
+                           abs(math.hypot(x - a[0], y - a[1]) - a[2]) <= a[3]))
+        elif "line" in s:
+            x0, y0, x1, y1, t = s["line"]
+            shapes.append(((min(x0, x1) - t, min(y0, y1) - t, max(x0, x1) + t, max(y0, y1) + t), c,
+                           lambda x, y, a=(x0, y0, x1, y1, t / 2.0):
+                           seg_dist(x, y, a[0], a[1], a[2], a[3]) <= a[4]))
+    shapes.reverse()
+
+    def shade(x, y):
+        if in_round_rect(x, y, m, m, w - m, h - m, rr):
+            if not (sx0 <= x <= sx1 and sy0 <= y <= sy1):
+                return bezel
+            for (bx0, by0, bx1, by1), c, hit in shapes:
+                if bx0 <= x <= bx1 and by0 <= y <= by1 and hit(x, y):
+                    return c
+            return face
+        if in_round_rect(x - m * 0.4, y - m * 0.7, m, m, w - m, h - m, rr):
+            return shadow
+        return None
+
+    return shade
+
+
 LOOKS.update({"triangle_up": look_triangle_up, "level_bars": look_level_bars})
+LOOKS["device_screen"] = look_device_screen
 
 
 def main():

@@ -255,21 +255,24 @@ void ManageClassCell::showTitleAsShown() {
 void ManageClassCell::doneButtonClicked() {
     editingTitle_ = false;
     titleTextView_->setUserInteractionEnabled(false);
-    titleTextView_->resignFirstResponder();
     titleTextView_->setScrollEnabled(false);
+    // The shown look first: giving up the keyboard may redraw the column at once, and the card
+    // may then stand for another row, whose look must not be overwritten.
     showTitleAsShown();
     slideStrip(false);
+    titleTextView_->resignFirstResponder();
 }
 
 void ManageClassCell::titleViewResignFirstResponder() {
     slideStrip(false);
     if (!editingTitle_ && !titleTextView_->isFirstResponder()) return;
     editingTitle_ = false;
-    titleTextView_->resignFirstResponder();
     titleTextView_->setUserInteractionEnabled(false);
     titleTextView_->setScrollEnabled(false);
     showTitleAsShown();
     editButton_->setUserInteractionEnabled(true);
+    // Last, as in doneButtonClicked.
+    titleTextView_->resignFirstResponder();
 }
 
 void ManageClassCell::setCellCanEdit() {

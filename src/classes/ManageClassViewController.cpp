@@ -58,6 +58,7 @@ std::int64_t entryClassId(const std::string& classId) {
 
 ManageClassViewController::~ManageClassViewController() {
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
+    if (noClassCommunicator_) noClassCommunicator_->clearEnvironment();
 }
 
 void ManageClassViewController::setUp() {
@@ -226,8 +227,10 @@ void ManageClassViewController::getClassList(bool isUpdateClassList) {
 // --- Answers ----------------------------------------------------------------------------------
 
 void ManageClassViewController::handleRequestCompletion(net::HttpRequest& request) {
-    stopLoadingAnimation();
     const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
+    // Runs beside the row load, whose indicator it leaves alone.
+    if (request.tag() == kTagReloadNoClass) return handleCompletionNoClass(reply);
+    stopLoadingAnimation();
     switch (request.tag()) {
         case kTagClassList:
             return handleCompletionClassList(reply);
@@ -267,6 +270,8 @@ void ManageClassViewController::handleRequestCompletion(net::HttpRequest& reques
 }
 
 void ManageClassViewController::handleRequestFail(net::HttpRequest& request) {
+    // A failed reload of the students in no class keeps their cached list.
+    if (request.tag() == kTagReloadNoClass) return;
     stopLoadingAnimation();
     switch (request.tag()) {
         case kTagClassList:
@@ -333,7 +338,29 @@ void ManageClassViewController::handleCompletionPending(const base::Value& reply
     const base::Value& invite = reply.get("invite");
     if (invite.isArray()) addInviteViewsWithInfo(&invite);
     const base::Value& nogroup = reply.get("nogroup");
+    if (nogroup.isArray()) setNoClassCount(nogroup.count());
     actionsAfterGetStudentList(nogroup.isArray() ? &nogroup : nullptr);
+}
+
+void ManageClassViewController::reloadNoClassStudents() {
+    if (noClassCommunicator_) noClassCommunicator_->clearEnvironment();
+    noClassCommunicator_ = std::make_shared<TeacherServerCommunicator>();
+    noClassCommunicator_->setDelegate(std::static_pointer_cast<ServerCommunicatorDelegate>(
+        sharedAs<ManageClassViewController>()));
+    noClassCommunicator_->setTag(kTagReloadNoClass);
+    noClassCommunicator_->getNoClassAndNewStudentList();
+}
+
+void ManageClassViewController::handleCompletionNoClass(const base::Value& reply) {
+    const base::Value& nogroup = reply.get("nogroup");
+    if (!nogroup.isArray()) return;
+    TeacherCourseInfoPersistenceManager::saveStudentList_classId(nogroup, -1);
+    setNoClassCount(nogroup.count());
+}
+
+void ManageClassViewController::setNoClassCount(std::size_t count) {
+    for (ManageClassInfo& info : classArray_)
+        if (info.isDefaultClass) info.studentCount = static_cast<std::int64_t>(count);
 }
 
 // --- Rows -------------------------------------------------------------------------------------

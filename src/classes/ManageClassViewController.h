@@ -58,6 +58,9 @@ class ManageClassViewController : public ui::ViewController,
     static constexpr std::int64_t kTagGetStudents = 4;
     static constexpr std::int64_t kTagGetNoGroupStudents = 5;
     static constexpr std::int64_t kTagChangeCover = 6;
+    // The students in no class fetched again after a class was deleted (its members joined
+    // them), on a communicator of its own so that the row load it follows goes on.
+    static constexpr std::int64_t kTagReloadNoClass = 7;
     static constexpr double kClassColumnWidth = 300;
     static constexpr double kClassRowHeight = 166;
     static constexpr std::int64_t kClassNameLimit = 10;
@@ -174,6 +177,10 @@ class ManageClassViewController : public ui::ViewController,
     void handleCompletionEditClass(const base::Value& reply);
     void handleCompletionDeleteClass();
     void handleCompletionPending(const base::Value& reply);
+    void reloadNoClassStudents();
+    void handleCompletionNoClass(const base::Value& reply);
+    // The number of students in no class, kept on the entry "新申请".
+    void setNoClassCount(std::size_t count);
     void showClassListReloadView();
     void eachCard(const std::function<void(ManageClassCell&, std::size_t row)>& fn);
 
@@ -197,6 +204,7 @@ class ManageClassViewController : public ui::ViewController,
     std::shared_ptr<UserAvatarManager> userAvatarManager_;
     std::optional<std::string> msgBadge_;
     std::shared_ptr<TeacherServerCommunicator> serverCommunicator_;
+    std::shared_ptr<TeacherServerCommunicator> noClassCommunicator_;
     std::shared_ptr<ui::TableView> classTableView_;
     std::shared_ptr<StudentContainerView> studentContainer_;
     std::shared_ptr<ui::Button> msgButton_;

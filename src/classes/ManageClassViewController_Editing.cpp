@@ -313,6 +313,9 @@ void ManageClassViewController::handleCompletionDeleteClass() {
     }
     currentDeleteClassId_ = -1;
     selectFirstCellAfterCancelOrFail();
+    // The deleted class's students are now in no class: "新申请" counts and caches them again.
+    // When it is the first row, its own load above has done so.
+    if (!classArray_.empty() && !classArray_.front().isDefaultClass) reloadNoClassStudents();
 }
 
 void ManageClassViewController::changeClassCoverImageButtonClicked() {

@@ -4,6 +4,7 @@
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "net/HttpRequest.h"
+#include "src/Common/state/PLECommonTools_User.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/PositionTools.h"

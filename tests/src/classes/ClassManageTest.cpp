@@ -9,9 +9,16 @@
 #include <filesystem>
 
 #include "../net/NetTestWorld.h"
+#include "gfx/Canvas.h"
+#include "gfx/Image.h"
+#include "net/ImageCache.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/state/PathTools.h"
 #include "src/classes/ApplyMessage.h"
+#include "src/classes/ApplyMessageView.h"
+#include "src/classes/ApplyMessageViewController.h"
 #include "src/classes/InviteView.h"
 #include "src/classes/ManageClassCell.h"
 #include "src/classes/ManageClassOfIntroduce.h"
@@ -26,6 +33,7 @@
 #include "testing/ListDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
+#include "ui/ImagePickerController.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -57,6 +65,17 @@ class ClassManageTest : public nettest::NetUIWorld {
     void SetUp() override {
         NetUIWorld::SetUp();
         PathTools::createUserStorageInfoPath();
+    }
+    // Class pictures go up to the service's object storage.
+    base::Value extraSettings() override {
+        return base::Value::dictionary(
+            {{"objectStorage",
+              base::Value::dictionary({{"endpoint", server_.baseURL() + "/oss"}})}});
+    }
+    std::shared_ptr<ManageClassCell> cardAt(
+        const std::shared_ptr<ManageClassViewController>& screen, std::size_t row) {
+        return std::dynamic_pointer_cast<ManageClassCell>(
+            screen->classTableView()->cellForRowAtIndexPath(ui::IndexPath{0, row}));
     }
     std::shared_ptr<ManageClassViewController> showManageClass() {
         auto screen = ManageClassViewController::create();
@@ -164,6 +183,7 @@ TEST_F(ClassManageTest, CardLooksFollowTheEntryAndTheSelection) {
 }
 
 TEST_F(ClassManageTest, GuideOffersCancelOnlyAfterTheFirstVisitAndWalksItsPages) {
+    CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
     auto guide = ManageClassOfIntroduce::create(window_->bounds());
     window_->addSubview(guide);
     EXPECT_EQ(guide->cancelButton(), nullptr);
@@ -182,10 +202,14 @@ TEST_F(ClassManageTest, GuideOffersCancelOnlyAfterTheFirstVisitAndWalksItsPages)
               "学生在“找老师”中输入您的账号，搜索并申请加您为老师，就像申请加入QQ群一样"},
              {3, false, "3", "接受学生的申请，新建班级，然后拖动学生头像，加他们进班级"}}) {
         guide->introScrollView()->setContentOffset(gfx::Point{p.index * width, 0});
+        // The pages with a screen in them show the teacher's account on it.
+        if (p.index == 1 || p.index == 2) EXPECT_TRUE(driver_.hasText("teacher")) << p.index;
         EXPECT_EQ(guide->introPageControl()->currentPage(), p.index);
         EXPECT_EQ(!guide->nextButt()->isHidden(), p.next) << p.index;
         EXPECT_EQ(guide->indexLable()->text(), p.number);
         EXPECT_EQ(guide->introLable()->text(), p.text);
+        ASSERT_TRUE(driver_.screenshot(
+            shotPath("manage_class_guide_page" + std::to_string(p.index + 1) + ".png")));
     }
     // The next-page button turns one page.
     guide->introScrollView()->setContentOffset(gfx::Point{0, 0});
@@ -431,7 +455,7 @@ TEST_F(ClassManageTest, DeleteEndsTheRelationshipAndARefusedDeleteBringsTheTileB
     // The next tile takes the freed place.
     EXPECT_EQ(second->index(), 0);
     EXPECT_EQ(second->center(), firstPlace);
-    // The pending applications are asked for again (the answer comes in real time).
+    // The tile asks for the pending relationships again; the answer comes in real time.
     EXPECT_TRUE(waitFor([&] { return !requestsTo("/user/relationship/invite").empty(); }));
 }
 
@@ -642,6 +666,263 @@ TEST_F(ClassManageTest, ATappedTileOpensItsStudentsCard) {
     ASSERT_TRUE(driver_.screenshot(shotPath("manage_class_student_detail.png")));
     card.hideCoveView();
     ASSERT_TRUE(driver_.screenshot(shotPath("manage_class_members.png")));
+}
+
+// A relationship record as the service writes it.
+std::string relationshipRecord(std::int64_t id, const std::string& username,
+                               const std::string& name, const std::string& status) {
+    return R"({"status":")" + status + R"(","source":{"id":)" + std::to_string(id) +
+           R"(,"username":")" + username + R"(","realname":")" + name +
+           R"(","figure_url":""},"message":"请收下我"})";
+}
+
+TEST_F(ClassManageTest, ApplicationListShowsOnlyOtherUsersPendingApplications) {
+    CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
+    struct Case {
+        const char* what;
+        std::optional<RouteOverride> override;
+        std::vector<std::string> names;  // the cards, in place order
+        std::optional<std::string> message;
+    };
+    const std::string mixed = "[" + relationshipRecord(2006, "leo", "赵磊", "invite") + "," +
+                              relationshipRecord(3001, "amy", "王芳", "accept") + "," +
+                              relationshipRecord(1, "teacher", "李老师", "invite") + "," +
+                              relationshipRecord(5000000001LL, "ann", "林安", "invite") + "]";
+    const std::string othersOnly = "[" + relationshipRecord(3001, "amy", "王芳", "reject") + "," +
+                                   relationshipRecord(1, "teacher", "李老师", "invite") + "]";
+    const std::vector<Case> cases = {
+        {"the service's applications", std::nullopt, {"赵磊", "孙悦"}, std::nullopt},
+        {"other states and own applications left out",
+         RouteOverride::answeringJson(mixed),
+         {"赵磊", "林安"},
+         std::nullopt},
+        {"only records that are left out",
+         RouteOverride::answeringJson(othersOnly),
+         {},
+         std::nullopt},
+        {"an empty list", RouteOverride::answeringJson("[]"), {}, "暂时没有收到申请"},
+        {"a server error", RouteOverride::answering(500), {}, "未能成功获取到申请信息"},
+    };
+    for (const Case& c : cases) {
+        server_.resetOverrides();
+        if (c.override) server_.setOverride("/user/relationship/invite", *c.override);
+        const std::size_t before = server_.requests().size();
+        auto screen = ApplyMessageViewController::create();
+        window_->setRootViewController(ui::NavigationController::create(screen));
+        ASSERT_TRUE(waitFor([&] { return server_.requests().size() > before; })) << c.what;
+        if (!c.names.empty()) {
+            waitFor([&] { return !screen->messageViews().empty(); }, 5);
+        } else if (c.message) {
+            waitFor([&] { return driver_.hasText(*c.message); }, 5);
+        } else {
+            waitFor([] { return false; }, 1);  // an answer that shows nothing
+        }
+        std::vector<std::string> names;
+        for (const auto& card : screen->messageViews()) {
+            names.push_back(card->applyMessage().realname.value_or(""));
+            EXPECT_EQ(card->superview(), screen->scrollView()) << c.what;
+        }
+        EXPECT_EQ(names, c.names) << c.what;
+        for (const char* text : {"暂时没有收到申请", "未能成功获取到申请信息"})
+            EXPECT_EQ(driver_.hasText(text), c.message == text) << c.what << " " << text;
+        if (c.names.size() == 2 && c.override) {
+            // 64-bit ids stay whole.
+            EXPECT_EQ(screen->messageViews()[1]->applyMessage().applicantId, 5000000001LL);
+        }
+    }
+}
+
+TEST_F(ClassManageTest, ApplicationCardsStandThreeToARowAndLeaveOnceTheListIsReloaded) {
+    std::string records = "[";
+    const char* names[] = {"赵磊", "孙悦", "林安", "周宁"};
+    for (int i = 0; i < 4; ++i)
+        records += (i ? "," : "") +
+                   relationshipRecord(2006 + i, "s" + std::to_string(i), names[i], "invite");
+    records += "]";
+    server_.setOverride("/user/relationship/invite", RouteOverride::answeringJson(records));
+    auto screen = ApplyMessageViewController::create();
+    int updates = 0;
+    screen->setUpdateStudents([&] { ++updates; });
+    auto nav = ui::NavigationController::create(screen);
+    window_->setRootViewController(nav);
+    ASSERT_TRUE(waitFor([&] { return screen->messageViews().size() == 4; }));
+    driver_.runFor(0.5);
+    const auto cards = screen->messageViews();
+    const gfx::Size size = cards[0]->frame().size;
+    for (std::int64_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(cards[i]->index(), i);
+        EXPECT_EQ(cards[i]->center(),
+                  (gfx::Point{60 + (i % 3) * (size.width + 50) + size.width / 2,
+                              80 + (i / 3) * (size.height + 30) + size.height / 2}));
+        // Every card lies inside the screen.
+        EXPECT_LE(cards[i]->frame().maxX(), screen->scrollView()->bounds().width());
+    }
+    for (const char* text : {"赵磊", "周宁", "请收下我", "接受", "拒绝"})
+        EXPECT_TRUE(driver_.hasText(text)) << text;
+    ASSERT_TRUE(driver_.screenshot(shotPath("apply_message_list.png")));
+
+    // A failed answer keeps the card.
+    server_.setOverride("/user/relationship/2006/accept", RouteOverride::answering(500));
+    ASSERT_TRUE(driver_.tap(cards[0]->acceptButton()));
+    ASSERT_TRUE(waitFor([&] { return driver_.hasText("操作失败"); }));
+    driver_.runFor(3);
+    EXPECT_EQ(screen->messageViews().size(), 4u);
+
+    // Accepted, and the list reloaded: the card leaves and the later ones close the gap; the
+    // second card of the first row takes the first place, the first of the second row moves up.
+    server_.resetOverrides();
+    server_.setOverride("/user/relationship/invite", RouteOverride::answeringJson(records));
+    int done = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        ApplyMessageView::kDoneMessage, [&](const base::Notification&) { ++done; });
+    server_.clearRequests();
+    ASSERT_TRUE(driver_.tap(cards[0]->acceptButton()));
+    ASSERT_TRUE(waitFor([&] { return screen->messageViews().size() == 3; }));
+    EXPECT_TRUE(driver_.hasText("操作成功"));
+    driver_.runFor(1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(requestsTo("/user/relationship/2006/accept").size(), 1u);
+    EXPECT_EQ(requestsTo("/user/relationship/invite").size(), 1u);
+    EXPECT_EQ(cards[0]->superview(), nullptr);
+    for (std::int64_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(cards[i + 1]->index(), i);
+        EXPECT_EQ(cards[i + 1]->center(), ApplyMessageViewController::messageViewCenter(i, size));
+    }
+
+    // Refusing: "取消" sends nothing; a reason is sent with the refusal.
+    server_.clearRequests();
+    ASSERT_TRUE(driver_.tap(cards[1]->rejectButton()));
+    ASSERT_TRUE(alertsDriver_.waitForAlert());
+    ASSERT_TRUE(alertsDriver_.pressButton("取消"));
+    driver_.runFor(1);
+    EXPECT_TRUE(requestsTo("/user/relationship/2007/reject").empty());
+    ASSERT_TRUE(driver_.tap(cards[1]->rejectButton()));
+    ASSERT_TRUE(alertsDriver_.waitForAlert());
+    ASSERT_TRUE(alertsDriver_.typeIntoTextField(0, "人满了"));
+    ASSERT_TRUE(alertsDriver_.pressButton("确定"));
+    ASSERT_TRUE(waitFor([&] { return screen->messageViews().size() == 2; }));
+    const auto refused = requestsTo("/user/relationship/2007/reject");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].formValue("message"), "人满了");
+
+    // Answered, but the pending list cannot be loaded: "操作失败", and the card stays.
+    server_.setOverride("/user/relationship/invite", RouteOverride::answering(500));
+    server_.setOverride("/user/relationship/2008/accept",
+                        RouteOverride::answeringJson(R"({"code":"success"})"));
+    driver_.runFor(2);  // "操作成功" has gone
+    ASSERT_TRUE(driver_.tap(cards[2]->acceptButton()));
+    ASSERT_TRUE(waitFor([&] { return driver_.hasText("操作失败"); }));
+    driver_.runFor(1);
+    EXPECT_EQ(requestsTo("/user/relationship/2008/accept").size(), 1u);
+    EXPECT_EQ(screen->messageViews().size(), 2u);
+    EXPECT_NE(cards[2]->superview(), nullptr);
+
+    // Leaving the screen lets its opener reload the students.
+    EXPECT_EQ(updates, 0);
+    nav->pushViewController_animated(ui::ViewController::create(), false);
+    driver_.runFor(1);
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_F(ClassManageTest, ADeletedClasssStudentsAreCountedUnderNewApplicationsAgain) {
+    auto screen = showManageClass();
+    ASSERT_EQ(screen->classArray().size(), 3u);
+    // 三年级二班 (2003) goes; the first row stays chosen and still loads its students, and the
+    // students in no class are fetched again beside it.
+    server_.clearRequests();
+    screen->removeClass(200 + 1);
+    ASSERT_TRUE(alertsDriver_.waitForAlert());
+    ASSERT_TRUE(alertsDriver_.pressButton("确定"));
+    ASSERT_TRUE(waitFor([&] { return cachedIds(-1) == Ids{2003, 2004, 2005}; }));
+    ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
+    driver_.runFor(0.6);
+    EXPECT_EQ(countOf(screen, "-1"), 3);
+    EXPECT_EQ(screen->currentClassId(), 301);
+    EXPECT_EQ(screen->studentArray().size(), 2u);
+    EXPECT_EQ(requestsTo("/group/pending").size(), 1u);
+
+    // With the last class gone, "新申请" is the first row: its own load counts them, once.
+    server_.clearRequests();
+    screen->removeClass(200 + 0);
+    ASSERT_TRUE(alertsDriver_.waitForAlert());
+    ASSERT_TRUE(alertsDriver_.pressButton("确定"));
+    ASSERT_TRUE(waitFor([&] { return screen->studentArray().size() == 5; }));
+    driver_.runFor(0.6);
+    EXPECT_EQ(cachedIds(-1), (Ids{2001, 2002, 2003, 2004, 2005}));
+    EXPECT_EQ(countOf(screen, "-1"), 5);
+    EXPECT_EQ(requestsTo("/group/pending").size(), 1u);
+}
+
+TEST_F(ClassManageTest, ANewCoverGoesUpAndShowsOnceTheServiceHasTakenIt) {
+    CommonInfoPersistenceManager::saveUserId(base::Value(42));
+    gfx::Canvas canvas(gfx::Size{1200, 900}, true, 1);
+    canvas.setFillColor(gfx::Color(0.2, 0.6, 0.4));
+    canvas.fillRect({0, 0, 1200, 900});
+    canvas.setFillColor(gfx::Color(0.95, 0.8, 0.2));
+    canvas.fillRect({300, 200, 600, 500});
+    ui::ImagePickerController::setLibraryImages({canvas.makeImage()});
+    auto screen = showManageClass();
+    auto card = cardAt(screen, 0);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(driver_.tap(card->editButton()));
+    driver_.runFor(1);
+    ASSERT_TRUE(driver_.tap(card->changeClassCoverImageButton()));
+    driver_.runFor(1);
+    // Leaving the editing look redraws the column as the keyboard goes: "新申请" and the add row
+    // keep neither a count nor an edit button.
+    for (std::size_t row : {2u, 3u}) {
+        EXPECT_TRUE(cardAt(screen, row)->studentCountLabel()->isHidden()) << row;
+        EXPECT_TRUE(cardAt(screen, row)->editButton()->isHidden()) << row;
+    }
+    ASSERT_TRUE(driver_.tap(driver_.findViewByText("从相册选择", true)));
+    driver_.runFor(1);
+    ASSERT_TRUE(driver_.tap(driver_.findViewByAccessibilityIdentifier("picture-0")));
+    driver_.runFor(1);
+    server_.clearRequests();
+    ASSERT_TRUE(driver_.tapText("选取"));
+    ASSERT_TRUE(waitFor(
+        [&] { return screen->classArray()[0].classBackGroundImageUrl.value_or("") != ""; }));
+    driver_.runFor(1);
+    const std::string address = screen->classArray()[0].classBackGroundImageUrl.value_or("");
+    EXPECT_EQ(address.rfind(server_.baseURL() + "/oss/pelinor-local/class/42/figure/", 0), 0u)
+        << address;
+    std::vector<devserver::RecordedRequest> changes;
+    for (const auto& r : requestsTo("/group"))
+        if (r.method == "POST") changes.push_back(r);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].formValue("id"), "301");
+    EXPECT_EQ(changes[0].formValue("background"), address);
+    EXPECT_EQ(changes[0].formValue("name"), "三年级一班");
+    // The card shows the uploaded picture (640 × 360 points), kept in the image cache under its
+    // address.
+    const auto kept = net::ImageCache::sharedImageCache().imageDataForKey(address);
+    ASSERT_TRUE(kept);
+    const auto uploaded = gfx::Image::fromData(*kept, 2);
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->size(), (gfx::Size{640, 360}));
+    EXPECT_TRUE(waitFor([&] {
+        card = cardAt(screen, 0);
+        const auto shown = card ? card->classCoverImageView()->image() : nullptr;
+        return shown && shown->name().empty() && shown->pixelWidth() == uploaded->pixelWidth() &&
+               shown->pixelHeight() == uploaded->pixelHeight();
+    }));
+    driver_.runFor(2);  // "上传成功" has gone
+    ASSERT_TRUE(driver_.screenshot(shotPath("manage_class_cover.png")));
+
+    // The service keeps it: the next class list carries it, and so does the cached list.
+    screen->getClassList();
+    ASSERT_TRUE(waitFor([&] { return screen->classArray().size() == 3 && !screen->isLoading(); }));
+    EXPECT_EQ(screen->classArray()[0].classBackGroundImageUrl, address);
+    EXPECT_EQ(Cache::getCachedClassList().items()[0].get("background").stringValue(), address);
+
+    // A refused change leaves the shown picture as it was.
+    server_.setOverride("/group", RouteOverride::answering(500), "POST");
+    server_.clearRequests();
+    screen->imageDidUploadToAliYun(base::Value::dictionary(
+        {{"preview", server_.baseURL() + "/oss/pelinor-local/class/42/figure/other.jpg"}}));
+    ASSERT_TRUE(waitFor([&] { return !requestsTo("/group").empty(); }));
+    driver_.runFor(1);
+    EXPECT_EQ(screen->classArray()[0].classBackGroundImageUrl, address);
 }
 
 }  // namespace
