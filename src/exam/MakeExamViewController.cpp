@@ -544,21 +544,12 @@ void MakeExamViewController::handleReleasedExam(bool succeeded) {
     PLECommonTools::showStatusBar();
     if (dismissed_) return;
     dismissed_ = true;
-    auto keep = sharedAs<MakeExamViewController>();
-    std::weak_ptr<MakeExamViewController> weakSelf = keep;
-    auto done = [weakSelf] {
+    std::weak_ptr<MakeExamViewController> weakSelf = sharedAs<MakeExamViewController>();
+    // A release screen still up goes with the screen.
+    dismissThen([weakSelf] {
         base::NotificationCenter::defaultCenter().post(notify::kMsgUpdateExam);
         if (auto self = weakSelf.lock()) self->finishClosing(false);
-    };
-    // A release screen still up goes with the screen.
-    auto nav = navigationController();
-    std::shared_ptr<ui::ViewController> presented =
-        nav ? std::static_pointer_cast<ui::ViewController>(nav) : keep;
-    if (presented->presentingViewController()) {
-        presented->dismissViewControllerAnimated(true, done);
-    } else {
-        done();
-    }
+    });
 }
 
 void MakeExamViewController::reportBug() {
@@ -597,16 +588,18 @@ void MakeExamViewController::goBack() {
     }
     PLECommonTools::showStatusBar();
     if (testViewManager_) testViewManager_->stopPlayers();
-    auto keep = sharedAs<MakeExamViewController>();
-    std::weak_ptr<MakeExamViewController> weakSelf = keep;
-    auto done = [weakSelf] {
+    std::weak_ptr<MakeExamViewController> weakSelf = sharedAs<MakeExamViewController>();
+    dismissThen([weakSelf] {
         if (auto self = weakSelf.lock()) self->finishClosing(false);
-    };
+    });
+}
+
+void MakeExamViewController::dismissThen(std::function<void()> done) {
     auto nav = navigationController();
     std::shared_ptr<ui::ViewController> presented =
-        nav ? std::static_pointer_cast<ui::ViewController>(nav) : keep;
+        nav ? std::static_pointer_cast<ui::ViewController>(nav) : sharedAs<ui::ViewController>();
     if (presented->presentingViewController()) {
-        presented->dismissViewControllerAnimated(true, done);
+        presented->dismissViewControllerAnimated(true, std::move(done));
     } else {
         done();
     }

@@ -132,6 +132,9 @@ class MakeExamViewController : public ui::ViewController,
                        const std::shared_ptr<ui::BarButtonItem>& anchor);
     void prepareCommunicator();
     void finishClosing(bool postUpdate);
+    // Dismisses the screen (or its navigation) from the one that presented it, then runs `done`;
+    // not presented: runs `done` at once.
+    void dismissThen(std::function<void()> done);
     void clearScreen();
     std::optional<std::string> currentLevel() const;
 

@@ -109,19 +109,8 @@ void StatisticsCourseViewController::viewDidLoad() {
     extraRows_ = 0;
     courseArray_.clear();
     heightArray_.clear();
-    view()->setBackgroundColor(gfx::Color::white());
-    const double top = StudyStatisticsViewController::listTopInset();
-    tableView_ = ui::TableView::create(
-        {0, top, view()->bounds().width(), std::max(0.0, view()->bounds().height() - top)},
-        ui::TableViewStyle::Plain);
-    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
-                                    ui::Autoresizing::FlexibleHeight);
-    tableView_->setBackgroundColor(gfx::Color::white());
+    tableView_ = StudyStatisticsViewController::addListTable(*this);
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    PLECommonTools::setExtraCellLineHidden(tableView_);
-    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    view()->addSubview(tableView_);
 
     // The list's own header takes the place of the bar's back button.
     auto empty = ui::View::create({0, 0, 44, 44});
@@ -317,18 +306,8 @@ StatisticsBookListViewController::~StatisticsBookListViewController() {
 void StatisticsBookListViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     const auto self = sharedAs<StatisticsBookListViewController>();
-    view()->setBackgroundColor(gfx::Color::white());
-    const double top = StudyStatisticsViewController::listTopInset();
-    tableView_ = ui::TableView::create(
-        {0, top, view()->bounds().width(), std::max(0.0, view()->bounds().height() - top)},
-        ui::TableViewStyle::Plain);
-    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
-                                    ui::Autoresizing::FlexibleHeight);
+    tableView_ = StudyStatisticsViewController::addListTable(*this);
     tableView_->setRowHeight(60);
-    PLECommonTools::setExtraCellLineHidden(tableView_);
-    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    view()->addSubview(tableView_);
     serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
     serverCommunicator_->prepare_loadingInView(
         std::static_pointer_cast<ServerCommunicatorDelegate>(self), nullptr);

@@ -141,19 +141,8 @@ StatisticsDateViewController::~StatisticsDateViewController() {
 void StatisticsDateViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     const auto self = sharedAs<StatisticsDateViewController>();
-    view()->setBackgroundColor(gfx::Color::white());
-    const double top = StudyStatisticsViewController::listTopInset();
-    tableView_ = ui::TableView::create(
-        {0, top, view()->bounds().width(), std::max(0.0, view()->bounds().height() - top)},
-        ui::TableViewStyle::Plain);
-    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
-                                    ui::Autoresizing::FlexibleHeight);
-    tableView_->setBackgroundColor(gfx::Color::white());
+    tableView_ = StudyStatisticsViewController::addListTable(*this);
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    PLECommonTools::setExtraCellLineHidden(tableView_);
-    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    view()->addSubview(tableView_);
 
     finished_ = false;
     canLoadNext_ = false;

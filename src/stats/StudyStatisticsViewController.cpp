@@ -20,6 +20,7 @@
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 #include "ui/SegmentedControl.h"
+#include "ui/TableView.h"
 #include "ui/Window.h"
 
 using base::Value;
@@ -201,6 +202,23 @@ double StudyStatisticsViewController::topBarHeight() const {
 double StudyStatisticsViewController::listTopInset() {
     auto svc = current();
     return svc ? svc->topBarHeight() : 0;
+}
+
+std::shared_ptr<ui::TableView> StudyStatisticsViewController::addListTable(
+    ui::View& view, const std::shared_ptr<ui::TableViewDataSource>& dataSource,
+    const std::shared_ptr<ui::TableViewDelegate>& delegate) {
+    view.setBackgroundColor(gfx::Color::white());
+    const double top = listTopInset();
+    auto table = ui::TableView::create(
+        {0, top, view.bounds().width(), std::max(0.0, view.bounds().height() - top)},
+        ui::TableViewStyle::Plain);
+    table->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+    table->setBackgroundColor(gfx::Color::white());
+    PLECommonTools::setExtraCellLineHidden(table);
+    table->setDataSource(dataSource);
+    table->setDelegate(delegate);
+    view.addSubview(table);
+    return table;
 }
 
 bool StudyStatisticsViewController::isLoading() const {

@@ -23,6 +23,10 @@
 namespace ui {
 class NavigationController;
 class SegmentedControl;
+class TableView;
+class TableViewDataSource;
+class TableViewDelegate;
+class View;
 class Window;
 }  // namespace ui
 class NavigationLoadingManager;
@@ -74,6 +78,17 @@ class StudyStatisticsViewController : public ui::SplitViewController,
     // below it: the bottom of the bar, and that of the screen on show (0 without one).
     double topBarHeight() const;
     static double listTopInset();
+    // A plain list filling `owner`'s view below the bar, on white, without the lines of empty
+    // rows, with `owner` as its data source and delegate, added to the view.
+    template <class Owner>
+    static std::shared_ptr<ui::TableView> addListTable(Owner& owner) {
+        auto self = owner.template sharedAs<Owner>();
+        return addListTable(*owner.view(), std::static_pointer_cast<ui::TableViewDataSource>(self),
+                            std::static_pointer_cast<ui::TableViewDelegate>(self));
+    }
+    static std::shared_ptr<ui::TableView> addListTable(
+        ui::View& view, const std::shared_ptr<ui::TableViewDataSource>& dataSource,
+        const std::shared_ptr<ui::TableViewDelegate>& delegate);
     // The right pane shows `detail`; the left pane stays.
     void showDetailViewController(std::shared_ptr<ui::ViewController> detail);
 
