@@ -102,6 +102,11 @@ StatisticsCourseViewController::~StatisticsCourseViewController() {
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
 }
 
+void StatisticsCourseViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    if (tableView_) StudyStatisticsViewController::placeListTable(*tableView_, *view());
+}
+
 void StatisticsCourseViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     const auto self = sharedAs<StatisticsCourseViewController>();
@@ -301,6 +306,11 @@ void StatisticsCourseViewController::tableView_didSelectRowAtIndexPath(ui::Table
 
 StatisticsBookListViewController::~StatisticsBookListViewController() {
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
+}
+
+void StatisticsBookListViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    if (tableView_) StudyStatisticsViewController::placeListTable(*tableView_, *view());
 }
 
 void StatisticsBookListViewController::viewDidLoad() {

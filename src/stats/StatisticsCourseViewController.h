@@ -70,6 +70,8 @@ class StatisticsCourseViewController : public ui::ViewController,
     ~StatisticsCourseViewController() override;
     std::string className() const override { return "StatisticsCourseViewController"; }
     void viewDidLoad() override;
+    // The list follows the bar: it is placed again on every layout pass.
+    void viewWillLayoutSubviews() override;
 
     void setBackTitle(std::string t) { backTitle_ = std::move(t); }
     const std::string& backTitle() const { return backTitle_; }
@@ -140,6 +142,8 @@ class StatisticsBookListViewController : public ui::ViewController,
     ~StatisticsBookListViewController() override;
     std::string className() const override { return "StatisticsBookListViewController"; }
     void viewDidLoad() override;
+    // The list follows the bar: it is placed again on every layout pass.
+    void viewWillLayoutSubviews() override;
 
     void setClassId(std::string c) { classId_ = std::move(c); }
     const base::Value& books() const { return books_; }

@@ -138,6 +138,11 @@ StatisticsDateViewController::~StatisticsDateViewController() {
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
 }
 
+void StatisticsDateViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    if (tableView_) StudyStatisticsViewController::placeListTable(*tableView_, *view());
+}
+
 void StatisticsDateViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     const auto self = sharedAs<StatisticsDateViewController>();

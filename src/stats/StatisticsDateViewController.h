@@ -84,6 +84,8 @@ class StatisticsDateViewController : public ui::ViewController,
     ~StatisticsDateViewController() override;
     std::string className() const override { return "StatisticsDateViewController"; }
     void viewDidLoad() override;
+    // The list follows the bar: it is placed again on every layout pass.
+    void viewWillLayoutSubviews() override;
 
     std::int64_t type() const { return type_; }
     void setType(std::int64_t type) { type_ = type; }

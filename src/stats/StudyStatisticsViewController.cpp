@@ -208,10 +208,8 @@ std::shared_ptr<ui::TableView> StudyStatisticsViewController::addListTable(
     ui::View& view, const std::shared_ptr<ui::TableViewDataSource>& dataSource,
     const std::shared_ptr<ui::TableViewDelegate>& delegate) {
     view.setBackgroundColor(gfx::Color::white());
-    const double top = listTopInset();
-    auto table = ui::TableView::create(
-        {0, top, view.bounds().width(), std::max(0.0, view.bounds().height() - top)},
-        ui::TableViewStyle::Plain);
+    auto table = ui::TableView::create({}, ui::TableViewStyle::Plain);
+    placeListTable(*table, view);
     table->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
     table->setBackgroundColor(gfx::Color::white());
     PLECommonTools::setExtraCellLineHidden(table);
@@ -219,6 +217,13 @@ std::shared_ptr<ui::TableView> StudyStatisticsViewController::addListTable(
     table->setDelegate(delegate);
     view.addSubview(table);
     return table;
+}
+
+void StudyStatisticsViewController::placeListTable(ui::TableView& table, const ui::View& view) {
+    const double top = listTopInset();
+    const gfx::Rect frame{0, top, view.bounds().width(),
+                          std::max(0.0, view.bounds().height() - top)};
+    if (table.frame() != frame) table.setFrame(frame);
 }
 
 bool StudyStatisticsViewController::isLoading() const {

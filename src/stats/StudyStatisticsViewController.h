@@ -89,6 +89,9 @@ class StudyStatisticsViewController : public ui::SplitViewController,
     static std::shared_ptr<ui::TableView> addListTable(
         ui::View& view, const std::shared_ptr<ui::TableViewDataSource>& dataSource,
         const std::shared_ptr<ui::TableViewDelegate>& delegate);
+    // Places such a list below the bar as it stands now (the bar takes its place in the window
+    // after the first pane is made, so the lists are placed again when their views lay out).
+    static void placeListTable(ui::TableView& table, const ui::View& view);
     // The right pane shows `detail`; the left pane stays.
     void showDetailViewController(std::shared_ptr<ui::ViewController> detail);
 
