@@ -1,5 +1,7 @@
 #include "src/shell/TeacherHomeViewController.h"
 
+#include <algorithm>
+
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
 #include "net/HttpRequest.h"
@@ -564,6 +566,16 @@ void TeacherHomeViewController::handleRequestFail(net::HttpRequest& request) {
 }
 
 void TeacherHomeViewController::didHasVerify(const base::Notification& notification) {
+    // The list is fetched again on several occasions (entering the app, the status check) before
+    // the service has taken the read mark, so one result can arrive more than once: it is shown
+    // once.
+    const base::Value& noticeId = notification.object.get("id");
+    if (!noticeId.isNilOrNull()) {
+        if (std::find(shownVerificationIds_.begin(), shownVerificationIds_.end(), noticeId) !=
+            shownVerificationIds_.end())
+            return;
+        shownVerificationIds_.push_back(noticeId);
+    }
     notificationInfo_ = notification.object;
     authAlertView_ =
         ui::AlertView::create(kTeacherHomeAuthResultTitle,

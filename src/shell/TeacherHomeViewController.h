@@ -158,6 +158,7 @@ class TeacherHomeViewController : public HomeViewController,
     std::shared_ptr<UserAvatarManager> avatarManager_;
     std::optional<std::int64_t> lockBookNumber_;
     base::Value notificationInfo_;
+    std::vector<base::Value> shownVerificationIds_;  // verification results already shown
     std::shared_ptr<ui::AlertView> authAlertView_;
     std::shared_ptr<LoginViewController> loginVC_;
     std::map<std::string, base::ObserverToken> observers_;  // by notification name

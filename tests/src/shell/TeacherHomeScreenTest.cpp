@@ -423,6 +423,32 @@ TEST_F(TeacherHomeScreenTest, VerificationStatusAnswers) {
     }
 }
 
+// The notification list is fetched on entering the app and after status checks, before the read
+// mark has reached the service: a result that arrives again is not shown a second time.
+TEST_F(TeacherHomeScreenTest, AVerificationResultIsShownOnceHoweverOftenItArrives) {
+    auto h = launch("tablet");
+    ASSERT_TRUE(h && h->tabBarController());
+    ui::testing::AlertDriver alerts;
+    auto& center = base::NotificationCenter::defaultCenter();
+    const auto notice = [](int id, const char* body) {
+        base::Value v = base::Value::dictionary();
+        v.set("id", base::Value(id));
+        v.set("type", base::Value("VERIFY_PASS"));
+        v.set("body", base::Value(body));
+        return v;
+    };
+    center.post("MsgDidHasVerify", notice(21, "已通过"));
+    ASSERT_TRUE(alerts.frontAlert());
+    EXPECT_EQ(alerts.frontAlert()->message, "已通过");
+    alerts.pressButton("确定");
+    center.post("MsgDidHasVerify", notice(21, "已通过"));
+    EXPECT_FALSE(alerts.frontAlert()) << "the same result again";
+    center.post("MsgDidHasVerify", notice(22, "已拒绝"));
+    ASSERT_TRUE(alerts.frontAlert());
+    EXPECT_EQ(alerts.frontAlert()->message, "已拒绝");
+    alerts.pressButton("确定");
+}
+
 TEST_F(TeacherHomeScreenTest, CertificateUploadSendsTheSchoolAndTheLockedBook) {
     auto h = launch("tablet");
     ASSERT_TRUE(h && h->tabBarController());
