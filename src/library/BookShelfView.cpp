@@ -27,6 +27,7 @@
 #include "ui/RefreshControl.h"
 #include "ui/ScrollView.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/Touch.h"
 #include "ui/Window.h"
 
 namespace {
@@ -66,6 +67,20 @@ BookShelfView::~BookShelfView() {
     if (newInfoChecker_) newInfoChecker_->clear();
 }
 
+namespace {
+// The shelf's own tap is for its background: a touch on a book is the book's alone. An own practice
+// book waits to see whether a second tap follows, and the shelf's tap, recognised meanwhile, would
+// otherwise cancel the book's single tap.
+class ShelfBackgroundTap final : public ui::GestureRecognizerDelegate {
+  public:
+    bool gestureRecognizer_shouldReceiveTouch(ui::GestureRecognizer&, ui::Touch& touch) override {
+        for (auto view = touch.view(); view; view = view->superview())
+            if (dynamic_cast<BookView*>(view.get())) return false;
+        return true;
+    }
+};
+}  // namespace
+
 void BookShelfView::setUp() {
     ui::View::setUp();
     newInfoChecker_ = createNewInfoChecker();
@@ -78,6 +93,8 @@ void BookShelfView::setUp() {
     auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto shelf = weak.lock()) shelf->handleTapped();
     });
+    shelfTapDelegate_ = std::make_shared<ShelfBackgroundTap>();
+    tap->setDelegate(shelfTapDelegate_);
     addGestureRecognizer(tap);
 }
 

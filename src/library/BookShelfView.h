@@ -44,6 +44,7 @@ class PLECourseInfoCacheManager;
 class ServerCommunicator;
 class StorageWrapperBase;
 namespace ui {
+class GestureRecognizerDelegate;
 class ImageView;
 class RefreshControl;
 class ScrollView;
@@ -242,4 +243,5 @@ class BookShelfView : public ui::View, public BookViewDelegate, public ServerCom
     std::shared_ptr<ui::ImageView> favoriteHelpView_;
     std::shared_ptr<ServerCommunicator> categoryCommunicator_;
     std::shared_ptr<NewInfoChecker> newInfoChecker_;
+    std::shared_ptr<ui::GestureRecognizerDelegate> shelfTapDelegate_;
 };

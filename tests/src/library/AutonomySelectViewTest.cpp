@@ -280,7 +280,7 @@ TEST_F(AutonomySelectViewTest, TheRefreshButtonShowsOnlyWithANewShelf) {
 
 TEST_F(AutonomySelectViewTest, PracticeLessonsOfAnOwnBookReachTheServiceAndTheListReopens) {
     build();
-    auto view = book("cb1", 200, lessonInfo({{"cl1", "短元音"}}), /*own=*/true);
+    auto view = book("21", 200, lessonInfo({{"cl1", "短元音"}}), /*own=*/true);
     tapBook(view);
     EXPECT_TRUE(panel_->isCurrentBookOwner());
     auto list = shownList();
@@ -301,18 +301,18 @@ TEST_F(AutonomySelectViewTest, PracticeLessonsOfAnOwnBookReachTheServiceAndTheLi
     EXPECT_EQ(refusal->message, "练习名不支持空格");
     ASSERT_TRUE(alerts_.pressButton("OK"));
     EXPECT_TRUE(helper()->popoverController()) << "the list stays open";
-    EXPECT_EQ(requests("POST", "/pebase/book/cb1/rename"), 0u);
+    EXPECT_EQ(requests("POST", "/pebase/book/21/rename"), 0u);
 
     // A good name goes to the service; the list closes and opens again with the reply's lessons.
     ASSERT_TRUE(driver_.tap(cell, 2));
     driver_.runFor(0.5);
     ASSERT_TRUE(alerts_.typeIntoTextField(0, "二"));
     ASSERT_TRUE(alerts_.pressButton("OK"));
-    ASSERT_TRUE(driver_.settle([&] { return requests("POST", "/pebase/book/cb1/rename") == 1; }));
+    ASSERT_TRUE(driver_.settle([&] { return requests("POST", "/pebase/book/21/rename") == 1; }));
     EXPECT_FALSE(helper()->popoverController());
     const int before = reopenings_;
     ASSERT_TRUE(driver_.settle([&] { return reopenings_ > before; }));
-    const Value renamed = cache_->getCachedBookCategoryInfoByBookId("cb1");
+    const Value renamed = cache_->getCachedBookCategoryInfoByBookId("21");
     ASSERT_TRUE(renamed.get("list").isArray());
     EXPECT_EQ(renamed.get("list").at(0).get("name").stringValue(), "短元音二");
     EXPECT_EQ(view->book()->categoryArray.at(0).get("name").stringValue(), "短元音二");
@@ -325,35 +325,35 @@ TEST_F(AutonomySelectViewTest, PracticeLessonsOfAnOwnBookReachTheServiceAndTheLi
         *list->tableView(), ui::TableViewCellEditingStyle::Delete, ui::IndexPath(0, 0));
     ASSERT_TRUE(alerts_.pressButton("确认删除"));
     EXPECT_EQ(panel_->categoryId(), "cl1");
-    ASSERT_TRUE(driver_.settle([&] { return requests("DELETE", "/pebase/book/cb1/list") == 1; }));
+    ASSERT_TRUE(driver_.settle([&] { return requests("DELETE", "/pebase/book/21/list") == 1; }));
     ASSERT_TRUE(driver_.settle(
-        [&] { return cache_->getCachedBookCategoryInfoByBookId("cb1").get("list").empty(); }));
+        [&] { return cache_->getCachedBookCategoryInfoByBookId("21").get("list").empty(); }));
 
     // Create, as the practice-book page of the teacher shelf asks for it.
     base::NotificationCenter::defaultCenter().post(
         AutonomySelectView::kCreateCategory, {},
         Value::dictionary(
-            {{"PracticeInfo", Value::dictionary({{"bookId", "cb1"}, {"practice_title", "长元音"}})},
+            {{"PracticeInfo", Value::dictionary({{"bookId", "21"}, {"practice_title", "长元音"}})},
              {"PracticeHudContainer",
               Value(std::static_pointer_cast<base::Object>(host_->view()))}}));
-    ASSERT_TRUE(driver_.settle([&] { return requests("POST", "/pebase/book/cb1/list") == 1; }));
+    ASSERT_TRUE(driver_.settle([&] { return requests("POST", "/pebase/book/21/list") == 1; }));
     ASSERT_TRUE(driver_.settle(
-        [&] { return cache_->getCachedBookCategoryInfoByBookId("cb1").get("list").count() == 1; }));
+        [&] { return cache_->getCachedBookCategoryInfoByBookId("21").get("list").count() == 1; }));
     EXPECT_EQ(
-        TeacherStorageWrapper::sharedInstance()->getVersionTagByInfoId(std::string("cb1")),
+        TeacherStorageWrapper::sharedInstance()->getVersionTagByInfoId(std::string("21")),
         std::optional<std::string>(
-            cache_->getCachedBookCategoryInfoByBookId("cb1").get("lastModified").stringValue()));
+            cache_->getCachedBookCategoryInfoByBookId("21").get("lastModified").stringValue()));
 }
 
 TEST_F(AutonomySelectViewTest, AnOwnBookWithoutLessonsOpensTheNewLessonPage) {
     build();
-    auto view = book("cb2", 200, lessonInfo({}), /*own=*/true);
+    auto view = book("22", 200, lessonInfo({}), /*own=*/true);
     tapBook(view);
     EXPECT_FALSE(helper()->popoverController()) << "no list for an empty own book";
     ASSERT_TRUE(panel_->practiceBookManager());
     auto page = panel_->practiceBookManager()->bookViewController();
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->currentBookId(), "cb2");
+    EXPECT_EQ(page->currentBookId(), "22");
 }
 
 TEST_F(AutonomySelectViewTest, TheExamScreenIsHeldWhileShown) {

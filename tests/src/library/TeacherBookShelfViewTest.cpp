@@ -421,6 +421,11 @@ TEST_F(TeacherBookShelfViewTest, FetchedShelfWithTheAdderAndAnOwnPracticeBook) {
     }
     EXPECT_GE(titleOfCover.size(), 4u);
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("bookshelf-teacher.png")));
+
+    // A single tap on the own book selects it once it is clear that no second tap follows.
+    ASSERT_TRUE(driver_.tap(own));
+    driver_.runFor(1);
+    EXPECT_TRUE(own->isSelectMarkShown());
 }
 
 }  // namespace teacher_shelf_test
