@@ -319,7 +319,7 @@ TEST_F(BookInfoUpdatesTest, UpdateNotifierCachesTheShelfWithItsTag) {
     notifier->getBookInfo();
     ASSERT_TRUE(runUntil([&] { return donePosts_ == 1; }));
     EXPECT_EQ(storedTag(101), tag);
-    EXPECT_EQ(ids(cache_->getCachedBookShelfInfo()), (std::vector<std::string>{"7", "cb1"}));
+    EXPECT_EQ(ids(cache_->getCachedBookShelfInfo()), (std::vector<std::string>{"7", "21"}));
     EXPECT_EQ(notifier->serverCommunicator()->loadingParentView(), nullptr);
 }
 
