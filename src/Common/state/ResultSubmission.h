@@ -9,9 +9,15 @@
 
 namespace ResultSubmission {
 
+// Posted by the pass (no object, no user info): one result was taken; a success left nothing
+// waiting; a result could not be sent. The course screen refreshes its submit button on them.
+inline constexpr const char* kTestResultSubmitted = "TestResultSubmitted";
+inline constexpr const char* kSubmitTestResultSuccessful = "SubmitTestResultSuccessful";
+inline constexpr const char* kMsgScoreSubmitFailed = "MsgScoreSubmitFailed";
+
 struct Hooks {
-    std::function<void()> submitCachedInfo;           // a pass (with a saved user)
-    std::function<std::int32_t()> preparedCount;      // result files waiting
+    std::function<void()> submitCachedInfo;       // a pass (with a saved user)
+    std::function<std::int32_t()> preparedCount;  // result files waiting
 };
 void setHooks(Hooks hooks);
 

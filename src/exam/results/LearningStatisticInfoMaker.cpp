@@ -24,16 +24,17 @@ Value articleEntry(const ArticleInfo& article, std::int64_t userId) {
 // One spoken attempt as the event server takes it; the record's texts become numbers.
 Value speechEntry(const Value& record, const Value& userId) {
     const std::string transcription = record.get("transcription").stringValue();
-    Value entry = Value::dictionary({{"lesson", record.get("lesson")},
-                                     {"original", record.get("original")},
-                                     {"transcription", record.get("transcription")},
-                                     {"duration", record.get("duration").doubleValue()},
-                                     {"score", record.get("score").longLongValue()},
-                                     {"equal", static_cast<double>(record.get("equal").floatValue())},
-                                     {"createTime", record.get("createTime").longLongValue()},
-                                     {"userId", userId.stringValue()},
-                                     {"count", static_cast<std::int64_t>(
-                                                   StringTools::splitTextToWords(transcription).size())}});
+    Value entry = Value::dictionary(
+        {{"lesson", record.get("lesson")},
+         {"original", record.get("original")},
+         {"transcription", record.get("transcription")},
+         {"duration", record.get("duration").doubleValue()},
+         {"score", record.get("score").longLongValue()},
+         {"equal", static_cast<double>(record.get("equal").floatValue())},
+         {"createTime", record.get("createTime").longLongValue()},
+         {"userId", userId.stringValue()},
+         {"count",
+          static_cast<std::int64_t>(StringTools::splitTextToWords(transcription).size())}});
     return entry;
 }
 
@@ -52,12 +53,13 @@ LearningStatisticInfoMaker::RunSnapshot LearningStatisticInfoMaker::RunSnapshot:
     return snapshot;
 }
 
-Value LearningStatisticInfoMaker::makeArticleStatisticInfo(std::optional<std::string>* usedPackage) {
+Value LearningStatisticInfoMaker::makeArticleStatisticInfo(
+    std::optional<std::string>* usedPackage) {
     return makeArticleStatisticInfo(RunSnapshot::ofCurrentRun(), usedPackage);
 }
 
-Value LearningStatisticInfoMaker::makeArticleStatisticInfo(const RunSnapshot& run,
-                                                           std::optional<std::string>* usedPackage) {
+Value LearningStatisticInfoMaker::makeArticleStatisticInfo(
+    const RunSnapshot& run, std::optional<std::string>* usedPackage) {
     const auto speech = SpeechEvaluationManager::sharedInstance();
     if (speech) speech->prepareToUploadRecorder();
     const auto store = StudentStorageWrapper::sharedInstance();

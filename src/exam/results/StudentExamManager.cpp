@@ -76,7 +76,8 @@ void StudentExamManager::beginExamWithLoadingView(const std::shared_ptr<ui::View
 
 Value StudentExamManager::getGroupCoverInfo(const std::string& type) {
     auto cover = [&](const char* title, std::int64_t score) {
-        return Value::dictionary({{"title", title}, {"score", score}, {"type", "exam_group_cover"}});
+        return Value::dictionary(
+            {{"title", title}, {"score", score}, {"type", "exam_group_cover"}});
     };
     if (type == "multiple_choice") return cover("选择题", 1);
     if (type == "reading_comprehension") return cover("阅读理解", 3);
@@ -201,7 +202,8 @@ void StudentExamManager::releaseClaims() {
     claimedFile_.reset();
 }
 
-void StudentExamManager::submitExamStatisticInfoLoadingInView(const std::shared_ptr<ui::View>& view) {
+void StudentExamManager::submitExamStatisticInfoLoadingInView(
+    const std::shared_ptr<ui::View>& view) {
     if (!NetworkTools::isNetConnected()) {
         notifyNetIsNotConnect();
         return;
@@ -269,7 +271,7 @@ void StudentExamManager::notifyNetIsNotConnect() {
 }
 
 void StudentExamManager::notifiSubmitFailedByMessage_duration(const std::string& message,
-                                                             double seconds) {
+                                                              double seconds) {
     AutoRemoveMessageView::show_withContainerView_duration_completion(
         message, nullptr, seconds,
         [] { base::NotificationCenter::defaultCenter().post(kMsgSubmitTestInfoFailed); });
@@ -313,9 +315,8 @@ void StudentExamManager::handleRequestCompletion_additionalInfo(net::HttpRequest
     const std::int64_t tag = request.tag();
     if (tag == ExamStatistic) {
         if (const auto store = StudentStorageWrapper::sharedInstance())
-            store->deleteCachedStatisticInfoById(info.isString()
-                                                     ? std::optional<std::string>(info.string())
-                                                     : std::nullopt);
+            store->deleteCachedStatisticInfoById(
+                info.isString() ? std::optional<std::string>(info.string()) : std::nullopt);
         releaseRow();
         const Value reply = ServerAnswer::parseObject(request.responseString());
         if (didSubmitExamStatisticInfo_ && reply.isDictionary())
@@ -331,8 +332,7 @@ void StudentExamManager::handleRequestCompletion_additionalInfo(net::HttpRequest
     }
 }
 
-void StudentExamManager::handleRequestFail_additionalInfo(net::HttpRequest& request,
-                                                          const Value&) {
+void StudentExamManager::handleRequestFail_additionalInfo(net::HttpRequest& request, const Value&) {
     const std::int64_t tag = request.tag();
     if (tag == ExamStatistic) {
         // The row stays for the next pass; the answers go all the same.

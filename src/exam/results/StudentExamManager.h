@@ -30,8 +30,8 @@ class StudentServerCommunicator;
 struct ExamAnswerInfo {
     std::optional<std::string> itemId;
     base::Value answerArray;
-    float score = 0;                  // a tenth of the page's score, negative when wrong
-    std::int64_t answerResult = 0;    // 0 right, 1 wrong
+    float score = 0;                // a tenth of the page's score, negative when wrong
+    std::int64_t answerResult = 0;  // 0 right, 1 wrong
 };
 
 class StudentExamManager : public ServerCommunicatorDelegate,

@@ -173,7 +173,7 @@ std::optional<std::string> TestResultManager::saveExamResult(const ExamResultInf
 }
 
 void TestResultManager::removeCachedExamFileByCategoryId_isExam(const std::string& categoryId,
-                                                               bool isExam) {
+                                                                bool isExam) {
     const auto folder = PathTools::getCachedInfoFolderPath();
     if (!folder || !isSafeFileComponent(categoryId)) return;
     base::FileManager::remove(answersFilePath(*folder, categoryId, isExam));
@@ -260,7 +260,8 @@ void TestResultManager::submitLearningStatistic() {
         submitTestResult();
         return;
     }
-    const base::Value row = cachedLearningStatisticArray_.at(static_cast<std::size_t>(currentInfoIndex_));
+    const base::Value row =
+        cachedLearningStatisticArray_.at(static_cast<std::size_t>(currentInfoIndex_));
     --currentInfoIndex_;
     const base::Value id = row.get("infoId");
     if (!id.isString() || claimedRows_.count(id.stringValue())) {
@@ -272,8 +273,9 @@ void TestResultManager::submitLearningStatistic() {
         serverCommunicatorForStastistic_->setTag(LearningStatistic);
     }
     if (statisticReply_) statisticReply_->cancel();
-    statisticReply_ = std::make_shared<Reply>(
-        [this](net::HttpRequest* request, Outcome outcome) { handleStatisticReply(request, outcome); });
+    statisticReply_ = std::make_shared<Reply>([this](net::HttpRequest* request, Outcome outcome) {
+        handleStatisticReply(request, outcome);
+    });
     serverCommunicatorForStastistic_->prepare_loadingInView(statisticReply_, nullptr);
     serverCommunicatorForStastistic_->setTag(LearningStatistic);
     currentInfoId_ = id.stringValue();
@@ -281,7 +283,7 @@ void TestResultManager::submitLearningStatistic() {
         serverCommunicatorForStastistic_->submitExamStatistic_infoId(row.get("statisticInfo"), id);
     else
         serverCommunicatorForStastistic_->submitArticleStatistic_infoId(row.get("statisticInfo"),
-                                                                      id);
+                                                                        id);
     // Nothing went out (no saved token): the pass ends here.
     if (!serverCommunicatorForStastistic_->isRunning()) {
         statisticReply_->cancel();

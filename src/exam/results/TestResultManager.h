@@ -29,6 +29,7 @@
 #include <string>
 
 #include "base/Value.h"
+#include "src/Common/state/ResultSubmission.h"
 
 namespace base {
 class Archivable;
@@ -60,9 +61,10 @@ class TestResultManager {
         "成绩提交失败，您的成绩已经被保存等待以后提交";
     // Posted without object or user info: one result was taken; a success left the queue
     // empty; a result could not be sent.
-    static constexpr const char* kTestResultSubmitted = "TestResultSubmitted";
-    static constexpr const char* kSubmitTestResultSuccessful = "SubmitTestResultSuccessful";
-    static constexpr const char* kMsgScoreSubmitFailed = "MsgScoreSubmitFailed";
+    static constexpr const char* kTestResultSubmitted = ResultSubmission::kTestResultSubmitted;
+    static constexpr const char* kSubmitTestResultSuccessful =
+        ResultSubmission::kSubmitTestResultSuccessful;
+    static constexpr const char* kMsgScoreSubmitFailed = ResultSubmission::kMsgScoreSubmitFailed;
     static constexpr double kNoNetworkSeconds = 3;
     static constexpr double kSubmitFailedSeconds = 1;
 

@@ -159,8 +159,9 @@ Value storeLessonStatistics(const LearningStatisticInfoMaker::RunSnapshot& snaps
 }  // namespace
 
 Value TestStatisticView::cacheLearningStatisticInfo() {
-    const Value stored = storeLessonStatistics(LearningStatisticInfoMaker::RunSnapshot::ofCurrentRun(),
-                                               statisticRun().didListen(), statisticRun().examStatisticInfo().copy());
+    const Value stored = storeLessonStatistics(
+        LearningStatisticInfoMaker::RunSnapshot::ofCurrentRun(), statisticRun().didListen(),
+        statisticRun().examStatisticInfo().copy());
     if (isValidCacheLearningStatisticInfo(stored)) {
         articleStatisticInfoId_ = stored.at(0).stringValue();
         articleStatisticInfo_ = stored.at(1).copy();
@@ -191,8 +192,8 @@ void TestStatisticView::submitLearningStatistic() {
             self->articleStatisticInfoId_ = stored->at(0).stringValue();
             self->articleStatisticInfo_ = stored->at(1).copy();
             Value payload = stored->at(1).copy();
-            const auto figures = StudentAchievementManager::sharedInstance()
-                                     .getCurrentCourseAchievementInfo();
+            const auto figures =
+                StudentAchievementManager::sharedInstance().getCurrentCourseAchievementInfo();
             payload.set("newWord", figures ? figures->wordCountString : std::string("0"));
             self->sendArticleStatistic(payload, stored->at(0).stringValue());
         });
@@ -245,7 +246,8 @@ void TestStatisticView::handleRequestCompletion_additionalInfo(net::HttpRequest&
     getScoreFailed_ = false;
     hideProgress();
     releaseRow();
-    learningStatisticId_ = info.isString() ? std::optional<std::string>(info.string()) : std::nullopt;
+    learningStatisticId_ =
+        info.isString() ? std::optional<std::string>(info.string()) : std::nullopt;
     actionAfterSubmitStatistic_infoId(ServerAnswer::parseObject(request.responseString()),
                                       learningStatisticId_);
     if (statisticRun().didListen()) {
@@ -274,8 +276,8 @@ void TestStatisticView::actionAfterSubmitStatistic(const Value& reply) {
     actionAfterSubmitStatistic_infoId(reply, learningStatisticId_);
 }
 
-void TestStatisticView::actionAfterSubmitStatistic_infoId(const Value& reply,
-                                                          const std::optional<std::string>& infoId) {
+void TestStatisticView::actionAfterSubmitStatistic_infoId(
+    const Value& reply, const std::optional<std::string>& infoId) {
     if (!reply.isDictionary()) {
         // Nothing readable came back: no credit to show, and nothing to wait for.
         if (increaseScore_ < 0) increaseScore_ = 0;
@@ -398,7 +400,7 @@ void TestStatisticView::resubmitStatistics() {
 
 void TestStatisticView::showProgress() {
     ProgressWrapper::sharedProgressWrapper()->addloadingAnimation_andTitle(totalPointsBaseView_,
-                                                                          std::nullopt);
+                                                                           std::nullopt);
 }
 
 void TestStatisticView::hideProgress() {

@@ -22,8 +22,8 @@ std::unique_ptr<NoteInfoManager> noteManagerInstance;
 
 NoteInfoManager& NoteInfoManager::sharedInstance() {
     std::lock_guard lock(noteManagerMutex);
-    static const base::TestResetRegistration registration(
-        "NoteInfoManager", base::ResetLayer::App, [] { resetForTesting(); });
+    static const base::TestResetRegistration registration("NoteInfoManager", base::ResetLayer::App,
+                                                          [] { resetForTesting(); });
     if (!noteManagerInstance) noteManagerInstance.reset(new NoteInfoManager());
     return *noteManagerInstance;
 }
@@ -72,7 +72,8 @@ void NoteInfoManager::askForShowWrongItemsWithResourceCheck_hudContainer(
     const base::Value items = store ? store->getTestWrongedItem(date) : base::Value::array();
     TestInfoManager::sharedInstance().setContentSource(TestInfoManager::WrongNote);
     MissingResourceManager::downloadMissResourcesWithInfo_container_completion(
-        items, container, [this, items, date] { showWrongNoteItemsWithInfo_dateInfo(items, date); });
+        items, container,
+        [this, items, date] { showWrongNoteItemsWithInfo_dateInfo(items, date); });
 }
 
 void NoteInfoManager::showWrongNoteItemsWithInfo_dateInfo(const base::Value& items,

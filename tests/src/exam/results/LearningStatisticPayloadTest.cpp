@@ -60,7 +60,8 @@ TEST_F(LearningStatisticPayloadTest, EntriesCarryTheirNumbersAndOnlyTheFirstPack
         Value::dictionary({{"phrase", "look after"}, {"listeningCount", 3}}));
     // Two packages wait already; the lesson's own (empty) package is added behind them.
     const Value packages = Value::array(
-        {Value::dictionary({{"uuid", "first"}, {"records", Value::array({attempt("how are you")})}}),
+        {Value::dictionary(
+             {{"uuid", "first"}, {"records", Value::array({attempt("how are you")})}}),
          Value::dictionary({{"uuid", "second"}, {"records", Value::array({attempt("later")})}})});
     ASSERT_TRUE(base::KeyedArchive::archiveRootObject_toFile(
         packages, SpeechEvaluationManager::uploadRecorderPath().value()));
@@ -68,12 +69,11 @@ TEST_F(LearningStatisticPayloadTest, EntriesCarryTheirNumbersAndOnlyTheFirstPack
     std::optional<std::string> used;
     const Value payload = LearningStatisticInfoMaker::makeArticleStatisticInfo(&used);
     EXPECT_EQ(used, "first");
-    EXPECT_EQ(payload.get("read").at(0),
-              Value::dictionary({{"userId", 2001},
-                                 {"count", 2},
-                                 {"level", 3},
-                                 {"wordCount", 120},
-                                 {"md5", "article-1"}}));
+    EXPECT_EQ(payload.get("read").at(0), Value::dictionary({{"userId", 2001},
+                                                            {"count", 2},
+                                                            {"level", 3},
+                                                            {"wordCount", 120},
+                                                            {"md5", "article-1"}}));
     const Value listening = payload.get("listening").at(0);
     EXPECT_EQ(listening.get("speed").asInt(), 140);
     EXPECT_EQ(listening.get("duration").asDouble(), 12.5);

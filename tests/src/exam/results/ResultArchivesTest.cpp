@@ -26,7 +26,8 @@ TEST_F(ResultArchivesTest, NamesAndReplacementFollowTheKindOfResult) {
     EXPECT_EQ(results().saveExamResult(answers("c1", true, "q1")), folder + "/c1.examResult");
     EXPECT_EQ(results().saveExamResult(answers("c1", true, "q2")), folder + "/c1-2.examResult");
     EXPECT_EQ(results().saveExamResult(answers("c1", false, "q3")), folder + "/c1.listenResult");
-    const auto first = base::KeyedArchive::unarchiveObjectOfFile<ExamResultInfo>(folder + "/c1.examResult");
+    const auto first =
+        base::KeyedArchive::unarchiveObjectOfFile<ExamResultInfo>(folder + "/c1.examResult");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->answerResult.at(0).get("question").stringValue(), "q1");
     EXPECT_TRUE(first->isExam);
@@ -44,7 +45,8 @@ TEST_F(ResultArchivesTest, OnlySendableResultFilesCount) {
     ASSERT_TRUE(results().saveExamResult(answers("c2", true, "q")));
     // Below a sub-folder too.
     ASSERT_TRUE(base::KeyedArchive::archiveRootObject_toFile(
-        std::make_shared<ExamResultInfo>(answers("c3", false, "q")), folder + "/old/c3.listenResult"));
+        std::make_shared<ExamResultInfo>(answers("c3", false, "q")),
+        folder + "/old/c3.listenResult"));
     // Not counted: another extension (case counts), a damaged file, a negative score, rows.
     ASSERT_TRUE(base::FileManager::writeFileAtomically(folder + "/c4.TESTRESULT", "x"));
     ASSERT_TRUE(base::FileManager::writeFileAtomically(folder + "/c5.examResult", "damaged"));

@@ -74,8 +74,7 @@ TEST_F(ResultPageTest, TheCreditShownFollowsTheReply) {
         StudentCourseInfoPersistenceManager::setLastTotalScore(300);
         page = nullptr;
         open();
-        page->actionAfterSubmitStatistic_infoId(
-            ServerAnswer::parseObject(c.reply), std::nullopt);
+        page->actionAfterSubmitStatistic_infoId(ServerAnswer::parseObject(c.reply), std::nullopt);
         EXPECT_EQ(page->increaseScore(), c.increase);
         EXPECT_EQ(StudentCourseInfoPersistenceManager::getLastTotalScore(), c.lastTotal);
         EXPECT_EQ(page->creditLabel()->text(), "+" + std::to_string(c.increase));
@@ -84,9 +83,9 @@ TEST_F(ResultPageTest, TheCreditShownFollowsTheReply) {
 
 TEST_F(ResultPageTest, TheLessonStatisticsAreStoredSentAndTheirRowDeleted) {
     // An older speech package waits behind this lesson's: it stays for the next lesson.
-    const Value packages = Value::array(
-        {Value::dictionary({{"uuid", "lesson"}, {"records", Value::array()}}),
-         Value::dictionary({{"uuid", "older"}, {"records", Value::array()}})});
+    const Value packages =
+        Value::array({Value::dictionary({{"uuid", "lesson"}, {"records", Value::array()}}),
+                      Value::dictionary({{"uuid", "older"}, {"records", Value::array()}})});
     ASSERT_TRUE(base::KeyedArchive::archiveRootObject_toFile(
         packages, SpeechEvaluationManager::uploadRecorderPath().value()));
     open();

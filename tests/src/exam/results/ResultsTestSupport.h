@@ -65,7 +65,8 @@ class ResultsWorld : public nettest::NetUIWorld {
         return info;
     }
     // Saves a practice result and answers its file.
-    std::string savePractice(const std::string& course, std::int64_t time, std::int32_t score = 80) {
+    std::string savePractice(const std::string& course, std::int64_t time,
+                             std::int32_t score = 80) {
         auto info = practice(course, time, score);
         EXPECT_TRUE(results().saveTestResult(*info));
         return results().getTestResultInfoFilePath(*info).value();
@@ -79,8 +80,8 @@ class ResultsWorld : public nettest::NetUIWorld {
     // The result files still in the folder, sorted.
     std::vector<std::string> waitingFiles() const {
         std::vector<std::string> files;
-        for (const auto& name : base::FileManager::contentsOfDirectory(folder).value_or(
-                 std::vector<std::string>{}))
+        for (const auto& name :
+             base::FileManager::contentsOfDirectory(folder).value_or(std::vector<std::string>{}))
             if (!base::FileManager::isDirectory(folder + "/" + name)) files.push_back(name);
         return files;
     }

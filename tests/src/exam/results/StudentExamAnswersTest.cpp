@@ -86,8 +86,9 @@ TEST_F(StudentExamAnswersTest, StatisticsThenAnswersGoAndOnlyThisRunsRecordsAreD
     ASSERT_TRUE(exams().statisticInfoId());
     EXPECT_EQ(exams().archivedAnswersPath(), folder + "/c1-2.examResult");
     std::string replyId;
-    exams().setDidSubmitExamStatisticInfo(
-        [&](const Value& reply, const std::string& id) { replyId = id + ":" + reply.get("level").stringValue(); });
+    exams().setDidSubmitExamStatisticInfo([&](const Value& reply, const std::string& id) {
+        replyId = id + ":" + reply.get("level").stringValue();
+    });
 
     // A pass starts while the chain runs (the student edition came to the foreground).
     server_.setOverride("/event/statistic/exam", RouteOverride::delayed(0.3).only(1));

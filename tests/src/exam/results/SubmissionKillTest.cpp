@@ -61,7 +61,8 @@ TEST_F(SubmissionKillTest, AKilledPassLosesNothingAndTheServiceTakesEachResultOn
     for (int i = 0; i < 4; ++i) {
         const std::string course = "k" + std::to_string(i);
         savePractice(course, 1700000000 + i);
-        expected["practice " + course + "-" + std::to_string((1700000000 + i) * 1000LL) + "-m1"] = 1;
+        expected["practice " + course + "-" + std::to_string((1700000000 + i) * 1000LL) + "-m1"] =
+            1;
         ASSERT_TRUE(results().saveExamResult(answers(course, i % 2 == 0, "q")));
         expected[std::string(i % 2 == 0 ? "exam " : "listening ") + course] = 1;
         expected[(i % 2 ? "examStatistic " : "article ") + saveRow(i % 2, 10)] = 1;

@@ -37,8 +37,9 @@ TEST_F(SubmissionPassTest, RowsGoNewestFirstThenTheFilesAndEachIsDeletedOnceTake
     EXPECT_EQ(sent[1], "examStatistic " + b);
     EXPECT_EQ(sent[2], "article " + a);
     // The files follow, in the folder's order.
-    EXPECT_EQ(std::vector<std::string>(sent.begin() + 3, sent.end()),
-              (std::vector<std::string>{"practice c1-1700000000000-m1", "exam c2", "listening c3"}));
+    EXPECT_EQ(
+        std::vector<std::string>(sent.begin() + 3, sent.end()),
+        (std::vector<std::string>{"practice c1-1700000000000-m1", "exam c2", "listening c3"}));
     EXPECT_TRUE(waitingFiles().empty());
     EXPECT_EQ(waitingRows(), 0u);
     EXPECT_EQ(posts["TestResultSubmitted"], 3);
@@ -132,10 +133,9 @@ TEST_F(SubmissionPassTest, InterleavedPassesAndSendsNeitherLoseNorRepeat) {
              t.results().submit();
          }},
     };
-    ResultSubmission::setHooks({&TestResultManager::submitCachedInfo, [] {
-                                    return TestResultManager::sharedInstance()
-                                        .getPreparedTestResultCount();
-                                }});
+    ResultSubmission::setHooks(
+        {&TestResultManager::submitCachedInfo,
+         [] { return TestResultManager::sharedInstance().getPreparedTestResultCount(); }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server_.submissions().clear();
@@ -177,8 +177,8 @@ TEST_F(SubmissionPassTest, InterleavedPassesAndSendsNeitherLoseNorRepeat) {
 TEST_F(SubmissionPassTest, TheRecordsOwnFileIsDeletedWhateverTheReplyNames) {
     const std::string mine = savePractice("c1", 1700000000);
     const std::string other = savePractice("c2", 1700000000, -1);  // never sent
-    server_.setOverride("/student/collect",
-                        RouteOverride::answeringJson(R"({"courseId":"c2","timestamp":1700000000000})"));
+    server_.setOverride("/student/collect", RouteOverride::answeringJson(
+                                                R"({"courseId":"c2","timestamp":1700000000000})"));
     results().submit();
     ASSERT_TRUE(settle());
     EXPECT_FALSE(base::FileManager::exists(mine));
@@ -191,9 +191,7 @@ TEST_F(SubmissionPassTest, TheRecordsOwnFileIsDeletedWhateverTheReplyNames) {
 TEST_F(SubmissionPassTest, OfflineThePassSaysSoOnlyWhenSomethingWaits) {
     NetworkTools::setLinkProbeForTesting([] { return false; });
     ui::testing::UIDriver ui;
-    auto messageShown = [&] {
-        return ui.findViewByText("系统检测到您没有联网", true) != nullptr;
-    };
+    auto messageShown = [&] { return ui.findViewByText("系统检测到您没有联网", true) != nullptr; };
     results().submit();
     EXPECT_FALSE(messageShown());
     saveRow(0, 10);
