@@ -8,6 +8,7 @@
 #include "devserver/ObjectStorage.h"
 #include "devserver/RestRoutes.h"
 #include "devserver/StudentRoutes.h"
+#include "devserver/SubmissionRoutes.h"
 #include "devserver/TeacherRoutes.h"
 
 #include <httplib.h>
@@ -356,6 +357,7 @@ struct Server::Impl {
     // Social accounts bound through "/openid/bind": "<platform_name> <open_id>" -> user name.
     std::map<std::string, std::string> socialBindings;
     std::shared_ptr<StudentState> students = std::make_shared<StudentState>(content);
+    std::shared_ptr<SubmissionLedger> submissions = std::make_shared<SubmissionLedger>();
     MessageQueue queue;
 
     // --- content helpers -----------------------------------------------------------------------
@@ -925,7 +927,9 @@ void Server::Impl::installRoutes() {
     std::vector<RestRoute> teacherFamily = teacherRoutes(content, examReleases);
     for (RestRoute& route : teacherFamily) route.role = "teacher";
     std::vector<RestRoute> studentOnly;
-    for (RestRoute& studentRoute : studentRoutes(content, students)) {
+    std::vector<RestRoute> studentFamily = studentRoutes(content, students);
+    for (RestRoute& r : submissionRoutes(submissions)) studentFamily.push_back(std::move(r));
+    for (RestRoute& studentRoute : studentFamily) {
         auto same = std::find_if(teacherFamily.begin(), teacherFamily.end(), [&](const auto& r) {
             return r.method == studentRoute.method && r.pattern == studentRoute.pattern;
         });
@@ -1168,6 +1172,10 @@ void Server::setOverride(const std::string& pathPattern, RouteOverride override,
 std::string Server::queueURL() const {
     return baseURL() + "/queue";
 }
+SubmissionLedger& Server::submissions() const {
+    return *impl_->submissions;
+}
+
 std::vector<QueueMessage> Server::queueMessages() const {
     return impl_->queue.messages();
 }

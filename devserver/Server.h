@@ -109,6 +109,7 @@ struct RouteOverride {
 };
 
 struct QueueMessage;
+class SubmissionLedger;
 
 class Server {
   public:
@@ -168,6 +169,9 @@ class Server {
     void setOverride(const std::string& pathPattern, RouteOverride override,
                      const std::string& method = {});
     void resetOverrides();
+
+    // What the student routes of results and statistics took (devserver/SubmissionRoutes.h).
+    SubmissionLedger& submissions() const;
 
     // The cloud message queue (devserver/MessageQueue.h): queue URLs of the sample content are
     // queueURL() = baseURL() + "/queue"; messages accepted so far, oldest first.

@@ -110,9 +110,7 @@ struct StudentState::Impl {
         std::set<std::int64_t> friends;
         std::set<std::int64_t> friendRequests;  // users this student asked
         std::map<std::int64_t, std::string> aliases;
-        std::int64_t statisticScore = 0;
-        std::set<std::string> statisticIds;  // Request-IDs already taken
-        std::set<std::string> shares;        // what already earned coins
+        std::set<std::string> shares;  // what already earned coins
     };
 
     explicit Impl(const ContentStore& content) {
@@ -241,45 +239,8 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
              return studentReply({{"gold", s.gold}, {"gift", gift}});
          });
 
-    // --- results and statistics ------------------------------------------------------------
-    mine("POST", "/student/collect",
-         [](const RecordedRequest& rec, const json&, const json&, Student&) {
-             const auto score = studentInteger(rec.formValue("score"));
-             const auto time = studentInteger(rec.formValue("timestamp"));
-             if (!score || !time) return studentRefusal("PARAM_ERROR", "score and timestamp");
-             return studentReply({{"courseId", rec.formValue("courseId")},
-                                  {"timestamp", *time},
-                                  {"score", *score},
-                                  {"type", rec.formValue("type")}});
-         });
-    for (const char* kind : {"challenge", "listening_report"}) {
-        add("POST", "/pebase/lesson/(" + id + ")/" + kind, true,
-            [](const RecordedRequest& rec, const std::vector<std::string>& c) {
-                if (json::parse(rec.body, nullptr, false).is_discarded())
-                    return studentRefusal("PARAM_ERROR", "body is not JSON");
-                return studentReply({{"code", "success"}, {"lesson", c.at(1)}});
-            });
-    }
-    // Exam and article statistics: a record id seen before is a duplicate (the upload queue may
-    // send a record twice); otherwise the record's "score" (or 10) adds to the student's score.
-    for (const char* kind : {"exam", "article"}) {
-        mine("POST", std::string("/event/statistic/") + kind,
-             [](const RecordedRequest& rec, const json&, const json&, Student& s) {
-                 const json body = json::parse(rec.body, nullptr, false);
-                 if (body.is_discarded() || !(body.is_object() || body.is_array()))
-                     return studentRefusal("PARAM_ERROR", "body is not a JSON object or list");
-                 const std::string requestId = rec.header("Request-ID");
-                 if (!requestId.empty() && !s.statisticIds.insert(requestId).second)
-                     return studentReply({{"duplicate-error", true}});
-                 std::int64_t added = 10;
-                 if (body.is_object() && body.contains("score") && body["score"].is_number())
-                     added = body["score"].get<std::int64_t>();
-                 s.statisticScore += added;
-                 return studentReply({{"duplicate-error", false},
-                                      {"level", 1 + s.statisticScore / 100},
-                                      {"score", s.statisticScore}});
-             });
-    }
+    // Results and statistics are handed in through SubmissionRoutes.h.
+
     // Word synchronisation. The body is the client's queued learning statistics
     // ({"identifier", "data": [{"key": "word"|"phrase", "segmentation": {"word"|"phrase",
     // "template"}, "count"}]}; empty: none); they are added to the kept counts, which then carry a

@@ -10,6 +10,7 @@
 #include "services/UsageAnalytics.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/ResultSubmission.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
@@ -24,10 +25,10 @@
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
 #include "src/classes/ShowStudentDetailManager.h"
-#include "src/exam/TestResultManager.h"
 #include "src/exam/data/ExamInfoExporter.h"
 #include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/exam/data/TeacherExamManager.h"
+#include "src/exam/results/TestResultManager.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceUpdateManager.h"
@@ -118,6 +119,10 @@ void AppDelegate::registerSubsystems() {
                                                 request.fromManageClass);
         });
     TestInfoManager::registerCollectorSources();
+    // The course screen's submit button reaches the submission pass of the archived results.
+    ResultSubmission::setHooks(
+        {&TestResultManager::submitCachedInfo,
+         [] { return TestResultManager::sharedInstance().getPreparedTestResultCount(); }});
     // A dialogue text the student learned counts in the word statistics as a dialogue page's.
     TestInfoManager::setDialogueTextCounter([](const std::string& text) {
         WordStatisticManager::asyncCountWordByText_template(text, PageType::Dialogue);

@@ -77,9 +77,10 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     void encode(base::Coder& coder) const override;
     void decode(const base::Decoder& decoder) override;
 
-  private:
+    // Saves the record in the user's folder (nothing while nobody is logged in).
     void save();
 
+  private:
     std::int64_t gold_ = 0;
     std::int64_t totalStar_ = 0;
     std::int64_t finishedCourseCount_ = 0;

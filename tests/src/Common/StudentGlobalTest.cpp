@@ -13,7 +13,9 @@
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
-#include "src/exam/TestResultManager.h"
+#include "src/exam/results/ResultInfos.h"
+#include "src/exam/results/TestResultManager.h"
+#include "src/net/NetworkTools.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "tests/src/Common/CommonTestWorld.h"
@@ -221,7 +223,21 @@ TEST_F(StudentGlobalTest, CachedResultsAndCoinsGoOutOnlyForASavedUser) {
     const std::vector<std::string> results = {folder + "/c1-1700000000.testResult",
                                               folder + "/c2.examResult",
                                               folder + "/old/c3.listenResult"};
-    for (const auto& path : results) ASSERT_TRUE(base::FileManager::writeFileAtomically(path, "x"));
+    // Offline: the pass gathers the results and sends nothing.
+    NetworkTools::setLinkProbeForTesting([] { return false; });
+    TestResultInfo::registerForArchiving();
+    ExamResultInfo::registerForArchiving();
+    auto practice = std::make_shared<TestResultInfo>();
+    practice->categoryId = "c1";
+    practice->timeStamp = 1700000000;
+    auto exam = std::make_shared<ExamResultInfo>();
+    exam->categoryId = "c2";
+    auto listening = std::make_shared<ExamResultInfo>();
+    listening->categoryId = "c3";
+    listening->isExam = false;
+    const std::shared_ptr<base::Archivable> records[] = {practice, exam, listening};
+    for (std::size_t i = 0; i < results.size(); ++i)
+        ASSERT_TRUE(base::KeyedArchive::archiveRootObject_toFile(records[i], results[i]));
     // Other cached files are no results (the extension counts exactly).
     ASSERT_TRUE(base::FileManager::writeFileAtomically(folder + "/c4.TESTRESULT", "x"));
     auto pending = std::make_shared<Achievement>();
@@ -251,13 +267,17 @@ TEST_F(StudentGlobalTest, CachedResultsAndCoinsGoOutOnlyForASavedUser) {
 
     CommonInfoPersistenceManager::saveUserId(Value(42));
     TestResultManager::submitCachedInfo();
-    EXPECT_EQ(TestResultManager::sharedInstance().testResultQueue(), results);
+    std::vector<std::string> queued;
+    for (const auto& entry : TestResultManager::sharedInstance().testResultQueue())
+        queued.push_back(entry.path);
+    EXPECT_EQ(queued, results);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].live, user->achievement().get());
     EXPECT_EQ(reports[0].increment, 7);
     EXPECT_EQ(reports[0].queuedResults, results.size());
     // Nothing is confirmed yet, so every file waits for the next pass.
     EXPECT_EQ(TestResultManager::sharedInstance().getPreparedTestResultCount(), 3);
+    NetworkTools::setLinkProbeForTesting(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,349 @@
+#include "src/exam/results/StudentExamManager.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "base/FileManager.h"
+#include "base/NotificationCenter.h"
+#include "base/TestReset.h"
+#include "net/HttpRequest.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/StudentAchievementInfo.h"
+#include "src/Common/state/StudentAchievementManager.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/exam/results/LearningStatisticInfoMaker.h"
+#include "src/exam/results/ResultInfos.h"
+#include "src/exam/results/TestResultManager.h"
+#include "src/exam/run/TestInfoManager.h"
+#include "src/net/NetworkTools.h"
+#include "src/net/ServerAnswer.h"
+#include "src/net/StudentServerCommunicator.h"
+#include "src/storage/StudentCourseInfoPersistenceManager.h"
+#include "src/storage/StudentStorageWrapper.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
+
+using base::Value;
+
+namespace {
+std::mutex examManagerMutex;
+std::shared_ptr<StudentExamManager> examManagerInstance;
+
+TestInfoManager& run() {
+    return TestInfoManager::sharedInstance();
+}
+}  // namespace
+
+std::shared_ptr<StudentExamManager> StudentExamManager::sharedInstance() {
+    std::lock_guard lock(examManagerMutex);
+    static const base::TestResetRegistration registration(
+        "StudentExamManager", base::ResetLayer::App, [] { resetForTesting(); });
+    if (!examManagerInstance)
+        examManagerInstance = std::shared_ptr<StudentExamManager>(new StudentExamManager());
+    return examManagerInstance;
+}
+
+void StudentExamManager::resetForTesting() {
+    std::shared_ptr<StudentExamManager> old;
+    {
+        std::lock_guard lock(examManagerMutex);
+        old = std::move(examManagerInstance);
+    }
+}
+
+StudentExamManager::~StudentExamManager() {
+    if (serverCommunicator_) serverCommunicator_->clearEnvironment();
+}
+
+// --- The run --------------------------------------------------------------------------------
+
+void StudentExamManager::beginExam() {
+    beginExamWithLoadingView(nullptr);
+}
+
+void StudentExamManager::beginExamWithLoadingView(const std::shared_ptr<ui::View>& view) {
+    std::shared_ptr<ui::View> overlay = view;
+    if (!overlay) overlay = ui::Application::sharedApplication().keyWindow();
+    if (serverCommunicator_) serverCommunicator_->clearEnvironment();
+    releaseClaims();
+    serverCommunicator_ = std::make_shared<StudentServerCommunicator>();
+    serverCommunicator_->prepare_loadingInView(weak_from_this(), overlay);
+    serverCommunicator_->setTag(ExamItems);
+    serverCommunicator_->getExamInfoByCategoryId(run().currentCategoryId().value_or(std::string()));
+}
+
+Value StudentExamManager::getGroupCoverInfo(const std::string& type) {
+    auto cover = [&](const char* title, std::int64_t score) {
+        return Value::dictionary(
+            {{"title", title}, {"score", score}, {"type", "exam_group_cover"}});
+    };
+    if (type == "multiple_choice") return cover("选择题", 1);
+    if (type == "reading_comprehension") return cover("阅读理解", 3);
+    if (type == "jumbled_sentence") return cover("完形填空", 3);
+    return Value();
+}
+
+void StudentExamManager::handleGetExamInfo(const Value& items) {
+    run().startRecordCoursePartEvent(std::string(kExamCourseEvent));
+    Value pages = Value::array();
+    std::string currentType;
+    Value currentCover;
+    std::int64_t counter = 0;
+    std::int64_t index = 0;
+    for (const Value& item : items.items()) {
+        Value page = item.copy();
+        page.set("itemIndex", index++);
+        const std::string type = item.get("type").stringValue();
+        if (type != currentType) {
+            if (currentCover) currentCover.set("itemCount", counter);
+            if (Value cover = getGroupCoverInfo(type)) {
+                currentCover = cover;
+                currentType = type;
+                pages.append(currentCover);
+            }
+            counter = 0;
+        }
+        pages.append(page);
+        ++counter;
+    }
+    if (currentCover) currentCover.set("itemCount", counter);
+    initExamResultArray();
+    prepareForExam_ContentSource(pages, TestInfoManager::Exam);
+    run().setCourseSection(TestInfoManager::ExamPractice);
+}
+
+void StudentExamManager::prepareForExam_ContentSource(const Value& pages,
+                                                      std::int64_t contentSource) {
+    run().setContentSource(contentSource);
+    run().setTestItemArray(pages);
+    run().initTestStatus();
+    base::NotificationCenter::defaultCenter().post(
+        notify::kShowUpgradeExam, {},
+        Value::dictionary({{"ShowCoverKey", Value(contentSource == TestInfoManager::Course)}}));
+}
+
+// --- Answers --------------------------------------------------------------------------------
+
+void StudentExamManager::initExamResultArray() {
+    examResult_ = Value::array();
+    archivedAnswersPath_.reset();
+}
+
+void StudentExamManager::saveExamResultByItemId_answer_score(
+    const std::optional<std::string>& itemId, const Value& answer, float score) {
+    if (!itemId || answer.isNilOrNull() || isExamItemAnswered(*itemId)) return;
+    examResult_.append(Value::dictionary(
+        {{"question", *itemId}, {"options", answer}, {"score", static_cast<double>(score)}}));
+}
+
+bool StudentExamManager::isExamItemAnswered(const std::string& itemId) const {
+    for (const Value& entry : examResult_.items())
+        if (entry.get("question").isString() && entry.get("question").string() == itemId)
+            return true;
+    return false;
+}
+
+// --- Storing --------------------------------------------------------------------------------
+
+void StudentExamManager::cacheAllExamInfo() {
+    cacheExamStatisticInfo();
+    cacheExamResultInfo();
+}
+
+void StudentExamManager::cacheExamStatisticInfo() {
+    Value info = run().examStatisticInfo();  // shared: the run's dictionary changes in place
+    if (!info.isDictionary()) info = Value::dictionary();
+    const auto store = StudentStorageWrapper::sharedInstance();
+    info.set("phrase", LearningStatisticInfoMaker::makeLearnedPhraseInfo());
+    info.set("goal", LearningStatisticInfoMaker::makeGoalInfo());
+    info.set("words", store ? store->getWordLearnedInfo() : Value::dictionary());
+    info.set("wordCount", store ? store->getTotalLearnedWordCount() : std::int64_t{0});
+    base::NotificationCenter::defaultCenter().post(kMsgDidGetAchievementDatas);
+    statisticInfoId_ = store ? store->cacheLearningStatisticInfo_type(info, 1) : std::nullopt;
+}
+
+void StudentExamManager::cacheExamResultInfo() {
+    if (examResult_.empty()) return;
+    // This run's answers are archived once, whatever asks again.
+    if (archivedAnswersPath_ && base::FileManager::exists(*archivedAnswersPath_)) return;
+    ExamResultInfo info;
+    info.categoryId = run().currentCategoryId();
+    info.answerResult = examResult_.copy();
+    info.isExam = !run().didListen();
+    archivedAnswersPath_ = TestResultManager::sharedInstance().saveExamResult(info);
+}
+
+// --- Sending --------------------------------------------------------------------------------
+
+void StudentExamManager::prepareSlot(const std::shared_ptr<ui::View>& view) {
+    if (!serverCommunicator_) serverCommunicator_ = std::make_shared<StudentServerCommunicator>();
+    // A request still running is replaced and its answer never arrives: what it claimed goes
+    // back to the passes.
+    if (serverCommunicator_->isRunning()) {
+        serverCommunicator_->cancelRequest();
+        releaseClaims();
+    }
+    serverCommunicator_->prepare_loadingInView(weak_from_this(), view);
+    serverCommunicator_->setAdditionalInfo(Value());
+}
+
+void StudentExamManager::releaseRow() {
+    if (claimedRow_) TestResultManager::sharedInstance().releaseStatisticRow(*claimedRow_);
+    claimedRow_.reset();
+}
+
+void StudentExamManager::releaseClaims() {
+    auto& results = TestResultManager::sharedInstance();
+    if (claimedRow_) results.releaseStatisticRow(*claimedRow_);
+    if (claimedFile_) results.releaseResultFile(*claimedFile_);
+    claimedRow_.reset();
+    claimedFile_.reset();
+}
+
+void StudentExamManager::submitExamStatisticInfoLoadingInView(
+    const std::shared_ptr<ui::View>& view) {
+    if (!NetworkTools::isNetConnected()) {
+        notifyNetIsNotConnect();
+        return;
+    }
+    prepareSlot(view);
+    serverCommunicator_->setTag(ExamStatistic);
+    const Value infoId = statisticInfoId_ ? Value(*statisticInfoId_) : Value();
+    serverCommunicator_->setAdditionalInfo(infoId);
+    Value info = run().examStatisticInfo();
+    if (!info.isDictionary()) info = Value::dictionary();
+    auto& achievements = StudentAchievementManager::sharedInstance();
+    const auto figures = achievements.getCurrentCourseAchievementInfo();
+    info.set("newWord", figures ? figures->wordCountString : std::string("0"));
+    // The chain sends this run's row and then its answers: passes leave both alone meanwhile.
+    auto& results = TestResultManager::sharedInstance();
+    if (statisticInfoId_) {
+        claimedRow_ = statisticInfoId_;
+        results.claimStatisticRow(*statisticInfoId_);
+    }
+    if (archivedAnswersPath_) {
+        claimedFile_ = archivedAnswersPath_;
+        results.claimResultFile(*archivedAnswersPath_);
+    }
+    serverCommunicator_->submitExamStatistic_infoId(info, infoId);
+    achievements.updateKey_value(0, std::string());
+    if (CommonGlobal::sharedInstance().canShowStatisticData()) {
+        double seconds = info.get("phrase").get("phraseListeningDuration").doubleValue();
+        for (const Value& question : info.get("questions").items())
+            seconds += question.get("article").get("duration").doubleValue();
+        char text[128];
+        std::snprintf(text, sizeof text, kListeningAddedFormat, seconds);
+        PLECommonTools::showMsgBox(text);
+    }
+}
+
+void StudentExamManager::submitExamResultLoadingInView(const std::shared_ptr<ui::View>& view) {
+    if (!NetworkTools::isNetConnected()) {
+        releaseClaims();
+        notifyNetIsNotConnect();
+        return;
+    }
+    prepareSlot(view);
+    if (examResult_.empty()) {
+        releaseClaims();
+        return;
+    }
+    const std::string course = run().currentCategoryId().value_or(std::string());
+    serverCommunicator_->setAdditionalInfo(Value(course));
+    if (archivedAnswersPath_) {
+        claimedFile_ = archivedAnswersPath_;
+        TestResultManager::sharedInstance().claimResultFile(*archivedAnswersPath_);
+    }
+    const auto body = PLECommonTools::toJSONData(examResult_);
+    if (run().didListen() || run().courseSection() == TestInfoManager::Listening) {
+        serverCommunicator_->setTag(ListeningAnswers);
+        serverCommunicator_->submitListeningResult_categoryId(body, course);
+    } else {
+        serverCommunicator_->setTag(ExamAnswers);
+        serverCommunicator_->submitExamResult_categoryId(body, course);
+    }
+}
+
+void StudentExamManager::notifyNetIsNotConnect() {
+    notifiSubmitFailedByMessage_duration(kNetNotConnectedMessage, 2);
+}
+
+void StudentExamManager::notifiSubmitFailedByMessage_duration(const std::string& message,
+                                                              double seconds) {
+    AutoRemoveMessageView::show_withContainerView_duration_completion(
+        message, nullptr, seconds,
+        [] { base::NotificationCenter::defaultCenter().post(kMsgSubmitTestInfoFailed); });
+}
+
+// --- Replies --------------------------------------------------------------------------------
+
+void StudentExamManager::startFromCachedExamInfo() {
+    if (StudentCourseInfoPersistenceManager::hasLocalExamInfoFile()) {
+        const Value cached = StudentCourseInfoPersistenceManager::getExamInfo();
+        if (cached.isArray()) {
+            handleGetExamInfo(cached);
+            return;
+        }
+    }
+    AutoRemoveMessageView::show_withContainerView_duration_completion(kGetExamFailedMessage,
+                                                                      nullptr, 1, nullptr);
+}
+
+void StudentExamManager::handleRequestCompletion(net::HttpRequest& request) {
+    if (request.tag() == ExamItems) {
+        const Value items = ServerAnswer::parseObject(request.responseString());
+        if (items.isArray()) handleGetExamInfo(items);
+        return;
+    }
+    // Statistics sent without a row id: nothing to delete and no chain to follow.
+    releaseClaims();
+}
+
+void StudentExamManager::handleRequestFail(net::HttpRequest& request) {
+    if (request.tag() == ExamItems) {
+        startFromCachedExamInfo();
+        return;
+    }
+    releaseClaims();
+}
+
+void StudentExamManager::handleRequestCompletion_additionalInfo(net::HttpRequest& request,
+                                                                const Value& info) {
+    serverCommunicator_->setAdditionalInfo(Value());
+    const std::int64_t tag = request.tag();
+    if (tag == ExamStatistic) {
+        if (const auto store = StudentStorageWrapper::sharedInstance())
+            store->deleteCachedStatisticInfoById(
+                info.isString() ? std::optional<std::string>(info.string()) : std::nullopt);
+        releaseRow();
+        const Value reply = ServerAnswer::parseObject(request.responseString());
+        if (didSubmitExamStatisticInfo_ && reply.isDictionary())
+            didSubmitExamStatisticInfo_(reply, info.stringValue());
+        submitExamResult();
+    } else if (tag == ExamAnswers || tag == ListeningAnswers) {
+        // The archive this run wrote, never another one of the course.
+        if (claimedFile_) {
+            base::FileManager::remove(*claimedFile_);
+            if (archivedAnswersPath_ == claimedFile_) archivedAnswersPath_.reset();
+        }
+        releaseClaims();
+    }
+}
+
+void StudentExamManager::handleRequestFail_additionalInfo(net::HttpRequest& request, const Value&) {
+    const std::int64_t tag = request.tag();
+    if (tag == ExamStatistic) {
+        // The row stays for the next pass; the answers go all the same.
+        releaseRow();
+        submitExamResult();
+    } else if (tag == ExamAnswers || tag == ListeningAnswers) {
+        releaseClaims();
+        notifiSubmitFailedByMessage_duration(kSubmitAnswersFailedMessage, 2);
+    }
+}
+
+void StudentExamManager::handleRequestUnauthorized(net::HttpRequest&) {
+    releaseClaims();
+}

@@ -1,0 +1,154 @@
+// The result page's build-up and submission: what each kind of run sends, how a reply becomes the
+// credit shown, the failure view and its resubmission under the same row id, and the speech
+// packages that are not part of this lesson's payload.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "ResultsTestSupport.h"
+#include "src/exam/results/TestStatisticView.h"
+#include "src/exam/run/ScoreCoinManager.h"
+#include "src/exam/run/TestInfoManager.h"
+#include "src/media/SpeechEvaluationManager.h"
+#include "src/net/ServerAnswer.h"
+#include "src/storage/StudentCourseInfoPersistenceManager.h"
+#include "testing/ScreenshotPath.h"
+#include "testing/UIDriver.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+
+using base::Value;
+using devserver::RouteOverride;
+
+namespace {
+
+class ResultPageTest : public resultstest::ResultsWorld {
+  protected:
+    void SetUp() override {
+        ResultsWorld::SetUp();
+        TestStatisticView::setWorkerForTesting(
+            [](std::function<void()> work, std::function<void()> then) {
+                work();
+                then();
+            });
+        run().setCurrentCategoryId(std::string("c1"));
+        run().setContentSource(TestInfoManager::Course);
+        run().setCourseSection(TestInfoManager::Study);
+    }
+    void TearDown() override {
+        page.reset();
+        TestStatisticView::setWorkerForTesting(nullptr);
+        ResultsWorld::TearDown();
+    }
+    static TestInfoManager& run() { return TestInfoManager::sharedInstance(); }
+    void open() {
+        const gfx::Rect screen = window_->bounds();
+        page = TestStatisticView::initWithFrame_viewController(
+            {0, 0, screen.width(), screen.height()}, {});
+        window_->addSubview(page);
+    }
+    void shoot(const std::string& name) {
+        ui::testing::UIDriver ui(window_);
+        EXPECT_TRUE(ui.screenshot(ui::testing::screenshotPath(name)));
+    }
+    std::shared_ptr<TestStatisticView> page;
+};
+
+TEST_F(ResultPageTest, TheCreditShownFollowsTheReply) {
+    run().setContentSource(TestInfoManager::WrongNote);  // sends nothing
+    open();
+    EXPECT_TRUE(server_.requests().empty());
+    struct Case {
+        const char* reply;
+        std::int64_t increase;
+        std::int64_t lastTotal;
+    };
+    const Case cases[] = {
+        {R"({"theScore": 12, "score": 999})", 12, 999},
+        {R"({"score": 340})", 40, 340},
+        // Neither figure: no credit gained, not a credit step waiting for ever.
+        {R"({"level": "Lv.2"})", 0, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        StudentCourseInfoPersistenceManager::setLastTotalScore(300);
+        page = nullptr;
+        open();
+        page->actionAfterSubmitStatistic_infoId(ServerAnswer::parseObject(c.reply), std::nullopt);
+        EXPECT_EQ(page->increaseScore(), c.increase);
+        EXPECT_EQ(StudentCourseInfoPersistenceManager::getLastTotalScore(), c.lastTotal);
+        EXPECT_EQ(page->creditLabel()->text(), "+" + std::to_string(c.increase));
+    }
+}
+
+TEST_F(ResultPageTest, TheLessonStatisticsAreStoredSentAndTheirRowDeleted) {
+    // An older speech package waits behind this lesson's: it stays for the next lesson.
+    const Value packages =
+        Value::array({Value::dictionary({{"uuid", "lesson"}, {"records", Value::array()}}),
+                      Value::dictionary({{"uuid", "older"}, {"records", Value::array()}})});
+    ASSERT_TRUE(base::KeyedArchive::archiveRootObject_toFile(
+        packages, SpeechEvaluationManager::uploadRecorderPath().value()));
+    open();
+    ASSERT_TRUE(runUntil([&] { return page->increaseScore() >= 0; }));
+    EXPECT_EQ(page->increaseScore(), 10);
+    EXPECT_EQ(waitingRows(), 0u);
+    EXPECT_EQ(page->goalInfo().get("goalStep").intValue(), 10);
+    const auto requests = server_.requestsTo("/event/statistic/article");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Request-ID"), *page->articleStatisticInfoId());
+    const Value left = SpeechEvaluationManager::sharedInstance()->getPrepareToUploadDatas();
+    std::vector<std::string> uuids;
+    for (const Value& p : left.items()) uuids.push_back(p.get("uuid").stringValue());
+    EXPECT_EQ(std::count(uuids.begin(), uuids.end(), "lesson"), 0);
+    EXPECT_EQ(std::count(uuids.begin(), uuids.end(), "older"), 1);
+    shoot("result-page-credit-tablet.png");
+}
+
+TEST_F(ResultPageTest, AFailureOffersAResubmissionUnderTheSameRowId) {
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        SCOPED_TRACE(device);
+        ASSERT_TRUE(ui::DeviceProfile::select(device));
+        window_ = ui::Window::create();
+        window_->makeKeyAndVisible();
+        server_.clearRequests();
+        server_.setOverride("/event/statistic/article", RouteOverride::answering(500).only(1));
+        page = nullptr;
+        open();
+        ASSERT_TRUE(runUntil([&] { return page->resubmitButton() != nullptr; }));
+        EXPECT_TRUE(page->getScoreFailed());
+        EXPECT_EQ(waitingRows(), 1u);
+        ui::testing::UIDriver ui(window_);
+        EXPECT_TRUE(ui.findViewByText(TestStatisticView::kFailTitle));
+        shoot(std::string("result-page-failed-") + device + ".png");
+
+        page->resubmitButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(runUntil([&] { return page->increaseScore() > 0; }));
+        const auto requests = server_.requestsTo("/event/statistic/article");
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].header("Request-ID"), requests[0].header("Request-ID"));
+        EXPECT_EQ(waitingRows(), 0u);
+        shoot(std::string("result-page-resubmitted-") + device + ".png");
+    }
+}
+
+TEST_F(ResultPageTest, APracticeResultOfflineIsArchivedAndShowsTheFailureView) {
+    NetworkTools::setLinkProbeForTesting([] { return false; });
+    run().setCourseSection(TestInfoManager::Exercise);
+    ScoreCoinManager::sharedInstance().initStatus();
+    ScoreCoinManager::sharedInstance().saveRightScore(3);
+    ScoreCoinManager::sharedInstance().saveWrongScore(1);
+    open();
+    EXPECT_TRUE(page->noNetwork());
+    EXPECT_TRUE(page->resubmitButton());
+    EXPECT_EQ(waitingRows(), 1u);
+    EXPECT_EQ(results().getPreparedTestResultCount(), 1);
+    EXPECT_TRUE(server_.requests().empty());
+    // Online again, the next pass sends both.
+    NetworkTools::setLinkProbeForTesting([] { return true; });
+    results().submit();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server_.submissions().taken().size(), 2u);
+    EXPECT_EQ(server_.submissions().taken()[1].body, "75");
+}
+
+}  // namespace
