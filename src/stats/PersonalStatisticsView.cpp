@@ -1,5 +1,8 @@
 #include "src/stats/PersonalStatisticsView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
@@ -199,10 +202,13 @@ void PersonalStatisticsView::reloadViewWithInfo(const Value& info) {
         rightValues_.insert(rightValues_.begin(), steps.empty() ? "" : steps + "步");
     } else {
         if (!scoreLabel_) {
-            scoreLabel_ = ui::Label::create(
-                {(bounds().width() - 500) / 2, nameLabel_->frame().maxY() + 20, 500, 35});
+            // As high as a line of its font, so that the digits are not cut.
+            const gfx::Font font("Helvetica-Light", 42);
+            scoreLabel_ =
+                ui::Label::create({(bounds().width() - 500) / 2, nameLabel_->frame().maxY() + 20,
+                                   500, std::max(35.0, std::ceil(font.lineHeight()))});
             scoreLabel_->setTextColor(gfx::Color::black());
-            scoreLabel_->setFont(gfx::Font("Helvetica-Light", 42));
+            scoreLabel_->setFont(font);
             scoreLabel_->setTextAlignment(gfx::TextAlignment::Center);
             scoreLabel_->setAdjustsFontSizeToFitWidth(true);
             addSubview(scoreLabel_);

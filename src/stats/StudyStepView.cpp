@@ -239,7 +239,6 @@ void StudyStepView::createUI() {
         titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
         titleLabel_->setBackgroundColor(gfx::Color::clear());
     }
-    titleLabel_->setFrame({0, m.titleTop, width, m.titleHeight});
     gfx::TextAttributes whole;
     whole.font = gfx::Font::systemFont(m.titleSize);
     whole.foregroundColor = gfx::Color::white();
@@ -257,13 +256,18 @@ void StudyStepView::createUI() {
     title.append(number, big);
     title.append("步", whole);
     titleLabel_->setAttributedText(title);
+    // The large number may be higher than the title's row: the label grows about the row's
+    // middle so that nothing is cut, and what follows keeps to the row.
+    const double fitted = titleLabel_->sizeThatFits({width, 10000}).height;
+    const double titleHeight = std::max(m.titleHeight, std::ceil(fitted));
+    titleLabel_->setFrame({0, m.titleTop + (m.titleHeight - titleHeight) / 2, width, titleHeight});
     scrollView_->addSubview(titleLabel_);
 
     // Goal bar, anew each time.
     if (goalView_) goalView_->removeFromSuperview();
     goalView_ = StudyGoalProgressView::create(progressOf(finish_, total_), false, std::nullopt);
     goalView_->setCenter(
-        {width / 2, titleLabel_->frame().maxY() + m.goalGap + goalView_->frame().height() / 2});
+        {width / 2, m.titleTop + m.titleHeight + m.goalGap + goalView_->frame().height() / 2});
     scrollView_->addSubview(goalView_);
     goalView_->showAnimation();
 

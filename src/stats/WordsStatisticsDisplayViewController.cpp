@@ -13,6 +13,8 @@
 #include "src/stats/StatisticsStyle.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
 
 using base::Value;
 using namespace statistics_style;
@@ -274,6 +276,20 @@ void WordStatisticViewController::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::white());
     infoView_ = WordStatisticInfoView::create(view()->bounds());
     view()->addSubview(infoView_);
+}
+
+void WordStatisticViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    if (!infoView_) return;
+    // Below the navigation bar, which would otherwise cover the total.
+    double top = 0;
+    if (auto nav = navigationController())
+        if (!nav->isNavigationBarHidden() && nav->navigationBar())
+            top = nav->navigationBar()
+                      ->convertRect_toView(nav->navigationBar()->bounds(), view().get())
+                      .maxY();
+    const gfx::Rect f = infoView_->frame();
+    if (f.y() != top) infoView_->setFrame({f.x(), top, f.width(), f.height()});
 }
 
 ui::InterfaceOrientationMask WordStatisticViewController::supportedInterfaceOrientations() const {

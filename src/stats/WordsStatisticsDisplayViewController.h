@@ -129,6 +129,7 @@ class WordStatisticViewController : public ui::ViewController {
     }
     std::string className() const override { return "WordStatisticViewController"; }
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override { return true; }
 

@@ -267,17 +267,7 @@ std::vector<std::string> StringTools::splitTextToWords(std::string_view text) {
         if (lemma.empty()) continue;  // punctuation, numbers and non-Latin text have no lemma
         const bool pluralLike =
             endsWith(token, "s") || endsWith(token, "s'") || endsWith(token, "s\u2019");
-        if (token == lemma || !pluralLike) {
-            out.push_back(token);
-            continue;
-        }
-        // The lemma in the token's own letter case, as far as the two agree ("Tom's" -> "Tom",
-        // "Cities" -> "City"): no case folding.
-        std::size_t same = 0;
-        while (same < lemma.size() && same < token.size() &&
-               base::lowercased(token.substr(same, 1)) == lemma.substr(same, 1))
-            ++same;
-        out.push_back(token.substr(0, same) + lemma.substr(same));
+        out.push_back(token != lemma && pluralLike ? lemma : token);
     }
     return out;
 }

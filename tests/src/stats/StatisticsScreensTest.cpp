@@ -18,6 +18,7 @@
 #include "src/stats/StatisticsCourseViewController.h"
 #include "src/stats/StatisticsDateViewController.h"
 #include "src/stats/StatisticsDetailViewController.h"
+#include "src/stats/StatisticsEmptyDetailViewController.h"
 #include "src/stats/StatisticsPersonalViewController.h"
 #include "src/stats/StatisticsRankView.h"
 #include "src/stats/StudyGoalProgressView.h"
@@ -209,6 +210,8 @@ TEST_F(StatisticsScreensTest, TeacherGoesFromADayToTheRankingToAStudentAndBack) 
     EXPECT_EQ(TeacherGlobal::sharedInstance().currentWindow(), svc->window());
     EXPECT_EQ(svc->segmentedControl()->selectedSegmentIndex(), 0);
     EXPECT_TRUE(driver_.hasText("班级管理"));
+    // Before a report is chosen the right pane says where to choose one.
+    EXPECT_TRUE(driver_.hasText(StatisticsEmptyDetailViewController::kClassHint));
     // "推荐": the days courses were sent to the class, all on one page.
     auto sent = masterTop<StatisticsDateViewController>(svc);
     ASSERT_TRUE(sent);
@@ -407,6 +410,7 @@ class StudentStatisticsPageTest : public StatisticsScreensTest {
 TEST_F(StudentStatisticsPageTest, FiguresWithAGoalAndTheVocabularyPopover) {
     // 周婷 (2007) has a study goal: 127 of 600 steps.
     auto svc = openStudent(2007, "周婷");
+    EXPECT_TRUE(driver_.hasText(StatisticsEmptyDetailViewController::kStudentHint));
     auto page = showStatistics(svc);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->leftTable()->numberOfRowsInSection(0), 6u);
@@ -471,6 +475,9 @@ TEST_F(StudentStatisticsPageTest, FiguresWithoutAGoalShowTheTotalScore) {
     EXPECT_FALSE(page->goalView());
     ASSERT_TRUE(page->scoreLabel());
     EXPECT_FALSE(page->scoreLabel()->text().empty());
+    // The large score is not cut by its frame.
+    EXPECT_GE(page->scoreLabel()->frame().height(),
+              page->scoreLabel()->sizeThatFits({500, 1000}).height);
     EXPECT_TRUE(driver_.hasText("总积分"));
     EXPECT_EQ(page->nameLabel()->text(), "陈静");
     ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_figures_tablet.png")));

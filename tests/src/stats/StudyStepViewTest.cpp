@@ -123,6 +123,9 @@ TEST_F(StudyStepViewTest, TheGraphsPointsCarryTheDotsTicksDatesAndTip) {
         EXPECT_EQ(dates, (std::vector<std::string>{"28", "29", "30", "31", "6月1日"}));
         EXPECT_EQ(view->tipLabel()->text(), "58");
         EXPECT_EQ(view->titleLabel()->attributedText().string(), "今日前进了58步");
+        // The large number is not cut by the title's row.
+        EXPECT_GE(view->titleLabel()->frame().height(),
+                  view->titleLabel()->sizeThatFits({view->bounds().width(), 10000}).height);
         std::vector<std::string> figures;
         for (const auto& l : view->figureLabels()) figures.push_back(l->attributedText().string());
         EXPECT_EQ(figures, (std::vector<std::string>{"24", "2分5秒", "310", "88"}));

@@ -21,6 +21,7 @@
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
@@ -154,6 +155,12 @@ TEST_F(WordStatisticEngineTest, TheStudentsVocabularyBarsComeTOEFLFirstWithTheir
                       window->bounds().height());
         }
         EXPECT_NE(info->totalLabel()->text(), "0");
+        // Nothing sits under the navigation bar.
+        const double barBottom = nav->navigationBar()
+                                     ->convertRect_toView(nav->navigationBar()->bounds(), nullptr)
+                                     .maxY();
+        EXPECT_GE(info->totalLabel()->convertRect_toView(info->totalLabel()->bounds(), nullptr).y(),
+                  barBottom);
         const char* dir = std::getenv("PELINOR_BINARY_DIR");
         const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
         std::filesystem::create_directories(shots);
