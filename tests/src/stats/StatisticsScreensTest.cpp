@@ -463,6 +463,14 @@ TEST_F(StudentStatisticsPageTest, FiguresWithAGoalAndTheVocabularyPopover) {
     EXPECT_FALSE(svc->statisticsView());
     EXPECT_FALSE(page->superview());
     svc->backToManageClass();
+    driver_.runFor(0.3);
+
+    // A student with an account of the local service: 2 of the goal's 5 steps.
+    auto account = openStudent(2001, "王小明");
+    auto own = showStatistics(account);
+    ASSERT_TRUE(own && own->goalView());
+    EXPECT_EQ(own->goalView()->percentLabel()->text(), "40.00%");
+    account->backToManageClass();
 }
 
 TEST_F(StudentStatisticsPageTest, FiguresWithoutAGoalShowTheTotalScore) {
