@@ -376,12 +376,17 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
          [](const RecordedRequest&, const json& account, const json&, Student& s) {
              json goal = account.value("goal", json::object());
              if (!goal.is_object()) goal = json::object();
+             // The goal's size and id go along when the account has a goal (a teacher's view of
+             // the student draws its progress from them).
+             json figures = {{"current_step", goal.value("current_step", 0)}};
+             if (goal.contains("goal_step")) figures["goal_step"] = goal["goal_step"];
+             if (goal.contains("id")) figures["id"] = goal["id"];
              return studentReply({{"score", account.value("score", 0)},
                                   {"gem", 12},
                                   {"level_name", account.value("level_title", "")},
                                   {"word_count", 120},
                                   {"phrase_count", 15},
-                                  {"goal", {{"current_step", goal.value("current_step", 0)}}},
+                                  {"goal", figures},
                                   {"gold", s.gold},
                                   {"analytics", {{"days", 9}, {"lessons", s.finished.size()}}}});
          });

@@ -756,7 +756,13 @@ std::vector<RestRoute> routes(const ContentStore& content,
             }
             return reply({{"list", list}});
         });
-    add("GET", "/event/statistic/achievement", data("achievement"));
+    // A sample student's own figures; anyone else gets the teacher sample's.
+    add("GET", "/event/statistic/achievement",
+        [](State& s, const RecordedRequest& rec, const Captures&) {
+            const json student = s.studentStatistics(rec.queryValue("user_id"));
+            if (student.contains("achievement")) return reply(student["achievement"]);
+            return reply(s.data.value("achievement", json()));
+        });
     add("GET", "/report/user/" + kNumber + "/lesson/" + kId + "/score",
         [](State& s, const RecordedRequest&, const Captures& c) {
             const json scores = s.studentStatistics(c[1]).value("scores", json::object());
@@ -822,7 +828,12 @@ std::vector<RestRoute> routes(const ContentStore& content,
             if (days.contains(c[1])) return reply({{"course_history", days[c[1]]}});
             return reply(s.data["lessons"]);
         });
-    add("GET", "/event/statistic/word/master", data("word_master"));
+    add("GET", "/event/statistic/word/master",
+        [](State& s, const RecordedRequest& rec, const Captures&) {
+            const json student = s.studentStatistics(rec.queryValue("user_id"));
+            if (student.contains("word_master")) return reply(student["word_master"]);
+            return reply(s.data.value("word_master", json()));
+        });
     add("GET", "/report/group/" + kNumber + "/book/list",
         [knownClass](State& s, const RecordedRequest&, const Captures& c) {
             if (!knownClass(s, c[1])) return error(404, "no such class");

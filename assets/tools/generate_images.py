@@ -1927,6 +1927,13 @@ def look_triangle_up(w, h, look):
     return lambda x, y: color if point_in_polygon(x, y, pts) else None
 
 
+def look_triangle_right(w, h, look):
+    """A filled triangle pointing right, its base along the left edge (a marker on a graph)."""
+    color = rgba(look["color"])
+    pts = [(0.0, 0.0), (w, h * 0.5), (0.0, h)]
+    return lambda x, y: color if point_in_polygon(x, y, pts) else None
+
+
 def look_level_bars(w, h, look):
     """Three rounded bars of rising length, left-aligned, as a level picker's icon."""
     color = rgba(look["color"])
@@ -1992,7 +1999,8 @@ def look_device_screen(w, h, look):
     return shade
 
 
-LOOKS.update({"triangle_up": look_triangle_up, "level_bars": look_level_bars})
+LOOKS.update({"triangle_up": look_triangle_up, "level_bars": look_level_bars,
+              "triangle_right": look_triangle_right})
 LOOKS["device_screen"] = look_device_screen
 
 

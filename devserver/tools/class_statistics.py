@@ -110,8 +110,43 @@ def students(class_data):
                 score["平均分"] = sum(score.values()) // len(score)
                 scores[lesson_id] = {"type": ["平均分"] + items, "score": score,
                                      "real_name": real}
-            out[str(uid)] = {"dates": dates, "days": days, "scores": scores}
+            out[str(uid)] = {"dates": dates, "days": days, "scores": scores,
+                             "achievement": achievement(uid, len(dates)),
+                             "word_master": word_master(uid, len(dates))}
     return out
+
+
+LEVELS = ["Lv.1 新手", "Lv.2 学徒", "Lv.3 小学者", "Lv.4 达人"]
+WORD_LISTS = [("小学", 820), ("初中", 1600), ("高中", 3500), ("托福", 8000)]
+
+
+def word_master(uid, days):
+    """The words a student has mastered per fixed word list (GET .../statistic/word/master)."""
+    learned = [min(total, (days * (37 + uid % 11)) // (1 + 3 * i))
+               for i, (_, total) in enumerate(WORD_LISTS)]
+    catalogs = [{"catalog": name, "total": total, "learned": n}
+                for (name, total), n in zip(WORD_LISTS, learned)]
+    return {"total": sum(learned) + uid % 40, "catalogs": catalogs}
+
+
+def achievement(uid, days):
+    """A student's achievement figures (GET {event}/statistic/achievement); every other student
+    has a study goal, counted in steps."""
+    figures = {"level_name": LEVELS[uid % len(LEVELS)],
+               "record_time": "%d分钟" % (days * 4 + uid % 9),
+               "listening_time": "%d分钟" % (days * 6 + uid % 13),
+               "use_time": "%d小时%d分钟" % (days // 2, (uid * 7) % 60),
+               "gold": 30 + (uid * 13) % 170,
+               "word_count": word_master(uid, days)["total"],
+               "read_word_count": days * 45 + uid % 50,
+               "phrase_count": days * 3 + uid % 7,
+               "completed": days,
+               "gem": 5 + (uid * 3) % 40,
+               "score": 200 + (uid * 37) % 900}
+    if uid % 2 == 1:
+        figures["goal"] = {"current_step": days * 5 + uid % 10, "goal_step": 600,
+                           "id": "g%d" % (1 + uid % 3)}
+    return figures
 
 
 def statistics():

@@ -5,6 +5,7 @@
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
+#include "src/stats/StudyGoalProgressView.h"
 #include "src/tracking/PLEDataCollector.h"
 
 std::optional<std::string> PreferenceManager::getCurrentUserGoalStringWithId(
@@ -32,4 +33,5 @@ std::optional<std::string> PreferenceManager::getCurrentUserGoalString() {
 
 void PreferenceManager::registerCollectorSources() {
     PLEDataCollector::setGoalTextSource(&PreferenceManager::getCurrentUserGoalStringWithId);
+    StudyGoalProgressView::setGoalTextSource(&PreferenceManager::getCurrentUserGoalStringWithId);
 }

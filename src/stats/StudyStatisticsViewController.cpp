@@ -9,8 +9,10 @@
 #include "src/classes/Student.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
+#include "src/stats/PersonalStatisticsView.h"
 #include "src/stats/StatisticsCourseViewController.h"
 #include "src/stats/StatisticsDateViewController.h"
+#include "src/stats/StatisticsEmptyDetailViewController.h"
 #include "src/stats/StatisticsRankView.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
@@ -149,11 +151,10 @@ void StudyStatisticsViewController::viewDidLoad() {
         ui::ControlEvent::ValueChanged);
     navigationItem()->setTitleView(segControl_);
 
-    // The panes before the first report: an empty list and a white report pane.
+    // The panes before the first report: an empty list and a hint where to choose one.
     auto blank = ui::ViewController::create();
     blank->view()->setBackgroundColor(gfx::Color::white());
-    auto emptyDetail = ui::ViewController::create();
-    emptyDetail->view()->setBackgroundColor(gfx::Color::white());
+    auto emptyDetail = StatisticsEmptyDetailViewController::create(type_ != 0);
     setViewControllers({masterNavigation(blank), emptyDetail});
 
     segControl_->setSelectedSegmentIndex(0);
@@ -286,7 +287,10 @@ void StudyStatisticsViewController::studentSegControlDidSelected() {
             showStudentsRank();
             break;
         case 1:
-            // The personal statistics view joins later; until then the panes stay as they are.
+            // Over both panes; the detail pane is left as it was below it.
+            statisticsView_ = PersonalStatisticsView::create(view()->frame(), studentInfo_);
+            view()->addSubview(statisticsView_);
+            if (loadingView_) view()->bringSubviewToFront(loadingView_);
             break;
         case 0: {
             auto dates = StatisticsDateViewController::create();

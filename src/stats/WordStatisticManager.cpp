@@ -1,16 +1,31 @@
 #include "src/stats/WordStatisticManager.h"
 
+#include <cstdlib>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "base/DispatchQueue.h"
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 #include "base/TestReset.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/StudentAchievementInfo.h"
+#include "src/Common/state/StudentAchievementManager.h"
 #include "src/Common/tools/StringTools.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/exam/run/TestInfoManager.h"
+#include "src/storage/StudentStorageWrapper.h"
 #include "src/tracking/PLETabulon.h"
 
 namespace {
+std::mutex& scheduleLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 std::function<bool()>& lastPageCheck() {
     static std::function<bool()> check;
     return check;
@@ -23,7 +38,46 @@ std::optional<std::string> savedUserId() {
     if (text.empty()) return std::nullopt;
     return text;
 }
+
+void onMain(std::function<void()> work) {
+    if (base::isMainThread())
+        work();
+    else
+        base::DispatchQueue::main().async(std::move(work));
+}
+
+void schedule(std::function<void()> work) {
+    std::lock_guard lock(scheduleLock());
+    base::DispatchQueue::global().async(std::move(work));
+}
+
+// The words counted for the first time join the run's list and the lesson's counter; the
+// internal build shows what was counted.
+void noteCount(std::size_t split, std::vector<std::string> fresh) {
+    onMain([split, fresh = std::move(fresh)] {
+        base::Value& firstMet = TestInfoManager::sharedInstance().firstAppearWordArray();
+        for (const std::string& word : fresh) firstMet.append(base::Value(word));
+        if (CommonGlobal::sharedInstance().canShowStatisticData()) {
+            char text[160];
+            std::snprintf(text, sizeof text, "学习了%zu单词，新增了%zu单词(内部版显示)", split,
+                          fresh.size());
+            AutoRemoveMessageView::show_withContainerView_duration_completion(text, nullptr, 2,
+                                                                              nullptr);
+        }
+        auto& achievements = StudentAchievementManager::sharedInstance();
+        std::int64_t words = 0;
+        if (auto info = achievements.getCurrentCourseAchievementInfo())
+            words = std::strtoll(info->wordCountString.c_str(), nullptr, 10);
+        achievements.updateKey_value(
+            0, std::to_string(words + static_cast<std::int64_t>(fresh.size())));
+    });
+}
 }  // namespace
+
+WordStatisticManager& WordStatisticManager::sharedInstance() {
+    static WordStatisticManager engine;
+    return engine;
+}
 
 void WordStatisticManager::setIsLastPageCheck(std::function<bool()> check) {
     lastPageCheck() = std::move(check);
@@ -31,31 +85,58 @@ void WordStatisticManager::setIsLastPageCheck(std::function<bool()> check) {
 
 void WordStatisticManager::countWordByText_template(const std::string& text,
                                                     std::int64_t templateNumber) {
+    const std::vector<std::string> words = StringTools::splitTextToWords(text);
     const auto userId = savedUserId();
-    if (!userId) return;
-    // Distinct words in the order they first appear, with their occurrences.
-    std::vector<std::string> order;
-    std::map<std::string, std::int32_t> counts;
-    for (const std::string& word : StringTools::splitTextToWords(text)) {
-        if (counts[word]++ == 0) order.push_back(word);
+    std::vector<std::string> fresh;
+    if (auto store = StudentStorageWrapper::sharedInstance())
+        fresh = store->countWordByWordArray_template(words, templateNumber);
+    if (userId) {
+        // One event per written form (case kept), in the order the forms first appear.
+        std::vector<std::string> order;
+        std::map<std::string, std::int32_t> counts;
+        for (const std::string& word : words)
+            if (counts[word]++ == 0) order.push_back(word);
+        std::vector<PLETabulonEvent> events;
+        for (const std::string& word : order) {
+            PLETabulonEvent event;
+            event.key = "word";
+            event.segmentation =
+                base::Value::dictionary({{"userId", *userId},
+                                         {"word", word},
+                                         {"template", std::to_string(templateNumber)}});
+            event.count = counts[word];
+            events.push_back(std::move(event));
+        }
+        if (!events.empty()) PLETabulon::sharedInstance().recordEventByEventList(events);
     }
-    std::vector<PLETabulonEvent> events;
-    for (const std::string& word : order) {
-        PLETabulonEvent event;
-        event.key = "word";
-        event.segmentation = base::Value::dictionary(
-            {{"userId", *userId}, {"word", word}, {"template", std::to_string(templateNumber)}});
-        event.count = counts[word];
-        events.push_back(std::move(event));
-    }
-    if (!events.empty()) PLETabulon::sharedInstance().recordEventByEventList(events);
-    if (lastPageCheck() && lastPageCheck()()) PLETabulon::sharedInstance().recordEventsForMQS();
+    const bool lastPage =
+        lastPageCheck() ? lastPageCheck()() : TestInfoManager::sharedInstance().isLastPage();
+    if (lastPage) PLETabulon::sharedInstance().recordEventsForMQS();
+    noteCount(words.size(), std::move(fresh));
 }
 
 void WordStatisticManager::asyncCountWordByText_template(const std::string& text,
                                                          std::int64_t templateNumber) {
-    base::DispatchQueue::global().async(
-        [text, templateNumber] { countWordByText_template(text, templateNumber); });
+    schedule([text, templateNumber] {
+        countWordByText_template(text, templateNumber);
+        notifyStatisticCompleted();
+    });
+}
+
+void WordStatisticManager::asyncCountPhraseAndWordByPhrase_template(const std::string& phrase,
+                                                                    std::int64_t templateNumber) {
+    schedule([phrase, templateNumber] {
+        countPhrase_template(phrase, templateNumber);
+        countWordByText_template(phrase, templateNumber);
+        notifyStatisticCompleted();
+    });
+}
+
+void WordStatisticManager::countPhrase_template(const std::string& phrase,
+                                                std::int64_t templateNumber) {
+    if (auto store = StudentStorageWrapper::sharedInstance())
+        store->countPhrase_withTemplate(phrase, templateNumber);
+    countPhraseInfo_template(phrase, templateNumber);
 }
 
 void WordStatisticManager::countPhraseInfo_template(const std::string& phrase,
@@ -72,8 +153,15 @@ void WordStatisticManager::countPhraseInfo_template(const std::string& phrase,
 
 void WordStatisticManager::asyncCountPhraseInfo_template(const std::string& phrase,
                                                          std::int64_t templateNumber) {
-    base::DispatchQueue::global().async(
-        [phrase, templateNumber] { countPhraseInfo_template(phrase, templateNumber); });
+    schedule([phrase, templateNumber] { countPhraseInfo_template(phrase, templateNumber); });
+}
+
+void WordStatisticManager::ayncCountExamText_source(const std::string& text, base::Value source) {
+    schedule([text, source = std::move(source)] {
+        const auto count = static_cast<std::int64_t>(StringTools::splitTextToWords(text).size());
+        base::NotificationCenter::defaultCenter().post(
+            kMsgCountExamText, source, base::Value::dictionary({{kExamTextWordCount, count}}));
+    });
 }
 
 void WordStatisticManager::countWordInfo(const base::Value& segmentation) {

@@ -109,6 +109,26 @@ TEST(StringToolsTest, WordSplittingReducesOnlyPluralLikeTokens) {
     EXPECT_TRUE(StringTools::splitTextToWords("").empty());
 }
 
+TEST(StringToolsTest, WordSplittingTable) {
+    // Irregular plurals end in no "s" and stay as written; possessives and plurals give their
+    // lemma (in lower case, as the tagger has it); contractions are one word; numbers and CJK are
+    // no words.
+    struct Case {
+        const char* text;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"The children and the men", {"The", "children", "and", "the", "men"}},
+        {"Don't go, don\u2019t stop", {"Don't", "go", "don\u2019t", "stop"}},
+        {"Tom's cat saw the Browns' dog", {"tom", "cat", "saw", "the", "brown", "dog"}},
+        {"Tree and tree; Cities", {"Tree", "and", "tree", "city"}},
+        {"我爱 English 课本", {"English"}},
+        {"12 apples cost 3.50 in 2016", {"apple", "cost", "in"}},
+        {"   ", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StringTools::splitTextToWords(c.text), c.words) << c.text;
+}
+
 TEST(StringToolsTest, EndSymbolOfASentence) {
     struct Case {
         const char* text;

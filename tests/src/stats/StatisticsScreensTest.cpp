@@ -14,18 +14,24 @@
 #include "src/classes/ShowStudentDetailManager.h"
 #include "src/classes/Student.h"
 #include "src/stats/ClassStatisticsDisplayView.h"
+#include "src/stats/PersonalStatisticsView.h"
 #include "src/stats/StatisticsCourseViewController.h"
 #include "src/stats/StatisticsDateViewController.h"
 #include "src/stats/StatisticsDetailViewController.h"
+#include "src/stats/StatisticsEmptyDetailViewController.h"
 #include "src/stats/StatisticsPersonalViewController.h"
 #include "src/stats/StatisticsRankView.h"
+#include "src/stats/StudyGoalProgressView.h"
 #include "src/stats/StudyStatisticsViewController.h"
+#include "src/stats/WordsStatisticsDisplayViewController.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/ListDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/PopoverController.h"
 #include "ui/SegmentedControl.h"
 #include "ui/Window.h"
 
@@ -204,6 +210,8 @@ TEST_F(StatisticsScreensTest, TeacherGoesFromADayToTheRankingToAStudentAndBack) 
     EXPECT_EQ(TeacherGlobal::sharedInstance().currentWindow(), svc->window());
     EXPECT_EQ(svc->segmentedControl()->selectedSegmentIndex(), 0);
     EXPECT_TRUE(driver_.hasText("班级管理"));
+    // Before a report is chosen the right pane says where to choose one.
+    EXPECT_TRUE(driver_.hasText(StatisticsEmptyDetailViewController::kClassHint));
     // "推荐": the days courses were sent to the class, all on one page.
     auto sent = masterTop<StatisticsDateViewController>(svc);
     ASSERT_TRUE(sent);
@@ -368,6 +376,209 @@ TEST_F(StatisticsScreensTest, StudentScoresWithoutItemsShowAPicture) {
                       StatisticsPersonalViewController::gridOrigin(7));
         }
         svc->backToManageClass();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class StudentStatisticsPageTest : public StatisticsScreensTest {
+  protected:
+    std::shared_ptr<StudyStatisticsViewController> openStudent(std::int64_t id,
+                                                               const std::string& realName) {
+        auto who = std::make_shared<Student>();
+        who->setStudentId(id);
+        who->setClassId(301);
+        who->setRealName(realName);
+        auto svc = StudyStatisticsViewController::open(1, "301", who, true);
+        driver_.runFor(0.3);
+        return svc;
+    }
+    std::shared_ptr<PersonalStatisticsView> showStatistics(
+        const std::shared_ptr<StudyStatisticsViewController>& svc) {
+        EXPECT_TRUE(driver_.tapText("统计"));
+        auto page = std::dynamic_pointer_cast<PersonalStatisticsView>(svc->statisticsView());
+        EXPECT_TRUE(page);
+        if (!page) return nullptr;
+        EXPECT_TRUE(runUntil([&] { return !svc->isLoading(); }));
+        driver_.runFor(1.6);  // the goal bar has grown
+        return page;
+    }
+};
+
+TEST_F(StudentStatisticsPageTest, FiguresWithAGoalAndTheVocabularyPopover) {
+    // 周婷 (2007) has a study goal: 127 of 600 steps.
+    auto svc = openStudent(2007, "周婷");
+    EXPECT_TRUE(driver_.hasText(StatisticsEmptyDetailViewController::kStudentHint));
+    auto page = showStatistics(svc);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->leftTable()->numberOfRowsInSection(0), 6u);
+    EXPECT_EQ(page->leftTable()->frame().height(), 336);
+    EXPECT_EQ(page->panel()->frame().height(), 336);
+    EXPECT_LE(page->leftTable()->frame().maxY(), page->bounds().height());
+    EXPECT_FALSE(page->scoreLabel());
+    ASSERT_TRUE(page->goalView());
+    EXPECT_EQ(page->goalView()->percentLabel()->text(), "21.17%");
+    EXPECT_EQ(page->rightValues().front(), "127步");
+    EXPECT_EQ(page->leftNames().front(), "总积分：");
+    EXPECT_GT(page->goalView()->frame().y(), page->nameLabel()->frame().maxY());
+    EXPECT_TRUE(driver_.hasText("Lv.4 达人"));
+    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_figures_goal_tablet.png")));
+
+    // The vocabulary row (second on the right with a goal) opens one popover, however often.
+    // The button is tapped where a finger would touch it (the scenario taps the same point).
+    ASSERT_EQ(page->rightNames()[1], PersonalStatisticsView::kVocabularyName);
+    auto row = page->rightTable()->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(row && row->currentAccessoryView());
+    const auto button = row->currentAccessoryView();
+    const gfx::Rect inWindow = button->convertRect_toView(button->bounds(), nullptr);
+    EXPECT_EQ(inWindow.center(), (gfx::Point{922, 465}));
+    ASSERT_TRUE(driver_.tapAt({inWindow.midX(), inWindow.midY()}));
+    driver_.runFor(0.5);
+    auto first = page->popover();
+    ASSERT_TRUE(first);
+    page->tableView_accessoryButtonTappedForRowWithIndexPath(*page->rightTable(), {0, 1});
+    auto popover = page->popover();
+    ASSERT_TRUE(popover);
+    EXPECT_NE(popover, first);
+    EXPECT_FALSE(first->isPopoverVisible());
+    auto words = std::dynamic_pointer_cast<WordsStatisticsDisplayViewController>(
+        popover->contentViewController());
+    ASSERT_TRUE(words);
+    EXPECT_EQ(words->studentId(), "2007");
+    ASSERT_TRUE(runUntil([&] { return !words->isLoading(); }));
+    driver_.runFor(0.5);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    ASSERT_EQ(words->lines().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(words->lines()[i]->frame().origin, (gfx::Point{34, 85 + 54.0 * i}));
+    EXPECT_EQ(words->countLabel()->text(), "1323");
+    EXPECT_TRUE(driver_.hasText("820/820"));
+    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_vocabulary_popover_tablet.png")));
+    page->clearPopoverController();
+
+    // "积分" takes the page away; "统计" makes a fresh one.
+    ASSERT_TRUE(driver_.tapText("积分"));
+    EXPECT_FALSE(svc->statisticsView());
+    EXPECT_FALSE(page->superview());
+    svc->backToManageClass();
+    driver_.runFor(0.3);
+
+    // A student with an account of the local service: 2 of the goal's 5 steps.
+    auto account = openStudent(2001, "王小明");
+    auto own = showStatistics(account);
+    ASSERT_TRUE(own && own->goalView());
+    EXPECT_EQ(own->goalView()->percentLabel()->text(), "40.00%");
+    account->backToManageClass();
+}
+
+TEST_F(StudentStatisticsPageTest, FiguresWithoutAGoalShowTheTotalScore) {
+    // 陈静 (2004) has no study goal.
+    auto svc = openStudent(2004, "陈静");
+    auto page = showStatistics(svc);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->leftTable()->numberOfRowsInSection(0), 5u);
+    EXPECT_EQ(page->rightTable()->frame().height(), 280);
+    EXPECT_FALSE(page->goalView());
+    ASSERT_TRUE(page->scoreLabel());
+    EXPECT_FALSE(page->scoreLabel()->text().empty());
+    // The large score is not cut by its frame.
+    EXPECT_GE(page->scoreLabel()->frame().height(),
+              page->scoreLabel()->sizeThatFits({500, 1000}).height);
+    EXPECT_TRUE(driver_.hasText("总积分"));
+    EXPECT_EQ(page->nameLabel()->text(), "陈静");
+    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_figures_tablet.png")));
+    svc->backToManageClass();
+}
+
+TEST_F(StudentStatisticsPageTest, OddAndMissingFiguresNeitherDivideByZeroNorLeaveTheSpinner) {
+    struct Case {
+        const char* reply;
+        std::size_t rows;
+        const char* percent;  // nullptr: no goal bar
+        const char* steps;    // the right first value with a goal
+    };
+    const Case cases[] = {
+        {R"({"score":5,"goal":{"current_step":30,"goal_step":120,"id":"g1"}})", 6, "25.00%",
+         "30步"},
+        {R"({"score":5,"goal":{"current_step":30,"goal_step":0}})", 6, "0.00%", "30步"},
+        {R"({"goal":{"goal_step":"many"}})", 6, "0.00%", ""},
+        {R"({"goal":{"current_step":700,"goal_step":600}})", 6, "116.67%", "700步"},
+        {R"({"score":null,"level_name":null})", 5, nullptr, nullptr},
+        {R"([1,2,3])", 5, nullptr, nullptr},
+        {R"(not json)", 5, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        server_.resetOverrides();
+        server_.setOverride("/event/statistic/achievement", RouteOverride::answeringJson(c.reply));
+        auto svc = openStudent(2001, "王小明");
+        auto page = showStatistics(svc);
+        ASSERT_TRUE(page);
+        EXPECT_FALSE(svc->isLoading());
+        EXPECT_EQ(page->leftTable()->numberOfRowsInSection(0), c.rows);
+        EXPECT_EQ(page->goalView() != nullptr, c.percent != nullptr);
+        if (c.percent) {
+            EXPECT_EQ(page->goalView()->percentLabel()->text(), c.percent);
+            EXPECT_EQ(page->rightValues().front(), c.steps);
+            // Past the goal the coloured part is cut at the back bar's end.
+            EXPECT_TRUE(page->goalView()->backBar()->clipsToBounds());
+        }
+        for (const auto& v : page->leftValues()) EXPECT_NE(v, "null");
+        svc->backToManageClass();
+        driver_.runFor(0.3);
+    }
+    // A failed request hides the spinner and leaves names without values.
+    server_.resetOverrides();
+    server_.setOverride("/event/statistic/achievement", RouteOverride::answering(500));
+    auto svc = openStudent(2001, "王小明");
+    auto page = showStatistics(svc);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->leftValues().empty());
+    EXPECT_EQ(page->leftTable()->numberOfRowsInSection(0), 5u);
+    svc->backToManageClass();
+}
+
+TEST_F(StudentStatisticsPageTest, VocabularyLinesKeepTheServersOrderAndSurviveEmptyLists) {
+    server_.setOverride(
+        "/event/statistic/word/master",
+        RouteOverride::answeringJson(
+            R"({"total":7,"catalogs":[{"catalog":"初中","total":10,"learned":4},)"
+            R"({"catalog":"小学","total":0,"learned":0},{"catalog":"火星","total":5,"learned":9},)"
+            R"({"catalog":"托福"}]})"));
+    auto words = WordsStatisticsDisplayViewController::create();
+    words->setStudentId("2001");
+    auto host = ui::ViewController::create();
+    window_->setRootViewController(host);
+    auto popover = ui::PopoverController::create(words);
+    popover->presentPopoverFromRect_inView_permittedArrowDirections_animated(
+        {600, 300, 10, 10}, host->view(), ui::PopoverArrow::Right, false);
+    ASSERT_TRUE(runUntil([&] { return !words->isLoading(); }));
+    driver_.runFor(0.3);
+    ASSERT_EQ(words->infos().size(), 4u);
+    EXPECT_EQ(words->infos()[0].title, "初中");
+    EXPECT_EQ(words->infos()[3].total, 0);
+    EXPECT_EQ(words->lines().size(), 4u);
+    EXPECT_EQ(words->lines()[3]->frame().y(), 85 + 54 * 3);
+    EXPECT_FALSE(WordsStatisticsDisplayViewController::getColorByTitle("火星"));
+    EXPECT_EQ(words->countLabel()->text(), "7");
+    popover->dismissPopoverAnimated(false);
+
+    // No catalogs, or a failure: the title alone.
+    for (auto answer :
+         {RouteOverride::answeringJson(R"({"catalogs":{}})"), RouteOverride::answering(503)}) {
+        server_.resetOverrides();
+        server_.setOverride("/event/statistic/word/master", answer);
+        auto empty = WordsStatisticsDisplayViewController::create();
+        empty->setStudentId("2001");
+        auto shown = ui::PopoverController::create(empty);
+        shown->presentPopoverFromRect_inView_permittedArrowDirections_animated(
+            {600, 300, 10, 10}, host->view(), ui::PopoverArrow::Right, false);
+        ASSERT_TRUE(runUntil([&] { return !empty->isLoading(); }));
+        EXPECT_TRUE(empty->lines().empty());
+        EXPECT_EQ(empty->countLabel()->text(), "");
+        shown->dismissPopoverAnimated(false);
     }
 }
 
