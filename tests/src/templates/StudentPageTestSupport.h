@@ -36,6 +36,7 @@ class StudentPageWorld : public pageviewstest::World {
   protected:
     void SetUp() override {
         pageviewstest::World::SetUp();
+        useDevice("tablet");
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         StudentTemplateRegistry::registerTemplates();
         CommonInfoPersistenceManager::saveUserId(base::Value(42));
@@ -47,9 +48,11 @@ class StudentPageWorld : public pageviewstest::World {
         pageviewstest::World::TearDown();
     }
 
-    // A new window on a device profile ("tablet", "phone-4.7").
+    // A new window on a device profile ("tablet", "phone-4.7"), upright as the student's
+    // course screen stands.
     void useDevice(const std::string& profile) {
         ASSERT_TRUE(ui::DeviceProfile::select(profile));
+        ui::DeviceProfile::current().setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
         window_ = ui::Window::create();
         window_->setBackgroundColor(gfx::Color::white());
         window_->makeKeyAndVisible();

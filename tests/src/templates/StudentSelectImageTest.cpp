@@ -157,9 +157,8 @@ TEST_F(StudentSelectImageTest, PicturesBeforeAndAfterAnAnswer) {
             const std::string name =
                 std::string("student-select-image-") + device + "-type" + std::to_string(type);
             EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(name + "-before.png")));
-            ASSERT_TRUE(driver_.tap(button(*page, pictureId(1))));
             ASSERT_TRUE(driver_.tap(button(*page, pictureId(0))));
-            driver_.runFor(0.35);
+            driver_.runFor(0.1);  // the coins on their way to the board
             EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(name + "-after.png")));
             driver_.runFor(2);
             page->removeFromSuperview();

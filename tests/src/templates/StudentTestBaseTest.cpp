@@ -124,6 +124,8 @@ TEST_F(StudentTestBaseTest, TheCountdownPausesForTheExplanationAndResumesWhenItC
     page->answerWithValue("a");  // restarts the countdown and opens the explanation
     ASSERT_TRUE(page->explanationView());
     EXPECT_TRUE(page->countTimer()->isPause());
+    driver_.runFor(ExplanationView::kSlideSeconds);
+    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("student-test-explanation-tablet.png")));
     driver_.runFor(30);
     EXPECT_EQ(rightPosts(), 0u) << "no time-out while the explanation is open";
     ASSERT_TRUE(driver_.tap(page->explanationView()->backgroundView()));
@@ -183,6 +185,9 @@ TEST_F(StudentTestBaseTest, TheTwentiethRightAnswerInARowShowsTheMedalInCourseRu
         EXPECT_EQ(beforeMedal, 10);
         EXPECT_EQ(rightPosts(), c.medal ? 0u : 1u) << "the run waits for the medal";
         EXPECT_EQ(driver_.hasText("连中20元"), c.medal);
+        if (c.medal) {
+            EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("student-medal-tablet.png")));
+        }
         driver_.runFor(10);
         EXPECT_EQ(rightPosts(), 1u) << "exactly once";
         EXPECT_EQ(tally().totalCoin(), c.coins);
