@@ -70,7 +70,10 @@ void ExplanationView::dismiss() {
     auto self = sharedAs<ExplanationView>();
     const gfx::Rect f = panel_->frame();
     ui::View::animate(
-        kSlideSeconds, [&] { panel_->setFrame({f.origin.x, bounds().height(), f.width(), f.height()}); },
+        kSlideSeconds,
+        [&] {
+            panel_->setFrame({f.origin.x, bounds().height(), f.width(), f.height()});
+        },
         [self](bool) {
             self->removeFromSuperview();
             if (auto done = std::move(self->didDismiss_)) done();

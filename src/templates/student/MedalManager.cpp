@@ -91,8 +91,8 @@ void MedalManager::showMedal_completion(const MedalInfo& medal, std::function<vo
     }
     window->addSubview(picture);
     picture->setCenter({window->bounds().width() / 2, window->bounds().height() / 2});
-    auto title = PLEUICreator::createLabel_color_font(medal.title().value_or(""),
-                                                      medal.textColor(), medal.font());
+    auto title = PLEUICreator::createLabel_color_font(medal.title().value_or(""), medal.textColor(),
+                                                      medal.font());
     title->setShadowColor(gfx::Color::darkGray());
     title->setShadowOffset({1, 1});
     picture->addSubview(title);

@@ -47,8 +47,8 @@ void ScoreBoard::setUp() {
     coinImageView_->setCenter({bounds().width() - h / 2, h / 2});
     addSubview(coinImageView_);
     if (showWholeInfo_) return;
-    treasureChest_ =
-        PLEUICreator::createImageViewFromImagename_use2X(chestImageName(false), DeviceTools::isPad());
+    treasureChest_ = PLEUICreator::createImageViewFromImagename_use2X(chestImageName(false),
+                                                                      DeviceTools::isPad());
     if (!treasureChest_) return;
     addSubview(treasureChest_);
     treasureChest_->setCenter({coinImageView_->center().x, coinImageView_->center().y + 5});
@@ -56,7 +56,8 @@ void ScoreBoard::setUp() {
 
 void ScoreBoard::addScore(std::int64_t coins) {
     ScoreCoinManager::sharedInstance().addCoin(coins);
-    if (canPlayAudio_) PLEAudioManager::sharedInstance()->playSound_mutedBySystem(kAddScoreSound, false);
+    if (canPlayAudio_)
+        PLEAudioManager::sharedInstance()->playSound_mutedBySystem(kAddScoreSound, false);
     playAddScoreAnimation(coins);
 }
 
@@ -94,13 +95,15 @@ void ScoreBoard::playAddScoreAnimation(std::int64_t coins) {
     label->setBackgroundColor(gfx::Color::clear());
     label->setTextColor(addScoreColor_);
     label->setTextAlignment(gfx::TextAlignment::Center);
-    label->setFont(gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"),
-                             pad ? 26 : 15));
+    label->setFont(
+        gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), pad ? 26 : 15));
     label->sizeToFit();
     addScoreLabel_ = label;
     if (treasureChest_) {
-        if (pad) PositionTools::placeView_belowTheView_span(label, treasureChest_, 10);
-        else PositionTools::placeView_toTheLeftOfTheView_span(label, treasureChest_, 10);
+        if (pad)
+            PositionTools::placeView_belowTheView_span(label, treasureChest_, 10);
+        else
+            PositionTools::placeView_toTheLeftOfTheView_span(label, treasureChest_, 10);
     } else {
         addSubview(label);
         label->setCenter({bounds().width() / 2, bounds().height() + label->bounds().height() / 2});
@@ -119,18 +122,18 @@ void ScoreBoard::playAddScoreAnimation(std::int64_t coins) {
             auto coin = ui::ImageView::create(gfx::Rect{0, 0, side, side});
             coin->setImage(gfx::Image::imageNamed(coinImageName()));
             parent->addSubview(coin);
-            coin->setCenter(getCoinAppearPositionWithCoinCount_coinIndex_coinFrame(
-                coins, i, coin->frame()));
+            coin->setCenter(
+                getCoinAppearPositionWithCoinCount_coinIndex_coinFrame(coins, i, coin->frame()));
             flying.push_back(coin);
         }
     }
     if (treasureChest_) treasureChest_->setImage(gfx::Image::imageNamed(chestImageName(true)));
 
     const gfx::Rect iconBounds = coinImageView_ ? coinImageView_->bounds() : bounds();
-    const gfx::Point iconCenter =
-        coinImageView_ ? gfx::Point{frame().origin.x + coinImageView_->center().x,
-                                    frame().origin.y + coinImageView_->center().y}
-                       : center();
+    const gfx::Point iconCenter = coinImageView_
+                                      ? gfx::Point{frame().origin.x + coinImageView_->center().x,
+                                                   frame().origin.y + coinImageView_->center().y}
+                                      : center();
     ui::View::animate(
         kFlySeconds,
         [&] {
@@ -146,14 +149,12 @@ void ScoreBoard::playAddScoreAnimation(std::int64_t coins) {
             if (!label->superview()) self->addSubview(label);
             label->setTransform(gfx::AffineTransform::makeScale(0.25, 0.25));
             ui::View::animate(
-                kLabelGrowSeconds,
-                [&] { label->setTransform(gfx::AffineTransform::identity()); },
+                kLabelGrowSeconds, [&] { label->setTransform(gfx::AffineTransform::identity()); },
                 [self, label](bool) {
                     ui::View::animate(
                         kLabelRiseSeconds,
                         [&] {
-                            label->setCenter(
-                                {label->center().x, -label->bounds().height() / 4});
+                            label->setCenter({label->center().x, -label->bounds().height() / 4});
                             label->setAlpha(0);
                         },
                         [self, label](bool) {

@@ -16,9 +16,8 @@
 #include "ui/TapGestureRecognizer.h"
 
 namespace student_base_template {
-const std::vector<std::string> kSourceTextKeys = {"new_text", "text",
-                                                  "new_tree", "tree",
-                                                  "new_example_text", "example_text"};
+const std::vector<std::string> kSourceTextKeys = {
+    "new_text", "text", "new_tree", "tree", "new_example_text", "example_text"};
 
 // The bottom offset of the compare control by device class.
 double compareRecorderBottomOffset() {
@@ -128,7 +127,8 @@ void StudentBaseTemplateView::createCompareRecorder() {
     compareRecorder_->setTargetString(getSourceText());
     addSubview(compareRecorder_);
     PositionTools::placeView_atTheBottomMiddleOfTheView_offset(
-        compareRecorder_, sharedAs<ui::View>(), static_cast<float>(student_base_template::compareRecorderBottomOffset()));
+        compareRecorder_, sharedAs<ui::View>(),
+        static_cast<float>(student_base_template::compareRecorderBottomOffset()));
     customActionsForCompareReocder();
 }
 
@@ -147,8 +147,10 @@ void StudentBaseTemplateView::addSwipeGesture() {
     const bool learned = run.isCurrentPageLearned();
     const bool first = run.currentTestIndex() < 1;
     if (learned) {
-        if (first) GestureManager::addSwipeLeftGesture(self);
-        else GestureManager::addSwipeGesture(self);
+        if (first)
+            GestureManager::addSwipeLeftGesture(self);
+        else
+            GestureManager::addSwipeGesture(self);
         return;
     }
     if (first) return;

@@ -65,8 +65,7 @@ class StudentBaseTemplateView : public ui::View, public StudentPageHooks {
     // --- Word statistics ---
     void beginWordStatisticFromReadingText();
     void beginWordStatistic(const std::optional<std::string>& text);
-    void beginWordStatistic_pageType(const std::optional<std::string>& text,
-                                     std::int64_t pageType);
+    void beginWordStatistic_pageType(const std::optional<std::string>& text, std::int64_t pageType);
     // One key: the record's text under it (nullopt when missing). More keys: the texts present,
     // each followed by one blank, in key order.
     static std::optional<std::string> getTextForWordStatistic_info(

@@ -23,17 +23,22 @@ std::shared_ptr<StudentTitlePageView> StudentTitlePageView::create(const gfx::Re
 void StudentTitlePageView::createCustomView() {
     StudentBaseTemplateView::createCustomView();
     setCourseType(1);
-    if (isForWordLearning()) createWordLearningTitle();
-    else createCommonContent();
+    if (isForWordLearning())
+        createWordLearningTitle();
+    else
+        createCommonContent();
     GestureManager::addSwipeGesture(sharedAs<ui::View>());
 }
 
 void StudentTitlePageView::createCommonContent() {
     const bool pad = DeviceTools::isPad();
     double width = 300;
-    if (pad) width = 582;
-    else if (DeviceTools::is5p5InchPhone()) width = 302.5;
-    else if (DeviceTools::is4p7InchPhone()) width = 351.9;
+    if (pad)
+        width = 582;
+    else if (DeviceTools::is5p5InchPhone())
+        width = 302.5;
+    else if (DeviceTools::is4p7InchPhone())
+        width = 351.9;
     titleLabel_ = PLEUICreator::createLabel_constrainedSize_color_font(
         info_.get("title").stringValue(), {width, 100000}, gfx::Color::fromRGB255(49, 49, 49),
         gfx::Font("HelveticaNeue-Light", pad ? 48 : 24));
@@ -49,12 +54,14 @@ void StudentTitlePageView::createWordLearningTitle() {
     const std::string suffix = pad ? "-ipad.png" : "-iphone.png";
     const std::string title = first ? "student_first_learn_words" : "student_learn_again";
     titleView_ = PLEUICreator::createImageViewFromImagename_use2X(title + suffix, true);
-    explanationView_ = PLEUICreator::createImageViewFromImagename_use2X(title + "_image" + suffix,
-                                                                        true);
+    explanationView_ =
+        PLEUICreator::createImageViewFromImagename_use2X(title + "_image" + suffix, true);
     const bool small = DeviceTools::is4InchPhone();
     auto self = sharedAs<ui::View>();
     PositionTools::placeView_atTheTopMiddleOfTheView_offset(titleView_, self,
-                                                            pad ? 131 : small ? 61 : 53);
+                                                            pad     ? 131
+                                                            : small ? 61
+                                                                    : 53);
     const double bottom = pad ? (first ? 96 : 94) : small ? (first ? 53 : 46) : (first ? 30 : 25);
     PositionTools::placeView_atTheBottomMiddleOfTheView_offset(explanationView_, self,
                                                                static_cast<float>(bottom));

@@ -101,14 +101,16 @@ void StudentSelectImageTemplate::createCustomView() {
             pad ? "black-play-bk-ipad.png" : "black-play-bk-iphone.png", pad);
         if (playBackdrop_) {
             PositionTools::placeView_atTheTopMiddleOfTheView_offset(
-                playBackdrop_, sharedAs<ui::View>(), static_cast<float>(student_select_image::backdropOffset()));
+                playBackdrop_, sharedAs<ui::View>(),
+                static_cast<float>(student_select_image::backdropOffset()));
         }
-        playButton_ = PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
-            pad ? "black-hollow-play-ipad.png" : "black-hollow-play-iphone.png", "",
-            [weak](ui::Control&) {
-                if (auto self = weak.lock()) self->playSound();
-            },
-            pad);
+        playButton_ =
+            PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
+                pad ? "black-hollow-play-ipad.png" : "black-hollow-play-iphone.png", "",
+                [weak](ui::Control&) {
+                    if (auto self = weak.lock()) self->playSound();
+                },
+                pad);
         if (playButton_) {
             playButton_->setAccessibilityIdentifier("playButton");
             placeQuestionControl(playButton_, false);
@@ -224,8 +226,10 @@ void StudentSelectImageTemplate::calculateTotalRightScore() {
 }
 
 void StudentSelectImageTemplate::calculateTotalWrongScore() {
-    if (pageType_ == student_select_image::kListenType) calculateTotalWrongScore(student_select_image::kListenScore);
-    else StudentBaseTestTemplateView::calculateTotalWrongScore();
+    if (pageType_ == student_select_image::kListenType)
+        calculateTotalWrongScore(student_select_image::kListenScore);
+    else
+        StudentBaseTestTemplateView::calculateTotalWrongScore();
 }
 
 void StudentSelectImageTemplate::performStatistic() {
@@ -242,8 +246,7 @@ base::Value StudentSelectImageTemplate::behaviourEventData() const {
         {"gold", acquireGold_},
         {"vocab_id", checksum},
         {"hint_before_answer", hintBeforeAnswer()},
-        {"duration",
-         static_cast<std::int64_t>((base::RunLoop::main().now() - enterTime()) * 1000)},
+        {"duration", static_cast<std::int64_t>((base::RunLoop::main().now() - enterTime()) * 1000)},
         {"text", questionTitle_},
         {"exit_times", exitTimes_},
         {"problem_checksum", checksum},
@@ -268,8 +271,8 @@ void StudentSelectImageTemplate::recordBehaviourEvent() {
         base::Value data = behaviourEventData();
         data.set("page_times", collector.getTemplateTimesByTemplateIndicateKey(key.value_or("")));
         if (auto sink = PLEDataCollector::sharedInstance())
-            sink->startStudentSelectImageCollectWithDataInfo_hasAudio(data,
-                                                                     pageType_ == student_select_image::kListenType);
+            sink->startStudentSelectImageCollectWithDataInfo_hasAudio(
+                data, pageType_ == student_select_image::kListenType);
     }
     collector.setIsAbandonTemplateDataCollection(false);
 }

@@ -19,7 +19,8 @@ using base::Value;
 std::vector<unsigned> swipes(const ui::View& page) {
     std::vector<unsigned> dirs;
     for (const auto& r : page.gestureRecognizers()) {
-        if (auto* s = dynamic_cast<ui::SwipeGestureRecognizer*>(r.get())) dirs.push_back(s->direction());
+        if (auto* s = dynamic_cast<ui::SwipeGestureRecognizer*>(r.get()))
+            dirs.push_back(s->direction());
     }
     return dirs;
 }
@@ -58,7 +59,8 @@ TEST_F(StudentCoverPagesTest, TitleAndCoverPagesShowTheirTextsAndTakeTheirSwipes
         EXPECT_FALSE(run().showSubTestIndex()) << "the cover's progress is a plain page number";
         EXPECT_EQ(swipes(*exam), std::vector<unsigned>{L});
         EXPECT_TRUE(exam->bounds().contains(exam->container()->frame()));
-        EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("student-exam-group-cover" + suffix)));
+        EXPECT_TRUE(
+            driver_.screenshot(pageviewstest::shotPath("student-exam-group-cover" + suffix)));
         exam->removeFromSuperview();
 
         auto listening = show<ListeningGroupCoverView>(
@@ -69,7 +71,8 @@ TEST_F(StudentCoverPagesTest, TitleAndCoverPagesShowTheirTextsAndTakeTheirSwipes
             << "two lines, twice the height of one";
         EXPECT_DOUBLE_EQ(listening->titleLabel()->frame().origin.y, m.titleTop);
         EXPECT_EQ(swipes(*listening), std::vector<unsigned>{L});
-        EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("student-listening-cover" + suffix)));
+        EXPECT_TRUE(
+            driver_.screenshot(pageviewstest::shotPath("student-listening-cover" + suffix)));
         listening->removeFromSuperview();
     }
 }

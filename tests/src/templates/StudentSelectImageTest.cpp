@@ -74,14 +74,14 @@ TEST_F(StudentSelectImageTest, TheRightPictureAndTheFirstWrongOnesFillTheGridCol
             centres.insert({b->center().x, b->center().y});
             EXPECT_EQ(b->showFlag(), AnswerItemButton::CornerBadge);
         }
-        EXPECT_EQ(shown, (std::set<std::string>{pictureId(0), pictureId(1), pictureId(2),
-                                                pictureId(3)}));
+        EXPECT_EQ(shown,
+                  (std::set<std::string>{pictureId(0), pictureId(1), pictureId(2), pictureId(3)}));
         const Page::Layout l = Page::layout();
         std::set<std::pair<double, double>> grid;
         for (int k = 0; k < 4; ++k) {
-            grid.insert({l.leftMargin + (k / 2) * (l.cellWidth + l.cellGap) + l.cellWidth / 2,
-                         page->imageOffsetY() + (k % 2) * (l.cellHeight + l.cellGap) +
-                             l.cellHeight / 2});
+            grid.insert(
+                {l.leftMargin + (k / 2) * (l.cellWidth + l.cellGap) + l.cellWidth / 2,
+                 page->imageOffsetY() + (k % 2) * (l.cellHeight + l.cellGap) + l.cellHeight / 2});
         }
         EXPECT_EQ(centres, grid);
         EXPECT_TRUE(page->bounds().contains(page->answerButtons().front()->frame()));

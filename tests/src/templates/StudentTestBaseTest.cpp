@@ -14,6 +14,7 @@
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/exam/run/ScoreCoinManager.h"
+#include "src/templates/student/AnswerItemLabel.h"
 #include "src/templates/student/ExplanationView.h"
 #include "src/templates/student/MedalManager.h"
 #include "src/templates/student/ScoreBoard.h"
@@ -22,6 +23,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/SwipeGestureRecognizer.h"
+#include "ui/TextView.h"
 
 namespace student_test_base_test {
 
@@ -38,7 +40,8 @@ Value record(const std::string& json) {
 std::vector<std::int64_t> reportedCodes() {
     std::vector<std::int64_t> codes;
     for (const auto& e : trackingtest::appEvents()) {
-        if (e.key == "exerciseRecord") codes.push_back(e.detail.get("answerResult").longLongValue());
+        if (e.key == "exerciseRecord")
+            codes.push_back(e.detail.get("answerResult").longLongValue());
     }
     return codes;
 }
@@ -78,10 +81,26 @@ TEST_F(StudentTestBaseTest, AnswerSequencesCountReportAndMoveTheRunOn) {
         {"wrong with an explanation", explained, 0, {"a", "b"}, 1, 1, 0, 10, 0, {1}},
         {"right in a notebook run: no coins", single, 1, {"b"}, 0, 1, 10, 0, 0, {0}},
         {"right in an exam run: coins", single, 2, {"b"}, 0, 1, 10, 0, 10, {0}},
-        {"two right answers", R"({"right":["a","c"],"wrong":["b"]})", 0, {"a", "c"}, 0, 1, 10, 0,
-         10, {0, 0}},
-        {"right after a wrong is not reported", R"({"right":["a","c"],"wrong":["b"]})", 0,
-         {"a", "b", "c"}, 1, 1, 0, 10, 0, {0, 1}},
+        {"two right answers",
+         R"({"right":["a","c"],"wrong":["b"]})",
+         0,
+         {"a", "c"},
+         0,
+         1,
+         10,
+         0,
+         10,
+         {0, 0}},
+        {"right after a wrong is not reported",
+         R"({"right":["a","c"],"wrong":["b"]})",
+         0,
+         {"a", "b", "c"},
+         1,
+         1,
+         0,
+         10,
+         0,
+         {0, 1}},
         // Nothing to judge against: the run moves on, with no score, coins or report.
         {"no right answers", R"({"wrong":["a","b"]})", 0, {"a"}, 0, 1, 0, 0, 0, {}},
     };
@@ -207,14 +226,14 @@ TEST_F(StudentTestBaseTest, TheScoreBoardPlacesTheFlyingCoinsByTens) {
         gfx::Point at;
     };
     const Case cases[] = {
-        {10, 0, {500, 400}},  {20, 0, {380, 400}}, {20, 1, {620, 400}}, {30, 0, {380, 520}},
-        {30, 1, {620, 520}},  {30, 2, {500, 280}}, {40, 0, {380, 520}}, {40, 1, {620, 520}},
-        {40, 2, {380, 280}},  {40, 3, {620, 280}}, {50, 7, {500, 400}},
+        {10, 0, {500, 400}}, {20, 0, {380, 400}}, {20, 1, {620, 400}}, {30, 0, {380, 520}},
+        {30, 1, {620, 520}}, {30, 2, {500, 280}}, {40, 0, {380, 520}}, {40, 1, {620, 520}},
+        {40, 2, {380, 280}}, {40, 3, {620, 280}}, {50, 7, {500, 400}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(board->getCoinAppearPositionWithCoinCount_coinIndex_coinFrame(c.count, c.index,
-                                                                                coin),
-                  c.at)
+        EXPECT_EQ(
+            board->getCoinAppearPositionWithCoinCount_coinIndex_coinFrame(c.count, c.index, coin),
+            c.at)
             << c.count << "/" << c.index;
     }
 }
@@ -301,7 +320,8 @@ TEST_F(StudentTestBaseTest, SwipesReachOnlyAsFarAsTheFurthestPageAndTheHelpShows
         {"unlearned first page", 0, -1, {}},
         {"unlearned later page: back, and the help offer", 2, 1, {R, L}},
     };
-    const Value items = Value::array({Value::dictionary(), Value::dictionary(), Value::dictionary()});
+    const Value items =
+        Value::array({Value::dictionary(), Value::dictionary(), Value::dictionary()});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         startRun(items, c.index);
@@ -331,6 +351,59 @@ TEST_F(StudentTestBaseTest, SwipesReachOnlyAsFarAsTheFurthestPageAndTheHelpShows
     next->makeSelfCanSwipeToLeft();
     EXPECT_EQ(swipes(*next), (std::vector<unsigned>{R, L}));
     EXPECT_TRUE(run().isCurrentPageLearned());
+}
+
+}  // namespace student_test_base_test
+
+namespace student_test_base_test {
+
+TEST_F(StudentTestBaseTest, TheExplanationPanelSlidesUpKeepsItsHeightAndGoesOnATap) {
+    std::string longText;
+    for (int i = 0; i < 60; ++i) longText += "The past form of go is went. ";
+    auto panel = ExplanationView::initWithFrame_explanation(window_->bounds(), longText);
+    window_->addSubview(panel);
+    driver_.runFor(ExplanationView::kSlideSeconds);
+    EXPECT_DOUBLE_EQ(panel->panel()->frame().size.height, 200);
+    EXPECT_DOUBLE_EQ(panel->panel()->frame().origin.y + 200, window_->bounds().height());
+    EXPECT_GT(panel->textView()->contentSize().height, panel->textView()->bounds().height())
+        << "a long explanation scrolls inside the panel";
+    int dismissed = 0;
+    panel->setDidDismiss([&] { ++dismissed; });
+    ASSERT_TRUE(driver_.tap(panel->backgroundView()));
+    driver_.runFor(ExplanationView::kSlideSeconds + 0.1);
+    EXPECT_FALSE(panel->superview());
+    EXPECT_EQ(dismissed, 1);
+}
+
+TEST_F(StudentTestBaseTest, AnAnswerLabelIsSelectedAndMarkedOverItsLetter) {
+    auto label = AnswerItemLabel::initWithFrame_textColor({0, 0, 300, 40}, gfx::Color::black());
+    label->setText("b. went");
+    label->setOption("b.");
+    window_->addSubview(label);
+    int taps = 0;
+    label->setDidSelected([&](AnswerItemLabel&) { ++taps; });
+    ASSERT_TRUE(driver_.tap(label));
+    EXPECT_EQ(taps, 1);
+    label->selected();
+    EXPECT_EQ(label->textColor(), AnswerItemLabel::kSelectedColor);
+    label->unSelected();
+    EXPECT_EQ(label->textColor(), gfx::Color::black());
+    label->markWrong();
+    EXPECT_EQ(label->textColor(), AnswerItemLabel::kWrongColor);
+    ASSERT_TRUE(label->markView());
+    EXPECT_EQ(label->attributedText().attributesAt(0).foregroundColor, gfx::Color::clear());
+    EXPECT_NE(label->attributedText().attributesAt(3).foregroundColor, gfx::Color::clear());
+
+    useDevice("phone-4.7");
+    auto word = AnswerItemLabel::initWithFrame({0, 0, 200, 30});
+    word->setText("a. dog");
+    word->setOption("a.");
+    word->setIsSamllType(true);
+    word->setNeedSmallMark(true);
+    EXPECT_EQ(word->markImageName(true), "select_word_right_answer_iPhone.png");
+    word->markRight();
+    ASSERT_TRUE(word->markView());
+    EXPECT_DOUBLE_EQ(word->markView()->transform().a, 0.6);
 }
 
 }  // namespace student_test_base_test
