@@ -45,8 +45,9 @@ void AnswerItemLabel::unSelected() {
 }
 
 std::string AnswerItemLabel::markImageName(bool right) const {
-    std::string name = isSamllType_ ? (right ? "select_word_right_answer" : "select_word_wrong_answer")
-                                    : (right ? "select_right_answer" : "select_wrong_answer");
+    std::string name = isSamllType_
+                           ? (right ? "select_word_right_answer" : "select_word_wrong_answer")
+                           : (right ? "select_right_answer" : "select_wrong_answer");
     return DeviceTools::isPad() ? name : name + "_iPhone.png";
 }
 
