@@ -2,9 +2,9 @@
 # Writes the bundle sounds the app plays by name into assets/sounds/: the spoken praise words and
 # the download screen's slide phrases (espeak-ng), its soft background music (sox, AAC in M4A
 # through ffmpeg), the start and end prompts of a recording, the right and wrong answer sounds, the
-# drum, the mascot's bubble pop, the keyboard click and the countdown clock's tick and ring, the reward sounds of the score board
-# and the medal (sox; the cheer by espeak-ng)
-# synthesis). MP3 files are encoded with lame. The output is committed; run this again only to
+# drum, the mascot's bubble pop, the keyboard click, the countdown clock's tick and ring and the
+# reward sounds of the score board and the medal (sox synthesis; the medal's cheer is spoken by
+# espeak-ng). MP3 files are encoded with lame. The output is committed; run this again only to
 # change a sound: assets/tools/generate_sounds.sh
 set -euo pipefail
 
