@@ -67,14 +67,16 @@ void ExplanationView::setUp() {
 void ExplanationView::dismiss() {
     if (dismissing_) return;
     dismissing_ = true;
-    auto self = sharedAs<ExplanationView>();
+    std::weak_ptr<ExplanationView> weak = sharedAs<ExplanationView>();
     const gfx::Rect f = panel_->frame();
     ui::View::animate(
         kSlideSeconds,
         [&] {
-            panel_->setFrame({f.origin.x, bounds().height(), f.width(), f.height()});
+            panel_->setFrame({f.origin.x, bounds().height(), f.size.width, f.size.height});
         },
-        [self](bool) {
+        [weak](bool) {
+            auto self = weak.lock();
+            if (!self) return;
             self->removeFromSuperview();
             if (auto done = std::move(self->didDismiss_)) done();
         });

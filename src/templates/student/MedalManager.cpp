@@ -100,12 +100,19 @@ void MedalManager::showMedal_completion(const MedalInfo& medal, std::function<vo
 
     std::weak_ptr<PLEAudioManager> audio = audioManager_;
     const std::string sound = medal.audio();
-    PelinorAnimator::pulse_completion(picture, [picture, audio, sound, completion] {
+    // The steps hold the medal weakly: the window owns it until it has faded.
+    std::weak_ptr<ui::View> weakPicture = picture;
+    PelinorAnimator::pulse_completion(picture, [weakPicture, audio, sound, completion] {
         if (auto player = audio.lock()) player->playEffect(sound);
+        auto picture = weakPicture.lock();
+        if (!picture) {
+            if (completion) completion();
+            return;
+        }
         ui::View::animate(
             kFadeSeconds, [&] { picture->setAlpha(0); },
-            [picture, completion](bool) {
-                picture->removeFromSuperview();
+            [weakPicture, completion](bool) {
+                if (auto shown = weakPicture.lock()) shown->removeFromSuperview();
                 if (completion) completion();
             });
     });

@@ -134,6 +134,11 @@ void ScoreBoard::playAddScoreAnimation(std::int64_t coins) {
                                       ? gfx::Point{frame().origin.x + coinImageView_->center().x,
                                                    frame().origin.y + coinImageView_->center().y}
                                       : center();
+    // The steps hold the board, its label and the coins weakly: a board released mid-award
+    // (its page gone) takes its views with it.
+    std::weak_ptr<ScoreBoard> weak = sharedAs<ScoreBoard>();
+    std::weak_ptr<ui::Label> weakLabel = label;
+    std::vector<std::weak_ptr<ui::View>> coinViews(flying.begin(), flying.end());
     ui::View::animate(
         kFlySeconds,
         [&] {
@@ -142,33 +147,46 @@ void ScoreBoard::playAddScoreAnimation(std::int64_t coins) {
                 coin->setCenter(iconCenter);
             }
         },
-        [self, flying, label](bool) {
-            for (const auto& coin : flying) coin->removeFromSuperview();
+        [weak, weakLabel, coinViews](bool) {
+            for (const auto& c : coinViews) {
+                if (auto coin = c.lock()) coin->removeFromSuperview();
+            }
+            auto self = weak.lock();
+            auto label = weakLabel.lock();
+            if (!self || !label) return;
             if (self->treasureChest_)
                 self->treasureChest_->setImage(gfx::Image::imageNamed(chestImageName(false)));
             if (!label->superview()) self->addSubview(label);
             label->setTransform(gfx::AffineTransform::makeScale(0.25, 0.25));
             ui::View::animate(
                 kLabelGrowSeconds, [&] { label->setTransform(gfx::AffineTransform::identity()); },
-                [self, label](bool) {
+                [weak, weakLabel](bool) {
+                    auto label = weakLabel.lock();
+                    if (!label) return;
                     ui::View::animate(
                         kLabelRiseSeconds,
                         [&] {
                             label->setCenter({label->center().x, -label->bounds().height() / 4});
                             label->setAlpha(0);
                         },
-                        [self, label](bool) {
-                            label->removeFromSuperview();
-                            if (self->addScoreLabel_ == label) self->addScoreLabel_.reset();
+                        [weak, weakLabel](bool) {
+                            if (auto label = weakLabel.lock()) label->removeFromSuperview();
+                            auto self = weak.lock();
+                            if (!self) return;
+                            if (self->addScoreLabel_ == weakLabel.lock())
+                                self->addScoreLabel_.reset();
                             if (auto d = self->delegate()) d->didFinishAddScoreAnimation();
                             if (self->coinImageView_) {
                                 self->coinImageView_->removeFromSuperview();
                                 self->coinImageView_.reset();
                             }
                             if (auto chest = self->treasureChest_) {
+                                std::weak_ptr<ui::View> weakChest = chest;
                                 ui::View::animate(
                                     kChestFadeSeconds, [&] { chest->setAlpha(0); },
-                                    [chest](bool) { chest->removeFromSuperview(); });
+                                    [weakChest](bool) {
+                                        if (auto c = weakChest.lock()) c->removeFromSuperview();
+                                    });
                                 self->treasureChest_.reset();
                             }
                         });
