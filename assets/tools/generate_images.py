@@ -2004,6 +2004,33 @@ LOOKS.update({"triangle_up": look_triangle_up, "level_bars": look_level_bars,
 LOOKS["device_screen"] = look_device_screen
 
 
+def look_chest(w, h, look):
+    """A treasure chest: a wooden box with a gold band and lock; `open` lifts the lid to show the
+    gold inside."""
+    wood, band, gold = rgba(look["wood"]), rgba(look["band"]), rgba(look["gold"])
+    is_open = look.get("open", False)
+    body_top = h * 0.45
+    lid_top, lid_bottom = (h * 0.02, h * 0.3) if is_open else (h * 0.12, body_top)
+
+    def shade(x, y):
+        if x < w * 0.06 or x > w * 0.94:
+            return None
+        if is_open and h * 0.3 <= y < body_top:
+            return gold if w * 0.14 < x < w * 0.86 else None
+        if lid_top <= y < lid_bottom or body_top <= y < h * 0.96:
+            if abs(x - w / 2) < w * 0.08 and abs(y - body_top) < h * 0.12:
+                return band
+            if abs(y - body_top) < h * 0.04 or x < w * 0.12 or x > w * 0.88:
+                return band
+            return wood
+        return None
+
+    return shade
+
+
+LOOKS["chest"] = look_chest
+
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given

@@ -2,8 +2,9 @@
 # Writes the bundle sounds the app plays by name into assets/sounds/: the spoken praise words and
 # the download screen's slide phrases (espeak-ng), its soft background music (sox, AAC in M4A
 # through ffmpeg), the start and end prompts of a recording, the right and wrong answer sounds, the
-# drum, the mascot's bubble pop, the keyboard click and the countdown clock's tick and ring (sox
-# synthesis). MP3 files are encoded with lame. The output is committed; run this again only to
+# drum, the mascot's bubble pop, the keyboard click, the countdown clock's tick and ring and the
+# reward sounds of the score board and the medal (sox synthesis; the medal's cheer is spoken by
+# espeak-ng). MP3 files are encoded with lame. The output is committed; run this again only to
 # change a sound: assets/tools/generate_sounds.sh
 set -euo pipefail
 
@@ -87,3 +88,12 @@ echo "wrote slide-release.wav"
 # A book's select click: two short clicks like a light switch.
 sox -n -r 22050 -c 1 -b 16 "$OUT/light-switch.wav" synth 0.012 square 1800 synth 0.012 whitenoise mix fade 0 0.012 0.01 : synth 0.05 sine 0 : synth 0.015 square 1400 synth 0.015 whitenoise mix fade 0 0.015 0.012 vol 0.5
 echo "wrote light-switch.wav"
+# The rewards of a student's test page: the coin ding of the score board, the medal's arrow shot
+# and cheer, and the rising "wooo" of its coin text.
+sox -n -r 22050 -c 1 -b 16 "$OUT/coinsound.wav" synth 0.08 sine 1568 fade 0 0.08 0.04 : synth 0.3 sine 2093 fade 0 0.3 0.25 vol 0.6
+echo "wrote coinsound.wav"
+sox -n -r 22050 -c 1 -b 16 "$OUT/arrow-shot.wav" synth 0.25 pinknoise band 2500 1500 fade 0.02 0.25 0.1 : synth 0.12 square 110 fade 0 0.12 0.1 vol 0.5
+echo "wrote arrow-shot.wav"
+sox -n -r 22050 -c 1 -b 16 "$OUT/wooo.wav" synth 0.7 sine 400-900 fade 0.05 0.7 0.3 vol 0.5
+echo "wrote wooo.wav"
+say "Yay!" "yay.mp3"

@@ -500,8 +500,10 @@ def main():
     c2_pages = [
         {"type": 0, "subtype": 100, "checksum": "c2-word-cat", "list": [entry("cat")]},
         {"type": 1, "checksum": "c2-t1", "word": "apple", "voice": voice["apple"],
-         "right": [image["apple"]], "wrong": [image["pear"], image["banana"]]},
-        {"type": 2, "checksum": "c2-t2", "audio": voice["dog"],
+         "right": [image["apple"]], "wrong": [image["pear"], image["banana"]],
+         "explanation": "An apple is round and red or green."},
+        # The student's page plays "voice"; the teacher's list reads "audio".
+        {"type": 2, "checksum": "c2-t2", "audio": voice["dog"], "voice": voice["dog"],
          "right": [image["dog"]], "wrong": [image["cat"], image["bird"]]},
         {"type": 3, "checksum": "c2-t3", "text": "The ___ is red.", "right": ["apple"],
          "wrong": ["bird", "dog"]},

@@ -52,6 +52,7 @@
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/DataSynchronizer.h"
 #include "src/storage/MigrateManager.h"
+#include "src/templates/student/StudentTemplateRegistry.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "src/tracking/DataCollection.h"
 #include "src/tracking/DataCollectionQueueInfoGetter.h"
@@ -133,6 +134,7 @@ void AppDelegate::registerSubsystems() {
     PLEAudioManager::registerCommonEnvironment();
     UINavigationController_Rotation_IOS6::registerRotationRule();
     TeacherTemplateRegistry::registerTemplates();
+    StudentTemplateRegistry::registerTemplates();
     AppNavigator::install();
     // The dictionary screen defines words from the WordNet database the system ships.
     ui::ReferenceLibraryViewController::setDefinitionSource(

@@ -246,6 +246,7 @@ class TestInfoManager {
     void addExamStatisticInfo(const base::Value& question);
     const base::Value& examStatisticInfo() const { return examStatisticInfo_; }
     double phraseListeningDuration() const { return phraseListeningDuration_; }
+    void setPhraseListeningDuration(double v) { phraseListeningDuration_ = v; }
     base::Value& phraseListeningArray() { return phraseListeningArray_; }
     void handleDialogueTextLearned(const base::Notification& notification);
     void handleDialogueAudioListened(const base::Notification& notification);

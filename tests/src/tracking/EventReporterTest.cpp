@@ -189,6 +189,14 @@ TEST_F(EventReporterTest, TheTeacherCourseScreenReportsItsPeriodOnce) {
     }
 }
 
+// A test page whose kind of answer the case chooses.
+class TypedTestPage : public StudentBaseTestTemplateView {
+  public:
+    using StudentBaseTestTemplateView::StudentBaseTestTemplateView;
+    std::int64_t getAnswerContentType() const override { return contentType; }
+    std::int64_t contentType = -1;
+};
+
 TEST_F(EventReporterTest, AnAnswerOfATestTemplate) {
     login(true, true);
     TestInfoManager::sharedInstance().setCurrentCategoryId(std::string("c7"));
@@ -204,10 +212,10 @@ TEST_F(EventReporterTest, AnAnswerOfATestTemplate) {
     };
     for (const auto& c : cases) {
         trackingtest::clearRecorded();
-        auto view = std::make_shared<StudentBaseTestTemplateView>();
-        view->setPageInfo(base::Value::dictionary({{"checksum", "page-sum"}}));
-        view->setItemId(c.item);
-        view->setAnswerContentType(c.contentType);
+        base::Value page = base::Value::dictionary({{"checksum", "page-sum"}});
+        if (c.item) page.set("id", *c.item);
+        auto view = ui::View::make<TypedTestPage>(gfx::Rect{0, 0, 1024, 768}, page);
+        view->contentType = c.contentType;
         clock->advance(7.8);
         view->reportAnswer_result(std::string("apple"), 1);
         ASSERT_EQ(keys(), std::vector<std::string>{"exerciseRecord"});

@@ -1,0 +1,23 @@
+#include "src/templates/student/StudentTemplateRegistry.h"
+
+#include "src/pages/PageTemplateRegistry.h"
+#include "src/templates/student/StudentCoverPages.h"
+#include "src/templates/student/StudentSelectImageTemplate.h"
+
+namespace student_template_registry {
+template <class T>
+void add(const char* className) {
+    PageTemplateRegistry::registerTemplate(
+        className,
+        [](const gfx::Rect& frame, const base::Value& record,
+           std::int32_t) -> std::shared_ptr<ui::View> { return T::create(frame, record); });
+}
+}  // namespace student_template_registry
+
+void StudentTemplateRegistry::registerTemplates() {
+    using student_template_registry::add;
+    add<StudentSelectImageTemplate>("StudentSelectImageTemplate");
+    add<StudentTitlePageView>("StudentTitlePageView");
+    add<StudentExamQuestionGroupCoverTemplate>("StudentExamQuestionGroupCoverTemplate");
+    add<ListeningGroupCoverView>("ListeningGroupCoverView");
+}
