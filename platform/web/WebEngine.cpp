@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include <condition_variable>
 #include <csignal>
@@ -62,7 +62,9 @@ gboolean webEngineRunTask(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void webEngineFreeTask(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+void webEngineFreeTask(gpointer data) {
+    delete static_cast<std::function<void()>*>(data);
+}
 
 }  // namespace
 

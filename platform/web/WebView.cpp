@@ -237,12 +237,12 @@ void webViewOnSnapshot(GObject* source, GAsyncResult* result, gpointer data) {
                             static_cast<size_t>(w) * 4);
             }
             const double scale = impl.scale;
-            impl.toMain([bitmap = std::move(bitmap), scale](WebView::Impl& i,
-                                                             WebView& view) mutable {
-                ++i.snapshots;
-                view.layer()->setContents(gfx::Image::fromBitmap(std::move(bitmap), scale));
-                view.setNeedsDisplay();
-            });
+            impl.toMain(
+                [bitmap = std::move(bitmap), scale](WebView::Impl& i, WebView& view) mutable {
+                    ++i.snapshots;
+                    view.layer()->setContents(gfx::Image::fromBitmap(std::move(bitmap), scale));
+                    view.setNeedsDisplay();
+                });
         }
     }
     if (surface) cairo_surface_destroy(surface);
@@ -348,8 +348,7 @@ void WebView::Impl::publishState(std::optional<std::string> knownTitle) {
     const char* uri = webkit_web_view_get_uri(web);
     const char* engineTitle = webkit_web_view_get_title(web);
     std::string t = knownTitle ? *knownTitle : std::string(engineTitle ? engineTitle : "");
-    toMain([back, forward, u = std::string(uri ? uri : ""), t = std::move(t)](
-               Impl& i, WebView&) {
+    toMain([back, forward, u = std::string(uri ? uri : ""), t = std::move(t)](Impl& i, WebView&) {
         i.canGoBack = back;
         i.canGoForward = forward;
         i.url = u;
@@ -438,7 +437,9 @@ void WebView::Impl::key(guint keyval, const std::string& text) {
 
 // ---- WebView ----
 
-std::shared_ptr<WebView> WebView::create(const gfx::Rect& frame) { return make<WebView>(frame); }
+std::shared_ptr<WebView> WebView::create(const gfx::Rect& frame) {
+    return make<WebView>(frame);
+}
 
 WebView::WebView(const gfx::Rect& frame) : View(frame), impl_(std::make_shared<Impl>()) {}
 
@@ -531,13 +532,27 @@ void WebView::stopLoading() {
     });
 }
 
-bool WebView::canGoBack() const { return impl_->canGoBack; }
-bool WebView::canGoForward() const { return impl_->canGoForward; }
-bool WebView::isLoading() const { return impl_->loading; }
-std::string WebView::url() const { return impl_->url; }
-std::string WebView::title() const { return impl_->title; }
-std::uint64_t WebView::finishedLoadCount() const { return impl_->finished; }
-std::uint64_t WebView::snapshotCount() const { return impl_->snapshots; }
+bool WebView::canGoBack() const {
+    return impl_->canGoBack;
+}
+bool WebView::canGoForward() const {
+    return impl_->canGoForward;
+}
+bool WebView::isLoading() const {
+    return impl_->loading;
+}
+std::string WebView::url() const {
+    return impl_->url;
+}
+std::string WebView::title() const {
+    return impl_->title;
+}
+std::uint64_t WebView::finishedLoadCount() const {
+    return impl_->finished;
+}
+std::uint64_t WebView::snapshotCount() const {
+    return impl_->snapshots;
+}
 
 void WebView::evaluateJavaScript(const std::string& script,
                                  std::function<void(std::optional<std::string>)> done) {
@@ -555,10 +570,9 @@ void WebView::evaluateJavaScript(const std::string& script,
             });
             return;
         }
-        webkit_web_view_evaluate_javascript(impl->web, script.c_str(),
-                                            static_cast<gssize>(script.size()), nullptr, nullptr,
-                                            nullptr, webViewOnScriptDone,
-                                            new WebViewScriptCall{impl, id});
+        webkit_web_view_evaluate_javascript(
+            impl->web, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+            nullptr, webViewOnScriptDone, new WebViewScriptCall{impl, id});
     });
 }
 
@@ -586,9 +600,9 @@ void WebView::setScriptChannel(const std::string& origin, const std::string& sou
         if (host.front() != '[') host = host.substr(0, host.find(':'));
         const std::string pattern = origin.substr(0, origin.find("://") + 3) + host + "/*";
         const gchar* allow[] = {pattern.c_str(), nullptr};
-        WebKitUserScript* script = webkit_user_script_new(
-            source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+        WebKitUserScript* script =
+            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
         webkit_user_content_manager_add_script(impl->content, script);
         webkit_user_script_unref(script);
     });
@@ -621,8 +635,12 @@ void WebView::touchesBegan(const ui::TouchSet& touches, ui::Event*) {
     becomeFirstResponder();
     sendPointer(0, touches);
 }
-void WebView::touchesMoved(const ui::TouchSet& touches, ui::Event*) { sendPointer(1, touches); }
-void WebView::touchesEnded(const ui::TouchSet& touches, ui::Event*) { sendPointer(2, touches); }
+void WebView::touchesMoved(const ui::TouchSet& touches, ui::Event*) {
+    sendPointer(1, touches);
+}
+void WebView::touchesEnded(const ui::TouchSet& touches, ui::Event*) {
+    sendPointer(2, touches);
+}
 void WebView::touchesCancelled(const ui::TouchSet& touches, ui::Event*) {
     sendPointer(2, touches);
 }
@@ -653,14 +671,18 @@ bool WebView::deleteBackward() {
     return true;
 }
 
-base::Range WebView::selectedRange() const { return base::Range{0, 0}; }
+base::Range WebView::selectedRange() const {
+    return base::Range{0, 0};
+}
 
 void WebView::setMarkedText_selectedRange(std::string_view text, base::Range) {
     // The page composes nothing of its own: marked text is typed as it comes.
     insertText(text);
 }
 
-base::Range WebView::markedTextRange() const { return base::Range::notFound(); }
+base::Range WebView::markedTextRange() const {
+    return base::Range::notFound();
+}
 
 const ui::TextInputTraits& WebView::textInputTraits() const {
     static const ui::TextInputTraits traits{};

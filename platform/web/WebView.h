@@ -62,7 +62,7 @@ class WebView : public ui::View, public ui::TextInput {
     bool canGoBack() const;
     bool canGoForward() const;
     bool isLoading() const;
-    std::string url() const;  // the address shown now
+    std::string url() const;    // the address shown now
     std::string title() const;  // the page's "document.title"
     // Finished loads so far (a test waits for the next one).
     std::uint64_t finishedLoadCount() const;

@@ -119,8 +119,9 @@ void WebViewJavascriptBridge::callHandler_data(const std::string& handlerName,
     callHandler_data_responseCallback(handlerName, data, nullptr);
 }
 
-void WebViewJavascriptBridge::callHandler_data_responseCallback(
-    const std::string& handlerName, const base::Value& data, ResponseCallback responseCallback) {
+void WebViewJavascriptBridge::callHandler_data_responseCallback(const std::string& handlerName,
+                                                                const base::Value& data,
+                                                                ResponseCallback responseCallback) {
     auto message = base::Value::dictionary();
     message.set("handlerName", base::Value(handlerName));
     message.set("data", data.isNil() ? base::Value::null() : data);
@@ -197,9 +198,15 @@ void WebViewJavascriptBridge::receive(const std::string& text) {
     handler(data, respond);
 }
 
-void WebViewJavascriptBridge::enableLogging() { bridgeLogging = true; }
-void WebViewJavascriptBridge::disableLogging() { bridgeLogging = false; }
-bool WebViewJavascriptBridge::loggingEnabled() { return bridgeLogging; }
+void WebViewJavascriptBridge::enableLogging() {
+    bridgeLogging = true;
+}
+void WebViewJavascriptBridge::disableLogging() {
+    bridgeLogging = false;
+}
+bool WebViewJavascriptBridge::loggingEnabled() {
+    return bridgeLogging;
+}
 
 void WebViewJavascriptBridge::webViewDidStartLoad(WebView& webView) {
     if (auto d = webViewDelegate_.lock()) d->webViewDidStartLoad(webView);

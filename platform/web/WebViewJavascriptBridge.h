@@ -40,8 +40,7 @@ class WebViewJavascriptBridge : public WebViewDelegate,
     void registerHandler_handler(const std::string& handlerName, Handler handler);
     void callHandler(const std::string& handlerName);
     void callHandler_data(const std::string& handlerName, const base::Value& data);
-    void callHandler_data_responseCallback(const std::string& handlerName,
-                                           const base::Value& data,
+    void callHandler_data_responseCallback(const std::string& handlerName, const base::Value& data,
                                            ResponseCallback responseCallback);
     // The app's default handler's channel: a message to the page's default handler.
     void send_responseCallback(const base::Value& data, ResponseCallback responseCallback);

@@ -92,8 +92,7 @@ TEST_F(WebViewTest, LoadsAPageWithItsTitleHistoryAndPicture) {
         }
     }
     EXPECT_GT(blue, 50);
-    gfx::Renderer::renderToPng(*view->layer(), ui::testing::screenshotPath("web_view_help.png"),
-                               2);
+    gfx::Renderer::renderToPng(*view->layer(), ui::testing::screenshotPath("web_view_help.png"), 2);
 
     // History: a second page, back and forward.
     ASSERT_TRUE(load(page("about.html")));
@@ -165,7 +164,8 @@ TEST_F(WebViewTest, TheBridgeServesItsOriginBothWays) {
         },
         server.baseURL());
     bridge->registerHandler_handler(
-        "add", [&](const base::Value& data, const web::WebViewJavascriptBridge::ResponseCallback& r) {
+        "add",
+        [&](const base::Value& data, const web::WebViewJavascriptBridge::ResponseCallback& r) {
             calls.push_back("add " + base::Json::write(data));
             if (r) r(base::Value(data["a"].intValue() + data["b"].intValue()));
         });
@@ -175,9 +175,10 @@ TEST_F(WebViewTest, TheBridgeServesItsOriginBothWays) {
     EXPECT_EQ(recorder->events.back().rfind("finish", 0), 0u);  // the delegate is passed on
 
     // Page to app, with and without an answer, and the default handler.
-    eval("PelinorBridge.callHandler('add', {a: 2, b: 3}, function (r) { answers.push(r); });"
-         "PelinorBridge.callHandler('add', {a: 1, b: 1});"
-         "PelinorBridge.send('hi', function (r) { answers.push(r); }); 0");
+    eval(
+        "PelinorBridge.callHandler('add', {a: 2, b: 3}, function (r) { answers.push(r); });"
+        "PelinorBridge.callHandler('add', {a: 1, b: 1});"
+        "PelinorBridge.send('hi', function (r) { answers.push(r); }); 0");
     ASSERT_TRUE(base::RunLoop::main().runUntil(
         [&] { return eval("JSON.stringify(answers)") == R"("[5,\"ack\"]")"; }, 30));
     EXPECT_EQ(calls, (std::vector<std::string>{"add {\"a\":2,\"b\":3}", "add {\"a\":1,\"b\":1}",
@@ -194,8 +195,9 @@ TEST_F(WebViewTest, TheBridgeServesItsOriginBothWays) {
     // A message posted without the bridge's secret (what a frame of another origin could do)
     // reaches nothing.
     calls.clear();
-    eval("window.webkit.messageHandlers.pelinorBridge.postMessage("
-         "JSON.stringify({handlerName: 'add', data: {a: 1, b: 2}})); 0");
+    eval(
+        "window.webkit.messageHandlers.pelinorBridge.postMessage("
+        "JSON.stringify({handlerName: 'add', data: {a: 1, b: 2}})); 0");
     eval("0");
     base::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(calls.empty());
@@ -220,8 +222,9 @@ TEST_F(WebViewTest, ThePageOfAnotherOriginGetsNoBridge) {
         [&] { return view->finishedLoadCount() > 0 && !view->isLoading(); }, 30));
     EXPECT_EQ(eval("typeof window.PelinorBridge"), "\"undefined\"");
     // Even a page that knows the channel and a secret's shape is not served.
-    eval("window.webkit.messageHandlers.pelinorBridge.postMessage(JSON.stringify("
-         "{handlerName: 'add', data: {}, secret: 'x'})); 0");
+    eval(
+        "window.webkit.messageHandlers.pelinorBridge.postMessage(JSON.stringify("
+        "{handlerName: 'add', data: {}, secret: 'x'})); 0");
     bool answered = false;
     bridge->callHandler_data_responseCallback("echo", base::Value(1),
                                               [&](const base::Value&) { answered = true; });
