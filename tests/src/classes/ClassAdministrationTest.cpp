@@ -25,7 +25,8 @@
 namespace {
 
 void writeWebInterfaceConfig(const std::string& json) {
-    const auto path = PathTools::getSandBoxUpdatableResourcePathBySubpath("config/webInterfaceUrl.json");
+    const auto path =
+        PathTools::getSandBoxUpdatableResourcePathBySubpath("config/webInterfaceUrl.json");
     ASSERT_TRUE(path);
     std::filesystem::create_directories(std::filesystem::path(*path).parent_path());
     std::ofstream(*path) << json;
@@ -59,8 +60,8 @@ class ClassAdministrationTest : public nettest::NetUIWorld {
         screen_ = ClassAdministrationViewController::create();
         window_->setRootViewController(screen_);
         ASSERT_TRUE(screen_->webView());
-        ASSERT_TRUE(runUntil([&] { return eval("document.querySelectorAll('.class').length") == "2"; },
-                             30));
+        ASSERT_TRUE(runUntil(
+            [&] { return eval("document.querySelectorAll('.class').length") == "2"; }, 30));
     }
     std::string eval(const std::string& script) {
         std::optional<std::string> result;
@@ -72,9 +73,7 @@ class ClassAdministrationTest : public nettest::NetUIWorld {
         EXPECT_TRUE(runUntil([&] { return done; }, 30));
         return result.value_or("<error>");
     }
-    void press(const std::string& id) {
-        eval("document.getElementById('" + id + "').click(); 0");
-    }
+    void press(const std::string& id) { eval("document.getElementById('" + id + "').click(); 0"); }
     std::size_t requestsTo(const std::string& path) const {
         return server_.requestsTo(path).size();
     }
@@ -89,8 +88,9 @@ class ClassAdministrationTest : public nettest::NetUIWorld {
 TEST_F(ClassAdministrationTest, TheTabShowsTheServicePageForTheTeacher) {
     showTab();
     const std::string url = screen_->webView()->url();
-    EXPECT_EQ(url, page() + "?user_id=1001&topbar_height=44&tabbar_height=59"
-                             "&access_token=dev-token-teacher");
+    EXPECT_EQ(url, page() +
+                       "?user_id=1001&topbar_height=44&tabbar_height=59"
+                       "&access_token=dev-token-teacher");
     EXPECT_EQ(screen_->webView()->frame().origin.y, 20);
     EXPECT_EQ(screen_->webView()->title(), "班级管理");
     EXPECT_EQ(eval("document.querySelector('.class .name').textContent"), "\"三年级一班\"");
@@ -107,9 +107,8 @@ TEST_F(ClassAdministrationTest, EveryHandlerReachesTheApp) {
     TeacherCourseInfoPersistenceManager::saveClassList(base::Value::array());
     const std::size_t listBefore = requestsTo("/group");
     press("btn-updateClassInfo");
-    ASSERT_TRUE(runUntil([&] {
-        return TeacherCourseInfoPersistenceManager::getCachedClassList().count() == 2;
-    }));
+    ASSERT_TRUE(runUntil(
+        [&] { return TeacherCourseInfoPersistenceManager::getCachedClassList().count() == 2; }));
     EXPECT_EQ(requestsTo("/group"), listBefore + 1);
 
     // The member lists go to the one kept loader, in order.
@@ -135,21 +134,25 @@ TEST_F(ClassAdministrationTest, EveryHandlerReachesTheApp) {
     ASSERT_TRUE(runUntil([&] { return screen_->userAvatarManager() != nullptr; }));
     EXPECT_EQ(screen_->selectedClassId(), 301);
     ASSERT_TRUE(runUntil(
-        [&] { return eval("document.getElementById('status').textContent").find(
-                         "Response from uploadClassImage") != std::string::npos; },
+        [&] {
+            return eval("document.getElementById('status').textContent")
+                       .find("Response from uploadClassImage") != std::string::npos;
+        },
         30));
     const std::string picture = server_.baseURL() + "/web/class-301.png";
     screen_->imageDidUploadToAliYun(base::Value::dictionary({{"preview", base::Value(picture)}}));
     ASSERT_TRUE(runUntil(
-        [&] { return eval("document.querySelector('#class-301 img').src") == "\"" + picture + "\""; },
+        [&] {
+            return eval("document.querySelector('#class-301 img').src") == "\"" + picture + "\"";
+        },
         30));
 
     // Later appearances ask the page to refresh, once each.
     screen_->viewWillAppear(false);
     screen_->viewWillAppear(false);
-    ASSERT_TRUE(runUntil([&] { return eval("document.getElementById('refreshCount').textContent") ==
-                                      "\"2\""; },
-                         30));
+    ASSERT_TRUE(runUntil(
+        [&] { return eval("document.getElementById('refreshCount').textContent") == "\"2\""; },
+        30));
 }
 
 TEST_F(ClassAdministrationTest, APageOfAnotherOriginReachesNoHandler) {
@@ -161,11 +164,12 @@ TEST_F(ClassAdministrationTest, APageOfAnotherOriginReachesNoHandler) {
     const auto loads = screen_->webView()->finishedLoadCount();
     screen_->webView()->loadRequest(foreign);
     ASSERT_TRUE(runUntil([&] { return screen_->webView()->finishedLoadCount() > loads; }, 30));
-    ASSERT_TRUE(runUntil([&] { return eval("document.querySelectorAll('.class').length") == "2"; },
-                         30));
+    ASSERT_TRUE(
+        runUntil([&] { return eval("document.querySelectorAll('.class').length") == "2"; }, 30));
     EXPECT_EQ(eval("typeof window.PelinorBridge"), "\"undefined\"");
-    eval("window.webkit.messageHandlers.pelinorBridge.postMessage(JSON.stringify("
-         "{handlerName: 'handleUnAuthorized', data: null})); 0");
+    eval(
+        "window.webkit.messageHandlers.pelinorBridge.postMessage(JSON.stringify("
+        "{handlerName: 'handleUnAuthorized', data: null})); 0");
     press("btn-hideTabbar");
     eval("0");
     base::RunLoop::main().runUntilIdle();
@@ -178,23 +182,28 @@ TEST_F(ClassAdministrationTest, ThePageAddressIsTheServicesWithEncodedValues) {
         {{"servers",
           base::Value::dictionary(
               {{"1", base::Value::dictionary({{"name", "本地"}, {"host", server_.hostAndPort()}})},
-               {"2", base::Value::dictionary({{"name", "云"}, {"host", "api.pelinoredu.com"}})}})}}));
+               {"2",
+                base::Value::dictionary({{"name", "云"}, {"host", "api.pelinoredu.com"}})}})}}));
     CommonInfoPersistenceManager::saveTokenId(std::string("a b&c=d#"));
-    const std::string query = "?user_id=1001&topbar_height=44&tabbar_height=59&access_token=a%20b%26c%3Dd%23";
+    const std::string query =
+        "?user_id=1001&topbar_height=44&tabbar_height=59&access_token=a%20b%26c%3Dd%23";
     struct Case {
         const char* config;
         std::string base;
     } cases[] = {
         {nullptr, page()},
-        {R"({"com.pelinore.student": {"classManagementUrl": "https://api.pelinoredu.com/x"}})", page()},
+        {R"({"com.pelinore.student": {"classManagementUrl": "https://api.pelinoredu.com/x"}})",
+         page()},
         {R"({"com.pelinore.teacher": "https://api.pelinoredu.com/x"})", page()},
         {R"({"com.pelinore.teacher": {"classManagementUrl": "https://api.pelinoredu.com/m/class"}})",
          "https://api.pelinoredu.com/m/class"},
-        {R"({"com.pelinore.teacher": {"classManagementUrl": "http://api.pelinoredu.com/m"}})", page()},
+        {R"({"com.pelinore.teacher": {"classManagementUrl": "http://api.pelinoredu.com/m"}})",
+         page()},
         {R"({"com.pelinore.teacher": {"classManagementUrl": "https://evil.example/m"}})", page()},
         {R"({"com.pelinore.teacher": {"classManagementUrl": "https://api.pelinoredu.com.evil.example/m"}})",
          page()},
-        {R"({"com.pelinore.teacher": {"classManagementUrl": "https://x@api.pelinoredu.com/m"}})", page()},
+        {R"({"com.pelinore.teacher": {"classManagementUrl": "https://x@api.pelinoredu.com/m"}})",
+         page()},
         {R"({"com.pelinore.teacher": {"classManagementUrl": 12}})", page()},
         {"not json", page()},
     };
