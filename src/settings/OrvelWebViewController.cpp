@@ -63,11 +63,11 @@ std::shared_ptr<ui::BarButtonItem> OrvelWebViewController::backBarButtonItem() {
         auto action = [weak](ui::BarButtonItem&) {
             if (auto self = weak.lock()) self->goBackTapped();
         };
-        auto image = gfx::Image::imageNamed(
-            "OrvelWebViewController.bundle/OrvelWebViewControllerBack");
-        back_ = image ? ui::BarButtonItem::createWithImage(image, ui::BarButtonItemStyle::Plain,
-                                                          action)
-                      : ui::BarButtonItem::create("◀", ui::BarButtonItemStyle::Plain, action);
+        auto image =
+            gfx::Image::imageNamed("OrvelWebViewController.bundle/OrvelWebViewControllerBack");
+        back_ =
+            image ? ui::BarButtonItem::createWithImage(image, ui::BarButtonItemStyle::Plain, action)
+                  : ui::BarButtonItem::create("◀", ui::BarButtonItemStyle::Plain, action);
         back_->setWidth(18);
     }
     return back_;
@@ -79,11 +79,11 @@ std::shared_ptr<ui::BarButtonItem> OrvelWebViewController::forwardBarButtonItem(
         auto action = [weak](ui::BarButtonItem&) {
             if (auto self = weak.lock()) self->goForwardTapped();
         };
-        auto image = gfx::Image::imageNamed(
-            "OrvelWebViewController.bundle/OrvelWebViewControllerNext");
-        forward_ = image ? ui::BarButtonItem::createWithImage(image,
-                                                             ui::BarButtonItemStyle::Plain, action)
-                         : ui::BarButtonItem::create("▶", ui::BarButtonItemStyle::Plain, action);
+        auto image =
+            gfx::Image::imageNamed("OrvelWebViewController.bundle/OrvelWebViewControllerNext");
+        forward_ =
+            image ? ui::BarButtonItem::createWithImage(image, ui::BarButtonItemStyle::Plain, action)
+                  : ui::BarButtonItem::create("▶", ui::BarButtonItemStyle::Plain, action);
         forward_->setWidth(18);
     }
     return forward_;
@@ -103,10 +103,11 @@ std::shared_ptr<ui::BarButtonItem> OrvelWebViewController::refreshBarButtonItem(
 std::shared_ptr<ui::BarButtonItem> OrvelWebViewController::stopBarButtonItem() {
     if (!stop_) {
         std::weak_ptr<OrvelWebViewController> weak = sharedAs<OrvelWebViewController>();
-        stop_ = ui::BarButtonItem::createWithBarButtonSystemItem(
-            ui::BarButtonSystemItem::Stop, [weak](ui::BarButtonItem&) {
-                if (auto self = weak.lock()) self->stopTapped();
-            });
+        stop_ = ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::Stop,
+                                                                 [weak](ui::BarButtonItem&) {
+                                                                     if (auto self = weak.lock())
+                                                                         self->stopTapped();
+                                                                 });
     }
     return stop_;
 }
@@ -135,9 +136,9 @@ void OrvelWebViewController::updateToolbarItems() {
     auto nav = navigationController();
     if (DeviceTools::isPad()) {
         // The buttons sit in the navigation bar, right to left: forward, back, reload-or-stop.
-        navigationItem()->setRightBarButtonItems(
-            {forwardBarButtonItem(), orvelSpace(35), backBarButtonItem(), orvelSpace(35),
-             reloadOrStop_, orvelSpace(35)});
+        navigationItem()->setRightBarButtonItems({forwardBarButtonItem(), orvelSpace(35),
+                                                  backBarButtonItem(), orvelSpace(35),
+                                                  reloadOrStop_, orvelSpace(35)});
         return;
     }
     setToolbarItems({orvelSpace(5), backBarButtonItem(), orvelSpace(0), forwardBarButtonItem(),
@@ -158,9 +159,15 @@ void OrvelWebViewController::viewWillDisappear(bool animated) {
     ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(false);
 }
 
-void OrvelWebViewController::goBackTapped() { webView()->goBack(); }
-void OrvelWebViewController::goForwardTapped() { webView()->goForward(); }
-void OrvelWebViewController::reloadTapped() { webView()->reload(); }
+void OrvelWebViewController::goBackTapped() {
+    webView()->goBack();
+}
+void OrvelWebViewController::goForwardTapped() {
+    webView()->goForward();
+}
+void OrvelWebViewController::reloadTapped() {
+    webView()->reload();
+}
 
 void OrvelWebViewController::stopTapped() {
     webView()->stopLoading();

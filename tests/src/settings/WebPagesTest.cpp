@@ -15,6 +15,7 @@
 #include "gfx/ImageCodec.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
+#include "src/settings/HowToStudyEnglishViewController.h"
 #include "src/settings/OrvelWebViewController.h"
 #include "src/settings/PLEActivityManager.h"
 #include "src/settings/PLEActivityWebViewController.h"
@@ -24,6 +25,7 @@
 #include "ui/DeviceProfile.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/ProgressHUD.h"
 #include "web/WebView.h"
 
 namespace {
@@ -56,28 +58,68 @@ TEST_F(WebPagesTest, TheBrowserGoesBackAndForwardWithItsToolbar) {
     // A slow page shows stop while it loads.
     server_.setOverride("/web/about.html", devserver::RouteOverride::delayed(1.5).only(1));
     web->evaluateJavaScript("document.getElementById('next').click()");
-    ASSERT_TRUE(runUntil([&] { return browser->reloadOrStopItem() == browser->stopBarButtonItem(); },
-                         30));
-    ASSERT_TRUE(runUntil([&] { return web->url() == page("about.html") && !web->isLoading() &&
-                                      browser->reloadOrStopItem() == browser->refreshBarButtonItem(); },
-                         30));
+    ASSERT_TRUE(
+        runUntil([&] { return browser->reloadOrStopItem() == browser->stopBarButtonItem(); }, 30));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return web->url() == page("about.html") && !web->isLoading() &&
+                   browser->reloadOrStopItem() == browser->refreshBarButtonItem();
+        },
+        30));
     // The title was the opener's (the first page's) and stays.
     EXPECT_EQ(browser->navigationItem()->title(), "如何学好英语");
     EXPECT_TRUE(browser->backBarButtonItem()->isEnabled());
 
     browser->goBackTapped();
-    ASSERT_TRUE(runUntil([&] { return web->url() == page("help.html") &&
-                                      browser->forwardBarButtonItem()->isEnabled(); },
-                         30));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return web->url() == page("help.html") && browser->forwardBarButtonItem()->isEnabled();
+        },
+        30));
     browser->goForwardTapped();
-    ASSERT_TRUE(runUntil([&] { return web->url() == page("about.html") && !web->isLoading() &&
-                                      browser->backBarButtonItem()->isEnabled(); },
-                         30));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return web->url() == page("about.html") && !web->isLoading() &&
+                   browser->backBarButtonItem()->isEnabled();
+        },
+        30));
     const auto pictures = web->snapshotCount();
     web->updateSnapshot();
     ASSERT_TRUE(runUntil([&] { return web->snapshotCount() > pictures; }, 30));
     driver_.runFor(0.5);
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("browser_toolbar.png")));
+}
+
+TEST_F(WebPagesTest, TheHowToLearnPageIsTheServicesPage) {
+    auto writeConfig = [](const std::string& json) {
+        const auto path =
+            PathTools::getSandBoxUpdatableResourcePathBySubpath("config/webInterfaceUrl.json");
+        std::filesystem::create_directories(std::filesystem::path(*path).parent_path());
+        std::ofstream(*path) << json;
+    };
+    const std::string help = page("help.html");
+    EXPECT_EQ(HowToStudyEnglishViewController::pageAddress(), help);  // no file
+    writeConfig(R"({"com.pelinor.student": {"studentHowToLearn": "https://evil.example/x"}})");
+    EXPECT_EQ(HowToStudyEnglishViewController::pageAddress(), help);
+    writeConfig(R"({"com.pelinor.student": {}})");
+    EXPECT_EQ(HowToStudyEnglishViewController::pageAddress(), std::nullopt);
+    writeConfig(R"({"com.pelinor.student": {"studentHowToLearn": ")" + page("about.html") +
+                R"("}})");
+    EXPECT_EQ(HowToStudyEnglishViewController::pageAddress(), page("about.html"));
+
+    writeConfig("{}");
+    auto screen = HowToStudyEnglishViewController::create();
+    window_->setRootViewController(ui::NavigationController::create(screen));
+    ASSERT_TRUE(screen->webView());
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return screen->webView()->title() == "如何学好英语" &&
+                   screen->webView()->snapshotCount() > 0;
+        },
+        30));
+    driver_.runFor(1);
+    EXPECT_EQ(ui::ProgressHUD::HUDForView(screen->view()), nullptr);
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("help_how_to_learn.png")));
 }
 
 class ActivityTest : public WebPagesTest {
@@ -88,8 +130,8 @@ class ActivityTest : public WebPagesTest {
         CommonInfoPersistenceManager::saveUserId(base::Value(1001));
         writeResource("ad/activity.json",
                       R"({"com.pelinor.teacher": {"activity_id": 7, "activity_enable": true,
-                          "activity_url": ")" + page("activity.html") +
-                          R"(", "is_show_once": false}})");
+                          "activity_url": ")" +
+                          page("activity.html") + R"(", "is_show_once": false}})");
         gfx::Bitmap picture(375, 667);
         picture.fill(gfx::Color::fromRGB255(217, 69, 43));
         writeResource("ad/teacher_image_iPhone.png", gfx::codec::encodePng(picture));
@@ -176,16 +218,19 @@ TEST_F(ActivityTest, APictureShowsOnceADayAndItsPageEndsTheActivity) {
     ASSERT_TRUE(manager->activityButton());
     manager->showWebView();
     EXPECT_EQ(finished_, 1);
-    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(home_->presentedViewController());
+    auto nav =
+        std::dynamic_pointer_cast<ui::NavigationController>(home_->presentedViewController());
     ASSERT_TRUE(nav);
-    auto screen =
-        std::dynamic_pointer_cast<PLEActivityWebViewController>(nav->topViewController());
+    auto screen = std::dynamic_pointer_cast<PLEActivityWebViewController>(nav->topViewController());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->url(), page("activity.html") + "?userId=1001");
     driver_.runFor(1);
-    ASSERT_TRUE(runUntil([&] { return screen->webView() && screen->webView()->title() == "寒假英语挑战赛" &&
-                                      screen->webView()->snapshotCount() > 1; },
-                         30));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return screen->webView() && screen->webView()->title() == "寒假英语挑战赛" &&
+                   screen->webView()->snapshotCount() > 1;
+        },
+        30));
     driver_.runFor(0.5);
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("activity_page.png")));
     screen->hideWebView();
@@ -196,8 +241,8 @@ TEST_F(ActivityTest, APictureShowsOnceADayAndItsPageEndsTheActivity) {
 }
 
 TEST_F(ActivityTest, AMissingPictureRecordsNoShow) {
-    std::filesystem::remove(*PathTools::getSandBoxUpdatableResourcePathBySubpath(
-        "ad/teacher_image_iPhone.png"));
+    std::filesystem::remove(
+        *PathTools::getSandBoxUpdatableResourcePathBySubpath("ad/teacher_image_iPhone.png"));
     clock->set(at(2026, 12, 15, 9));
     PLEActivityManager::showActivitiesWithController(home_);
     auto manager = PLEActivityManager::sharedInstance();
