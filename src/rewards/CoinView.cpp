@@ -78,7 +78,9 @@ void CoinView::setUp() {
     });
 }
 
-bool CoinView::isRunning() const { return coinTimer_ && coinTimer_->isValid(); }
+bool CoinView::isRunning() const {
+    return coinTimer_ && coinTimer_->isValid();
+}
 
 void CoinView::creatimage_height(gfx::Point start, double height) {
     const bool pad = DeviceTools::isPad();
