@@ -12,7 +12,9 @@
 
 namespace {
 
-bool textureIsPowerOfTwo(std::uint32_t v) { return v >= 8 && (v & (v - 1)) == 0; }
+bool textureIsPowerOfTwo(std::uint32_t v) {
+    return v >= 8 && (v & (v - 1)) == 0;
+}
 
 bool textureHasExtension(const char* name) {
     const auto* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -33,9 +35,8 @@ std::optional<std::size_t> OpenGLTexture3D::pvrtcDataLength(const std::string& e
 
 std::shared_ptr<OpenGLTexture3D> OpenGLTexture3D::initWithFilename_width_height(
     const std::string& filename, std::uint32_t width, std::uint32_t height) {
-    std::string base = filename.substr(filename.rfind('/') == std::string::npos
-                                           ? 0
-                                           : filename.rfind('/') + 1);
+    std::string base =
+        filename.substr(filename.rfind('/') == std::string::npos ? 0 : filename.rfind('/') + 1);
     std::string extension;
     if (const auto dot = base.rfind('.'); dot != std::string::npos) {
         extension = base.substr(dot + 1);
@@ -98,6 +99,10 @@ OpenGLTexture3D::~OpenGLTexture3D() {
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
-void OpenGLTexture3D::bind() const { glBindTexture(GL_TEXTURE_2D, texture_); }
+void OpenGLTexture3D::bind() const {
+    glBindTexture(GL_TEXTURE_2D, texture_);
+}
 
-void OpenGLTexture3D::useDefaultTexture() { glBindTexture(GL_TEXTURE_2D, 0); }
+void OpenGLTexture3D::useDefaultTexture() {
+    glBindTexture(GL_TEXTURE_2D, 0);
+}

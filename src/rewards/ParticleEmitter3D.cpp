@@ -17,8 +17,10 @@ std::atomic<std::int64_t> particleNextIdentifier{0};
 constexpr double kParticleDegrees = 3.14159265358979323846 / 180.0;
 
 void particleUnlink(Particle3D*& head, Particle3D* p) {
-    if (p->prev) p->prev->next = p->next;
-    else head = p->next;
+    if (p->prev)
+        p->prev->next = p->next;
+    else
+        head = p->next;
     if (p->next) p->next->prev = p->prev;
     p->prev = p->next = nullptr;
 }
@@ -30,7 +32,9 @@ void particlePush(Particle3D*& head, Particle3D* p) {
     head = p;
 }
 
-float particleClamp(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float particleClamp(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -56,25 +60,35 @@ void ParticleEmitter3D::stopEmitting() {
     kill();
 }
 
-void ParticleEmitter3D::kill() { stopped_ = true; }
+void ParticleEmitter3D::kill() {
+    stopped_ = true;
+}
 
 std::int64_t ParticleEmitter3D::theoreticalMaxParticles() const {
-    const double perSecond = settings_.particlesPerSecond +
-                             settings_.particlesPerSecondVariance / 2 + 1;
+    const double perSecond =
+        settings_.particlesPerSecond + settings_.particlesPerSecondVariance / 2 + 1;
     const double life = settings_.particleLifespan + settings_.particleLifespanVariance / 2 + 1;
     return static_cast<std::int64_t>(perSecond * life);
 }
 
 int ParticleEmitter3D::verticesPerParticle(int mode) {
     switch (mode) {
-        case 0: return 1;
-        case 1: return 2;
-        case 2: return 6;
-        case 3: return 4;
-        case 4: return 11;
-        case 5: return 3;
-        case 6: return 4;
-        default: return 0;
+        case 0:
+            return 1;
+        case 1:
+            return 2;
+        case 2:
+            return 6;
+        case 3:
+            return 4;
+        case 4:
+            return 11;
+        case 5:
+            return 3;
+        case 6:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -138,15 +152,16 @@ void ParticleEmitter3D::update(double dt, double now) {
         std::int64_t n = static_cast<std::int64_t>(wanted);
         if (wanted >= 1) ++n;
         const std::size_t limit =
-            capacity_ ? capacity_
-                      : static_cast<std::size_t>(std::max<std::int64_t>(0, theoreticalMaxParticles()));
+            capacity_
+                ? capacity_
+                : static_cast<std::size_t>(std::max<std::int64_t>(0, theoreticalMaxParticles()));
         n = std::min<std::int64_t>(n, static_cast<std::int64_t>(limit) - currentParticleCount_);
         for (std::int64_t i = 0; i < n; ++i) {
             Particle3D* p = takeRecord();
             ++currentParticleCount_;
             ++lifetimeParticlesCount_;
-            const double life =
-                settings_.particleLifespan + variance(static_cast<float>(settings_.particleLifespanVariance));
+            const double life = settings_.particleLifespan +
+                                variance(static_cast<float>(settings_.particleLifespanVariance));
             p->birthTime = now;
             p->deathTime = now + life;
             const double a = variance(settings_.azimuthVariance) * kParticleDegrees;
@@ -174,14 +189,19 @@ void ParticleEmitter3D::update(double dt, double now) {
         p->position.x += static_cast<float>(p->direction.x * dt);
         p->position.y += static_cast<float>(p->direction.y * dt);
         p->position.z += static_cast<float>(p->direction.z * dt);
-        p->direction.x += static_cast<float>((settings_.force.x + variance(settings_.forceVariance.x)) * dt);
-        p->direction.y += static_cast<float>((settings_.force.y + variance(settings_.forceVariance.y)) * dt);
-        p->direction.z += static_cast<float>((settings_.force.z + variance(settings_.forceVariance.z)) * dt);
+        p->direction.x +=
+            static_cast<float>((settings_.force.x + variance(settings_.forceVariance.x)) * dt);
+        p->direction.y +=
+            static_cast<float>((settings_.force.y + variance(settings_.forceVariance.y)) * dt);
+        p->direction.z +=
+            static_cast<float>((settings_.force.z + variance(settings_.forceVariance.z)) * dt);
         double t = now < p->birthTime || p->deathTime <= p->birthTime
                        ? 0
                        : (now - p->birthTime) / (p->deathTime - p->birthTime);
         t = std::min(t, 1.0);
-        auto mix = [t](float a, float b) { return particleClamp(static_cast<float>(a + t * (b - a))); };
+        auto mix = [t](float a, float b) {
+            return particleClamp(static_cast<float>(a + t * (b - a)));
+        };
         p->color = {mix(p->startColor.red, p->finishColor.red),
                     mix(p->startColor.green, p->finishColor.green),
                     mix(p->startColor.blue, p->finishColor.blue),
@@ -234,20 +254,28 @@ void ParticleEmitter3D::fillAndDraw() {
         const float s = p->size * 0.01f;
         const Color3D& c = p->color;
         switch (mode) {
-            case 0: put(x, y, z, c); break;
+            case 0:
+                put(x, y, z, c);
+                break;
             case 1:
                 put(p->lastPosition.x, p->lastPosition.y, p->lastPosition.z, c);
                 put(x, y, z, c);
                 break;
             case 2:
-                put(x - s, y, z, c); put(x, y + s, z, c); put(x + s, y, z, c);
-                put(x - s, y, z, c); put(x + s, y, z, c); put(x, y - s, z, c);
+                put(x - s, y, z, c);
+                put(x, y + s, z, c);
+                put(x + s, y, z, c);
+                put(x - s, y, z, c);
+                put(x + s, y, z, c);
+                put(x, y - s, z, c);
                 break;
             case 3:
             case 6: {
                 const std::size_t first = v;
-                put(x - s, y - s, z, c); put(x + s, y - s, z, c);
-                put(x - s, y + s, z, c); put(x + s, y + s, z, c);
+                put(x - s, y - s, z, c);
+                put(x + s, y - s, z, c);
+                put(x - s, y + s, z, c);
+                put(x + s, y + s, z, c);
                 if (mode == 6) {
                     const float uv[8] = {1, 1, 0, 1, 1, 0, 0, 0};
                     std::copy(uv, uv + 8, texCoords_.begin() + static_cast<long>(first * 2));
@@ -262,7 +290,9 @@ void ParticleEmitter3D::fillAndDraw() {
                 }
                 break;
             case 5:
-                put(x - s, y - s, z, c); put(x, y + s, z, c); put(x + s, y - s, z, c);
+                put(x - s, y - s, z, c);
+                put(x, y + s, z, c);
+                put(x + s, y - s, z, c);
                 break;
         }
     }
@@ -281,10 +311,19 @@ void ParticleEmitter3D::fillAndDraw() {
     glColorPointer(4, GL_FLOAT, 0, colors_.data());
     const auto n = static_cast<GLsizei>(count);
     switch (mode) {
-        case 0: glPointSize(3); glDrawArrays(GL_POINTS, 0, n); break;
-        case 1: glDrawArrays(GL_LINES, 0, 2 * n); break;
-        case 2: glDrawArrays(GL_TRIANGLES, 0, 6 * n); break;
-        case 5: glDrawArrays(GL_TRIANGLES, 0, 3 * n); break;
+        case 0:
+            glPointSize(3);
+            glDrawArrays(GL_POINTS, 0, n);
+            break;
+        case 1:
+            glDrawArrays(GL_LINES, 0, 2 * n);
+            break;
+        case 2:
+            glDrawArrays(GL_TRIANGLES, 0, 6 * n);
+            break;
+        case 5:
+            glDrawArrays(GL_TRIANGLES, 0, 3 * n);
+            break;
         case 3:
             for (GLsizei i = 0; i < n; ++i) glDrawArrays(GL_TRIANGLE_STRIP, i * 4, 4);
             break;

@@ -106,7 +106,7 @@ TEST_F(ParticleEmitterTest, PvrtcFilesMustHoldTheirData) {
         std::uint32_t w, h;
         std::optional<std::size_t> length;
     } cases[] = {
-        {"pvr4", 64, 64, 2048}, {"pvr2", 64, 64, 1024}, {"pvr4", 256, 128, 16384},
+        {"pvr4", 64, 64, 2048},         {"pvr2", 64, 64, 1024},       {"pvr4", 256, 128, 16384},
         {"pvr4", 60, 64, std::nullopt}, {"pvr2", 4, 4, std::nullopt}, {"png", 64, 64, std::nullopt},
     };
     for (const auto& c : cases)
