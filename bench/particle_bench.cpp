@@ -55,13 +55,14 @@ void BM_ParticleFrames(benchmark::State& state) {
         glFinish();
         clock.advance(1.0 / 60);
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["particles"] = emitter->currentParticleCount();
 }
 
 }  // namespace
 
-// Rates 100, 300 and 1000 a second (below 60 a second a 60 Hz frame emits nothing: trunc(rate x dt) is 0); modes 2 (diamonds) and 4 (discs).
+// Rates 100, 300 and 1000 a second (below 60 a second a 60 Hz frame emits nothing: trunc(rate x dt)
+// is 0); modes 2 (diamonds) and 4 (discs).
 BENCHMARK(BM_ParticleFrames)->ArgsProduct({{100, 300, 1000}, {2, 4}})->UseRealTime();
 BENCHMARK_MAIN();

@@ -99,8 +99,8 @@ void SendGoldenCoinsManager::showAnimationOnView(
     coinView_->setAlpha(0);
     const gfx::Point coinAt[] = {{290, 5}, {137.164, 0}, {124.338, 0}, {106, 0}};
     const gfx::Point amountAt[] = {{350, 0}, {178.572, 0}, {161.874, 0}, {138, 0}};
-    auto coin = ui::ImageView::create(PLEUICreator::createImage(pad ? "coin_coin.png"
-                                                                    : "coin_coin_iPhone.png"));
+    auto coin = ui::ImageView::create(
+        PLEUICreator::createImage(pad ? "coin_coin.png" : "coin_coin_iPhone.png"));
     coin->setFrame({coinAt[col], coin->frame().size});
     coinView_->addSubview(coin);
     auto amount = ui::Label::create({amountAt[col].x, amountAt[col].y, 200, 70});
@@ -110,15 +110,15 @@ void SendGoldenCoinsManager::showAnimationOnView(
     coinView_->addSubview(amount);
     displayView_->addSubview(coinView_);
 
-    coinBox_ = ui::ImageView::create(PLEUICreator::createImage(
-        pad ? "yellow_coin_box.png" : "yellow_coin_box_iPhone.png"));
+    coinBox_ = ui::ImageView::create(
+        PLEUICreator::createImage(pad ? "yellow_coin_box.png" : "yellow_coin_box_iPhone.png"));
     const double boxBottom[] = {70, 95, 61.106, 52.094};
     const gfx::Size box = coinBox_->frame().size;
     coinBox_->setCenter({bounds.width() / 2, bounds.height() - boxBottom[col] - box.height / 2});
     coinBox_->setAlpha(0);
     displayView_->addSubview(coinBox_);
-    lightImageView_ = ui::ImageView::create(PLEUICreator::createImage(
-        pad ? "coin_box_light" : "coin_box_light_iPhone"));
+    lightImageView_ = ui::ImageView::create(
+        PLEUICreator::createImage(pad ? "coin_box_light" : "coin_box_light_iPhone"));
     const gfx::Point lightAt[] = {{186, 522}, {105, 384.566}, {85.148, 348.606}, {72.59, 297.192}};
     lightImageView_->setFrame({lightAt[col], lightImageView_->frame().size});
     lightImageView_->setAlpha(0);

@@ -19,6 +19,7 @@
 #include "src/settings/OrvelWebViewController.h"
 #include "src/settings/PLEActivityManager.h"
 #include "src/settings/PLEActivityWebViewController.h"
+#include "src/settings/TeacherTeachGuideViewController.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/BarButtonItem.h"
@@ -120,6 +121,31 @@ TEST_F(WebPagesTest, TheHowToLearnPageIsTheServicesPage) {
     driver_.runFor(1);
     EXPECT_EQ(ui::ProgressHUD::HUDForView(screen->view()), nullptr);
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("help_how_to_learn.png")));
+}
+
+TEST_F(WebPagesTest, TheTeachingGuideListsArticlesAndOpensOneOnAPushedPage) {
+    auto guide = TeacherTeachGuideViewController::create();
+    auto nav = ui::NavigationController::create(guide);
+    window_->setRootViewController(nav);
+    ASSERT_TRUE(runUntil([&] { return guide->dataArray().size() == 2; }));
+    // One-line titles get 44; the long one wraps and grows by 21 over its text.
+    ASSERT_EQ(guide->heightArray().size(), 2u);
+    EXPECT_EQ(guide->heightArray()[0][0], 44);
+    EXPECT_GT(guide->heightArray()[0][1], 44);
+    EXPECT_EQ(guide->tableView()->numberOfRowsInSection(1), 1u);
+    driver_.runFor(0.5);
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("teaching_guide_list.png")));
+    // On a phone nothing opens until a row is tapped.
+    EXPECT_TRUE(guide->webView()->url().empty());
+    guide->tableView_didSelectRowAtIndexPath(*guide->tableView(), ui::IndexPath{1, 0});
+    ASSERT_TRUE(
+        runUntil([&] { return guide->webView()->title() == "第三课：布置与批改考试"; }, 30));
+    EXPECT_EQ(nav->topViewController()->className(), "TeacherTeachGuideWebViewController");
+    const auto pictures = guide->webView()->snapshotCount();
+    guide->webView()->updateSnapshot();
+    ASSERT_TRUE(runUntil([&] { return guide->webView()->snapshotCount() > pictures; }, 30));
+    driver_.runFor(1);
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("teaching_guide_article.png")));
 }
 
 class ActivityTest : public WebPagesTest {
