@@ -4,11 +4,11 @@
 
 #include "gfx/Font.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/tracking/PLEDataCollector.h"
-#include "src/Common/tools/PLECommonTools.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -74,15 +74,15 @@ void TeacherTeachGuideViewController::createWebView() {
     if (webView_) webView_->removeFromSuperview();
     const gfx::Rect b = view()->bounds();
     const bool pad = DeviceTools::isPad();
-    webView_ = web::WebView::create(pad ? gfx::Rect{b.width() * 0.3, 0, b.width() * 0.7, b.height()}
-                                        : b);
+    webView_ =
+        web::WebView::create(pad ? gfx::Rect{b.width() * 0.3, 0, b.width() * 0.7, b.height()} : b);
     webView_->setDelegate(
         std::weak_ptr<web::WebViewDelegate>(sharedAs<TeacherTeachGuideViewController>()));
     if (pad) {
         view()->addSubview(webView_);
         if (separateLine_) separateLine_->removeFromSuperview();
-        separateLine_ = ui::View::create({tableView_->frame().maxX(), 0, 1,
-                                          tableView_->frame().height() + 44});
+        separateLine_ =
+            ui::View::create({tableView_->frame().maxX(), 0, 1, tableView_->frame().height() + 44});
         separateLine_->setBackgroundColor(gfx::Color::fromRGB255(144, 144, 144));
         view()->addSubview(separateLine_);
     }
@@ -125,8 +125,8 @@ std::shared_ptr<ui::TableViewCell> TeacherTeachGuideViewController::tableView_ce
     ui::TableView& t, const ui::IndexPath& ip) {
     auto cell = t.dequeueReusableCellWithIdentifier("teacherTeachGuideCellId");
     if (!cell)
-        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default,
-                                         "teacherTeachGuideCellId");
+        cell =
+            ui::TableViewCell::create(ui::TableViewCellStyle::Default, "teacherTeachGuideCellId");
     cell->textLabel()->setNumberOfLines(0);
     cell->textLabel()->setFont(gfx::Font::systemFont(teachGuideFontSize()));
     cell->textLabel()->setText(getTitleByIndex_section(ip.row, ip.section).value_or(""));
@@ -141,7 +141,7 @@ std::optional<double> TeacherTeachGuideViewController::tableView_heightForRowAtI
 }
 
 void TeacherTeachGuideViewController::tableView_didSelectRowAtIndexPath(ui::TableView&,
-                                                                       const ui::IndexPath& ip) {
+                                                                        const ui::IndexPath& ip) {
     if (ip.section >= dataArray_.size()) return;
     if (DeviceTools::isPad()) createWebView();
     webViewLoadGuideAtIndex_section(ip.row, ip.section);
@@ -223,6 +223,6 @@ void TeacherTeachGuideViewController::webViewDidFinishLoad(web::WebView& webView
 }
 
 void TeacherTeachGuideViewController::webView_didFailLoadWithError(web::WebView& webView,
-                                                                    const std::string&) {
+                                                                   const std::string&) {
     ui::ProgressHUD::hideAllHUDsForView_animated(webView.sharedAs<ui::View>(), true);
 }
