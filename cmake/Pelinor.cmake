@@ -115,6 +115,17 @@ function(pelinor_window_test_without_leak_checks test)
   endif()
 endfunction()
 
+# Tests that run the web engine (WebKitGTK): no leak check, as for the window tests (GTK, WebKit
+# and their X connection keep what they load for the process's life), and the web engine's
+# UndefinedBehaviorSanitizer suppressions (scripts/sanitizers/ubsan-web.supp says why).
+function(pelinor_web_test test)
+  pelinor_window_test_without_leak_checks(${test})
+  if(PELINOR_SANITIZE MATCHES "undefined")
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+                 "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitizers/ubsan-web.supp")
+  endif()
+endfunction()
+
 # SHARDS n splits a long program into n tests, each running every n-th of its test cases
 # (googletest's own sharding), so ctest runs them side by side and each stays within the timeout.
 function(pelinor_test target)

@@ -249,8 +249,21 @@ std::vector<RestRoute> restRoutes() {
 
     // --- teacher course endpoints ---
     add("GET", "/pebase/book/lesson/recommend/not", true, fixed(json::array()));
+    // The teaching guide: sections of articles, each article a page of this service.
     add("GET", "/article/get_all", true,
-        fixed(json::array({{{"id", 1}, {"title", "如何开始第一堂课"}, {"url", "/article/1"}}})));
+        [](const RecordedRequest& rec, const std::vector<std::string>&) {
+            const std::string base = "http://" + rec.header("Host") + "/web/";
+            auto article = [&](const char* title, const char* page) {
+                return json{{"title", title}, {"url", base + page}};
+            };
+            return reply(json::array(
+                {{{"articleContentList",
+                   json::array({article("第一课：点名与课堂节奏", "guide-1.html"),
+                                article("第二课：用录音比较发音，让学生听到自己的进步和不足",
+                                        "guide-2.html")})}},
+                 {{"articleContentList",
+                   json::array({article("第三课：布置与批改考试", "guide-3.html")})}}}));
+        });
     add("GET", "/authentication", true, fixed({{"status", "VERIFY_PASS"}, {"msg", ""}}));
     add("POST", "/authentication", true, success());
     add("GET", "/tag_status", true,

@@ -853,6 +853,18 @@ void Server::Impl::installRoutes() {
         res.set_content(*bytes, ContentStore::contentTypeForExtension(ext));
     });
 
+    // --- web pages: the service's pages the app shows in its web views (content/web/...) -----
+    get("/web/(.+)", [this](const Call& call, httplib::Response& res) {
+        const std::string subPath = call.capture(1);
+        if (!ContentStore::isSafeSubPath(subPath)) return answerError(res, 404, "no such page");
+        const auto bytes = content.read("web/" + subPath);
+        if (!bytes) return answerError(res, 404, "no such page");
+        const std::size_t dot = subPath.rfind('.');
+        const std::string ext = dot == std::string::npos ? std::string() : subPath.substr(dot + 1);
+        res.set_content(*bytes, ext == "html" ? std::string("text/html; charset=utf-8")
+                                              : ContentStore::contentTypeForExtension(ext));
+    });
+
     // Cached uploads: JSON records with their record id in "Request-ID"; the answer echoes it.
     for (const char* path : {"/event/statistic/lesson", "/user/gem/push", "/event/behavior/push"}) {
         post(path, [this](const Call& call, httplib::Response& res) {

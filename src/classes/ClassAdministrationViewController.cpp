@@ -1,107 +1,192 @@
 #include "src/classes/ClassAdministrationViewController.h"
 
-#include <algorithm>
-
-#include "gfx/Font.h"
-#include "net/HttpRequest.h"
+#include "base/NotificationCenter.h"
+#include "net/URL.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
-#include "src/Common/widgets/PLECommonTools_Widgets.h"
-#include "src/Common/widgets/ReloadViewManager.h"
-#include "src/net/ServerCommunicator.h"
-#include "src/net/TeacherServerCommunicator.h"
-#include "src/storage/TeacherCourseInfoPersistenceManager.h"
-#include "ui/Label.h"
-#include "ui/NavigationBar.h"
-#include "ui/NavigationController.h"
-#include "ui/TableViewCell.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/tools/ProgressWrapper.h"
+#include "src/account/UserAvatarManager.h"
+#include "src/classes/ClassInfoManager.h"
+#include "src/classes/ClassMemberInfoManager.h"
+#include "src/net/WebInterfaceUrl.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
+#include "web/WebViewJavascriptBridge.h"
+
+namespace {
+
+std::function<void()>& classAdministrationFriendListRefresher() {
+    static std::function<void()> refresher;
+    return refresher;
+}
+
+// The class id of handler data: the data must be an object holding a non-null "classId".
+std::optional<std::int64_t> classAdministrationClassId(const base::Value& data) {
+    if (!data.isDictionary() || data.get("classId").isNilOrNull()) return std::nullopt;
+    return data.get("classId").integerValue();
+}
+
+}  // namespace
+
+void ClassAdministrationViewController::setFriendListRefresher(std::function<void()> refresher) {
+    classAdministrationFriendListRefresher() = std::move(refresher);
+}
 
 ClassAdministrationViewController::~ClassAdministrationViewController() {
-    if (serverCommunicator_) serverCommunicator_->clearEnvironment();
+    if (progressWrapper_) progressWrapper_->hide();
 }
 
 void ClassAdministrationViewController::viewDidLoad() {
-    const auto self = sharedAs<ClassAdministrationViewController>();
-    // The tab holds this screen without a navigation bar: the screen draws its own grey top
-    // bar under the status bar, and its title stays off the tab item, which reads "班级".
+    ui::ViewController::viewDidLoad();
     view()->setBackgroundColor(gfx::Color::fromRGB255(50, 50, 50));
-    const gfx::Rect bounds = view()->bounds();
-    headerView_ = ui::View::create(gfx::Rect{0, kStatusBarHeight, bounds.width(), kTopBarHeight});
-    headerView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
-    auto title = ui::Label::create(headerView_->bounds());
-    title->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
-    title->setTextAlignment(gfx::TextAlignment::Center);
-    title->setFont(gfx::Font::boldSystemFont(18));
-    title->setTextColor(gfx::Color::white());
-    title->setText("班级管理");
-    headerView_->addSubview(title);
-    view()->addSubview(headerView_);
-    const double top = kStatusBarHeight + kTopBarHeight;
-    tableView_ = ui::TableView::create(
-        gfx::Rect{0, top, bounds.width(), std::max(0.0, bounds.height() - top)},
-        ui::TableViewStyle::Plain);
-    tableView_->setBackgroundColor(gfx::Color::white());
-    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
-                                    ui::Autoresizing::FlexibleHeight);
-    tableView_->setRowHeight(60);
-    PLECommonTools::setExtraCellLineHidden(tableView_);
-    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    view()->addSubview(tableView_);
-    refresh();
+    webView_ = createWebView();
+    bridgWebView(webView_);
+}
+
+std::string ClassAdministrationViewController::pageAddress() {
+    const std::string base =
+        WebInterfaceUrl::trustedAddress(kEditionKey, kUrlKey, kDefaultPagePath);
+    const std::string userId =
+        std::to_string(CommonInfoPersistenceManager::getSavedUserId().integerValue());
+    const std::string token = CommonInfoPersistenceManager::getTokenId().value_or("");
+    net::QueryBuilder query{{"user_id", userId},
+                            {"topbar_height", std::to_string(kTopBarHeight)},
+                            {"tabbar_height", std::to_string(kTabBarHeight)},
+                            {"access_token", token}};
+    return net::URL::appendingQuery(base, query);
+}
+
+std::shared_ptr<web::WebView> ClassAdministrationViewController::createWebView() {
+    auto webView = web::WebView::create(view()->frame());
+    view()->addSubview(webView);
+    PositionTools::placeView_atTheTopMiddleOfTheView_offset(webView, view(), 20);
+    webView->loadRequest(pageAddress());
+    return webView;
+}
+
+void ClassAdministrationViewController::bridgWebView(const std::shared_ptr<web::WebView>& webView) {
+    using Respond = web::WebViewJavascriptBridge::ResponseCallback;
+    std::weak_ptr<ClassAdministrationViewController> weakSelf =
+        sharedAs<ClassAdministrationViewController>();
+    const std::string origin = web::originOfUrl(pageAddress());
+    bridge_ = web::WebViewJavascriptBridge::bridgeForWebView_webViewDelegate_handler(
+        webView, std::weak_ptr<web::WebViewDelegate>(weakSelf.lock()),
+        [](const base::Value&, const Respond& respond) {
+            if (respond) respond(base::Value(kDefaultHandlerAnswer));
+        },
+        origin);
+    // Logging stays off: the messages carry the page's data and the address carries the token.
+    auto on = [this, weakSelf](const char* name, auto effect) {
+        bridge_->registerHandler_handler(
+            name, [weakSelf, effect](const base::Value& data, const Respond& respond) {
+                if (auto self = weakSelf.lock()) effect(*self, data, respond);
+            });
+    };
+    on("uploadClassImage", [](ClassAdministrationViewController& self, const base::Value& data,
+                              const Respond& respond) {
+        const auto classId = classAdministrationClassId(data);
+        if (!classId) return;
+        self.selectedClassId_ = *classId;
+        self.uploadClassImage();
+        if (respond) respond(base::Value("Response from uploadClassImage"));
+    });
+    on("hideTabbar", [](ClassAdministrationViewController& self, const base::Value&,
+                        const Respond&) { self.hideTabbar(); });
+    on("showTabbar", [](ClassAdministrationViewController& self, const base::Value&,
+                        const Respond&) { self.showTabbar(); });
+    on("updateClassInfo", [](ClassAdministrationViewController& self, const base::Value&,
+                             const Respond&) { self.updateClassInfo(); });
+    on("updateClassMemberInfo",
+       [](ClassAdministrationViewController& self, const base::Value& data, const Respond&) {
+           if (const auto classId = classAdministrationClassId(data))
+               self.updateClassMemeberInfoByClassId(*classId);
+       });
+    on("handleUnAuthorized", [](ClassAdministrationViewController& self, const base::Value&,
+                                const Respond&) { self.handleUnAuthorized(); });
+    on("consumeNotification", [](ClassAdministrationViewController& self, const base::Value&,
+                                 const Respond&) { self.consumeNotification(); });
+    on("addNewBadage", [](ClassAdministrationViewController& self, const base::Value&,
+                          const Respond&) { self.addNewBadage(); });
+    on("refreshFriendList", [](ClassAdministrationViewController& self, const base::Value&,
+                               const Respond&) { self.refreshFriendList(); });
 }
 
 void ClassAdministrationViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
-    // The first appearance follows the load of viewDidLoad; every later one brings fresh data.
     if (pageVisitedCount_ >= 1) refresh();
     ++pageVisitedCount_;
     PLECommonTools::showStatusBar();
 }
 
 void ClassAdministrationViewController::refresh() {
-    if (!isViewLoaded()) return;
-    if (serverCommunicator_) serverCommunicator_->clearEnvironment();
-    serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
-    serverCommunicator_->setDelegate(std::static_pointer_cast<ServerCommunicatorDelegate>(
-        sharedAs<ClassAdministrationViewController>()));
-    serverCommunicator_->getClassList();
+    if (bridge_) bridge_->callHandler("refresh");
 }
 
-std::shared_ptr<ui::TableViewCell>
-ClassAdministrationViewController::tableView_cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                   const ui::IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier("ClassAdministrationCell");
-    if (!cell)
-        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Value1, "ClassAdministrationCell");
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    if (indexPath.row >= classArray_.size()) return cell;
-    const ManageClassInfo& info = classArray_[indexPath.row];
-    cell->textLabel()->setFont(gfx::Font::systemFont(17));
-    cell->textLabel()->setText(info.className);
-    if (auto detail = cell->detailTextLabel()) {
-        detail->setFont(gfx::Font::systemFont(15));
-        detail->setText(std::to_string(info.studentCount) + "人");
-    }
-    return cell;
+void ClassAdministrationViewController::uploadClassImage() {
+    auto window = ui::Application::sharedApplication().keyWindow();
+    userAvatarManager_ = UserAvatarManager::initWithLoadingView_targetViewController_type(
+        window, sharedAs<ui::ViewController>(), 3);
+    userAvatarManager_->setCustomImageSize(gfx::Size{640, 360});
+    userAvatarManager_->setDelegate(
+        std::weak_ptr<UserAvatarManagerDelegate>(sharedAs<ClassAdministrationViewController>()));
+    userAvatarManager_->showCustomActionSheetAlert();
 }
 
-void ClassAdministrationViewController::handleRequestCompletion(net::HttpRequest& request) {
-    if (reloadViewManager_) reloadViewManager_->hideReloadView();
-    const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
-    if (!reply.isArray()) return;
-    classArray_.clear();
-    for (const base::Value& record : reply.items()) {
-        if (record.isDictionary()) classArray_.push_back(ManageClassInfo::fromRecord(record));
-    }
-    TeacherCourseInfoPersistenceManager::saveClassList(reply);
-    tableView_->reloadData();
+void ClassAdministrationViewController::imageDidUploadToAliYun(const base::Value& info) {
+    if (!bridge_) return;
+    auto data = base::Value::dictionary();
+    data.set("classId", base::Value(selectedClassId_));
+    data.set("imgUrl", base::Value(info.get("preview").stringValue()));
+    bridge_->callHandler_data_responseCallback("updateClassImage", data, [](const base::Value&) {});
 }
 
-void ClassAdministrationViewController::handleRequestFail(net::HttpRequest&) {
-    // The list keeps what it showed; the reload view over it loads again when tapped.
-    if (!reloadViewManager_) reloadViewManager_ = std::make_shared<ReloadViewManager>();
-    std::weak_ptr<ClassAdministrationViewController> weakSelf =
-        sharedAs<ClassAdministrationViewController>();
-    reloadViewManager_->createReloadViewWithContainer_tapped(view(), [weakSelf] {
-        if (auto self = weakSelf.lock()) self->refresh();
-    });
+void ClassAdministrationViewController::hideTabbar() {
+    base::NotificationCenter::defaultCenter().post(notify::kHideTabbar);
 }
+
+void ClassAdministrationViewController::showTabbar() {
+    base::NotificationCenter::defaultCenter().post(notify::kShowTabbar);
+}
+
+void ClassAdministrationViewController::updateClassInfo() {
+    if (classInfoManager_) classInfoManager_->clear();
+    classInfoManager_ = std::make_shared<ClassInfoManager>();
+    classInfoManager_->getInfoFromServer();
+}
+
+void ClassAdministrationViewController::updateClassMemeberInfoByClassId(std::int64_t classId) {
+    if (!classMemeberInfoManager_)
+        classMemeberInfoManager_ = std::make_shared<ClassMemberInfoManager>();
+    classMemeberInfoManager_->updateClassMemberInfoByClassId(classId);
+}
+
+void ClassAdministrationViewController::handleUnAuthorized() {
+    base::NotificationCenter::defaultCenter().post(notify::kUnauthorized);
+}
+
+void ClassAdministrationViewController::consumeNotification() {
+    base::NotificationCenter::defaultCenter().post(notify::kMsgFindNewRelationShipDone);
+}
+
+void ClassAdministrationViewController::addNewBadage() {
+    base::NotificationCenter::defaultCenter().post(notify::kAddManageClassTabBarNewBadage);
+}
+
+void ClassAdministrationViewController::refreshFriendList() {
+    if (auto& refresher = classAdministrationFriendListRefresher()) refresher();
+}
+
+void ClassAdministrationViewController::webViewDidStartLoad(web::WebView&) {
+    if (progressWrapper_) progressWrapper_->hide();
+    progressWrapper_ = std::make_shared<ProgressWrapper>();
+    progressWrapper_->addloadingAnimation_andTitle(view(), std::string("正在加载"));
+}
+
+void ClassAdministrationViewController::webViewDidFinishLoad(web::WebView&) {
+    if (progressWrapper_) progressWrapper_->hide();
+}
+
+void ClassAdministrationViewController::webView_didFailLoadWithError(web::WebView&,
+                                                                     const std::string&) {}

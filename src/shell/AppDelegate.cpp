@@ -24,6 +24,8 @@
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
+#include "src/chat/UserChatManager.h"
+#include "src/classes/ClassAdministrationViewController.h"
 #include "src/classes/ShowStudentDetailManager.h"
 #include "src/exam/data/ExamInfoExporter.h"
 #include "src/exam/data/ExamResultInfoGetter.h"
@@ -114,6 +116,8 @@ void AppDelegate::registerSubsystems() {
                                          &UserLoginInfoCacheManager::getUserCacheFilePath);
     UserEntryViewController::setSwitchToTeacherApp(
         [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
+    ClassAdministrationViewController::setFriendListRefresher(
+        [] { UserChatManager::sharedInstance().getFriendsList(); });
     ShowStudentDetailManager::setStatisticsOpener(
         [](const ShowStudentDetailManager::StatisticsRequest& request) {
             StudyStatisticsViewController::open(request.type, request.classId, request.student,

@@ -1,6 +1,7 @@
 // The class tab against the local service: the tablet's class column (cards of the service's
 // classes with their member counts, "新申请", the add row, the message badge, the reload view of
-// a failed load) and the phone's class list; both keep the answer as the cached class list.
+// a failed load); it keeps the answer as the cached class list. The phone's class tab (a web page)
+// is tested in ClassAdministrationTest.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 
 #include "../net/NetTestWorld.h"
 #include "src/Common/state/PathTools.h"
-#include "src/classes/ClassAdministrationViewController.h"
 #include "src/classes/ManageClassViewController.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/ListDriver.h"
@@ -124,26 +124,6 @@ TEST_F(ClassScreensTest, FailedLoadLeavesTheAddRowAndAReloadViewThatLoadsAgain) 
     ASSERT_TRUE(runUntil([&] { return screen->classArray().size() == 3; }));
     driver_.runFor(1);
     EXPECT_FALSE(driver_.hasText("点击屏幕重试"));
-}
-
-TEST_F(ClassScreensTest, PhoneListsTheClassesWithTheirCounts) {
-    ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
-    window_ = ui::Window::create();
-    window_->makeKeyAndVisible();
-    // The home screen's class tab holds the screen itself, without a navigation controller.
-    auto screen = ClassAdministrationViewController::create();
-    window_->setRootViewController(screen);
-    ASSERT_TRUE(runUntil([&] { return screen->classArray().size() == 2; }));
-    driver_.runFor(0.5);
-    for (const char* text : {"班级管理", "三年级一班", "2人", "三年级二班", "1人"})
-        EXPECT_TRUE(driver_.hasText(text)) << text;
-    EXPECT_EQ(TeacherCourseInfoPersistenceManager::getCachedClassList().count(), 2u);
-    ASSERT_TRUE(driver_.screenshot(classShotPath("class_administration_phone.png")));
-
-    // A friend request makes the home screen ask for a reload.
-    const std::size_t before = classListRequests();
-    screen->refresh();
-    ASSERT_TRUE(runUntil([&] { return classListRequests() == before + 1; }));
 }
 
 }  // namespace

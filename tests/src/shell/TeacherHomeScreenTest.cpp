@@ -214,28 +214,8 @@ TEST_F(TeacherHomeScreenTest, TabletHasThreeTabs) {
 TEST_F(TeacherHomeScreenTest, PhoneHasFourTabsWithTheMessages) {
     checkTabs("phone-4.7", {"课程", "班级", "消息", "我"}, "ClassAdministrationViewController", 6,
               "teacher-home-phone.png");
-    // Opening the class tab keeps its tab title and shows the list under its own top bar,
-    // below the status bar.
-    auto h = std::dynamic_pointer_cast<TeacherHomeViewController>(
-        TeacherGlobal::sharedInstance().mainViewController());
-    ASSERT_TRUE(h);
-    ui::testing::UIDriver driver;
-    ASSERT_TRUE(driver.tapText("班级"));
-    auto classes = std::dynamic_pointer_cast<ClassAdministrationViewController>(h->classVC());
-    ASSERT_TRUE(classes);
-    ASSERT_TRUE(driver.settle([&] { return !classes->classArray().empty(); }));
-    driver.runFor(0.5);
-    EXPECT_EQ(tabTitles(*h), (std::vector<std::string>{"课程", "班级", "消息", "我"}));
-    auto header = driver.findViewByText("班级管理");
-    ASSERT_TRUE(header);
-    const gfx::Rect onScreen = header->convertRect_toView(header->bounds(), nullptr);
-    EXPECT_GE(onScreen.minY(), 20);
-    auto firstRow = driver.findViewByText(classes->classArray()[0].className);
-    ASSERT_TRUE(firstRow);
-    EXPECT_GE(firstRow->convertRect_toView(firstRow->bounds(), nullptr).minY(), onScreen.maxY());
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    EXPECT_TRUE(
-        driver.screenshot(std::string(dir ? dir : ".") + "/teacher-home-phone-classes.png"));
+    // The class tab's page (a web page in a web view) is tested with the screen itself
+    // (ClassAdministrationTest), where the web engine runs.
 }
 
 TEST_F(TeacherHomeScreenTest, TabletShowsUnreadOnTheClassTabAndItsMessageButton) {

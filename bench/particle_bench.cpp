@@ -1,0 +1,68 @@
+// Particle frames per second: one ParticleEmitter3D drawn with OpenGL ES 1.1 into a 480 x 480
+// off-screen frame on Mesa's software renderer, held to one core (LP_NUM_THREADS=0: llvmpipe
+// rasterises on the calling thread). The argument is the emission rate; with a 2-second life the
+// live count settles at about twice the rate. The counter "fps" is frames a second, update, fill
+// and draw included; 60 keeps up with the screen.
+
+#include <benchmark/benchmark.h>
+
+#include <GLES/gl.h>
+
+#include <cstdlib>
+
+#include "base/Clock.h"
+#include "base/RunLoop.h"
+#include "gfx/GLES1Context.h"
+#include "src/rewards/ParticleEmitter3D.h"
+
+namespace {
+
+void BM_ParticleFrames(benchmark::State& state) {
+    setenv("LP_NUM_THREADS", "0", 1);
+    base::ManualClock& clock = base::RunLoop::resetForTesting();
+    auto context = gfx::GLES1Context::create(480, 480);
+    if (!context || !context->makeCurrent()) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    glViewport(0, 0, 480, 480);
+    glMatrixMode(GL_PROJECTION);
+    glOrthof(-2, 2, -2, 2, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    ParticleEmitter3D::Settings s;
+    s.name = "bench";
+    s.azimuthVariance = 180;
+    s.pitchVariance = 60;
+    s.speed = 1;
+    s.speedVariance = 0.5f;
+    s.particlesPerSecond = static_cast<std::uint32_t>(state.range(0));
+    s.particleLifespan = 2;
+    s.startColor = {1, 0.8f, 0.2f, 1};
+    s.finishColor = {1, 0.2f, 0, 0.5f};
+    s.force = {0, -1, 0};
+    s.mode = static_cast<int>(state.range(1));
+    s.particleSize = 6;
+    auto emitter = ParticleEmitter3D::initWithSettings(s);
+    emitter->startEmitting();
+    // Warm up to the settled particle count.
+    for (int i = 0; i < 150; ++i) {
+        emitter->drawSelf();
+        clock.advance(1.0 / 60);
+    }
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        emitter->drawSelf();
+        glFinish();
+        clock.advance(1.0 / 60);
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["particles"] = emitter->currentParticleCount();
+}
+
+}  // namespace
+
+// Rates 100, 300 and 1000 a second (below 60 a second a 60 Hz frame emits nothing: trunc(rate x dt)
+// is 0); modes 2 (diamonds) and 4 (discs).
+BENCHMARK(BM_ParticleFrames)->ArgsProduct({{100, 300, 1000}, {2, 4}})->UseRealTime();
+BENCHMARK_MAIN();

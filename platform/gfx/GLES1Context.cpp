@@ -1,0 +1,99 @@
+#include "gfx/GLES1Context.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES/gl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace gfx {
+
+struct GLES1Context::Handles {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+};
+
+std::unique_ptr<GLES1Context> GLES1Context::create(int width, int height, std::string* error) {
+    auto fail = [error](const char* what) -> std::unique_ptr<GLES1Context> {
+        if (error) *error = what;
+        return nullptr;
+    };
+    if (width <= 0 || height <= 0) return fail("empty size");
+    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    EGLDisplay display =
+        getDisplay ? getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                   : EGL_NO_DISPLAY;
+    if (display == EGL_NO_DISPLAY) return fail("no surfaceless EGL display");
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(display, &major, &minor)) return fail("EGL did not initialise");
+    const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                 EGL_PBUFFER_BIT,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_ES_BIT,
+                                 EGL_RED_SIZE,
+                                 8,
+                                 EGL_GREEN_SIZE,
+                                 8,
+                                 EGL_BLUE_SIZE,
+                                 8,
+                                 EGL_ALPHA_SIZE,
+                                 8,
+                                 EGL_DEPTH_SIZE,
+                                 16,
+                                 EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1)
+        return fail("no OpenGL ES 1 configuration");
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context == EGL_NO_CONTEXT) return fail("no OpenGL ES 1 context");
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
+    if (surface == EGL_NO_SURFACE) {
+        eglDestroyContext(display, context);
+        return fail("no off-screen surface");
+    }
+    std::unique_ptr<GLES1Context> result(new GLES1Context());
+    result->handles_ = std::make_unique<Handles>(Handles{display, context, surface});
+    result->width_ = width;
+    result->height_ = height;
+    return result;
+}
+
+GLES1Context::~GLES1Context() {
+    if (!handles_) return;
+    if (eglGetCurrentContext() == handles_->context)
+        eglMakeCurrent(handles_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(handles_->display, handles_->surface);
+    eglDestroyContext(handles_->display, handles_->context);
+}
+
+bool GLES1Context::makeCurrent() {
+    return eglMakeCurrent(handles_->display, handles_->surface, handles_->surface,
+                          handles_->context);
+}
+
+Bitmap GLES1Context::readPixels() const {
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(width_) * height_ * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL's rows run bottom to top.
+    std::vector<std::uint8_t> flipped(rgba.size());
+    const size_t row = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(flipped.data() + y * row, rgba.data() + (height_ - 1 - y) * row, row);
+    return Bitmap::fromRgbaBytes(width_, height_, flipped.data());
+}
+
+bool GLES1Context::hasExtension(const std::string& name) const {
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && std::strstr(extensions, name.c_str()) != nullptr;
+}
+
+}  // namespace gfx
