@@ -13,6 +13,7 @@
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/pages/AuditViewController.h"
 #include "src/shell/HomeViewController.h"
+#include "src/shell/StudentFactory.h"
 #include "src/shell/TeacherFactory.h"
 #include "src/storage/MigrateManager.h"
 #include "src/storage/NewInfoChecker.h"
@@ -27,6 +28,10 @@ std::map<std::string, Maker>& registry() {
         {"TeacherFactory",
          [] {
              return std::static_pointer_cast<PelinorFactory>(std::make_shared<TeacherFactory>());
+         }},
+        {"StudentFactory",
+         [] {
+             return std::static_pointer_cast<PelinorFactory>(std::make_shared<StudentFactory>());
          }},
     };
     return classes;
