@@ -31,6 +31,8 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressView.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/Touch.h"
 #include "ui/View.h"
 
 using base::Value;
@@ -84,6 +86,13 @@ void CourseViewController::viewDidLoad() {
     testController_ = TestController::create(
         view(), std::static_pointer_cast<TestControllerDelegate>(sharedAs<CourseViewController>()),
         std::static_pointer_cast<StudentPageHost>(sharedAs<CourseViewController>()));
+    auto doubleTap = std::make_shared<ui::TapGestureRecognizer>();
+    doubleTap->setNumberOfTapsRequired(2);
+    doubleTap->addTarget_action(sharedAs<CourseViewController>(),
+                                &CourseViewController::handleDoubleTap);
+    doubleTap->setDelegate(
+        std::static_pointer_cast<ui::GestureRecognizerDelegate>(sharedAs<CourseViewController>()));
+    view()->addGestureRecognizer(doubleTap);
     observe(kSubmitTestResultSuccessful, &CourseViewController::handleSubmitTestResultSuccessful);
     observe(kMsgGoalFinished, &CourseViewController::handleGoalFinished);
     observe(notify::kMsgHideCourseVCNavigationBar, &CourseViewController::handleHideNavigationBar);
@@ -141,8 +150,8 @@ void CourseViewController::handleUpdateCategoryInfoDownloadProgress(const Value&
     if (!categoryInfoUpdateProgressView_) {
         const gfx::Rect bounds = view()->bounds();
         categoryInfoUpdateProgressView_ = ui::ProgressView::create();
-        categoryInfoUpdateProgressView_->setFrame({50, (bounds.height() - 40) / 2,
-                                                   bounds.width() - 100, 40});
+        categoryInfoUpdateProgressView_->setFrame(
+            {50, (bounds.height() - 40) / 2, bounds.width() - 100, 40});
         view()->addSubview(categoryInfoUpdateProgressView_);
     }
     const double total = userInfo.get("TotalDownloadCategoryInfoNumber").doubleValue();
@@ -217,7 +226,8 @@ void CourseViewController::setRightBarButtonItems() {
         navigationItem()->setRightBarButtonItems({});
         return;
     }
-    auto space = ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
+    auto space =
+        ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
     space->setWidth(30);
     items.insert(items.begin() + 1, space);
     navigationItem()->setRightBarButtonItems(items);
@@ -243,8 +253,9 @@ bool CourseViewController::canShareWithFriends() const {
 void CourseViewController::shareWithFriends() {
     auto engine = pageManager();
     if (engine && engine->currentViewIsTestStatisticView()) {
-        base::NotificationCenter::defaultCenter().post(kMsgShareAchievements,
-                                                       Value(std::static_pointer_cast<base::Object>(sharedAs<CourseViewController>())));
+        base::NotificationCenter::defaultCenter().post(
+            kMsgShareAchievements,
+            Value(std::static_pointer_cast<base::Object>(sharedAs<CourseViewController>())));
     }
 }
 
@@ -361,8 +372,9 @@ void CourseViewController::gotoCover() {
     auto& common = CommonGlobal::sharedInstance();
     Value lesson;
     if (StudentGlobal::sharedInstance().studyType() == 0 && !common.isForFavoriteShowCategory()) {
-        const Value info = StudentCourseInfoCacheManager::sharedInstance()
-                               ->getCachedBookCategoryInfoByBookId(run.currentBookId().value_or(""));
+        const Value info =
+            StudentCourseInfoCacheManager::sharedInstance()->getCachedBookCategoryInfoByBookId(
+                run.currentBookId().value_or(""));
         const Value list = info.get("list");
         const std::string id = run.currentCategoryId().value_or("");
         for (std::size_t i = 0; i < list.count(); ++i) {
@@ -370,18 +382,22 @@ void CourseViewController::gotoCover() {
             lesson = list.at(i).copy();
         }
         if (lesson.isDictionary()) {
-            if (run.currentCourseCoverUrl()) lesson.set("coverUrl", Value(*run.currentCourseCoverUrl()));
+            if (run.currentCourseCoverUrl())
+                lesson.set("coverUrl", Value(*run.currentCourseCoverUrl()));
             if (!run.currentCourseDifficulty().isNilOrNull())
                 lesson.set("difficulty", run.currentCourseDifficulty());
             if (run.currentCourseType()) lesson.set("courseType", Value(*run.currentCourseType()));
         }
     } else {
-        lesson = UserCommonStorageManager::sharedInstance().getStudentLastStudyRecommendCategory().copy();
+        lesson = UserCommonStorageManager::sharedInstance()
+                     .getStudentLastStudyRecommendCategory()
+                     .copy();
     }
     // A lesson missing from the list would leave Back doing nothing: the run's own lesson, as the
     // course opening recorded it, starts the cover instead.
-    if (!lesson.isDictionary() && lastCategory_.isDictionary()) lesson = lastCategory_.copy();
-    if (!lesson.isDictionary()) return;
+    const auto names = [](const Value& v) { return v.isDictionary() && v.has("id"); };
+    if (!names(lesson) && names(lastCategory_)) lesson = lastCategory_.copy();
+    if (!names(lesson)) return;
     base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected, {}, lesson);
 }
 
@@ -413,7 +429,8 @@ void CourseViewController::dismissSelf() {
 }
 
 void CourseViewController::recordAbortModule() {
-    if (auto collector = PLEDataCollector::sharedInstance()) collector->startAbortModuleCollection();
+    if (auto collector = PLEDataCollector::sharedInstance())
+        collector->startAbortModuleCollection();
 }
 
 void CourseViewController::handleGoalFinished() {
@@ -438,6 +455,17 @@ std::shared_ptr<ui::BarButtonItem> CourseViewController::createGotoCoverButton()
         },
         ui::ControlEvent::TouchUpInside);
     return ui::BarButtonItem::createWithCustomView(button);
+}
+
+void CourseViewController::handleDoubleTap() {
+    if (auto engine = pageManager()) engine->handleDoubleTap();
+}
+
+bool CourseViewController::gestureRecognizer_shouldReceiveTouch(ui::GestureRecognizer&,
+                                                                ui::Touch& touch) {
+    const auto view = touch.view();
+    return !(std::dynamic_pointer_cast<ui::Control>(view) ||
+             std::dynamic_pointer_cast<ui::Label>(view));
 }
 
 void CourseViewController::clearTestController() {

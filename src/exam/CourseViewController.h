@@ -21,6 +21,7 @@
 #include "base/Value.h"
 #include "src/exam/TestController.h"
 #include "src/pages/StudentPageManager.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/ViewController.h"
 
 namespace ui {
@@ -31,7 +32,8 @@ class ProgressView;
 
 class CourseViewController : public ui::ViewController,
                              public TestControllerDelegate,
-                             public StudentPageHost {
+                             public StudentPageHost,
+                             public ui::GestureRecognizerDelegate {
   public:
     // Run kinds of TestInfoManager::contentSource.
     enum RunKind : std::int64_t { CourseRun = 0, NotebookRun = 1, ExamRun = 2 };
@@ -105,6 +107,11 @@ class CourseViewController : public ui::ViewController,
     std::shared_ptr<ui::BarButtonItem> createGotoCoverButton();
     virtual void hideHelpView() {}
     void clearTestController();
+    // A double tap on the page shows or hides the page-jump slider; taps on buttons and labels
+    // stay theirs.
+    void handleDoubleTap();
+    bool gestureRecognizer_shouldReceiveTouch(ui::GestureRecognizer& recognizer,
+                                              ui::Touch& touch) override;
 
     // TestControllerDelegate
     void didGetCategoryInfo() override;

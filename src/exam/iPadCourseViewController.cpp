@@ -25,7 +25,8 @@ void iPadCourseViewController::viewDidLoad() {
     observeAs<iPadCourseViewController>(kTestResultSubmitted,
                                         &CourseViewController::setRightBarButtonItems);
     observeAs<iPadCourseViewController>(
-        kHideNavigationBarButtonItems, &iPadCourseViewController::handleHideNavigationBarButtonItems);
+        kHideNavigationBarButtonItems,
+        &iPadCourseViewController::handleHideNavigationBarButtonItems);
     observeAs<iPadCourseViewController>(kRestoreNavigationBarButtonItems,
                                         &iPadCourseViewController::createFuncButtons);
 }
@@ -59,7 +60,8 @@ void iPadCourseViewController::setLeftBarButtonItems() {
         return;
     }
     auto shelf = pictureItem("b-bookshelf", &CourseViewController::goBackAcitonsForRecommedCourses);
-    auto space = ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
+    auto space =
+        ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
     space->setWidth(20);
     // The lesson list of the book opens in a popover once the student's lesson lists are part of
     // the app; until then the button only shows where it will be.

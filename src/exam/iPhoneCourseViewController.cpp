@@ -22,9 +22,9 @@ void iPhoneCourseViewController::viewDidLoad() {
         nav->navigationBar()->setTitleTextAttributes(title);
     }
     view()->setBackgroundColor(gfx::Color::white());
-    navigationItem()->setLeftBarButtonItem(
-        pictureItem("black-back", static_cast<void (CourseViewController::*)()>(
-                                      &iPhoneCourseViewController::goBack)));
+    navigationItem()->setLeftBarButtonItem(pictureItem(
+        "black-back",
+        static_cast<void (CourseViewController::*)()>(&iPhoneCourseViewController::goBack)));
     observeAs<iPhoneCourseViewController>(notify::kHideNavigationBar,
                                           &iPhoneCourseViewController::hideNavigationBar);
     observeAs<iPhoneCourseViewController>(notify::kShowNavigationBar,

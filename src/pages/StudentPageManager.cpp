@@ -489,6 +489,8 @@ void StudentPageManager::handleDoubleTap() {
     auto parent = parentView();
     if (!parent) return;
     TestInfoManager& run = runState();
+    // A run without pages has nothing to jump to.
+    if (run.totalTestCountForStatistic() < 1) return;
     if (!pageProgressView_) {
         pageProgressView_ = PageProgressView::create(parent);
         std::weak_ptr<StudentPageManager> weak = weak_from_this();

@@ -58,8 +58,8 @@ double StudyModeSelectView::panelHeight() const {
 void StudyModeSelectView::createSubViews() {
     setBackgroundColor(gfx::Color::black().withAlpha(0.1));
     const double width = DeviceTools::isPad() ? 256 : 160;
-    selectBackView_ = ui::View::create(
-        {(bounds().width() - width) / 2, -kPanelLift, width, panelHeight()});
+    selectBackView_ =
+        ui::View::create({(bounds().width() - width) / 2, -kPanelLift, width, panelHeight()});
     selectBackView_->setBackgroundColor(gfx::Color::clear());
     selectBackView_->layer()->setCornerRadius(5);
     selectBackView_->setClipsToBounds(true);
@@ -71,8 +71,7 @@ void StudyModeSelectView::createSubViews() {
     reloadRows();
 
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    tap->addTarget_action(sharedAs<StudyModeSelectView>(),
-                          &StudyModeSelectView::handleTapped);
+    tap->addTarget_action(sharedAs<StudyModeSelectView>(), &StudyModeSelectView::handleTapped);
     tap->setDelegate(sharedAs<StudyModeSelectView>());
     addGestureRecognizer(tap);
 }
@@ -97,7 +96,8 @@ void StudyModeSelectView::reloadRows() {
         rows_.push_back(row);
         // A separator under every row but the last, without inset.
         if (i + 1 < modesArray_.size()) {
-            auto line = ui::View::create({0, rowHeight_ * static_cast<double>(i + 1) - 0.5, width, 0.5});
+            auto line =
+                ui::View::create({0, rowHeight_ * static_cast<double>(i + 1) - 0.5, width, 0.5});
             line->setBackgroundColor(gfx::Color::fromRGB255(200, 199, 204));
             line->setUserInteractionEnabled(false);
             tableView_->addSubview(line);

@@ -29,9 +29,8 @@ class StudentHomeViewController::LessonRequest : public ServerCommunicatorDelega
     void start(std::weak_ptr<LessonRequest> self, const std::optional<std::string>& after,
                bool skip) {
         auto home = home_.lock();
-        communicator_->prepare_loadingInView_waitingMessage(std::move(self),
-                                                            home ? home->view() : nullptr,
-                                                            std::string(kLoading));
+        communicator_->prepare_loadingInView_waitingMessage(
+            std::move(self), home ? home->view() : nullptr, std::string(kLoading));
         communicator_->getCourseByRecommenType_lessonId_isSkipped(std::string("2"), after, skip);
     }
     void handleRequestCompletion(net::HttpRequest& request) override {
@@ -137,7 +136,8 @@ bool StudentHomeViewController::isLoggedIn() const {
 
 void StudentHomeViewController::showEntry() {
     entry_ = ui::ViewController::make<UserEntryViewController>();
-    entry_->setDelegate(std::static_pointer_cast<LoginDelegate>(sharedAs<StudentHomeViewController>()));
+    entry_->setDelegate(
+        std::static_pointer_cast<LoginDelegate>(sharedAs<StudentHomeViewController>()));
     presentViewController(entry_, false);
 }
 

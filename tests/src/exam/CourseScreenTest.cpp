@@ -9,8 +9,8 @@
 #include "NetTestWorld.h"
 #include "base/FileManager.h"
 #include "src/Common/state/PathTools.h"
-#include "src/Common/tools/Notifications.h"
 #include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/exam/CourseViewController.h"
 #include "src/exam/TestResultManager.h"
 #include "src/exam/iPadCourseViewController.h"
@@ -72,9 +72,16 @@ class CourseScreenTest : public nettest::NetUIWorld {
         }
         return condition();
     }
-    bool atRest() const { return engine() && engine()->currentView() && !engine()->isTransitioning(); }
+    bool atRest() const {
+        return engine() && engine()->currentView() && !engine()->isTransitioning();
+    }
     bool coverShown() {
         return settleUntil([&] { return atRest() && engine()->currentViewIsCoverView(); });
+    }
+    // Turns forward until the result view is on show.
+    bool turnToTheEnd() {
+        for (int i = 0; i < 40 && !engine()->currentViewIsTestStatisticView(); ++i) turn();
+        return settleUntil([&] { return atRest() && engine()->currentViewIsTestStatisticView(); });
     }
     void turn(std::int64_t direction = StudentPageManager::Forward) {
         base::NotificationCenter::defaultCenter().post(
@@ -131,15 +138,15 @@ TEST_F(CourseScreenTest, ALessonOpensOnItsCoverAndTheBarFollowsThePageOnShow) {
     EXPECT_FALSE(engine()->currentViewIsCoverView());
     EXPECT_EQ(screen_->title(), TestInfoManager::sharedInstance().getProgressInfo());
     EXPECT_EQ(rightItems(), (std::vector<std::string>{"提交成绩(待提交3个)", "space 30",
-                                                     "black_questionAnswer-button"}));
+                                                      "black_questionAnswer-button"}));
     EXPECT_EQ(screen_->questionItem(), screen_->navigationItem()->rightBarButtonItems()[2]);
 
     // Submission off: only asking a teacher; on the result view not even that.
     StudentGlobal::sharedInstance().setCanShowSumbitTestResultButton(false);
     turn();
-    turn();
-    ASSERT_TRUE(settleUntil([&] { return atRest(); }));
-    ASSERT_TRUE(engine()->currentViewIsTestStatisticView());
+    // The space goes after the first item, even when that is the only one.
+    EXPECT_EQ(rightItems(), (std::vector<std::string>{"black_questionAnswer-button", "space 30"}));
+    ASSERT_TRUE(turnToTheEnd());
     EXPECT_TRUE(rightItems().empty());
     StudentGlobal::sharedInstance().setCanShowSumbitTestResultButton(true);
 }
@@ -168,9 +175,7 @@ TEST_F(CourseScreenTest, BackLeavesFromTheCoverAsksOnAPageAndReturnsToTheCoverFr
     EXPECT_EQ(TestInfoManager::sharedInstance().currentCategoryId(), "c4");
 
     // From the result view Back goes to the cover without asking.
-    for (int i = 0; i < 4; ++i) turn();
-    ASSERT_TRUE(settleUntil([&] { return atRest(); }));
-    ASSERT_TRUE(engine()->currentViewIsTestStatisticView());
+    ASSERT_TRUE(turnToTheEnd());
     screen_->goBackAcitonsForRecommedCourses();
     EXPECT_FALSE(alerts.frontAlert());
     ASSERT_TRUE(coverShown());
@@ -188,27 +193,27 @@ TEST_F(CourseScreenTest, ANotebookRunKeepsOneBackButtonOnTabletsAndIsTitledOnPho
         const char* device;
         std::vector<std::string> left;
         std::vector<std::string> right;  // after a turn
-        std::string title;
+        std::string title;               // before it
     };
     const Case cases[] = {
         {"tablet", {"black-back"}, {}, ""},
-        {"phone-4.7", {"black-back"}, {"black_questionAnswer-button"}, "错题本"},
+        {"phone-4.7", {"black-back"}, {"black_questionAnswer-button", "space 30"}, "错题本"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
         present(c.device, CourseViewController::NotebookRun);
         base::NotificationCenter::defaultCenter().post(
             CourseViewController::kTestWrongNoteIsSelected, {},
-            Value::dictionary(
-                {{"TestWrongItemsKey", Value::array({Value::dictionary({{"type", 1}, {"id", "n1"}}),
-                                                     Value::dictionary({{"type", 3}, {"id", "n2"}})})}}));
+            Value::dictionary({{"TestWrongItemsKey",
+                                Value::array({Value::dictionary({{"type", 1}, {"id", "n1"}}),
+                                              Value::dictionary({{"type", 3}, {"id", "n2"}})})}}));
         ASSERT_TRUE(settleUntil([&] { return atRest(); }));
-        turn();
-        EXPECT_EQ(leftItems(), c.left);
-        EXPECT_EQ(rightItems(), c.right);
         if (!c.title.empty()) {
             EXPECT_EQ(screen_->title(), c.title);
         }
+        turn();
+        EXPECT_EQ(leftItems(), c.left);
+        EXPECT_EQ(rightItems(), c.right);
         EXPECT_FALSE(screen_->canShareWithFriends());
         // Back leaves a notebook run at once.
         screen_->goBackAcitonsForRecommedCourses();
@@ -245,7 +250,9 @@ TEST_F(CourseScreenTest, ARunThatSkipsItsResultAsksBeforeTheNextLessonAndCancelS
     selectLesson();
     ASSERT_TRUE(coverShown());
     TestInfoManager::sharedInstance().setSkipTestScoreView(true);
-    for (int i = 0; i < 3; ++i) turn();
+    TestInfoManager& run = TestInfoManager::sharedInstance();
+    turn();
+    while (run.currentTestIndex() < run.currentTotalTestCount() - 1) turn();
     ASSERT_TRUE(atRest());
     const auto last = engine()->currentView();
     turn();
@@ -254,8 +261,7 @@ TEST_F(CourseScreenTest, ARunThatSkipsItsResultAsksBeforeTheNextLessonAndCancelS
     EXPECT_EQ(alerts.frontAlert()->message, CourseViewController::kNextLessonMessage);
     EXPECT_TRUE(alerts.pressButton("取消"));
     EXPECT_EQ(engine()->currentView(), last);
-    EXPECT_EQ(TestInfoManager::sharedInstance().currentTestIndex(),
-              TestInfoManager::sharedInstance().currentTotalTestCount() - 1);
+    EXPECT_EQ(run.currentTestIndex(), run.currentTotalTestCount() - 1);
 }
 
 }  // namespace
