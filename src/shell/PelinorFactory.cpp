@@ -39,6 +39,8 @@ std::map<std::string, Maker>& registry() {
 }  // namespace
 
 std::shared_ptr<PelinorFactory> PelinorFactory::getFactory() {
+    // An edition this program does not know (or none stored yet) has no factory.
+    if (!PLECommonTools::isTeacherVersion() && !PLECommonTools::isStudentVersion()) return nullptr;
     return factoryNamed(PLECommonTools::getAppClassPrefix() + "Factory");
 }
 
