@@ -37,13 +37,14 @@ class AppSwitcherTest : public ::testing::Test {
     }
 };
 
+// A missing edition reads as the student edition, as it does everywhere else.
 TEST_F(AppSwitcherTest, FactoryByStoredEdition) {
     struct Case {
         std::optional<int> appType;
         bool factory;
     };
     for (const auto& c :
-         std::vector<Case>{{1, true}, {0, true}, {std::nullopt, false}, {2, false}}) {
+         std::vector<Case>{{1, true}, {0, true}, {std::nullopt, true}, {2, false}}) {
         setAppType(c.appType);
         EXPECT_EQ(PelinorFactory::getFactory() != nullptr, c.factory) << c.appType.value_or(-1);
     }
