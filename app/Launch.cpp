@@ -11,6 +11,7 @@
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/TestReset.h"
+#include "base/UserDefaults.h"
 #include "net/HttpRequest.h"
 #include "src/shell/AppDelegate.h"
 #include "ui/Application.h"
@@ -22,6 +23,8 @@ namespace app {
 
 LaunchResult launchToFirstScreen(const LaunchOptions& options) {
     if (!ui::DeviceProfile::select(options.device)) return LaunchResult::UnknownDevice;
+    if (!options.edition.empty() && options.edition != "student" && options.edition != "teacher")
+        return LaunchResult::UnknownEdition;
     // Reading the font configuration is the longest single step of a start (tens of ms of XML
     // and cache files) and the first text measured waits for it. Started here on its own thread,
     // it overlaps the sandbox, defaults and stores that start-up sets up before any text.
@@ -33,6 +36,13 @@ LaunchResult launchToFirstScreen(const LaunchOptions& options) {
     // they are swept away off the main thread, while start-up goes on.
     base::DispatchQueue::global().async(
         [root = base::Sandbox::root()] { base::FileManager::removeLeftoverTemporaryFiles(root); });
+
+    if (!options.edition.empty()) {
+        // The edition switch's own record: 0 the student edition, 1 the teacher edition.
+        auto& defaults = base::UserDefaults::standard();
+        defaults.setInteger_forKey(options.edition == "student" ? 0 : 1, "AppType");
+        defaults.synchronize();
+    }
 
     auto& app = ui::Application::sharedApplication();
     app.setDelegate(std::make_shared<AppDelegate>());  // the app's delegate class

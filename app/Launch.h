@@ -11,6 +11,9 @@ namespace app {
 struct LaunchOptions {
     std::string device = "tablet";
     std::string sandbox;  // empty: the default sandbox root
+    // "student" or "teacher" starts that edition (as the edition switch leaves it); empty: the
+    // edition the sandbox was left in.
+    std::string edition;
     // Real time allowed for the first screen; start-up that takes longer is reported, and the
     // caller carries on with whatever is on the screen.
     double firstScreenTimeoutSeconds = 10.0;
@@ -20,7 +23,7 @@ struct LaunchOptions {
     bool waitForRest = true;
 };
 
-enum class LaunchResult { FirstScreenDrawn, TimedOut, UnknownDevice };
+enum class LaunchResult { FirstScreenDrawn, TimedOut, UnknownDevice, UnknownEdition };
 
 LaunchResult launchToFirstScreen(const LaunchOptions& options);
 

@@ -40,6 +40,7 @@ void usage() {
     std::fprintf(
         stderr,
         "usage: pelinor [--device tablet|phone-3.5|phone-4|phone-4.7|phone-5.5] [--sandbox DIR]\n"
+        "               [--edition teacher|student]\n"
         "               [--headless | --scale FACTOR] [--screenshot FILE]\n"
         "               [--script FILE [--screenshots DIR]]\n");
 }
@@ -70,7 +71,7 @@ bool readScript(const std::string& path, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string device = "tablet", sandbox, screenshot, scriptPath, screenshotDir = ".";
+    std::string device = "tablet", edition, sandbox, screenshot, scriptPath, screenshotDir = ".";
     bool headless = false;
     double windowScale = 0;  // 0: fit the desktop
     for (int i = 1; i < argc; ++i) {
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
             const char* v = next();
             if (!v) return usage(), 2;
             device = v;
+        } else if (a == "--edition") {
+            const char* v = next();
+            if (!v) return usage(), 2;
+            edition = v;
         } else if (a == "--sandbox") {
             const char* v = next();
             if (!v) return usage(), 2;
@@ -130,12 +135,17 @@ int main(int argc, char** argv) {
     app::LaunchOptions options;
     options.device = device;
     options.sandbox = sandbox;
+    options.edition = edition;
     // The window shows the first screen as soon as it is drawn; only a screenshot or a script
     // starts from the screen at rest.
     options.waitForRest = !screenshot.empty() || !scriptPath.empty();
     switch (app::launchToFirstScreen(options)) {
         case app::LaunchResult::UnknownDevice:
             std::fprintf(stderr, "pelinor: unknown device \"%s\"\n", device.c_str());
+            return 2;
+        case app::LaunchResult::UnknownEdition:
+            std::fprintf(stderr, "pelinor: unknown edition \"%s\" (teacher or student)\n",
+                         edition.c_str());
             return 2;
         case app::LaunchResult::TimedOut:
             std::fprintf(stderr, "pelinor: the first screen was not ready after %g s; going on\n",

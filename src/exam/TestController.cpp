@@ -252,6 +252,9 @@ void TestController::actionAfterDownloadFinished() {
         return;
     }
     run.setCurrentTestIndex(0);
+    // A course shown right after its download counts as shown too: the course screen's Back
+    // would otherwise leave its pages without asking, dropping the points just earned.
+    hasShownContent_ = true;
     if (pageManager_) {
         pageManager_->removeCurrentView();
         pageManager_->setViewRefPosition();

@@ -4,16 +4,21 @@
 #include "base/Random.h"
 #include "gfx/Color.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/pages/PageProgressView.h"
 #include "src/pages/StudentPageCreator.h"
+#include "src/pages/StudyModeSelectView.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/View.h"
 
@@ -92,6 +97,8 @@ void StudentPageManager::clear() {
     nextView_.reset();
     if (doWrongTipView_) doWrongTipView_->removeFromSuperview();
     doWrongTipView_.reset();
+    if (pageProgressView_) pageProgressView_->removeFromSuperview();
+    if (modeSelectView_) modeSelectView_->removeFromSuperview();
     // A slide still running ends without a page to hand over.
     transitioning_ = false;
     if (currentEngine().lock().get() == this) currentEngine().reset();
@@ -342,6 +349,7 @@ void StudentPageManager::addPageSlideAnimation(std::int64_t direction) {
     const auto outgoing = currentView_;
     const auto incoming = nextView_;
     if (outgoing) outgoing->setUserInteractionEnabled(false);
+    if (pageProgressView_) pageProgressView_->setUserInteractionEnabled(false);
     if (incoming) {
         incoming->setUserInteractionEnabled(false);
         parent->addSubview(incoming);
@@ -349,6 +357,9 @@ void StudentPageManager::addPageSlideAnimation(std::int64_t direction) {
         if (progressIndicatorView_ && progressIndicatorView_->superview() == parent) {
             parent->addSubview(progressIndicatorView_);  // stays over the pages
         }
+    }
+    if (pageProgressView_ && pageProgressView_->superview() == parent) {
+        parent->bringSubviewToFront(pageProgressView_);
     }
     if (auto host = host_.lock()) host->createFuncButtons();
     if (auto* hooks = hooksOf(incoming)) hooks->whenPageTransitionBegin();
@@ -374,8 +385,159 @@ void StudentPageManager::finishSlide(const std::shared_ptr<ui::View>& outgoing) 
     currentView_ = nextView_;
     nextView_.reset();
     transitioning_ = false;
+    if (pageProgressView_) pageProgressView_->setUserInteractionEnabled(true);
     if (currentView_) {
         currentView_->setUserInteractionEnabled(true);
         if (auto* hooks = hooksOf(currentView_)) hooks->whenPageTransitionFinished();
+    }
+}
+
+// ---- Study-mode title -------------------------------------------------------------------------
+
+namespace {
+
+double studyModeTitleFontSize() {
+    if (DeviceTools::isPad() || DeviceTools::is5p5InchPhone()) return 20;
+    if (DeviceTools::is4p7InchPhone()) return 18.5;
+    return 17;
+}
+
+}  // namespace
+
+void StudentPageManager::showTitleViewBtType(std::int64_t kind) {
+    auto host = host_.lock();
+    if (kind != 1) {
+        setTitle(runState().getProgressInfo());
+        return;
+    }
+    if (!studyModeBtn_) {
+        StudentGlobal::sharedInstance().setStudyMode(
+            std::string(StudyModeSelectView::kReadAloudMode));
+        studyModeBtn_ = ui::Button::create();
+        studyModeBtn_->setTitle_forState(std::string(StudyModeSelectView::kReadAloudMode),
+                                         ui::ControlState::Normal);
+        studyModeBtn_->setTitleColor_forState(gfx::Color::black(), ui::ControlState::Normal);
+        studyModeBtn_->titleLabel()->setFont(
+            PLECommonTools::pingFangLightFont(studyModeTitleFontSize()));
+        studyModeBtn_->setAccessibilityIdentifier("studyModeBtn");
+        studyModeBtn_->sizeToFit();
+        std::weak_ptr<StudentPageManager> weak = weak_from_this();
+        studyModeBtn_->addAction(
+            [weak](ui::Control&) {
+                if (auto self = weak.lock()) self->changeStudyMode();
+            },
+            ui::ControlEvent::TouchUpInside);
+        arrowImageView_ = PLEUICreator::createImageViewFromImagename(
+            PLECommonTools::getImageNameByDeviceBasedOnPad("black_study_mode_arrow_down"));
+        if (!arrowImageView_) arrowImageView_ = ui::ImageView::create();
+        const gfx::Rect button = studyModeBtn_->frame();
+        const double arrowWidth = arrowImageView_->frame().width();
+        titleView_ = ui::View::create({0, 0, button.width() + 2 * arrowWidth, button.height()});
+        titleView_->setBackgroundColor(gfx::Color::clear());
+        studyModeBtn_->setFrame({0, 0, button.width(), button.height()});
+        titleView_->addSubview(studyModeBtn_);
+        const gfx::Rect arrow = arrowImageView_->frame();
+        arrowImageView_->setFrame({titleView_->bounds().width() - arrow.width(),
+                                   (button.height() - arrow.height()) / 2, arrow.width(),
+                                   arrow.height()});
+        titleView_->addSubview(arrowImageView_);
+    }
+    if (host) host->setPageTitleView(titleView_);
+}
+
+void StudentPageManager::changeStudyMode() {
+    auto parent = parentView();
+    if (!parent) return;
+    if (!modeSelectView_) {
+        const auto mode = StudentGlobal::sharedInstance().studyMode();
+        modeSelectView_ = StudyModeSelectView::initWithFrame_defaultMode(
+            parent->bounds(), mode.value_or(StudyModeSelectView::kReadAloudMode));
+        std::weak_ptr<StudentPageManager> weak = weak_from_this();
+        modeSelectView_->setDidClosedSelectView([weak] {
+            if (auto self = weak.lock()) self->updateStudyModeArrow();
+        });
+        modeSelectView_->setDidSelectedMode([weak](const std::string& mode) {
+            if (auto self = weak.lock()) self->handleDidSelectStudyMode(mode);
+        });
+        parent->addSubview(modeSelectView_);
+    }
+    if (modeSelectView_->isOpening()) {
+        modeSelectView_->closeSelectView();
+    } else {
+        modeSelectView_->openSelectView();
+    }
+    updateStudyModeArrow();
+}
+
+void StudentPageManager::updateStudyModeArrow() {
+    if (!arrowImageView_) return;
+    const bool open = modeSelectView_ && modeSelectView_->isOpening();
+    arrowImageView_->setImage(
+        PLEUICreator::createImage(PLECommonTools::getImageNameByDeviceBasedOnPad(
+            open ? "black_study_mode_arrow_up" : "black_study_mode_arrow_down")));
+}
+
+void StudentPageManager::handleDidSelectStudyMode(const std::string& mode) {
+    StudentGlobal::sharedInstance().setStudyMode(mode);
+    if (studyModeBtn_) studyModeBtn_->setTitle_forState(mode, ui::ControlState::Normal);
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidChangeStudyMode, Value(mode));
+}
+
+// ---- Page-jump slider -------------------------------------------------------------------------
+
+void StudentPageManager::handleDoubleTap() {
+    auto parent = parentView();
+    if (!parent) return;
+    TestInfoManager& run = runState();
+    // A run without pages has nothing to jump to.
+    if (run.totalTestCountForStatistic() < 1) return;
+    if (!pageProgressView_) {
+        pageProgressView_ = PageProgressView::create(parent);
+        std::weak_ptr<StudentPageManager> weak = weak_from_this();
+        pageProgressView_->setGotoPage([weak](std::int32_t target) {
+            if (auto self = weak.lock()) self->gotoPage(target);
+        });
+        pageProgressView_->setGetIndicatorColor([](std::int64_t kind) {
+            if (kind == 500) return gfx::Color::blue();
+            if (kind >= 501 && kind <= 503) return gfx::Color::green();
+            if (kind == 504) return gfx::Color::red();
+            return gfx::Color::gray();
+        });
+    }
+    parent->bringSubviewToFront(pageProgressView_);
+    pageProgressView_->setMinValue_maxValue_currentValue(
+        1, static_cast<float>(run.totalTestCountForStatistic()),
+        static_cast<float>(run.currentTestIndex() + 1));
+    Value types = Value::array();
+    const Value& items = run.testItemArray();
+    for (std::size_t i = 0; i < items.count(); ++i) {
+        const Value type = items.at(i).get("type");
+        types.append(Value(type.isNumber() ? type.integerValue() : std::int64_t{0}));
+    }
+    pageProgressView_->setTemplateTypeArray(types);
+    // Below the bottom edge it comes up; on show it goes down again.
+    if (pageProgressView_->center().y > parent->bounds().height()) {
+        pageProgressView_->show();
+    } else {
+        pageProgressView_->hide();
+    }
+}
+
+void StudentPageManager::gotoPage(std::int32_t target) {
+    // The index is set for the turn below; a refused turn must not leave it moved.
+    if (transitioning_) return;
+    TestInfoManager& run = runState();
+    const std::int32_t current = run.currentTestIndex();
+    if (target == current && !currentViewIsCoverView()) return;
+    // From the cover the turn does not move the index, so it is set to the target itself.
+    if (currentViewIsCoverView()) {
+        run.setCurrentTestIndex(target);
+        showNextViewBySwipeDirection(Forward);
+    } else if (target > current) {
+        run.setCurrentTestIndex(target - 1);
+        showNextViewBySwipeDirection(Forward);
+    } else {
+        run.setCurrentTestIndex(target + 1);
+        showNextViewBySwipeDirection(Backward);
     }
 }

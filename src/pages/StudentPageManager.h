@@ -21,9 +21,13 @@
 #include "gfx/Geometry.h"
 
 namespace ui {
+class Button;
+class ImageView;
 class View;
-}
+}  // namespace ui
+class PageProgressView;
 class StudentPageCreator;
+class StudyModeSelectView;
 
 // What the engine asks of the screen that hosts it. Defaults do nothing.
 class StudentPageHost {
@@ -31,6 +35,8 @@ class StudentPageHost {
     virtual ~StudentPageHost() = default;
     // The navigation title (the progress text, the course name, a redo mark).
     virtual void setPageTitle(const std::string& title) { (void)title; }
+    // A view in place of the navigation title (the study-mode button).
+    virtual void setPageTitleView(const std::shared_ptr<ui::View>& titleView) { (void)titleView; }
     // At the start of every slide, so that the screen rebuilds its buttons for the coming page.
     virtual void createFuncButtons() {}
     // The view the progress line lies on (the navigation area), and the line's top there.
@@ -87,6 +93,17 @@ class StudentPageManager : public std::enable_shared_from_this<StudentPageManage
     void hideProgressView();
     // Starts the listening test of the course.
     void beginListen();
+
+    // The navigation title: kind 1 the study-mode button (word pages), any other the progress
+    // text.
+    void showTitleViewBtType(std::int64_t kind);
+    // The study-mode button's action: opens or closes the mode list.
+    void changeStudyMode();
+    void handleDidSelectStudyMode(const std::string& mode);
+    // Shows the page-jump slider, or hides it when it is on show.
+    void handleDoubleTap();
+    // The slider's jump to a 0-based page index; refused during a slide.
+    void gotoPage(std::int32_t target);
     // A slide is running: turns are refused until it ends.
     bool isTransitioning() const { return transitioning_; }
 
@@ -99,6 +116,10 @@ class StudentPageManager : public std::enable_shared_from_this<StudentPageManage
     bool doingWrong() const { return doingWrong_; }
     bool progressHidden() const { return progressHidden_; }
     StudentPageCreator& testViewCreator() { return *testViewCreator_; }
+    const std::shared_ptr<PageProgressView>& pageProgressView() const { return pageProgressView_; }
+    const std::shared_ptr<ui::Button>& studyModeBtn() const { return studyModeBtn_; }
+    const std::shared_ptr<ui::ImageView>& arrowImageView() const { return arrowImageView_; }
+    const std::shared_ptr<StudyModeSelectView>& modeSelectView() const { return modeSelectView_; }
 
   private:
     StudentPageManager() = default;
@@ -114,6 +135,7 @@ class StudentPageManager : public std::enable_shared_from_this<StudentPageManage
     void setTitle(const std::string& title);
     void addPageSlideAnimation(std::int64_t direction);
     void finishSlide(const std::shared_ptr<ui::View>& outgoing);
+    void updateStudyModeArrow();
 
     std::weak_ptr<ui::View> parentView_;
     std::weak_ptr<StudentPageHost> host_;
@@ -123,6 +145,11 @@ class StudentPageManager : public std::enable_shared_from_this<StudentPageManage
     std::shared_ptr<ui::View> progressIndicatorView_;
     std::shared_ptr<ui::View> doWrongTipView_;
     std::shared_ptr<ui::View> statisticView_;
+    std::shared_ptr<PageProgressView> pageProgressView_;
+    std::shared_ptr<ui::Button> studyModeBtn_;
+    std::shared_ptr<ui::ImageView> arrowImageView_;
+    std::shared_ptr<ui::View> titleView_;
+    std::shared_ptr<StudyModeSelectView> modeSelectView_;
     bool progressHidden_ = false;
     bool doingWrong_ = false;
     bool transitioning_ = false;

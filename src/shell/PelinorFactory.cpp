@@ -13,6 +13,7 @@
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/pages/AuditViewController.h"
 #include "src/shell/HomeViewController.h"
+#include "src/shell/StudentFactory.h"
 #include "src/shell/TeacherFactory.h"
 #include "src/storage/MigrateManager.h"
 #include "src/storage/NewInfoChecker.h"
@@ -28,12 +29,18 @@ std::map<std::string, Maker>& registry() {
          [] {
              return std::static_pointer_cast<PelinorFactory>(std::make_shared<TeacherFactory>());
          }},
+        {"StudentFactory",
+         [] {
+             return std::static_pointer_cast<PelinorFactory>(std::make_shared<StudentFactory>());
+         }},
     };
     return classes;
 }
 }  // namespace
 
 std::shared_ptr<PelinorFactory> PelinorFactory::getFactory() {
+    // An edition this program does not know (or none stored yet) has no factory.
+    if (!PLECommonTools::isTeacherVersion() && !PLECommonTools::isStudentVersion()) return nullptr;
     return factoryNamed(PLECommonTools::getAppClassPrefix() + "Factory");
 }
 

@@ -2,7 +2,7 @@
 // PelinorFactory: makes the edition's objects (home and login screens, communicator, download
 // manager, store, course-info cache, book views, new-information checker). The factory class is
 // looked up by name at run time, "<edition prefix>Factory", among the factories registered in
-// this program; this system has only "TeacherFactory", so the student edition gets none.
+// this program: "TeacherFactory" and "StudentFactory".
 // Callers ask for a fresh factory each time and keep only its product.
 
 #include <functional>

@@ -174,6 +174,9 @@ void TestInfoManager::getTestItems() {
         hasExercise_ = totalExerciseCount_ > 0;
         hasCourse_ = courseItemCount_ > 0;
         if (data.get("name").isString()) currentCategoryName_ = data.get("name").stringValue();
+        // A lesson chosen by its id alone (the study line's) takes its name from its course.
+        if (!currentCourseName_ || currentCourseName_->empty())
+            currentCourseName_ = currentCategoryName_;
     } else if (contentSource_ == WrongNote) {
         testItemArray_ = wrongTestItemArray_.isArray() ? wrongTestItemArray_ : Value::array();
     }

@@ -11,19 +11,24 @@
 #include "base/RunLoop.h"
 #include "gfx/Color.h"
 #include "gfx/Renderer.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/pages/DefaultTemplateView.h"
+#include "src/pages/PageProgressView.h"
 #include "src/pages/PageTemplateRegistry.h"
 #include "src/pages/StudentPageCreator.h"
 #include "src/pages/StudentPageManager.h"
+#include "src/pages/StudyModeSelectView.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/Slider.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -50,7 +55,9 @@ class FakeHost : public StudentPageHost {
     void setPageTitle(const std::string& t) override { titles.push_back(t); }
     void createFuncButtons() override { ++buttonRebuilds; }
     void chooseIfGoToNextCourse() override { ++nextCourseQuestions; }
+    void setPageTitleView(const std::shared_ptr<ui::View>& view) override { titleView = view; }
     std::vector<std::string> titles;
+    std::shared_ptr<ui::View> titleView;
     int buttonRebuilds = 0;
     int nextCourseQuestions = 0;
 };
@@ -266,6 +273,122 @@ TEST_F(StudentPageEngineTest, ASwipePastTheLastPageShowsTheResultAtOnceOrAsksFor
     EXPECT_EQ(shownId(), "y");
     EXPECT_EQ(pagesInParent(), 1u);
     EXPECT_EQ(run().currentTestIndex(), 1);
+}
+
+// The word pages' study-mode button: the first one sets the mode, the list offers the other two,
+// a choice is stored and announced, and any other page kind gets the progress text back.
+TEST_F(StudentPageEngineTest, TheStudyModeButtonOpensTheListAndAChoiceIsStoredAndAnnounced) {
+    startRun(Value::array({page(500, "w")}));
+    engine->showNextView();
+    settle();
+    engine->showTitleViewBtType(1);
+    ASSERT_TRUE(host->titleView);
+    EXPECT_EQ(StudentGlobal::sharedInstance().studyMode(), "朗读模式");
+    auto button = engine->studyModeBtn();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->titleForState(ui::ControlState::Normal), "朗读模式");
+    const auto downArrow = engine->arrowImageView()->image();
+
+    std::vector<std::string> announced;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kMsgDidChangeStudyMode,
+        [&](const base::Notification& n) { announced.push_back(n.object.stringValue()); });
+    button->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    auto list = engine->modeSelectView();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isOpening());
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_NE(engine->arrowImageView()->image(), downArrow);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& m : list->modesArray()) out.push_back(m.modeName);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"背诵模式", "拼写模式"}));
+
+    list->selectRow(1);
+    EXPECT_EQ(announced, (std::vector<std::string>{"拼写模式"}));
+    EXPECT_EQ(StudentGlobal::sharedInstance().studyMode(), "拼写模式");
+    EXPECT_EQ(button->titleForState(ui::ControlState::Normal), "拼写模式");
+    EXPECT_FALSE(list->isOpening());
+    EXPECT_EQ(engine->arrowImageView()->image(), downArrow);
+    EXPECT_EQ(names(), (std::vector<std::string>{"朗读模式", "背诵模式"}));
+    base::RunLoop::main().runFor(StudyModeSelectView::kCloseSeconds + 0.1);
+    EXPECT_TRUE(list->isHidden());
+
+    // A second tap on the button closes an open list without a choice.
+    button->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    button->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    EXPECT_FALSE(list->isOpening());
+    EXPECT_EQ(announced.size(), 1u);
+
+    engine->showTitleViewBtType(0);
+    EXPECT_EQ(host->titles.back(), "Unit 1 (第1页/共1页)");
+}
+
+// The page-jump slider: it comes up and goes down on alternate calls, colours the kinds, and a
+// jump lands on its page by one slide in the right direction; a jump asked for during a slide is
+// refused without moving the index (it would otherwise land one page off).
+TEST_F(StudentPageEngineTest, TheSliderJumpsToItsPageInTheRightDirection) {
+    Value items = Value::array();
+    for (int i = 0; i < 6; ++i)
+        items.append(page(i == 0 ? 500 : i == 1 ? 504 : 1, std::to_string(i)));
+    startRun(items);
+    // Two of the kinds have no template yet: the run's current item tells the page.
+    const auto shownItem = [] { return run().testItemInfo().get("id").stringValue(); };
+    engine->showCover(StudentPageManager::Forward);
+    settle();
+    engine->handleDoubleTap();
+    auto slider = engine->pageProgressView();
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->templateTypeArray(), Value::array({500, 504, 1, 1, 1, 1}));
+    ASSERT_EQ(slider->pageTypeColorViewArray().size(), 6u);
+    EXPECT_EQ(slider->pageTypeColorViewArray()[0]->backgroundColor(), gfx::Color::blue());
+    EXPECT_EQ(slider->pageTypeColorViewArray()[1]->backgroundColor(), gfx::Color::red());
+    EXPECT_EQ(slider->pageTypeColorViewArray()[2]->backgroundColor(), gfx::Color::gray());
+    base::RunLoop::main().runFor(1);
+    EXPECT_LT(slider->frame().maxY(), parent->bounds().height() + 1);
+    engine->handleDoubleTap();
+    base::RunLoop::main().runFor(1);
+    EXPECT_GE(slider->frame().y(), parent->bounds().height());
+
+    // From the cover a jump lands on its page.
+    engine->gotoPage(2);
+    settle();
+    EXPECT_EQ(shownItem(), "2");
+
+    struct Case {
+        std::int32_t from, to;
+        bool slides;
+        double leavingToX;  // where the page on show went
+    };
+    const double width = parent->bounds().width();
+    const Case cases[] = {{2, 3, true, -width / 2}, {5, 1, true, width * 1.5}, {4, 4, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        run().setCurrentTestIndex(c.from);
+        const auto before = engine->currentView();
+        engine->gotoPage(c.to);
+        EXPECT_EQ(engine->isTransitioning(), c.slides);
+        if (c.slides) {
+            EXPECT_DOUBLE_EQ(before->center().x, c.leavingToX);
+        }
+        settle();
+        EXPECT_EQ(run().currentTestIndex(), c.to);
+        if (c.slides) {
+            EXPECT_EQ(shownItem(), std::to_string(c.to));
+        } else {
+            EXPECT_EQ(engine->currentView(), before);
+        }
+    }
+
+    run().setCurrentTestIndex(1);
+    swipe(StudentPageManager::Forward);  // to 2, still sliding:
+    base::RunLoop::main().runFor(0.2);
+    engine->gotoPage(5);
+    settle();
+    EXPECT_EQ(run().currentTestIndex(), 2);
+    EXPECT_EQ(shownItem(), "2");
 }
 
 TEST_F(StudentPageEngineTest, TheProgressLineGrowsWithThePage) {

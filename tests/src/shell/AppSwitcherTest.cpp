@@ -7,12 +7,17 @@
 #include "src/account/TeacherLoginViewController.h"
 #include "src/library/TeacherBookShelfView.h"
 #include "src/library/TeacherBookView.h"
+#include "src/net/StudentServerCommunicator.h"
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/shell/HomeViewController.h"
 #include "src/shell/PelinorFactory.h"
 #include "src/shell/SelectAppTypeContainerViewController.h"
+#include "src/shell/StudentHomeViewController.h"
 #include "src/shell/TeacherHomeViewController.h"
 #include "src/storage/MigrateManager.h"
+#include "src/storage/StudentCourseInfoCacheManager.h"
+#include "src/storage/StudentMigrateManager.h"
+#include "src/storage/StudentStorageWrapper.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherNewInfoChecker.h"
 #include "src/storage/TeacherStorageWrapper.h"
@@ -32,13 +37,14 @@ class AppSwitcherTest : public ::testing::Test {
     }
 };
 
+// A missing edition reads as the student edition, as it does everywhere else.
 TEST_F(AppSwitcherTest, FactoryByStoredEdition) {
     struct Case {
         std::optional<int> appType;
         bool factory;
     };
     for (const auto& c :
-         std::vector<Case>{{1, true}, {0, false}, {std::nullopt, false}, {2, false}}) {
+         std::vector<Case>{{1, true}, {0, true}, {std::nullopt, true}, {2, false}}) {
         setAppType(c.appType);
         EXPECT_EQ(PelinorFactory::getFactory() != nullptr, c.factory) << c.appType.value_or(-1);
     }
@@ -124,6 +130,19 @@ TEST_F(AppSwitcherTest, TeacherRestoreMakesANewStackAroundTheSameHome) {
     EXPECT_EQ(nav->viewControllers().front(), switcher.homeVC());
 }
 
+TEST_F(AppSwitcherTest, StudentFactoryMakesTheStudentProducts) {
+    setAppType(0);
+    auto f = PelinorFactory::getFactory();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<StudentHomeViewController>(f->createHomeViewController()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<StudentServerCommunicator>(f->createServerCommunicator()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<StudentMigrateManager>(f->createMigrateManager()));
+    EXPECT_EQ(f->createStorageWrapper(), StudentStorageWrapper::sharedInstance());
+    EXPECT_EQ(f->createCourseInfoCacheManager(), StudentCourseInfoCacheManager::sharedInstance());
+}
+
 TEST_F(AppSwitcherTest, SwitchToStudentStoresFirstAndShowsAWayBack) {
     setAppType(1);
     auto window = ui::Window::create();
@@ -141,7 +160,7 @@ TEST_F(AppSwitcherTest, SwitchToStudentStoresFirstAndShowsAWayBack) {
     EXPECT_EQ(records, 1);
     EXPECT_FALSE(services::ChatClient::sharedInstance().isAutoLoginEnabled());
     auto home = AppSwitcher::sharedInstance().homeVC();
-    ASSERT_TRUE(home) << "an edition without a factory still gets a screen";
+    ASSERT_TRUE(std::dynamic_pointer_cast<StudentHomeViewController>(home));
     center.removeObserver(this);
     home->switchApp();  // its way back
     EXPECT_EQ(base::UserDefaults::standard().integerForKey("AppType"), 1);

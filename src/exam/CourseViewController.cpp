@@ -1,0 +1,473 @@
+#include "src/exam/CourseViewController.h"
+
+#include <cstdio>
+
+#include "gfx/Color.h"
+#include "gfx/Font.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/StringTools.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/Common/widgets/PLEUICreator.h"
+#include "src/exam/TestResultManager.h"
+#include "src/exam/iPadCourseViewController.h"
+#include "src/exam/iPhoneCourseViewController.h"
+#include "src/exam/run/TestInfoManager.h"
+#include "src/net/NetworkTools.h"
+#include "src/storage/StudentCourseInfoCacheManager.h"
+#include "src/storage/StudentStorageWrapper.h"
+#include "src/storage/UserCommonStorageManager.h"
+#include "src/tracking/PLEDataCollector.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
+#include "src/tracking/StudentRecordBehaviorManager.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/ProgressView.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/Touch.h"
+#include "ui/View.h"
+
+using base::Value;
+
+namespace {
+
+TestInfoManager& runState() {
+    return TestInfoManager::sharedInstance();
+}
+
+}  // namespace
+
+std::shared_ptr<CourseViewController> CourseViewController::createForDevice() {
+    if (DeviceTools::isPad()) return ui::ViewController::make<iPadCourseViewController>();
+    return ui::ViewController::make<iPhoneCourseViewController>();
+}
+
+std::shared_ptr<ui::NavigationController> CourseViewController::wrap(
+    const std::shared_ptr<CourseViewController>& screen) {
+    return ui::NavigationController::create(screen);
+}
+
+CourseViewController::~CourseViewController() {
+    observers_.clear();
+    clearTestController();
+}
+
+ui::InterfaceOrientationMask CourseViewController::supportedInterfaceOrientations() const {
+    return ui::OrientationMask::Portrait | ui::OrientationMask::PortraitUpsideDown;
+}
+
+void CourseViewController::observe(const char* name,
+                                   void (CourseViewController::*handler)(const Value&)) {
+    std::weak_ptr<CourseViewController> weak = sharedAs<CourseViewController>();
+    observers_.push_back(base::NotificationCenter::defaultCenter().addObserver(
+        name, [weak, handler](const base::Notification& n) {
+            if (auto self = weak.lock()) ((*self).*handler)(n.userInfo);
+        }));
+}
+
+void CourseViewController::observe(const char* name, void (CourseViewController::*handler)()) {
+    observeAs<CourseViewController>(name, handler);
+}
+
+void CourseViewController::viewDidLoad() {
+    if (auto nav = navigationController()) {
+        nav->navigationBar()->setBarTintColor(gfx::Color::fromWhite(250.0 / 255));
+        nav->navigationBar()->setTintColor(gfx::Color::black());
+    }
+    view()->setBackgroundColor(gfx::Color::white());
+    testController_ = TestController::create(
+        view(), std::static_pointer_cast<TestControllerDelegate>(sharedAs<CourseViewController>()),
+        std::static_pointer_cast<StudentPageHost>(sharedAs<CourseViewController>()));
+    auto doubleTap = std::make_shared<ui::TapGestureRecognizer>();
+    doubleTap->setNumberOfTapsRequired(2);
+    doubleTap->addTarget_action(sharedAs<CourseViewController>(),
+                                &CourseViewController::handleDoubleTap);
+    doubleTap->setDelegate(
+        std::static_pointer_cast<ui::GestureRecognizerDelegate>(sharedAs<CourseViewController>()));
+    view()->addGestureRecognizer(doubleTap);
+    observe(kSubmitTestResultSuccessful, &CourseViewController::handleSubmitTestResultSuccessful);
+    observe(kMsgGoalFinished, &CourseViewController::handleGoalFinished);
+    observe(notify::kMsgHideCourseVCNavigationBar, &CourseViewController::handleHideNavigationBar);
+    observe(notify::kMsgShowCourseVCNavigationBar, &CourseViewController::handleShowNavigationBar);
+}
+
+void CourseViewController::addObserver() {
+    observe(notify::kCategoryIsSelected, &CourseViewController::handleCategoryIsSelected);
+    observe(kTestWrongNoteIsSelected, &CourseViewController::handleNoteIsSelected);
+    observe(notify::kUpdateCategoryInfoDownloadProgress,
+            &CourseViewController::handleUpdateCategoryInfoDownloadProgress);
+    observe(notify::kMsgRecordBehavior, &CourseViewController::handleRecordBehavior);
+    observe(kMsgUpdateRightBarItem, &CourseViewController::setRightBarButtonItems);
+}
+
+void CourseViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    StudentGlobal::sharedInstance().setInMainTestScreen(true);
+}
+
+void CourseViewController::viewDidDisappear(bool animated) {
+    ui::ViewController::viewDidDisappear(animated);
+    StudentGlobal::sharedInstance().setInMainTestScreen(false);
+    if (behaviorId_) StudentRecordBehaviorManager::endRecordBehavior(behaviorId_);
+}
+
+std::shared_ptr<StudentPageManager> CourseViewController::pageManager() const {
+    return testController_ ? testController_->pageManager() : nullptr;
+}
+
+bool CourseViewController::isNotebookRun() const {
+    return runState().contentSource() == NotebookRun;
+}
+
+// ---- Selections -------------------------------------------------------------------------------
+
+void CourseViewController::handleCategoryIsSelected(const Value& category) {
+    runState().setContentSource(CourseRun);
+    if (!testController_) return;
+    lastCategory_ = category.isDictionary() ? category.copy() : Value();
+    testController_->startTestBySelectCategory(category);
+    behaviorId_ = StringTools::uuid();
+    navigationItem()->setTitleView(nullptr);
+    ui::ViewController::setTitle(runState().currentCategoryName().value_or(""));
+}
+
+void CourseViewController::handleNoteIsSelected(const Value& userInfo) {
+    runState().setContentSource(NotebookRun);
+    if (!testController_) return;
+    testController_->startDoNote(userInfo.get("TestWrongItemsKey"));
+    startRecordBehaviorWithType(NotebookBehavior);
+}
+
+void CourseViewController::handleUpdateCategoryInfoDownloadProgress(const Value& userInfo) {
+    if (!categoryInfoUpdateProgressView_) {
+        const gfx::Rect bounds = view()->bounds();
+        categoryInfoUpdateProgressView_ = ui::ProgressView::create();
+        categoryInfoUpdateProgressView_->setFrame(
+            {50, (bounds.height() - 40) / 2, bounds.width() - 100, 40});
+        view()->addSubview(categoryInfoUpdateProgressView_);
+    }
+    const double total = userInfo.get("TotalDownloadCategoryInfoNumber").doubleValue();
+    const double done = userInfo.get("DownloadedCategoryInfoNumber").doubleValue();
+    // A list without lessons shows an empty bar rather than dividing by nothing.
+    categoryInfoUpdateProgressView_->setProgress(total > 0 ? done / total : 0);
+}
+
+void CourseViewController::didGetCategoryInfo() {
+    TestInfoManager& run = runState();
+    if (!run.isGetAllCategoryInfo()) {
+        didGetSingleCategoryInfo();
+        return;
+    }
+    const Value next = run.getNextCategoryInfo();
+    if (next.isDictionary() && testController_) {
+        testController_->startTestBySelectCategory(next);
+        return;
+    }
+    if (categoryInfoUpdateProgressView_) categoryInfoUpdateProgressView_->removeFromSuperview();
+    categoryInfoUpdateProgressView_.reset();
+    run.setIsGetAllCategoryInfo(false);
+    const Value& list = run.currentCategoryInfoList();
+    if (list.count() > 0 && testController_) testController_->startTestBySelectCategory(list.at(0));
+}
+
+void CourseViewController::didGetSingleCategoryInfo() {
+    if (testController_) testController_->showTestContent();
+}
+
+// ---- Bar buttons ------------------------------------------------------------------------------
+
+std::shared_ptr<ui::BarButtonItem> CourseViewController::pictureItem(
+    const std::string& name, void (CourseViewController::*action)(), double height) {
+    auto image = PLEUICreator::createImage(PLECommonTools::getImageNameByDeviceBasedOnPad(name));
+    if (image && height > 0) image = PLEUICreator::getScaledImage_withFixHeight(image, height);
+    auto button = ui::Button::create();
+    button->setImage_forState(image, ui::ControlState::Normal);
+    button->setFrame({0, 0, image ? image->size().width : 44, image ? image->size().height : 44});
+    button->setAccessibilityLabel(name);
+    std::weak_ptr<CourseViewController> weak = sharedAs<CourseViewController>();
+    button->addAction(
+        [weak, action](ui::Control&) {
+            if (auto self = weak.lock()) ((*self).*action)();
+        },
+        ui::ControlEvent::TouchUpInside);
+    return ui::BarButtonItem::createWithCustomView(button);
+}
+
+void CourseViewController::setRightBarButtonItems() {
+    std::vector<std::shared_ptr<ui::BarButtonItem>> items;
+    const std::int32_t pending = TestResultManager::sharedInstance().getPreparedTestResultCount();
+    if (pending > 0 && StudentGlobal::sharedInstance().canShowSumbitTestResultButton()) {
+        char title[64];
+        std::snprintf(title, sizeof title, kSubmitTitleFormat, static_cast<int>(pending));
+        auto submit = ui::BarButtonItem::create(title, ui::BarButtonItemStyle::Plain);
+        submit->setTintColor(gfx::Color::black());
+        submit->setTarget_action(sharedAs<CourseViewController>(),
+                                 &CourseViewController::submitTestResult);
+        items.push_back(submit);
+    }
+    questionItem_.reset();
+    if (canShowQuestionButton()) {
+        questionItem_ = pictureItem("black_questionAnswer-button",
+                                    &CourseViewController::sendQuestionToTeacher);
+        items.push_back(questionItem_);
+    }
+    if (canShowShareButton()) {
+        items.push_back(pictureItem("share_button", &CourseViewController::shareWithFriends));
+    }
+    if (items.empty()) {
+        navigationItem()->setRightBarButtonItems({});
+        return;
+    }
+    auto space =
+        ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
+    space->setWidth(30);
+    items.insert(items.begin() + 1, space);
+    navigationItem()->setRightBarButtonItems(items);
+}
+
+bool CourseViewController::canShowQuestionButton() const {
+    auto engine = pageManager();
+    return !(engine && engine->currentViewIsTestStatisticView());
+}
+
+bool CourseViewController::canShowShareButton() const {
+    return PLECommonTools::hasSharePlatform() && canShareWithFriends();
+}
+
+bool CourseViewController::canShareWithFriends() const {
+    auto engine = pageManager();
+    if (engine && engine->willShowCoverView()) return false;
+    if (isNotebookRun()) return false;
+    // Sharing a page's video needs the share sheet; the result view shares the achievements.
+    return engine && engine->currentViewIsTestStatisticView();
+}
+
+void CourseViewController::shareWithFriends() {
+    auto engine = pageManager();
+    if (engine && engine->currentViewIsTestStatisticView()) {
+        base::NotificationCenter::defaultCenter().post(
+            kMsgShareAchievements,
+            Value(std::static_pointer_cast<base::Object>(sharedAs<CourseViewController>())));
+    }
+}
+
+void CourseViewController::submitTestResult() {
+    if (NetworkTools::isNetConnected()) {
+        TestResultManager::sharedInstance().submit();
+        AutoRemoveMessageView::show_withContainerView_completion(kSubmitStarted, view(), {});
+    } else {
+        AutoRemoveMessageView::show_withContainerView_completion(kOffline, view(), {});
+    }
+}
+
+// Asking a teacher opens the friends list and the question screen, which are not part of the app
+// yet; the button is kept so the bar looks as it will.
+void CourseViewController::sendQuestionToTeacher() {}
+
+void CourseViewController::handleSubmitTestResultSuccessful() {
+    setRightBarButtonItems();
+}
+
+// ---- Behaviour records ------------------------------------------------------------------------
+
+void CourseViewController::startRecordBehaviorWithType(int type) {
+    behaviorId_ = StringTools::uuid();
+    StudentRecordBehaviorManager::startRecordBehaviorType_uuid(type, *behaviorId_);
+}
+
+void CourseViewController::handleRecordBehavior() {
+    const std::int64_t kind = runState().contentSource();
+    if (kind == CourseRun) startRecordBehaviorWithType(LearningBehavior);
+    if (kind == NotebookRun) startRecordBehaviorWithType(NotebookBehavior);
+}
+
+// ---- Navigation bar ---------------------------------------------------------------------------
+
+void CourseViewController::handleShowNavigationBar() {
+    if (auto nav = navigationController()) nav->setNavigationBarHidden_animated(false, false);
+}
+
+void CourseViewController::handleHideNavigationBar() {
+    if (auto nav = navigationController()) nav->setNavigationBarHidden_animated(true, false);
+}
+
+void CourseViewController::setNavigationBarHidden(bool hidden) {
+    if (auto nav = navigationController()) nav->setNavigationBarHidden_animated(hidden, false);
+}
+
+void CourseViewController::setTitle(const std::string& title) {
+    ui::ViewController::setTitle(title);
+}
+
+void CourseViewController::setPageTitle(const std::string& title) {
+    navigationItem()->setTitleView(nullptr);
+    ui::ViewController::setTitle(title);
+}
+
+void CourseViewController::setPageTitleView(const std::shared_ptr<ui::View>& titleView) {
+    navigationItem()->setTitleView(titleView);
+}
+
+std::shared_ptr<ui::View> CourseViewController::progressLineContainer() {
+    auto nav = navigationController();
+    return nav ? nav->view() : nullptr;
+}
+
+void CourseViewController::chooseIfGoToNextCourse() {
+    // Only the confirming button acts: the result view is what goes on to the next lesson, and
+    // without one the student stays on the last page.
+    std::weak_ptr<CourseViewController> weak = sharedAs<CourseViewController>();
+    UIAlertView_Blocks::
+        showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
+            "", kNextLessonMessage, std::string("取消"), {"确定"},
+            [weak](long) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->setNavigationBarHidden(false);
+                base::NotificationCenter::defaultCenter().post(notify::kMsgShowTestContent);
+            },
+            {});
+}
+
+// ---- Back -------------------------------------------------------------------------------------
+
+void CourseViewController::goBackAcitonsForRecommedCourses() {
+    auto engine = pageManager();
+    const bool shown = testController_ && testController_->hasShownContent();
+    if (!shown || (engine && engine->canBackToCoverView()) || isNotebookRun()) {
+        exitCourseStudy();
+        dismissSelf();
+        return;
+    }
+    if (engine && engine->currentViewIsTestStatisticView()) {
+        gotoCover();
+        return;
+    }
+    std::weak_ptr<CourseViewController> weak = sharedAs<CourseViewController>();
+    UIAlertView_Blocks::
+        showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
+            kBackTitle, kBackMessage, std::string("取消"), {"确定"},
+            [weak](long) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->recordAbortModule();
+                self->gotoCover();
+            },
+            {});
+}
+
+void CourseViewController::gotoCover() {
+    auto& collectorState = PLEDataCollectorGlobal::sharedInstance();
+    collectorState.setIsAbandonTemplateDataCollection(true);
+    collectorState.setIsExitFromTestToCourseCover(true);
+    TestInfoManager& run = runState();
+    auto& common = CommonGlobal::sharedInstance();
+    Value lesson;
+    if (StudentGlobal::sharedInstance().studyType() == 0 && !common.isForFavoriteShowCategory()) {
+        const Value info =
+            StudentCourseInfoCacheManager::sharedInstance()->getCachedBookCategoryInfoByBookId(
+                run.currentBookId().value_or(""));
+        const Value list = info.get("list");
+        const std::string id = run.currentCategoryId().value_or("");
+        for (std::size_t i = 0; i < list.count(); ++i) {
+            if (list.at(i).get("id").stringValue() != id) continue;
+            lesson = list.at(i).copy();
+        }
+        if (lesson.isDictionary()) {
+            if (run.currentCourseCoverUrl())
+                lesson.set("coverUrl", Value(*run.currentCourseCoverUrl()));
+            if (!run.currentCourseDifficulty().isNilOrNull())
+                lesson.set("difficulty", run.currentCourseDifficulty());
+            if (run.currentCourseType()) lesson.set("courseType", Value(*run.currentCourseType()));
+        }
+    } else {
+        lesson = UserCommonStorageManager::sharedInstance()
+                     .getStudentLastStudyRecommendCategory()
+                     .copy();
+    }
+    // A lesson missing from the list would leave Back doing nothing: the run's own lesson, as the
+    // course opening recorded it, starts the cover instead.
+    const auto names = [](const Value& v) { return v.isDictionary() && v.has("id"); };
+    if (!names(lesson) && names(lastCategory_)) lesson = lastCategory_.copy();
+    if (!names(lesson)) return;
+    base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected, {}, lesson);
+}
+
+void CourseViewController::exitCourseStudy() {
+    TestInfoManager& run = runState();
+    run.checkIfEndStudyEventRecord();
+    if (auto collector = PLEDataCollector::sharedInstance()) {
+        collector->recordLeaveCourseDate();
+        collector->startAbortCourseCollection();
+    }
+    auto& collectorState = PLEDataCollectorGlobal::sharedInstance();
+    collectorState.setIsJustBought(false);
+    collectorState.setIsJustDownloaded(false);
+    const bool notebook = isNotebookRun();
+    clearTestController();
+    if (notebook || StudentGlobal::sharedInstance().studyType() != 2) return;
+    if (auto home = StudentGlobal::sharedInstance().homeNavigationController()) {
+        home->popToRootViewControllerAnimated(false);
+    }
+}
+
+void CourseViewController::dismissSelf() {
+    auto presenter = presentingViewController();
+    if (presenter) {
+        presenter->dismissViewControllerAnimated(false);
+    } else {
+        dismissViewControllerAnimated(false);
+    }
+}
+
+void CourseViewController::recordAbortModule() {
+    if (auto collector = PLEDataCollector::sharedInstance())
+        collector->startAbortModuleCollection();
+}
+
+void CourseViewController::handleGoalFinished() {
+    exitCourseStudy();
+    dismissSelf();
+}
+
+void CourseViewController::showBookShelf() {
+    exitCourseStudy();
+    dismissSelf();
+}
+
+std::shared_ptr<ui::BarButtonItem> CourseViewController::createGotoCoverButton() {
+    auto button = ui::Button::create({0, 0, 40, 30});
+    button->setTitle_forState(std::string("首页"), ui::ControlState::Normal);
+    button->setTitleColor_forState(gfx::Color::fromRGB255(204, 115, 225), ui::ControlState::Normal);
+    button->titleLabel()->setFont(gfx::Font::systemFont(18));
+    std::weak_ptr<CourseViewController> weak = sharedAs<CourseViewController>();
+    button->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->gotoCover();
+        },
+        ui::ControlEvent::TouchUpInside);
+    return ui::BarButtonItem::createWithCustomView(button);
+}
+
+void CourseViewController::handleDoubleTap() {
+    if (auto engine = pageManager()) engine->handleDoubleTap();
+}
+
+bool CourseViewController::gestureRecognizer_shouldReceiveTouch(ui::GestureRecognizer&,
+                                                                ui::Touch& touch) {
+    const auto view = touch.view();
+    return !(std::dynamic_pointer_cast<ui::Control>(view) ||
+             std::dynamic_pointer_cast<ui::Label>(view));
+}
+
+void CourseViewController::clearTestController() {
+    testController_.reset();
+}

@@ -1,0 +1,183 @@
+#include "src/shell/StudentHomeViewController.h"
+
+#include "base/NotificationCenter.h"
+#include "gfx/Color.h"
+#include "gfx/Layer.h"
+#include "net/HttpRequest.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/exam/CourseViewController.h"
+#include "src/net/StudentServerCommunicator.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/View.h"
+
+using base::Value;
+
+// The study line's answer about the next lesson, handed to the home screen while it lives.
+class StudentHomeViewController::LessonRequest : public ServerCommunicatorDelegate {
+  public:
+    explicit LessonRequest(std::weak_ptr<StudentHomeViewController> home)
+        : home_(std::move(home)), communicator_(std::make_shared<StudentServerCommunicator>()) {}
+    ~LessonRequest() override { communicator_->clearEnvironment(); }
+
+    void start(std::weak_ptr<LessonRequest> self, const std::optional<std::string>& after,
+               bool skip) {
+        auto home = home_.lock();
+        communicator_->prepare_loadingInView_waitingMessage(
+            std::move(self), home ? home->view() : nullptr, std::string(kLoading));
+        communicator_->getCourseByRecommenType_lessonId_isSkipped(std::string("2"), after, skip);
+    }
+    void handleRequestCompletion(net::HttpRequest& request) override {
+        const Value reply = ServerCommunicator::parseObjectFromRequest(request);
+        const Value id = reply.get("lesson_id");
+        auto home = home_.lock();
+        if (!home) return;
+        // Anything but a lesson id is no lesson: the student is told, nothing opens.
+        if (id.isString() && !id.stringValue().empty()) {
+            home->showLesson(id.stringValue(), "课程 " + id.stringValue());
+        } else {
+            home->showLesson(std::nullopt, kNoLesson);
+        }
+    }
+    void handleRequestFail(net::HttpRequest&) override {
+        if (auto home = home_.lock()) home->showLesson(std::nullopt, kNoLesson);
+    }
+    bool respondsToRequestFail() const override { return true; }
+
+  private:
+    std::weak_ptr<StudentHomeViewController> home_;
+    std::shared_ptr<StudentServerCommunicator> communicator_;
+};
+
+StudentHomeViewController::~StudentHomeViewController() = default;
+
+ui::InterfaceOrientationMask StudentHomeViewController::supportedInterfaceOrientations() const {
+    return ui::OrientationMask::Portrait | ui::OrientationMask::PortraitUpsideDown;
+}
+
+void StudentHomeViewController::viewDidLoad() {
+    HomeViewController::viewDidLoad();
+    auto root = view();
+    root->setBackgroundColor(gfx::Color::white());
+    StudentGlobal::sharedInstance().setHomeViewController(sharedAs<ui::ViewController>());
+    if (auto nav = navigationController()) {
+        StudentGlobal::sharedInstance().setHomeNavigationController(nav);
+        nav->setNavigationBarHidden(true);
+    }
+    const gfx::Rect bounds = root->bounds();
+    mask_ = ui::ImageView::create();
+    const double scale = DeviceTools::isPad() ? 1 : 0.6;
+
+    titleLabel_ = ui::Label::create({0, bounds.height() * 0.3, bounds.width(), 60 * scale});
+    titleLabel_->setText(kTitle);
+    titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
+    titleLabel_->setFont(PLECommonTools::pingFangLightFont(40 * scale + 4));
+    titleLabel_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
+    root->addSubview(titleLabel_);
+
+    lessonLabel_ = ui::Label::create(
+        {0, titleLabel_->frame().maxY() + 20 * scale, bounds.width(), 40 * scale});
+    lessonLabel_->setTextAlignment(gfx::TextAlignment::Center);
+    lessonLabel_->setTextColor(gfx::Color::fromWhite(0.4));
+    lessonLabel_->setFont(PLECommonTools::pingFangLightFont(24 * scale + 4));
+    lessonLabel_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
+    root->addSubview(lessonLabel_);
+
+    auto makeButton = [&](const char* title, double top, const gfx::Color& color) {
+        const double width = 240 * scale + 40, height = 60 * scale + 10;
+        auto button = ui::Button::create({(bounds.width() - width) / 2, top, width, height});
+        button->setTitle_forState(std::string(title), ui::ControlState::Normal);
+        button->setTitleColor_forState(gfx::Color::white(), ui::ControlState::Normal);
+        button->titleLabel()->setFont(PLECommonTools::pingFangLightFont(24 * scale + 4));
+        button->setBackgroundColor(color);
+        button->layer()->setCornerRadius(height / 2);
+        button->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin |
+                                    ui::Autoresizing::FlexibleRightMargin);
+        button->setEnabled(false);
+        root->addSubview(button);
+        return button;
+    };
+    const double top = lessonLabel_->frame().maxY() + 40 * scale;
+    startButton_ = makeButton(kStartTitle, top, gfx::Color::fromRGB255(240, 184, 0));
+    skipButton_ = makeButton(kSkipTitle, top + 90 * scale + 10, gfx::Color::fromWhite(0.6));
+    std::weak_ptr<StudentHomeViewController> weak = sharedAs<StudentHomeViewController>();
+    startButton_->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->startLesson();
+        },
+        ui::ControlEvent::TouchUpInside);
+    skipButton_->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->askForNextLesson(true);
+        },
+        ui::ControlEvent::TouchUpInside);
+}
+
+void StudentHomeViewController::viewDidAppear(bool animated) {
+    HomeViewController::viewDidAppear(animated);
+    if (presentedViewController()) return;
+    if (!isLoggedIn()) {
+        showEntry();
+    } else if (!lessonId_ && !request_) {
+        askForNextLesson(false);
+    }
+}
+
+bool StudentHomeViewController::isLoggedIn() const {
+    const auto token = CommonInfoPersistenceManager::getTokenId();
+    return token && !token->empty();
+}
+
+void StudentHomeViewController::showEntry() {
+    entry_ = ui::ViewController::make<UserEntryViewController>();
+    entry_->setDelegate(
+        std::static_pointer_cast<LoginDelegate>(sharedAs<StudentHomeViewController>()));
+    presentViewController(entry_, false);
+}
+
+void StudentHomeViewController::didLoginSucceed() {
+    std::weak_ptr<StudentHomeViewController> weak = sharedAs<StudentHomeViewController>();
+    dismissViewControllerAnimated(false, [weak] {
+        base::NotificationCenter::defaultCenter().post("MsgDidLoginSuccessed");
+        auto self = weak.lock();
+        if (!self) return;
+        self->entry_.reset();
+        self->askForNextLesson(false);
+    });
+}
+
+void StudentHomeViewController::askForNextLesson(bool skip) {
+    startButton_->setEnabled(false);
+    skipButton_->setEnabled(false);
+    lessonLabel_->setText(kLoading);
+    const auto after = skip ? lessonId_ : std::nullopt;
+    request_ = std::make_shared<LessonRequest>(sharedAs<StudentHomeViewController>());
+    request_->start(request_, after, skip);
+}
+
+void StudentHomeViewController::showLesson(const std::optional<std::string>& lessonId,
+                                           const std::string& message) {
+    lessonId_ = lessonId;
+    lessonLabel_->setText(message);
+    startButton_->setEnabled(lessonId.has_value());
+    skipButton_->setEnabled(true);
+}
+
+void StudentHomeViewController::startLesson() {
+    if (!lessonId_) return;
+    // A lesson of the study line.
+    StudentGlobal::sharedInstance().setStudyType(2);
+    auto screen = CourseViewController::createForDevice();
+    screen->setIsRecommend(true);
+    auto nav = CourseViewController::wrap(screen);
+    const Value lesson = Value::dictionary({{"id", *lessonId_}});
+    presentViewController(nav, false, [lesson] {
+        base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected, {}, lesson);
+    });
+}

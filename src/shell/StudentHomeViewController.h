@@ -1,0 +1,66 @@
+#pragma once
+// StudentHomeViewController: the student edition's home screen in its least form. Without a saved
+// login it puts up the entry screen (QQ, WeChat, password login, registration); once someone is
+// logged in it asks the study line for the lesson to learn next and offers it: "开始学习" presents
+// the course screen on that lesson, "换一课" skips to the one after. The student's bookshelf,
+// course lists and tabs grow here later. Main thread.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "src/account/LoginDelegate.h"
+#include "src/account/UserEntryViewController.h"
+#include "src/shell/HomeViewController.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+}  // namespace ui
+class StudentServerCommunicator;
+
+class StudentHomeViewController : public HomeViewController,
+                                  public LoginDelegate,
+                                  public EntryBackgroundFollower {
+  public:
+    static constexpr const char* kTitle = "今日课程";
+    static constexpr const char* kStartTitle = "开始学习";
+    static constexpr const char* kSkipTitle = "换一课";
+    static constexpr const char* kLoading = "正在获取课程...";
+    static constexpr const char* kNoLesson = "暂时没有可学的课程";
+
+    ~StudentHomeViewController() override;
+    std::string className() const override { return "StudentHomeViewController"; }
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
+
+    // LoginDelegate
+    void didLoginSucceed() override;
+    // EntryBackgroundFollower
+    std::shared_ptr<ui::ImageView> maskImageView() const override { return mask_; }
+
+    // Asks the study line for the next lesson (after the one on offer when skipping).
+    void askForNextLesson(bool skip);
+    // Presents the course screen on the lesson on offer.
+    void startLesson();
+
+    const std::optional<std::string>& lessonId() const { return lessonId_; }
+    const std::shared_ptr<ui::Button>& startButton() const { return startButton_; }
+
+  private:
+    class LessonRequest;
+    void showEntry();
+    void showLesson(const std::optional<std::string>& lessonId, const std::string& message);
+    bool isLoggedIn() const;
+
+    std::shared_ptr<ui::ImageView> mask_;
+    std::shared_ptr<ui::Label> titleLabel_;
+    std::shared_ptr<ui::Label> lessonLabel_;
+    std::shared_ptr<ui::Button> startButton_;
+    std::shared_ptr<ui::Button> skipButton_;
+    std::shared_ptr<UserEntryViewController> entry_;
+    std::shared_ptr<LessonRequest> request_;
+    std::optional<std::string> lessonId_;
+};

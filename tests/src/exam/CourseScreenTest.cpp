@@ -1,0 +1,267 @@
+// The student's course screen against the local service: a lesson selected opens on its cover,
+// the navigation bar follows the page on show (pending results, asking a teacher, the notebook's
+// single back button), Back leaves, asks or returns to the cover, and the results are submitted
+// or the student is told there is no network.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "NetTestWorld.h"
+#include "base/FileManager.h"
+#include "src/Common/state/PathTools.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/exam/CourseViewController.h"
+#include "src/exam/TestResultManager.h"
+#include "src/exam/iPadCourseViewController.h"
+#include "src/exam/run/TestInfoManager.h"
+#include "src/pages/StudentPageManager.h"
+#include "src/storage/StudentStorageWrapper.h"
+#include "testing/AlertDriver.h"
+#include "testing/UIDriver.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/View.h"
+
+using base::Value;
+
+namespace {
+
+class CourseScreenTest : public nettest::NetUIWorld {
+  protected:
+    void SetUp() override {
+        NetUIWorld::SetUp();
+        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
+        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        StudentStorageWrapper::sharedInstance()->initStorage();
+        StudentGlobal::sharedInstance().setStudyType(3);
+        TestInfoManager::sharedInstance().setCurrentBookId(std::string("b1"));
+    }
+    void TearDown() override {
+        if (home_) home_->dismissViewControllerAnimated(false);
+        base::RunLoop::main().runUntilIdle();
+        screen_.reset();
+        home_.reset();
+        NetUIWorld::TearDown();
+    }
+
+    // The screen of the device, presented by a home screen as the study line presents it.
+    void present(const char* device, std::int64_t runKind = CourseViewController::CourseRun) {
+        ASSERT_TRUE(ui::DeviceProfile::select(device));
+        TestInfoManager::sharedInstance().setContentSource(runKind);
+        home_ = ui::ViewController::make<ui::ViewController>();
+        window_->setRootViewController(home_);
+        screen_ = CourseViewController::createForDevice();
+        home_->presentViewController(CourseViewController::wrap(screen_), false);
+        base::RunLoop::main().runUntilIdle();
+    }
+    void selectLesson(const std::string& id = "c4") {
+        base::NotificationCenter::defaultCenter().post(
+            notify::kCategoryIsSelected, {},
+            Value::dictionary({{"id", id}, {"name", "Lesson " + id}, {"lastModified", 5}}));
+    }
+    std::shared_ptr<StudentPageManager> engine() const { return screen_->pageManager(); }
+    bool settleUntil(const std::function<bool()>& condition) {
+        for (int i = 0; i < 400; ++i) {
+            if (condition()) return true;
+            runUntil(condition, 0.05);
+            base::RunLoop::main().runFor(0.25);
+        }
+        return condition();
+    }
+    bool atRest() const {
+        return engine() && engine()->currentView() && !engine()->isTransitioning();
+    }
+    bool coverShown() {
+        return settleUntil([&] { return atRest() && engine()->currentViewIsCoverView(); });
+    }
+    // Turns forward until the result view is on show.
+    bool turnToTheEnd() {
+        for (int i = 0; i < 40 && !engine()->currentViewIsTestStatisticView(); ++i) turn();
+        return settleUntil([&] { return atRest() && engine()->currentViewIsTestStatisticView(); });
+    }
+    void turn(std::int64_t direction = StudentPageManager::Forward) {
+        base::NotificationCenter::defaultCenter().post(
+            notify::kDidPageSwiped, {}, Value::dictionary({{"SwipeDirectionKey", direction}}));
+        base::RunLoop::main().runFor(StudentPageManager::kSlideSeconds + 0.1);
+    }
+    std::vector<std::string> rightItems() const {
+        std::vector<std::string> out;
+        for (const auto& item : screen_->navigationItem()->rightBarButtonItems()) {
+            if (item->isSpace()) {
+                out.push_back("space " + std::to_string(int(item->width())));
+            } else if (auto view = item->customView()) {
+                out.push_back(view->accessibilityLabel());
+            } else {
+                out.push_back(item->displayTitle());
+            }
+        }
+        return out;
+    }
+    std::vector<std::string> leftItems() const {
+        std::vector<std::string> out;
+        for (const auto& item : screen_->navigationItem()->leftBarButtonItems()) {
+            auto view = item->customView();
+            out.push_back(item->isSpace() ? "space" : view ? view->accessibilityLabel() : "?");
+        }
+        return out;
+    }
+    bool isPresented() const { return home_->presentedViewController() != nullptr; }
+    // Result files waiting to be submitted.
+    static void addPendingResults(int count) {
+        const auto folder = PathTools::getCachedInfoFolderPath();
+        ASSERT_TRUE(folder);
+        base::FileManager::createDirectory(*folder);
+        for (int i = 0; i < count; ++i) {
+            std::ofstream(*folder + "/r" + std::to_string(i) + ".testResult") << "x";
+        }
+    }
+
+    std::shared_ptr<ui::ViewController> home_;
+    std::shared_ptr<CourseViewController> screen_;
+};
+
+TEST_F(CourseScreenTest, ALessonOpensOnItsCoverAndTheBarFollowsThePageOnShow) {
+    present("tablet");
+    EXPECT_EQ(screen_->className(), "iPadCourseViewController");
+    EXPECT_EQ(leftItems(), (std::vector<std::string>{"b-bookshelf", "space", "b-category"}));
+    selectLesson();
+    ASSERT_TRUE(coverShown());
+    EXPECT_TRUE(screen_->behaviorId().has_value());
+
+    addPendingResults(3);
+    turn();
+    ASSERT_TRUE(atRest());
+    EXPECT_FALSE(engine()->currentViewIsCoverView());
+    EXPECT_EQ(screen_->title(), TestInfoManager::sharedInstance().getProgressInfo());
+    EXPECT_EQ(rightItems(), (std::vector<std::string>{"提交成绩(待提交3个)", "space 30",
+                                                      "black_questionAnswer-button"}));
+    EXPECT_EQ(screen_->questionItem(), screen_->navigationItem()->rightBarButtonItems()[2]);
+
+    // Submission off: only asking a teacher; on the result view not even that.
+    StudentGlobal::sharedInstance().setCanShowSumbitTestResultButton(false);
+    turn();
+    // The space goes after the first item, even when that is the only one.
+    EXPECT_EQ(rightItems(), (std::vector<std::string>{"black_questionAnswer-button", "space 30"}));
+    ASSERT_TRUE(turnToTheEnd());
+    EXPECT_TRUE(rightItems().empty());
+    StudentGlobal::sharedInstance().setCanShowSumbitTestResultButton(true);
+}
+
+TEST_F(CourseScreenTest, BackLeavesFromTheCoverAsksOnAPageAndReturnsToTheCoverFromTheResult) {
+    present("phone-4.7");
+    EXPECT_EQ(screen_->className(), "iPhoneCourseViewController");
+    selectLesson();
+    ASSERT_TRUE(coverShown());
+    turn();
+    ASSERT_TRUE(atRest());
+    const auto page = engine()->currentView();
+
+    // On a page Back asks; "取消" stays, "确定" restarts the lesson on its cover (the lesson is in
+    // no stored list here: the screen's own selection stands in).
+    ui::testing::AlertDriver alerts;
+    screen_->goBackAcitonsForRecommedCourses();
+    ASSERT_TRUE(alerts.frontAlert());
+    EXPECT_EQ(alerts.frontAlert()->title, CourseViewController::kBackTitle);
+    EXPECT_EQ(alerts.frontAlert()->message, CourseViewController::kBackMessage);
+    EXPECT_TRUE(alerts.pressButton("取消"));
+    EXPECT_EQ(engine()->currentView(), page);
+    screen_->goBackAcitonsForRecommedCourses();
+    EXPECT_TRUE(alerts.pressButton("确定"));
+    ASSERT_TRUE(coverShown());
+    EXPECT_EQ(TestInfoManager::sharedInstance().currentCategoryId(), "c4");
+
+    // From the result view Back goes to the cover without asking.
+    ASSERT_TRUE(turnToTheEnd());
+    screen_->goBackAcitonsForRecommedCourses();
+    EXPECT_FALSE(alerts.frontAlert());
+    ASSERT_TRUE(coverShown());
+
+    // From the cover it leaves at once.
+    screen_->goBackAcitonsForRecommedCourses();
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(alerts.frontAlert());
+    EXPECT_FALSE(isPresented());
+    EXPECT_FALSE(screen_->testController());
+}
+
+TEST_F(CourseScreenTest, ANotebookRunKeepsOneBackButtonOnTabletsAndIsTitledOnPhones) {
+    struct Case {
+        const char* device;
+        std::vector<std::string> left;
+        std::vector<std::string> right;  // after a turn
+        std::string title;               // before it
+    };
+    const Case cases[] = {
+        {"tablet", {"black-back"}, {}, ""},
+        {"phone-4.7", {"black-back"}, {"black_questionAnswer-button", "space 30"}, "错题本"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        present(c.device, CourseViewController::NotebookRun);
+        base::NotificationCenter::defaultCenter().post(
+            CourseViewController::kTestWrongNoteIsSelected, {},
+            Value::dictionary({{"TestWrongItemsKey",
+                                Value::array({Value::dictionary({{"type", 1}, {"id", "n1"}}),
+                                              Value::dictionary({{"type", 3}, {"id", "n2"}})})}}));
+        ASSERT_TRUE(settleUntil([&] { return atRest(); }));
+        if (!c.title.empty()) {
+            EXPECT_EQ(screen_->title(), c.title);
+        }
+        turn();
+        EXPECT_EQ(leftItems(), c.left);
+        EXPECT_EQ(rightItems(), c.right);
+        EXPECT_FALSE(screen_->canShareWithFriends());
+        // Back leaves a notebook run at once.
+        screen_->goBackAcitonsForRecommedCourses();
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(isPresented());
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CourseScreenTest, SubmittingSaysWhetherItStartedOrThereIsNoNetwork) {
+    present("tablet");
+    addPendingResults(2);
+    struct Case {
+        bool online;
+        const char* message;
+        std::size_t queued;
+    };
+    const Case cases[] = {{false, CourseViewController::kOffline, 0},
+                          {true, CourseViewController::kSubmitStarted, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        NetworkTools::setLinkProbeForTesting([online = c.online] { return online; });
+        screen_->submitTestResult();
+        ui::testing::UIDriver driver(window_);
+        EXPECT_TRUE(driver.findViewByText(c.message)) << c.message;
+        EXPECT_EQ(TestResultManager::sharedInstance().testResultQueue().size(), c.queued);
+        base::RunLoop::main().runFor(3);
+    }
+}
+
+TEST_F(CourseScreenTest, ARunThatSkipsItsResultAsksBeforeTheNextLessonAndCancelStays) {
+    present("tablet");
+    selectLesson();
+    ASSERT_TRUE(coverShown());
+    TestInfoManager::sharedInstance().setSkipTestScoreView(true);
+    TestInfoManager& run = TestInfoManager::sharedInstance();
+    turn();
+    while (run.currentTestIndex() < run.currentTotalTestCount() - 1) turn();
+    ASSERT_TRUE(atRest());
+    const auto last = engine()->currentView();
+    turn();
+    ui::testing::AlertDriver alerts;
+    ASSERT_TRUE(alerts.frontAlert());
+    EXPECT_EQ(alerts.frontAlert()->message, CourseViewController::kNextLessonMessage);
+    EXPECT_TRUE(alerts.pressButton("取消"));
+    EXPECT_EQ(engine()->currentView(), last);
+    EXPECT_EQ(run.currentTestIndex(), run.currentTotalTestCount() - 1);
+}
+
+}  // namespace
