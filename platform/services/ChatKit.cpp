@@ -12,12 +12,11 @@ namespace {
 
 // The chat's emoticon codes and the emoji they stand for.
 constexpr std::pair<std::string_view, std::string_view> kEmoticons[] = {
-    {"[):]", "😊"},  {"[:D]", "😃"},  {"[;)]", "😉"},  {"[:-o]", "😮"}, {"[:p]", "😋"},
-    {"[(H)]", "😎"}, {"[:@]", "😡"},  {"[:s]", "😖"},  {"[:$]", "😳"},  {"[:(]", "😞"},
-    {"[:'(]", "😭"}, {"[:|]", "😐"},  {"[(a)]", "😇"}, {"[8o|]", "😬"}, {"[8-|]", "😆"},
-    {"[+o(]", "😱"}, {"[<o)]", "🎅"}, {"[|-)]", "😴"}, {"[*-)]", "😕"}, {"[:-#]", "😷"},
-    {"[:-*]", "😘"}, {"[^o)]", "😏"}, {"[8-)]", "😑"}, {"[(|)]", "💖"}, {"[(u)]", "💔"},
-    {"[(S)]", "🌙"}, {"[(*)]", "🌟"}, {"[(#)]", "🌞"}, {"[(R)]", "🌈"}, {"[({)]", "😚"},
+    {"[):]", "😊"},  {"[:D]", "😃"},  {"[;)]", "😉"},  {"[:-o]", "😮"}, {"[:p]", "😋"},  {"[(H)]", "😎"},
+    {"[:@]", "😡"},  {"[:s]", "😖"},  {"[:$]", "😳"},  {"[:(]", "😞"},  {"[:'(]", "😭"}, {"[:|]", "😐"},
+    {"[(a)]", "😇"}, {"[8o|]", "😬"}, {"[8-|]", "😆"}, {"[+o(]", "😱"}, {"[<o)]", "🎅"}, {"[|-)]", "😴"},
+    {"[*-)]", "😕"}, {"[:-#]", "😷"}, {"[:-*]", "😘"}, {"[^o)]", "😏"}, {"[8-)]", "😑"}, {"[(|)]", "💖"},
+    {"[(u)]", "💔"}, {"[(S)]", "🌙"}, {"[(*)]", "🌟"}, {"[(#)]", "🌞"}, {"[(R)]", "🌈"}, {"[({)]", "😚"},
     {"[(})]", "😍"}, {"[(k)]", "💋"}, {"[(F)]", "🌹"}, {"[(W)]", "🍂"}, {"[(D)]", "👍"},
 };
 
@@ -45,11 +44,19 @@ std::atomic<bool> g12Hour{false};
 
 }  // namespace
 
-std::string convertToCommonEmoticons(std::string_view text) { return replaceAll(text, true); }
-std::string convertToSystemEmoticons(std::string_view text) { return replaceAll(text, false); }
+std::string convertToCommonEmoticons(std::string_view text) {
+    return replaceAll(text, true);
+}
+std::string convertToSystemEmoticons(std::string_view text) {
+    return replaceAll(text, false);
+}
 
-void setUses12HourClock(bool on) { g12Hour = on; }
-bool uses12HourClock() { return g12Hour; }
+void setUses12HourClock(bool on) {
+    g12Hour = on;
+}
+bool uses12HourClock() {
+    return g12Hour;
+}
 
 std::string relativeTimeText(double secondsSince1970) {
     return relativeTimeText(secondsSince1970, base::Date::now());

@@ -25,6 +25,8 @@ std::string relativeTimeText(double secondsSince1970);
 std::string relativeTimeText(double secondsSince1970, double now);
 
 // A message timestamp in seconds: values above 1.4e11 are milliseconds.
-inline double timestampSeconds(double value) { return value > 1.4e11 ? value / 1000 : value; }
+inline double timestampSeconds(double value) {
+    return value > 1.4e11 ? value / 1000 : value;
+}
 
 }  // namespace services::chatkit

@@ -3,19 +3,33 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Crypto.h"
+#include "base/FileManager.h"
+#include "base/Random.h"
 #include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "base/Strings.h"
 #include "gfx/Font.h"
+#include "gfx/Image.h"
 #include "services/ChatClient.h"
+#include "services/ChatDeviceManager.h"
 #include "services/ChatKit.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
+#include "src/Common/widgets/UIViewController_HUD.h"
 #include "src/chat/MessageModel.h"
 #include "src/chat/UserChatManager.h"
+#include "src/tracking/PLEDataCollector.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationItem.h"
 #include "ui/RefreshControl.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/Window.h"
 
 namespace {
 constexpr double kSeparatorGap = 60;  // seconds between messages that share a separator
@@ -91,6 +105,23 @@ void ChatViewController::viewDidLoad() {
                                       ui::Autoresizing::FlexibleTopMargin);
     chatToolBar_->setBackgroundColor(gfx::Color::fromWhite(247 / 255.0));
     chatToolBar_->setDelegate(std::static_pointer_cast<GrixMessageToolBarDelegate>(self));
+    const bool pad = DeviceTools::isPad();
+    const double t = isTeacherPadVersion()           ? 7
+                     : pad                           ? 10
+                     : DeviceTools::is5p5InchPhone() ? 10
+                     : DeviceTools::is4p7InchPhone() ? 15.249
+                                                     : 13;
+    const double u = isTeacherPadVersion()           ? 42
+                     : pad                           ? 40
+                     : DeviceTools::is5p5InchPhone() ? 34
+                     : DeviceTools::is4p7InchPhone() ? 36.062712
+                                                     : 30.744;
+    auto more = GrixChatBarMoreView::initWithFrame_typw(
+        gfx::Rect{0, 2 * t + u, chatToolBar_->frame().width(), pad ? 128.0 : 80.0}, 0);
+    more->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin);
+    more->setBackgroundColor(gfx::Color::fromWhite((pad ? 248 : 242) / 255.0));
+    more->setDelegate(std::static_pointer_cast<GrixChatBarMoreViewDelegate>(self));
+    chatToolBar_->setMoreView(more);
 
     const double top = isTeacherPadVersion() ? 36 : 0;
     tableView_ = ui::TableView::create(
@@ -118,7 +149,7 @@ void ChatViewController::viewDidLoad() {
     view()->addGestureRecognizer(tap);
 
     const bool teacher = PLECommonTools::isTeacherVersion();
-    const gfx::Color titleColor = !teacher                ? gfx::Color::fromWhite(0.6)
+    const gfx::Color titleColor = !teacher               ? gfx::Color::fromWhite(0.6)
                                   : DeviceTools::isPad() ? gfx::Color::fromWhite(0.4)
                                                          : gfx::Color::white();
     UserChatManager::sharedInstance().setTitleColor_subColor(titleColor, titleColor);
@@ -277,8 +308,7 @@ bool ChatViewController::shouldAckMessage_read(const services::ChatMessage& m, b
     const auto& chat = services::ChatClient::sharedInstance();
     if (m.messageType != services::ChatMessageType::Chat || m.isReadAcked) return false;
     if (m.from == chat.currentAccount()) return false;
-    if (ui::Application::sharedApplication().applicationState() ==
-        ui::ApplicationState::Background)
+    if (ui::Application::sharedApplication().applicationState() == ui::ApplicationState::Background)
         return false;
     if (isInvisible_) return false;
     return !needsOpening(m) || read;
@@ -318,7 +348,8 @@ void ChatViewController::setIsInvisible(bool invisible) {
     services::ChatClient::sharedInstance().markAllMessagesAsReadInConversation(chatter_);
 }
 
-// --- Table ----------------------------------------------------------------------------------------
+// --- Table
+// ----------------------------------------------------------------------------------------
 
 std::size_t ChatViewController::tableView_numberOfRowsInSection(ui::TableView&, std::size_t) {
     return dataSource_.size();
@@ -337,8 +368,8 @@ std::shared_ptr<ui::TableViewCell> ChatViewController::tableView_cellForRowAtInd
     }
     const auto& model = std::get<std::shared_ptr<MessageModel>>(row);
     const std::string id = ZuvoChatViewBaseCell::cellIdentifierForMessageModel(*model);
-    auto cell =
-        std::dynamic_pointer_cast<ZuvoChatViewCell>(tableView.dequeueReusableCellWithIdentifier(id));
+    auto cell = std::dynamic_pointer_cast<ZuvoChatViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(id));
     if (!cell) cell = ZuvoChatViewCell::initWithMessageModel_reuseIdentifier(*model, id);
     cell->setMessageModel(model);
     return cell;
@@ -353,7 +384,8 @@ std::optional<double> ChatViewController::tableView_heightForRowAtIndexPath(
         *std::get<std::shared_ptr<MessageModel>>(row));
 }
 
-// --- Chat client ----------------------------------------------------------------------------------
+// --- Chat client
+// ----------------------------------------------------------------------------------
 
 void ChatViewController::didReceiveMessage(const services::ChatMessage& message) {
     if (message.conversationChatter != chatter_) return;
@@ -401,8 +433,9 @@ void ChatViewController::didMessageAttachmentsStatusChanged(
     const auto& body = message.messageBodies.front();
     const bool picture = body.messageBodyType == services::ChatBodyType::Image ||
                          body.messageBodyType == services::ChatBodyType::Video;
-    const bool ready = picture ? body.thumbnailStatus == services::ChatAttachmentStatus::Downloaded
-                               : body.attachmentStatus == services::ChatAttachmentStatus::Downloaded;
+    const bool ready = picture
+                           ? body.thumbnailStatus == services::ChatAttachmentStatus::Downloaded
+                           : body.attachmentStatus == services::ChatAttachmentStatus::Downloaded;
     if (ready) reloadTableViewDataWithMessage(message);
 }
 
@@ -418,10 +451,209 @@ void ChatViewController::didChangeFrameToHeight(double height) {
 }
 
 void ChatViewController::didSendText(const std::string& text) {
-    if (text.empty()) return;
+    if (!text.empty()) sendTextMessage(text);
+}
+
+// --- Sending
+// --------------------------------------------------------------------------------------
+
+void ChatViewController::recordSend(const std::string& type, std::optional<std::int64_t> length,
+                                    std::optional<std::string> source) {
+    if (!CommonGlobal::sharedInstance().allowToCollectDatas()) return;
+    auto collector = PLEDataCollector::sharedInstance();
+    if (!collector) return;
+    base::Value info = base::Value::dictionary();
+    if (!friendId_.empty()) info.set("friend_id", friendId_);
+    if (!friendName_.empty()) info.set("friend_name", friendName_);
+    if (source || !isForGuidance_)
+        info.set("new_message", static_cast<std::int64_t>(previousNewMessage_));
+    info.set("message_type", type);
+    info.set("entry_method", isForGuidance_ ? "evaluation" : "normal");
+    if (length) info.set(type == "text" ? "text_length" : "audio_length", *length);
+    if (source) info.set(type == "image" ? "photo_method" : "video_method", *source);
+    collector->startStudentSendMessageWithDictionary(info);
+    previousNewMessage_ = 0;
+}
+
+void ChatViewController::sendTextMessage(const std::string& text) {
     services::ChatMessageBody body(services::ChatBodyType::Text,
                                    services::chatkit::convertToCommonEmoticons(text));
-    addMessage(services::ChatClient::sharedInstance().sendMessage(chatter_, {body}));
+    auto sent = services::ChatClient::sharedInstance().sendMessage(chatter_, {body});
+    recordSend("text", static_cast<std::int64_t>(base::utf16Length(text)), std::nullopt);
+    addMessage(sent);
+}
+
+std::string ChatViewController::writeTemporaryJpeg(const gfx::Image& image,
+                                                   const std::string& name) const {
+    const std::string folder = base::Sandbox::cachesPath() + "/ChatOutgoing";
+    base::FileManager::createDirectory(folder);
+    const std::string path = folder + "/" + name;
+    const auto bytes = image.jpegData(0.6);
+    if (bytes.empty() || !base::FileManager::writeFileAtomically(path, base::Bytes(bytes)))
+        return {};
+    return path;
+}
+
+void ChatViewController::sendImageMessage(const gfx::ImagePtr& image) {
+    const std::string source = commonSource_.value_or("file");
+    commonSource_.reset();
+    if (!image) return;
+    // The picture as JPEG 0.6, and a thumbnail of at most 200 pixels a side beside it.
+    const std::string stem = base::crypto::uuidString();
+    services::ChatMessageBody body(services::ChatBodyType::Image, "");
+    body.displayName = "image.jpg";
+    body.localPath = writeTemporaryJpeg(*image, stem + ".jpg");
+    const gfx::Size pixels{static_cast<double>(image->pixelWidth()),
+                           static_cast<double>(image->pixelHeight())};
+    body.width = pixels.width, body.height = pixels.height;
+    const double scale = std::min(1.0, 200 / std::max(pixels.width, pixels.height));
+    if (auto thumb = image->resized(
+            {std::round(pixels.width * scale), std::round(pixels.height * scale)}, 1)) {
+        body.thumbnailLocalPath = writeTemporaryJpeg(*thumb, stem + "-thumb.jpg");
+        body.thumbnailWidth = thumb->pixelWidth();
+        body.thumbnailHeight = thumb->pixelHeight();
+    }
+    if (body.localPath.empty()) return;
+    auto sent = services::ChatClient::sharedInstance().sendMessage(chatter_, {body});
+    recordSend("image", std::nullopt, source);
+    base::FileManager::remove(body.localPath);
+    if (!body.thumbnailLocalPath.empty()) base::FileManager::remove(body.thumbnailLocalPath);
+    addMessage(sent);
+}
+
+void ChatViewController::sendAudioMessage(const std::string& path, int duration) {
+    services::ChatMessageBody body(services::ChatBodyType::Voice, "");
+    body.localPath = path;
+    body.displayName = "audio";
+    body.duration = duration;
+    auto sent = services::ChatClient::sharedInstance().sendMessage(chatter_, {body});
+    recordSend("audio", duration, std::nullopt);
+    base::FileManager::remove(path);  // the client keeps its own copy
+    addMessage(sent);
+}
+
+bool ChatViewController::sendVideoMessage(const std::string& mp4Path) {
+    const std::string source = commonSource_.value_or("file");
+    commonSource_.reset();
+    // A video that could not be converted has no file: nothing goes out.
+    if (mp4Path.empty() || !base::FileManager::exists(mp4Path)) {
+        showHintInTableViewWithHint("视频转换失败");
+        return false;
+    }
+    services::ChatMessageBody body(services::ChatBodyType::Video, "");
+    body.localPath = mp4Path;
+    body.displayName = "video.mp4";
+    auto sent = services::ChatClient::sharedInstance().sendMessage(chatter_, {body});
+    recordSend("video", std::nullopt, source);
+    addMessage(sent);
+    return true;
+}
+
+// --- Voice recording
+// ------------------------------------------------------------------------------
+
+void ChatViewController::didStartRecordingVoiceAction(ui::View&) {
+    if (!PLECommonTools::canChatRecord()) return;
+    const std::string name =
+        std::to_string(static_cast<std::int64_t>(base::RunLoop::main().now())) +
+        std::to_string(base::Random::shared().uniformInt(0, 99999));
+    const auto error =
+        services::ChatDeviceManager::sharedInstance().startRecordingWithFileName(name);
+    updateTitleViewWithState(error ? 3 : 1);
+}
+
+void ChatViewController::didDragOutsideAction(ui::View&) {
+    updateTitleViewWithState(2);
+}
+void ChatViewController::didDragInsideAction(ui::View&) {
+    updateTitleViewWithState(1);
+}
+
+void ChatViewController::didCancelRecordingVoiceAction(ui::View&) {
+    updateTitleViewWithState(0);
+    services::ChatDeviceManager::sharedInstance().cancelCurrentRecording();
+}
+
+void ChatViewController::didFinishRecoingVoiceAction(ui::View&) {
+    updateTitleViewWithState(0);
+    const auto recorded = services::ChatDeviceManager::sharedInstance().stopRecording();
+    if (!recorded.error) {
+        sendAudioMessage(recorded.path, recorded.duration);
+        return;
+    }
+    updateTitleViewWithState(4);
+    std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
+    base::RunLoop::main().postDelayed(
+        1,
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) self->updateTitleViewWithState(0);
+        },
+        &titleState_);
+    if (auto button = chatToolBar_ ? chatToolBar_->recordButton() : nullptr) {
+        button->setEnabled(false);
+        std::weak_ptr<ui::Button> weakButton = button;
+        base::RunLoop::main().postDelayed(
+            1,
+            [weakButton] {
+                if (auto b = weakButton.lock()) b->setEnabled(true);
+            },
+            this);
+    }
+}
+
+void ChatViewController::updateTitleViewWithState(int state) {
+    base::RunLoop::main().cancelAll(&titleState_);
+    titleState_ = state;
+    auto titleView = UserChatManager::sharedInstance().createTitleViewWithState(state);
+    navigationItem()->setTitleView(titleView);
+    if (!titleView && PLECommonTools::isTeacherVersion() && !isTeacherPadVersion())
+        PLECommonTools::addWhiteTitle_inViewController(title(), sharedAs<ui::ViewController>());
+}
+
+// --- More panel and picker
+// --------------------------------------------------------------------------
+
+void ChatViewController::presentPicker(ui::ImagePickerSourceType source) {
+    if (chatToolBar_) chatToolBar_->endEditing(true);
+    imagePicker_ = ui::ImagePickerController::create(source);
+    imagePicker_->setDelegate(std::static_pointer_cast<ui::ImagePickerControllerDelegate>(
+        sharedAs<ChatViewController>()));
+    // A controller presents from the root of its chain: the key window's root here.
+    presentViewController(imagePicker_, true);
+}
+
+void ChatViewController::moreViewPhotoAction(GrixChatBarMoreView&) {
+    presentPicker(ui::ImagePickerSourceType::PhotoLibrary);
+    setIsInvisible(true);
+}
+
+void ChatViewController::moreViewTakePicAction(GrixChatBarMoreView&) {
+    presentPicker(ui::ImagePickerSourceType::Camera);
+    commonSource_ = "camera";
+    setIsInvisible(true);
+}
+
+void ChatViewController::moreViewVideoAction(GrixChatBarMoreView&) {
+    // This machine's camera takes no films: there is nothing to convert and send.
+    showHintInTableViewWithHint("无法录制视频");
+}
+
+void ChatViewController::imagePickerController_didFinishPickingMediaWithInfo(
+    ui::ImagePickerController& picker, const ui::ImagePickerMediaInfo& info) {
+    picker.dismissViewControllerAnimated(true);
+    sendImageMessage(info.originalImage);
+    setIsInvisible(false);
+}
+
+void ChatViewController::imagePickerControllerDidCancel(ui::ImagePickerController& picker) {
+    picker.dismissViewControllerAnimated(true);
+    // A cancelled camera pick must not mark the next library picture as taken by the camera.
+    commonSource_.reset();
+    setIsInvisible(false);
+}
+
+void ChatViewController::showHintInTableViewWithHint(const std::string& hint) {
+    UIViewController_HUD::showHudInView_hint_autoRemove(*this, tableView_, hint, false);
 }
 
 void ChatViewController::routerEventWithName_userInfo(const ChatEvent& event) {

@@ -22,6 +22,7 @@
 #include "services/ChatTypes.h"
 #include "src/chat/GrixMessageToolBar.h"
 #include "src/chat/ZuvoChatViewCell.h"
+#include "ui/ImagePickerController.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -36,6 +37,8 @@ class ChatViewController : public ui::ViewController,
                            public ui::TableViewDelegate,
                            public services::ChatClientDelegate,
                            public GrixMessageToolBarDelegate,
+                           public GrixChatBarMoreViewDelegate,
+                           public ui::ImagePickerControllerDelegate,
                            public ChatEventResponder {
   public:
     // A row: a time separator text or a message model.
@@ -75,6 +78,8 @@ class ChatViewController : public ui::ViewController,
     void markMessagesAsRead(const std::vector<services::ChatMessage>& messages);
     bool shouldMarkMessageAsRead() const;
     void scrollViewToBottom(bool animated);
+    // The progress overlay over the table with the text, hidden after 2 s.
+    void showHintInTableViewWithHint(const std::string& hint);
     // Pull to refresh: 20 messages older than the first shown.
     void slimeRefreshStartRefresh();
 
@@ -98,12 +103,38 @@ class ChatViewController : public ui::ViewController,
     void didSendMessage(const services::ChatMessage& message,
                         const std::optional<services::ChatError>& error) override;
     void didReceiveHasReadResponse(const services::ChatMessage& message) override;
-    void didMessageAttachmentsStatusChanged(const services::ChatMessage& message,
-                                            const std::optional<services::ChatError>& error) override;
+    void didMessageAttachmentsStatusChanged(
+        const services::ChatMessage& message,
+        const std::optional<services::ChatError>& error) override;
 
     // Input bar.
     void didChangeFrameToHeight(double height) override;
     void didSendText(const std::string& text) override;
+
+    void didStartRecordingVoiceAction(ui::View&) override;
+    void didCancelRecordingVoiceAction(ui::View&) override;
+    void didFinishRecoingVoiceAction(ui::View&) override;
+    void didDragOutsideAction(ui::View&) override;
+    void didDragInsideAction(ui::View&) override;
+
+    // Sending. A picture goes as a JPEG of quality 0.6 with a thumbnail the screen makes; a
+    // video only with a file; a voice as the recorder's AMR file.
+    void sendTextMessage(const std::string& text);
+    void sendImageMessage(const gfx::ImagePtr& image);
+    void sendAudioMessage(const std::string& path, int duration);
+    bool sendVideoMessage(const std::string& mp4Path);
+    // The recording title: 0 none, 1 recording, 2 finger outside, 3 failed, 4 too short.
+    void updateTitleViewWithState(int state);
+    int titleState() const { return titleState_; }
+    const std::optional<std::string>& commonSource() const { return commonSource_; }
+
+    // More panel and picker.
+    void moreViewPhotoAction(GrixChatBarMoreView&) override;
+    void moreViewTakePicAction(GrixChatBarMoreView&) override;
+    void moreViewVideoAction(GrixChatBarMoreView&) override;
+    void imagePickerController_didFinishPickingMediaWithInfo(
+        ui::ImagePickerController& picker, const ui::ImagePickerMediaInfo& info) override;
+    void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
 
     // Cell events.
     void routerEventWithName_userInfo(const ChatEvent& event) override;
@@ -113,6 +144,10 @@ class ChatViewController : public ui::ViewController,
     std::vector<Row> formatMessage(const services::ChatMessage& message);
     void onQueue(std::function<void(ChatViewController&)> work);
     void keyBoardHidden();
+    void recordSend(const std::string& type, std::optional<std::int64_t> length,
+                    std::optional<std::string> source);
+    void presentPicker(ui::ImagePickerSourceType source);
+    std::string writeTemporaryJpeg(const gfx::Image& image, const std::string& name) const;
 
     std::string chatter_;
     int conversationType_ = 0;
@@ -130,4 +165,7 @@ class ChatViewController : public ui::ViewController,
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::RefreshControl> slimeView_;
     std::shared_ptr<GrixMessageToolBar> chatToolBar_;
+    std::optional<std::string> commonSource_;
+    int titleState_ = 0;
+    std::shared_ptr<ui::ImagePickerController> imagePicker_;
 };

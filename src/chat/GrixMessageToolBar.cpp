@@ -20,7 +20,9 @@
 
 namespace {
 
-gfx::Color grey(double value255) { return gfx::Color::fromWhite(value255 / 255.0); }
+gfx::Color grey(double value255) {
+    return gfx::Color::fromWhite(value255 / 255.0);
+}
 
 double systemVersion() {
     return std::atof(ui::DeviceProfile::current().systemVersion().c_str());
@@ -77,7 +79,9 @@ void JarnMessageTextView::setPlaceHolderTextColor(const gfx::Color& color) {
     setNeedsDisplay();
 }
 
-bool JarnMessageTextView::showsPlaceHolder() const { return text().empty() && !placeHolder_.empty(); }
+bool JarnMessageTextView::showsPlaceHolder() const {
+    return text().empty() && !placeHolder_.empty();
+}
 
 void JarnMessageTextView::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
     ui::TextView::draw(canvas, rect);
@@ -119,16 +123,26 @@ void ChatRecordView::show(State state) {
                                                            : gfx::Color::clear());
 }
 
-void ChatRecordView::recordButtonTouchDown() { show(State::Recording); }
-void ChatRecordView::recordButtonTouchUpInside() { show(State::Idle); }
-void ChatRecordView::recordButtonTouchUpOutside() { show(State::Idle); }
-void ChatRecordView::recordButtonDragInside() { show(State::Recording); }
-void ChatRecordView::recordButtonDragOutside() { show(State::Outside); }
+void ChatRecordView::recordButtonTouchDown() {
+    show(State::Recording);
+}
+void ChatRecordView::recordButtonTouchUpInside() {
+    show(State::Idle);
+}
+void ChatRecordView::recordButtonTouchUpOutside() {
+    show(State::Idle);
+}
+void ChatRecordView::recordButtonDragInside() {
+    show(State::Recording);
+}
+void ChatRecordView::recordButtonDragOutside() {
+    show(State::Outside);
+}
 
 // --- More panel ---------------------------------------------------------------------------------
 
-std::shared_ptr<GrixChatBarMoreView> GrixChatBarMoreView::initWithFrame_typw(
-    const gfx::Rect& frame, int) {
+std::shared_ptr<GrixChatBarMoreView> GrixChatBarMoreView::initWithFrame_typw(const gfx::Rect& frame,
+                                                                             int) {
     return ui::View::make<GrixChatBarMoreView>(frame);
 }
 
@@ -140,8 +154,8 @@ std::shared_ptr<ui::Button> GrixChatBarMoreView::addButton(const char* image, co
     button->setImage_forState(gfx::Image::imageNamed(deviceImage(image, true)),
                               ui::ControlState::Normal);
     addSubview(button);
-    auto label = ui::Label::create(gfx::Rect{button->frame().minX() - 10, button->frame().maxY() + 2,
-                                             size + 20, 17});
+    auto label = ui::Label::create(
+        gfx::Rect{button->frame().minX() - 10, button->frame().maxY() + 2, size + 20, 17});
     label->setText(title);
     label->setFont(gfx::Font::systemFont(14));
     label->setTextColor(grey(102));
@@ -180,13 +194,24 @@ void GrixChatBarMoreView::setUp() {
 GrixMessageToolBar::Metrics GrixMessageToolBar::metrics(bool isForChat) {
     const bool teacher = PLECommonTools::isTeacherVersion();
     if (DeviceTools::isPad())
-        return {teacher ? 7.0 : 10.0, teacher ? 42.0 : 40.0, 12, teacher ? 9.0 : 25.0, 18,
-                isForChat ? 3.0 : 2.0, 6, 128, {50, 40}, 24, 28, 657, 18};
+        return {teacher ? 7.0 : 10.0,
+                teacher ? 42.0 : 40.0,
+                12,
+                teacher ? 9.0 : 25.0,
+                18,
+                isForChat ? 3.0 : 2.0,
+                6,
+                128,
+                {50, 40},
+                24,
+                28,
+                657,
+                18};
     if (DeviceTools::is5p5InchPhone())
         return {10, 34, 6, 4, 17, 0, 3, 80, {34, 20}, 17, 9, 339, 15};
     if (DeviceTools::is4p7InchPhone())
-        return {15.249, 36.062712, 10.01742, 11.73, 15.249, 1.173, 3, 80, {30.498, 20}, 15.249, 9,
-                309.538278, 15};
+        return {15.249, 36.062712,    10.01742, 11.73, 15.249,     1.173, 3,
+                80,     {30.498, 20}, 15.249,   9,     309.538278, 15};
     return {13, 30.744, 8.54, 10, 13, 1, 3, 80, {26, 20}, 13, 9, 263.886, 15};
 }
 
@@ -232,10 +257,10 @@ void GrixMessageToolBar::configure() {
         recordBg_ = deviceImage(isForGuidance_ && !isForChat_ ? "chatBar_record_guidance_lightBg"
                                                               : "chatBar_record_lightBg",
                                 true);
-        recordSelectedBg_ = deviceImage(isForGuidance_ && !isForChat_
-                                            ? "chatBar_recordSelected_guidance_lightBg"
-                                            : "chatBar_recordSelected_lightBg",
-                                        true);
+        recordSelectedBg_ =
+            deviceImage(isForGuidance_ && !isForChat_ ? "chatBar_recordSelected_guidance_lightBg"
+                                                      : "chatBar_recordSelected_lightBg",
+                        true);
     }
     if (smallPhone || testMode) {
         recordBg_ = "chatBar_recordBg_iPhone5";
@@ -292,8 +317,7 @@ void GrixMessageToolBar::setupSubviews() {
         styleChangeButton_ = ui::Button::create(gfx::Rect{m.B, (H - s) / 2, s, s});
         styleChangeButton_->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin);
         styleChangeButton_->setImage_forState(barImage(recordImage_), ui::ControlState::Normal);
-        styleChangeButton_->setImage_forState(barImage(keyboardImage_),
-                                              ui::ControlState::Selected);
+        styleChangeButton_->setImage_forState(barImage(keyboardImage_), ui::ControlState::Selected);
         styleChangeButton_->setTag(0);
         styleChangeButton_->addTarget_action_forControlEvents(
             self, &GrixMessageToolBar::buttonAction, ui::ControlEvent::TouchUpInside);
@@ -310,21 +334,19 @@ void GrixMessageToolBar::setupSubviews() {
                                            ui::ControlState::Normal);
             moreButton_->setImage_forState(barImage(keyboardImage_), ui::ControlState::Selected);
             moreButton_->setTag(2);
-            moreButton_->addTarget_action_forControlEvents(
-                self, &GrixMessageToolBar::buttonAction, ui::ControlEvent::TouchUpInside);
+            moreButton_->addTarget_action_forControlEvents(self, &GrixMessageToolBar::buttonAction,
+                                                           ui::ControlEvent::TouchUpInside);
         }
         u += mw + 2 * m.B;
     } else if (light) {
         if (!sendButton_) {
-            sendButton_ = ui::Button::create(
-                gfx::Rect{0, 0, m.sendSize.width, m.sendSize.height});
+            sendButton_ = ui::Button::create(gfx::Rect{0, 0, m.sendSize.width, m.sendSize.height});
             sendButton_->setTitle_forState("发送", ui::ControlState::Normal);
             sendButton_->setTitleColor_forState(grey(230), ui::ControlState::Normal);
             sendButton_->titleLabel()->setFont(gfx::Font::fontWithName(
                 PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), m.sendTitle));
-            sendButton_->setCenter({toolbarView_->frame().width() - m.sendRight -
-                                        m.sendSize.width / 2,
-                                    H / 2});
+            sendButton_->setCenter(
+                {toolbarView_->frame().width() - m.sendRight - m.sendSize.width / 2, H / 2});
             sendButton_->addTarget_action_forControlEvents(
                 self, &GrixMessageToolBar::sendButtonAction, ui::ControlEvent::TouchUpInside);
             toolbarView_->addSubview(sendButton_);
@@ -368,8 +390,9 @@ void GrixMessageToolBar::setupSubviews() {
     // The record button.
     if (!recordButton_) {
         std::weak_ptr<GrixMessageToolBar> weakSelf = self;
-        recordButton_ = PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
-            recordBg_, recordSelectedBg_, nullptr, pad);
+        recordButton_ =
+            PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
+                recordBg_, recordSelectedBg_, nullptr, pad);
         gfx::Rect frame = recordButton_->frame();
         frame.origin = {x - (isForChat_ && pad ? 4 : 0), m.V - m.R};
         if (teacher && (DeviceTools::is4InchPhone() || DeviceTools::is3p5InchPhone()))
@@ -396,7 +419,8 @@ void GrixMessageToolBar::setupSubviews() {
     }
 
     if (!moreView_) {
-        moreView_ = GrixChatBarMoreView::initWithFrame_typw(gfx::Rect{0, defaultHeight(), W, m.moreHeight}, 1);
+        moreView_ = GrixChatBarMoreView::initWithFrame_typw(
+            gfx::Rect{0, defaultHeight(), W, m.moreHeight}, 1);
         moreView_->setBackgroundColor(grey(242));
         moreView_->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin);
     }
@@ -499,7 +523,8 @@ void GrixMessageToolBar::willShowBottomView(const std::shared_ptr<ui::View>& vie
         view->setFrame(f);
         addSubview(view);
     }
-    if (activityButtomView_ && activityButtomView_ != view) activityButtomView_->removeFromSuperview();
+    if (activityButtomView_ && activityButtomView_ != view)
+        activityButtomView_->removeFromSuperview();
     activityButtomView_ = view;
 }
 
@@ -538,10 +563,13 @@ void GrixMessageToolBar::textViewDidBeginEditing(ui::TextView&) {
     if (auto delegate = delegate_.lock()) delegate->inputTextViewDidBeginEditing(*inputTextView_);
 }
 
-void GrixMessageToolBar::textViewDidEndEditing(ui::TextView& view) { view.resignFirstResponder(); }
+void GrixMessageToolBar::textViewDidEndEditing(ui::TextView& view) {
+    view.resignFirstResponder();
+}
 
-bool GrixMessageToolBar::textView_shouldChangeTextInRange_replacementText(
-    ui::TextView& view, base::Range, const std::string& text) {
+bool GrixMessageToolBar::textView_shouldChangeTextInRange_replacementText(ui::TextView& view,
+                                                                          base::Range,
+                                                                          const std::string& text) {
     if (text != "\n") return true;
     view.scrollRangeToVisible({base::utf16Length(view.text()), 0});
     if (auto delegate = delegate_.lock()) {

@@ -14,9 +14,9 @@ namespace {
 std::string withExtension(const std::string& path, const std::string& ext) {
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');
-    const std::string stem =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
-                                                                                : path;
+    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                 ? path.substr(0, dot)
+                                 : path;
     return stem + "." + ext;
 }
 

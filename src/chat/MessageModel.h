@@ -66,5 +66,6 @@ class MessageModelManager {
     static std::shared_ptr<MessageModel> modelWithMessage(const services::ChatMessage& message);
     // The avatar address of a chat account: a customer-service account's first, then a cached
     // friend's; nullopt for anyone else or no account.
-    static std::optional<std::string> getUrlImageByChatter(const std::optional<std::string>& chatter);
+    static std::optional<std::string> getUrlImageByChatter(
+        const std::optional<std::string>& chatter);
 };

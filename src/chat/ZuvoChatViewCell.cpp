@@ -126,8 +126,8 @@ std::vector<ZuvoChatTextBubbleView::Link> ZuvoChatTextBubbleView::detectLinks(
         std::size_t end = start;
         while (end < text.size() && isLinkCharacter(text[end])) ++end;
         // Closing punctuation belongs to the sentence, not the address.
-        while (end > start && std::string_view(".,;:!?)]}").find(text[end - 1]) !=
-                                  std::string_view::npos)
+        while (end > start &&
+               std::string_view(".,;:!?)]}").find(text[end - 1]) != std::string_view::npos)
             --end;
         std::string url = text.substr(start, end - start);
         const std::size_t minimum = url.rfind("www.", 0) == 0 ? 5 : 9;
@@ -261,8 +261,7 @@ void ZuvoChatAudioBubbleView::setModel(std::shared_ptr<MessageModel> model) {
         dot_->setHidden(true);
     } else {
         animationView_->setImage(gfx::Image::imageNamed("chat_receiver_audio_playing_full"));
-        for (const char* name : {"chat_receiver_audio_playing000",
-                                 "chat_receiver_audio_playing001",
+        for (const char* name : {"chat_receiver_audio_playing000", "chat_receiver_audio_playing001",
                                  "chat_receiver_audio_playing002"})
             if (auto image = gfx::Image::imageNamed(name)) frames.push_back(image);
         dot_->setHidden(model_->isPlayed);
@@ -280,7 +279,8 @@ void ZuvoChatAudioBubbleView::layoutSubviews() {
     const double midY = bounds().height() / 2;
     if (model_->isSender) {
         animationView_->setFrame(gfx::Rect{bounds().width() - 4 - 20 - 6, midY - 10, 20, 20});
-        timeLabel_->setFrame(gfx::Rect{animationView_->frame().minX() - 5 - 30, midY - 7.5, 30, 15});
+        timeLabel_->setFrame(
+            gfx::Rect{animationView_->frame().minX() - 5 - 30, midY - 7.5, 30, 15});
         timeLabel_->setTextColor(gfx::Color::white());
     } else {
         animationView_->setImage(gfx::Image::imageNamed("chat_receiver_audio_playing_full"));
@@ -293,8 +293,12 @@ void ZuvoChatAudioBubbleView::layoutSubviews() {
     }
 }
 
-void ZuvoChatAudioBubbleView::startAudioAnimation() { animationView_->startAnimating(); }
-void ZuvoChatAudioBubbleView::stopAudioAnimation() { animationView_->stopAnimating(); }
+void ZuvoChatAudioBubbleView::startAudioAnimation() {
+    animationView_->startAnimating();
+}
+void ZuvoChatAudioBubbleView::stopAudioAnimation() {
+    animationView_->stopAnimating();
+}
 
 void ZuvoChatAudioBubbleView::bubbleViewPressed(gfx::Point) {
     routeEvent(chatevent::kAudioBubbleTap);
@@ -390,12 +394,18 @@ void ChatLocationBubbleView::bubbleViewPressed(gfx::Point) {
 std::string ZuvoChatViewBaseCell::cellIdentifierForMessageModel(const MessageModel& model) {
     std::string id = std::string("MessageCell") + (model.isSender ? "Sender" : "Receiver");
     switch (model.type) {
-        case 1: return id + "Text";
-        case 2: return id + "Image";
-        case 3: return id + "Video";
-        case 4: return id + "Location";
-        case 5: return id + "Audio";
-        default: return id;
+        case 1:
+            return id + "Text";
+        case 2:
+            return id + "Image";
+        case 3:
+            return id + "Video";
+        case 4:
+            return id + "Location";
+        case 5:
+            return id + "Audio";
+        default:
+            return id;
     }
 }
 
@@ -406,8 +416,8 @@ void ZuvoChatViewBaseCell::setupSubviewsForMessageModel(const MessageModel& mode
     contentView()->setBackgroundColor(gfx::Color::clear());
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     ownSide_ = model.isSender;
-    headImageView_ = ui::ImageView::create(
-        gfx::Rect{metrics.sideMargin, 5, metrics.avatar, metrics.avatar});
+    headImageView_ =
+        ui::ImageView::create(gfx::Rect{metrics.sideMargin, 5, metrics.avatar, metrics.avatar});
     headImageView_->setBackgroundColor(gfx::Color::clear());
     headImageView_->setUserInteractionEnabled(true);
     std::weak_ptr<ZuvoChatViewBaseCell> weakSelf = sharedAs<ZuvoChatViewBaseCell>();
@@ -449,9 +459,9 @@ void ZuvoChatViewBaseCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const ChatCellMetrics metrics = ChatCellMetrics::current();
     gfx::Rect avatar = headImageView_->frame();
-    avatar = gfx::Rect{ownSide_ ? bounds().width() - avatar.width() - metrics.sideMargin
-                                : metrics.sideMargin,
-                       avatar.minY(), avatar.width(), avatar.height()};
+    avatar = gfx::Rect{
+        ownSide_ ? bounds().width() - avatar.width() - metrics.sideMargin : metrics.sideMargin,
+        avatar.minY(), avatar.width(), avatar.height()};
     headImageView_->setFrame(avatar);
     headImageView_->layer()->setCornerRadius(avatar.width() / 2);
     headImageView_->setClipsToBounds(true);
@@ -471,23 +481,33 @@ std::shared_ptr<ZuvoChatViewCell> ZuvoChatViewCell::initWithMessageModel_reuseId
 std::shared_ptr<ChatBubbleView> ZuvoChatViewCell::bubbleViewForMessageModel(
     const MessageModel& model) {
     switch (model.type) {
-        case 1: return ui::View::make<ZuvoChatTextBubbleView>();
+        case 1:
+            return ui::View::make<ZuvoChatTextBubbleView>();
         case 2:
-        case 3: return ui::View::make<ChatImageBubbleView>();
-        case 4: return ui::View::make<ChatLocationBubbleView>();
-        case 5: return ui::View::make<ZuvoChatAudioBubbleView>();
-        default: return nullptr;
+        case 3:
+            return ui::View::make<ChatImageBubbleView>();
+        case 4:
+            return ui::View::make<ChatLocationBubbleView>();
+        case 5:
+            return ui::View::make<ZuvoChatAudioBubbleView>();
+        default:
+            return nullptr;
     }
 }
 
 double ZuvoChatViewCell::bubbleViewHeightForMessageModel(const MessageModel& model) {
     switch (model.type) {
-        case 1: return ZuvoChatTextBubbleView::heightForBubbleWithObject(model);
+        case 1:
+            return ZuvoChatTextBubbleView::heightForBubbleWithObject(model);
         case 2:
-        case 3: return ChatImageBubbleView::heightForBubbleWithObject(model);
-        case 4: return ChatLocationBubbleView::heightForBubbleWithObject(model);
-        case 5: return ZuvoChatAudioBubbleView::heightForBubbleWithObject(model);
-        default: return ChatCellMetrics::current().avatar;
+        case 3:
+            return ChatImageBubbleView::heightForBubbleWithObject(model);
+        case 4:
+            return ChatLocationBubbleView::heightForBubbleWithObject(model);
+        case 5:
+            return ZuvoChatAudioBubbleView::heightForBubbleWithObject(model);
+        default:
+            return ChatCellMetrics::current().avatar;
     }
 }
 
@@ -580,8 +600,9 @@ void ZuvoChatViewCell::layoutSubviews() {
 }
 
 void ZuvoChatViewCell::retryButtonPressed() {
-    routeChatEvent(*this, ChatEvent{chatevent::kResendButtonTap, messageModel_, {},
-                                    sharedAs<ui::TableViewCell>()});
+    routeChatEvent(
+        *this,
+        ChatEvent{chatevent::kResendButtonTap, messageModel_, {}, sharedAs<ui::TableViewCell>()});
 }
 
 // --- Time cell ----------------------------------------------------------------------------------

@@ -45,7 +45,7 @@ inline constexpr const char* kLocationBubbleTap = "locationBubbleTapEvent";
 struct ChatEvent {
     std::string name;
     std::shared_ptr<MessageModel> message;
-    std::string url;                               // textURLTapEvent
+    std::string url;                                // textURLTapEvent
     std::shared_ptr<ui::TableViewCell> resendCell;  // resendButtonTapEvent
 };
 
@@ -61,10 +61,10 @@ bool routeChatEvent(const ui::Responder& from, const ChatEvent& event);
 // --- Device metrics ---------------------------------------------------------------------------
 
 struct ChatCellMetrics {
-    double avatar;           // H
-    double sideMargin;       // M
-    double bubbleGap;        // G
-    double bubbleTop;        // T
+    double avatar;      // H
+    double sideMargin;  // M
+    double bubbleGap;   // G
+    double bubbleTop;   // T
     double maxTextWidth;
     double textFontSize;
     double timeFontSize;

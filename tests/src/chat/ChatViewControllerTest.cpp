@@ -9,17 +9,23 @@
 #include <filesystem>
 
 #include "base/Date.h"
+#include "base/FileManager.h"
 #include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "base/Settings.h"
+#include "gfx/Image.h"
+#include "media/Microphone.h"
 #include "services/ChatClient.h"
+#include "services/ChatDeviceManager.h"
 #include "services/LoopbackChatTransport.h"
 #include "src/chat/ChatViewController.h"
 #include "src/chat/MessageModel.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/NavigationController.h"
-#include "ui/Button.h"
 #include "ui/Window.h"
 
 namespace {
@@ -235,6 +241,127 @@ TEST_F(ChatScreenTest, ScreenWithTheBarTypingAndRecording) {
         bar->recordButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpOutside);
         screen_.reset();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A silent 16-bit mono WAV of `seconds` at 8 kHz: what the test microphone hears.
+std::string silentWav(double seconds) {
+    const auto samples = static_cast<std::uint32_t>(seconds * 8000);
+    std::string out = "RIFF";
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out += static_cast<char>(v & 0xff), out += static_cast<char>(v >> 8);
+    };
+    u32(36 + samples * 2);
+    out += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
+    out += "data";
+    u32(samples * 2);
+    out.append(samples * 2, '\0');
+    return out;
+}
+
+TEST_F(ChatScreenTest, VoiceRecordingSendsAmrOrShowsTooShort) {
+    const std::string wav = base::Sandbox::root() + "/mic.wav";
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(wav, silentWav(30)));
+    base::Settings::reloadForTesting(
+        base::Value::dictionary({{"media", base::Value::dictionary({{"microphoneFile", wav}})}}));
+    media::Microphone::resetForTesting();
+    open();
+    auto bar = screen_->chatToolBar();
+    bar->buttonAction(*bar->styleChangeButton());
+    auto record = bar->recordButton();
+
+    // Held 3.9 s and released inside: a voice of 3 whole seconds, AMR whatever its name.
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchDown);
+    EXPECT_EQ(screen_->titleState(), 1);
+    driver_.runFor(3.9);
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    driver_.runFor(0.5);
+    EXPECT_EQ(screen_->titleState(), 0);
+    ASSERT_EQ(screen_->messages().size(), 1u);
+    const auto sent = *chat().message(screen_->messages().back().messageId);
+    const auto& voice = sent.messageBodies.at(0);
+    EXPECT_EQ(voice.messageBodyType, body::Voice);
+    EXPECT_EQ(voice.duration, 3);
+    const auto bytes = base::FileManager::readFile(voice.localPath);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 6), "#!AMR\n");
+
+    // Released after half a second: "too short" for a second, the button resting meanwhile.
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchDown);
+    driver_.runFor(0.5);
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    EXPECT_EQ(screen_->titleState(), 4);
+    EXPECT_FALSE(record->isEnabled());
+    driver_.runFor(1.1);
+    EXPECT_EQ(screen_->titleState(), 0);
+    EXPECT_TRUE(record->isEnabled());
+    // Released outside: nothing either.
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchDown);
+    driver_.runFor(2);
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchDragExit);
+    EXPECT_EQ(screen_->titleState(), 2);
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchUpOutside);
+    driver_.runFor(0.5);
+    EXPECT_EQ(screen_->titleState(), 0);
+    EXPECT_EQ(screen_->messages().size(), 1u);
+
+    // The recorder makes its files from digits and letters only.
+    auto& recorder = services::ChatDeviceManager::sharedInstance();
+    for (const char* name : {"../x", "a/b", "", "x.wav"})
+        EXPECT_TRUE(recorder.startRecordingWithFileName(name)) << name;
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_TRUE(recorder.stopRecording().error);
+}
+
+TEST_F(ChatScreenTest, PicturesGoAsJpegWithAThumbnail) {
+    open();
+    const char* source = std::getenv("PELINOR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const auto picture =
+        gfx::Image::fromFile(std::string(source) + "/assets/images/San Francisco.jpg");
+    ASSERT_NE(picture, nullptr);
+    auto more = std::dynamic_pointer_cast<GrixChatBarMoreView>(screen_->chatToolBar()->moreView());
+    ASSERT_NE(more, nullptr);
+
+    // A camera pick that is cancelled leaves no "camera" behind for the next library picture.
+    ui::ImagePickerController::setCameraImages({picture});
+    screen_->moreViewTakePicAction(*more);
+    EXPECT_EQ(screen_->commonSource(), "camera");
+    EXPECT_TRUE(screen_->isInvisible());
+    auto picker = ui::ImagePickerController::create(ui::ImagePickerSourceType::Camera);
+    screen_->imagePickerControllerDidCancel(*picker);
+    EXPECT_EQ(screen_->commonSource(), std::nullopt);
+    EXPECT_FALSE(screen_->isInvisible());
+
+    ui::ImagePickerMediaInfo info;
+    info.originalImage = picture;
+    screen_->imagePickerController_didFinishPickingMediaWithInfo(*picker, info);
+    driver_.runFor(0.5);
+    ASSERT_EQ(screen_->messages().size(), 1u);
+    const auto sent = *chat().message(screen_->messages().back().messageId);
+    const auto& image = sent.messageBodies.at(0);
+    EXPECT_EQ(image.messageBodyType, body::Image);
+    EXPECT_EQ(image.displayName, "image.jpg");
+    EXPECT_EQ(image.width, picture->pixelWidth());
+    const auto jpeg = base::FileManager::readFile(image.localPath);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(static_cast<unsigned char>((*jpeg)[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>((*jpeg)[1]), 0xD8);
+    const auto thumb = gfx::Image::fromFile(image.thumbnailLocalPath);
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(std::max(thumb->pixelWidth(), thumb->pixelHeight()), 200);
+
+    // A video without a file sends nothing.
+    EXPECT_FALSE(screen_->sendVideoMessage(""));
+    EXPECT_FALSE(screen_->sendVideoMessage(base::Sandbox::root() + "/none.mp4"));
+    EXPECT_EQ(screen_->messages().size(), 1u);
 }
 
 }  // namespace

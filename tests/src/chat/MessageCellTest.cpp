@@ -8,19 +8,19 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "gfx/Image.h"
 #include "gfx/TextLayout.h"
 #include "src/chat/MessageModel.h"
 #include "src/chat/ZuvoChatViewCell.h"
-#include "gfx/Image.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
-#include "ui/TableView.h"
-#include "ui/Window.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ class MessageCellTest : public TestWorld {
     std::shared_ptr<ZuvoChatViewCell> cellFor(std::shared_ptr<MessageModel> model) {
         auto cell = ZuvoChatViewCell::initWithMessageModel_reuseIdentifier(
             *model, ZuvoChatViewBaseCell::cellIdentifierForMessageModel(*model));
-        cell->setFrame(gfx::Rect{0, 0, 375,
-                                 ZuvoChatViewCell::tableView_heightForRowAtIndexPath_withObject(*model)});
+        cell->setFrame(gfx::Rect{
+            0, 0, 375, ZuvoChatViewCell::tableView_heightForRowAtIndexPath_withObject(*model)});
         sink_->addSubview(cell);
         cell->setMessageModel(model);
         cell->layoutIfNeeded();
@@ -70,8 +70,9 @@ class MessageCellTest : public TestWorld {
 
 TEST_F(MessageCellTest, RowHeightsAndIdentifiers) {
     // A one-line text on a 4.7-inch phone: the avatar column decides (52.92 cut to 52).
-    EXPECT_DOUBLE_EQ(ZuvoChatViewCell::tableView_heightForRowAtIndexPath_withObject(*textModel("hi")),
-                     52 + 5 + 9.384 + 2);
+    EXPECT_DOUBLE_EQ(
+        ZuvoChatViewCell::tableView_heightForRowAtIndexPath_withObject(*textModel("hi")),
+        52 + 5 + 9.384 + 2);
     // A received text in a group is 20 taller; the user's own is not.
     EXPECT_DOUBLE_EQ(
         ZuvoChatViewCell::tableView_heightForRowAtIndexPath_withObject(*textModel("hi", false, 1)),
@@ -96,8 +97,8 @@ TEST_F(MessageCellTest, RowHeightsAndIdentifiers) {
         bool sender;
         const char* id;
     } cases[] = {{2, false, "MessageCellReceiverImage"}, {5, true, "MessageCellSenderAudio"},
-                 {1, true, "MessageCellSenderText"},      {3, false, "MessageCellReceiverVideo"},
-                 {4, true, "MessageCellSenderLocation"},  {0, false, "MessageCellReceiver"},
+                 {1, true, "MessageCellSenderText"},     {3, false, "MessageCellReceiverVideo"},
+                 {4, true, "MessageCellSenderLocation"}, {0, false, "MessageCellReceiver"},
                  {0, true, "MessageCellSender"}};
     for (const auto& c : cases) {
         MessageModel model;
@@ -112,8 +113,9 @@ TEST_F(MessageCellTest, RowHeightsAndIdentifiers) {
 
     ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
     // Tablet: 54 + 20 in the student edition (no "AppType"), T 8.
-    EXPECT_DOUBLE_EQ(ZuvoChatViewCell::tableView_heightForRowAtIndexPath_withObject(*textModel("hi")),
-                     74 + 5 + 8 + 2);
+    EXPECT_DOUBLE_EQ(
+        ZuvoChatViewCell::tableView_heightForRowAtIndexPath_withObject(*textModel("hi")),
+        74 + 5 + 8 + 2);
 }
 
 TEST_F(MessageCellTest, LinkTapsCountOnlyInsideTheLink) {
@@ -239,6 +241,13 @@ TEST_F(MessageCellTest, DeliveryStateShowsSpinnerOrRetry) {
     EXPECT_DOUBLE_EQ(group->bubbleView()->frame().minX(), 8 + 3 + 46.92);
     group->headImagePressed();
     EXPECT_EQ(sink_->events.back().name, chatevent::kHeadImageTap);
+
+    // An avatar name from the server never leaves the resource folders.
+    auto stranger = textModel("hi");
+    stranger->headImageURL = "figure/../../../etc/passwd";
+    EXPECT_EQ(cellFor(stranger)->headImageView()->image(), nullptr);
+    stranger->headImageURL = "figure/default.png";
+    EXPECT_NE(cellFor(stranger)->headImageView()->image(), nullptr);
 }
 
 }  // namespace

@@ -180,8 +180,7 @@ TEST_F(MessageModelTest, VoicePlayedFlagLivesInTheExtension) {
     auto first = MessageModelManager::modelWithMessage(bare);
     EXPECT_EQ(first->time, 4);
     EXPECT_FALSE(first->isPlayed);
-    EXPECT_EQ(chat().message(bare.messageId)->ext,
-              base::Value::dictionary({{"isPlayed", false}}))
+    EXPECT_EQ(chat().message(bare.messageId)->ext, base::Value::dictionary({{"isPlayed", false}}))
         << "saved at once";
     EXPECT_FALSE(MessageModelManager::modelWithMessage(*chat().message(bare.messageId))->isPlayed);
 

@@ -152,9 +152,10 @@ TEST_F(MessageToolBarTest, MorePanelAndKeyboard) {
     auto post = [](const gfx::Rect& from, const gfx::Rect& to) {
         base::NotificationCenter::defaultCenter().post(
             ui::KeyboardWillChangeFrameNotification, {},
-            base::Value::dictionary({{ui::KeyboardFrameBeginUserInfoKey, ui::Keyboard::rectValue(from)},
-                                     {ui::KeyboardFrameEndUserInfoKey, ui::Keyboard::rectValue(to)},
-                                     {ui::KeyboardAnimationDurationUserInfoKey, 0.25}}));
+            base::Value::dictionary(
+                {{ui::KeyboardFrameBeginUserInfoKey, ui::Keyboard::rectValue(from)},
+                 {ui::KeyboardFrameEndUserInfoKey, ui::Keyboard::rectValue(to)},
+                 {ui::KeyboardAnimationDurationUserInfoKey, 0.25}}));
     };
     post(hidden, shown);
     EXPECT_EQ(b->activityButtomView(), nullptr);

@@ -26,7 +26,8 @@ struct FriendsDelegate : UserChatManagerDelegate {
 
 std::vector<std::string> chatNames(const base::Value& list) {
     std::vector<std::string> names;
-    for (const auto& entry : list.items()) names.push_back(entry.get("easemob_username").stringValue());
+    for (const auto& entry : list.items())
+        names.push_back(entry.get("easemob_username").stringValue());
     return names;
 }
 
@@ -65,8 +66,8 @@ TEST_F(UserChatManagerTest, CachesTheFriendsWithoutTheUsersOwnEntry) {
 }
 
 TEST_F(UserChatManagerTest, FailuresAndBrokenRepliesKeepTheCache) {
-    const base::Value cached = base::Value::array({base::Value::dictionary(
-        {{"id", 2001}, {"easemob_username", "u2001"}})});
+    const base::Value cached = base::Value::array(
+        {base::Value::dictionary({{"id", 2001}, {"easemob_username", "u2001"}})});
     manager().saveFriendsListToLocal(cached);
     const std::string path = "/user/relationship/easemob";
 
