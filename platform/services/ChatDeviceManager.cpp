@@ -32,9 +32,13 @@ void ChatDeviceManager::resetForTesting() {
     slot().reset();
 }
 
-std::string ChatDeviceManager::voiceFolder() { return base::Sandbox::cachesPath() + "/ChatVoice"; }
+std::string ChatDeviceManager::voiceFolder() {
+    return base::Sandbox::cachesPath() + "/ChatVoice";
+}
 
-bool ChatDeviceManager::isRecording() const { return recorder_ && recorder_->isRecording(); }
+bool ChatDeviceManager::isRecording() const {
+    return recorder_ && recorder_->isRecording();
+}
 
 std::optional<std::string> ChatDeviceManager::startRecordingWithFileName(const std::string& name) {
     cancelCurrentRecording();
