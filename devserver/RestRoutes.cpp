@@ -178,9 +178,33 @@ std::vector<RestRoute> restRoutes() {
 
     // --- chat accounts and friends ---
     add("POST", "/easemob/retry", true, success());
-    add("GET", "/user/relationship/easemob", true,
-        fixed(json::array(
-            {{{"easemob_username", "student_2001"}, {"nickname", "Lily"}, {"id", 2001}}})));
+    // The caller's chat friends: a teacher's are the sample students, a student's the sample
+    // teachers, each under the chat account the chat server knows it by.
+    routes.push_back(RestRoute{
+        "GET",
+        "/user/relationship/easemob",
+        true,
+        {},
+        [](const RecordedRequest&, const json& account, const json& accounts) {
+            const std::string myRole = account.value("user_role", "");
+            json friends = json::array();
+            std::set<std::string> listed;  // an account listed twice in the samples counts once
+            for (const auto& other : accounts) {
+                const std::string role = other.value("user_role", "");
+                const std::string chatName = other.value("easemob_username", "");
+                if (role.empty() || role == myRole || chatName.empty() ||
+                    !listed.insert(chatName).second)
+                    continue;
+                friends.push_back({{"id", other.value("id", 0)},
+                                   {"username", other.value("username", "")},
+                                   {"nickname", other.value("nickname", "")},
+                                   {"real_name", other.value("realname", "")},
+                                   {"easemob_username", other.value("easemob_username", "")},
+                                   {"figure_url", other.value("figure_url", "")},
+                                   {"user_type", role == "teacher" ? "TEACHER" : "STUDENT"}});
+            }
+            return reply(friends);
+        }});
     add("GET", "/easemob/get_user_info", true,
         [](const RecordedRequest& rec, const std::vector<std::string>&) {
             json users = json::array();

@@ -1654,6 +1654,85 @@ def look_close_disc(w, h, look):
 LOOKS.update({"close_disc": look_close_disc})
 
 
+# --- The chat screen: message bubbles, the voice wave, the failed-send badge. ---
+
+def look_chat_bubble(w, h, look):
+    """A message bubble: a rounded body with a small tail near the top on the sender's side
+    ("side": "left" for received, "right" for sent), stretched from its middle."""
+    fill, edge = rgba(look["fill"]), rgba(look.get("edge", look["fill"]))
+    tail = w * 0.08
+    left = look.get("side", "left") == "left"
+    x0, x1 = (tail, w) if left else (0, w - tail)
+    radius = min(h, x1 - x0) * 0.3
+    stroke = max(1.0, h * 0.02)
+    ty = h * 0.3
+
+    def body(x, y, inset):
+        cx = min(max(x, x0 + radius), x1 - radius)
+        cy = min(max(y, radius), h - radius)
+        return math.hypot(x - cx, y - cy) <= radius - inset
+
+    def tip(x, y, inset):
+        dx = (x0 - x) if left else (x - x1)
+        if dx < -1 or dx > tail - inset:
+            return False
+        return abs(y - ty) <= (tail - dx) * 0.55 - inset
+
+    def shade(x, y):
+        if not (body(x, y, 0) or tip(x, y, 0)):
+            return None
+        if not (body(x, y, stroke) or tip(x, y, stroke)):
+            return edge
+        return fill
+
+    return shade
+
+
+def look_voice_wave(w, h, look):
+    """The voice message mark: a dot and up to three arcs ("arcs") opening towards "facing"."""
+    ink = rgba(look["color"])
+    arcs = look.get("arcs", 3)
+    right = look.get("facing", "right") == "right"
+    cx = w * 0.18 if right else w * 0.82
+    cy = h / 2.0
+    band = w * 0.09
+
+    def shade(x, y):
+        dx = (x - cx) if right else (cx - x)
+        d = math.hypot(dx, y - cy)
+        if d <= w * 0.1:
+            return ink
+        if dx <= 0 or abs(y - cy) > dx * 1.1:
+            return None
+        for i in range(1, arcs + 1):
+            if abs(d - w * 0.25 * i) <= band / 2:
+                return ink
+        return None
+
+    return shade
+
+
+def look_alert_disc(w, h, look):
+    """A round warning badge with an exclamation mark."""
+    disc, ink = rgba(look["disc"]), rgba(look.get("ink", "#FFFFFF"))
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * 0.47
+
+    def shade(x, y):
+        if math.hypot(x - cx, y - cy) > r:
+            return None
+        if seg_dist(x, y, cx, cy - r * 0.5, cx, cy + r * 0.1) <= r * 0.11:
+            return ink
+        if math.hypot(x - cx, y - (cy + r * 0.45)) <= r * 0.13:
+            return ink
+        return disc
+
+    return shade
+
+
+LOOKS.update({"chat_bubble": look_chat_bubble, "voice_wave": look_voice_wave,
+              "alert_disc": look_alert_disc})
+
+
 def look_bar_segment(w, h, look):
     """One segment of a bar of buttons: round outer ends where "ends" says so ("left", "right",
     "none"), a thin rim, lighter in its upper half."""

@@ -1,0 +1,667 @@
+#include "src/chat/ChatViewController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Crypto.h"
+#include "base/FileManager.h"
+#include "base/Random.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "base/Strings.h"
+#include "gfx/Font.h"
+#include "gfx/Image.h"
+#include "services/ChatClient.h"
+#include "services/ChatDeviceManager.h"
+#include "services/ChatKit.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
+#include "src/Common/widgets/UIViewController_HUD.h"
+#include "src/chat/MessageModel.h"
+#include "src/chat/UserChatManager.h"
+#include "src/tracking/PLEDataCollector.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationItem.h"
+#include "ui/RefreshControl.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/Window.h"
+
+namespace {
+constexpr double kSeparatorGap = 60;  // seconds between messages that share a separator
+constexpr int kPageSize = 20;
+
+bool needsOpening(const services::ChatMessage& m) {
+    if (m.messageBodies.empty()) return false;
+    const int type = m.messageBodies.front().messageBodyType;
+    return type == services::ChatBodyType::Image || type == services::ChatBodyType::Video ||
+           type == services::ChatBodyType::Voice || type == services::ChatBodyType::File;
+}
+}  // namespace
+
+std::shared_ptr<ChatViewController> ChatViewController::initWithChatter_isGroup(
+    const std::string& chatter, bool isGroup) {
+    auto vc = initWithWidth_chatter_isGroup_containerVC(ui::Screen::mainScreen().bounds().width(),
+                                                        chatter, isGroup, {});
+    vc->containerVC_ = vc;
+    return vc;
+}
+
+std::shared_ptr<ChatViewController> ChatViewController::initWithWidth_chatter_isGroup_containerVC(
+    double width, const std::string& chatter, bool isGroup,
+    std::weak_ptr<ui::ViewController> container) {
+    auto vc = ui::ViewController::make<ChatViewController>();
+    vc->chatter_ = chatter;
+    vc->conversationType_ = isGroup ? 1 : 0;
+    vc->viewWidth_ = width;
+    vc->containerVC_ = std::move(container);
+    services::ChatClient::sharedInstance().markAllMessagesAsReadInConversation(chatter);
+    return vc;
+}
+
+ChatViewController::~ChatViewController() {
+    services::ChatClient::sharedInstance().removeDelegate(this);
+}
+
+void ChatViewController::setCollectionNeedsChatFriendId_friendName_previousNewMessage(
+    std::string friendId, std::string friendName, std::uint64_t previous) {
+    friendId_ = std::move(friendId);
+    friendName_ = std::move(friendName);
+    previousNewMessage_ = previous;
+}
+
+bool ChatViewController::isTeacherPadVersion() const {
+    return DeviceTools::isPad() && PLECommonTools::isTeacherVersion();
+}
+
+void ChatViewController::onQueue(std::function<void(ChatViewController&)> work) {
+    std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
+    base::RunLoop::main().post([weakSelf, work = std::move(work)] {
+        if (auto self = weakSelf.lock()) work(*self);
+    });
+}
+
+// --- View -------------------------------------------------------------------------------------
+
+void ChatViewController::viewDidLoad() {
+    const auto self = sharedAs<ChatViewController>();
+    view()->setBackgroundColor(gfx::Color::fromWhite(235 / 255.0));
+    setEdgesForExtendedLayout(ui::RectEdges::None);
+    auto& chat = services::ChatClient::sharedInstance();
+    chat.removeDelegate(this);
+    chat.addDelegate(std::static_pointer_cast<services::ChatClientDelegate>(self));
+    isScrollToBottom_ = true;
+
+    const gfx::Rect bounds = view()->bounds();
+    if (viewWidth_ <= 0) viewWidth_ = bounds.width();
+    const double D = GrixMessageToolBar::defaultHeight();
+    chatToolBar_ = GrixMessageToolBar::initWithFrame_isForChat_isForGuidance(
+        gfx::Rect{0, bounds.height() - D, viewWidth_, D}, !isForGuidance_, isForGuidance_);
+    chatToolBar_->setAutoresizingMask(ui::Autoresizing::FlexibleRightMargin |
+                                      ui::Autoresizing::FlexibleTopMargin);
+    chatToolBar_->setBackgroundColor(gfx::Color::fromWhite(247 / 255.0));
+    chatToolBar_->setDelegate(std::static_pointer_cast<GrixMessageToolBarDelegate>(self));
+    const bool pad = DeviceTools::isPad();
+    const double t = isTeacherPadVersion()           ? 7
+                     : pad                           ? 10
+                     : DeviceTools::is5p5InchPhone() ? 10
+                     : DeviceTools::is4p7InchPhone() ? 15.249
+                                                     : 13;
+    const double u = isTeacherPadVersion()           ? 42
+                     : pad                           ? 40
+                     : DeviceTools::is5p5InchPhone() ? 34
+                     : DeviceTools::is4p7InchPhone() ? 36.062712
+                                                     : 30.744;
+    auto more = GrixChatBarMoreView::initWithFrame_typw(
+        gfx::Rect{0, 2 * t + u, chatToolBar_->frame().width(), pad ? 128.0 : 80.0}, 0);
+    more->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin);
+    more->setBackgroundColor(gfx::Color::fromWhite((pad ? 248 : 242) / 255.0));
+    more->setDelegate(std::static_pointer_cast<GrixChatBarMoreViewDelegate>(self));
+    chatToolBar_->setMoreView(more);
+
+    const double top = isTeacherPadVersion() ? 36 : 0;
+    tableView_ = ui::TableView::create(
+        gfx::Rect{0, top, viewWidth_, bounds.height() - chatToolBar_->frame().height() - top},
+        ui::TableViewStyle::Plain);
+    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                    ui::Autoresizing::FlexibleHeight);
+    tableView_->setBackgroundColor(gfx::Color::clear());
+    tableView_->setTableFooterView(ui::View::create());
+    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    view()->addSubview(tableView_);
+    slimeView_ = ui::RefreshControl::create();
+    slimeView_->attachToScrollView(tableView_);
+    slimeView_->addTarget_action_forControlEvents(
+        self, &ChatViewController::slimeRefreshStartRefresh, ui::ControlEvent::ValueChanged);
+    view()->addSubview(chatToolBar_);
+
+    std::weak_ptr<ChatViewController> weakSelf = self;
+    auto tap = std::make_shared<ui::TapGestureRecognizer>([weakSelf](ui::GestureRecognizer&) {
+        if (auto me = weakSelf.lock()) me->keyBoardHidden();
+    });
+    tap->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tap);
+
+    const bool teacher = PLECommonTools::isTeacherVersion();
+    const gfx::Color titleColor = !teacher               ? gfx::Color::fromWhite(0.6)
+                                  : DeviceTools::isPad() ? gfx::Color::fromWhite(0.4)
+                                                         : gfx::Color::white();
+    UserChatManager::sharedInstance().setTitleColor_subColor(titleColor, titleColor);
+    loadMoreMessagesFrom_count_append(base::RunLoop::main().now() * 1000 + 1, kPageSize, false);
+}
+
+void ChatViewController::keyBoardHidden() {
+    if (chatToolBar_) chatToolBar_->endEditing(true);
+}
+
+void ChatViewController::viewWillAppear(bool) {
+    if (isScrollToBottom_)
+        scrollViewToBottom(true);
+    else
+        isScrollToBottom_ = true;
+    setIsInvisible(false);
+    PLECommonTools::showStatusBar();
+}
+
+void ChatViewController::viewWillDisappear(bool) {
+    services::ChatClient::sharedInstance().markAllMessagesAsReadInConversation(chatter_);
+    setIsInvisible(true);
+}
+
+ui::InterfaceOrientationMask ChatViewController::supportedInterfaceOrientations() const {
+    return PLECommonTools::isTeacherVersion()
+               ? ui::OrientationMask::Landscape
+               : ui::OrientationMask::Portrait | ui::OrientationMask::PortraitUpsideDown;
+}
+
+void ChatViewController::clear() {
+    dataSource_.clear();
+    if (tableView_) tableView_->reloadData();
+}
+
+// --- Pages and rows -----------------------------------------------------------------------------
+
+std::vector<ChatViewController::Row> ChatViewController::formatMessage(
+    const services::ChatMessage& message) {
+    std::vector<Row> rows;
+    const double d = services::chatkit::timestampSeconds(message.timestamp);
+    if (std::fabs(d - chatTagDate_) > kSeparatorGap) {
+        rows.emplace_back(services::chatkit::relativeTimeText(d));
+        chatTagDate_ = d;
+    }
+    if (auto model = MessageModelManager::modelWithMessage(message)) {
+        model->nickName = model->username;
+        rows.emplace_back(model);
+    }
+    return rows;
+}
+
+std::vector<ChatViewController::Row> ChatViewController::formatMessages(
+    const std::vector<services::ChatMessage>& messages) {
+    std::vector<Row> rows;
+    for (const auto& m : messages) {
+        auto more = formatMessage(m);
+        rows.insert(rows.end(), more.begin(), more.end());
+    }
+    return rows;
+}
+
+void ChatViewController::loadMoreMessagesFrom_count_append(double fromMs, int count, bool append) {
+    onQueue([fromMs, count, append](ChatViewController& self) {
+        const auto loaded = services::ChatClient::sharedInstance().loadMessages(
+            self.chatter_, fromMs / 1000, count);
+        if (loaded.empty()) return;
+        std::size_t oldCount = 0;
+        if (!append) {
+            self.messages_ = loaded;
+            self.dataSource_ = self.formatMessages(loaded);
+        } else {
+            self.messages_.insert(self.messages_.begin(), loaded.begin(), loaded.end());
+            auto rows = self.formatMessages(loaded);
+            // The page ends with the separator the list already starts with: keep one.
+            if (!self.dataSource_.empty() &&
+                std::holds_alternative<std::string>(self.dataSource_.front())) {
+                const std::string& first = std::get<std::string>(self.dataSource_.front());
+                for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+                    if (std::holds_alternative<std::string>(*it) &&
+                        std::get<std::string>(*it) == first) {
+                        self.dataSource_.erase(self.dataSource_.begin());
+                        break;
+                    }
+                }
+            }
+            oldCount = self.dataSource_.size();
+            self.dataSource_.insert(self.dataSource_.begin(), rows.begin(), rows.end());
+            self.chatTagDate_ =
+                services::chatkit::timestampSeconds(self.messages_.back().timestamp);
+        }
+        if (self.tableView_) {
+            self.tableView_->reloadData();
+            const std::size_t total = self.dataSource_.size();
+            if (total > oldCount)
+                self.tableView_->scrollToRowAtIndexPath_atScrollPosition_animated(
+                    {0, total - oldCount - 1}, ui::TableViewScrollPosition::Top, false);
+        }
+        std::vector<services::ChatMessage> acks;
+        for (const auto& m : loaded)
+            if (self.shouldAckMessage_read(m, false)) acks.push_back(m);
+        self.sendHasReadResponseForMessages(acks);
+    });
+}
+
+void ChatViewController::slimeRefreshStartRefresh() {
+    chatTagDate_ = 0;
+    if (!messages_.empty())
+        loadMoreMessagesFrom_count_append(messages_.front().timestamp * 1000, kPageSize, true);
+    if (slimeView_) slimeView_->endRefreshing();
+}
+
+void ChatViewController::addMessage(const std::optional<services::ChatMessage>& message) {
+    if (!message) return;
+    messages_.push_back(*message);
+    onQueue([message = *message](ChatViewController& self) {
+        auto rows = self.formatMessage(message);
+        self.dataSource_.insert(self.dataSource_.end(), rows.begin(), rows.end());
+        if (!self.tableView_) return;
+        self.tableView_->reloadData();
+        if (!self.dataSource_.empty())
+            self.tableView_->scrollToRowAtIndexPath_atScrollPosition_animated(
+                {0, self.dataSource_.size() - 1}, ui::TableViewScrollPosition::Bottom, true);
+    });
+}
+
+void ChatViewController::reloadTableViewDataWithMessage(const services::ChatMessage& message) {
+    if (message.conversationChatter != chatter_) return;
+    onQueue([id = message.messageId](ChatViewController& self) {
+        for (std::size_t i = 0; i < self.dataSource_.size(); ++i) {
+            const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&self.dataSource_[i]);
+            if (!model || !*model || (*model)->messageId() != id) continue;
+            const auto current = services::ChatClient::sharedInstance().message(id);
+            if (!current) return;
+            auto fresh = MessageModelManager::modelWithMessage(*current);
+            fresh->nickName = fresh->username;
+            self.dataSource_[i] = fresh;
+            if (self.tableView_)
+                self.tableView_->reloadRowsAtIndexPaths_withRowAnimation(
+                    {{0, i}}, ui::TableViewRowAnimation::None);
+            return;
+        }
+    });
+}
+
+void ChatViewController::scrollViewToBottom(bool animated) {
+    if (!tableView_) return;
+    const double content = tableView_->contentSize().height;
+    const double height = tableView_->frame().height();
+    if (content > height) tableView_->setContentOffset_animated({0, content - height}, animated);
+}
+
+// --- Read state ---------------------------------------------------------------------------------
+
+bool ChatViewController::shouldAckMessage_read(const services::ChatMessage& m, bool read) const {
+    const auto& chat = services::ChatClient::sharedInstance();
+    if (m.messageType != services::ChatMessageType::Chat || m.isReadAcked) return false;
+    if (m.from == chat.currentAccount()) return false;
+    if (ui::Application::sharedApplication().applicationState() == ui::ApplicationState::Background)
+        return false;
+    if (isInvisible_) return false;
+    return !needsOpening(m) || read;
+}
+
+void ChatViewController::sendHasReadResponseForMessages(
+    const std::vector<services::ChatMessage>& messages) {
+    if (messages.empty()) return;
+    onQueue([messages](ChatViewController&) {
+        for (const auto& m : messages) services::ChatClient::sharedInstance().sendReadAck(m);
+    });
+}
+
+void ChatViewController::markMessagesAsRead(const std::vector<services::ChatMessage>& messages) {
+    onQueue([messages](ChatViewController&) {
+        for (const auto& m : messages)
+            services::ChatClient::sharedInstance().markMessageAsRead(m.messageId);
+    });
+}
+
+bool ChatViewController::shouldMarkMessageAsRead() const {
+    return ui::Application::sharedApplication().applicationState() !=
+               ui::ApplicationState::Background &&
+           !isInvisible_;
+}
+
+void ChatViewController::setIsInvisible(bool invisible) {
+    isInvisible_ = invisible;
+    if (invisible) return;
+    std::vector<services::ChatMessage> acks;
+    for (const auto& m : messages_) {
+        // The list may hold an older copy: ask the store whether it was acknowledged since.
+        const auto current = services::ChatClient::sharedInstance().message(m.messageId);
+        if (shouldAckMessage_read(current.value_or(m), false)) acks.push_back(current.value_or(m));
+    }
+    sendHasReadResponseForMessages(acks);
+    services::ChatClient::sharedInstance().markAllMessagesAsReadInConversation(chatter_);
+}
+
+// --- Table
+// ----------------------------------------------------------------------------------------
+
+std::size_t ChatViewController::tableView_numberOfRowsInSection(ui::TableView&, std::size_t) {
+    return dataSource_.size();
+}
+
+std::shared_ptr<ui::TableViewCell> ChatViewController::tableView_cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    if (indexPath.row >= dataSource_.size()) return nullptr;
+    const Row& row = dataSource_[indexPath.row];
+    if (const auto* text = std::get_if<std::string>(&row)) {
+        auto cell = std::dynamic_pointer_cast<ZuvoChatTimeCell>(
+            tableView.dequeueReusableCellWithIdentifier("MessageCellTime"));
+        if (!cell) cell = ZuvoChatTimeCell::initWithStyle_reuseIdentifier("MessageCellTime");
+        cell->textLabel()->setText(*text);
+        return cell;
+    }
+    const auto& model = std::get<std::shared_ptr<MessageModel>>(row);
+    const std::string id = ZuvoChatViewBaseCell::cellIdentifierForMessageModel(*model);
+    auto cell = std::dynamic_pointer_cast<ZuvoChatViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(id));
+    if (!cell) cell = ZuvoChatViewCell::initWithMessageModel_reuseIdentifier(*model, id);
+    cell->setMessageModel(model);
+    return cell;
+}
+
+std::optional<double> ChatViewController::tableView_heightForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath& indexPath) {
+    if (indexPath.row >= dataSource_.size()) return 0.0;
+    const Row& row = dataSource_[indexPath.row];
+    if (std::holds_alternative<std::string>(row)) return 20.0;
+    return ZuvoChatViewCell::tableView_heightForRowAtIndexPath_withObject(
+        *std::get<std::shared_ptr<MessageModel>>(row));
+}
+
+// --- Chat client
+// ----------------------------------------------------------------------------------
+
+void ChatViewController::didReceiveMessage(const services::ChatMessage& message) {
+    if (message.conversationChatter != chatter_) return;
+    if (!message.messageBodies.empty() &&
+        message.messageBodies.front().messageBodyType == services::ChatBodyType::File)
+        services::ChatClient::sharedInstance().fetchMessageAttachment(message.messageId, nullptr);
+    addMessage(message);
+    if (shouldAckMessage_read(message, false)) sendHasReadResponseForMessages({message});
+    if (shouldMarkMessageAsRead()) markMessagesAsRead({message});
+}
+
+void ChatViewController::didReceiveOfflineMessages(
+    const std::vector<services::ChatMessage>& messages) {
+    if (messages.empty()) return;
+    if (shouldMarkMessageAsRead())
+        services::ChatClient::sharedInstance().markAllMessagesAsReadInConversation(chatter_);
+    chatTagDate_ = 0;
+    loadMoreMessagesFrom_count_append(base::RunLoop::main().now() * 1000 + 1,
+                                      static_cast<int>(messages_.size() + messages.size()), false);
+}
+
+void ChatViewController::willSendMessage(const services::ChatMessage&) {
+    if (didSendMessage_) didSendMessage_();
+}
+
+void ChatViewController::didSendMessage(const services::ChatMessage& message,
+                                        const std::optional<services::ChatError>&) {
+    for (auto& row : dataSource_) {
+        auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row);
+        if (model && *model && (*model)->messageId() == message.messageId) {
+            (*model)->message.deliveryState = message.deliveryState;
+            break;
+        }
+    }
+    if (tableView_) tableView_->reloadData();
+}
+
+void ChatViewController::didReceiveHasReadResponse(const services::ChatMessage& message) {
+    reloadTableViewDataWithMessage(message);
+}
+
+void ChatViewController::didMessageAttachmentsStatusChanged(
+    const services::ChatMessage& message, const std::optional<services::ChatError>& error) {
+    if (error || message.messageBodies.empty()) return;
+    const auto& body = message.messageBodies.front();
+    const bool picture = body.messageBodyType == services::ChatBodyType::Image ||
+                         body.messageBodyType == services::ChatBodyType::Video;
+    const bool ready = picture
+                           ? body.thumbnailStatus == services::ChatAttachmentStatus::Downloaded
+                           : body.attachmentStatus == services::ChatAttachmentStatus::Downloaded;
+    if (ready) reloadTableViewDataWithMessage(message);
+}
+
+// --- Input bar and cell events -------------------------------------------------------------------
+
+void ChatViewController::didChangeFrameToHeight(double height) {
+    if (!tableView_) return;
+    const gfx::Rect f = tableView_->frame();
+    ui::View::animate(0.3, [this, f, height] {
+        tableView_->setFrame(gfx::Rect{f.minX(), 0, f.width(), view()->bounds().height() - height});
+    });
+    scrollViewToBottom(false);
+}
+
+void ChatViewController::didSendText(const std::string& text) {
+    if (!text.empty()) sendTextMessage(text);
+}
+
+// --- Sending
+// --------------------------------------------------------------------------------------
+
+void ChatViewController::recordSend(const std::string& type, std::optional<std::int64_t> length,
+                                    std::optional<std::string> source) {
+    if (!CommonGlobal::sharedInstance().allowToCollectDatas()) return;
+    auto collector = PLEDataCollector::sharedInstance();
+    if (!collector) return;
+    base::Value info = base::Value::dictionary();
+    if (!friendId_.empty()) info.set("friend_id", friendId_);
+    if (!friendName_.empty()) info.set("friend_name", friendName_);
+    if (source || !isForGuidance_)
+        info.set("new_message", static_cast<std::int64_t>(previousNewMessage_));
+    info.set("message_type", type);
+    info.set("entry_method", isForGuidance_ ? "evaluation" : "normal");
+    if (length) info.set(type == "text" ? "text_length" : "audio_length", *length);
+    if (source) info.set(type == "image" ? "photo_method" : "video_method", *source);
+    collector->startStudentSendMessageWithDictionary(info);
+    previousNewMessage_ = 0;
+}
+
+void ChatViewController::sendTextMessage(const std::string& text) {
+    services::ChatMessageBody body(services::ChatBodyType::Text,
+                                   services::chatkit::convertToCommonEmoticons(text));
+    auto sent = services::ChatClient::sharedInstance().sendMessage(chatter_, {body});
+    recordSend("text", static_cast<std::int64_t>(base::utf16Length(text)), std::nullopt);
+    addMessage(sent);
+}
+
+std::string ChatViewController::writeTemporaryJpeg(const gfx::Image& image,
+                                                   const std::string& name) const {
+    const std::string folder = base::Sandbox::cachesPath() + "/ChatOutgoing";
+    base::FileManager::createDirectory(folder);
+    const std::string path = folder + "/" + name;
+    const auto bytes = image.jpegData(0.6);
+    if (bytes.empty() || !base::FileManager::writeFileAtomically(path, base::Bytes(bytes)))
+        return {};
+    return path;
+}
+
+void ChatViewController::sendImageMessage(const gfx::ImagePtr& image) {
+    const std::string source = commonSource_.value_or("file");
+    commonSource_.reset();
+    if (!image) return;
+    // The picture as JPEG 0.6, and a thumbnail of at most 200 pixels a side beside it.
+    const std::string stem = base::crypto::uuidString();
+    services::ChatMessageBody body(services::ChatBodyType::Image, "");
+    body.displayName = "image.jpg";
+    body.localPath = writeTemporaryJpeg(*image, stem + ".jpg");
+    const gfx::Size pixels{static_cast<double>(image->pixelWidth()),
+                           static_cast<double>(image->pixelHeight())};
+    body.width = pixels.width, body.height = pixels.height;
+    const double scale = std::min(1.0, 200 / std::max(pixels.width, pixels.height));
+    if (auto thumb = image->resized(
+            {std::round(pixels.width * scale), std::round(pixels.height * scale)}, 1)) {
+        body.thumbnailLocalPath = writeTemporaryJpeg(*thumb, stem + "-thumb.jpg");
+        body.thumbnailWidth = thumb->pixelWidth();
+        body.thumbnailHeight = thumb->pixelHeight();
+    }
+    if (body.localPath.empty()) return;
+    auto sent = services::ChatClient::sharedInstance().sendMessage(chatter_, {body});
+    recordSend("image", std::nullopt, source);
+    base::FileManager::remove(body.localPath);
+    if (!body.thumbnailLocalPath.empty()) base::FileManager::remove(body.thumbnailLocalPath);
+    addMessage(sent);
+}
+
+void ChatViewController::sendAudioMessage(const std::string& path, int duration) {
+    services::ChatMessageBody body(services::ChatBodyType::Voice, "");
+    body.localPath = path;
+    body.displayName = "audio";
+    body.duration = duration;
+    auto sent = services::ChatClient::sharedInstance().sendMessage(chatter_, {body});
+    recordSend("audio", duration, std::nullopt);
+    base::FileManager::remove(path);  // the client keeps its own copy
+    addMessage(sent);
+}
+
+bool ChatViewController::sendVideoMessage(const std::string& mp4Path) {
+    const std::string source = commonSource_.value_or("file");
+    commonSource_.reset();
+    // A video that could not be converted has no file: nothing goes out.
+    if (mp4Path.empty() || !base::FileManager::exists(mp4Path)) {
+        showHintInTableViewWithHint("视频转换失败");
+        return false;
+    }
+    services::ChatMessageBody body(services::ChatBodyType::Video, "");
+    body.localPath = mp4Path;
+    body.displayName = "video.mp4";
+    auto sent = services::ChatClient::sharedInstance().sendMessage(chatter_, {body});
+    recordSend("video", std::nullopt, source);
+    addMessage(sent);
+    return true;
+}
+
+// --- Voice recording
+// ------------------------------------------------------------------------------
+
+void ChatViewController::didStartRecordingVoiceAction(ui::View&) {
+    if (!PLECommonTools::canChatRecord()) return;
+    const std::string name =
+        std::to_string(static_cast<std::int64_t>(base::RunLoop::main().now())) +
+        std::to_string(base::Random::shared().uniformInt(0, 99999));
+    const auto error =
+        services::ChatDeviceManager::sharedInstance().startRecordingWithFileName(name);
+    updateTitleViewWithState(error ? 3 : 1);
+}
+
+void ChatViewController::didDragOutsideAction(ui::View&) {
+    updateTitleViewWithState(2);
+}
+void ChatViewController::didDragInsideAction(ui::View&) {
+    updateTitleViewWithState(1);
+}
+
+void ChatViewController::didCancelRecordingVoiceAction(ui::View&) {
+    updateTitleViewWithState(0);
+    services::ChatDeviceManager::sharedInstance().cancelCurrentRecording();
+}
+
+void ChatViewController::didFinishRecoingVoiceAction(ui::View&) {
+    updateTitleViewWithState(0);
+    const auto recorded = services::ChatDeviceManager::sharedInstance().stopRecording();
+    if (!recorded.error) {
+        sendAudioMessage(recorded.path, recorded.duration);
+        return;
+    }
+    updateTitleViewWithState(4);
+    std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
+    base::RunLoop::main().postDelayed(
+        1,
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) self->updateTitleViewWithState(0);
+        },
+        &titleState_);
+    if (auto button = chatToolBar_ ? chatToolBar_->recordButton() : nullptr) {
+        button->setEnabled(false);
+        std::weak_ptr<ui::Button> weakButton = button;
+        base::RunLoop::main().postDelayed(
+            1,
+            [weakButton] {
+                if (auto b = weakButton.lock()) b->setEnabled(true);
+            },
+            this);
+    }
+}
+
+void ChatViewController::updateTitleViewWithState(int state) {
+    base::RunLoop::main().cancelAll(&titleState_);
+    titleState_ = state;
+    auto titleView = UserChatManager::sharedInstance().createTitleViewWithState(state);
+    navigationItem()->setTitleView(titleView);
+    if (!titleView && PLECommonTools::isTeacherVersion() && !isTeacherPadVersion())
+        PLECommonTools::addWhiteTitle_inViewController(title(), sharedAs<ui::ViewController>());
+}
+
+// --- More panel and picker
+// --------------------------------------------------------------------------
+
+void ChatViewController::presentPicker(ui::ImagePickerSourceType source) {
+    if (chatToolBar_) chatToolBar_->endEditing(true);
+    imagePicker_ = ui::ImagePickerController::create(source);
+    imagePicker_->setDelegate(std::static_pointer_cast<ui::ImagePickerControllerDelegate>(
+        sharedAs<ChatViewController>()));
+    // A controller presents from the root of its chain: the key window's root here.
+    presentViewController(imagePicker_, true);
+}
+
+void ChatViewController::moreViewPhotoAction(GrixChatBarMoreView&) {
+    presentPicker(ui::ImagePickerSourceType::PhotoLibrary);
+    setIsInvisible(true);
+}
+
+void ChatViewController::moreViewTakePicAction(GrixChatBarMoreView&) {
+    presentPicker(ui::ImagePickerSourceType::Camera);
+    commonSource_ = "camera";
+    setIsInvisible(true);
+}
+
+void ChatViewController::moreViewVideoAction(GrixChatBarMoreView&) {
+    // This machine's camera takes no films: there is nothing to convert and send.
+    showHintInTableViewWithHint("无法录制视频");
+}
+
+void ChatViewController::imagePickerController_didFinishPickingMediaWithInfo(
+    ui::ImagePickerController& picker, const ui::ImagePickerMediaInfo& info) {
+    picker.dismissViewControllerAnimated(true);
+    sendImageMessage(info.originalImage);
+    setIsInvisible(false);
+}
+
+void ChatViewController::imagePickerControllerDidCancel(ui::ImagePickerController& picker) {
+    picker.dismissViewControllerAnimated(true);
+    // A cancelled camera pick must not mark the next library picture as taken by the camera.
+    commonSource_.reset();
+    setIsInvisible(false);
+}
+
+void ChatViewController::showHintInTableViewWithHint(const std::string& hint) {
+    UIViewController_HUD::showHudInView_hint_autoRemove(*this, tableView_, hint, false);
+}
+
+void ChatViewController::routerEventWithName_userInfo(const ChatEvent& event) {
+    if (event.name == chatevent::kResendButtonTap && event.message) {
+        const std::string id = event.message->messageId();
+        if (auto again = services::ChatClient::sharedInstance().resendMessage(id)) {
+            event.message->message.deliveryState = again->deliveryState;
+            if (tableView_) tableView_->reloadData();
+        }
+    }
+}

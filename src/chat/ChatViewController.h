@@ -1,0 +1,171 @@
+#pragma once
+// ChatViewController: talking with one partner over the chat service: the conversation's messages
+// as a table with time separators (a separator when a message is more than 60 s from the last
+// one), the input bar at the bottom, pull-to-refresh loading 20 earlier messages, and the
+// recording title. It listens to the chat client: messages of this partner are added as they
+// come, an offline batch reloads the newest page, a sent message shows its delivery state.
+//
+// Read acknowledgements: a received one-to-one message is acknowledged while the app is active
+// and the screen visible; pictures, videos, voice and files only once opened. Returning to the
+// screen acknowledges what qualifies and marks the conversation read.
+//
+// The chat client is used on the main thread only: the pages and rows are built in tasks posted
+// to the main run loop, after the call that asked for them.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "services/ChatTypes.h"
+#include "src/chat/GrixMessageToolBar.h"
+#include "src/chat/ZuvoChatViewCell.h"
+#include "ui/ImagePickerController.h"
+#include "ui/TableView.h"
+#include "ui/ViewController.h"
+
+class MessageModel;
+namespace ui {
+class RefreshControl;
+class TapGestureRecognizer;
+}  // namespace ui
+
+class ChatViewController : public ui::ViewController,
+                           public ui::TableViewDataSource,
+                           public ui::TableViewDelegate,
+                           public services::ChatClientDelegate,
+                           public GrixMessageToolBarDelegate,
+                           public GrixChatBarMoreViewDelegate,
+                           public ui::ImagePickerControllerDelegate,
+                           public ChatEventResponder {
+  public:
+    // A row: a time separator text or a message model.
+    using Row = std::variant<std::string, std::shared_ptr<MessageModel>>;
+
+    static std::shared_ptr<ChatViewController> initWithChatter_isGroup(const std::string& chatter,
+                                                                       bool isGroup);
+    static std::shared_ptr<ChatViewController> initWithWidth_chatter_isGroup_containerVC(
+        double width, const std::string& chatter, bool isGroup,
+        std::weak_ptr<ui::ViewController> container);
+    ~ChatViewController() override;
+    std::string className() const override { return "ChatViewController"; }
+
+    const std::string& chatter() const { return chatter_; }
+    int messageType() const { return conversationType_ < 3 ? conversationType_ : 0; }
+    void setIsForGuidance(bool on) { isForGuidance_ = on; }
+    void setChatterName(std::string name) { chatterName_ = std::move(name); }
+    void setDidSendMessage(std::function<void()> block) { didSendMessage_ = std::move(block); }
+    void setCollectionNeedsChatFriendId_friendName_previousNewMessage(std::string friendId,
+                                                                      std::string friendName,
+                                                                      std::uint64_t previous);
+
+    const std::vector<Row>& dataSource() const { return dataSource_; }
+    const std::vector<services::ChatMessage>& messages() const { return messages_; }
+    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<GrixMessageToolBar>& chatToolBar() const { return chatToolBar_; }
+    bool isInvisible() const { return isInvisible_; }
+    void setIsInvisible(bool invisible);
+    bool isTeacherPadVersion() const;
+
+    void clear();
+    void loadMoreMessagesFrom_count_append(double fromMs, int count, bool append);
+    void addMessage(const std::optional<services::ChatMessage>& message);
+    void reloadTableViewDataWithMessage(const services::ChatMessage& message);
+    bool shouldAckMessage_read(const services::ChatMessage& message, bool read) const;
+    void sendHasReadResponseForMessages(const std::vector<services::ChatMessage>& messages);
+    void markMessagesAsRead(const std::vector<services::ChatMessage>& messages);
+    bool shouldMarkMessageAsRead() const;
+    void scrollViewToBottom(bool animated);
+    // The progress overlay over the table with the text, hidden after 2 s.
+    void showHintInTableViewWithHint(const std::string& hint);
+    // Pull to refresh: 20 messages older than the first shown.
+    void slimeRefreshStartRefresh();
+
+    // Controller.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
+
+    // Table.
+    std::size_t tableView_numberOfRowsInSection(ui::TableView&, std::size_t) override;
+    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    std::optional<double> tableView_heightForRowAtIndexPath(ui::TableView&,
+                                                            const ui::IndexPath&) override;
+
+    // Chat client.
+    void didReceiveMessage(const services::ChatMessage& message) override;
+    void didReceiveOfflineMessages(const std::vector<services::ChatMessage>& messages) override;
+    void willSendMessage(const services::ChatMessage& message) override;
+    void didSendMessage(const services::ChatMessage& message,
+                        const std::optional<services::ChatError>& error) override;
+    void didReceiveHasReadResponse(const services::ChatMessage& message) override;
+    void didMessageAttachmentsStatusChanged(
+        const services::ChatMessage& message,
+        const std::optional<services::ChatError>& error) override;
+
+    // Input bar.
+    void didChangeFrameToHeight(double height) override;
+    void didSendText(const std::string& text) override;
+
+    void didStartRecordingVoiceAction(ui::View&) override;
+    void didCancelRecordingVoiceAction(ui::View&) override;
+    void didFinishRecoingVoiceAction(ui::View&) override;
+    void didDragOutsideAction(ui::View&) override;
+    void didDragInsideAction(ui::View&) override;
+
+    // Sending. A picture goes as a JPEG of quality 0.6 with a thumbnail the screen makes; a
+    // video only with a file; a voice as the recorder's AMR file.
+    void sendTextMessage(const std::string& text);
+    void sendImageMessage(const gfx::ImagePtr& image);
+    void sendAudioMessage(const std::string& path, int duration);
+    bool sendVideoMessage(const std::string& mp4Path);
+    // The recording title: 0 none, 1 recording, 2 finger outside, 3 failed, 4 too short.
+    void updateTitleViewWithState(int state);
+    int titleState() const { return titleState_; }
+    const std::optional<std::string>& commonSource() const { return commonSource_; }
+
+    // More panel and picker.
+    void moreViewPhotoAction(GrixChatBarMoreView&) override;
+    void moreViewTakePicAction(GrixChatBarMoreView&) override;
+    void moreViewVideoAction(GrixChatBarMoreView&) override;
+    void imagePickerController_didFinishPickingMediaWithInfo(
+        ui::ImagePickerController& picker, const ui::ImagePickerMediaInfo& info) override;
+    void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
+
+    // Cell events.
+    void routerEventWithName_userInfo(const ChatEvent& event) override;
+
+  private:
+    std::vector<Row> formatMessages(const std::vector<services::ChatMessage>& messages);
+    std::vector<Row> formatMessage(const services::ChatMessage& message);
+    void onQueue(std::function<void(ChatViewController&)> work);
+    void keyBoardHidden();
+    void recordSend(const std::string& type, std::optional<std::int64_t> length,
+                    std::optional<std::string> source);
+    void presentPicker(ui::ImagePickerSourceType source);
+    std::string writeTemporaryJpeg(const gfx::Image& image, const std::string& name) const;
+
+    std::string chatter_;
+    int conversationType_ = 0;
+    double viewWidth_ = 0;
+    std::weak_ptr<ui::ViewController> containerVC_;
+    std::vector<services::ChatMessage> messages_;
+    std::vector<Row> dataSource_;
+    double chatTagDate_ = 0;  // seconds; 0: unset
+    bool isInvisible_ = false;
+    bool isScrollToBottom_ = false;
+    bool isForGuidance_ = false;
+    std::string chatterName_, friendId_, friendName_;
+    std::uint64_t previousNewMessage_ = 0;
+    std::function<void()> didSendMessage_;
+    std::shared_ptr<ui::TableView> tableView_;
+    std::shared_ptr<ui::RefreshControl> slimeView_;
+    std::shared_ptr<GrixMessageToolBar> chatToolBar_;
+    std::optional<std::string> commonSource_;
+    int titleState_ = 0;
+    std::shared_ptr<ui::ImagePickerController> imagePicker_;
+};

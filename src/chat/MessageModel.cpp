@@ -1,0 +1,130 @@
+#include "src/chat/MessageModel.h"
+
+#include "base/FileManager.h"
+#include "gfx/Image.h"
+#include "services/ChatClient.h"
+#include "services/ChatKit.h"
+#include "src/Common/state/CommonInfoPersistenceManager.h"
+#include "src/Common/state/PLECommonTools_User.h"
+#include "src/chat/PLEContactUser.h"
+#include "src/chat/UserChatManager.h"
+
+namespace {
+
+std::string withExtension(const std::string& path, const std::string& ext) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                 ? path.substr(0, dot)
+                                 : path;
+    return stem + "." + ext;
+}
+
+gfx::ImagePtr imageAt(const std::string& path) {
+    if (path.empty() || !base::FileManager::exists(path)) return nullptr;
+    return gfx::Image::fromFile(path);
+}
+
+}  // namespace
+
+std::int64_t MessageModel::status() const {
+    const auto current = services::ChatClient::sharedInstance().message(message.messageId);
+    return current ? current->deliveryState : message.deliveryState;
+}
+
+std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(
+    const services::ChatMessage& m) {
+    namespace body_type = services::ChatBodyType;
+    auto model = std::make_shared<MessageModel>();
+    auto& chat = services::ChatClient::sharedInstance();
+    const std::string me = chat.loginInfo().get("username").stringValue();
+    const std::string sender = m.messageType != 0 ? m.groupSenderName : m.from;
+    model->isSender = !me.empty() && !sender.empty() && me == sender;
+    model->isRead = m.isRead;
+    model->message = m;
+    if (!m.messageBodies.empty()) model->messageBody = m.messageBodies.front();
+    model->type = model->messageBody ? model->messageBody->messageBodyType : 0;
+    model->messageType = m.messageType;
+    model->username = sender;
+
+    if (model->isSender) {
+        const auto figure = CommonInfoPersistenceManager::getFigureUrl();
+        if (figure && !figure->empty())
+            model->headImageURL = PLECommonTools::getMagicAvatarUrlStringByUrlString(*figure);
+    } else if (auto url = getUrlImageByChatter(m.from)) {
+        model->headImageURL = *url;
+    }
+    if (!model->messageBody) return model;
+    const services::ChatMessageBody& body = *model->messageBody;
+    switch (body.messageBodyType) {
+        case body_type::Text:
+            model->content = services::chatkit::convertToSystemEmoticons(body.text);
+            break;
+        case body_type::Image:
+            model->thumbnailSize = {body.thumbnailWidth, body.thumbnailHeight};
+            model->size = {body.width, body.height};
+            model->localPath = body.localPath;
+            model->thumbnailImage = imageAt(body.thumbnailLocalPath);
+            if (model->isSender)
+                model->image = model->thumbnailImage;
+            else
+                model->imageRemoteURL = body.remotePath;
+            break;
+        case body_type::Video:
+            model->thumbnailSize = model->size = {body.width, body.height};
+            model->localPath = body.thumbnailLocalPath;
+            model->thumbnailImage = imageAt(body.thumbnailLocalPath);
+            model->imageRemoteURL = body.thumbnailRemotePath;
+            model->image = model->thumbnailImage;
+            break;
+        case body_type::Location:
+            model->address = body.address;
+            model->latitude = body.latitude;
+            model->longitude = body.longitude;
+            break;
+        case body_type::Voice:
+            model->time = body.duration;
+            model->chatVoice = {body.localPath, body.displayName, body.duration};
+            if (m.ext.isDictionary()) {
+                model->isPlayed = m.ext.get("isPlayed").boolValue();
+            } else {
+                model->message.ext = base::Value::dictionary({{"isPlayed", false}});
+                chat.updateMessageExt(model->message);
+            }
+            model->localPath = body.localPath;
+            model->remotePath = body.remotePath;
+            break;
+        case body_type::File: {
+            // The player is handed a ".wav" copy of the bytes; the content says what it is.
+            const std::string wav = withExtension(body.localPath, "wav");
+            if (!body.localPath.empty() && !base::FileManager::exists(wav)) {
+                if (auto bytes = base::FileManager::readFile(body.localPath))
+                    base::FileManager::writeFileAtomically(wav, *bytes);
+            }
+            const int seconds =
+                body.localPath.empty() ? 0 : services::ChatClient::voiceDurationOfFile(wav);
+            model->chatVoice = {wav, "audio", seconds};
+            model->time = seconds;
+            model->localPath = body.localPath;
+            model->remotePath = body.remotePath;
+            model->type = body_type::Voice;
+            break;
+        }
+        default:
+            break;
+    }
+    return model;
+}
+
+std::optional<std::string> MessageModelManager::getUrlImageByChatter(
+    const std::optional<std::string>& chatter) {
+    if (!chatter) return std::nullopt;
+    if (auto customers = PLECustomerServiceManager::sharedInstance().customerUsers())
+        for (const auto& user : *customers)
+            if (user.easemob_username == *chatter) return user.figure_url;
+    const base::Value friends = UserChatManager::sharedInstance().getFriendsListFromLocal();
+    for (const auto& entry : friends.items())
+        if (entry.get("easemob_username").stringValue() == *chatter)
+            return entry.get("figure_url").stringValue();
+    return std::nullopt;
+}

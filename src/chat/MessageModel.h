@@ -1,0 +1,71 @@
+#pragma once
+// MessageModel: what one row of the chat screen draws and acts on for one message of the chat
+// client: who sent it, the avatar, and its first body as text, picture, video, place or voice.
+// A file message is shown as a voice message. Made only by MessageModelManager; the row keeps
+// the model and never the message. Only voice playback changes a model afterwards.
+//
+// The played state of a voice message lives in the message's extension dictionary ("isPlayed").
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gfx/Geometry.h"
+#include "services/ChatTypes.h"
+
+namespace gfx {
+class Image;
+using ImagePtr = std::shared_ptr<const Image>;
+}  // namespace gfx
+
+// The voice the player is given: the file, a display name and whole seconds.
+struct ChatVoice {
+    std::string localPath;
+    std::string displayName;
+    std::int64_t duration = 0;
+};
+
+class MessageModel {
+  public:
+    std::int64_t type = 0;  // the first body's kind; a file comes out as 5 (voice)
+    bool isSender = false;
+    bool isRead = false;
+    std::int64_t messageType = 0;  // 0 one-to-one, any other value a group
+    std::string headImageURL;      // "" when none
+    std::string nickName;          // filled in by the chat screen
+    std::string username;          // the sender's chat account
+    std::string content;           // a text's text, with emoji for the emoticon codes
+    gfx::Size size;
+    gfx::Size thumbnailSize;
+    std::string imageRemoteURL;
+    std::string thumbnailRemoteURL;
+    gfx::ImagePtr image;
+    gfx::ImagePtr thumbnailImage;
+    std::string localPath;
+    std::string remotePath;
+    std::int64_t time = 0;  // a voice's whole seconds
+    ChatVoice chatVoice;
+    bool isPlaying = false;
+    bool isPlayed = false;
+    std::string address;
+    double latitude = 0, longitude = 0;
+    std::optional<services::ChatMessageBody> messageBody;  // the first body
+    services::ChatMessage message;
+
+    // Asked of the chat client each time: 1 under way, 2 delivered, 0 or 3 not delivered.
+    std::int64_t status() const;
+    const std::string& messageId() const { return message.messageId; }
+};
+
+class MessageModelManager {
+  public:
+    MessageModelManager() = delete;
+    // Always a model. A voice message without an extension gets {"isPlayed": false}, saved at
+    // once; a file message gets a ".wav" byte copy beside its file for the player.
+    static std::shared_ptr<MessageModel> modelWithMessage(const services::ChatMessage& message);
+    // The avatar address of a chat account: a customer-service account's first, then a cached
+    // friend's; nullopt for anyone else or no account.
+    static std::optional<std::string> getUrlImageByChatter(
+        const std::optional<std::string>& chatter);
+};

@@ -1,0 +1,367 @@
+// The chat screen on the loopback chat service: time separators by the 60-second rule, the first
+// page and an earlier page (one shared separator dropped), messages of this partner only, read
+// acknowledgements by kind and visibility, sending a text with its delivery state, the offline
+// batch reloading the newest page, and a picture of the screen with every kind of row.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/Date.h"
+#include "base/FileManager.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "base/Settings.h"
+#include "gfx/Image.h"
+#include "media/Microphone.h"
+#include "services/ChatClient.h"
+#include "services/ChatDeviceManager.h"
+#include "services/LoopbackChatTransport.h"
+#include "src/chat/ChatViewController.h"
+#include "src/chat/MessageModel.h"
+#include "testing/TestWorld.h"
+#include "testing/UIDriver.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/DeviceProfile.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+namespace {
+
+namespace body = services::ChatBodyType;
+
+class ChatScreenTest : public TestWorld {
+  protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
+        base::Date::setDefaultTimeZone("Asia/Shanghai");
+        clock->set(1'700'000'000);  // 06:13 in Shanghai
+        transport_ = services::LoopbackChatTransport::create(true);
+        chat().setTransport(transport_);
+        chat().asyncLoginWithUsername_password_completion("u1001", "pw", nullptr);
+        base::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(chat().isLoggedIn());
+        window_ = ui::Window::create();
+        window_->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        screen_.reset();
+        window_.reset();
+        TestWorld::TearDown();
+    }
+    static services::ChatClient& chat() { return services::ChatClient::sharedInstance(); }
+    // A message from `from` at `at` seconds since 1970.
+    void receive(double at, int type = body::Text, const std::string& text = "hi",
+                 const std::string& from = "u2001") {
+        services::ChatMessage m;
+        m.messageId = "r" + std::to_string(++count_);
+        m.from = m.conversationChatter = from;
+        m.to = "u1001";
+        m.timestamp = at;
+        m.messageBodies = {{type, text}};
+        transport_->deliver("u1001", m);
+        base::RunLoop::main().runUntilIdle();
+    }
+    void open() {
+        screen_ = ChatViewController::initWithChatter_isGroup("u2001", false);
+        window_->setRootViewController(ui::NavigationController::create(screen_));
+        driver_.runFor(0.5);
+    }
+    // The rows as text: separators as "|time", messages by their content or kind.
+    std::vector<std::string> rows() const {
+        std::vector<std::string> out;
+        for (const auto& row : screen_->dataSource()) {
+            if (const auto* text = std::get_if<std::string>(&row))
+                out.push_back("|" + *text);
+            else
+                out.push_back(std::get<std::shared_ptr<MessageModel>>(row)->content);
+        }
+        return out;
+    }
+    std::shared_ptr<services::LoopbackChatTransport> transport_;
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<ChatViewController> screen_;
+    ui::testing::UIDriver driver_;
+    int count_ = 0;
+};
+
+TEST_F(ChatScreenTest, SeparatorsAndPages) {
+    const double t = 1'700'000'000 - 3600;  // 05:13:20
+    // 25 messages: the first page holds the newest 20, pull to refresh brings the other 5.
+    for (int i = 0; i < 25; ++i) receive(t + i * 30, body::Text, "m" + std::to_string(i));
+    open();
+    ASSERT_EQ(screen_->messages().size(), 20u);
+    const auto first = rows();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), "|05:15") << "a page always starts with a separator";
+    // 30 s apart: one separator for the first two, then one every 61+ s from the last.
+    EXPECT_EQ(first[1], "m5");
+    EXPECT_EQ(first[2], "m6");
+    EXPECT_EQ(first[3], "m7");
+    EXPECT_EQ(first[4], "|05:17");
+
+    screen_->slimeRefreshStartRefresh();
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen_->messages().size(), 25u);
+    const auto all = rows();
+    EXPECT_EQ(all.front(), "|05:13");
+    EXPECT_EQ(all[1], "m0");
+    // Separators never stand twice in a row.
+    for (std::size_t i = 1; i < all.size(); ++i)
+        EXPECT_FALSE(all[i][0] == '|' && all[i - 1][0] == '|') << i;
+
+    // A message of another partner leaves the lists alone; this partner's is added.
+    receive(t + 3000, body::Text, "other", "u2002");
+    EXPECT_EQ(screen_->messages().size(), 25u);
+    receive(t + 3600, body::Text, "late");
+    EXPECT_EQ(rows().back(), "late");
+    EXPECT_EQ(rows()[rows().size() - 2], "|06:13");
+    EXPECT_EQ(screen_->tableView_heightForRowAtIndexPath(*screen_->tableView(), {0, 999}), 0.0);
+    EXPECT_EQ(screen_->tableView_cellForRowAtIndexPath(*screen_->tableView(), {0, 999}), nullptr);
+}
+
+TEST_F(ChatScreenTest, ReadAcknowledgementsByKindAndVisibility) {
+    open();
+    const double now = 1'700'000'000;
+    receive(now, body::Text, "text");
+    receive(now + 1, body::Voice, "");
+    receive(now + 2, body::Image, "");
+    EXPECT_EQ(transport_->readAcks(), std::vector<std::string>{"r1"})
+        << "only the text is acknowledged on arrival";
+
+    // Invisible or in the background: nothing; coming back acknowledges what qualifies.
+    screen_->setIsInvisible(true);
+    receive(now + 3, body::Text, "while away");
+    ui::Application::sharedApplication().simulateDidEnterBackground();
+    screen_->setIsInvisible(false);
+    receive(now + 4, body::Location, "");
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(transport_->readAcks(), std::vector<std::string>{"r1"});
+    ui::Application::sharedApplication().simulateMoveToForeground();
+    screen_->setIsInvisible(false);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(transport_->readAcks(), (std::vector<std::string>{"r1", "r4", "r5"}));
+    EXPECT_EQ(chat().unreadMessagesCountInConversation("u2001"), 0);
+
+    // Own messages and group messages are never acknowledged.
+    services::ChatMessage own;
+    own.from = "u1001";
+    EXPECT_FALSE(screen_->shouldAckMessage_read(own, true));
+    services::ChatMessage group;
+    group.from = "u2001";
+    group.messageType = services::ChatMessageType::GroupChat;
+    EXPECT_FALSE(screen_->shouldAckMessage_read(group, true));
+    services::ChatMessage voice;
+    voice.from = "u2001";
+    voice.messageBodies = {{body::Voice, ""}};
+    EXPECT_FALSE(screen_->shouldAckMessage_read(voice, false));
+    EXPECT_TRUE(screen_->shouldAckMessage_read(voice, true));
+}
+
+TEST_F(ChatScreenTest, SendingShowsTheDeliveryStateAndOfflineReloads) {
+    open();
+    int willSend = 0;
+    screen_->setDidSendMessage([&] { ++willSend; });
+    transport_->setSendError(services::ChatError{services::ChatErrorCode::MessageRejected, "no"});
+    screen_->didSendText("你好😊");
+    base::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(screen_->messages().size(), 1u);
+    const auto model = std::get<std::shared_ptr<MessageModel>>(screen_->dataSource().back());
+    EXPECT_TRUE(model->isSender);
+    EXPECT_EQ(model->content, "你好😊");
+    EXPECT_EQ(model->status(), services::ChatDeliveryState::Failed);
+    EXPECT_GE(willSend, 1);
+
+    // The retry button sends again; now the service takes it.
+    transport_->setSendError(std::nullopt);
+    screen_->routerEventWithName_userInfo({chatevent::kResendButtonTap, model, {}, nullptr});
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(model->status(), services::ChatDeliveryState::Delivered);
+    ASSERT_FALSE(transport_->sentMessages().empty());
+    EXPECT_EQ(transport_->sentMessages().back().messageBodies.at(0).text, "你好[):]")
+        << "emoji travel as codes";
+
+    // An offline batch reloads the newest page: what was shown plus the batch.
+    chat().logoffWithUnbindDeviceToken(false);
+    receive(1'700'000'000 - 50, body::Text, "off 1");
+    receive(1'700'000'000 - 40, body::Text, "off 2");
+    chat().asyncLoginWithUsername_password_completion("u1001", "pw", nullptr);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen_->messages().size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string shotPath(const std::string& name) {
+    const char* dir = std::getenv("PELINOR_BINARY_DIR");
+    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
+    std::filesystem::create_directories(shots);
+    return shots + "/" + name;
+}
+
+TEST_F(ChatScreenTest, ScreenWithTheBarTypingAndRecording) {
+    for (const char* device : {"phone-4.7", "tablet"}) {
+        ASSERT_TRUE(ui::DeviceProfile::select(device));
+        window_ = ui::Window::create();
+        window_->makeKeyAndVisible();
+        const double now = 1'700'000'000;
+        const bool first = screen_ == nullptr && count_ == 0;
+        if (first) {
+            receive(now - 300, body::Text, "老师，这道题我不会做。");
+            receive(now - 290, body::Voice, "");
+        } else {
+            clock->advance(60);  // the reply of the first round is in the past now
+        }
+        open();
+        screen_->setTitle("小明");
+        if (first) {
+            screen_->didSendText("先读一遍题目，再看第二段。");
+            receive(now + 5, body::Text, "好的，谢谢老师！");
+        }
+        driver_.runFor(1);
+        EXPECT_TRUE(driver_.hasText("好的，谢谢老师！"));
+        ASSERT_TRUE(driver_.screenshot(shotPath(std::string("chat_screen_") + device + ".png")));
+
+        // Hold to talk: the record button in place of the input, the indicator over the list.
+        auto bar = screen_->chatToolBar();
+        bar->buttonAction(*bar->styleChangeButton());
+        window_->addSubview(bar->recordView());
+        bar->recordView()->setCenter(window_->bounds().center());
+        bar->recordButton()->sendActionsForControlEvents(ui::ControlEvent::TouchDown);
+        driver_.runFor(0.5);
+        EXPECT_TRUE(driver_.hasText("按住说话"));
+        EXPECT_TRUE(driver_.hasText("手指上滑，取消发送"));
+        ASSERT_TRUE(
+            driver_.screenshot(shotPath(std::string("chat_screen_recording_") + device + ".png")));
+        bar->recordButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpOutside);
+        screen_.reset();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A silent 16-bit mono WAV of `seconds` at 8 kHz: what the test microphone hears.
+std::string silentWav(double seconds) {
+    const auto samples = static_cast<std::uint32_t>(seconds * 8000);
+    std::string out = "RIFF";
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out += static_cast<char>(v & 0xff), out += static_cast<char>(v >> 8);
+    };
+    u32(36 + samples * 2);
+    out += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
+    out += "data";
+    u32(samples * 2);
+    out.append(samples * 2, '\0');
+    return out;
+}
+
+TEST_F(ChatScreenTest, VoiceRecordingSendsAmrOrShowsTooShort) {
+    const std::string wav = base::Sandbox::root() + "/mic.wav";
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(wav, silentWav(30)));
+    base::Settings::reloadForTesting(
+        base::Value::dictionary({{"media", base::Value::dictionary({{"microphoneFile", wav}})}}));
+    media::Microphone::resetForTesting();
+    open();
+    auto bar = screen_->chatToolBar();
+    bar->buttonAction(*bar->styleChangeButton());
+    auto record = bar->recordButton();
+
+    // Held 3.9 s and released inside: a voice of 3 whole seconds, AMR whatever its name.
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchDown);
+    EXPECT_EQ(screen_->titleState(), 1);
+    driver_.runFor(3.9);
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    driver_.runFor(0.5);
+    EXPECT_EQ(screen_->titleState(), 0);
+    ASSERT_EQ(screen_->messages().size(), 1u);
+    const auto sent = *chat().message(screen_->messages().back().messageId);
+    const auto& voice = sent.messageBodies.at(0);
+    EXPECT_EQ(voice.messageBodyType, body::Voice);
+    EXPECT_EQ(voice.duration, 3);
+    const auto bytes = base::FileManager::readFile(voice.localPath);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 6), "#!AMR\n");
+
+    // Released after half a second: "too short" for a second, the button resting meanwhile.
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchDown);
+    driver_.runFor(0.5);
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    EXPECT_EQ(screen_->titleState(), 4);
+    EXPECT_FALSE(record->isEnabled());
+    driver_.runFor(1.1);
+    EXPECT_EQ(screen_->titleState(), 0);
+    EXPECT_TRUE(record->isEnabled());
+    // Released outside: nothing either.
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchDown);
+    driver_.runFor(2);
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchDragExit);
+    EXPECT_EQ(screen_->titleState(), 2);
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchUpOutside);
+    driver_.runFor(0.5);
+    EXPECT_EQ(screen_->titleState(), 0);
+    EXPECT_EQ(screen_->messages().size(), 1u);
+
+    // The recorder makes its files from digits and letters only.
+    auto& recorder = services::ChatDeviceManager::sharedInstance();
+    for (const char* name : {"../x", "a/b", "", "x.wav"})
+        EXPECT_TRUE(recorder.startRecordingWithFileName(name)) << name;
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_TRUE(recorder.stopRecording().error);
+}
+
+TEST_F(ChatScreenTest, PicturesGoAsJpegWithAThumbnail) {
+    open();
+    const char* source = std::getenv("PELINOR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const auto picture =
+        gfx::Image::fromFile(std::string(source) + "/assets/images/San Francisco.jpg");
+    ASSERT_NE(picture, nullptr);
+    auto more = std::dynamic_pointer_cast<GrixChatBarMoreView>(screen_->chatToolBar()->moreView());
+    ASSERT_NE(more, nullptr);
+
+    // A camera pick that is cancelled leaves no "camera" behind for the next library picture.
+    ui::ImagePickerController::setCameraImages({picture});
+    screen_->moreViewTakePicAction(*more);
+    EXPECT_EQ(screen_->commonSource(), "camera");
+    EXPECT_TRUE(screen_->isInvisible());
+    auto picker = ui::ImagePickerController::create(ui::ImagePickerSourceType::Camera);
+    screen_->imagePickerControllerDidCancel(*picker);
+    EXPECT_EQ(screen_->commonSource(), std::nullopt);
+    EXPECT_FALSE(screen_->isInvisible());
+
+    ui::ImagePickerMediaInfo info;
+    info.originalImage = picture;
+    screen_->imagePickerController_didFinishPickingMediaWithInfo(*picker, info);
+    driver_.runFor(0.5);
+    ASSERT_EQ(screen_->messages().size(), 1u);
+    const auto sent = *chat().message(screen_->messages().back().messageId);
+    const auto& image = sent.messageBodies.at(0);
+    EXPECT_EQ(image.messageBodyType, body::Image);
+    EXPECT_EQ(image.displayName, "image.jpg");
+    EXPECT_EQ(image.width, picture->pixelWidth());
+    const auto jpeg = base::FileManager::readFile(image.localPath);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(static_cast<unsigned char>((*jpeg)[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>((*jpeg)[1]), 0xD8);
+    const auto thumb = gfx::Image::fromFile(image.thumbnailLocalPath);
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(std::max(thumb->pixelWidth(), thumb->pixelHeight()), 200);
+
+    // A video without a file sends nothing.
+    EXPECT_FALSE(screen_->sendVideoMessage(""));
+    EXPECT_FALSE(screen_->sendVideoMessage(base::Sandbox::root() + "/none.mp4"));
+    EXPECT_EQ(screen_->messages().size(), 1u);
+}
+
+}  // namespace

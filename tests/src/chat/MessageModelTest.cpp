@@ -1,0 +1,227 @@
+// The message model: who sent a message and whose avatar it shows (customer service before
+// friends, the from-account in groups), pictures sent and received, the video thumbnail, the
+// played flag of voice messages kept in the extension, and file messages played from a ".wav"
+// copy whose length is read from its content.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "base/FileManager.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "base/UserDefaults.h"
+#include "services/ChatClient.h"
+#include "services/LoopbackChatTransport.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/PathTools.h"
+#include "src/chat/MessageModel.h"
+#include "src/chat/PLEContactUser.h"
+#include "src/chat/UserChatManager.h"
+#include "testing/TestWorld.h"
+
+namespace {
+
+namespace ChatBodyType = services::ChatBodyType;
+
+// A silent 16-bit mono WAV of `seconds` at 8 kHz.
+std::string wavBytes(double seconds) {
+    const std::uint32_t samples = static_cast<std::uint32_t>(seconds * 8000);
+    const std::uint32_t dataBytes = samples * 2;
+    std::string out;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out += static_cast<char>(v & 0xff);
+        out += static_cast<char>(v >> 8);
+    };
+    out += "RIFF";
+    u32(36 + dataBytes);
+    out += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
+    out += "data";
+    u32(dataBytes);
+    out.append(dataBytes, '\0');
+    return out;
+}
+
+class MessageModelTest : public TestWorld {
+  protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        base::UserDefaults::standard().setInteger_forKey(1, "AppType");
+        CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
+        transport_ = services::LoopbackChatTransport::create(true);
+        chat().setTransport(transport_);
+        chat().asyncLoginWithUsername_password_completion("u1001", "pw", nullptr);
+        base::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(chat().isLoggedIn());
+        folder_ = base::Sandbox::root() + "/files";
+        base::FileManager::createDirectory(folder_);
+    }
+    static services::ChatClient& chat() { return services::ChatClient::sharedInstance(); }
+    // A received message, stored by the client.
+    services::ChatMessage receive(services::ChatMessageBody body, base::Value ext = {},
+                                  const std::string& from = "u2001") {
+        services::ChatMessage m;
+        m.messageId = "m" + std::to_string(++count_);
+        m.from = m.conversationChatter = from;
+        m.to = "u1001";
+        m.messageBodies = {std::move(body)};
+        m.ext = std::move(ext);
+        transport_->deliver("u1001", m);
+        base::RunLoop::main().runUntilIdle();
+        return *chat().message(m.messageId);
+    }
+    std::shared_ptr<services::LoopbackChatTransport> transport_;
+    std::string folder_;
+    int count_ = 0;
+};
+
+TEST_F(MessageModelTest, SenderAndAvatar) {
+    UserChatManager::sharedInstance().saveFriendsListToLocal(base::Value::array(
+        {base::Value::dictionary({{"easemob_username", "u2001"}, {"figure_url", "friend.png"}}),
+         base::Value::dictionary({{"easemob_username", "kf1"}, {"figure_url", "friend-kf.png"}})}));
+    const auto kf = PathTools::getSandBoxUpdatableResourcePathBySubpath("config/kf.json");
+    ASSERT_TRUE(kf);
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(
+        *kf, R"({"enable": true, "list": [{"easemob_username": "kf1", "figure_url": "kf.png"}]})"));
+
+    EXPECT_EQ(MessageModelManager::getUrlImageByChatter("u2001"), "friend.png");
+    EXPECT_EQ(MessageModelManager::getUrlImageByChatter("kf1"), "kf.png") << "service first";
+    EXPECT_EQ(MessageModelManager::getUrlImageByChatter("stranger"), std::nullopt);
+    EXPECT_EQ(MessageModelManager::getUrlImageByChatter(std::nullopt), std::nullopt);
+
+    auto text = MessageModelManager::modelWithMessage(
+        receive({ChatBodyType::Text, "hi [):]"}, {}, "u2001"));
+    EXPECT_FALSE(text->isSender);
+    EXPECT_EQ(text->content, "hi 😊");
+    EXPECT_EQ(text->headImageURL, "friend.png");
+    EXPECT_EQ(text->username, "u2001");
+
+    // In a group the name is the group sender's, the avatar the from-account's.
+    services::ChatMessage group = receive({ChatBodyType::Text, "x"}, {}, "kf1");
+    group.messageType = services::ChatMessageType::GroupChat;
+    group.groupSenderName = "u1001";
+    auto model = MessageModelManager::modelWithMessage(group);
+    EXPECT_TRUE(model->isSender);
+    EXPECT_EQ(model->username, "u1001");
+
+    group.groupSenderName = "u2001";
+    model = MessageModelManager::modelWithMessage(group);
+    EXPECT_FALSE(model->isSender);
+    EXPECT_EQ(model->username, "u2001");
+    EXPECT_EQ(model->headImageURL, "kf.png");
+
+    // A stranger shows no avatar.
+    EXPECT_EQ(MessageModelManager::modelWithMessage(receive({ChatBodyType::Text, "?"}, {}, "x"))
+                  ->headImageURL,
+              "");
+}
+
+TEST_F(MessageModelTest, PicturesAndVideo) {
+    // A thumbnail file the client would have made (any PNG).
+    const std::string thumb = folder_ + "/t.png";
+    const char* source = std::getenv("PELINOR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const auto png =
+        base::FileManager::readFile(std::string(source) + "/assets/images/default_avatar.png");
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(thumb, *png));
+
+    services::ChatMessageBody picture(ChatBodyType::Image, "");
+    picture.thumbnailLocalPath = thumb;
+    picture.localPath = folder_ + "/p.jpg";
+    picture.remotePath = "http://files/p.jpg";
+    picture.width = 640, picture.height = 480;
+    picture.thumbnailWidth = 160, picture.thumbnailHeight = 120;
+    // Built by hand: the client would put a received attachment into its own folder.
+    auto message = [](services::ChatMessageBody b, const std::string& from = "u2001") {
+        services::ChatMessage m;
+        m.messageId = "p-" + from;
+        m.from = m.conversationChatter = from;
+        m.messageBodies = {std::move(b)};
+        return m;
+    };
+    auto received = MessageModelManager::modelWithMessage(message(picture));
+    EXPECT_EQ(received->imageRemoteURL, "http://files/p.jpg");
+    EXPECT_EQ(received->image, nullptr);
+    EXPECT_EQ(received->size, (gfx::Size{640, 480}));
+    EXPECT_EQ(received->thumbnailSize, (gfx::Size{160, 120}));
+    EXPECT_NE(received->thumbnailImage, nullptr);
+
+    auto sent = MessageModelManager::modelWithMessage(message(picture, "u1001"));
+    EXPECT_TRUE(sent->isSender);
+    EXPECT_EQ(sent->imageRemoteURL, "");
+    EXPECT_EQ(sent->image, sent->thumbnailImage);
+
+    services::ChatMessageBody video(ChatBodyType::Video, "");
+    video.thumbnailLocalPath = thumb;
+    video.thumbnailRemotePath = "http://files/v.jpg";
+    video.width = 320, video.height = 240;
+    auto v = MessageModelManager::modelWithMessage(message(video));
+    EXPECT_EQ(v->localPath, thumb);
+    EXPECT_EQ(v->image, v->thumbnailImage);
+    EXPECT_EQ(v->thumbnailSize, (gfx::Size{320, 240}));
+    EXPECT_EQ(v->imageRemoteURL, "http://files/v.jpg");
+
+    // A missing thumbnail file leaves the pictures empty.
+    picture.thumbnailLocalPath = folder_ + "/none.png";
+    EXPECT_EQ(MessageModelManager::modelWithMessage(message(picture))->thumbnailImage, nullptr);
+}
+
+TEST_F(MessageModelTest, VoicePlayedFlagLivesInTheExtension) {
+    services::ChatMessageBody voice(ChatBodyType::Voice, "");
+    voice.duration = 4;
+    voice.localPath = folder_ + "/v.amr";
+    const services::ChatMessage bare = receive(voice);
+    auto first = MessageModelManager::modelWithMessage(bare);
+    EXPECT_EQ(first->time, 4);
+    EXPECT_FALSE(first->isPlayed);
+    EXPECT_EQ(chat().message(bare.messageId)->ext, base::Value::dictionary({{"isPlayed", false}}))
+        << "saved at once";
+    EXPECT_FALSE(MessageModelManager::modelWithMessage(*chat().message(bare.messageId))->isPlayed);
+
+    const base::Value other = base::Value::dictionary({{"note", "x"}});
+    const services::ChatMessage withExt = receive(voice, other);
+    EXPECT_FALSE(MessageModelManager::modelWithMessage(withExt)->isPlayed);
+    EXPECT_EQ(chat().message(withExt.messageId)->ext, other) << "left as it was";
+
+    const services::ChatMessage played =
+        receive(voice, base::Value::dictionary({{"isPlayed", true}}));
+    EXPECT_TRUE(MessageModelManager::modelWithMessage(played)->isPlayed);
+}
+
+TEST_F(MessageModelTest, FileMessagePlaysFromAWavCopy) {
+    const std::string amr = folder_ + "/x.amr";
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(amr, wavBytes(7.9)));
+    services::ChatMessageBody file(ChatBodyType::File, "");
+    file.localPath = amr;
+    file.remotePath = "http://files/x";
+    services::ChatMessage m;
+    m.messageId = "f1";
+    m.from = m.conversationChatter = "u2001";
+    m.messageBodies = {file};
+    auto model = MessageModelManager::modelWithMessage(m);
+    EXPECT_EQ(model->type, ChatBodyType::Voice);
+    EXPECT_EQ(model->localPath, amr);
+    EXPECT_EQ(model->chatVoice.localPath, folder_ + "/x.wav");
+    EXPECT_EQ(model->chatVoice.displayName, "audio");
+    EXPECT_EQ(model->time, 7);
+    EXPECT_EQ(base::FileManager::readFile(folder_ + "/x.wav"), base::FileManager::readFile(amr));
+
+    // An existing copy is reused as it is.
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(folder_ + "/x.wav", wavBytes(2.2)));
+    EXPECT_EQ(MessageModelManager::modelWithMessage(m)->time, 2);
+
+    // A missing file: still a voice model, of no length.
+    m.messageBodies.front().localPath = folder_ + "/gone.amr";
+    auto gone = MessageModelManager::modelWithMessage(m);
+    EXPECT_EQ(gone->type, ChatBodyType::Voice);
+    EXPECT_EQ(gone->time, 0);
+    EXPECT_FALSE(base::FileManager::exists(folder_ + "/gone.wav"));
+}
+
+}  // namespace
