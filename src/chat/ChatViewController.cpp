@@ -157,7 +157,7 @@ void ChatViewController::viewDidLoad() {
 }
 
 void ChatViewController::keyBoardHidden() {
-    if (chatToolBar_) chatToolBar_->endEditing(true);
+    if (chatToolBar_) chatToolBar_->endBarEditing(true);
 }
 
 void ChatViewController::viewWillAppear(bool) {
@@ -614,7 +614,7 @@ void ChatViewController::updateTitleViewWithState(int state) {
 // --------------------------------------------------------------------------
 
 void ChatViewController::presentPicker(ui::ImagePickerSourceType source) {
-    if (chatToolBar_) chatToolBar_->endEditing(true);
+    if (chatToolBar_) chatToolBar_->endBarEditing(true);
     imagePicker_ = ui::ImagePickerController::create(source);
     imagePicker_->setDelegate(std::static_pointer_cast<ui::ImagePickerControllerDelegate>(
         sharedAs<ChatViewController>()));

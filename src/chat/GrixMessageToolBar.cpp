@@ -225,7 +225,7 @@ std::shared_ptr<GrixMessageToolBar> GrixMessageToolBar::initWithFrame_isForChat_
     auto bar = ui::View::make<GrixMessageToolBar>(frame);
     bar->isForChat_ = isForChat;
     bar->isForGuidance_ = isForGuidance;
-    bar->setFrame(frame);
+    bar->setBarFrame(frame);
     bar->configure();
     return bar;
 }
@@ -235,7 +235,7 @@ GrixMessageToolBar::~GrixMessageToolBar() {
     delegate_.reset();
 }
 
-void GrixMessageToolBar::setFrame(const gfx::Rect& frame) {
+void GrixMessageToolBar::setBarFrame(const gfx::Rect& frame) {
     gfx::Rect f = frame;
     if (f.height() < defaultHeight()) f.size.height = defaultHeight();
     ui::View::setFrame(f);
@@ -448,7 +448,7 @@ double GrixMessageToolBar::inputContentHeight() const {
     return inputTextView_->contentSize().height;
 }
 
-bool GrixMessageToolBar::endEditing(bool force) {
+bool GrixMessageToolBar::endBarEditing(bool force) {
     const bool ended = ui::View::endEditing(force);
     if (moreButton_) moreButton_->setSelected(false);
     willShowBottomView(nullptr);

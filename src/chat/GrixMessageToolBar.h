@@ -138,8 +138,8 @@ class GrixMessageToolBar : public ui::View, public ui::TextViewDelegate {
     ~GrixMessageToolBar() override;
     std::string className() const override { return "GrixMessageToolBar"; }
 
-    // Raises a height below the default height to it (called on the bar itself).
-    void setFrame(const gfx::Rect& frame);
+    // Sets the frame, raising a height below the default height to it.
+    void setBarFrame(const gfx::Rect& frame);
     void setDelegate(std::weak_ptr<GrixMessageToolBarDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
@@ -161,8 +161,9 @@ class GrixMessageToolBar : public ui::View, public ui::TextViewDelegate {
         maxTextInputViewHeight_ = std::min(height, 100.0);
     }
 
-    // As any view, then the more button is deselected and the view under the strip removed.
-    bool endEditing(bool force);
+    // Ends editing as any view does, then deselects the more button and removes the view under
+    // the strip.
+    bool endBarEditing(bool force);
     void resetInputTypeToRecord();
     void cancelTouchRecord();
     void buttonAction(ui::Button& button);

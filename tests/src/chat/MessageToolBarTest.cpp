@@ -76,7 +76,7 @@ TEST_F(MessageToolBarTest, DefaultHeightsAndStyles) {
     auto wide = bar();
     EXPECT_DOUBLE_EQ(wide->frame().height(), 56) << "raised from 10";
     EXPECT_DOUBLE_EQ(wide->inputTextView()->frame().width(), 521);
-    wide->setFrame(gfx::Rect{0, 0, 600, 20});
+    wide->setBarFrame(gfx::Rect{0, 0, 600, 20});
     EXPECT_DOUBLE_EQ(wide->frame().height(), 56);
     EXPECT_TRUE(delegate_->calls.empty()) << "the chat style starts with the keyboard";
     EXPECT_NE(wide->moreButton(), nullptr);
