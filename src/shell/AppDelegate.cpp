@@ -35,6 +35,7 @@
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TrackingRequestCommunicator.h"
 #include "src/rewards/ScoreConverter.h"
+#include "src/rewards/UserLevelUpManager.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/settings/PreferenceManager.h"
 #include "src/settings/SettingStoryboard.h"
@@ -118,6 +119,7 @@ void AppDelegate::registerSubsystems() {
                                                 request.fromManageClass);
         });
     TestInfoManager::registerCollectorSources();
+    TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
     // A dialogue text the student learned counts in the word statistics as a dialogue page's.
     TestInfoManager::setDialogueTextCounter([](const std::string& text) {
         WordStatisticManager::asyncCountWordByText_template(text, PageType::Dialogue);
