@@ -44,7 +44,9 @@ CourseBuyer::CourseBuyer()
     : serverCommunicator_(std::make_shared<StudentServerCommunicator>()),
       alertManager_(CustomAlertManager::create()) {}
 
-CourseBuyer::~CourseBuyer() { serverCommunicator_->clearEnvironment(); }
+CourseBuyer::~CourseBuyer() {
+    serverCommunicator_->clearEnvironment();
+}
 
 bool CourseBuyer::isBoughtCategory(const std::string& courseId) {
     auto storage = StudentStorageWrapper::sharedInstance();
@@ -117,8 +119,7 @@ void CourseBuyer::handleRequestCompletion_additionalInfo(net::HttpRequest& reque
     if (didCheckCourseIsBought_) didCheckCourseIsBought_();
 }
 
-void CourseBuyer::handleRequestFail_additionalInfo(net::HttpRequest& request,
-                                                   const base::Value&) {
+void CourseBuyer::handleRequestFail_additionalInfo(net::HttpRequest& request, const base::Value&) {
     const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
     const std::string text = reply.isDictionary() && reply.get("msg").isString()
                                  ? reply.get("msg").stringValue()

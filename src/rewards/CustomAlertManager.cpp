@@ -81,9 +81,9 @@ void CustomAlertManager::buildViews() {
     alertView_->setUserInteractionEnabled(true);
     const gfx::Size dialog = alertView_->frame().size;
 
-    priceLabel_ = PLEUICreator::createLabel_frame_color_font(
-        "", {0, 0, 111, 55}, gfx::Color::fromRGB255(255, 149, 0),
-        gfx::Font("Cochin", sizes.priceFont));
+    priceLabel_ = PLEUICreator::createLabel_frame_color_font("", {0, 0, 111, 55},
+                                                             gfx::Color::fromRGB255(255, 149, 0),
+                                                             gfx::Font("Cochin", sizes.priceFont));
     priceLabel_->setAdjustsFontSizeToFitWidth(true);
     priceLabel_->setTextAlignment(gfx::TextAlignment::Right);
     PositionTools::placeView_atTheRightTopOfTheView_offset(priceLabel_, alertView_,
@@ -110,7 +110,8 @@ void CustomAlertManager::buildViews() {
         button->titleLabel()->setFont(gfx::Font::systemFont(sizes.smallFont));
         button->addAction(
             [weak](ui::Control& sender) {
-                if (auto self = weak.lock()) self->buttonHighLighted(static_cast<ui::Button&>(sender));
+                if (auto self = weak.lock())
+                    self->buttonHighLighted(static_cast<ui::Button&>(sender));
             },
             ui::ControlEvent::TouchDown | ui::ControlEvent::TouchDragInside);
         button->addAction(
@@ -175,7 +176,9 @@ void CustomAlertManager::buttonHighLighted(ui::Button& button) {
                                                   : "alert_background_right");
 }
 
-void CustomAlertManager::buttonHighUnLighted() { setDialogPicture("alert_background"); }
+void CustomAlertManager::buttonHighUnLighted() {
+    setDialogPicture("alert_background");
+}
 
 void CustomAlertManager::hideShadowView() {
     if (shadowView_) shadowView_->removeFromSuperview();

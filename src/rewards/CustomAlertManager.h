@@ -1,9 +1,9 @@
 #pragma once
 // CustomAlertManager: the buy-a-course dialog. A dimmed cover over the given view holds the dialog
 // picture with the price, the student's balance ("余额：N") and two buttons: "取消" (or "跳过" in
-// study-line mode) and "购买". Pressing a half of the dialog shows its pressed picture. A tap on the
-// dimmed area closes the dialog without running a block. The first dialog ever shown carries the
-// help picture. The views are made on first use and reused by later dialogs. Main thread.
+// study-line mode) and "购买". Pressing a half of the dialog shows its pressed picture. A tap on
+// the dimmed area closes the dialog without running a block. The first dialog ever shown carries
+// the help picture. The views are made on first use and reused by later dialogs. Main thread.
 
 #include <cstdint>
 #include <functional>
@@ -22,8 +22,8 @@ class CustomAlertManager : public std::enable_shared_from_this<CustomAlertManage
     static std::shared_ptr<CustomAlertManager> create();
 
     void showCustomAlertViewWithPrice_andMyCoins_onView_didBuy_didSkip(
-        std::int64_t price, std::int64_t coins, const std::shared_ptr<ui::View>& view,
-        Block didBuy, Block didSkip);
+        std::int64_t price, std::int64_t coins, const std::shared_ptr<ui::View>& view, Block didBuy,
+        Block didSkip);
     void skipBtnClicked();
     void buyBtnClicked();
     // Removes the dialog without running a block.

@@ -45,7 +45,9 @@ const LevelPicture* findLevel(const std::string& name) {
     return nullptr;
 }
 
-double bySize(double pad, double phone) { return DeviceTools::isPad() ? pad : phone; }
+double bySize(double pad, double phone) {
+    return DeviceTools::isPad() ? pad : phone;
+}
 
 std::shared_ptr<ui::ImageView> devicePicture(std::string_view key) {
     return PLEUICreator::createImageViewFromImagename_use2X(
@@ -66,13 +68,12 @@ const std::shared_ptr<UserLevelUpManager>& UserLevelUpManager::current() {
 }
 
 void UserLevelUpManager::presentForReply(const base::Value& reply, ui::View* container) {
-    std::shared_ptr<ui::View> host =
-        container ? container->sharedAs<ui::View>() : nullptr;
+    std::shared_ptr<ui::View> host = container ? container->sharedAs<ui::View>() : nullptr;
     const gfx::Rect frame = host ? host->frame() : ui::Screen::mainScreen().bounds();
     if (!host) host = ui::Application::sharedApplication().keyWindow();
-    auto manager = create(frame, reply.get("levelName").stringValue(),
-                          reply.get("levelNumber").stringValue(),
-                          reply.get("levelUpMessage").stringValue(), host);
+    auto manager =
+        create(frame, reply.get("levelName").stringValue(), reply.get("levelNumber").stringValue(),
+               reply.get("levelUpMessage").stringValue(), host);
     currentManager() = manager;
     manager->createLevelUpView();
 }

@@ -78,6 +78,8 @@ void MySettingViewController::loadView() {
 
 void MySettingViewController::viewDidLoad() {
     const auto self = sharedAs<MySettingViewController>();
+    // The table starts below the navigation bar, so its first row is not hidden under it.
+    setEdgesForExtendedLayout(ui::RectEdges::None);
     PLECommonTools::setExtraCellLineHidden(tableView_);
     auto nav = navigationController();
     if (nav && !nav->viewControllers().empty() && nav->viewControllers().front() == self) {

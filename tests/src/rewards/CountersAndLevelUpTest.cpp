@@ -51,8 +51,9 @@ TEST_F(LessonCountersTest, UpdatesResetsAndReportSums) {
         {{"listening", Value::array({Value::dictionary({{"duration", 1.5}, {"wordCount", 10}}),
                                      Value::dictionary({{"duration", "2"}, {"wordCount", "5"}})})},
          {"phrase", Value::dictionary({{"phraseListeningDuration", 0.25}})},
-         {"questions", Value::array({Value::dictionary(
-                           {{"article", Value::dictionary({{"duration", 4}, {"wordCount", 7}})}})})},
+         {"questions",
+          Value::array({Value::dictionary(
+              {{"article", Value::dictionary({{"duration", 4}, {"wordCount", 7}})}})})},
          {"read", Value::array({Value::dictionary({{"wordCount", 3}})})}}));
     EXPECT_EQ(info->listeningCountString, "7.750000");
     EXPECT_EQ(info->readingCountString, "25");

@@ -131,8 +131,7 @@ TEST_F(CourseBuyerTest, APricedCourseIsBoughtThroughTheDialog) {
         EXPECT_TRUE(driver_.hasText("30"));
         EXPECT_TRUE(driver_.hasText("余额：" + std::to_string(coins())));
         EXPECT_TRUE(driver_.hasText("取消"));
-        ASSERT_TRUE(
-            driver_.screenshot(shotPath(std::string("buy_course_") + c.device + ".png")));
+        ASSERT_TRUE(driver_.screenshot(shotPath(std::string("buy_course_") + c.device + ".png")));
         if (std::string(c.device) == "tablet") {
             // The first dialog carried the help picture; a later one has none.
             EXPECT_TRUE(buyer_->alertManager()->fishImageView());
@@ -174,8 +173,8 @@ TEST_F(CourseBuyerTest, CancelTapOutsideAndSkip) {
 }
 
 // Too few coins (the service's sample student with 20), server errors with and without a message,
-// a success whose answer is not an object and a cut one: the coins and the course list stay, a message shows, and the course is not
-// opened.
+// a success whose answer is not an object and a cut one: the coins and the course list stay, a
+// message shows, and the course is not opened.
 TEST_F(CourseBuyerTest, RefusedAndBrokenAnswersLeaveTheStudentWhereTheyWere) {
     struct Case {
         const char* name;
@@ -184,8 +183,7 @@ TEST_F(CourseBuyerTest, RefusedAndBrokenAnswersLeaveTheStudentWhereTheyWere) {
     };
     const Case cases[] = {
         {"too few coins", std::nullopt, "金币不足"},
-        {"server error with a message", RouteOverride::answering(500),
-         "answer forced by the test"},
+        {"server error with a message", RouteOverride::answering(500), "answer forced by the test"},
         {"server error without one",
          [] {
              auto o = RouteOverride::answering(502);
