@@ -199,8 +199,8 @@ void SpeechEvaluationManager::recognizeFinished() {
 
     auto& counters = StudentAchievementManager::sharedInstance();
     std::int64_t speech = 0;
-    if (auto info = counters.getCurrentCourseAchievementInfo())
-        speech = base::Value(info->speechCountString).longLongValue();
+    if (auto info = counters.getCurrentCourseAchievementInfo(); info && info->speechCountString)
+        speech = base::Value(*info->speechCountString).longLongValue();
     counters.updateKey_value(1, std::to_string(speech + result->score()));
 
     recResultFromJson_.clear();

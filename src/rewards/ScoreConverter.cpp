@@ -69,12 +69,14 @@ void ScoreConverter::handleRequestCompletion(net::HttpRequest& request) {
 void ScoreConverter::takeConversion(const base::Value& reply) {
     if (!reply.isDictionary()) return;
     setIsEverConvertScore(true);
-    // The record is saved with its next change.
+    // The record is saved at once: a level kept only in memory would be lost if the app ended
+    // before the record's next change.
     const auto& user = CurrentStudent::currentUser();
     if (user && user->achievement()) {
         const base::Value level = reply.get("level");
         user->achievement()->setLevelDescription(
             level.isNilOrNull() ? std::nullopt : std::optional<std::string>(level.stringValue()));
+        StudentCourseInfoPersistenceManager::saveAchievement(user->achievement());
     }
     StudentCourseInfoPersistenceManager::setLastTotalScore(reply.get("score").integerValue());
 }

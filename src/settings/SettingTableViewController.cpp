@@ -65,10 +65,11 @@ void SettingTableViewController::viewDidLoad() {
 void SettingTableViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     if (!DeviceTools::isPad()) return;
-    // The tablet always shows one of the four settings pages beside the menu: the one chosen
-    // last, or the account page when the contact page was the last choice.
-    const std::size_t row = selectedRow_ >= 0 && selectedRow_ < 4 ? selectedRow_ : 0;
-    const ui::IndexPath indexPath{0, row};
+    // The tablet always shows a page beside the menu: the one chosen last (the contact page
+    // included), the account page before any choice.
+    ui::IndexPath indexPath{static_cast<std::size_t>(selectedSection_),
+                            static_cast<std::size_t>(selectedRow_)};
+    if (selectedRow_ < 0 || selectedSection_ < 0 || !entryAt(indexPath)) indexPath = {0, 0};
     tableView_->selectRowAtIndexPath_animated_scrollPosition(indexPath, false,
                                                              ui::TableViewScrollPosition::None);
     showDetailSettingContent(entryAt(indexPath)->page);
@@ -102,6 +103,7 @@ void SettingTableViewController::tableView_didSelectRowAtIndexPath(ui::TableView
     const Entry* entry = entryAt(indexPath);
     if (!entry) return;
     selectedRow_ = static_cast<std::int64_t>(indexPath.row);
+    selectedSection_ = static_cast<std::int64_t>(indexPath.section);
     showDetailSettingContent(entry->page);
 }
 

@@ -37,8 +37,11 @@
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TrackingRequestCommunicator.h"
+#include "src/rewards/CourseBuyer.h"
 #include "src/rewards/ScoreConverter.h"
+#include "src/rewards/UserLevelUpManager.h"
 #include "src/rewards/UserStarsManager.h"
+#include "src/settings/MySettingViewController.h"
 #include "src/settings/PreferenceManager.h"
 #include "src/settings/SettingStoryboard.h"
 #include "src/shell/AppNavigator.h"
@@ -128,6 +131,11 @@ void AppDelegate::registerSubsystems() {
     ResultSubmission::setHooks(
         {&TestResultManager::submitCachedInfo,
          [] { return TestResultManager::sharedInstance().getPreparedTestResultCount(); }});
+    TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
+    CourseBuyer::setCoursePriceRecorder(
+        [](std::int64_t price) { TestInfoManager::sharedInstance().setCurrentCoursePrice(price); });
+    MySettingViewController::setSwitchToTeacherApp(
+        [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
     // A dialogue text the student learned counts in the word statistics as a dialogue page's.
     TestInfoManager::setDialogueTextCounter([](const std::string& text) {
         WordStatisticManager::asyncCountWordByText_template(text, PageType::Dialogue);

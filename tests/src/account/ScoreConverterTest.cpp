@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../net/NetTestWorld.h"
+#include "base/KeyedArchive.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/account/CurrentStudent.h"
@@ -103,6 +104,14 @@ TEST_F(ScoreConverterTest, TheConversionAnswerSetsTheFlagTheLevelAndTheScore) {
         EXPECT_EQ(ScoreConverter::isEverConvertScore(), c.converted);
         EXPECT_EQ(achievement().levelDescription(), c.level);
         EXPECT_EQ(StudentCourseInfoPersistenceManager::getLastTotalScore(), c.score);
+        // A converted level is on disk at once, not only after the record's next change.
+        if (c.converted) {
+            Achievement::registerForArchiving();
+            auto saved = base::KeyedArchive::unarchiveObjectOfFile<Achievement>(
+                StudentCourseInfoPersistenceManager::getAchievementFilePath());
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved->levelDescription(), c.level);
+        }
     }
 }
 

@@ -376,7 +376,20 @@ TEST_F(SettingScreensTest, TabletSwitchesBetweenEmbeddedPagesAndReturnsToTheAcco
     EXPECT_TRUE(driver_.hasText("PELiNOR老师"));
     ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_contact_tablet.png")));
 
-    // Leaving the tab and coming back shows the account page again.
+    // Leaving the tab and coming back shows the contact page again (the section is kept with
+    // the row, so it is not taken for the account page, row 0 of the first section).
+    tabs->setSelectedIndex(0);
+    driver_.runFor(0.5);
+    tabs->setSelectedIndex(1);
+    driver_.runFor(1);
+    EXPECT_EQ(menu->selectedSection(), 1);
+    ASSERT_NE(detail->aboutUsVC(), nullptr);
+    EXPECT_TRUE(driver_.hasText("PELiNOR老师"));
+    EXPECT_FALSE(driver_.hasText("退出登录"));
+
+    // After a page of the first section, that page comes back.
+    ASSERT_TRUE(lists_.tapRowWithText(*menu->tableView(), "我的账户"));
+    driver_.runFor(1);
     tabs->setSelectedIndex(0);
     driver_.runFor(0.5);
     tabs->setSelectedIndex(1);
