@@ -81,8 +81,8 @@ TEST_F(MySettingScreenTest, RowsAndTheCloseButtonOnTabletAndPhone) {
         EXPECT_TRUE(driver_.hasText("设置"));
         ASSERT_TRUE(settings_->navigationItem()->rightBarButtonItem());
         EXPECT_EQ(settings_->navigationItem()->rightBarButtonItem()->title(), "关闭");
-        ASSERT_TRUE(driver_.screenshot(mySettingShotPath(std::string("student_settings_") +
-                                                         device + ".png")));
+        ASSERT_TRUE(driver_.screenshot(
+            mySettingShotPath(std::string("student_settings_") + device + ".png")));
     }
     // Pushed from the Me tab it is not the root: no title of its own and no close button.
     auto root = ui::ViewController::create();
