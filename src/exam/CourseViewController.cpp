@@ -13,7 +13,7 @@
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/Common/widgets/PLEUICreator.h"
-#include "src/exam/TestResultManager.h"
+#include "src/exam/results/TestResultManager.h"
 #include "src/exam/iPadCourseViewController.h"
 #include "src/exam/iPhoneCourseViewController.h"
 #include "src/exam/run/TestInfoManager.h"

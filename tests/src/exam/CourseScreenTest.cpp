@@ -12,7 +12,7 @@
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/exam/CourseViewController.h"
-#include "src/exam/TestResultManager.h"
+#include "src/exam/results/TestResultManager.h"
 #include "src/exam/iPadCourseViewController.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/pages/StudentPageManager.h"
