@@ -66,8 +66,9 @@ void noteCount(std::size_t split, std::vector<std::string> fresh) {
         }
         auto& achievements = StudentAchievementManager::sharedInstance();
         std::int64_t words = 0;
-        if (auto info = achievements.getCurrentCourseAchievementInfo())
-            words = std::strtoll(info->wordCountString.c_str(), nullptr, 10);
+        if (auto info = achievements.getCurrentCourseAchievementInfo();
+            info && info->wordCountString)
+            words = std::strtoll(info->wordCountString->c_str(), nullptr, 10);
         achievements.updateKey_value(
             0, std::to_string(words + static_cast<std::int64_t>(fresh.size())));
     });

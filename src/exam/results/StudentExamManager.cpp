@@ -216,7 +216,7 @@ void StudentExamManager::submitExamStatisticInfoLoadingInView(
     if (!info.isDictionary()) info = Value::dictionary();
     auto& achievements = StudentAchievementManager::sharedInstance();
     const auto figures = achievements.getCurrentCourseAchievementInfo();
-    info.set("newWord", figures ? figures->wordCountString : std::string("0"));
+    info.set("newWord", figures ? figures->wordCountString.value_or("0") : std::string("0"));
     // The chain sends this run's row and then its answers: passes leave both alone meanwhile.
     auto& results = TestResultManager::sharedInstance();
     if (statisticInfoId_) {

@@ -194,7 +194,8 @@ void TestStatisticView::submitLearningStatistic() {
             Value payload = stored->at(1).copy();
             const auto figures =
                 StudentAchievementManager::sharedInstance().getCurrentCourseAchievementInfo();
-            payload.set("newWord", figures ? figures->wordCountString : std::string("0"));
+            payload.set("newWord",
+                        figures ? figures->wordCountString.value_or("0") : std::string("0"));
             self->sendArticleStatistic(payload, stored->at(0).stringValue());
         });
 }

@@ -48,7 +48,7 @@ class WordStatisticEngineTest : public StudentStoreFixture {
     }
     static std::string lessonWords() {
         auto info = StudentAchievementManager::sharedInstance().getCurrentCourseAchievementInfo();
-        return info ? info->wordCountString : "none";
+        return info && info->wordCountString ? *info->wordCountString : "none";
     }
     // key|word-or-phrase -> count of the stored events.
     static std::map<std::string, std::int32_t> events() {
