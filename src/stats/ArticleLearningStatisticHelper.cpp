@@ -1,42 +1,11 @@
 #include "src/stats/ArticleLearningStatisticHelper.h"
 
-#include "base/Timer.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/account/CurrentStudent.h"
+#include "src/stats/ReadChecker.h"
 #include "src/storage/StudentStorageWrapper.h"
 
 using base::Value;
-
-// ---- Reading timer ---------------------------------------------------------------------------
-
-std::shared_ptr<ReadChecker> ReadChecker::create(std::int64_t readingWordCount) {
-    return std::make_shared<ReadChecker>(readingWordCount);
-}
-
-ReadChecker::~ReadChecker() {
-    clear();
-}
-
-void ReadChecker::startReadTimer() {
-    if (started_) return;
-    started_ = true;
-    remaining_ = static_cast<double>(wordCount_) / 3.3333333333333335;
-    std::weak_ptr<ReadChecker> weak = weak_from_this();
-    timer_ = base::Timer::scheduledTimer(1, true, [weak](base::Timer&) {
-        auto self = weak.lock();
-        if (!self) return;
-        const auto running = self->timer_;  // alive until this tick has returned
-        self->remaining_ -= 1;
-        if (self->remaining_ > 1e-9) return;
-        self->clear();
-        if (auto block = std::move(self->didFinishRead_)) block();
-    });
-}
-
-void ReadChecker::clear() {
-    if (timer_) timer_->invalidate();
-    timer_.reset();
-}
 
 // ---- Article statistic -----------------------------------------------------------------------
 
@@ -76,7 +45,7 @@ void ArticleLearningStatisticHelper::initWithInfo_hasListening(const Value& info
         articleInfo_.identity = info.get("checksum").stringValue();
     }
     if (wordCount_ > 0) {
-        readChecker_ = ReadChecker::create(wordCount_);
+        readChecker_ = ReadChecker::initWithReadingWordCount(wordCount_);
         std::weak_ptr<ArticleLearningStatisticHelper> weak = weak_from_this();
         readChecker_->setDidFinishRead([weak] {
             if (auto self = weak.lock()) self->handleFinishReading();

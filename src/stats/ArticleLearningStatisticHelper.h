@@ -1,10 +1,6 @@
 #pragma once
 // The article statistics of a self-study article page.
 //
-// ReadChecker: a reading timer for a text of n words: it ticks once a second from
-// startReadTimer() and counts the text as read after n x 0.3 seconds (10 words after 3 ticks, 11
-// after 4), then calls its block once.
-//
 // ArticleLearningStatisticHelper: works out the article's identity (its id, the MD5 of
 // the page's text, or the page's checksum), level, word count and speed from the page record;
 // when the reading timer fires, the text counts as read and, unless the page plays the article,
@@ -19,29 +15,7 @@
 #include "base/Value.h"
 #include "src/storage/ArticleInfo.h"
 
-namespace base {
-class Timer;
-}  // namespace base
-
-class ReadChecker : public std::enable_shared_from_this<ReadChecker> {
-  public:
-    static std::shared_ptr<ReadChecker> create(std::int64_t readingWordCount);
-    explicit ReadChecker(std::int64_t readingWordCount) : wordCount_(readingWordCount) {}
-    ~ReadChecker();
-
-    void setDidFinishRead(std::function<void()> block) { didFinishRead_ = std::move(block); }
-    // Starts the timer; later calls do nothing.
-    void startReadTimer();
-    void clear();
-    bool isRunning() const { return timer_ != nullptr; }
-
-  private:
-    std::int64_t wordCount_;
-    double remaining_ = 0;
-    bool started_ = false;
-    std::shared_ptr<base::Timer> timer_;
-    std::function<void()> didFinishRead_;
-};
+class ReadChecker;
 
 class ArticleLearningStatisticHelper
     : public std::enable_shared_from_this<ArticleLearningStatisticHelper> {
