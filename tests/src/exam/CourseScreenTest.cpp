@@ -4,8 +4,6 @@
 // or the student is told there is no network.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "NetTestWorld.h"
 #include "base/FileManager.h"
 #include "src/Common/state/PathTools.h"
@@ -13,6 +11,7 @@
 #include "src/Common/tools/Notifications.h"
 #include "src/exam/CourseViewController.h"
 #include "src/exam/iPadCourseViewController.h"
+#include "src/exam/results/ResultInfos.h"
 #include "src/exam/results/TestResultManager.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/pages/StudentPageManager.h"
@@ -110,13 +109,15 @@ class CourseScreenTest : public nettest::NetUIWorld {
         return out;
     }
     bool isPresented() const { return home_->presentedViewController() != nullptr; }
-    // Result files waiting to be submitted.
+    // Practice results archived and waiting to be submitted.
     static void addPendingResults(int count) {
-        const auto folder = PathTools::getCachedInfoFolderPath();
-        ASSERT_TRUE(folder);
-        base::FileManager::createDirectory(*folder);
         for (int i = 0; i < count; ++i) {
-            std::ofstream(*folder + "/r" + std::to_string(i) + ".testResult") << "x";
+            TestResultInfo info;
+            info.categoryId = "r" + std::to_string(i);
+            info.type = "m1";
+            info.score = 80;
+            info.timeStamp = 1700000000 + i;
+            ASSERT_TRUE(TestResultManager::sharedInstance().saveTestResult(info));
         }
     }
 
@@ -240,7 +241,9 @@ TEST_F(CourseScreenTest, SubmittingSaysWhetherItStartedOrThereIsNoNetwork) {
         screen_->submitTestResult();
         ui::testing::UIDriver driver(window_);
         EXPECT_TRUE(driver.findViewByText(c.message)) << c.message;
-        EXPECT_EQ(TestResultManager::sharedInstance().testResultQueue().size(), c.queued);
+        // The pass sends the first record at once: it is in flight, the others queued.
+        const auto& results = TestResultManager::sharedInstance();
+        EXPECT_EQ(results.testResultQueue().size() + (results.resultInFlight() ? 1 : 0), c.queued);
         base::RunLoop::main().runFor(3);
     }
 }

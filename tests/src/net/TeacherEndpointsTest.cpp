@@ -304,39 +304,39 @@ TEST_F(TeacherEndpointsTest, CustomisedBookAndSummaryRequests) {
          kT,
          {{"name", "Plain"}}},
         {"new category",
-         [](auto& c) { c.createOneCatagoryWithBookId_name_summary("cb1", "长元音", std::nullopt); },
+         [](auto& c) { c.createOneCatagoryWithBookId_name_summary("21", "长元音", std::nullopt); },
          "POST",
-         "/pebase/book/cb1/list",
+         "/pebase/book/21/list",
          kT,
          {{"name", "长元音"}}},
         {"rename category",
          [](auto& c) {
-             c.renameCategoryByBookId_categoryId_name("cb1", std::string("cl1"), std::string("短"));
+             c.renameCategoryByBookId_categoryId_name("21", std::string("cl1"), std::string("短"));
          },
          "POST",
-         "/pebase/book/cb1/rename",
+         "/pebase/book/21/rename",
          kT,
          {{"id", "cl1"}, {"name", "短"}}},
         {"rename book",
-         [](auto& c) { c.renameBookByBookId_name("cb1", "拼读"); },
+         [](auto& c) { c.renameBookByBookId_name("21", "拼读"); },
          "POST",
-         "/pebase/book/cb1/rename",
+         "/pebase/book/21/rename",
          kT,
          {{"name", "拼读"}}},
-        {"delete category", [](auto& c) { c.deleteOneCatagoryWithBookId_categoryId("cb1", "cl1"); },
-         "DELETE", "/pebase/book/cb1/list", withToken({{"id", "cl1"}})},
+        {"delete category", [](auto& c) { c.deleteOneCatagoryWithBookId_categoryId("21", "cl1"); },
+         "DELETE", "/pebase/book/21/list", withToken({{"id", "cl1"}})},
         {"all summaries", [](auto& c) { c.getAllBookSummary(); }, "GET", "/summary/all_url",
          withToken({{"type", "1"}})},
-        {"summary of a book", [](auto& c) { c.getBookSummary("cb2"); }, "GET", "/summary/url",
-         withToken({{"bookId", "cb2"}})},
+        {"summary of a book", [](auto& c) { c.getBookSummary("22"); }, "GET", "/summary/url",
+         withToken({{"bookId", "22"}})},
         {"link summary",
-         [](auto& c) { c.bindBook_withSummary("cb1", "s2"); },
+         [](auto& c) { c.bindBook_withSummary("21", "s2"); },
          "POST",
          "/summary/link",
          kT,
-         {{"bookId", "cb1"}, {"summaryId", "s2"}}},
-        {"delete book", [](auto& c) { c.deleteBookWithBookId("cb2"); }, "DELETE",
-         "/pebase/book/cb2", kT},
+         {{"bookId", "21"}, {"summaryId", "s2"}}},
+        {"delete book", [](auto& c) { c.deleteBookWithBookId("22"); }, "DELETE", "/pebase/book/22",
+         kT},
     });
     // What the rows changed is what the service answers now.
     send([](auto& c) { c.getCustomizedBooks(std::nullopt); });
@@ -345,7 +345,7 @@ TEST_F(TeacherEndpointsTest, CustomisedBookAndSummaryRequests) {
     for (const auto& book : books.items()) names.push_back(book.get("name").stringValue());
     EXPECT_EQ(names, (std::vector<std::string>{"拼读", "我的练习册", "Reading B 练习",
                                                "Lily 的练习册", "A&B 读本", "Plain"}));
-    send([](auto& c) { c.getBookSummary("cb1"); });
+    send([](auto& c) { c.getBookSummary("21"); });
     EXPECT_EQ(answer().get("summaryId").stringValue(), "s2");
 }
 
@@ -551,7 +551,7 @@ TEST_F(TeacherEndpointsTest, EntityTagsAnswer304ToTheFailureCallback) {
     EXPECT_FALSE(client_->request()->responseHeaders().value("ETag").empty());
     send([](auto& c) { c.getCustomizedBooks(std::string("101")); });
     const std::string before = client_->request()->responseHeaders().value("ETag");
-    send([](auto& c) { c.renameBookByBookId_name("cb1", "新名字"); });
+    send([](auto& c) { c.renameBookByBookId_name("21", "新名字"); });
     send([](auto& c) { c.getCustomizedBooks(std::string("101")); });
     EXPECT_NE(client_->request()->responseHeaders().value("ETag"), before);
 }
@@ -562,7 +562,7 @@ TEST_F(TeacherEndpointsTest, WithoutATokenNothingGoesOutAndARefusedOneIsUnauthor
         {"GET road", [](auto& c) { c.getNoClassStudentList(); }},
         {"form POST", [](auto& c) { c.changeStudent_fromClass_toClass(2001, 301, 302); }},
         {"DELETE, road token", [](auto& c) { c.deleteClass(301); }},
-        {"DELETE, URL token", [](auto& c) { c.deleteBookWithBookId("cb1"); }},
+        {"DELETE, URL token", [](auto& c) { c.deleteBookWithBookId("21"); }},
         {"GET etag, URL token", [](auto& c) { c.getCustomizedBooks(std::nullopt); }},
         {"prepared GET", [](auto& c) { c.getReportByClassId_lessonId("301", "c1"); }},
         {"GET, URL token", [](auto& c) { c.getAchievementByStudentId("2001"); }},
