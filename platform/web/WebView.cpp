@@ -9,6 +9,7 @@
 #include <map>
 
 #include "base/Log.h"
+#include "base/OutsideWork.h"
 #include "base/RunLoop.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
@@ -53,6 +54,11 @@ struct WebView::Impl : std::enable_shared_from_this<WebView::Impl> {
     std::string title;
     std::uint64_t finished = 0;
     std::uint64_t snapshots = 0;
+    // Held from the start of a load, a message from the page or a script sent to it until the
+    // page's next picture after them is on the layer: test drivers and scripts wait for it as a
+    // person waits for the page to show what it was asked.
+    std::shared_ptr<void> pageWork;
+    int resources = 0;  // the page's own loads (pictures, scripts, fetches) still out
     std::function<void(const std::string&)> onMessage;
     std::uint64_t nextScript = 1;
     std::map<std::uint64_t, std::function<void(std::optional<std::string>)>> scripts;
@@ -71,6 +77,7 @@ struct WebView::Impl : std::enable_shared_from_this<WebView::Impl> {
     int height = 1;
     double scale = 1;
     bool pressed = false;
+    int resourcesOut = 0;
 
     // Runs `task` with this on the main run loop while the view lives.
     void toMain(std::function<void(Impl&, WebView&)> task) {
@@ -132,6 +139,7 @@ void webViewOnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer da
         impl->failedLoad = false;
         impl->toMain([](WebView::Impl& i, WebView& view) {
             i.loading = true;
+            if (!i.pageWork) i.pageWork = base::OutsideWork::begin();
             if (auto d = view.delegate().lock()) d->webViewDidStartLoad(view);
         });
     }
@@ -192,9 +200,40 @@ void webViewOnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* r
     if (text.empty()) return;
     const std::string origin = impl->channelOrigin;
     impl->toMain([text = std::move(text), origin](WebView::Impl& i, WebView&) {
+        if (!i.pageWork) i.pageWork = base::OutsideWork::begin();
         if (i.onMessage && originOfUrl(i.url) == origin) i.onMessage(text);
     });
     impl->scheduleSnapshot(30);
+}
+
+// The page's own loads: while any is out the page is still coming (see pageWork); the last one
+// to end asks for a picture.
+void webViewPublishResources(WebView::Impl& impl) {
+    impl.toMain([n = impl.resourcesOut](WebView::Impl& i, WebView&) {
+        i.resources = n;
+        if (n > 0 && !i.pageWork) i.pageWork = base::OutsideWork::begin();
+    });
+}
+
+void webViewOnResourceFinished(WebKitWebResource*, gpointer data) {
+    auto impl = static_cast<std::weak_ptr<WebView::Impl>*>(data)->lock();
+    if (!impl || impl->resourcesOut == 0) return;
+    --impl->resourcesOut;
+    webViewPublishResources(*impl);
+    if (impl->resourcesOut == 0) impl->scheduleSnapshot(20);
+}
+
+void webViewOnResourceStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
+                              gpointer data) {
+    auto* impl = static_cast<WebView::Impl*>(data);
+    ++impl->resourcesOut;
+    webViewPublishResources(*impl);
+    // The resource may outlive the view: it holds the view's side weakly.
+    g_signal_connect_data(
+        resource, "finished", G_CALLBACK(webViewOnResourceFinished),
+        new std::weak_ptr<WebView::Impl>(impl->weak_from_this()),
+        [](gpointer weak, GClosure*) { delete static_cast<std::weak_ptr<WebView::Impl>*>(weak); },
+        GConnectFlags(0));
 }
 
 gboolean webViewSnapshotTick(gpointer data) {
@@ -237,11 +276,15 @@ void webViewOnSnapshot(GObject* source, GAsyncResult* result, gpointer data) {
                             static_cast<size_t>(w) * 4);
             }
             const double scale = impl.scale;
+            // Whether another picture is already on its way (the page often draws once more).
+            const bool more = impl.snapshotTimer || impl.lateSnapshotTimer || impl.snapshotAgain;
             impl.toMain(
-                [bitmap = std::move(bitmap), scale](WebView::Impl& i, WebView& view) mutable {
+                [bitmap = std::move(bitmap), scale, more](WebView::Impl& i, WebView& view) mutable {
                     ++i.snapshots;
                     view.layer()->setContents(gfx::Image::fromBitmap(std::move(bitmap), scale));
                     view.setNeedsDisplay();
+                    if (!more && !i.loading && i.scripts.empty() && i.resources == 0)
+                        i.pageWork.reset();
                 });
         }
     }
@@ -310,6 +353,7 @@ void WebView::Impl::build() {
     g_signal_connect(web, "load-changed", G_CALLBACK(webViewOnLoadChanged), this);
     g_signal_connect(web, "load-failed", G_CALLBACK(webViewOnLoadFailed), this);
     g_signal_connect(web, "notify::title", G_CALLBACK(webViewOnTitle), this);
+    g_signal_connect(web, "resource-load-started", G_CALLBACK(webViewOnResourceStarted), this);
     g_signal_connect(content, "script-message-received::pelinorBridge",
                      G_CALLBACK(webViewOnScriptMessage), this);
 }
@@ -489,6 +533,7 @@ void WebView::loadRequest(const std::string& url) {
         return;
     }
     auto impl = impl_;
+    if (!impl->pageWork) impl->pageWork = base::OutsideWork::begin();
     detail::WebEngine::shared().run([impl, url] {
         if (impl->web) webkit_web_view_load_uri(impl->web, url.c_str());
     });
@@ -558,6 +603,7 @@ void WebView::evaluateJavaScript(const std::string& script,
                                  std::function<void(std::optional<std::string>)> done) {
     const std::uint64_t id = impl_->nextScript++;
     impl_->scripts[id] = std::move(done);
+    if (!impl_->pageWork) impl_->pageWork = base::OutsideWork::begin();
     auto impl = impl_;
     detail::WebEngine::shared().run([impl, script, id] {
         if (!impl->web) {
@@ -617,6 +663,8 @@ void WebView::sendPointer(int phase, const ui::TouchSet& touches) {
     const double x = p.x * scale;
     const double y = p.y * scale;
     auto impl = impl_;
+    // What a lifted finger does on the page shows in the pictures after it.
+    if (phase == 2 && !impl->pageWork) impl->pageWork = base::OutsideWork::begin();
     detail::WebEngine::shared().run([impl, phase, x, y] {
         if (phase == 0) {
             impl->pointer(GDK_MOTION_NOTIFY, x, y);

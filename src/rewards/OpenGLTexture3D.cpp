@@ -9,12 +9,9 @@
 
 #include "base/Sandbox.h"
 #include "gfx/Image.h"
+#include "gfx/Pvrtc.h"
 
 namespace {
-
-bool textureIsPowerOfTwo(std::uint32_t v) {
-    return v >= 8 && (v & (v - 1)) == 0;
-}
 
 bool textureHasExtension(const char* name) {
     const auto* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -26,10 +23,8 @@ bool textureHasExtension(const char* name) {
 std::optional<std::size_t> OpenGLTexture3D::pvrtcDataLength(const std::string& extension,
                                                             std::uint32_t width,
                                                             std::uint32_t height) {
-    if (!textureIsPowerOfTwo(width) || !textureIsPowerOfTwo(height)) return std::nullopt;
-    const std::size_t pixels = static_cast<std::size_t>(width) * height;
-    if (extension == "pvr4") return pixels / 2;
-    if (extension == "pvr2") return pixels / 4;
+    if (extension == "pvr4") return gfx::pvrtcDataLength(width, height, gfx::PvrtcBits::Four);
+    if (extension == "pvr2") return gfx::pvrtcDataLength(width, height, gfx::PvrtcBits::Two);
     return std::nullopt;
 }
 
@@ -51,13 +46,24 @@ std::shared_ptr<OpenGLTexture3D> OpenGLTexture3D::initWithFilename_width_height(
 
     std::vector<std::uint8_t> rgba;
     int pictureWidth = 0, pictureHeight = 0;
-    const bool pvrtc = extension == "pvr4" || extension == "pvr2";
+    bool pvrtc = extension == "pvr4" || extension == "pvr2";
     if (pvrtc) {
         const auto length = pvrtcDataLength(extension, width, height);
         // A short file would be read past its end by the upload.
         if (!length || bytes.size() < *length) return nullptr;
-        // Without the driver's PVRTC support there is no texture (no software decoder yet).
-        if (!textureHasExtension("GL_IMG_texture_compression_pvrtc")) return nullptr;
+        // Without the driver's PVRTC support the data is decoded here and uploaded as pixels;
+        // the files hold RGB data, so every pixel is opaque.
+        if (!textureHasExtension("GL_IMG_texture_compression_pvrtc")) {
+            auto decoded =
+                gfx::decodePvrtc(bytes, width, height,
+                                 extension == "pvr4" ? gfx::PvrtcBits::Four : gfx::PvrtcBits::Two);
+            if (!decoded) return nullptr;
+            rgba = std::move(*decoded);
+            for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+            pictureWidth = static_cast<int>(width);
+            pictureHeight = static_cast<int>(height);
+            pvrtc = false;
+        }
     } else {
         auto picture = gfx::Image::fromData(bytes);
         if (!picture) return nullptr;

@@ -2,8 +2,9 @@
 // OpenGLTexture3D: a texture for the particle effect, from a picture or a PVRTC file among the
 // application's resources. "pvr4" files hold 4-bit PVRTC data (width x height / 2 bytes), "pvr2"
 // files 2-bit data (width x height / 4 bytes); a file shorter than that, or a size that is not
-// a power of two of at least 8, gives no texture (nothing is read past the file's end). A picture
-// is drawn into premultiplied RGBA at its own size. Needs a current OpenGL ES context.
+// a power of two of at least 8, gives no texture (nothing is read past the file's end). Where the
+// driver has no PVRTC formats the data is decoded in software and uploaded as opaque RGBA. A
+// picture is drawn into premultiplied RGBA at its own size. Needs a current OpenGL ES context.
 
 #include <cstdint>
 #include <memory>

@@ -12,16 +12,24 @@
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/Common/widgets/Pelinor.h"
 #include "src/media/PLEAudioManager.h"
+#include "src/settings/PelinorWebsiteViewController.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 
 namespace {
 
 std::string contactValue(const char* key) {
     return base::Settings::get("contact").get(key).stringValue();
+}
+
+// The analytics events' names are deployment values (the settings' "analyticsEvents").
+void sendAnalyticsEvent(const char* key) {
+    const std::string name = base::Settings::get("analyticsEvents").get(key).stringValue();
+    if (!name.empty()) PLECommonTools::sendUmengEvent(name);
 }
 
 gfx::ImagePtr halfSizeImage(const char* name) {
@@ -156,9 +164,14 @@ std::shared_ptr<ui::View> AboutPelinorView::createSNSInfoWithAccount_title_icon(
 
 void AboutPelinorView::gotoWebsite() {
     if (auto audio = PLEAudioManager::sharedInstance()) audio->stopBackgroundMusic();
+    sendAnalyticsEvent("website");
     const std::string site = contactValue("website");
-    if (site.empty()) return;
-    ui::Application::sharedApplication().openURL(site);
+    auto controller = viewController_.lock();
+    if (site.empty() || !controller) return;
+    const std::string company = contactValue("company");
+    auto page = PelinorWebsiteViewController::initWithFrame_urlString_title(
+        webviewFrame_, site, company.empty() ? contactValue("webAddress") : company);
+    controller->presentViewController(ui::NavigationController::create(page), true);
 }
 
 // ---- AboutUsViewController --------------------------------------------------------------------
@@ -179,6 +192,7 @@ void AboutUsViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     setTitle("关于我们");
     view()->setBackgroundColor(gfx::Color::fromRGB255(240, 240, 240));
+    sendAnalyticsEvent("aboutPage");
     aboutUsView_ = AboutPelinorView::create();
     aboutUsView_->setViewController(sharedAs<ui::ViewController>());
     aboutUsView_->setWebviewFrame(webFrame_);

@@ -7,8 +7,8 @@
 // "PELiNOR老师", the version line "版本号:<version>(<build>)", the operator's name, its web
 // address, e-mail and telephone, the button to the web site and the two chat-app account rows
 // ("微信服务号", "微信公众账号"). The operator's details are deployment values (the settings'
-// "contact" entry); a missing one leaves its line out. The web site opens in the system's
-// browser: this system has no web view of its own.
+// "contact" entry); a missing one leaves its line out. The web-site button presents the site in
+// the app (PelinorWebsiteViewController) from the panel's controller.
 
 #include <memory>
 #include <string>

@@ -120,6 +120,10 @@ TEST_F(ParticleEmitterTest, PvrtcFilesMustHoldTheirData) {
     // A file shorter than its size needs is refused before anything reads it.
     std::ofstream(bundle + "/spark.pvr4", std::ios::binary) << std::string(100, '\x01');
     EXPECT_EQ(OpenGLTexture3D::initWithFilename_width_height("spark.pvr4", 64, 64), nullptr);
+    // A whole one is decoded in software (Mesa has no PVRTC formats) and becomes a texture.
+    EXPECT_NE(OpenGLTexture3D::initWithFilename_width_height("spark.pvr4", 8, 8), nullptr);
+    std::ofstream(bundle + "/spark.pvr2", std::ios::binary) << std::string(16, '\x01');
+    EXPECT_NE(OpenGLTexture3D::initWithFilename_width_height("spark.pvr2", 8, 8), nullptr);
     // A picture that cannot be decoded gives no texture; one that can does.
     std::ofstream(bundle + "/broken.png", std::ios::binary) << "not a picture";
     EXPECT_EQ(OpenGLTexture3D::initWithFilename_width_height("broken.png", 8, 8), nullptr);

@@ -13,17 +13,22 @@
 #include "base/NotificationCenter.h"
 #include "gfx/Bitmap.h"
 #include "gfx/ImageCodec.h"
+#include "services/UsageAnalytics.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
+#include "src/settings/AboutUsViewController.h"
 #include "src/settings/HowToStudyEnglishViewController.h"
 #include "src/settings/OrvelWebViewController.h"
 #include "src/settings/PLEActivityManager.h"
 #include "src/settings/PLEActivityWebViewController.h"
+#include "src/settings/PelinorWebsiteViewController.h"
 #include "src/settings/TeacherTeachGuideViewController.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/BarButtonItem.h"
+#include "ui/Button.h"
 #include "ui/DeviceProfile.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressHUD.h"
@@ -278,3 +283,50 @@ TEST_F(ActivityTest, AMissingPictureRecordsNoShow) {
 }
 
 }  // namespace
+
+class AboutPageTest : public WebPagesTest {
+  protected:
+    base::Value extraSettings() override {
+        return base::Value::dictionary(
+            {{"contact", base::Value::dictionary({{"company", "皮林诺教育科技有限公司"},
+                                                  {"website", page("about.html")}})},
+             {"analyticsEvents", base::Value::dictionary(
+                                     {{"aboutPage", "UmAboutUs"}, {"website", "UmGotoWebsite"}})}});
+    }
+};
+
+TEST_F(AboutPageTest, TheWebsiteButtonPresentsTheSiteInTheApp) {
+    auto about = AboutUsViewController::create();
+    auto nav = ui::NavigationController::create(about);
+    nav->navigationBar()->setTranslucent(true);
+    window_->setRootViewController(nav);
+    driver_.runFor(0.3);
+    ASSERT_TRUE(about->aboutUsView()->websiteButton());
+    driver_.tap(about->aboutUsView()->websiteButton());
+    ASSERT_TRUE(runUntil([&] { return about->presentedViewController() != nullptr; }));
+    auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(about->presentedViewController());
+    ASSERT_TRUE(presented);
+    auto site =
+        std::dynamic_pointer_cast<PelinorWebsiteViewController>(presented->topViewController());
+    ASSERT_TRUE(site);
+    EXPECT_EQ(site->urlString(), page("about.html"));
+    EXPECT_EQ(site->navigationItem()->title(), "皮林诺教育科技有限公司");
+    ASSERT_TRUE(site->navigationItem()->leftBarButtonItem());
+    EXPECT_EQ(site->navigationItem()->leftBarButtonItem()->displayTitle(), "返回");
+    EXPECT_FALSE(presented->navigationBar()->isTranslucent());
+    // The page loads into the panel's frame, centred, and the loading indicator goes.
+    ASSERT_TRUE(runUntil(
+        [&] { return !site->webView()->isLoading() && site->webView()->snapshotCount() > 0; }, 30));
+    EXPECT_DOUBLE_EQ(site->webView()->center().x, site->view()->bounds().width() / 2);
+    driver_.runFor(1);
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("about_website.png")));
+    std::vector<std::string> events;
+    for (const auto& e : services::UsageAnalytics::sharedInstance().events())
+        events.push_back(e.name);
+    EXPECT_EQ(events, (std::vector<std::string>{"UmAboutUs", "UmGotoWebsite"}));
+
+    site->back();
+    driver_.runFor(1);
+    EXPECT_EQ(about->presentedViewController(), nullptr);
+}
