@@ -91,10 +91,10 @@ std::optional<std::vector<std::uint8_t>> decodePvrtc(std::span<const std::uint8_
     for (std::uint32_t row = 0; row < rows; ++row) {
         for (std::uint32_t column = 0; column < columns; ++column) {
             const std::uint8_t* p = data.data() + 8 * mortonIndex(column, row, columns, rows);
-            const std::uint32_t modulation = p[0] | (p[1] << 8) | (p[2] << 16) |
-                                             (static_cast<std::uint32_t>(p[3]) << 24);
-            const std::uint32_t colour = p[4] | (p[5] << 8) | (p[6] << 16) |
-                                         (static_cast<std::uint32_t>(p[7]) << 24);
+            const std::uint32_t modulation =
+                p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+            const std::uint32_t colour =
+                p[4] | (p[5] << 8) | (p[6] << 16) | (static_cast<std::uint32_t>(p[7]) << 24);
             blocks[static_cast<std::size_t>(row) * columns + column] = {
                 colourA(colour), colourB(colour), modulation, (colour & 1u) != 0};
         }
@@ -127,8 +127,7 @@ std::optional<std::vector<std::uint8_t>> decodePvrtc(std::span<const std::uint8_
                 int value = static_cast<int>((block.modulation >> (2 * index)) & 3);
                 // The low bits of two values say how the others are interpolated; those two
                 // keep only their high bit.
-                const bool stolen =
-                    index == 0 || (index == 10 && (block.modulation & 1u) != 0);
+                const bool stolen = index == 0 || (index == 10 && (block.modulation & 1u) != 0);
                 if (stolen) value = (value & 2) ? 3 : 0;
                 weight[at] = kWeights[value];
             } else {

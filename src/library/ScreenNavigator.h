@@ -26,7 +26,7 @@ class ScreenNavigator {
     // "MsgPrefereceSetComplete" once the preference is saved. None: the catalog loads without a
     // preference.
     virtual std::shared_ptr<ui::ViewController> makePreferenceWizard() = 0;
-    // The teaching-guide screen; none: the guide button does nothing.
+    // The teaching-guide screen.
     virtual std::shared_ptr<ui::ViewController> makeTeachGuide() = 0;
 
     // The installed navigator (null before launch installs one); install(nullptr) removes it.

@@ -18,8 +18,8 @@ void hideLoading() {
 
 std::shared_ptr<PelinorWebsiteViewController>
 PelinorWebsiteViewController::initWithFrame_urlString_title(const gfx::Rect& frame,
-                                                           const std::string& urlString,
-                                                           const std::string& title) {
+                                                            const std::string& urlString,
+                                                            const std::string& title) {
     return ui::ViewController::make<PelinorWebsiteViewController>(frame, urlString, title);
 }
 
@@ -45,8 +45,7 @@ void PelinorWebsiteViewController::viewDidLoad() {
     webView_->loadRequest(urlString_);
     auto nav = navigationController();
     if (nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() == this) {
-        std::weak_ptr<PelinorWebsiteViewController> weak =
-            sharedAs<PelinorWebsiteViewController>();
+        std::weak_ptr<PelinorWebsiteViewController> weak = sharedAs<PelinorWebsiteViewController>();
         navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::create(
             "返回", ui::BarButtonItemStyle::Bordered, [weak](ui::BarButtonItem&) {
                 if (auto self = weak.lock()) self->back();

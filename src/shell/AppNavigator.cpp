@@ -3,6 +3,7 @@
 #include "src/exam/MakeExamViewController.h"
 #include "src/pages/TeacherPageContainerViewController.h"
 #include "src/settings/TeacherPreferenceSettingController.h"
+#include "src/settings/TeacherTeachGuideViewController.h"
 
 void AppNavigator::install() {
     ScreenNavigator::install(std::make_shared<AppNavigator>());
@@ -28,5 +29,5 @@ std::shared_ptr<ui::ViewController> AppNavigator::makePreferenceWizard() {
 }
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeTeachGuide() {
-    return nullptr;
+    return TeacherTeachGuideViewController::create();
 }

@@ -85,8 +85,8 @@ TEST(Pvrtc, ModulationBlendsTheTwoColours) {
         bool punchThroughMode;
         int grey, alpha;
     } cases[] = {
-        {0, false, 0, 255},   {1, false, 96, 255},  {2, false, 159, 255}, {3, false, 255, 255},
-        {0, true, 0, 255},    {1, true, 128, 255},  {2, true, 128, 0},    {3, true, 255, 255},
+        {0, false, 0, 255}, {1, false, 96, 255}, {2, false, 159, 255}, {3, false, 255, 255},
+        {0, true, 0, 255},  {1, true, 128, 255}, {2, true, 128, 0},    {3, true, 255, 255},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " " << c.punchThroughMode);

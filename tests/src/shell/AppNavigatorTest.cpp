@@ -7,6 +7,7 @@
 #include "src/library/CourseScreen.h"
 #include "src/pages/TeacherPageContainerViewController.h"
 #include "src/settings/TeacherPreferenceSettingController.h"
+#include "src/settings/TeacherTeachGuideViewController.h"
 
 namespace {
 
@@ -34,7 +35,9 @@ TEST(AppNavigatorTest, TheLaunchInstallsTheNavigatorOfTheRealScreens) {
     EXPECT_TRUE(wizard->fullScreenFlag());
     EXPECT_TRUE(wizard->isFirstSetPreference());
 
-    EXPECT_EQ(navigator->makeTeachGuide(), nullptr) << "no teaching guide is shipped";
+    EXPECT_NE(
+        std::dynamic_pointer_cast<TeacherTeachGuideViewController>(navigator->makeTeachGuide()),
+        nullptr);
 }
 
 }  // namespace
