@@ -233,8 +233,11 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
     // --- course data, first login ----------------------------------------------------------
     mine("POST", "/user/first_login",
          [](const RecordedRequest&, const json& account, const json&, Student& s) {
-             json gift = account.value("gift", json::array());
-             if (!s.firstLoginDone && account.value("first_login", 0) == 1) s.gold += 20;
+             // "gift" here is the coins this call granted (the profile's "gift" is a list of
+             // reward kinds, another thing).
+             int gift = 0;
+             if (!s.firstLoginDone && account.value("first_login", 0) == 1) gift = 20;
+             s.gold += gift;
              s.firstLoginDone = true;
              return studentReply({{"gold", s.gold}, {"gift", gift}});
          });

@@ -857,7 +857,7 @@ TEST_F(StudentEndpointsTest, SocialLoginNeedsBindingThenLogsIn) {
     EXPECT_EQ(profile.get("first_login").intValue(), 1);
     const base::Value gift = send([](auto& c) { c.postFirstLogin(); });
     EXPECT_TRUE(gift.has("gold"));
-    EXPECT_TRUE(gift.has("gift"));
+    EXPECT_EQ(gift.get("gift").intValue(), 20);
     EXPECT_EQ(send([](auto& c) { c.getAccountInfo(); }).get("first_login").intValue(), 0);
 
     CommonInfoPersistenceManager::saveTokenId(std::nullopt);

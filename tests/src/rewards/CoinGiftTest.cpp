@@ -41,7 +41,7 @@ TEST_F(CoinGiftTest, AFirstLoginShowsTheGiftAndTheCoinRainThenGivesTheBarBack) {
     ASSERT_TRUE(runUntil([&] { return manager->displayView() != nullptr; }));
     EXPECT_EQ(server_.requestsTo("/user/first_login").size(), 1u);
     EXPECT_TRUE(nav_->isNavigationBarHidden());
-    EXPECT_EQ(manager->coinCountString(), "0");  // the sample's "gift" is no number
+    EXPECT_EQ(manager->coinCountString(), "20");  // a first login is given 20 coins
     // The coin rain over the scene.
     auto rain = CoinView::initWithFrame_withNum(ui::Screen::mainScreen().bounds(), 8);
     window_->addSubview(rain);
