@@ -1049,8 +1049,8 @@ bool Server::start(int port) {
     impl_->http->set_keep_alive_max_count(20);
     // Each connection holds a worker while it lasts, so idle or slow ones are closed soon and
     // there are workers enough for a burst of requests alongside them.
-    impl_->http->set_read_timeout(kIdleSeconds, 0);
-    impl_->http->set_keep_alive_timeout(kIdleSeconds);
+    impl_->http->set_read_timeout(idleSeconds_, 0);
+    impl_->http->set_keep_alive_timeout(idleSeconds_);
     impl_->http->new_task_queue = [this] { return new WatchedPool(impl_->connections); };
     // The watch learns when a request has arrived whole (in the routes, which run once the body
     // has been read) and when its answer has gone.

@@ -160,6 +160,8 @@ class Server {
     // How long a request may take to arrive whole (kRequestSeconds unless set); takes effect for
     // requests that begin after the call.
     void setRequestDeadline(double seconds);
+    // The read and keep-alive time-out (kIdleSeconds unless set); before start().
+    void setIdleSeconds(int seconds) { idleSeconds_ = seconds; }
     std::vector<RecordedRequest> requestsTo(std::string_view path) const;  // exact path
     void clearRequests();
 
@@ -184,6 +186,7 @@ class Server {
     void refuseQueueDates(int times);
 
   private:
+    int idleSeconds_ = kIdleSeconds;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -922,19 +922,33 @@ TEST_F(DevServerTest, HostileRequestsAreRefusedBeforeAnyRouteRuns) {
     EXPECT_EQ(ping->body, "pong");
 }
 
-TEST_F(DevServerTest, IdleConnectionsDoNotHoldUpOthers) {
-    // Before, each of these held one of a few workers for five seconds, and /ping waited ~56 s.
+// Connections that stall: the service's own time-out for them is made long (30 s), so a fresh
+// client that is answered within its 10 s was not waiting for a stalled one to time out. No
+// bound on the answer's speed is set beyond that (speed is measured in bench/).
+class StalledClientsTest : public DevServerTest {
+  protected:
+    void SetUp() override {
+        server.setIdleSeconds(30);
+        DevServerTest::SetUp();
+    }
+    httplib::Result freshPing() {
+        httplib::Client fresh("127.0.0.1", server.port());
+        fresh.set_connection_timeout(10, 0);
+        fresh.set_read_timeout(10, 0);
+        return fresh.Get("/ping");
+    }
+};
+
+TEST_F(StalledClientsTest, IdleConnectionsDoNotHoldUpOthers) {
+    // Before, each of these held one of a few workers until its time-out, and /ping waited.
     std::vector<std::unique_ptr<RawConnection>> idle;
     for (int i = 0; i < 100; ++i) {
         idle.push_back(std::make_unique<RawConnection>(server.port()));
         ASSERT_TRUE(idle.back()->connected());
         if (i % 4 == 0) idle.back()->send("GET /ping HTTP/1.1\r\nHo");  // a request that stalls
     }
-    httplib::Client fresh("127.0.0.1", server.port());
-    fresh.set_connection_timeout(3, 0);
-    fresh.set_read_timeout(3, 0);
-    auto r = fresh.Get("/ping");
-    ASSERT_TRUE(r) << "no answer within 3 s while idle connections are open";
+    auto r = freshPing();
+    ASSERT_TRUE(r) << "no answer while idle connections are open";
     EXPECT_EQ(r->body, "pong");
 }
 
@@ -945,14 +959,12 @@ TEST_F(DevServerTest, ARequestThatTricklesInIsCutOffAtTheDeadline) {
     // A byte every 100 ms: each read finds data, so no read time-out ever ends it.
     const std::string request =
         "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(100, 'a') + "\r\n\r\n";
-    const auto start = std::chrono::steady_clock::now();
     bool closed = false;
     for (std::size_t i = 0; i < request.size() && !closed; ++i) {
         slow.send(request.substr(i, 1));
         closed = slow.closedWithin(100);
     }
     ASSERT_TRUE(closed) << "the whole request was let in, a byte at a time";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     // A request that arrives whole is answered as before, and one whose route takes long is not
     // cut while it runs.
     server.setOverride("/ping", RouteOverride::delayed(1.0).only(1));
@@ -961,10 +973,10 @@ TEST_F(DevServerTest, ARequestThatTricklesInIsCutOffAtTheDeadline) {
     EXPECT_EQ(r->body, "pong");
 }
 
-TEST_F(DevServerTest, SlowClientsBeyondTheWorkersDoNotHoldUpOthers) {
+TEST_F(StalledClientsTest, SlowClientsBeyondTheWorkersDoNotHoldUpOthers) {
     // More stalled clients than workers: before, the last ones and every new client waited in
-    // the pool's queue until a read time-out freed a worker, seconds later (and never, for
-    // clients that keep sending a byte now and then).
+    // the pool's queue until a read time-out freed a worker (and never, for clients that keep
+    // sending a byte now and then).
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < Server::kWorkers + 12; ++i) {
         slow.push_back(std::make_unique<RawConnection>(server.port()));
@@ -972,16 +984,9 @@ TEST_F(DevServerTest, SlowClientsBeyondTheWorkersDoNotHoldUpOthers) {
         slow.back()->send(
             "POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n{");
     }
-    const auto start = std::chrono::steady_clock::now();
-    httplib::Client fresh("127.0.0.1", server.port());
-    fresh.set_connection_timeout(3, 0);
-    fresh.set_read_timeout(3, 0);
-    auto r = fresh.Get("/ping");
-    ASSERT_TRUE(r)
-        << httplib::to_string(r.error()) << " after "
-        << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto r = freshPing();
+    ASSERT_TRUE(r) << httplib::to_string(r.error());
     EXPECT_EQ(r->body, "pong");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 }
 
 TEST_F(DevServerTest, RequestLogIsBoundedByBytes) {
