@@ -15,7 +15,9 @@ std::int64_t rankingInteger(const base::Value& v) {
     }
     return 0;
 }
-std::string rankingText(const base::Value& v) { return v.isString() ? v.stringValue() : std::string(); }
+std::string rankingText(const base::Value& v) {
+    return v.isString() ? v.stringValue() : std::string();
+}
 }  // namespace
 
 ClassRanking ClassRanking::fromDictionary(const base::Value& row) {

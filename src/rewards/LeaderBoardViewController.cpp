@@ -25,8 +25,9 @@
 
 namespace {
 const std::vector<std::string> kStatisticImages = {
-    "crown",          "word-statistic", "sentence-statistic", "read-wordcount",   "listen-time",
-    "speech-statistic", "use-time",     "course-statistic",   "gold-coin",        "orange-star"};
+    "crown",       "word-statistic",   "sentence-statistic", "read-wordcount",
+    "listen-time", "speech-statistic", "use-time",           "course-statistic",
+    "gold-coin",   "orange-star"};
 
 std::string boardText(const base::Value& v) {
     if (v.isString()) return v.stringValue();
@@ -82,7 +83,7 @@ void LeaderBoardViewController::viewDidLoad() {
     const gfx::Rect screen = ui::Screen::mainScreen().bounds();
     view()->setFrame({0, 0, view()->bounds().width(), screen.height() - 44 - 20});
     const bool pad = DeviceTools::isPad();
-    rowHeight_ = pad                              ? 84
+    rowHeight_ = pad                             ? 84
                  : DeviceTools::is5p5InchPhone() ? 72
                  : DeviceTools::is4p7InchPhone() ? 70.38
                                                  : 60;
@@ -92,9 +93,8 @@ void LeaderBoardViewController::viewDidLoad() {
                                                  : gfx::Color::fromRGB255(38, 52, 74));
     if (!onlyShowRankList_) {
         const gfx::Size size = pad ? gfx::Size{270, 36} : gfx::Size{180, 24};
-        segControl_ = ui::SegmentedControl::create(
-            {(view()->bounds().width() - size.width) / 2, pad ? 24.0 : 16.0, size.width,
-             size.height});
+        segControl_ = ui::SegmentedControl::create({(view()->bounds().width() - size.width) / 2,
+                                                    pad ? 24.0 : 16.0, size.width, size.height});
         segControl_->insertSegmentWithTitle_atIndex_animated(kListTitle, 0, false);
         segControl_->insertSegmentWithTitle_atIndex_animated(kStatisticTitle, 1, false);
         segControl_->setTintColor(gfx::Color::white());
@@ -182,24 +182,23 @@ void LeaderBoardViewController::handleRequestFail(net::HttpRequest&) {
 void LeaderBoardViewController::initStatistics() {
     auto achievement = boardAchievement();
     auto store = StudentStorageWrapper::sharedInstance();
-    statistics_ = {
-        achievement ? achievement->levelDescription().value_or("") : std::string(),
-        std::to_string(store ? store->getTotalLearnedWordCount() : 0),
-        std::to_string(store ? store->getTotalLearnedPhraseCount() : 0),
-        "0",
-        "0",
-        "0",
-        "0",
-        std::to_string(achievement ? achievement->finishedCourseCount() : 0),
-        std::to_string(achievement ? achievement->getTotalCoin() : 0),
-        std::to_string(achievement ? achievement->totalStar() : 0)};
+    statistics_ = {achievement ? achievement->levelDescription().value_or("") : std::string(),
+                   std::to_string(store ? store->getTotalLearnedWordCount() : 0),
+                   std::to_string(store ? store->getTotalLearnedPhraseCount() : 0),
+                   "0",
+                   "0",
+                   "0",
+                   "0",
+                   std::to_string(achievement ? achievement->finishedCourseCount() : 0),
+                   std::to_string(achievement ? achievement->getTotalCoin() : 0),
+                   std::to_string(achievement ? achievement->totalStar() : 0)};
 }
 
 void LeaderBoardViewController::createLeaderList() {
     const bool pad = DeviceTools::isPad();
     const gfx::Rect b = view()->bounds();
-    const double height = onlyShowRankList_ ? b.height()
-                          : pad             ? 700
+    const double height = onlyShowRankList_               ? b.height()
+                          : pad                           ? 700
                           : DeviceTools::is3p5InchPhone() ? 280
                                                           : 342;
     const double top = onlyShowRankList_ ? 0 : (pad ? 84 : 56);
@@ -210,8 +209,8 @@ void LeaderBoardViewController::createLeaderList() {
         table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
         PLECommonTools::setExtraCellLineHidden(table);
         table->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
-        table->setDataSource(
-            std::static_pointer_cast<ui::TableViewDataSource>(sharedAs<LeaderBoardViewController>()));
+        table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(
+            sharedAs<LeaderBoardViewController>()));
         table->setDelegate(
             std::static_pointer_cast<ui::TableViewDelegate>(sharedAs<LeaderBoardViewController>()));
         view()->addSubview(table);
@@ -245,8 +244,9 @@ std::shared_ptr<ui::TableViewCell> LeaderBoardViewController::tableView_cellForR
         const base::Value row = userInfoArray_.at(indexPath.row);
         const bool isSelf = boardInteger(row.get("userId")) == boardUserId();
         const base::Value number = row.get("number");
-        const std::int64_t place = number.isNilOrNull() ? static_cast<std::int64_t>(indexPath.row) + 1
-                                                  : boardInteger(number);
+        const std::int64_t place = number.isNilOrNull()
+                                       ? static_cast<std::int64_t>(indexPath.row) + 1
+                                       : boardInteger(number);
         cell->fillCellWithName_score_headImageString_index_isSelf_isOnlyShowRankList(
             isSelf ? "我" : boardText(row.get("nickname")), boardText(row.get("score")),
             boardText(row.get("figureUrl")), place, isSelf, onlyShowRankList_);
@@ -283,9 +283,9 @@ std::shared_ptr<ui::TableViewCell> LeaderBoardViewController::tableView_cellForR
     title->setText(learningStatisticTitleArray()[indexPath.row]);
     band->addSubview(title);
     const gfx::Size valueSize = pad ? gfx::Size{436, 75} : gfx::Size{140, 45};
-    auto value = ui::Label::create({width - (pad ? 36 : 14) - valueSize.width,
-                                    (bandHeight - valueSize.height) / 2, valueSize.width,
-                                    valueSize.height});
+    auto value =
+        ui::Label::create({width - (pad ? 36 : 14) - valueSize.width,
+                           (bandHeight - valueSize.height) / 2, valueSize.width, valueSize.height});
     value->setFont(font);
     value->setTextColor(gfx::Color::white());
     value->setTextAlignment(gfx::TextAlignment::Right);
@@ -344,7 +344,8 @@ void LeaderBoardViewController::handleCoinUpdated() {
     auto achievement = boardAchievement();
     statistics_[8] = std::to_string(achievement ? achievement->getTotalCoin() : 0);
     if (statTable_)
-        statTable_->reloadRowsAtIndexPaths_withRowAnimation({{0, 8}}, ui::TableViewRowAnimation::None);
+        statTable_->reloadRowsAtIndexPaths_withRowAnimation({{0, 8}},
+                                                            ui::TableViewRowAnimation::None);
 }
 
 void LeaderBoardViewController::goBack() {

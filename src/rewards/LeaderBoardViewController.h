@@ -1,8 +1,8 @@
 #pragma once
 // LeaderBoardViewController: the class's total score list. In the plain-list form (opened from
 // the achievement screen) only the list, on white; in the full form a two-segment switch chooses
-// between the list ("班级排行榜") and the student's learning figures ("学情统计"), which are fetched
-// after each list answer and saved into the student's achievement record. Portrait only.
+// between the list ("班级排行榜") and the student's learning figures ("学情统计"), which are
+// fetched after each list answer and saved into the student's achievement record. Portrait only.
 
 #include <cstdint>
 #include <memory>

@@ -28,7 +28,9 @@ LeaderCellMetrics leaderCellMetrics() {
 }
 }  // namespace
 
-std::shared_ptr<LeaderListCell> LeaderListCell::create() { return make<LeaderListCell>(); }
+std::shared_ptr<LeaderListCell> LeaderListCell::create() {
+    return make<LeaderListCell>();
+}
 
 LeaderListCell::LeaderListCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {}

@@ -86,9 +86,9 @@ void TodayRankingHeaderView::buildContents() {
     emitter_->setEmitterShape(gfx::EmitterShape::Circle);
     emitter_->setEmitterSize({50, 0});
     emitter_->setRenderMode(gfx::EmitterRenderMode::BackToFront);
-    emitter_->setEmitterPosition(pad ? gfx::Point{b.width() / 2, 138}
-                                     : gfx::Point{userHeaderImage_->center().x,
-                                                  userHeaderImage_->center().y});
+    emitter_->setEmitterPosition(
+        pad ? gfx::Point{b.width() / 2, 138}
+            : gfx::Point{userHeaderImage_->center().x, userHeaderImage_->center().y});
     auto ring = gfx::EmitterCell::create("ring");
     ring->birthRate = 0;
     ring->velocity = pad ? 140 : 80;
@@ -117,8 +117,7 @@ void TodayRankingHeaderView::buildContents() {
 
 void TodayRankingHeaderView::runChampionAnimation() {
     backgroungImage_->setAlpha(0.4);
-    backgroungImage_->setTransform(
-        gfx::AffineTransform::makeScale(0.4, 0.9).rotated(-M_PI / 2));
+    backgroungImage_->setTransform(gfx::AffineTransform::makeScale(0.4, 0.9).rotated(-M_PI / 2));
     auto background = backgroungImage_;
     ui::View::animate(2.5, [background] {
         background->setAlpha(1);
@@ -169,9 +168,9 @@ double RankingViewController::spaceAboveTable() const {
 
 void RankingViewController::createTableWithFrame(const gfx::Rect& frame) {
     const double top = spaceAboveTable();
-    tableView_ = ui::TableView::create(
-        {frame.x(), top, frame.width(), std::max(0.0, frame.height() - top)},
-        ui::TableViewStyle::Plain);
+    tableView_ =
+        ui::TableView::create({frame.x(), top, frame.width(), std::max(0.0, frame.height() - top)},
+                              ui::TableViewStyle::Plain);
     tableView_->setBackgroundColor(gfx::Color::clear());
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     const auto self = sharedAs<RankingViewController>();
@@ -209,7 +208,8 @@ void RankingViewController::setTodayRankingHeaderView(const ClassRanking& row) {
     header_ = TodayRankingHeaderView::create();
     header_->userNameLabel()->setText(row.nickname);
     UIImageView_WebCache::setImageWithURL_placeholderImage(
-        header_->userHeaderImage(), PLECommonTools::getMagicAvatarUrlStringByUrlString(row.figureUrl),
+        header_->userHeaderImage(),
+        PLECommonTools::getMagicAvatarUrlStringByUrlString(row.figureUrl),
         rankingAvatarPlaceholder());
     if (DeviceTools::is5p5InchPhone()) {
         const gfx::Rect f = header_->frame();

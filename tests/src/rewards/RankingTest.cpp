@@ -37,7 +37,9 @@ std::string shotPath(const std::string& name) {
     return shots + "/" + name;
 }
 
-base::Value json(const std::string& text) { return base::Json::parse(text).value; }
+base::Value json(const std::string& text) {
+    return base::Json::parse(text).value;
+}
 
 TEST(ClassRankingTest, ReadsOnlyItsSixKeys) {
     const ClassRanking row = ClassRanking::fromDictionary(
@@ -51,8 +53,8 @@ TEST(ClassRankingTest, ReadsOnlyItsSixKeys) {
     EXPECT_EQ(row.score, 1250);
     // The answer cannot set the count the student's own share reports.
     EXPECT_EQ(row.defeatedNumbers, 0);
-    const ClassRanking odd = ClassRanking::fromDictionary(
-        json(R"({"userId": [1], "nickname": 5, "score": "many"})"));
+    const ClassRanking odd =
+        ClassRanking::fromDictionary(json(R"({"userId": [1], "nickname": 5, "score": "many"})"));
     EXPECT_EQ(odd.userId, 0);
     EXPECT_EQ(odd.nickname, "");
     EXPECT_EQ(odd.score, 0);
@@ -67,13 +69,16 @@ TEST(ClassRankingTest, OwnRowAndDefeatedCount) {
     };
     const Case cases[] = {
         {"later own row wins", R"([{"userId":7,"score":10},{"userId":1,"score":50},
-                                   {"userId":7,"score":30}])", 30, 1, 2},
+                                   {"userId":7,"score":30}])",
+         30, 1, 2},
         {"equal scores are not beaten", R"([{"userId":7,"score":20},{"userId":2,"score":20},
-                                            {"userId":3,"score":19}])", 20, 1, 0},
+                                            {"userId":3,"score":19}])",
+         20, 1, 0},
         {"everyone else lower", R"([{"userId":7,"score":9},{"userId":2,"score":1},
-                                    {"userId":3,"score":0}])", 9, 2, 0},
-        {"no own row counts against 0", R"([{"userId":2,"score":-1},{"userId":3,"score":0}])",
-         0, 1, std::nullopt},
+                                    {"userId":3,"score":0}])",
+         9, 2, 0},
+        {"no own row counts against 0", R"([{"userId":2,"score":-1},{"userId":3,"score":0}])", 0, 1,
+         std::nullopt},
         {"empty list", "[]", 0, 0, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -125,8 +130,7 @@ class RankingScreenTest : public nettest::NetUIWorld {
 };
 
 TEST_F(RankingScreenTest, PlainLeaderBoardShowsPlacesAndTheOwnRowAsMe) {
-    server_.setOverride("/event/statistic/score/list",
-                        RouteOverride::answeringJson(R"({"list": [
+    server_.setOverride("/event/statistic/score/list", RouteOverride::answeringJson(R"({"list": [
             {"userId": 2003, "nickname": "小红", "score": 900, "number": 1},
             {"userId": 2001, "nickname": "小明", "score": 800},
             {"userId": 2002, "nickname": "小新", "score": 0, "number": 7}]})"));
@@ -143,8 +147,8 @@ TEST_F(RankingScreenTest, PlainLeaderBoardShowsPlacesAndTheOwnRowAsMe) {
             std::string name, score, place;
             bool mark;
         };
-        const Row want[] = {{"小红", "900", "1", false}, {"我", "800", "2", true},
-                            {"小新", "0", "7", false}};
+        const Row want[] = {
+            {"小红", "900", "1", false}, {"我", "800", "2", true}, {"小新", "0", "7", false}};
         for (std::size_t i = 0; i < 3; ++i) {
             auto cell = listCell(table, i);
             ASSERT_TRUE(cell);
@@ -226,9 +230,9 @@ TEST_F(RankingScreenTest, TodayRankingCrownsTheFirstRowWithABurst) {
         auto emitter = ranking->headerView()->emitterLayer();
         ASSERT_TRUE(emitter);
         EXPECT_EQ(emitter->emitterShape(), gfx::EmitterShape::Circle);
-        EXPECT_EQ(emitter->valueForKeyPath("emitterCells.ring.emitterCells.circle.birthRate")
-                      .number(),
-                  10);
+        EXPECT_EQ(
+            emitter->valueForKeyPath("emitterCells.ring.emitterCells.circle.birthRate").number(),
+            10);
         // The burst runs the ring's birth rate from 125 down to 0 in half a second.
         EXPECT_TRUE(emitter->animationForKey(TodayRankingHeaderView::kBurstKey));
         driver_.runFor(0.2);
