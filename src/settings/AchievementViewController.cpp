@@ -6,6 +6,7 @@
 #include "gfx/Image.h"
 #include "gfx/TextUtf.h"
 #include "net/HttpRequest.h"
+#include "services/UsageAnalytics.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
@@ -20,7 +21,6 @@
 #include "src/stats/WordsStatisticsDisplayViewController.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
-#include "services/UsageAnalytics.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -46,7 +46,9 @@ double achievementExplanationFontSize() {
     return 12;
 }
 
-std::string achievementCountText(std::int64_t n) { return std::to_string(n); }
+std::string achievementCountText(std::int64_t n) {
+    return std::to_string(n);
+}
 }  // namespace
 
 std::shared_ptr<AchievementViewController> AchievementViewController::initWithStyle(
@@ -62,8 +64,12 @@ AchievementViewController::~AchievementViewController() {
 }
 
 void AchievementViewController::readAchievement() {
-    achievement_ = StudentCourseInfoPersistenceManager::getAchievement();
-    if (!achievement_) achievement_ = std::make_shared<Achievement>();
+    // A record that cannot be read back (none stored yet, or no user folder) leaves the one
+    // shown, so the service's figures still show.
+    if (auto stored = StudentCourseInfoPersistenceManager::getAchievement())
+        achievement_ = std::move(stored);
+    else if (!achievement_)
+        achievement_ = std::make_shared<Achievement>();
 }
 
 void AchievementViewController::loadView() {
@@ -95,8 +101,8 @@ void AchievementViewController::viewDidLoad() {
             if (auto self = weak.lock()) self->handleCoinUpdated();
         });
     if (PLECommonTools::hasSharePlatform()) {
-        auto image = gfx::Image::imageNamed(
-            PLECommonTools::getImageNameByDeviceBasedOnPad("share_button"));
+        auto image =
+            gfx::Image::imageNamed(PLECommonTools::getImageNameByDeviceBasedOnPad("share_button"));
         auto button = ui::Button::create();
         if (image) {
             button->setImage_forState(image, ui::ControlState::Normal);
@@ -139,10 +145,13 @@ AchievementViewController::RowInfo AchievementViewController::rowInfo(
         case 0:
             switch (indexPath.row) {
                 case 0:
-                    return {"总积分", count(StudentCourseInfoPersistenceManager::getLastTotalScore()),
+                    return {"总积分",
+                            count(StudentCourseInfoPersistenceManager::getLastTotalScore()),
                             "totalscore"};
-                case 1: return {"等级", a.levelDescription(), "crown"};
-                case 2: return {"积分排行", std::string(), "rank-statistic", true};
+                case 1:
+                    return {"等级", a.levelDescription(), "crown"};
+                case 2:
+                    return {"积分排行", std::string(), "rank-statistic", true};
                 default: {
                     const auto& user = CurrentStudent::currentUser();
                     const auto pref = user ? user->preference() : nullptr;
@@ -163,11 +172,16 @@ AchievementViewController::RowInfo AchievementViewController::rowInfo(
                 case 1:
                     return {"学过的句子", synced ? count(a.phraseSummary()) : kSyncingText,
                             "sentence-statistic"};
-                case 2: return {"阅读量", count(a.readWordCount()), "read-wordcount"};
-                case 3: return {"总听力时长", count(a.listeningTime()), "listen-time"};
-                case 4: return {"总口语时长", count(a.recordTime()), "speech-statistic"};
-                case 5: return {"总学习时长", count(a.useTime()), "use-time"};
-                default: return {"课程数", count(a.finishedCourseCount()), "course-statistic"};
+                case 2:
+                    return {"阅读量", count(a.readWordCount()), "read-wordcount"};
+                case 3:
+                    return {"总听力时长", count(a.listeningTime()), "listen-time"};
+                case 4:
+                    return {"总口语时长", count(a.recordTime()), "speech-statistic"};
+                case 5:
+                    return {"总学习时长", count(a.useTime()), "use-time"};
+                default:
+                    return {"课程数", count(a.finishedCourseCount()), "course-statistic"};
             }
         default:
             if (indexPath.row == 0) return {"金币", count(a.getTotalCoin()), "gold-coin"};
@@ -222,8 +236,9 @@ std::shared_ptr<ui::TableViewCell> AchievementViewController::tableView_cellForR
         const std::u16string part = gfx::utf::toUtf16(kStarExplanation);
         gfx::TextAttributes grey;
         grey.foregroundColor = gfx::Color::fromRGB255(159, 160, 160);
-        grey.font = gfx::Font::fontWithName(
-            PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), achievementExplanationFontSize());
+        grey.font =
+            gfx::Font::fontWithName(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"),
+                                    achievementExplanationFontSize());
         const auto at = whole.rfind(part);
         if (at != std::u16string::npos) text.addAttributes(grey, base::Range{at, part.size()});
         cell->textLabel()->setAttributedText(text);
@@ -258,13 +273,15 @@ void AchievementViewController::handleRequestCompletion(net::HttpRequest& reques
     const auto& user = CurrentStudent::currentUser();
     if (user && user->achievement()) {
         user->achievement()->setValueByDictionary(reply);
+        achievement_ = user->achievement();
     } else {
-        // No student record in memory: the stored record takes the answer and is saved.
+        // No student record in memory: the shown record takes the answer and is saved.
         achievement_->setValueByDictionary(reply);
         StudentCourseInfoPersistenceManager::saveAchievement(achievement_);
     }
     const base::Value score = reply.get("score");
-    if (score.isNumber()) StudentCourseInfoPersistenceManager::setLastTotalScore(score.integerValue());
+    if (score.isNumber())
+        StudentCourseInfoPersistenceManager::setLastTotalScore(score.integerValue());
     readAchievement();
     if (tableView_) tableView_->reloadData();
 }

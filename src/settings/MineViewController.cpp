@@ -192,9 +192,8 @@ void MineViewController::updateMyAppLinkRowsCount() {
         services::UsageAnalytics::sharedInstance().getConfigParams(kPartnerAppParameter);
     const auto& user = CurrentStudent::currentUser();
     const bool newer =
-        offered.isString() &&
-        PLECommonTools::isVersion_newerThanVersion(offered.stringValue(),
-                                                   base::Bundle::main().shortVersion());
+        offered.isString() && PLECommonTools::isVersion_newerThanVersion(
+                                  offered.stringValue(), base::Bundle::main().shortVersion());
     myAppLinkRowsCount_ = newer && user && user->isMiddleSchool() ? 1 : 0;
 }
 
@@ -297,8 +296,8 @@ void MineViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableV
         }
         if (!NetworkTools::isNetConnected()) return;
         const std::string site = base::Settings::string("wechatWebSiteUrl");
-        push(OrvelWebViewController::initWithURL(site + "/wechat/lookup?id=" +
-                                                 base::percentEncode(id)),
+        push(OrvelWebViewController::initWithURL(site +
+                                                 "/wechat/lookup?id=" + base::percentEncode(id)),
              true);
     } else if (title == "我的学习历史") {
         services::UsageAnalytics::sharedInstance().event("EnterStudyHistoryFromSetting");

@@ -74,8 +74,8 @@ class MineViewController : public ui::ViewController,
 
     std::size_t numberOfSectionsInTableView(ui::TableView&) override { return 6; }
     std::size_t tableView_numberOfRowsInSection(ui::TableView&, std::size_t section) override;
-    std::optional<double> tableView_heightForRowAtIndexPath(ui::TableView&,
-                                                            const ui::IndexPath& indexPath) override {
+    std::optional<double> tableView_heightForRowAtIndexPath(
+        ui::TableView&, const ui::IndexPath& indexPath) override {
         return indexPath.section == 0 ? 88 : 44;
     }
     std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(

@@ -118,7 +118,8 @@ void ShareManager::initShareDatas(bool pickThumb) {
     if (pickThumb) {
         if (const auto folder = PathTools::getUpdatableResourcePathBySubpath("share/thumb")) {
             const auto names = base::FileManager::contentsOfDirectory(*folder);
-            if (names && !names->empty()) shareImageFileName_ = (*names)[shareRandomIndex(names->size())];
+            if (names && !names->empty())
+                shareImageFileName_ = (*names)[shareRandomIndex(names->size())];
         }
     }
     communicator_->prepare_loadingInView(
@@ -141,8 +142,8 @@ void ShareManager::start(std::int64_t kind, const std::shared_ptr<ui::ViewContro
         case 1:
         case 2:
             communicator_->postShareDataWithLessonId_title_desc_imageName_isDaily(
-                run.currentCategoryId(), getCurrentShareTitleWithTag(kind), std::string(kDescription),
-                image, kind == 2);
+                run.currentCategoryId(), getCurrentShareTitleWithTag(kind),
+                std::string(kDescription), image, kind == 2);
             break;
         default:
             communicator_
@@ -199,8 +200,10 @@ std::optional<std::string> ShareManager::getCurrentShareTitleWithTag(std::int64_
     const bool wide = platform == K::kWechatTimeline || platform == K::kQzone;
     const bool chat = platform == K::kWechatSession || platform == K::kQQ;
     switch (tag) {
-        case 0: return TestInfoManager::sharedInstance().currentCourseName();
-        case 1: return std::string(kAchievementTitle);
+        case 0:
+            return TestInfoManager::sharedInstance().currentCourseName();
+        case 1:
+            return std::string(kAchievementTitle);
         case 2: {
             const auto goal = PreferenceManager::getCurrentUserGoalString();
             const std::string goalPart = goal && !goal->empty() ? "[" + *goal + "]" : "目标";
@@ -212,14 +215,14 @@ std::optional<std::string> ShareManager::getCurrentShareTitleWithTag(std::int64_
             if (wide) return getDescriptionIsForTotalRank(tag == 4);
             if (chat) return std::string(tag == 3 ? "PELiNOR今日积分排名" : "PELiNOR总积分排名");
             return std::nullopt;
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
 std::string ShareManager::getDescriptionIsForTotalRank(bool isTotal) const {
     const bool first = rankingInfo_.number == 1;
-    const std::string beaten =
-        first ? "所有" : std::to_string(rankingInfo_.defeatedNumbers) + "个";
+    const std::string beaten = first ? "所有" : std::to_string(rankingInfo_.defeatedNumbers) + "个";
     const std::string ending = first                              ? "不服来战！"
                                : rankingInfo_.defeatedNumbers > 0 ? "Fighting！"
                                                                   : "被虐得嗷嗷哭-_-#";
@@ -243,8 +246,8 @@ void ShareManager::showSharePlatforms() {
     const bool pad = DeviceTools::isPad();
     const double buttonHeight = pad ? 56 : 44, width = std::min(bounds.width(), 480.0);
     const double height = 96 + (targets.size() + 1) * (buttonHeight + 8) + 8;
-    auto panel = ui::View::create(
-        {(bounds.width() - width) / 2, bounds.height() - height, width, height});
+    auto panel =
+        ui::View::create({(bounds.width() - width) / 2, bounds.height() - height, width, height});
     panel->setBackgroundColor(gfx::Color::fromWhite(0.96));
     panel->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin |
                                ui::Autoresizing::FlexibleLeftMargin |

@@ -9,6 +9,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/account/CurrentStudent.h"
 #include "src/exam/CourseViewController.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/settings/MineViewController.h"
@@ -144,6 +145,8 @@ void StudentHomeViewController::viewWillAppear(bool animated) {
 void StudentHomeViewController::showMine() {
     auto nav = navigationController();
     if (!nav || !isLoggedIn()) return;
+    // The Me tab's screens read the logged-in student's record (achievement, preference).
+    if (!CurrentStudent::currentUser()) CurrentStudent::initUserInfo();
     nav->pushViewController(MineViewController::initWithStyle(ui::TableViewStyle::Grouped), true);
 }
 
