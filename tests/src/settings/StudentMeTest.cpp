@@ -140,14 +140,12 @@ TEST_F(StudentMeTest, ScoresNeedASavedUserAndTeacherNewsSkipsStudents) {
     ASSERT_TRUE(alerts_.pressButton("OK"));
 
     auto& center = base::NotificationCenter::defaultCenter();
-    const base::Value fromStudent = base::Value::array(
-        {base::Value::dictionary({{"id", "n1"},
-                                  {"source", base::Value::dictionary({{"type", "STUDENT"}})}})});
+    const base::Value fromStudent = base::Value::array({base::Value::dictionary(
+        {{"id", "n1"}, {"source", base::Value::dictionary({{"type", "STUDENT"}})}})});
     center.post("MsgFindNewRelationShip", fromStudent);
     EXPECT_TRUE(mine->notifications().empty());
-    const base::Value fromTeacher = base::Value::array(
-        {base::Value::dictionary({{"id", "n2"},
-                                  {"source", base::Value::dictionary({{"type", "TEACHER"}})}})});
+    const base::Value fromTeacher = base::Value::array({base::Value::dictionary(
+        {{"id", "n2"}, {"source", base::Value::dictionary({{"type", "TEACHER"}})}})});
     center.post("MsgFindNewRelationShipDone", fromTeacher);
     EXPECT_EQ(mine->notifications(), std::vector<std::string>{"n2"});
     driver_.runFor(0.1);
@@ -198,16 +196,19 @@ TEST_F(StudentMeTest, AchievementRowsFollowGoalSyncAndStars) {
 }
 
 TEST_F(StudentMeTest, ZeroStarsExplainThemselves) {
-    server_.setOverride("/event/statistic/achievement", RouteOverride::answeringJson(R"({"gem": 0})"));
+    server_.setOverride("/event/statistic/achievement",
+                        RouteOverride::answeringJson(R"({"gem": 0})"));
     auto screen = openAchievements("phone-4.7");
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(runUntil([&] { return !server_.requestsTo("/event/statistic/achievement").empty(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return !server_.requestsTo("/event/statistic/achievement").empty(); }));
     screen->tableView()->scrollToRowAtIndexPath_atScrollPosition_animated(
         {2, 1}, ui::TableViewScrollPosition::Bottom, false);
     driver_.runFor(0.3);
     auto cell = screen->tableView()->cellForRowAtIndexPath({2, 1});
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->textLabel()->text(), std::string("星星") + AchievementViewController::kStarExplanation);
+    EXPECT_EQ(cell->textLabel()->text(),
+              std::string("星星") + AchievementViewController::kStarExplanation);
 }
 
 TEST_F(StudentMeTest, AchievementOpensTheLeaderBoardAndVocabulary) {
@@ -261,11 +262,11 @@ TEST(ShareTextTest, TargetsInOrderForTheInstalledApps) {
         EXPECT_EQ(ShareManager::shareTargets(), c.targets);
     }
     services::SocialKit::resetForTesting();
-    for (const auto& [target, name] : std::vector<std::pair<std::string, std::string>>{
-             {"wxtimeline", "wechat_timeline"},
-             {"qzone", "qzone"},
-             {"wxsession", "wechat_session"},
-             {"qq", "qq"}})
+    for (const auto& [target, name] :
+         std::vector<std::pair<std::string, std::string>>{{"wxtimeline", "wechat_timeline"},
+                                                          {"qzone", "qzone"},
+                                                          {"wxsession", "wechat_session"},
+                                                          {"qq", "qq"}})
         EXPECT_EQ(ShareManager::serverPlatformName(target), name);
     EXPECT_FALSE(ShareManager::serverPlatformName("sina"));
 }
@@ -319,8 +320,9 @@ TEST_F(ShareTest, RankingTextsByPlaceAndForm) {
         manager().didSelectPlatform("wxtimeline");
         EXPECT_EQ(manager().pickedTitle(), std::optional<std::string>(c.text));
         manager().didSelectPlatform("qq");
-        EXPECT_EQ(manager().pickedTitle(),
-                  std::optional<std::string>(c.daily ? "PELiNOR今日积分排名" : "PELiNOR总积分排名"));
+        EXPECT_EQ(
+            manager().pickedTitle(),
+            std::optional<std::string>(c.daily ? "PELiNOR今日积分排名" : "PELiNOR总积分排名"));
         EXPECT_EQ(manager().sharePlatform(), std::optional<std::string>("qq"));
     }
     const auto form = server_.requestsTo("/share/rank").back();
