@@ -357,6 +357,8 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
             std::int64_t rank = 0;
             for (std::size_t i = 0; i < list.size(); ++i) {
                 list[i]["rank"] = i + 1;
+                list[i]["number"] = i + 1;
+                list[i]["figureUrl"] = list[i]["figure_url"];
                 if (list[i]["userId"] == account.value("id", 0))
                     rank = static_cast<std::int64_t>(i) + 1;
             }

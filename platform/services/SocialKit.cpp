@@ -130,6 +130,18 @@ bool SocialKit::isWXAppInstalled() const {
     return settingsScript().get("wechatInstalled").boolValue();
 }
 
+bool SocialKit::isQQInstalled() const {
+    if (qqInstalled_) return *qqInstalled_;
+    return settingsScript().get("qqInstalled").boolValue();
+}
+
+int SocialKit::handOffShare(const ShareHandOff& share) {
+    shareHandOffs_.push_back(share);
+    if (shareScript_) return *shareScript_;
+    const base::Value scripted = settingsScript().get("shareCode");
+    return scripted.isNumber() ? static_cast<int>(scripted.integerValue()) : kResponseNotAvailable;
+}
+
 std::optional<SocialAccount> SocialKit::accountForPlatform(const std::string& platformName) const {
     if (auto found = accounts_.find(platformName); found != accounts_.end()) return found->second;
     return std::nullopt;

@@ -4,9 +4,10 @@
 // an activated application, the installed-app tests, a movie-frame picture and the social login.
 // None of those apps exists on Linux: no URL is handled, no movie frame is taken, and the login
 // and the installed-app test answer from a script: tests set it (setLoginScript,
-// setWXAppInstalled), headless and demo runs write it into the settings ("socialKit":
-// {"wechatInstalled": true, "logins": {"qzone": {"code": 200, "account": {"usid": ...}}}}).
-// Without a script a login is refused, as a user who cancels the platform's authorisation.
+// setWXAppInstalled, setQQInstalled, setShareScript), headless and demo runs write it into the
+// settings ("socialKit": {"wechatInstalled": true, "qqInstalled": true, "shareCode": 200, "logins":
+// {"qzone": {"code": 200, "account": {"usid": ...}}}}). Without a script a login is refused, as a
+// user who cancels the platform's authorisation.
 
 #include <functional>
 #include <map>
@@ -44,6 +45,8 @@ class SocialKit {
     // The login's response codes: success, and the refusal a cancelled authorisation gives.
     static constexpr int kResponseSuccess = 200;
     static constexpr int kResponseCancel = 5010;
+    // What a share hand-off answers where the platform's app cannot be reached: "not available".
+    static constexpr int kResponseNotAvailable = 5030;
     using LoginCompletion = std::function<void(int responseCode)>;
 
     static SocialKit& sharedInstance();
@@ -63,7 +66,7 @@ class SocialKit {
     bool handleOpenURL(const std::string& url);
     void applicationDidBecomeActive();
     bool isWXAppInstalled() const;
-    bool isQQInstalled() const { return false; }
+    bool isQQInstalled() const;
 
     // --- Social login ----------------------------------------------------------------------------
     // The screen the kit's own screens are shown over, held weakly.
@@ -77,12 +80,33 @@ class SocialKit {
     // The stored account of the platform's last successful login, if any.
     std::optional<SocialAccount> accountForPlatform(const std::string& platformName) const;
 
+    // --- Sharing
+    // ---------------------------------------------------------------------------------- The share
+    // sheet's targets, as the kit names them.
+    static constexpr const char* kWechatTimeline = "wxtimeline";
+    static constexpr const char* kWechatSession = "wxsession";
+    static constexpr const char* kQzone = "qzone";
+    static constexpr const char* kQQ = "qq";
+    // One share handed to a platform's app: its title and the address friends open.
+    struct ShareHandOff {
+        std::string platform;
+        std::string title;
+        std::string url;
+    };
+    // Hands a share to the platform's app and answers its response code: the scripted code when
+    // a test set one, else kResponseNotAvailable (no such app on this system).
+    int handOffShare(const ShareHandOff& share);
+    const std::vector<ShareHandOff>& shareHandOffs() const { return shareHandOffs_; }
+
     // --- The script standing in for the platforms' apps ------------------------------------------
     // The next logins at the platform answer `responseCode` and, on success, store `account`
     // (its platformName is set to the platform's).
     void setLoginScript(const std::string& platformName, int responseCode,
                         std::optional<SocialAccount> account = std::nullopt);
     void setWXAppInstalled(bool installed) { wxInstalled_ = installed; }
+    void setQQInstalled(bool installed) { qqInstalled_ = installed; }
+    // The code the next share hand-offs answer (none: kResponseNotAvailable).
+    void setShareScript(std::optional<int> responseCode) { shareScript_ = responseCode; }
     // The platforms logins were asked for, in order.
     const std::vector<std::string>& loginRequests() const { return loginRequests_; }
     // The current frame of a playing movie; none here.
@@ -95,6 +119,9 @@ class SocialKit {
     };
     unsigned orientations_ = 0;
     std::optional<bool> wxInstalled_;  // unset: as the settings say
+    std::optional<bool> qqInstalled_;
+    std::optional<int> shareScript_;
+    std::vector<ShareHandOff> shareHandOffs_;
     std::weak_ptr<ui::ViewController> uiDelegate_;
     std::map<std::string, LoginScript> scripts_;
     std::map<std::string, SocialAccount> accounts_;

@@ -9,8 +9,10 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/account/CurrentStudent.h"
 #include "src/exam/CourseViewController.h"
 #include "src/net/StudentServerCommunicator.h"
+#include "src/settings/MineViewController.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -117,6 +119,35 @@ void StudentHomeViewController::viewDidLoad() {
             if (auto self = weak.lock()) self->askForNextLesson(true);
         },
         ui::ControlEvent::TouchUpInside);
+
+    const double side = DeviceTools::isPad() ? 64 : 48;
+    mineButton_ = ui::Button::create({bounds.width() - side - 16, 28, side, side});
+    mineButton_->setTitle_forState(std::string(kMineTitle), ui::ControlState::Normal);
+    mineButton_->setTitleColor_forState(gfx::Color::white(), ui::ControlState::Normal);
+    mineButton_->titleLabel()->setFont(PLECommonTools::pingFangLightFont(side / 2));
+    mineButton_->setBackgroundColor(gfx::Color::fromRGB255(50, 50, 50));
+    mineButton_->layer()->setCornerRadius(side / 2);
+    mineButton_->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin);
+    mineButton_->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->showMine();
+        },
+        ui::ControlEvent::TouchUpInside);
+    root->addSubview(mineButton_);
+}
+
+void StudentHomeViewController::viewWillAppear(bool animated) {
+    HomeViewController::viewWillAppear(animated);
+    // Back from the Me tab: the home screen has no bar.
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
+}
+
+void StudentHomeViewController::showMine() {
+    auto nav = navigationController();
+    if (!nav || !isLoggedIn()) return;
+    // The Me tab's screens read the logged-in student's record (achievement, preference).
+    if (!CurrentStudent::currentUser()) CurrentStudent::initUserInfo();
+    nav->pushViewController(MineViewController::initWithStyle(ui::TableViewStyle::Grouped), true);
 }
 
 void StudentHomeViewController::viewDidAppear(bool animated) {

@@ -3,7 +3,8 @@
 // login it puts up the entry screen (QQ, WeChat, password login, registration); once someone is
 // logged in it asks the study line for the lesson to learn next and offers it: "开始学习" presents
 // the course screen on that lesson, "换一课" skips to the one after. The student's bookshelf,
-// course lists and tabs grow here later. Main thread.
+// course lists and tabs grow here later; the "我" button at the top right opens the student's Me
+// tab. Main thread.
 
 #include <memory>
 #include <optional>
@@ -29,10 +30,12 @@ class StudentHomeViewController : public HomeViewController,
     static constexpr const char* kSkipTitle = "换一课";
     static constexpr const char* kLoading = "正在获取课程...";
     static constexpr const char* kNoLesson = "暂时没有可学的课程";
+    static constexpr const char* kMineTitle = "我";
 
     ~StudentHomeViewController() override;
     std::string className() const override { return "StudentHomeViewController"; }
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
 
@@ -45,6 +48,8 @@ class StudentHomeViewController : public HomeViewController,
     void askForNextLesson(bool skip);
     // Presents the course screen on the lesson on offer.
     void startLesson();
+    // Pushes the student's Me tab onto the home navigation controller.
+    void showMine();
 
     const std::optional<std::string>& lessonId() const { return lessonId_; }
     const std::shared_ptr<ui::Button>& startButton() const { return startButton_; }
@@ -60,6 +65,7 @@ class StudentHomeViewController : public HomeViewController,
     std::shared_ptr<ui::Label> lessonLabel_;
     std::shared_ptr<ui::Button> startButton_;
     std::shared_ptr<ui::Button> skipButton_;
+    std::shared_ptr<ui::Button> mineButton_;
     std::shared_ptr<UserEntryViewController> entry_;
     std::shared_ptr<LessonRequest> request_;
     std::optional<std::string> lessonId_;
