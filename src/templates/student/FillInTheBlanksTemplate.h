@@ -24,8 +24,8 @@ class FillInTheBlanksTemplate : public StudentBaseTestTemplateView {
     static constexpr double kScrollTitleDelay = 0.5;
 
     struct Layout {
-        double left, pictureTop, sentenceFont, sentenceWidthLess, sentenceHeightLimit,
-            pictureGap, optionFont, optionsGap, rowGap, columnGap;
+        double left, pictureTop, sentenceFont, sentenceWidthLess, sentenceHeightLimit, pictureGap,
+            optionFont, optionsGap, rowGap, columnGap;
     };
     static Layout layout();
 

@@ -86,7 +86,8 @@ std::string LearnWordStringHelper::deleteMutableWhiteSpaceBy(const std::string& 
 }
 
 bool LearnWordStringHelper::isLetter(const std::string& character) {
-    return character.size() == 1 && learn_word_string::isAsciiLetter(static_cast<unsigned char>(character[0]));
+    return character.size() == 1 &&
+           learn_word_string::isAsciiLetter(static_cast<unsigned char>(character[0]));
 }
 
 std::vector<std::string> LearnWordStringHelper::splitWordString(const std::string& text) {

@@ -44,13 +44,15 @@ struct Metrics {
 Metrics metrics() {
     if (DeviceTools::isPad()) return {46, 80, 46, 130, 34, 22, 22, 30, 26};
     if (DeviceTools::is5p5InchPhone()) return {33, 10, 33.3, 90.3, 40.3, 20, 16.7, 22, 20};
-    if (DeviceTools::is4p7InchPhone()) return {30.5, 10, 30.5, 105.57, 31.67, 17.6, 15.25, 19.94, 17.6};
+    if (DeviceTools::is4p7InchPhone())
+        return {30.5, 10, 30.5, 105.57, 31.67, 17.6, 15.25, 19.94, 17.6};
     return {26, 10, 26, 90, 27, 15, 13, 17, 15};
 }
 
 gfx::Font sentenceFont() {
-    return gfx::Font::systemFont(metrics().sentenceFont,
-                                 DeviceTools::isPad() ? gfx::FontWeight::Thin : gfx::FontWeight::Light);
+    return gfx::Font::systemFont(metrics().sentenceFont, DeviceTools::isPad()
+                                                             ? gfx::FontWeight::Thin
+                                                             : gfx::FontWeight::Light);
 }
 
 const gfx::Color kTitleColor = gfx::Color::fromRGB255(240, 184, 0);
@@ -60,9 +62,12 @@ std::string withoutTags(const std::string& html) {
     std::string out;
     bool inTag = false;
     for (const char c : html) {
-        if (c == '<') inTag = true;
-        else if (c == '>' && inTag) inTag = false;
-        else if (!inTag) out += c;
+        if (c == '<')
+            inTag = true;
+        else if (c == '>' && inTag)
+            inTag = false;
+        else if (!inTag)
+            out += c;
     }
     return out;
 }
@@ -101,7 +106,8 @@ std::string LearnWordTemplate::text(const char* key) const {
 }
 
 std::string LearnWordTemplate::studyMode() const {
-    return StudentGlobal::sharedInstance().studyMode().value_or(StudyModeSelectView::kReadAloudMode);
+    return StudentGlobal::sharedInstance().studyMode().value_or(
+        StudyModeSelectView::kReadAloudMode);
 }
 
 void LearnWordTemplate::createCustomView() {
@@ -118,9 +124,10 @@ void LearnWordTemplate::createCustomView() {
     // The picture; a white square stands in when none can be made.
     const gfx::Size box = StudentTemplateHelper::getInscribedBigImageSize();
     const std::string image = text("image");
-    explanationImage_ = image.empty() ? nullptr
-                                      : PLEUICreator::createImageViewFromCachedImagename_inscribedImageSize(
-                                            image, box);
+    explanationImage_ =
+        image.empty()
+            ? nullptr
+            : PLEUICreator::createImageViewFromCachedImagename_inscribedImageSize(image, box);
     if (explanationImage_) {
         pictureView_ = explanationImage_;
     } else {
@@ -131,7 +138,8 @@ void LearnWordTemplate::createCustomView() {
         gfx::Rect frame = pictureView_->frame();
         double top = 50;
         if (!pad) {
-            const bool taller = frame.width() > 0 && frame.height() / frame.width() > box.height / box.width;
+            const bool taller =
+                frame.width() > 0 && frame.height() / frame.width() > box.height / box.width;
             top = taller ? 7 : 14;
         }
         frame.origin = {(bounds().width() - frame.width()) / 2, top};
@@ -147,9 +155,11 @@ void LearnWordTemplate::createCustomView() {
 
     // The text area under the picture, invisible until "Words".
     const double pictureBottom = pictureView_->frame().maxY();
-    bottomView_ = ui::View::create({0, pictureBottom, bounds().width(), bounds().height() - pictureBottom});
+    bottomView_ =
+        ui::View::create({0, pictureBottom, bounds().width(), bounds().height() - pictureBottom});
     addSubview(bottomView_);
-    const double areaBottom = (recorder ? recorder->frame().minY() : bounds().height()) - 10 - pictureBottom;
+    const double areaBottom =
+        (recorder ? recorder->frame().minY() : bounds().height()) - 10 - pictureBottom;
     const double areaTop = scale_ * 50;
     mainContentView_ = ui::View::create({m.sideInset, areaTop, bounds().width() - 2 * m.sideInset,
                                          std::max(0.0, areaBottom - areaTop)});
@@ -159,8 +169,9 @@ void LearnWordTemplate::createCustomView() {
 
     const std::string english = text("english");
     textViewLimitHeight_ = std::max(0.0, mainContentView_->bounds().height() - (pad ? 40 : 30));
-    oriTextAttributeString_ =
-        gfx::AttributedString(english, learn_word_template::paragraph(learn_word_template::sentenceFont(), gfx::Color::black(), 0, 0));
+    oriTextAttributeString_ = gfx::AttributedString(
+        english, learn_word_template::paragraph(learn_word_template::sentenceFont(),
+                                                gfx::Color::black(), 0, 0));
     refTextView_ = PLTextViewWithDictionaryView::createWithAttributedText(
         {0, 0, mainContentView_->bounds().width(), textViewLimitHeight_}, oriTextAttributeString_);
     refTextView_->setEditable(false);
@@ -173,7 +184,8 @@ void LearnWordTemplate::createCustomView() {
         createQuestionMark();
         keyButton_ = ui::Button::create({0, 0, m.wordsWidth, m.wordsHeight});
         keyButton_->setTitle_forState(kNotesTitle, ui::ControlState::Normal);
-        keyButton_->setTitleColor_forState(learn_word_template::kTitleColor, ui::ControlState::Normal);
+        keyButton_->setTitleColor_forState(learn_word_template::kTitleColor,
+                                           ui::ControlState::Normal);
         keyButton_->titleLabel()->setFont(gfx::Font::systemFont(
             m.notesFont, pad ? gfx::FontWeight::Thin : gfx::FontWeight::Regular));
         keyButton_->setAccessibilityIdentifier("notesButton");
@@ -200,8 +212,8 @@ void LearnWordTemplate::createCustomView() {
     spellButton_->setAlpha(0);
     addSubview(spellButton_);
     const double bottomOffset = recorder ? bounds().height() - recorder->frame().maxY() : 12;
-    spellButton_->setCenter(
-        {bounds().width() / 2, bounds().height() - bottomOffset - spellButton_->bounds().height() / 2});
+    spellButton_->setCenter({bounds().width() / 2, bounds().height() - bottomOffset -
+                                                       spellButton_->bounds().height() / 2});
     if (recorder) bringSubviewToFront(recorder);
     bringSubviewToFront(spellButton_);
 
@@ -242,8 +254,10 @@ void LearnWordTemplate::createQuestionMark() {
     const learn_word_template::Metrics m = learn_word_template::metrics();
     questionButton_ = ui::Button::create({0, 0, m.wordsWidth, m.wordsHeight});
     questionButton_->setTitle_forState(kWordsTitle, ui::ControlState::Normal);
-    questionButton_->setTitleColor_forState(learn_word_template::kTitleColor, ui::ControlState::Normal);
-    questionButton_->titleLabel()->setFont(gfx::Font::systemFont(m.wordsFont, gfx::FontWeight::Thin));
+    questionButton_->setTitleColor_forState(learn_word_template::kTitleColor,
+                                            ui::ControlState::Normal);
+    questionButton_->titleLabel()->setFont(
+        gfx::Font::systemFont(m.wordsFont, gfx::FontWeight::Thin));
     questionButton_->setAccessibilityIdentifier("wordsButton");
     std::weak_ptr<LearnWordTemplate> weak = sharedAs<LearnWordTemplate>();
     questionButton_->addAction(
@@ -395,22 +409,24 @@ void LearnWordTemplate::showFullText() {
     const gfx::Font small = gfx::Font::systemFont(2);
     full.append("\n ", learn_word_template::paragraph(small, gfx::Color::white(), 0, 1));
     if (const std::string chinese = text("chinese"); !chinese.empty()) {
-        full.append("\n" + chinese, learn_word_template::paragraph(PLECommonTools::pingFangLightFont(m.translationFont),
-                                              gfx::Color::fromRGB255(128, 128, 128), 5, 0));
+        full.append("\n" + chinese, learn_word_template::paragraph(
+                                        PLECommonTools::pingFangLightFont(m.translationFont),
+                                        gfx::Color::fromRGB255(128, 128, 128), 5, 0));
     }
     full.append("\n ", learn_word_template::paragraph(small, gfx::Color::white(), 0, 2));
     std::size_t headwordEnd = 0, headwordStart = 0;
     if (const std::string definition = text("definition"); !definition.empty()) {
         full.append("\n", learn_word_template::paragraph(small, gfx::Color::white(), 0, 0));
         headwordStart = full.length();
-        full.append(definition,
-                    learn_word_template::paragraph(gfx::Font::systemFont(m.headwordFont, gfx::FontWeight::Light),
-                              gfx::Color::fromRGB255(77, 77, 77), pad ? 5 : 0, 0));
+        full.append(definition, learn_word_template::paragraph(
+                                    gfx::Font::systemFont(m.headwordFont, gfx::FontWeight::Light),
+                                    gfx::Color::fromRGB255(77, 77, 77), pad ? 5 : 0, 0));
         headwordEnd = full.length();
     }
     if (const std::string phonetic = text("phonetic"); !phonetic.empty()) {
-        full.append("\n" + phonetic, learn_word_template::paragraph(gfx::Font::systemFont(m.phoneticFont),
-                                               gfx::Color::fromRGB255(153, 153, 153), 0, 0));
+        full.append("\n" + phonetic,
+                    learn_word_template::paragraph(gfx::Font::systemFont(m.phoneticFont),
+                                                   gfx::Color::fromRGB255(153, 153, 153), 0, 0));
     }
     oriTextAttributeString_ = full;
     refTextView_->setAttributedText(full);
@@ -489,7 +505,8 @@ void LearnWordTemplate::didRecordFinish() {
     actionsAfterRecordFinished();
 }
 
-void LearnWordTemplate::didRecognizeFinished(const std::shared_ptr<SpeechEvaluationResult>& result) {
+void LearnWordTemplate::didRecognizeFinished(
+    const std::shared_ptr<SpeechEvaluationResult>& result) {
     if (!result) return;
     audioGoldArray_.append(result->coin());
     currentPageTotalCoin_ += result->coin();
@@ -588,30 +605,33 @@ void LearnWordTemplate::createSpellView() {
         spellView_->setAccessibilityIdentifier("spellView");
         spellView_->setHidden(true);
         addSubview(spellView_);
-        spellBackBtn_ = PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
-            PLECommonTools::getImageNameByDeviceBasedOnPad("black_study_spell_back"), "",
-            [weak](ui::Control&) {
-                if (auto page = weak.lock()) page->backToMainContentView();
-            },
-            pad);
+        spellBackBtn_ =
+            PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
+                PLECommonTools::getImageNameByDeviceBasedOnPad("black_study_spell_back"), "",
+                [weak](ui::Control&) {
+                    if (auto page = weak.lock()) page->backToMainContentView();
+                },
+                pad);
         if (!spellBackBtn_) spellBackBtn_ = ui::Button::create({0, 0, 44, 44});
         spellBackBtn_->setAccessibilityIdentifier("spellBackButton");
         spellBackBtn_->setAccessibilityLabel("spell-back");
-        spellPlayBtn_ = PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
-            PLECommonTools::getImageNameByDeviceBasedOnPad("black_study_spell_play"), "",
-            [weak](ui::Control&) {
-                if (auto page = weak.lock()) page->playWordVoice();
-            },
-            pad);
+        spellPlayBtn_ =
+            PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
+                PLECommonTools::getImageNameByDeviceBasedOnPad("black_study_spell_play"), "",
+                [weak](ui::Control&) {
+                    if (auto page = weak.lock()) page->playWordVoice();
+                },
+                pad);
         if (!spellPlayBtn_) spellPlayBtn_ = ui::Button::create({0, 0, 44, 44});
         spellPlayBtn_->setAccessibilityIdentifier("spellPlayButton");
         spellPlayBtn_->setAccessibilityLabel("spell-play");
         const double margin = pad ? 20 : 10;
         const gfx::Rect area = spellView_->bounds();
         spellBackBtn_->setFrame({margin, area.height() - margin - spellBackBtn_->bounds().height(),
-                                 spellBackBtn_->bounds().width(), spellBackBtn_->bounds().height()});
-        spellPlayBtn_->setCenter({area.width() / 2,
-                                  area.height() - margin - spellPlayBtn_->bounds().height() / 2});
+                                 spellBackBtn_->bounds().width(),
+                                 spellBackBtn_->bounds().height()});
+        spellPlayBtn_->setCenter(
+            {area.width() / 2, area.height() - margin - spellPlayBtn_->bounds().height() / 2});
         spellView_->addSubview(spellBackBtn_);
         spellView_->addSubview(spellPlayBtn_);
     }
@@ -632,7 +652,8 @@ void LearnWordTemplate::backToMainContentView() {
     spellPlayBtn_.reset();
     learnWordView_.reset();
     ui::View::animate(
-        kSpellPanelSeconds, [panel] { panel->setTransform(gfx::AffineTransform::makeScale(0.1, 0.1)); },
+        kSpellPanelSeconds,
+        [panel] { panel->setTransform(gfx::AffineTransform::makeScale(0.1, 0.1)); },
         [weakPanel = std::weak_ptr<ui::View>(panel)](bool) {
             if (auto p = weakPanel.lock()) p->removeFromSuperview();
         });
@@ -644,7 +665,8 @@ void LearnWordTemplate::actionByDidFinishedIsRight(bool isRight) {
     addGesture();
     if (isRight) {
         if (const auto& student = CurrentStudent::currentUser()) {
-            if (const auto& achievement = student->achievement()) achievement->updateByCoin(kSpellCoins);
+            if (const auto& achievement = student->achievement())
+                achievement->updateByCoin(kSpellCoins);
         }
         addCoin(kSpellCoins);
     } else if (learnWordView_) {
@@ -698,13 +720,15 @@ void LearnWordTemplate::recordListening() {
             found = true;
             updated.append(base::Value::dictionary(
                 {{"phrase", english},
-                 {"listeningCount", entry.get("listeningCount").longLongValue() + phraseListeningCount_}}));
+                 {"listeningCount",
+                  entry.get("listeningCount").longLongValue() + phraseListeningCount_}}));
         } else {
             updated.append(entry);
         }
     }
     if (!found)
-        updated.append(base::Value::dictionary({{"phrase", english}, {"listeningCount", phraseListeningCount_}}));
+        updated.append(base::Value::dictionary(
+            {{"phrase", english}, {"listeningCount", phraseListeningCount_}}));
     list = updated;
 }
 

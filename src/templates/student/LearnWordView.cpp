@@ -139,7 +139,8 @@ void LearnWordView::randomColor() {
         }
     } else {
         for (std::size_t i = 0; i < subNumber_; ++i)
-            tileColors_.push_back(colors[random.uniform(static_cast<std::uint32_t>(colors.size()))]);
+            tileColors_.push_back(
+                colors[random.uniform(static_cast<std::uint32_t>(colors.size()))]);
     }
 }
 
@@ -239,9 +240,9 @@ void LearnWordView::putSetOriginalLabels() {
     gfx::TextAttributes clear = black;
     clear.foregroundColor = gfx::Color::clear();
     for (std::size_t i = 0; i < originalWordsArray_.size(); ++i) {
-        const bool hidden = std::find(originalWordsIndexArray_.begin(),
-                                      originalWordsIndexArray_.end(),
-                                      i) != originalWordsIndexArray_.end();
+        const bool hidden =
+            std::find(originalWordsIndexArray_.begin(), originalWordsIndexArray_.end(), i) !=
+            originalWordsIndexArray_.end();
         whole.append(originalWordsArray_[i], hidden ? clear : black);
     }
     originalWordLabel_ = ui::Label::create();
@@ -295,7 +296,8 @@ void LearnWordView::didSelectSubLabel(std::size_t index) {
 void LearnWordView::answerByChangeLabel(std::size_t index) {
     if (index >= subLabels_.size()) return;
     const auto expected = static_cast<std::size_t>(sequence_);
-    if (expected < rightWordsArray_.size() && subLabels_[index]->text() == rightWordsArray_[expected]) {
+    if (expected < rightWordsArray_.size() &&
+        subLabels_[index]->text() == rightWordsArray_[expected]) {
         ++sequence_;
         statesArray_[index] = true;
         openUserInteractionEnabled();
@@ -337,7 +339,9 @@ void LearnWordView::actionByRightAnswer() {
     std::weak_ptr<LearnWordView> weak = keep;
     ui::View::animate(
         kMoveSeconds,
-        [answer] { answer->setTransform(gfx::AffineTransform::makeScale(kAnswerScale, kAnswerScale)); },
+        [answer] {
+            answer->setTransform(gfx::AffineTransform::makeScale(kAnswerScale, kAnswerScale));
+        },
         [weak](bool) {
             auto self = weak.lock();
             if (!self) return;

@@ -40,7 +40,9 @@ class LearnWordView : public ui::View {
     ~LearnWordView() override;
     std::string className() const override { return "LearnWordView"; }
 
-    void setActionByAnswerRight(std::function<void(bool)> cb) { actionByAnswerRight_ = std::move(cb); }
+    void setActionByAnswerRight(std::function<void(bool)> cb) {
+        actionByAnswerRight_ = std::move(cb);
+    }
     void setActionByAnswerWrong(std::function<void()> cb) { actionByAnswerWrong_ = std::move(cb); }
 
     bool isBreak() const { return isBreak_; }

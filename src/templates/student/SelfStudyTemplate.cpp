@@ -48,12 +48,13 @@ std::string SelfStudyTemplate::questionMarkImageName() {
 void SelfStudyTemplate::createQuestionMark() {
     if (questionButton_) return;
     std::weak_ptr<SelfStudyTemplate> weak = sharedAs<SelfStudyTemplate>();
-    questionButton_ = PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
-        questionMarkImageName(), "",
-        [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->showAnswer();
-        },
-        DeviceTools::isPad());
+    questionButton_ =
+        PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
+            questionMarkImageName(), "",
+            [weak](ui::Control&) {
+                if (auto self = weak.lock()) self->showAnswer();
+            },
+            DeviceTools::isPad());
     if (!questionButton_) questionButton_ = ui::Button::create({0, 0, 44, 44});
     questionButton_->setAccessibilityIdentifier("questionButton");
     placeQuestionMark();
@@ -98,8 +99,8 @@ void SelfStudyTemplate::showChangeModeHelp() {
 void SelfStudyTemplate::showAskTeacherHelp() {
     createHelpBackView();
     canShowHelp_ = false;
-    addGuidePicture("send_teacher_help", DeviceTools::isPad() ? gfx::Point{6, 56} : gfx::Point{5, 50},
-                    false);
+    addGuidePicture("send_teacher_help",
+                    DeviceTools::isPad() ? gfx::Point{6, 56} : gfx::Point{5, 50}, false);
     FirstTimeGuideManager::hasEnterd(kSendToTeacherKey);
 }
 

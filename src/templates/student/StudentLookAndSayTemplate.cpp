@@ -51,8 +51,8 @@ void StudentLookAndSayTemplate::createTextView() {
     if (textView_) return;
     const Layout l = layout();
     const double top = imageView_->frame().maxY() + l.gap;
-    textView_ = ui::TextView::create(
-        {0, 0, l.pictureWidth, std::max(0.0, bounds().height() - top)});
+    textView_ =
+        ui::TextView::create({0, 0, l.pictureWidth, std::max(0.0, bounds().height() - top)});
     textView_->setEditable(false);
     textView_->setBackgroundColor(gfx::Color::clear());
     textView_->setTextColor(gfx::Color::fromRGB255(56, 56, 56));

@@ -17,13 +17,13 @@
 #include "media/Microphone.h"
 #include "media/PcmFile.h"
 #include "media/PocketSphinxRecognizer.h"
-#include "src/media/SpeechEvaluationManager.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/widgets/PLTextViewWithDictionaryView.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/media/CompareRecorder.h"
+#include "src/media/SpeechEvaluationManager.h"
 #include "src/media/SpeechEvaluationResult.h"
 #include "src/pages/StudyModeSelectView.h"
 #include "src/storage/Achievement.h"
@@ -68,7 +68,8 @@ class LearnWordTemplateTest : public studentpagetest::StudentPageWorld {
         storeTone(kSentenceVoice, kSentenceSeconds);
         storeTone(kWordVoice, kWordSeconds);
         CurrentStudent::setCurrentUser(std::make_shared<StudentUser>());
-        StudentGlobal::sharedInstance().setStudyMode(std::string(StudyModeSelectView::kReadAloudMode));
+        StudentGlobal::sharedInstance().setStudyMode(
+            std::string(StudyModeSelectView::kReadAloudMode));
     }
     static void storeTone(const std::string& id, double seconds) {
         auto path = PathTools::getResourcePath(id);
@@ -98,7 +99,8 @@ class LearnWordTemplateTest : public studentpagetest::StudentPageWorld {
     static std::vector<std::string> overlayPictures(const Page& page) {
         std::vector<std::string> names;
         if (!page.helpBackView()) return names;
-        for (const auto& v : page.helpBackView()->subviews()) names.push_back(v->accessibilityIdentifier());
+        for (const auto& v : page.helpBackView()->subviews())
+            names.push_back(v->accessibilityIdentifier());
         return names;
     }
     void tapWords(Page& page) {
@@ -140,7 +142,8 @@ TEST_F(LearnWordTemplateTest, FirstRunGuidesComeOneAfterAnotherAndEachOnce) {
         {"change mode only", {SelfStudyTemplate::kChangeStudyModeKey}, {{change}}},
         {"the page's own only", {Page::kHelpKey}, {{own}}},
         {"all new",
-         {SelfStudyTemplate::kChangeStudyModeKey, SelfStudyTemplate::kSendToTeacherKey, Page::kHelpKey},
+         {SelfStudyTemplate::kChangeStudyModeKey, SelfStudyTemplate::kSendToTeacherKey,
+          Page::kHelpKey},
          {{change}, {send, own}}},
     };
     for (const Case& c : cases) {
@@ -156,7 +159,8 @@ TEST_F(LearnWordTemplateTest, FirstRunGuidesComeOneAfterAnotherAndEachOnce) {
         }
         EXPECT_FALSE(page->helpBackView());
         EXPECT_TRUE(page->canShowHelp());
-        for (const char* key : kGuideKeys) EXPECT_FALSE(FirstTimeGuideManager::isFirstTimeByKey(key));
+        for (const char* key : kGuideKeys)
+            EXPECT_FALSE(FirstTimeGuideManager::isFirstTimeByKey(key));
         page->removeFromSuperview();
     }
 }
@@ -191,7 +195,8 @@ TEST_F(LearnWordTemplateTest, WordsNotesAndTheSentenceFeedTheStatisticAndTheReco
     EXPECT_TRUE(page->hasShownNotes());
     EXPECT_TRUE(page->keyButton()->isHidden());
     const std::string notes = page->refTextView()->attributedText().string();
-    for (const char* part : {"I eat an apple every day.", "我每天吃一个苹果。", "apple 苹果", "/ˈæpl/"})
+    for (const char* part :
+         {"I eat an apple every day.", "我每天吃一个苹果。", "apple 苹果", "/ˈæpl/"})
         EXPECT_NE(notes.find(part), std::string::npos) << part;
     ASSERT_TRUE(page->wordPlayButton());
     ASSERT_TRUE(driver_.tap(page->wordPlayButton()));
@@ -244,9 +249,9 @@ TEST_F(LearnWordTemplateTest, StudyModesChooseTheRecorderOrTheSpellButton) {
         const char* mode;
         double spell, recorder;
     };
-    for (const Step& s : {Step{StudyModeSelectView::kReciteMode, 0, 1},
-                          Step{StudyModeSelectView::kSpellMode, 1, 0},
-                          Step{StudyModeSelectView::kReadAloudMode, 0, 1}}) {
+    for (const Step& s :
+         {Step{StudyModeSelectView::kReciteMode, 0, 1}, Step{StudyModeSelectView::kSpellMode, 1, 0},
+          Step{StudyModeSelectView::kReadAloudMode, 0, 1}}) {
         SCOPED_TRACE(s.mode);
         changeMode(s.mode);
         driver_.runFor(Page::kModeSeconds + 0.05);
@@ -361,16 +366,18 @@ TEST_F(LearnWordTemplateTest, PicturesOfEachMode) {
     for (const char* device : {"tablet", "phone-4.7"}) {
         useDevice(device);
         guidesPending({});
-        for (const char* mode : {StudyModeSelectView::kReadAloudMode, StudyModeSelectView::kReciteMode,
-                                 StudyModeSelectView::kSpellMode}) {
+        for (const char* mode :
+             {StudyModeSelectView::kReadAloudMode, StudyModeSelectView::kReciteMode,
+              StudyModeSelectView::kSpellMode}) {
             SCOPED_TRACE(std::string(device) + " " + mode);
             StudentGlobal::sharedInstance().setStudyMode(std::string(mode));
             auto page = show();
             ASSERT_TRUE(page);
-            const std::string name = std::string("learn-word-") + device + "-" +
-                                     (mode == std::string(StudyModeSelectView::kReadAloudMode) ? "read"
-                                      : mode == std::string(StudyModeSelectView::kReciteMode) ? "recite"
-                                                                                              : "spell");
+            const std::string name =
+                std::string("learn-word-") + device + "-" +
+                (mode == std::string(StudyModeSelectView::kReadAloudMode) ? "read"
+                 : mode == std::string(StudyModeSelectView::kReciteMode)  ? "recite"
+                                                                          : "spell");
             if (mode == std::string(StudyModeSelectView::kReadAloudMode)) {
                 EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(name + "-start.png")));
             }
@@ -388,7 +395,8 @@ TEST_F(LearnWordTemplateTest, PicturesOfEachMode) {
         // The first-run guide over the window.
         guidesPending({SelfStudyTemplate::kChangeStudyModeKey});
         auto page = show();
-        EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(std::string("learn-word-") + device + "-guide.png")));
+        EXPECT_TRUE(driver_.screenshot(
+            pageviewstest::shotPath(std::string("learn-word-") + device + "-guide.png")));
         page->removeFromSuperview();
     }
 }
@@ -401,8 +409,8 @@ TEST_F(LearnWordTemplateTest, SayingTheWordScoresAndAWrongWordScoresNothing) {
         const std::string dir = base::Sandbox::tmpPath();
         const std::string raw = dir + "/raw.wav", out = dir + "/" + words + ".wav";
         const std::string cmd = "espeak-ng -v en-us -s 130 -w '" + raw + "' '" + words +
-                                "' >/dev/null 2>&1 && sox '" + raw +
-                                "' -r 16000 -c 1 -b 16 '" + out + "' pad 0.3 0 >/dev/null 2>&1";
+                                "' >/dev/null 2>&1 && sox '" + raw + "' -r 16000 -c 1 -b 16 '" +
+                                out + "' pad 0.3 0 >/dev/null 2>&1";
         return std::system(cmd.c_str()) == 0 ? out : std::string();
     };
     const std::string apple = speak("apple"), banana = speak("banana");
@@ -413,8 +421,8 @@ TEST_F(LearnWordTemplateTest, SayingTheWordScoresAndAWrongWordScoresNothing) {
     card.set("english", "an apple");
     // One attempt: the take, the recogniser's end of it, the comparison; the page's score.
     auto attempt = [&](const std::string& micFile) -> std::int64_t {
-        base::Settings::reloadForTesting(Value::dictionary(
-            {{"media", Value::dictionary({{"microphoneFile", micFile}})}}));
+        base::Settings::reloadForTesting(
+            Value::dictionary({{"media", Value::dictionary({{"microphoneFile", micFile}})}}));
         media::Microphone::resetForTesting();
         media::SpeechRecognizer::resetForTesting();
         SpeechEvaluationManager::resetForTesting();

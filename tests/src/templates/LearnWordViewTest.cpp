@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "StudentPageTestSupport.h"
@@ -20,8 +20,8 @@ namespace learn_word_view_test {
 class LearnWordViewTest : public studentpagetest::StudentPageWorld {
   protected:
     std::shared_ptr<LearnWordView> make(const std::string& word) {
-        auto view = LearnWordView::initWithFrame_andWordStr(
-            {0, 200, window_->bounds().width(), 200}, word);
+        auto view =
+            LearnWordView::initWithFrame_andWordStr({0, 200, window_->bounds().width(), 200}, word);
         window_->addSubview(view);
         view->setActionByAnswerRight([this](bool right) { rightCalls.push_back(right); });
         view->setActionByAnswerWrong([this] { ++closingCalls; });
@@ -149,12 +149,12 @@ TEST_F(LearnWordViewTest, RowsAndColoursFollowTheUnitCount) {
         bool twoRows;
     };
     const Case cases[] = {
-        {"apple", 5, false},                // five letters: normal mode, one row
-        {"wonderful 精彩", 9, true},        // nine letters, nine characters
-        {"how do you do 你好", 4, true},    // a phrase of four words, 13 characters
-        {"go up to it 去", 4, false},       // a phrase of four words, 11 characters
+        {"apple", 5, false},                      // five letters: normal mode, one row
+        {"wonderful 精彩", 9, true},              // nine letters, nine characters
+        {"how do you do 你好", 4, true},          // a phrase of four words, 13 characters
+        {"go up to it 去", 4, false},             // a phrase of four words, 11 characters
         {"Thank you very much.  谢谢", 5, true},  // a sentence: the five-unit rule
-        {"pencil", 3, false},               // three-letter mode never uses two rows
+        {"pencil", 3, false},                     // three-letter mode never uses two rows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -170,7 +170,8 @@ TEST_F(LearnWordViewTest, RowsAndColoursFollowTheUnitCount) {
         EXPECT_EQ(rows.size(), c.twoRows ? 2u : 1u);
         // Seven tiles or fewer never share a colour.
         std::set<std::tuple<double, double, double>> colours;
-        for (const auto& colour : view->tileColors()) colours.insert({colour.r, colour.g, colour.b});
+        for (const auto& colour : view->tileColors())
+            colours.insert({colour.r, colour.g, colour.b});
         if (c.tiles <= 7) EXPECT_EQ(colours.size(), c.tiles);
         for (const auto& colour : view->tileColors()) {
             bool inPalette = false;

@@ -67,12 +67,14 @@ TEST_F(StudentFillAndLookSayTest, FillInOptionsStandInLetteredPlacesColumnByColu
             EXPECT_EQ(b->titleForState(ui::ControlState::Normal),
                       std::string(1, char('a' + k)) + mark + " " + b->answer());
             EXPECT_EQ(b->showFlag(), AnswerItemButton::TitleColour);
-            EXPECT_NEAR(b->frame().minX(), l.left + (k / 2) * (b->frame().width() + l.columnGap), 0.01);
+            EXPECT_NEAR(b->frame().minX(), l.left + (k / 2) * (b->frame().width() + l.columnGap),
+                        0.01);
             EXPECT_NEAR(b->frame().minY(), top + (k % 2) * (b->frame().height() + l.rowGap), 0.01);
         }
         EXPECT_EQ(answers, (std::set<std::string>{"apple", "dog", "pear"}));
         EXPECT_NEAR(page->questionTextView()->frame().minX(), l.left, 0.01);
-        EXPECT_GT(page->questionTextView()->frame().minY(), page->questionImageView()->frame().maxY());
+        EXPECT_GT(page->questionTextView()->frame().minY(),
+                  page->questionImageView()->frame().maxY());
         page->removeFromSuperview();
     }
 }
