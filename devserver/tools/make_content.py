@@ -59,6 +59,7 @@ import media_pages
 import picture_pages
 import practice_covers
 import reading_pages
+import self_study_pages
 import read_pages
 import shelf_fixtures
 import sort_pages
@@ -394,6 +395,7 @@ def main():
         listening_audio = res.add(speak("Listen and choose. Which one is red?", work), "")
         video_bytes = make_video(work)
         c8 = dialogue_pages.course(res, speak, png_bytes, work)
+        c21 = self_study_pages.course(res, shape_picture, speak, work)
     video = res.add(video_bytes, "mp4")
     # Named by their own bytes like every resource, listed by no course: the players' tests fetch
     # them by id to see a sound and a video that cannot be played.
@@ -579,7 +581,7 @@ def main():
     c11, c11_report = exam_pages.course()
     c17 = speaking_pages.course(res, png_bytes, video)
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -617,6 +619,7 @@ def main():
     write_json(os.path.join(out, "exams", "c15.json"), [])
     write_json(os.path.join(out, "exams", "c16.json"), [])
     write_json(os.path.join(out, "exams", "c17.json"), [])
+    write_json(os.path.join(out, "exams", "c21.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},

@@ -1,7 +1,10 @@
 #include "src/templates/student/StudentTemplateRegistry.h"
 
 #include "src/pages/PageTemplateRegistry.h"
+#include "src/templates/student/FillInTheBlanksTemplate.h"
+#include "src/templates/student/LearnWordTemplate.h"
 #include "src/templates/student/StudentCoverPages.h"
+#include "src/templates/student/StudentLookAndSayTemplate.h"
 #include "src/templates/student/StudentSelectImageTemplate.h"
 
 namespace student_template_registry {
@@ -20,4 +23,7 @@ void StudentTemplateRegistry::registerTemplates() {
     add<StudentTitlePageView>("StudentTitlePageView");
     add<StudentExamQuestionGroupCoverTemplate>("StudentExamQuestionGroupCoverTemplate");
     add<ListeningGroupCoverView>("ListeningGroupCoverView");
+    add<LearnWordTemplate>("LearnWordTemplate");
+    add<StudentLookAndSayTemplate>("StudentLookAndSayTemplate");
+    add<FillInTheBlanksTemplate>("FillInTheBlanksTemplate");
 }
