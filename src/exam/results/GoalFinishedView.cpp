@@ -63,8 +63,8 @@ void GoalFinishedView::setUp(std::string msg) {
     progressLayer_->setLineCap(gfx::LineCap::Round);
     setProgressWidth(static_cast<float>(byDevice(10, 7)));
     // Taps count from 3 s on: the ring and the text are seen first.
-    std::weak_ptr<GoalFinishedView> weak = std::static_pointer_cast<GoalFinishedView>(
-        shared_from_this());
+    std::weak_ptr<GoalFinishedView> weak =
+        std::static_pointer_cast<GoalFinishedView>(shared_from_this());
     base::RunLoop::main().postDelayed(
         kTapDelay,
         [weak] {
@@ -108,8 +108,8 @@ void GoalFinishedView::setTrack() {
 void GoalFinishedView::setProgress() {
     progress_ = 1;
     progressPath_ = std::make_shared<gfx::Path>();
-    progressPath_->addArc(ringCenter(), progressRadius(), -kPi / 2,
-                          progress_ * 2 * kPi - kPi / 2, true);
+    progressPath_->addArc(ringCenter(), progressRadius(), -kPi / 2, progress_ * 2 * kPi - kPi / 2,
+                          true);
     progressLayer_->setPath(progressPath_);
     gfx::BasicAnimation draw("strokeEnd");
     draw.setFromValue(0.0);

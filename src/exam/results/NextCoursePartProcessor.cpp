@@ -262,7 +262,6 @@ void NextCoursePartProcessor::gotoNextTestWithContainerView(const std::shared_pt
     const Value course = nextCategoryInfo_.copy();
     courseBuyer_->checkCourseIsBought_price_hudContainer_callback(
         courseId, price, courseStatisticView.lock(), [course] {
-            base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected, {},
-                                                           course);
+            base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected, {}, course);
         });
 }

@@ -219,7 +219,14 @@ void TestStatisticView::submitLearningStatistic() {
         },
         [weak, stored] {
             auto self = weak.lock();
-            if (!self || !isValidCacheLearningStatisticInfo(*stored)) return;
+            if (!self) return;
+            if (!isValidCacheLearningStatisticInfo(*stored)) {
+                // Nothing could be stored, so nothing goes out: the display still runs, with no
+                // credit to wait for.
+                self->increaseScore_ = 0;
+                self->actionsAfterGetAchievementDatas();
+                return;
+            }
             self->articleStatisticInfoId_ = stored->at(0).stringValue();
             self->articleStatisticInfo_ = stored->at(1).copy();
             self->queueAchievementDisplay(stored->at(1));

@@ -114,10 +114,9 @@ void TestStatisticView::showAchievements() {
     auto words = std::make_shared<ShowAchievementInfo>();
     words->setNewLearnedWordCount(integerOf(figures->wordCountString));
     auto listening = std::make_shared<ShowAchievementInfo>();
-    listening->setListenInfo(static_cast<std::int64_t>(
-        std::floor(figures->listeningCountString
-                       ? std::strtod(figures->listeningCountString->c_str(), nullptr)
-                       : 0.0)));
+    listening->setListenInfo(static_cast<std::int64_t>(std::floor(
+        figures->listeningCountString ? std::strtod(figures->listeningCountString->c_str(), nullptr)
+                                      : 0.0)));
     auto reading = std::make_shared<ShowAchievementInfo>();
     reading->setReadInfo(integerOf(figures->readingCountString));
 
@@ -201,7 +200,8 @@ std::shared_ptr<ui::View> TestStatisticView::createAchievementViewWithName_value
                                                                     false, true);
 }
 
-std::shared_ptr<ui::View> TestStatisticView::createAchievementViewWithName_value_unit_isTime_needPlus(
+std::shared_ptr<ui::View>
+TestStatisticView::createAchievementViewWithName_value_unit_isTime_needPlus(
     const std::string& name, const std::string& value, const std::optional<std::string>& unit,
     bool isTime, bool needPlus) {
     (void)isTime;
@@ -250,8 +250,7 @@ std::shared_ptr<ui::View> TestStatisticView::createAchievementViewWithName_value
     nameLabel->setFont(gfx::Font::fontWithName("Heiti SC", smallFontSize()));
     nameLabel->setTextAlignment(gfx::TextAlignment::Center);
     const gfx::Size nameSize = nameLabel->sizeThatFits({width, 100});
-    nameLabel->setFrame(
-        {0, valueSize.height + (pad ? -19 : -12), width, nameSize.height});
+    nameLabel->setFrame({0, valueSize.height + (pad ? -19 : -12), width, nameSize.height});
     container->addSubview(nameLabel);
     return container;
 }
@@ -282,8 +281,7 @@ void TestStatisticView::fallCreditView() {
     std::weak_ptr<TestStatisticView> weak =
         std::static_pointer_cast<TestStatisticView>(shared_from_this());
     PelinorAnimator_English::fallWithSteamView_superView_from_to_completion(
-        creditView_, totalPointsBaseView_, -20, byPhone(280, 104, 213, 175.95, 150),
-        [weak](bool) {
+        creditView_, totalPointsBaseView_, -20, byPhone(280, 104, 213, 175.95, 150), [weak](bool) {
             auto self = weak.lock();
             if (!self) return;
             base::RunLoop::main().postDelayed(

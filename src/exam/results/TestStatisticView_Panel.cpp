@@ -57,7 +57,8 @@ void TestStatisticView::setShareHandler(ShareHandler handler) {
     shareHandler() = std::move(handler);
 }
 
-// --- The panel ------------------------------------------------------------------------------------
+// --- The panel
+// ------------------------------------------------------------------------------------
 
 void TestStatisticView::createAchievementAndRanksView() {
     if (achievementView_) return;
@@ -82,7 +83,7 @@ void TestStatisticView::createAchievementAndRanksView() {
     segementdControl_ = ui::SegmentedControl::createWithItems(
         {kSegmentTitles[0], kSegmentTitles[1], kSegmentTitles[2]});
     segementdControl_->setFrame({(achievementView_->bounds().width() - segmentWidth) / 2,
-                                 pad ? 20 : 10, segmentWidth, pad ? 34 : 28});
+                                 pad ? 20.0 : 10.0, segmentWidth, pad ? 34.0 : 28.0});
     segementdControl_->setTintColor(gfx::Color::white());
     gfx::TextAttributes selected;
     selected.foregroundColor = gfx::Color::fromRGB255(38, 52, 71);
@@ -99,7 +100,10 @@ void TestStatisticView::createAchievementAndRanksView() {
 
     const double contentTop = segementdControl_->frame().maxY() + (pad ? 14 : 8);
     // The "next" button sits in the panel's bottom right corner, below the tab's content.
-    const double buttonRoom = pad ? 60 + 32 : 34 + 6.832;
+    const auto next = gfx::Image::imageNamed(
+        PLECommonTools::getImageNameByDeviceBasedOnPad("teststatistic_next"));
+    const double buttonRoom =
+        (next ? next->size().height / 2 : (pad ? 60.0 : 34.0)) + (pad ? 32 : 6.832);
     achievementContentView_ =
         ui::View::create({0, contentTop, achievementView_->bounds().width(),
                           achievementView_->bounds().height() - contentTop - buttonRoom});
@@ -180,10 +184,8 @@ void TestStatisticView::showStepViewWithFrame(const gfx::Rect& frame) {
         todayAchievementNogoalView_
             ->showViewWithListeningDuration_wordCount_readWordCount_recordScore_todayScore(
                 textOf(learningInfo_.get("listeningDuration")),
-                textOf(learningInfo_.get("wordCount")),
-                textOf(learningInfo_.get("readWordCount")),
-                textOf(learningInfo_.get("recordScore")),
-                textOf(learningInfo_.get("todayScore")));
+                textOf(learningInfo_.get("wordCount")), textOf(learningInfo_.get("readWordCount")),
+                textOf(learningInfo_.get("recordScore")), textOf(learningInfo_.get("todayScore")));
     }
     if (!hasCheckedLevelUp_ && returnInfo_.isDictionary()) {
         hasCheckedLevelUp_ = true;
@@ -205,8 +207,9 @@ void TestStatisticView::showFinishGoalView() {
     if (!goal.isDictionary() || !goal.has("goalCompleteMsg")) return;
     auto window = ui::Application::sharedApplication().keyWindow();
     if (!window) return;
-    auto ring = GoalFinishedView::initWithFrame_msg(
-        {0, 0, bounds().width(), bounds().height() + 64}, goal.get("goalCompleteMsg").stringValue());
+    auto ring =
+        GoalFinishedView::initWithFrame_msg({0, 0, bounds().width(), bounds().height() + 64},
+                                            goal.get("goalCompleteMsg").stringValue());
     ring->setBackgroundColor(gfx::Color(0, 0, 0, 0.9));
     ring->setTrackColor(gfx::Color(1, 0.588, 0, 0.3));
     ring->setProgressColor(gfx::Color(1, 0.557, 0.059, 1));
@@ -228,8 +231,8 @@ void TestStatisticView::createBottomButtons() {
         !nextCoursePartProcessor_->canCreateNextButton())
         return;
     const bool pad = DeviceTools::isPad();
-    auto image =
-        gfx::Image::imageNamed(PLECommonTools::getImageNameByDeviceBasedOnPad("teststatistic_next"));
+    auto image = gfx::Image::imageNamed(
+        PLECommonTools::getImageNameByDeviceBasedOnPad("teststatistic_next"));
     gfx::Size size = image ? gfx::Size{image->size().width / 2, image->size().height / 2}
                            : gfx::Size{pad ? 80.0 : 48.0, pad ? 80.0 : 48.0};
     if (DeviceTools::is3p5InchPhone()) size = {size.width * 0.7, size.height * 0.7};
@@ -248,8 +251,7 @@ void TestStatisticView::createBottomButtons() {
     const double right = pad ? 38 : 16.226;
     const double below = pad ? 32 : 6.832;
     nextButton_->setFrame({host->bounds().width() - right - size.width,
-                           host->bounds().height() - below - size.height, size.width,
-                           size.height});
+                           host->bounds().height() - below - size.height, size.width, size.height});
     host->addSubview(nextButton_);
 }
 
@@ -261,7 +263,8 @@ void TestStatisticView::gotoNextTestWithContainerView(const std::shared_ptr<ui::
     if (nextCoursePartProcessor_) nextCoursePartProcessor_->gotoNextTestWithContainerView(view);
 }
 
-// --- Sharing --------------------------------------------------------------------------------------
+// --- Sharing
+// --------------------------------------------------------------------------------------
 
 bool TestStatisticView::canShareWithFriends() const {
     return PLECommonTools::hasSharePlatform();

@@ -56,8 +56,8 @@ void TodayAchievementNogoalView::layoutSubviews() {
         valueLabels_[i]->setFrame({x + 4, top, column - 8, valueHeight});
         nameLabels_[i]->setFrame({x, top + valueHeight, column, nameHeight});
     }
-    hintLabel_->setFrame({0, top + valueHeight + nameHeight + (pad ? 30 : 16), width,
-                          pad ? 24 : 16});
+    hintLabel_->setFrame(
+        {0, top + valueHeight + nameHeight + (pad ? 30 : 16), width, pad ? 24.0 : 16.0});
 }
 
 void TodayAchievementNogoalView::

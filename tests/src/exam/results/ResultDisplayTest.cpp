@@ -17,10 +17,10 @@
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/net/ServerAnswer.h"
-#include "src/storage/StudentCourseInfoPersistenceManager.h"
-#include "src/storage/StudentStorageWrapper.h"
 #include "src/rewards/ShowAchievementInfo.h"
 #include "src/stats/StudyStepView.h"
+#include "src/storage/StudentCourseInfoPersistenceManager.h"
+#include "src/storage/StudentStorageWrapper.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
@@ -148,7 +148,8 @@ TEST_F(ResultDisplayTest, TheFiguresShownFollowTheSectionAndTheirValues) {
         EXPECT_TRUE(page->achievementAnimationFinished());
         EXPECT_EQ(page->shownAchievementNames(), c.shown);
         // The speech, reading and listening counters are taken; the word count stays.
-        const auto left = StudentAchievementManager::sharedInstance().getCurrentCourseAchievementInfo();
+        const auto left =
+            StudentAchievementManager::sharedInstance().getCurrentCourseAchievementInfo();
         EXPECT_FALSE(left->listeningCountString);
         EXPECT_EQ(left->wordCountString.value_or(""), c.words);
     }
@@ -250,8 +251,9 @@ TEST_F(ResultDisplayTest, TheGoalRingComesWithEachStepsTabAndTakesTapsAfterThree
     EXPECT_TRUE(ring());
 
     // Sharing the steps tab: no footprint entries share a step of "0" with the study days.
-    base::NotificationCenter::defaultCenter().post(TestStatisticView::kMsgShareAchievements,
-                                                   Value(std::static_pointer_cast<base::Object>(host)));
+    base::NotificationCenter::defaultCenter().post(
+        TestStatisticView::kMsgShareAchievements,
+        Value(std::static_pointer_cast<base::Object>(host)));
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].kind, ResultShareRequest::DailyAchievements);
     EXPECT_EQ(shares[0].step, "0");
@@ -321,8 +323,7 @@ TEST_F(ResultDisplayTest, TheLastMissingSectionReportsTheFinishedCourseOnce) {
     int posts = 0;
     std::string courseId;
     auto token = base::NotificationCenter::defaultCenter().addObserver(
-        NextCoursePartProcessor::kMsgDidFinishAllPartsOfCourse,
-        [&](const base::Notification& n) {
+        NextCoursePartProcessor::kMsgDidFinishAllPartsOfCourse, [&](const base::Notification& n) {
             ++posts;
             courseId = n.userInfo.get("courseId").stringValue();
         });
@@ -332,7 +333,8 @@ TEST_F(ResultDisplayTest, TheLastMissingSectionReportsTheFinishedCourseOnce) {
     step->saveMyCourseRecord_sectionIsDone("c1", "TYPE_LISTENING");
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(courseId, "c1");
-    ASSERT_TRUE(runUntil([&] { return store->getRequestVersionByType("MyFinishedCourse").has_value(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return store->getRequestVersionByType("MyFinishedCourse").has_value(); }));
     ASSERT_EQ(server_.requestsTo("/user/lesson/finished").size(), 1u);
     // A repeated section of a finished course posts and sends nothing.
     step->saveMyCourseRecord_sectionIsDone("c1", "TYPE_LISTENING");
@@ -373,8 +375,7 @@ TEST_F(ResultDisplayTest, ThePageThroughItsStages) {
         ASSERT_TRUE(runUntil([&] { return page->increaseScore() >= 0; }));
         base::RunLoop::main().runFor(1.5);
         shoot(std::string("result-page-figure-") + device + ".png");
-        for (double t = 0; t < kFullDisplay && !ring(); t += 0.1)
-            base::RunLoop::main().runFor(0.1);
+        for (double t = 0; t < kFullDisplay && !ring(); t += 0.1) base::RunLoop::main().runFor(0.1);
         ASSERT_TRUE(ring());
         base::RunLoop::main().runFor(1.5);
         shoot(std::string("result-page-goal-ring-") + device + ".png");
