@@ -2110,6 +2110,33 @@ def look_chest(w, h, look):
 LOOKS["chest"] = look_chest
 
 
+def look_light_burst(w, h, look):
+    """A soft glow behind a result: rays fanning out from a bright centre, fading to nothing."""
+    color = rgba(look["color"])
+    rays = look.get("rays", 16)
+    cx, cy = w / 2.0, h / 2.0
+    rx, ry = w / 2.0, h / 2.0
+
+    def shade(x, y):
+        dx, dy = (x - cx) / rx, (y - cy) / ry
+        d = math.hypot(dx, dy)
+        if d >= 1:
+            return None
+        angle = math.atan2(dy, dx)
+        ray = 0.5 + 0.5 * math.cos(angle * rays)
+        glow = (1 - d) ** 2 * 0.9
+        a = glow * (0.45 + 0.55 * ray ** 3) + max(0.0, 0.35 - d) * 1.2
+        a = min(1.0, a) * color[3] / 255.0 * look.get("strength", 1.0)
+        if a <= 0.004:
+            return None
+        return (color[0], color[1], color[2], int(a * 255))
+
+    return shade
+
+
+LOOKS.update({"light_burst": look_light_burst})
+
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given

@@ -568,20 +568,25 @@ void ChatClient::fetchMessageAttachment(const std::string& messageId, Attachment
     m->messageBodies.front().attachmentStatus = ChatAttachmentStatus::Downloading;
     store_->updateMessage(*m);
     std::weak_ptr<int> alive = lifetime_;
-    transport_->downloadFile(body.remotePath, m->messageBodies.front().localPath,
-                             [this, alive, messageId, done](const std::optional<ChatError>& error) {
-                                 if (alive.expired() || !store_) return;
-                                 auto stored = store_->message(messageId);
-                                 if (!stored || stored->messageBodies.empty()) return;
-                                 stored->messageBodies.front().attachmentStatus =
-                                     error ? ChatAttachmentStatus::Failed
-                                           : ChatAttachmentStatus::Downloaded;
-                                 store_->updateMessage(*stored);
-                                 eachDelegate([&](ChatClientDelegate& d) {
-                                     d.didMessageAttachmentsStatusChanged(*stored, error);
-                                 });
-                                 if (done) done(*stored, error);
-                             });
+    transport_->downloadFile(
+        body.remotePath, m->messageBodies.front().localPath,
+        [this, alive, messageId, done](const std::optional<ChatError>& error) {
+            if (alive.expired() || !store_) return;
+            auto stored = store_->message(messageId);
+            if (!stored || stored->messageBodies.empty()) return;
+            auto& got = stored->messageBodies.front();
+            got.attachmentStatus =
+                error ? ChatAttachmentStatus::Failed : ChatAttachmentStatus::Downloaded;
+            // A voice that came without its length takes it from its
+            // content, as a sent one does.
+            if (!error && got.messageBodyType == ChatBodyType::Voice && got.duration <= 0)
+                got.duration = voiceDurationOfFile(got.localPath);
+            store_->updateMessage(*stored);
+            eachDelegate([&](ChatClientDelegate& d) {
+                d.didMessageAttachmentsStatusChanged(*stored, error);
+            });
+            if (done) done(*stored, error);
+        });
 }
 
 std::vector<std::string> ChatClient::ignoredGroupIds() const {

@@ -16,6 +16,7 @@
 #include "src/exam/iPadCourseViewController.h"
 #include "src/exam/iPhoneCourseViewController.h"
 #include "src/exam/results/TestResultManager.h"
+#include "src/exam/results/TestStatisticView.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/net/NetworkTools.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
@@ -310,6 +311,10 @@ void CourseViewController::setTitle(const std::string& title) {
 void CourseViewController::setPageTitle(const std::string& title) {
     navigationItem()->setTitleView(nullptr);
     ui::ViewController::setTitle(title);
+}
+
+std::shared_ptr<ui::View> CourseViewController::createStatisticView(const gfx::Rect& frame) {
+    return TestStatisticView::initWithFrame_viewController(frame, sharedAs<CourseViewController>());
 }
 
 void CourseViewController::setPageTitleView(const std::shared_ptr<ui::View>& titleView) {

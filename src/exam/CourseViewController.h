@@ -124,6 +124,8 @@ class CourseViewController : public ui::ViewController,
     void createFuncButtons() override {}
     std::shared_ptr<ui::View> progressLineContainer() override;
     void chooseIfGoToNextCourse() override;
+    // The result page at the end of a part, hosted by this screen.
+    std::shared_ptr<ui::View> createStatisticView(const gfx::Rect& frame) override;
 
     const std::shared_ptr<TestController>& testController() const { return testController_; }
     std::shared_ptr<StudentPageManager> pageManager() const;

@@ -31,6 +31,7 @@
 #include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/exam/data/TeacherExamManager.h"
 #include "src/exam/results/TestResultManager.h"
+#include "src/exam/results/TestStatisticView.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceUpdateManager.h"
@@ -53,6 +54,7 @@
 #include "src/shell/TeacherNewVersionPromptManager.h"
 #include "src/shell/UINavigationController_Rotation_IOS6.h"
 #include "src/stats/StudyStatisticsViewController.h"
+#include "src/stats/StudyStepView.h"
 #include "src/stats/WordStatisticManager.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/DataSynchronizer.h"
@@ -95,6 +97,23 @@ void AppDelegate::observe(const std::string& name, void (AppDelegate::*handler)(
 
 // ---- Launch ----
 
+namespace {
+// The result page's steps tab shows the statistics' step view.
+ResultPanelMakers resultPanelMakers() {
+    ResultPanelMakers makers;
+    makers.stepView = [](const gfx::Rect& frame, const ResultStepFigures& f) {
+        return std::static_pointer_cast<ui::View>(StudyStepView::create(
+            frame, f.step, f.finish, f.total, f.avg, f.steps, f.learningInfo));
+    };
+    makers.updateStepView = [](ui::View& view, const gfx::Rect& frame, const ResultStepFigures& f) {
+        if (auto* steps = dynamic_cast<StudyStepView*>(&view))
+            steps->updateViewWithFrame(frame, f.step, f.finish, f.total, f.avg, f.steps,
+                                       f.learningInfo);
+    };
+    return makers;
+}
+}  // namespace
+
 void AppDelegate::registerSubsystems() {
     PLEDataCollector::registerLookedUpWords();
     PelinorFactory::registerEditionProducts();
@@ -132,6 +151,7 @@ void AppDelegate::registerSubsystems() {
         {&TestResultManager::submitCachedInfo,
          [] { return TestResultManager::sharedInstance().getPreparedTestResultCount(); }});
     TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
+    TestStatisticView::setPanelMakers(resultPanelMakers());
     CourseBuyer::setCoursePriceRecorder(
         [](std::int64_t price) { TestInfoManager::sharedInstance().setCurrentCoursePrice(price); });
     MySettingViewController::setSwitchToTeacherApp(

@@ -11,17 +11,20 @@
 #include "src/Common/state/StudentAchievementManager.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/ProgressWrapper.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
 #include "src/exam/results/LearningStatisticInfoMaker.h"
+#include "src/exam/results/NextCoursePartProcessor.h"
 #include "src/exam/results/ResultInfos.h"
 #include "src/exam/results/StudentExamManager.h"
 #include "src/exam/results/TestResultManager.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/media/PLEAudioManager.h"
 #include "src/media/SpeechEvaluationManager.h"
 #include "src/net/NetworkTools.h"
 #include "src/net/ServerAnswer.h"
@@ -29,6 +32,7 @@
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "src/storage/StudentStorageWrapper.h"
+#include "src/tracking/PLEDataCollector.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -80,9 +84,9 @@ std::shared_ptr<TestStatisticView> TestStatisticView::initWithFrame_viewControll
 }
 
 void TestStatisticView::setUp(std::weak_ptr<ui::ViewController> viewController) {
+    audioManager_ = PLEAudioManager::create();
     viewController_ = std::move(viewController);
     increaseScore_ = -1;
-    // The achievement display is not built: it counts as ending once the page is set up.
     achievementAnimationFinished_ = false;
     StudentGlobal::sharedInstance().setCanShowSumbitTestResultButton(false);
     score_ = ScoreCoinManager::sharedInstance().getFinalScore();
@@ -97,23 +101,49 @@ void TestStatisticView::setUp(std::weak_ptr<ui::ViewController> viewController) 
     totalPointsBaseView_ = ui::View::create({0, 0, bounds().width(), screenHeight - 64});
     addSubview(totalPointsBaseView_);
     setBackground();
+    if (const auto& student = CurrentStudent::currentUser()) achievement_ = student->achievement();
 
-    base::NotificationCenter::defaultCenter().post("RestoreNavigationBarButtonItems");
+    nextCoursePartProcessor_ = NextCoursePartProcessor::create();
+    nextCoursePartProcessor_->courseStatisticView =
+        std::static_pointer_cast<ui::View>(shared_from_this());
+    nextCoursePartProcessor_->initialize();
+
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.post("RestoreNavigationBarButtonItems");
+    std::weak_ptr<TestStatisticView> weak =
+        std::static_pointer_cast<TestStatisticView>(shared_from_this());
+    observers_.push_back(center.addObserver(kMsgSubmitTestInfoFailed, [weak](const auto&) {
+        if (auto self = weak.lock()) self->addSeeMoreButton();
+    }));
+    observers_.push_back(center.addObserver(notify::kMsgHasCheckedLevelUp, [weak](const auto&) {
+        if (auto self = weak.lock()) self->showFinishGoalView();
+    }));
+    observers_.push_back(
+        center.addObserver(StudentExamManager::kMsgDidGetAchievementDatas, [weak](const auto&) {
+            if (auto self = weak.lock()) self->actionsAfterGetAchievementDatas();
+        }));
+    observers_.push_back(
+        center.addObserver(kMsgShareAchievements, [weak](const base::Notification& note) {
+            if (auto self = weak.lock()) self->shareAchievementsWithFriends(note);
+        }));
+
     if (section == TestInfoManager::Listening || section == TestInfoManager::ExamPractice)
         submitExamInfo();
-    if (source == TestInfoManager::WrongNote) showScoreAnimationWithScore(std::to_string(score_));
-    achievementAnimationFinished_ = true;
-    if (getScoreFailed_ || noNetwork_) createSubmitFailedView();
+    if (source == TestInfoManager::WrongNote)
+        showWordsAchievementWithInfo_completion(getScoreAchievementInfo(), nullptr);
+    createAchievementAndRanksView();
+    if (auto collector = PLEDataCollector::sharedInstance()) collector->recordLeaveModuleDate();
 }
 
 TestStatisticView::~TestStatisticView() {
+    base::RunLoop::main().cancelAll(this);
     if (auto exams = StudentExamManager::sharedInstance()) {
         exams->setDidSubmitExamStatisticInfo(nullptr);
         exams->releaseClaims();
     }
     releaseRow();
     StudentGlobal::sharedInstance().setCanShowSumbitTestResultButton(true);
-    StudentAchievementManager::sharedInstance().updateKey_value(0, "0");
+    StudentAchievementManager::sharedInstance().setHasShownCurrentCourseAchievement();
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
 }
 
@@ -165,6 +195,7 @@ Value TestStatisticView::cacheLearningStatisticInfo() {
     if (isValidCacheLearningStatisticInfo(stored)) {
         articleStatisticInfoId_ = stored.at(0).stringValue();
         articleStatisticInfo_ = stored.at(1).copy();
+        queueAchievementDisplay(stored.at(1));
     }
     return stored;
 }
@@ -188,9 +219,17 @@ void TestStatisticView::submitLearningStatistic() {
         },
         [weak, stored] {
             auto self = weak.lock();
-            if (!self || !isValidCacheLearningStatisticInfo(*stored)) return;
+            if (!self) return;
+            if (!isValidCacheLearningStatisticInfo(*stored)) {
+                // Nothing could be stored, so nothing goes out: the display still runs, with no
+                // credit to wait for.
+                self->increaseScore_ = 0;
+                self->actionsAfterGetAchievementDatas();
+                return;
+            }
             self->articleStatisticInfoId_ = stored->at(0).stringValue();
             self->articleStatisticInfo_ = stored->at(1).copy();
+            self->queueAchievementDisplay(stored->at(1));
             Value payload = stored->at(1).copy();
             const auto figures =
                 StudentAchievementManager::sharedInstance().getCurrentCourseAchievementInfo();
@@ -321,19 +360,6 @@ void TestStatisticView::actionAfterSubmitStatistic_infoId(
             store->deleteCachedStatisticInfoById(infoId);
 }
 
-void TestStatisticView::showScoreAnimationWithScore(const std::string& text) {
-    if (!creditLabel_) {
-        creditLabel_ = ui::Label::create(
-            {0, bySize(345, 157, 157, 140), bounds().width(), bySize(80, 50, 46, 40)});
-        creditLabel_->setTextAlignment(gfx::TextAlignment::Center);
-        creditLabel_->setTextColor(gfx::Color::white());
-        creditLabel_->setFont(gfx::Font::fontWithName(
-            PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), bySize(60, 36, 33, 28)));
-        totalPointsBaseView_->addSubview(creditLabel_);
-    }
-    creditLabel_->setText("+" + text);
-}
-
 // --- Failure view, resubmission ---------------------------------------------------------------
 
 void TestStatisticView::createSubmitFailedView() {
@@ -378,6 +404,7 @@ void TestStatisticView::createSubmitFailedView() {
     totalPointsBaseView_->addSubview(failTitleLabel_);
     totalPointsBaseView_->addSubview(failMsgLabel_);
     totalPointsBaseView_->addSubview(resubmitButton_);
+    addSeeMoreButton();
 }
 
 void TestStatisticView::resubmitStatistics() {

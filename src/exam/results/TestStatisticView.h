@@ -12,8 +12,11 @@
 // submission passes, so a pass running meanwhile does not send it a second time. A reply without
 // any credit figure counts as no credit gained (0), so the page never waits on it for ever.
 //
-// Not built yet: the achievement display, the goal ring and the goal, steps and rankings panel;
-// the page counts the display as ended at once and shows the credit as a line of text.
+// Once the lesson statistics have updated the course's figures, the page shows them one after
+// another (the score, the new words, the listening time, the words read), then the credit gained
+// falls into the upper area, and then the panel of steps, today's ranking and the total ranking
+// comes up (or the failure view). A reply saying the daily goal was reached lays the goal ring
+// over the window. The end-of-part step decides the "next" button and the left swipe.
 
 #include <cstdint>
 #include <functional>
@@ -30,11 +33,48 @@
 
 namespace ui {
 class Button;
+class Control;
 class ImageView;
 class Label;
+class SegmentedControl;
 class ViewController;
 }  // namespace ui
+class Achievement;
+class NextCoursePartProcessor;
+class PLEAudioManager;
+class ShowAchievementInfo;
+class StudentAchievementInfo;
 class StudentServerCommunicator;
+class TodayAchievementNogoalView;
+
+// The steps tab's view and the two rankings live above the results (the statistics and the class
+// screens): the shell sets how they are made. Without a maker the tab shows an empty area.
+struct ResultStepFigures {
+    std::string step, finish, total, avg;
+    base::Value steps;
+    base::Value learningInfo;
+};
+class ResultRankingTable {
+  public:
+    virtual ~ResultRankingTable() = default;
+    virtual std::shared_ptr<ui::View> view() = 0;
+    virtual void createTableWithFrame(const gfx::Rect& frame) = 0;
+    virtual base::Value getSelfRankInfo() = 0;
+};
+struct ResultPanelMakers {
+    std::function<std::shared_ptr<ui::View>(const gfx::Rect&, const ResultStepFigures&)> stepView;
+    std::function<void(ui::View&, const gfx::Rect&, const ResultStepFigures&)> updateStepView;
+    std::function<std::shared_ptr<ResultRankingTable>(bool isTodayRanking)> ranking;
+};
+// What the page asks the share sheet to share, by the tab shown.
+struct ResultShareRequest {
+    enum Kind { Achievements, DailyAchievements, Rank } kind = Achievements;
+    std::string step;  // daily achievements
+    std::string days;
+    bool isDaily = false;  // rank
+    base::Value rankingInfo;
+    std::weak_ptr<ui::ViewController> viewController;
+};
 
 class TestStatisticView : public ui::View,
                           public ServerCommunicatorDelegate,
@@ -50,6 +90,15 @@ class TestStatisticView : public ui::View,
     // result comes back on the main loop; tests run it in place.
     using Worker = std::function<void(std::function<void()> work, std::function<void()> then)>;
     static void setWorkerForTesting(Worker worker);
+    static void setPanelMakers(ResultPanelMakers makers);
+    using ShareHandler = std::function<void(const ResultShareRequest&)>;
+    static void setShareHandler(ShareHandler handler);
+
+    static constexpr const char* kMsgShareAchievements = "MsgShareAchievements";
+    static constexpr const char* kMsgSubmitTestInfoFailed = "MsgSubmitTestInfoFailed";
+    static constexpr const char* kCreditName = "能力积分";
+    // How long a shown figure stays, and its grow and settle times.
+    static constexpr double kItemGrow = 0.7, kItemSettle = 1.0, kItemStay = 5.0;
 
     static std::shared_ptr<TestStatisticView> initWithFrame_viewController(
         const gfx::Rect& frame, std::weak_ptr<ui::ViewController> viewController);
@@ -74,6 +123,41 @@ class TestStatisticView : public ui::View,
     // StudentPageHooks: the run's coins go to the student's achievement record.
     void whenPageTransitionFinished() override;
 
+    // --- Achievement display ---------------------------------------------------------------------
+    void actionsAfterGetAchievementDatas();
+    void showAchievements();
+    std::shared_ptr<ShowAchievementInfo> getScoreAchievementInfo() const;
+    void showWordsAchievementWithInfo_completion(const std::shared_ptr<ShowAchievementInfo>& info,
+                                                 std::function<void()> completion);
+    std::shared_ptr<ui::View> createAchievementViewWithName_value_unit_isTime_needPlus(
+        const std::string& name, const std::string& value, const std::optional<std::string>& unit,
+        bool isTime, bool needPlus);
+    std::shared_ptr<ui::View> createAchievementViewWithName_value(const std::string& name,
+                                                                  const std::string& value);
+    void playAddAchievementSoundWithInfo(const ShowAchievementInfo& info);
+    void showScoreAnimationWithScore(const std::string& text);
+    void actionsAfterShowScore();
+    bool currentSectionShouldHasScore() const;
+    // The value text of an item: "%ld", "%ld%@", "%ld秒" or "%ld分 %ld".
+    static std::string achievementValueText(const ShowAchievementInfo& info);
+    // Whether the display shows the item (the score where it counts, a notebook, a value above 0).
+    bool shouldShowAchievement(const ShowAchievementInfo& info) const;
+
+    // --- Goal, steps, rankings, sharing
+    // -----------------------------------------------------------
+    void createAchievementAndRanksView();
+    void showAchievementAndRanksView();
+    void achievementItemChanged(ui::Control* sender);
+    void showStepViewWithFrame(const gfx::Rect& frame);
+    void createTodayAchievementNoGoalView();
+    void showFinishGoalView();
+    void createBottomButtons();
+    void addSeeMoreButton();
+    void gotoNextPart();
+    void gotoNextTestWithContainerView(const std::shared_ptr<ui::View>& view);
+    void shareAchievementsWithFriends(const base::Notification& notification);
+    bool canShareWithFriends() const;
+
     // ServerCommunicatorDelegate
     void handleRequestCompletion_additionalInfo(net::HttpRequest& request,
                                                 const base::Value& info) override;
@@ -97,7 +181,33 @@ class TestStatisticView : public ui::View,
     }
     const std::optional<std::string>& learningStatisticId() const { return learningStatisticId_; }
     const std::shared_ptr<ui::View>& totalPointsBaseView() const { return totalPointsBaseView_; }
-    const std::shared_ptr<ui::Label>& creditLabel() const { return creditLabel_; }
+    const std::shared_ptr<ui::View>& creditView() const { return creditView_; }
+    // The figure views shown so far, in order, by item name.
+    const std::vector<std::string>& shownAchievementNames() const { return shownNames_; }
+    const std::shared_ptr<StudentAchievementInfo>& currentAchievementInfo() const {
+        return currentAchievementInfo_;
+    }
+    const std::shared_ptr<NextCoursePartProcessor>& nextCoursePartProcessor() const {
+        return nextCoursePartProcessor_;
+    }
+    const std::shared_ptr<ui::View>& achievementView() const { return achievementView_; }
+    const std::shared_ptr<ui::SegmentedControl>& segementdControl() const {
+        return segementdControl_;
+    }
+    const std::shared_ptr<ui::View>& achievementContentView() const {
+        return achievementContentView_;
+    }
+    const std::shared_ptr<ui::View>& achievementBackLightView() const {
+        return achievementBackLightView_;
+    }
+    const std::shared_ptr<ui::View>& studyStepView() const { return studyStepView_; }
+    const std::shared_ptr<TodayAchievementNogoalView>& todayAchievementNogoalView() const {
+        return todayAchievementNogoalView_;
+    }
+    const std::shared_ptr<ResultRankingTable>& todayRankingTVC() const { return todayRankingTVC_; }
+    const std::shared_ptr<ResultRankingTable>& totalRankingTVC() const { return totalRankingTVC_; }
+    const std::shared_ptr<ui::Button>& nextButton() const { return nextButton_; }
+    bool hasCheckedLevelUp() const { return hasCheckedLevelUp_; }
     const std::shared_ptr<ui::Button>& resubmitButton() const { return resubmitButton_; }
 
     using ui::View::View;
@@ -105,8 +215,11 @@ class TestStatisticView : public ui::View,
   private:
     void setUp(std::weak_ptr<ui::ViewController> viewController);
     void sendArticleStatistic(const base::Value& payload, const std::string& infoId);
-    void showScoreAnimationWithScore(const std::string& text);
     void showProgress();
+    // Updates the course's figures from the stored payload and queues the display on the main
+    // loop.
+    void queueAchievementDisplay(const base::Value& payload);
+    void fallCreditView();
     void hideProgress();
     void releaseRow();
 
@@ -129,6 +242,23 @@ class TestStatisticView : public ui::View,
     std::shared_ptr<ui::Label> failTitleLabel_;
     std::shared_ptr<ui::Label> failMsgLabel_;
     std::shared_ptr<ui::Button> resubmitButton_;
-    std::shared_ptr<ui::Label> creditLabel_;
+    std::shared_ptr<ui::View> creditView_;
+    std::shared_ptr<Achievement> achievement_;
+    bool hasCheckedLevelUp_ = false;
+    bool displayStarted_ = false;
+    std::vector<std::string> shownNames_;
+    std::vector<std::shared_ptr<ui::View>> achievementViews_;
+    std::shared_ptr<StudentAchievementInfo> currentAchievementInfo_;
+    std::shared_ptr<PLEAudioManager> audioManager_;
+    std::shared_ptr<NextCoursePartProcessor> nextCoursePartProcessor_;
+    std::shared_ptr<ui::View> achievementView_;
+    std::shared_ptr<ui::SegmentedControl> segementdControl_;
+    std::shared_ptr<ui::View> achievementContentView_;
+    std::shared_ptr<ui::View> achievementBackLightView_;
+    std::shared_ptr<ui::View> studyStepView_;
+    std::shared_ptr<TodayAchievementNogoalView> todayAchievementNogoalView_;
+    std::shared_ptr<ResultRankingTable> todayRankingTVC_;
+    std::shared_ptr<ResultRankingTable> totalRankingTVC_;
+    std::shared_ptr<ui::Button> nextButton_;
     std::vector<base::ObserverToken> observers_;
 };

@@ -111,6 +111,7 @@ class TestInfoManager {
     bool hasListening() const { return hasListening_; }
     bool hasExam() const { return hasExam_; }
     void setHasExam(bool v) { hasExam_ = v; }
+    void setHasListening(bool v) { hasListening_ = v; }
     std::int32_t courseItemCount() const { return courseItemCount_; }
     void setCourseItemCount(std::int32_t v) { courseItemCount_ = v; }
     std::int32_t totalExerciseCount() const { return totalExerciseCount_; }
@@ -148,6 +149,7 @@ class TestInfoManager {
 
     // ---- Course lists ----
     const base::Value& currentCategoryInfoList() const { return currentCategoryInfoList_; }
+    void setCurrentCategoryInfoList(base::Value v) { currentCategoryInfoList_ = std::move(v); }
     base::Value& nestSelectedCategoryInfo() { return nestSelectedCategoryInfo_; }
     bool isGetAllCategoryInfo() const { return isGetAllCategoryInfo_; }
     void setIsGetAllCategoryInfo(bool v) { isGetAllCategoryInfo_ = v; }

@@ -361,6 +361,24 @@ TEST_F(ChatSendingTest, AVoicesLengthIsToldByItsContentWhateverItsName) {
                   chat.attachmentPath(sent->messageId, ChatBodyType::Voice))
             << "kept as .amr in the client's folder";
     }
+
+    // A voice received without its length (an older client's) is measured once it is fetched.
+    base::RunLoop::main().runUntilIdle();
+    ASSERT_FALSE(transport->sentMessages().empty());
+    ChatMessage bare = transport->sentMessages().front();
+    bare.messageId = "voice-without-length";
+    bare.messageBodies[0].duration = 0;
+    transport->deliver("u1001", bare);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(chat.message(bare.messageId)->messageBodies[0].duration, 0);
+    int measured = -1;
+    chat.fetchMessageAttachment(bare.messageId,
+                                [&](const ChatMessage& m, const std::optional<ChatError>&) {
+                                    measured = m.messageBodies[0].duration;
+                                });
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(measured, 2);
+    EXPECT_EQ(chat.message(bare.messageId)->messageBodies[0].duration, 2);
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ class ChatScreenTest : public TestWorld {
         m.to = "u1001";
         m.timestamp = at;
         m.messageBodies = {{type, text}};
+        // A voice travels with its length, as the chat layer sends it.
+        if (type == body::Voice) m.messageBodies[0].duration = 4;
         transport_->deliver("u1001", m);
         base::RunLoop::main().runUntilIdle();
     }

@@ -1,0 +1,267 @@
+#include "src/exam/results/NextCoursePartProcessor.h"
+
+#include "base/NotificationCenter.h"
+#include "net/HttpRequest.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/Notifications.h"
+#include "src/exam/results/StudentExamManager.h"
+#include "src/exam/run/NoteInfoManager.h"
+#include "src/exam/run/TestInfoManager.h"
+#include "src/net/StudentServerCommunicator.h"
+#include "src/rewards/CourseBuyer.h"
+#include "src/storage/StudentStorageWrapper.h"
+#include "src/tracking/PLEDataCollector.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
+#include "ui/SwipeGestureRecognizer.h"
+#include "ui/View.h"
+
+using base::Value;
+
+namespace {
+
+TestInfoManager& partRun() {
+    return TestInfoManager::sharedInstance();
+}
+
+NextCoursePartProcessor::NextCourseOpener& nextCourseOpener() {
+    static NextCoursePartProcessor::NextCourseOpener opener;
+    return opener;
+}
+
+bool isCourseOrExamRun() {
+    const std::int64_t source = partRun().contentSource();
+    return source == TestInfoManager::Course || source == TestInfoManager::Exam;
+}
+
+bool isLastExercise() {
+    const auto count = static_cast<std::int64_t>(partRun().exerciseUnitArray().size());
+    return partRun().excerciseSectionIndex() >= count - 1;
+}
+
+}  // namespace
+
+void NextCoursePartProcessor::setNextCourseOpener(NextCourseOpener opener) {
+    nextCourseOpener() = std::move(opener);
+}
+
+std::shared_ptr<NextCoursePartProcessor> NextCoursePartProcessor::create() {
+    return std::shared_ptr<NextCoursePartProcessor>(new NextCoursePartProcessor());
+}
+
+NextCoursePartProcessor::~NextCoursePartProcessor() {
+    if (serverCommunicator_) serverCommunicator_->clearEnvironment();
+}
+
+void NextCoursePartProcessor::initialize() {
+    if (initialized_) return;
+    initialized_ = true;
+    handleSectonInfo();
+    handleNextCategory();
+    addGestures();
+}
+
+// --- Section state and next step ----------------------------------------------------------------
+
+void NextCoursePartProcessor::handleSectonInfo() {
+    if (!isCourseOrExamRun()) return;
+    TestInfoManager& state = partRun();
+    const std::string courseId = state.currentCategoryId().value_or("");
+    const auto afterModules = [&state]() -> std::string {
+        if (state.hasListening()) return kListeningTest;
+        if (state.hasExam()) return kExamPractice;
+        return kNextCourse;
+    };
+    switch (state.courseSection()) {
+        case TestInfoManager::Study:
+            if (const auto store = StudentStorageWrapper::sharedInstance())
+                store->saveMyCourseRecord_isLearned(courseId, 1);
+            saveMyCourseRecord_sectionIsDone(courseId, kLearningSection);
+            if (!state.exerciseUnitArray().empty()) {
+                state.setExcerciseSectionIndex(0);
+                nextPartName_ = state.exerciseUnitArray().front().title.value_or("");
+            } else {
+                nextPartName_ = afterModules();
+            }
+            break;
+        case TestInfoManager::Exercise:
+            if (const auto id = state.getCurrentExerciseId())
+                saveMyCourseRecord_sectionIsDone(courseId, *id);
+            if (const auto next = state.getNextExerciseTitle(); next && !isLastExercise())
+                nextPartName_ = *next;
+            else
+                nextPartName_ = afterModules();
+            break;
+        case TestInfoManager::Listening:
+            saveMyCourseRecord_sectionIsDone(courseId, kListeningSection);
+            if (state.hasExam()) nextPartName_ = kExamPractice;
+            break;
+        case TestInfoManager::ExamPractice:
+            saveMyCourseRecord_sectionIsDone(courseId, kChallengeSection);
+            break;
+        default:
+            break;
+    }
+    if (nextPartName_ == kNextCourse && StudentGlobal::sharedInstance().studyType() == 0) {
+        nextCategoryInfo_ = state.getNextCategoryInfo();
+        if (!nextCategoryInfo_.isDictionary()) {
+            nextCategoryInfo_ = Value();
+            nextPartName_ = kTheEnd;
+        }
+    }
+}
+
+void NextCoursePartProcessor::saveMyCourseRecord_sectionIsDone(const std::string& courseId,
+                                                               const std::string& section) {
+    const auto store = StudentStorageWrapper::sharedInstance();
+    if (!store || store->isMyCourseFinished(courseId)) return;
+    if (!store->saveMyCourseRecord_sectionIsDone(courseId, section)) return;
+    if (serverCommunicator_) serverCommunicator_->clearEnvironment();
+    serverCommunicator_ = std::make_shared<StudentServerCommunicator>();
+    serverCommunicator_->prepare_loadingInView(weak_from_this(), nullptr);
+    serverCommunicator_->setCategory_allPartFinished(
+        courseId.empty() ? std::nullopt : std::optional<std::string>(courseId), true);
+    if (!courseId.empty())
+        base::NotificationCenter::defaultCenter().post(
+            kMsgDidFinishAllPartsOfCourse, {}, Value::dictionary({{"courseId", Value(courseId)}}));
+}
+
+void NextCoursePartProcessor::handleReceivedResponseHeaders(net::HttpRequest& request) {
+    const auto version = request.responseHeaders().get("version");
+    if (!version) return;
+    if (const auto store = StudentStorageWrapper::sharedInstance())
+        store->saveRequest_version("MyFinishedCourse", *version);
+}
+
+void NextCoursePartProcessor::handleNextCategory() {
+    if (partRun().contentSource() != TestInfoManager::WrongNote) return;
+    const std::string& date = NoteInfoManager::sharedInstance().currentDate();
+    if (date.empty()) return;
+    if (const auto store = StudentStorageWrapper::sharedInstance())
+        store->updateWrongDate_Status(date, 1);
+}
+
+void NextCoursePartProcessor::addGestures() {
+    auto page = courseStatisticView.lock();
+    if (!page) return;
+    std::weak_ptr<NextCoursePartProcessor> weak = weak_from_this();
+    auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->gotoNextPart();
+    });
+    swipe->setDirection(ui::SwipeDirection::Left);
+    page->addGestureRecognizer(swipe);
+}
+
+// --- Going on -----------------------------------------------------------------------------------
+
+void NextCoursePartProcessor::makeCanGotoNextPage() {
+    auto& common = CommonGlobal::sharedInstance();
+    if (common.isForFavoriteShowCategory() || common.isTestUser()) return;
+    if (partRun().contentSource() == TestInfoManager::WrongNote)
+        base::NotificationCenter::defaultCenter().post("RestoreNavigationBarButtonItems");
+}
+
+void NextCoursePartProcessor::gotoNextPart() {
+    makeCanGotoNextPage();
+    TestInfoManager& state = partRun();
+    const std::int64_t source = state.contentSource();
+    if (source == TestInfoManager::WrongNote) {
+        NoteInfoManager::sharedInstance().getNextOneDayWrongItems();
+        recordModuleEntry();
+        return;
+    }
+    if (!isCourseOrExamRun()) {
+        recordModuleEntry();
+        return;
+    }
+    state.initCourseStatus();
+    const auto listeningOrExam = [this, &state] {
+        if (state.hasListening()) {
+            base::NotificationCenter::defaultCenter().post(notify::kBeginListening);
+            recordModuleEntry();
+        } else if (state.hasExam()) {
+            if (auto exams = StudentExamManager::sharedInstance()) exams->beginExam();
+            recordModuleEntry();
+        } else {
+            gotoNextTest();
+        }
+    };
+    const bool hasModules = !state.exerciseUnitArray().empty();
+    switch (state.courseSection()) {
+        case TestInfoManager::Study:
+            if (hasModules) {
+                state.beginExercise(0);
+                recordModuleEntry();
+            } else {
+                listeningOrExam();
+            }
+            break;
+        case TestInfoManager::Exercise:
+            if (!isLastExercise()) {
+                state.beginExercise(state.excerciseSectionIndex() + 1);
+                recordModuleEntry();
+            } else {
+                listeningOrExam();
+            }
+            break;
+        case TestInfoManager::Listening:
+            if (state.hasExam()) {
+                if (auto exams = StudentExamManager::sharedInstance()) exams->beginExam();
+                recordModuleEntry();
+            } else {
+                gotoNextTest();
+            }
+            break;
+        case TestInfoManager::ExamPractice:
+            gotoNextTest();
+            break;
+        default:
+            recordModuleEntry();
+            break;
+    }
+}
+
+void NextCoursePartProcessor::recordModuleEntry() {
+    if (auto collector = PLEDataCollector::sharedInstance()) {
+        collector->recordEnterModuleDate();
+        collector->startBeginModuleCollectionByEntryMethod(std::string("fromPrev"));
+    }
+}
+
+void NextCoursePartProcessor::gotoNextTest() {
+    const std::int64_t studyType = StudentGlobal::sharedInstance().studyType();
+    if (studyType == 0) {
+        gotoNextTestWithContainerView(courseStatisticView.lock());
+        return;
+    }
+    if (studyType < 1 || studyType > 3) return;
+    if (nextCourseOpener()) nextCourseOpener()(studyType);
+    recordFinishCourse();
+}
+
+void NextCoursePartProcessor::recordFinishCourse() {
+    if (auto collector = PLEDataCollector::sharedInstance()) {
+        collector->recordLeaveCourseDate();
+        collector->startFinishCourseCollection();
+    }
+    auto& collectorState = PLEDataCollectorGlobal::sharedInstance();
+    collectorState.setIsJustBought(false);
+    collectorState.setIsJustDownloaded(false);
+}
+
+void NextCoursePartProcessor::gotoNextTestWithContainerView(const std::shared_ptr<ui::View>&) {
+    if (StudentGlobal::sharedInstance().studyType() != 0) {
+        gotoNextTest();
+        return;
+    }
+    if (!nextCategoryInfo_.isDictionary()) return;
+    const std::string courseId = nextCategoryInfo_.get("id").stringValue();
+    if (courseId.empty()) return;
+    const std::int64_t price = nextCategoryInfo_.get("price").longLongValue();
+    if (!courseBuyer_) courseBuyer_ = CourseBuyer::create();
+    const Value course = nextCategoryInfo_.copy();
+    courseBuyer_->checkCourseIsBought_price_hudContainer_callback(
+        courseId, price, courseStatisticView.lock(), [course] {
+            base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected, {}, course);
+        });
+}

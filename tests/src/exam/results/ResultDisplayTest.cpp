@@ -1,0 +1,393 @@
+// The result page after its statistics: the figures shown one after another, the credit step,
+// the panel of steps and rankings with the goal ring, the "next" button, sharing by the tab
+// shown; and the end-of-part step that decides what comes next.
+#include <gtest/gtest.h>
+
+#include "ResultsTestSupport.h"
+#include "src/Common/state/StudentAchievementInfo.h"
+#include "src/Common/state/StudentAchievementManager.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/account/CurrentStudent.h"
+#include "src/account/StudentUser.h"
+#include "src/account/UserPreference.h"
+#include "src/exam/results/GoalFinishedView.h"
+#include "src/exam/results/NextCoursePartProcessor.h"
+#include "src/exam/results/TestStatisticView.h"
+#include "src/exam/results/TodayAchievementNogoalView.h"
+#include "src/exam/run/ScoreCoinManager.h"
+#include "src/exam/run/TestInfoManager.h"
+#include "src/net/ServerAnswer.h"
+#include "src/rewards/ShowAchievementInfo.h"
+#include "src/stats/StudyStepView.h"
+#include "src/storage/StudentCourseInfoPersistenceManager.h"
+#include "src/storage/StudentStorageWrapper.h"
+#include "testing/ScreenshotPath.h"
+#include "testing/UIDriver.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/SegmentedControl.h"
+#include "ui/ViewController.h"
+
+using base::Value;
+using devserver::RouteOverride;
+
+namespace {
+
+constexpr double kFullDisplay = 40;
+
+class ResultDisplayTest : public resultstest::ResultsWorld {
+  protected:
+    void SetUp() override {
+        ResultsWorld::SetUp();
+        TestStatisticView::setWorkerForTesting(
+            [](std::function<void()> work, std::function<void()> then) {
+                work();
+                then();
+            });
+        run().setCurrentCategoryId(std::string("c1"));
+        run().setContentSource(TestInfoManager::Course);
+        run().setCourseSection(TestInfoManager::Study);
+        run().setExerciseUnitArray({});
+        run().setHasListening(false);
+        run().setHasExam(false);
+        run().setDidListen(false);
+        run().setCurrentCategoryInfoList(
+            Value::array({Value::dictionary({{"id", "c1"}}), Value::dictionary({{"id", "c2"}})}));
+        StudentGlobal::sharedInstance().setStudyType(0);
+        ScoreCoinManager::sharedInstance().initStatus();
+        CurrentStudent::setCurrentUser(StudentUser::create());
+        host = ui::ViewController::create();
+        shares.clear();
+        TestStatisticView::setShareHandler(
+            [this](const ResultShareRequest& request) { shares.push_back(request); });
+    }
+    void TearDown() override {
+        page.reset();
+        TestStatisticView::setShareHandler(nullptr);
+        TestStatisticView::setWorkerForTesting(nullptr);
+        ResultsWorld::TearDown();
+    }
+    static TestInfoManager& run() { return TestInfoManager::sharedInstance(); }
+    void open() {
+        const gfx::Rect screen = window_->bounds();
+        page = TestStatisticView::initWithFrame_viewController(
+            {0, 0, screen.width(), screen.height()}, host);
+        window_->addSubview(page);
+    }
+    // The lesson's figures as the word counter, the speech evaluator and the listening report
+    // leave them; set after the page stored its payload, before its display runs.
+    static void figures(const char* words, const char* listening, const char* reading) {
+        auto& manager = StudentAchievementManager::sharedInstance();
+        manager.updateKey_value(StudentAchievementManager::kWords, std::string(words));
+        manager.updateKey_value(StudentAchievementManager::kListening, std::string(listening));
+        manager.updateKey_value(StudentAchievementManager::kReading, std::string(reading));
+    }
+    static void setGoal(bool on) {
+        const auto& student = CurrentStudent::currentUser();
+        ASSERT_TRUE(student && student->preference());
+        student->preference()->setTarget(std::string(on ? "10" : "0"));
+    }
+    std::shared_ptr<GoalFinishedView> ring() const {
+        for (const auto& view : window_->subviews())
+            if (auto goal = std::dynamic_pointer_cast<GoalFinishedView>(view)) return goal;
+        return nullptr;
+    }
+    void shoot(const std::string& name) {
+        ui::testing::UIDriver ui(window_);
+        EXPECT_TRUE(ui.screenshot(ui::testing::screenshotPath(name)));
+    }
+    std::shared_ptr<ui::ViewController> host;
+    std::shared_ptr<TestStatisticView> page;
+    std::vector<ResultShareRequest> shares;
+};
+
+TEST_F(ResultDisplayTest, ValueTextsOfTheFigures) {
+    struct Case {
+        void (*fill)(ShowAchievementInfo&);
+        const char* text;
+    };
+    const Case cases[] = {
+        {[](ShowAchievementInfo& i) { i.setScoreAchievementInfo(0); }, "0分"},
+        {[](ShowAchievementInfo& i) { i.setNewLearnedWordCount(12); }, "12"},
+        {[](ShowAchievementInfo& i) { i.setListenInfo(59); }, "59秒"},
+        {[](ShowAchievementInfo& i) { i.setListenInfo(125); }, "2分 5"},
+        {[](ShowAchievementInfo& i) { i.setReadInfo(300); }, "300词"},
+    };
+    for (const Case& c : cases) {
+        ShowAchievementInfo info;
+        c.fill(info);
+        EXPECT_EQ(TestStatisticView::achievementValueText(info), c.text);
+    }
+}
+
+// Which figures a part shows, in order: the score where it counts, then any figure above zero.
+TEST_F(ResultDisplayTest, TheFiguresShownFollowTheSectionAndTheirValues) {
+    struct Case {
+        std::int64_t section;
+        bool didListen;
+        const char* words;
+        const char* listening;
+        const char* reading;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        // An exercise module with score 0 still shows its score.
+        {TestInfoManager::Exercise, false, "0", "0", "0", {"本课分数"}},
+        // Study pages without listening skip the score; 59.9 s of listening is shown as 59.
+        {TestInfoManager::Study, false, "3", "59.9", "0", {"新学单词", "听力时长"}},
+        {TestInfoManager::Study, true, "0", "0", "40", {"本课分数", "阅读量"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section * 10 + c.didListen);
+        run().setCourseSection(c.section);
+        run().setDidListen(c.didListen);
+        page = nullptr;
+        open();
+        figures(c.words, c.listening, c.reading);
+        base::RunLoop::main().runFor(kFullDisplay);
+        EXPECT_TRUE(page->achievementAnimationFinished());
+        EXPECT_EQ(page->shownAchievementNames(), c.shown);
+        // The speech, reading and listening counters are taken; the word count stays.
+        const auto left =
+            StudentAchievementManager::sharedInstance().getCurrentCourseAchievementInfo();
+        EXPECT_FALSE(left->listeningCountString);
+        EXPECT_EQ(left->wordCountString.value_or(""), c.words);
+    }
+}
+
+TEST_F(ResultDisplayTest, TheCreditWaitsForTheDisplayThenThePanelComes) {
+    // The reply is held back: the display runs first, the overlay waits for the reply.
+    server_.setOverride("/event/statistic/article", RouteOverride::delayed(0.3));
+    open();
+    figures("5", "0", "0");
+    base::RunLoop::main().runFor(3);  // mid-way through the first figure
+    EXPECT_FALSE(page->achievementAnimationFinished());
+    ASSERT_TRUE(runUntil([&] { return page->increaseScore() >= 0; }));
+    EXPECT_FALSE(page->creditView()) << "a reply during the display waits for its end";
+    base::RunLoop::main().runFor(kFullDisplay);
+    ASSERT_TRUE(page->creditView());
+    EXPECT_FALSE(page->achievementView()->isHidden());
+    EXPECT_FALSE(page->resubmitButton());
+
+    // No credit gained: no falling view, the panel at once.
+    StudentCourseInfoPersistenceManager::setLastTotalScore(300);
+    server_.setOverride("/event/statistic/article",
+                        RouteOverride::answeringJson(R"({"theScore": 0})"));
+    page = nullptr;
+    open();
+    ASSERT_TRUE(runUntil([&] { return page->increaseScore() == 0; }));
+    base::RunLoop::main().runFor(kFullDisplay);
+    EXPECT_FALSE(page->creditView());
+    EXPECT_FALSE(page->achievementView()->isHidden());
+}
+
+TEST_F(ResultDisplayTest, TabsShowStepsRankingsAndTheGlowOnlyBehindTheTotal) {
+    setGoal(false);
+    server_.setOverride(
+        "/event/statistic/article",
+        RouteOverride::answeringJson(
+            R"({"theScore": 3, "learning": {"listeningDuration": 61, "wordCount": 4}})"));
+    open();
+    ASSERT_TRUE(runUntil([&] { return page->increaseScore() >= 0; }));
+    base::RunLoop::main().runFor(kFullDisplay);
+    auto segments = page->segementdControl();
+    ASSERT_TRUE(segments);
+    // Without a goal: today's figures, empty ones as a single space.
+    ASSERT_TRUE(page->todayAchievementNogoalView());
+    const auto& values = page->todayAchievementNogoalView()->valueLabels();
+    EXPECT_EQ(values[0]->text(), "61");
+    EXPECT_EQ(values[1]->text(), "4");
+    EXPECT_EQ(values[2]->text(), " ");
+    EXPECT_TRUE(page->achievementBackLightView()->isHidden());
+    shoot("result-page-nogoal-tablet.png");
+    for (int segment : {2, 1, 0, 2}) {
+        SCOPED_TRACE(segment);
+        segments->setSelectedSegmentIndex(segment);
+        page->achievementItemChanged(segments.get());
+        EXPECT_EQ(page->achievementBackLightView()->isHidden(), segment != 2);
+        EXPECT_EQ(page->todayAchievementNogoalView()->superview() != nullptr, segment == 0);
+    }
+    EXPECT_TRUE(page->hasCheckedLevelUp());
+}
+
+TEST_F(ResultDisplayTest, TheGoalRingComesWithEachStepsTabAndTakesTapsAfterThreeSeconds) {
+    setGoal(true);
+    server_.setOverride("/event/statistic/article",
+                        RouteOverride::answeringJson(
+                            R"({"theScore": 8, "goal": {"thisStep": 3, "finishStep": 10,
+                                "goalStep": 10, "avgStep": 6, "days": 4, "stepFootprint": [],
+                                "goalCompleteMsg": "今天的目标完成啦！"}})"));
+    int goalFinished = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        GoalFinishedView::kMsgGoalFinished, [&](const base::Notification&) { ++goalFinished; });
+    open();
+    ASSERT_TRUE(runUntil([&] { return page->increaseScore() >= 0; }));
+    // Time moves on in small steps until the panel's steps tab lays the ring over the window.
+    for (double t = 0; t < kFullDisplay && !ring(); t += 0.1) base::RunLoop::main().runFor(0.1);
+    auto goal = ring();
+    ASSERT_TRUE(goal) << "the level-up check ends by showing the ring";
+    EXPECT_EQ(goal->msg(), "今天的目标完成啦！");
+    EXPECT_LT(goal->trackRadius(), goal->progressRadius());
+    EXPECT_TRUE(page->nextButton()) << "the next course c2 is there";
+
+    ui::testing::UIDriver ui(window_);
+    base::RunLoop::main().runFor(1);
+    shoot("result-page-goal-ring-tablet.png");
+    ui.tapAt({100, 100});
+    base::RunLoop::main().runFor(0.5);
+    EXPECT_TRUE(ring()) << "a tap in the first three seconds does nothing";
+    base::RunLoop::main().runFor(GoalFinishedView::kTapDelay);
+    ui.tapAt({100, 100});
+    base::RunLoop::main().runFor(0.5);
+    EXPECT_FALSE(ring());
+    EXPECT_EQ(goalFinished, 1);
+
+    // Back to the steps tab: the ring again, the level-up check not again.
+    page->segementdControl()->setSelectedSegmentIndex(1);
+    page->achievementItemChanged(page->segementdControl().get());
+    EXPECT_FALSE(ring());
+    page->segementdControl()->setSelectedSegmentIndex(0);
+    page->achievementItemChanged(page->segementdControl().get());
+    EXPECT_TRUE(ring());
+
+    // Sharing the steps tab: no footprint entries share a step of "0" with the study days.
+    base::NotificationCenter::defaultCenter().post(
+        TestStatisticView::kMsgShareAchievements,
+        Value(std::static_pointer_cast<base::Object>(host)));
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].kind, ResultShareRequest::DailyAchievements);
+    EXPECT_EQ(shares[0].step, "0");
+    EXPECT_EQ(shares[0].days, "4");
+    // Another screen's notification is not for this page.
+    base::NotificationCenter::defaultCenter().post(
+        TestStatisticView::kMsgShareAchievements,
+        Value(std::static_pointer_cast<base::Object>(ui::ViewController::create())));
+    EXPECT_EQ(shares.size(), 1u);
+}
+
+TEST_F(ResultDisplayTest, AFailedStatisticShowsNoRingAndEmptyFigures) {
+    setGoal(false);
+    server_.setOverride("/event/statistic/article", RouteOverride::answering(500));
+    open();
+    ASSERT_TRUE(runUntil([&] { return page->getScoreFailed(); }));
+    base::RunLoop::main().runFor(kFullDisplay);
+    EXPECT_TRUE(page->resubmitButton());
+    EXPECT_TRUE(page->achievementView()->isHidden());
+    page->showAchievementAndRanksView();
+    EXPECT_FALSE(ring());
+    EXPECT_FALSE(page->hasCheckedLevelUp());
+    EXPECT_EQ(page->todayAchievementNogoalView()->valueLabels()[4]->text(), " ");
+}
+
+// What comes after each part of a course with study pages, two modules, listening and an exam.
+TEST_F(ResultDisplayTest, TheNextStepFollowsThePartsOfTheCourse) {
+    ExerciseUnit first, second;
+    first.exerciseId = "m1";
+    first.title = "模块一";
+    second.exerciseId = "m2";
+    second.title = "模块二";
+    struct Case {
+        std::int64_t section;
+        std::int64_t module;
+        bool lastCourse;
+        const char* next;
+    };
+    const Case cases[] = {
+        {TestInfoManager::Study, 0, false, "模块一"},
+        {TestInfoManager::Exercise, 0, false, "模块二"},
+        {TestInfoManager::Exercise, 1, false, NextCoursePartProcessor::kListeningTest},
+        {TestInfoManager::Listening, 0, false, NextCoursePartProcessor::kExamPractice},
+        {TestInfoManager::ExamPractice, 0, false, NextCoursePartProcessor::kNextCourse},
+        {TestInfoManager::ExamPractice, 0, true, NextCoursePartProcessor::kTheEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        run().setExerciseUnitArray({first, second});
+        run().setHasListening(true);
+        run().setHasExam(true);
+        run().setCourseSection(c.section);
+        run().setExcerciseSectionIndex(c.module);
+        run().setCurrentCategoryId(std::string(c.lastCourse ? "c2" : "c1"));
+        auto step = NextCoursePartProcessor::create();
+        step->initialize();
+        EXPECT_EQ(step->nextPartName(), c.next);
+        EXPECT_EQ(step->canCreateNextButton(), !c.lastCourse);
+    }
+}
+
+TEST_F(ResultDisplayTest, TheLastMissingSectionReportsTheFinishedCourseOnce) {
+    auto store = StudentStorageWrapper::sharedInstance();
+    ASSERT_TRUE(store->saveMyCourseRecord("c1") || true);
+    store->saveMyCourseRecord_sectionInfo(
+        "c1", Value::dictionary({{"TYPE_LEARNING", 1}, {"TYPE_LISTENING", 1}}));
+    int posts = 0;
+    std::string courseId;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        NextCoursePartProcessor::kMsgDidFinishAllPartsOfCourse, [&](const base::Notification& n) {
+            ++posts;
+            courseId = n.userInfo.get("courseId").stringValue();
+        });
+    auto step = NextCoursePartProcessor::create();
+    step->saveMyCourseRecord_sectionIsDone("c1", "TYPE_LEARNING");
+    EXPECT_EQ(posts, 0);
+    step->saveMyCourseRecord_sectionIsDone("c1", "TYPE_LISTENING");
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(courseId, "c1");
+    ASSERT_TRUE(
+        runUntil([&] { return store->getRequestVersionByType("MyFinishedCourse").has_value(); }));
+    ASSERT_EQ(server_.requestsTo("/user/lesson/finished").size(), 1u);
+    // A repeated section of a finished course posts and sends nothing.
+    step->saveMyCourseRecord_sectionIsDone("c1", "TYPE_LISTENING");
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(server_.requestsTo("/user/lesson/finished").size(), 1u);
+}
+
+// The page's stages as the student sees them, on a tablet and a 4.7-inch phone: a figure of the
+// display, the goal ring, then the steps tab with the "next" button.
+TEST_F(ResultDisplayTest, ThePageThroughItsStages) {
+    ResultPanelMakers makers;
+    makers.stepView = [](const gfx::Rect& frame, const ResultStepFigures& f) {
+        return std::static_pointer_cast<ui::View>(StudyStepView::create(
+            frame, f.step, f.finish, f.total, f.avg, f.steps, f.learningInfo));
+    };
+    TestStatisticView::setPanelMakers(makers);
+    setGoal(true);
+    server_.setOverride(
+        "/event/statistic/article",
+        RouteOverride::answeringJson(
+            R"({"theScore": 8, "learning": {"listeningDuration": 125, "wordCount": 6,
+                "readWordCount": 240, "recordScore": 88, "todayScore": 31},
+                "goal": {"thisStep": 3, "finishStep": 10, "goalStep": 10, "avgStep": 6,
+                "days": 4, "stepFootprint": [{"step": 4, "date": "2026-12-13"},
+                {"step": 7, "date": "2026-12-14"}, {"step": 10, "date": "2026-12-15"}],
+                "goalCompleteMsg": "恭喜你完成了今天的学习目标！"}})"));
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        SCOPED_TRACE(device);
+        ASSERT_TRUE(ui::DeviceProfile::select(device));
+        window_ = ui::Window::create();
+        window_->makeKeyAndVisible();
+        run().setCourseSection(TestInfoManager::Exercise);
+        ScoreCoinManager::sharedInstance().saveRightScore(4);
+        page = nullptr;
+        open();
+        figures("6", "125", "240");
+        ASSERT_TRUE(runUntil([&] { return page->increaseScore() >= 0; }));
+        base::RunLoop::main().runFor(1.5);
+        shoot(std::string("result-page-figure-") + device + ".png");
+        for (double t = 0; t < kFullDisplay && !ring(); t += 0.1) base::RunLoop::main().runFor(0.1);
+        ASSERT_TRUE(ring());
+        base::RunLoop::main().runFor(1.5);
+        shoot(std::string("result-page-goal-ring-") + device + ".png");
+        base::RunLoop::main().runFor(GoalFinishedView::kTapDelay);
+        ring()->hideSelf();
+        base::RunLoop::main().runFor(1.5);
+        ASSERT_TRUE(page->studyStepView());
+        ASSERT_TRUE(page->nextButton());
+        EXPECT_EQ(page->nextButton()->accessibilityLabel(), NextCoursePartProcessor::kNextCourse);
+        shoot(std::string("result-page-steps-") + device + ".png");
+    }
+    TestStatisticView::setPanelMakers({});
+}
+
+}  // namespace
