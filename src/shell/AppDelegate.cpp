@@ -38,12 +38,15 @@
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TrackingRequestCommunicator.h"
+#include "src/rewards/ClassRanking.h"
 #include "src/rewards/CourseBuyer.h"
+#include "src/rewards/RankingViewController.h"
 #include "src/rewards/ScoreConverter.h"
 #include "src/rewards/UserLevelUpManager.h"
 #include "src/rewards/UserStarsManager.h"
 #include "src/settings/MySettingViewController.h"
 #include "src/settings/PreferenceManager.h"
+#include "src/settings/ShareManager.h"
 #include "src/settings/SettingStoryboard.h"
 #include "src/shell/AppNavigator.h"
 #include "src/shell/AppSwitcher.h"
@@ -99,6 +102,31 @@ void AppDelegate::observe(const std::string& name, void (AppDelegate::*handler)(
 
 namespace {
 // The result page's steps tab shows the statistics' step view.
+// The result page's ranking tabs: the class ranking screen's table, and its own row for sharing.
+class ResultRanking : public ResultRankingTable {
+  public:
+    explicit ResultRanking(bool isTodayRanking) : controller_(RankingViewController::create()) {
+        controller_->setIsTodayRanking(isTodayRanking);
+    }
+    std::shared_ptr<ui::View> view() override { return controller_->view(); }
+    void createTableWithFrame(const gfx::Rect& frame) override {
+        controller_->createTableWithFrame(frame);
+    }
+    base::Value getSelfRankInfo() override {
+        const ClassRanking row = controller_->getSelfRankInfo();
+        return base::Value::dictionary({{"userId", row.userId},
+                                        {"nickname", row.nickname},
+                                        {"realName", row.realName},
+                                        {"figureUrl", row.figureUrl},
+                                        {"number", row.number},
+                                        {"score", row.score},
+                                        {"defeatedNumbers", row.defeatedNumbers}});
+    }
+
+  private:
+    std::shared_ptr<RankingViewController> controller_;
+};
+
 ResultPanelMakers resultPanelMakers() {
     ResultPanelMakers makers;
     makers.stepView = [](const gfx::Rect& frame, const ResultStepFigures& f) {
@@ -110,7 +138,33 @@ ResultPanelMakers resultPanelMakers() {
             steps->updateViewWithFrame(frame, f.step, f.finish, f.total, f.avg, f.steps,
                                        f.learningInfo);
     };
+    makers.ranking = [](bool isTodayRanking) -> std::shared_ptr<ResultRankingTable> {
+        return std::make_shared<ResultRanking>(isTodayRanking);
+    };
     return makers;
+}
+
+// The result page's share button goes to the share sheet.
+void shareResult(const ResultShareRequest& request) {
+    auto controller = request.viewController.lock();
+    if (!controller) return;
+    auto& share = ShareManager::sharedInstance();
+    switch (request.kind) {
+        case ResultShareRequest::Achievements:
+            share.shareAchievementsFromController(controller);
+            break;
+        case ResultShareRequest::DailyAchievements:
+            share.shareDailyAchievementsFromController_withStep_days(controller, request.step,
+                                                                    request.days);
+            break;
+        case ResultShareRequest::Rank: {
+            ClassRanking row = ClassRanking::fromDictionary(request.rankingInfo);
+            row.defeatedNumbers = request.rankingInfo.get("defeatedNumbers").integerValue();
+            share.shareRankWithFriendsIsDaily_viewController_rankingInfo(request.isDaily,
+                                                                         controller, row);
+            break;
+        }
+    }
 }
 }  // namespace
 
@@ -152,6 +206,7 @@ void AppDelegate::registerSubsystems() {
          [] { return TestResultManager::sharedInstance().getPreparedTestResultCount(); }});
     TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
     TestStatisticView::setPanelMakers(resultPanelMakers());
+    TestStatisticView::setShareHandler(&shareResult);
     CourseBuyer::setCoursePriceRecorder(
         [](std::int64_t price) { TestInfoManager::sharedInstance().setCurrentCoursePrice(price); });
     MySettingViewController::setSwitchToTeacherApp(
