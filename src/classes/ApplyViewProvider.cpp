@@ -54,8 +54,8 @@ std::shared_ptr<ApplyViewProvider> ApplyViewProvider::create() {
             center.addObserver(ui::KeyboardDidShowNotification, [weak](const base::Notification&) {
                 if (auto p = weak.lock()) p->keyboardWasShown();
             });
-        provider->keyboardHidden_ = center.addObserver(
-            ui::KeyboardWillHideNotification, [weak](const base::Notification&) {
+        provider->keyboardHidden_ =
+            center.addObserver(ui::KeyboardWillHideNotification, [weak](const base::Notification&) {
                 if (auto p = weak.lock()) p->keyboardWillBeHidden();
             });
     }
@@ -95,8 +95,8 @@ void ApplyViewProvider::createApplyMsgBox_hudContainer_userName_userNickname_sea
 void ApplyViewProvider::buildDialog(const std::shared_ptr<ui::View>& hudContainer) {
     dismissApplyView();
     auto window = ui::Application::sharedApplication().keyWindow();
-    std::shared_ptr<ui::View> host = window ? std::static_pointer_cast<ui::View>(window)
-                                            : hudContainer;
+    std::shared_ptr<ui::View> host =
+        window ? std::static_pointer_cast<ui::View>(window) : hudContainer;
     if (!host) return;
     applyView_ = ui::View::create(host->bounds());
     applyView_->setBackgroundColor(gfx::Color(0, 0, 0, 0.4));
@@ -155,6 +155,12 @@ void ApplyViewProvider::buildDialog(const std::shared_ptr<ui::View>& hudContaine
             if (auto p = weak.lock()) p->confirm();
         },
         ui::ControlEvent::TouchUpInside);
+    auto rule = ui::View::create(gfx::Rect{0, kTitleH + kContentH - 0.5, kPanelW, 0.5});
+    rule->setBackgroundColor(gfx::Color(0.8, 0.8, 0.8, 1));
+    applyPanel_->addSubview(rule);
+    auto split = ui::View::create(gfx::Rect{kPanelW / 2, kTitleH + kContentH, 0.5, kButtonsH});
+    split->setBackgroundColor(gfx::Color(0.8, 0.8, 0.8, 1));
+    applyPanel_->addSubview(split);
     applyPanel_->addSubview(cancel);
     applyPanel_->addSubview(confirmButton);
 
@@ -179,8 +185,9 @@ void ApplyViewProvider::dismissApplyView() {
 bool ApplyViewProvider::sendApplyToUserId_withRealName_additionInfo_alertView_hudContainer(
     const std::string& teacherId, const std::string& realName, const std::string& message,
     const std::shared_ptr<ui::View>& alertView, const std::shared_ptr<ui::View>& hudContainer) {
-    if (PLECommonTools::checkUserInputStringIsVaild_stringLimitLength_isAllowSpecialCharacters_canEmpty_name(
-            message, kMessageLimit, true, true, std::string(kMessageName)))
+    if (PLECommonTools::
+            checkUserInputStringIsVaild_stringLimitLength_isAllowSpecialCharacters_canEmpty_name(
+                message, kMessageLimit, true, true, std::string(kMessageName)))
         return false;
     if (auto error = validInputByRealName_additionalInfo(realName, message)) {
         AutoRemoveMessageView::show(*error);

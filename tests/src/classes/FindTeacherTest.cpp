@@ -34,7 +34,8 @@ std::string findTeacherShot(const std::string& name) {
     return shots + "/" + name;
 }
 
-class FindTeacherTest : public nettest::NetUIWorld, public ::testing::WithParamInterface<const char*> {
+class FindTeacherTest : public nettest::NetUIWorld,
+                        public ::testing::WithParamInterface<const char*> {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
@@ -111,7 +112,8 @@ TEST_P(FindTeacherTest, FindTheSampleTeacherAndApply) {
     EXPECT_EQ(screen_->dataArray()[0].userName, "teacher");
     EXPECT_EQ(screen_->dataArray()[0].userNickname, "王老师");
     driver_.runFor(0.5);
-    ASSERT_TRUE(driver_.screenshot(findTeacherShot(std::string("find_teacher_") + GetParam() + ".png")));
+    ASSERT_TRUE(
+        driver_.screenshot(findTeacherShot(std::string("find_teacher_") + GetParam() + ".png")));
 
     const std::size_t found = screen_->dataArray().size();
     search("nobody");
@@ -129,7 +131,8 @@ TEST_P(FindTeacherTest, FindTheSampleTeacherAndApply) {
     provider->realNameField()->setText("小明");
     provider->messageBox()->setText("王老师好，我是三班的小明");
     driver_.runFor(0.3);
-    ASSERT_TRUE(driver_.screenshot(findTeacherShot(std::string("apply_teacher_") + GetParam() + ".png")));
+    ASSERT_TRUE(
+        driver_.screenshot(findTeacherShot(std::string("apply_teacher_") + GetParam() + ".png")));
 
     int listUpdates = 0;
     auto token = base::NotificationCenter::defaultCenter().addObserver(
