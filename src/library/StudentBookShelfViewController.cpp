@@ -27,6 +27,8 @@ StudentBookShelfViewController::~StudentBookShelfViewController() {
 }
 
 void StudentBookShelfViewController::viewDidLoad() {
+    // The shelf starts below the navigation bar.
+    setEdgesForExtendedLayout(ui::RectEdges::None);
     view()->setBackgroundColor(gfx::Color::white());
     helper_ = BookShelfHelper::create();
     auto self = sharedAs<StudentBookShelfViewController>();

@@ -66,6 +66,8 @@ const std::optional<std::string>& StudentCategoryViewController::currentBookName
 }
 
 void StudentCategoryViewController::viewDidLoad() {
+    // The rows start below the navigation bar (of the popover or of the home stack).
+    setEdgesForExtendedLayout(ui::RectEdges::None);
     setPopoverSize();
     setTitle(bookName().value_or(""));
     view()->setBackgroundColor(gfx::Color::white());
