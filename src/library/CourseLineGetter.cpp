@@ -43,12 +43,13 @@ void CourseLineGetter::beginIntelligentStudy_finished_isAskForNext(bool skip, bo
 }
 
 void CourseLineGetter::getSmartRecommendCourses_isFinished_isAskForNext(bool skip, bool finished,
-                                                                       bool isAskForNext) {
+                                                                        bool isAskForNext) {
     isAskForNext_ = isAskForNext;
     if (serverCommunicator_) serverCommunicator_->clearEnvironment();
     serverCommunicator_ = std::make_shared<StudentServerCommunicator>();
     if (!NetworkTools::isNetConnected()) {
-        if (auto d = delegate_.lock()) d->didGetCourseLineInfoFailed_isAskForNext(-1, isAskForNext_);
+        if (auto d = delegate_.lock())
+            d->didGetCourseLineInfoFailed_isAskForNext(-1, isAskForNext_);
         return;
     }
     serverCommunicator_->prepare_loadingInView(

@@ -5,10 +5,10 @@
 #include "gfx/Color.h"
 #include "gfx/Layer.h"
 #include "net/HttpRequest.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
-#include "src/Common/state/CommonGlobal.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/StorageEnvironment.h"
@@ -185,7 +185,8 @@ std::shared_ptr<BookView> StudentBookShelfView::getBookView_isDelayShow(
     const std::shared_ptr<Book>& book, bool isDelayShow) {
     auto view = BookShelfView::getBookView_isDelayShow(book, isDelayShow);
     if (view)
-        view->setDelegate(std::static_pointer_cast<BookViewDelegate>(sharedAs<StudentBookShelfView>()));
+        view->setDelegate(
+            std::static_pointer_cast<BookViewDelegate>(sharedAs<StudentBookShelfView>()));
     return view;
 }
 

@@ -73,8 +73,7 @@ void StudentCategoryViewController::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::white());
     if (!isShowForFavorite_) {
         const gfx::Size size = preferredContentSize();
-        if (DeviceTools::isPad())
-            view()->setFrame(gfx::Rect{0, 0, size.width, size.height});
+        if (DeviceTools::isPad()) view()->setFrame(gfx::Rect{0, 0, size.width, size.height});
     }
     tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
@@ -178,7 +177,7 @@ void StudentCategoryViewController::tableView_didSelectRowAtIndexPath(
     if (!row.isDictionary()) return;
     lastSelectIndex_ = static_cast<std::int64_t>(indexPath.row);
     if (!courseGetter_)
-        courseGetter_ = StudentCourseGetter::initWithLoadingViewController(
-            sharedAs<ui::ViewController>());
+        courseGetter_ =
+            StudentCourseGetter::initWithLoadingViewController(sharedAs<ui::ViewController>());
     courseGetter_->startToStudy(row);
 }

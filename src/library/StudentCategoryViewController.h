@@ -25,8 +25,8 @@ class StudentCategoryViewController : public ui::ViewController,
     static constexpr const char* kMsgUpdateCategory = "MsgUpdateCategory";
     static constexpr const char* kMsgCategoryDismissed = "MsgCategoryDismissed";
 
-    static std::shared_ptr<StudentCategoryViewController> create(
-        const base::Value& info, bool isShowForFavorite = false);
+    static std::shared_ptr<StudentCategoryViewController> create(const base::Value& info,
+                                                                 bool isShowForFavorite = false);
     ~StudentCategoryViewController() override;
     std::string className() const override { return "StudentCategoryViewController"; }
     void viewDidLoad() override;

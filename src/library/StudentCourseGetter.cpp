@@ -47,7 +47,8 @@ void StudentCourseGetter::showCourse(const base::Value& course) {
     if (list.isArray() && StudentGlobal::sharedInstance().studyType() == 0) {
         auto nav = vc ? vc->navigationController() : nullptr;
         if (!nav) nav = StudentGlobal::sharedInstance().homeNavigationController();
-        if (nav) nav->pushViewController_animated(StudentCategoryViewController::create(list), true);
+        if (nav)
+            nav->pushViewController_animated(StudentCategoryViewController::create(list), true);
         return;
     }
     if (courseOpener()) courseOpener()(course, vc);

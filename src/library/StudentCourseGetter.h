@@ -24,8 +24,7 @@ class StudentCourseGetter : public ServerCommunicatorDelegate,
     static constexpr const char* kHideProgressLine = "HideProgressLine";
     static constexpr const char* kMsgRemoveRecommendCourseSuccessed =
         "MsgRemoveRecommendCourseSuccessed";
-    static constexpr const char* kMsgRemoveRecommendCourseFailed =
-        "MsgRemoveRecommendCourseFailed";
+    static constexpr const char* kMsgRemoveRecommendCourseFailed = "MsgRemoveRecommendCourseFailed";
     static constexpr const char* kRemoveFailed = "删除课程失败";
 
     using Opener = std::function<void(const base::Value& course,

@@ -10,6 +10,7 @@
 
 #include "../net/NetTestWorld.h"
 #include "base/Json.h"
+#include "gfx/Layer.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/library/BookShelfHelper.h"
@@ -18,7 +19,6 @@
 #include "src/library/StudentCategoryViewController.h"
 #include "src/library/StudentCourseGetter.h"
 #include "src/net/StudentServerCommunicator.h"
-#include "gfx/Layer.h"
 #include "src/storage/Book.h"
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
@@ -179,8 +179,8 @@ TEST_F(StudentShelfTest, ABookOpensItsLessonsAndALessonItsCourse) {
     ASSERT_TRUE(driver_.settle([&] {
         auto popover = screen->helper()->popoverController();
         if (!popover || !popover->isPopoverVisible()) return false;
-        auto content = std::dynamic_pointer_cast<ui::NavigationController>(
-            popover->contentViewController());
+        auto content =
+            std::dynamic_pointer_cast<ui::NavigationController>(popover->contentViewController());
         list = content ? std::dynamic_pointer_cast<StudentCategoryViewController>(
                              content->topViewController())
                        : nullptr;
@@ -210,14 +210,16 @@ TEST_F(StudentShelfTest, AGroupRowOpensANestedList) {
         });
     const Value lessons = base::Json::parse(R"([
         {"id":"g1","name":"Unit 1","list":[{"id":"c1","name":"Lesson A"},{"id":"c2","name":"Lesson B"}]},
-        {"id":"c3","name":"Revision"}])").value;
+        {"id":"c3","name":"Revision"}])")
+                              .value;
     auto list = StudentCategoryViewController::create(lessons);
     auto nav = ui::NavigationController::create(list);
     window_->setRootViewController(nav);
     driver_.runFor(0.5);
     list->tableView_didSelectRowAtIndexPath(*list->tableView(), ui::IndexPath{0, 0});
     driver_.runFor(1);
-    auto nested = std::dynamic_pointer_cast<StudentCategoryViewController>(nav->topViewController());
+    auto nested =
+        std::dynamic_pointer_cast<StudentCategoryViewController>(nav->topViewController());
     ASSERT_TRUE(nested && nested != list);
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(nested->infoArray().count(), 2u);

@@ -95,14 +95,14 @@ TEST_F(StudyLineTest, CourseRecordsFromBothShapes) {
             "difficulty":2.5,"price":3,"finished":true,"upstream_id":"u9"})"),
          true, "c1", "Colours", "", "2.5", "u9", 3, 2, false},
         {"recommended, unfinished, null price, no difficulty",
-         json(R"({"id":"c3","name":"Pets","price":null,"finished":false})"), true,
-         "c3", "Pets", "", "0", "", 0, 1, false},
+         json(R"({"id":"c3","name":"Pets","price":null,"finished":false})"), true, "c3", "Pets", "",
+         "0", "", 0, 1, false},
         {"history, no mark", json(R"({"courseId":"c4","courseName":"Food",
             "createAt":"2026-12-01","difficulty":null})"),
          false, "c4", "Food", "2026-12-01", "", "", 0, 0, false},
         {"the current course keeps no mark even when finished",
-         json(R"({"id":"c2","name":"Sports","finished":true})"), true, "c2",
-         "Sports", "", "0", "", 0, 0, true},
+         json(R"({"id":"c2","name":"Sports","finished":true})"), true, "c2", "Sports", "", "0", "",
+         0, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,8 +133,8 @@ TEST_F(StudyLineTest, CourseRecordsFromBothShapes) {
 // Current first, then unfinished, unmarked and finished; a mark this version does not know is
 // shown with the unmarked courses rather than dropped.
 TEST_F(StudyLineTest, DisplayOrderKeepsEveryCourse) {
-    const List input = {course("A", 2), course("B", 0, true), course("C", 1), course("D", 0),
-                        course("E", 7), course("F", 1)};
+    const List input = {course("A", 2), course("B", 0, true), course("C", 1),
+                        course("D", 0), course("E", 7),       course("F", 1)};
     EXPECT_EQ(ids(RecommendCourseManager::getSortedCourseArray(input)),
               (std::vector<std::string>{"B", "C", "F", "D", "E", "A"}));
 }
