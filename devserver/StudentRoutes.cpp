@@ -418,7 +418,7 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                      studentContains(a.value("realname", ""), q))
                      list.push_back(studentPublicUser(a));
              }
-             return studentReply(list);
+             return studentReply({{"total_count", list.size()}, {"items", list}});
          });
     // The student's applications; for a teacher, the students who applied to them.
     routes.push_back(RestRoute{
@@ -437,9 +437,9 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                 for (const auto& app : state->student(a.value("username", "")).applications)
                     if (app.value("teacher_id", std::int64_t{0}) == teacherId &&
                         app.value("status", "") == "pending")
-                        pending.push_back({{"user", studentPublicUser(a)},
+                        pending.push_back({{"source", studentPublicUser(a)},
                                            {"message", app.value("message", "")},
-                                           {"status", "pending"}});
+                                           {"status", "invite"}});
             }
             return studentReply(pending);
         }});

@@ -5,6 +5,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"

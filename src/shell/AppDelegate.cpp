@@ -23,16 +23,23 @@
 #include "src/account/UserEntryViewController.h"
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/NotificationReadManager.h"
+#include "src/chat/PLEContactUser.h"
 #include "src/chat/PushManager.h"
 #include "src/chat/UserChatManager.h"
+#include "src/classes/ApplyViewProvider.h"
 #include "src/classes/ClassAdministrationViewController.h"
 #include "src/classes/ShowStudentDetailManager.h"
+#include "src/exam/CourseViewController.h"
 #include "src/exam/data/ExamInfoExporter.h"
 #include "src/exam/data/ExamResultInfoGetter.h"
 #include "src/exam/data/TeacherExamManager.h"
 #include "src/exam/results/TestResultManager.h"
 #include "src/exam/results/TestStatisticView.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/library/CourseLineGetter.h"
+#include "src/library/RecommendCourseManager.h"
+#include "src/library/StudentBookShelfViewController.h"
+#include "src/library/StudentCourseGetter.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceUpdateManager.h"
 #include "src/net/ServerManager.h"
@@ -216,6 +223,43 @@ void AppDelegate::registerSubsystems() {
         WordStatisticManager::asyncCountWordByText_template(text, PageType::Dialogue);
     });
     StudentUser::registerCollectorSources();
+    StudentBookShelfViewController::setCurrentBookSetter(
+        [](const std::string& id, const std::string& title, const base::Value& info) {
+            auto& run = TestInfoManager::sharedInstance();
+            run.setCurrentBookId(id);
+            run.setCurrentBookName(title);
+            run.initCurrentCategoryInfoListByInfo(info);
+        });
+    // The course screen over the list screen; over the home screen on tablets, for favourites
+    // and for courses not chosen from a book.
+    StudentCourseGetter::setCourseOpener([](const base::Value& course,
+                                            const std::shared_ptr<ui::ViewController>& from) {
+        auto& student = StudentGlobal::sharedInstance();
+        std::shared_ptr<ui::ViewController> presenter = from;
+        if (!presenter || !course.get("isFavorite").isNil() || DeviceTools::isPad() ||
+            student.studyType() != 0)
+            presenter = student.homeViewController();
+        if (!presenter) presenter = from;
+        if (!presenter) return;
+        auto screen = CourseViewController::createForDevice();
+        screen->setIsRecommend(student.studyType() != 0);
+        presenter->presentViewController(CourseViewController::wrap(screen), false, [course] {
+            base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected, {}, course);
+        });
+    });
+    CourseLineGetter::setStudyLineStarter([] {
+        TestInfoManager::sharedInstance().setCurrentBookId(
+            std::string(CourseLineGetter::kRecommendBookId));
+    });
+    RecommendCourseManager::setCurrentCourseIdReader(
+        [] { return TestInfoManager::sharedInstance().currentCategoryId(); });
+    ApplyViewProvider::setLocalTeacherIdsProvider([] {
+        std::vector<std::int64_t> ids;
+        for (const auto& f : UserChatManager::sharedInstance().getFriendsListFromLocal().items())
+            if (auto user = PLEContactUser::initWithDictionary(f); user && user->type == 1)
+                ids.push_back(user->userId);
+        return ids;
+    });
     PreferenceManager::registerCollectorSources();
     SettingStoryboard::registerScenes();
     PLEAudioManager::registerCommonEnvironment();

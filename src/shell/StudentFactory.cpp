@@ -1,5 +1,6 @@
 #include "src/shell/StudentFactory.h"
 
+#include "src/library/StudentBookShelfView.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/shell/StudentHomeViewController.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
@@ -20,4 +21,9 @@ std::shared_ptr<StorageWrapperBase> StudentFactory::createStorageWrapper() {
 }
 std::shared_ptr<PLECourseInfoCacheManager> StudentFactory::createCourseInfoCacheManager() {
     return StudentCourseInfoCacheManager::sharedInstance();
+}
+
+std::shared_ptr<BookShelfView> StudentFactory::createBookShelfViewWithFrame(
+    const gfx::Rect& frame) {
+    return StudentBookShelfView::createWithFrame(frame);
 }

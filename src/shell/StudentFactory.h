@@ -1,7 +1,7 @@
 #pragma once
 // StudentFactory: the student edition's products: the student home screen, the student
-// communicator, store, course-info cache and migration of old stores. The views of the book
-// shelves and the login screen are still the base products.
+// communicator, store, course-info cache, bookshelf and migration of old stores. The login
+// screen is still the base product.
 
 #include "src/shell/PelinorFactory.h"
 
@@ -12,4 +12,5 @@ class StudentFactory : public PelinorFactory {
     std::shared_ptr<ServerCommunicator> createServerCommunicator() override;
     std::shared_ptr<StorageWrapperBase> createStorageWrapper() override;
     std::shared_ptr<PLECourseInfoCacheManager> createCourseInfoCacheManager() override;
+    std::shared_ptr<BookShelfView> createBookShelfViewWithFrame(const gfx::Rect& frame) override;
 };

@@ -10,7 +10,9 @@
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/account/CurrentStudent.h"
+#include "src/classes/LookForTeacherViewController.h"
 #include "src/exam/CourseViewController.h"
+#include "src/library/StudentCatalogViewController.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/settings/MineViewController.h"
 #include "ui/Button.h"
@@ -108,7 +110,31 @@ void StudentHomeViewController::viewDidLoad() {
     const double top = lessonLabel_->frame().maxY() + 40 * scale;
     startButton_ = makeButton(kStartTitle, top, gfx::Color::fromRGB255(240, 184, 0));
     skipButton_ = makeButton(kSkipTitle, top + 90 * scale + 10, gfx::Color::fromWhite(0.6));
+    // The bookshelf and the teacher search: plain text links along the bottom.
+    auto makeLink = [&](const char* title, double centerX) {
+        auto link = ui::Button::create({0, 0, 160 * scale + 40, 44});
+        link->setTitle_forState(std::string(title), ui::ControlState::Normal);
+        link->setTitleColor_forState(gfx::Color::fromRGB255(153, 102, 204),
+                                     ui::ControlState::Normal);
+        link->titleLabel()->setFont(PLECommonTools::pingFangLightFont(20 * scale + 4));
+        link->setCenter(gfx::Point{centerX, bounds.height() - 60 * scale - 30});
+        link->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin);
+        root->addSubview(link);
+        return link;
+    };
+    auto shelfLink = makeLink(kShelfTitle, bounds.width() * 0.3);
+    auto teacherLink = makeLink(kFindTeacherTitle, bounds.width() * 0.7);
     std::weak_ptr<StudentHomeViewController> weak = sharedAs<StudentHomeViewController>();
+    shelfLink->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->showBookShelf();
+        },
+        ui::ControlEvent::TouchUpInside);
+    teacherLink->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->showFindTeacher();
+        },
+        ui::ControlEvent::TouchUpInside);
     startButton_->addAction(
         [weak](ui::Control&) {
             if (auto self = weak.lock()) self->startLesson();
@@ -148,6 +174,20 @@ void StudentHomeViewController::showMine() {
     // The Me tab's screens read the logged-in student's record (achievement, preference).
     if (!CurrentStudent::currentUser()) CurrentStudent::initUserInfo();
     nav->pushViewController(MineViewController::initWithStyle(ui::TableViewStyle::Grouped), true);
+}
+
+void StudentHomeViewController::showBookShelf() {
+    auto nav = navigationController();
+    if (!nav) return;
+    nav->setNavigationBarHidden(false);
+    nav->pushViewController_animated(StudentCatalogViewController::create(), true);
+}
+
+void StudentHomeViewController::showFindTeacher() {
+    auto nav = navigationController();
+    if (!nav) return;
+    nav->setNavigationBarHidden(false);
+    nav->pushViewController_animated(LookForTeacherViewController::create(), true);
 }
 
 void StudentHomeViewController::viewDidAppear(bool animated) {

@@ -2,9 +2,9 @@
 // StudentHomeViewController: the student edition's home screen in its least form. Without a saved
 // login it puts up the entry screen (QQ, WeChat, password login, registration); once someone is
 // logged in it asks the study line for the lesson to learn next and offers it: "开始学习" presents
-// the course screen on that lesson, "换一课" skips to the one after. The student's bookshelf,
-// course lists and tabs grow here later; the "我" button at the top right opens the student's Me
-// tab. Main thread.
+// the course screen on that lesson, "换一课" skips to the one after. "我的书架" opens the course
+// catalog and its bookshelves, "找老师" the find-a-teacher screen, and the "我" button at the top
+// right the student's Me tab. Main thread.
 
 #include <memory>
 #include <optional>
@@ -31,6 +31,8 @@ class StudentHomeViewController : public HomeViewController,
     static constexpr const char* kLoading = "正在获取课程...";
     static constexpr const char* kNoLesson = "暂时没有可学的课程";
     static constexpr const char* kMineTitle = "我";
+    static constexpr const char* kShelfTitle = "我的书架";
+    static constexpr const char* kFindTeacherTitle = "找老师";
 
     ~StudentHomeViewController() override;
     std::string className() const override { return "StudentHomeViewController"; }
@@ -50,6 +52,9 @@ class StudentHomeViewController : public HomeViewController,
     void startLesson();
     // Pushes the student's Me tab onto the home navigation controller.
     void showMine();
+    // Push the catalog (and its bookshelves) / the find-a-teacher screen on the home stack.
+    void showBookShelf();
+    void showFindTeacher();
 
     const std::optional<std::string>& lessonId() const { return lessonId_; }
     const std::shared_ptr<ui::Button>& startButton() const { return startButton_; }

@@ -86,8 +86,8 @@ StudentNewVersionPromptManager::showFindTeacherPromptWithPresentView(bool presen
     const bool pad = DeviceTools::isPad();
     PositionTools::placeView_atTheRightBottomOfTheView_offset(
         skipButton_, screen->view(), pad ? gfx::Size{45, 25} : gfx::Size{25, 10});
-    screen->setSearchDidBegin([this] { moveSkipToTop(); });
-    screen->setSearchDidEnd([this] { moveSkipTobottom(); });
+    screen->setDidBeginSearchTeacher([this] { moveSkipToTop(); });
+    screen->setDidEndSearchTeacher([this] { moveSkipTobottom(); });
     if (present)
         if (auto home = StudentGlobal::sharedInstance().homeViewController())
             home->presentViewController(screen, false);

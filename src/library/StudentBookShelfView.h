@@ -1,0 +1,82 @@
+#pragma once
+// StudentBookShelfView: the student's bookshelf of the current catalog. It asks the service for
+// the catalog's books with no version tag and keeps the answer's "Etag". A list answer is
+// committed body first: the books are cached, then each book's "lastModified" is stored as its
+// version, and only then the shelf's tag, so a tag never names a list the cache does not hold (an
+// answer that is not a list changes nothing: the shelf, the cache and the tags stay as they
+// were). A failed request shows the cached shelf. The geometry follows the device class.
+//
+// A double tap on the shelf flips the statistics overlay (a red border shows while it is on)
+// only where the deployment allows it (settings "statisticsDoubleTap"); elsewhere the gesture is
+// not installed at all.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "src/Common/tools/Notifications.h"
+#include "src/library/BookShelfView.h"
+
+class StudentServerCommunicator;
+namespace ui {
+class ImageView;
+class TapGestureRecognizer;
+}  // namespace ui
+
+class StudentBookShelfView : public BookShelfView {
+  public:
+    static constexpr const char* kMsgTapShelfViewToHideHelpers = "MsgTapShelfViewToHideHelpers";
+    static constexpr const char* kWaitingMessage = "正在获取书架信息...";
+    static constexpr const char* kStatisticsSetting = "statisticsDoubleTap";
+
+    static std::shared_ptr<StudentBookShelfView> createWithFrame(const gfx::Rect& frame) {
+        return make<StudentBookShelfView>(frame);
+    }
+    using BookShelfView::BookShelfView;
+    ~StudentBookShelfView() override;
+    std::string className() const override { return "StudentBookShelfView"; }
+
+    // --- Overrides of the shelf ----------------------------------------------------------------
+    void initVariables() override;
+    void initBookParameters() override;
+    gfx::Rect getBackViewFrame() override;
+    void getBookshelfInfoFromServer() override;
+    void handleNoBook() override;
+    void handleTapped() override;
+    void updateShelf() override;
+    void didBookViewIsSelected(BookView& bookView) override;
+    // A plain book view that tells this shelf when it is tapped.
+    std::shared_ptr<BookView> getBookView_isDelayShow(const std::shared_ptr<Book>& book,
+                                                      bool isDelayShow) override;
+
+    // --- Own operations ------------------------------------------------------------------------
+    void hideHelpers();
+    void hidePullHelp();
+    void checkShowPullHelp();
+    // Does nothing unless the deployment allows the statistics double tap.
+    void handleDoubleTap();
+    void handleAllInfoUpdated();
+
+    // ServerCommunicatorDelegate (the bookshelf request carries no additional info)
+    void handleRequestCompletion(net::HttpRequest& request) override;
+    void handleRequestFail(net::HttpRequest& request) override;
+    bool respondsToRequestFail() const override { return true; }
+
+    const std::optional<std::string>& versionTag() const { return versionTag_; }
+    const std::shared_ptr<StudentServerCommunicator>& serverCommunicator() const {
+        return serverCommunicator_;
+    }
+    bool hasStatisticsDoubleTap() const { return doubleTap_ != nullptr; }
+
+  protected:
+    void setUp() override;
+    std::shared_ptr<ServerCommunicator> createServerCommunicator() override;
+    std::shared_ptr<PLECourseInfoCacheManager> courseInfoCacheManager() override;
+    std::shared_ptr<StorageWrapperBase> storageWrapper() override;
+
+  private:
+    std::optional<std::string> versionTag_;
+    std::shared_ptr<StudentServerCommunicator> serverCommunicator_;
+    std::shared_ptr<ui::ImageView> pullHelp_;
+    std::shared_ptr<ui::TapGestureRecognizer> doubleTap_;
+};

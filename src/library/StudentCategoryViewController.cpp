@@ -1,0 +1,183 @@
+#include "src/library/StudentCategoryViewController.h"
+
+#include "gfx/Color.h"
+#include "gfx/Font.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "src/library/RecommendCourseManager.h"
+#include "src/library/StudentCourseGetter.h"
+#include "src/storage/StudentStorageWrapper.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/TableViewCell.h"
+
+namespace {
+
+std::optional<std::string>& bookName() {
+    static std::optional<std::string> name;
+    return name;
+}
+
+double cellFontSize() {
+    if (DeviceTools::is5p5InchPhone()) return 21.3;
+    if (DeviceTools::is4p7InchPhone()) return 19.941;
+    return 17;
+}
+
+double rowPadding() {
+    if (DeviceTools::isPad()) return 30;
+    if (DeviceTools::is5p5InchPhone()) return 31;
+    if (DeviceTools::is4p7InchPhone()) return 35.19;
+    return 30;
+}
+
+double measureFontSize() {
+    if (DeviceTools::is5p5InchPhone()) return 21.3;
+    if (DeviceTools::is4p7InchPhone()) return 21.114;
+    return 18;
+}
+
+const gfx::Color kCurrent = gfx::Color(240.0 / 255, 184.0 / 255, 0, 1);
+const gfx::Color kFinished = gfx::Color(144.0 / 255, 144.0 / 255, 144.0 / 255, 1);
+
+}  // namespace
+
+std::shared_ptr<StudentCategoryViewController> StudentCategoryViewController::create(
+    const base::Value& info, bool isShowForFavorite) {
+    auto screen = ui::ViewController::make<StudentCategoryViewController>();
+    screen->infoArray_ = info.isArray() ? info : base::Value::array();
+    screen->isShowForFavorite_ = isShowForFavorite;
+    return screen;
+}
+
+StudentCategoryViewController::~StudentCategoryViewController() {
+    if (tableView_) {
+        tableView_->setDataSource({});
+        tableView_->setDelegate({});
+    }
+}
+
+void StudentCategoryViewController::setCurrentBookName(std::optional<std::string> name) {
+    bookName() = std::move(name);
+}
+
+const std::optional<std::string>& StudentCategoryViewController::currentBookName() {
+    return bookName();
+}
+
+void StudentCategoryViewController::viewDidLoad() {
+    // The rows start below the navigation bar (of the popover or of the home stack).
+    setEdgesForExtendedLayout(ui::RectEdges::None);
+    setPopoverSize();
+    setTitle(bookName().value_or(""));
+    view()->setBackgroundColor(gfx::Color::white());
+    if (!isShowForFavorite_) {
+        const gfx::Size size = preferredContentSize();
+        if (DeviceTools::isPad()) view()->setFrame(gfx::Rect{0, 0, size.width, size.height});
+    }
+    tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
+    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                    ui::Autoresizing::FlexibleHeight);
+    tableView_->setBackgroundColor(gfx::Color::clear());
+    auto self = sharedAs<StudentCategoryViewController>();
+    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    PLECommonTools::setExtraCellLineHidden(tableView_);
+    view()->addSubview(tableView_);
+    std::weak_ptr<StudentCategoryViewController> weak = self;
+    updateObserver_ = base::NotificationCenter::defaultCenter().addObserver(
+        kMsgUpdateCategory, [weak](const base::Notification&) {
+            if (auto s = weak.lock()) s->handleUpdateCategory();
+        });
+}
+
+void StudentCategoryViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    view()->setBackgroundColor(gfx::Color::white());
+    if (tableView_) {
+        tableView_->setFrame(view()->bounds());
+        tableView_->reloadData();
+    }
+}
+
+void StudentCategoryViewController::viewDidDisappear(bool animated) {
+    ui::ViewController::viewDidDisappear(animated);
+    base::NotificationCenter::defaultCenter().post(kMsgCategoryDismissed);
+}
+
+double StudentCategoryViewController::getMaxCellWidth() {
+    auto label = ui::Label::create();
+    label->setFont(gfx::Font::boldSystemFont(18));
+    for (const auto& row : infoArray_.items()) {
+        label->setText(row.get("name").stringValue());
+        label->sizeToFit();
+        maxCellWidth_ = std::max(maxCellWidth_, label->frame().width());
+    }
+    return maxCellWidth_;
+}
+
+void StudentCategoryViewController::setPopoverSize() {
+    const double height = ui::Screen::mainScreen().bounds().height() * 2 / 3;
+    setPreferredContentSize(gfx::Size{getMaxCellWidth() + 160, height});
+}
+
+void StudentCategoryViewController::handleUpdateCategory() {
+    if (tableView_) tableView_->reloadData();
+}
+
+std::size_t StudentCategoryViewController::tableView_numberOfRowsInSection(ui::TableView&,
+                                                                           std::size_t) {
+    return infoArray_.count();
+}
+
+std::optional<double> StudentCategoryViewController::tableView_heightForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    const base::Value row = infoArray_.at(indexPath.row);
+    if (!row.isDictionary()) return 44;
+    auto label = ui::Label::create();
+    label->setFont(gfx::Font::systemFont(measureFontSize()));
+    label->setNumberOfLines(0);
+    label->setText(row.get("name").stringValue());
+    const gfx::Size fit =
+        label->sizeThatFits(gfx::Size{std::max(1.0, tableView.bounds().width() - 40), 10000});
+    return fit.height + rowPadding();
+}
+
+std::shared_ptr<ui::TableViewCell> StudentCategoryViewController::tableView_cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kCellId);
+    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Value1, kCellId);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+    cell->setBackgroundColor(gfx::Color::clear());
+    cell->textLabel()->setNumberOfLines(0);
+    cell->textLabel()->setFont(gfx::Font::systemFont(cellFontSize(), gfx::FontWeight::Light));
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
+    const base::Value row = infoArray_.at(indexPath.row);
+    cell->textLabel()->setText(row.get("name").stringValue());
+    if (row.get("list").isArray()) {
+        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+        cell->textLabel()->setTextColor(gfx::Color::black());
+        return cell;
+    }
+    const std::string id = row.get("id").stringValue();
+    const auto current = RecommendCourseManager::currentCourseId();
+    if (current && *current == id)
+        cell->textLabel()->setTextColor(kCurrent);
+    else if (!id.empty() && StudentStorageWrapper::sharedInstance()->isCourseFinished(id))
+        cell->textLabel()->setTextColor(kFinished);
+    else
+        cell->textLabel()->setTextColor(gfx::Color::black());
+    return cell;
+}
+
+void StudentCategoryViewController::tableView_didSelectRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath_animated(indexPath, true);
+    const base::Value row = infoArray_.at(indexPath.row);
+    if (!row.isDictionary()) return;
+    lastSelectIndex_ = static_cast<std::int64_t>(indexPath.row);
+    if (!courseGetter_)
+        courseGetter_ =
+            StudentCourseGetter::initWithLoadingViewController(sharedAs<ui::ViewController>());
+    courseGetter_->startToStudy(row);
+}

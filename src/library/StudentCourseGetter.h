@@ -1,0 +1,54 @@
+#pragma once
+// StudentCourseGetter: opens a course for a student screen. A course dictionary with a "list" is
+// a group (or a book) whose lessons are listed instead, on the screen's navigation controller,
+// while the study type is the bookshelf's (0); any other dictionary opens the student course
+// screen, which lives above this folder: the shell sets the opener at launch. Removing a
+// recommended course tells the list screens through "MsgRemoveRecommendCourseSuccessed" /
+// "MsgRemoveRecommendCourseFailed" with the given addition info.
+
+#include <functional>
+#include <memory>
+
+#include "base/Value.h"
+#include "src/net/ServerCommunicatorDelegate.h"
+
+class StudentServerCommunicator;
+namespace ui {
+class View;
+class ViewController;
+}  // namespace ui
+
+class StudentCourseGetter : public ServerCommunicatorDelegate,
+                            public std::enable_shared_from_this<StudentCourseGetter> {
+  public:
+    static constexpr const char* kHideProgressLine = "HideProgressLine";
+    static constexpr const char* kMsgRemoveRecommendCourseSuccessed =
+        "MsgRemoveRecommendCourseSuccessed";
+    static constexpr const char* kMsgRemoveRecommendCourseFailed = "MsgRemoveRecommendCourseFailed";
+    static constexpr const char* kRemoveFailed = "删除课程失败";
+
+    using Opener = std::function<void(const base::Value& course,
+                                      const std::shared_ptr<ui::ViewController>& from)>;
+    // The shell's: presents the course screen on the course (and checks its purchase).
+    static void setCourseOpener(Opener opener);
+
+    static std::shared_ptr<StudentCourseGetter> initWithLoadingViewController(
+        const std::shared_ptr<ui::ViewController>& viewController);
+    ~StudentCourseGetter() override;
+
+    void startToStudy(const base::Value& course);
+    void startToStudy_showInView(const base::Value& course, const std::shared_ptr<ui::View>& view);
+    void showCourse(const base::Value& course);
+    void deleteCategory_upstreamId_additionInfo(const std::string& courseId,
+                                                const std::string& upstreamId,
+                                                const base::Value& additionInfo);
+
+    void handleRequestCompletion(net::HttpRequest& request) override;
+    void handleRequestFail(net::HttpRequest& request) override;
+    bool respondsToRequestFail() const override { return true; }
+
+  private:
+    std::weak_ptr<ui::ViewController> viewController_;
+    std::shared_ptr<StudentServerCommunicator> serverCommunicator_;
+    base::Value additionInfo_;
+};

@@ -1,0 +1,240 @@
+// The student's bookshelf against the local service: a list answer is cached before its version
+// tag is stored, and an answer that is not a list leaves the cached shelf, its tag and the books
+// on the shelf as they were; the statistics double tap exists only where the deployment allows
+// it; a chosen book's lessons open in a list whose rows open the course.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../net/NetTestWorld.h"
+#include "base/Json.h"
+#include "gfx/Layer.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/library/BookShelfHelper.h"
+#include "src/library/StudentBookShelfView.h"
+#include "src/library/StudentBookShelfViewController.h"
+#include "src/library/StudentCategoryViewController.h"
+#include "src/library/StudentCourseGetter.h"
+#include "src/net/StudentServerCommunicator.h"
+#include "src/storage/Book.h"
+#include "src/storage/StorageEnvironment.h"
+#include "src/storage/StudentCourseInfoCacheManager.h"
+#include "src/storage/StudentStorageWrapper.h"
+#include "testing/ListDriver.h"
+#include "testing/UIDriver.h"
+#include "ui/NavigationController.h"
+#include "ui/PopoverController.h"
+
+namespace student_shelf_test {
+
+using base::Value;
+using devserver::RouteOverride;
+
+std::string studentShelfShot(const std::string& name) {
+    const char* dir = std::getenv("PELINOR_BINARY_DIR");
+    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
+    std::filesystem::create_directories(shots);
+    return shots + "/" + name;
+}
+
+class StudentShelfTest : public nettest::NetUIWorld {
+  protected:
+    void SetUp() override {
+        NetUIWorld::SetUp();
+        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
+        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
+        window_->setFrame(ui::DeviceProfile::current().screenBounds());
+        StudentStorageWrapper::sharedInstance()->initStorage();
+        StudentCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(301);
+        FirstTimeGuideManager::hasEnterdPullHelp();
+        BookShelfHelper::setBookShelfViewMaker(
+            [](const gfx::Rect& frame) { return StudentBookShelfView::createWithFrame(frame); });
+    }
+    void TearDown() override {
+        shelf_.reset();
+        BookShelfHelper::resetForTesting();
+        StudentCourseGetter::setCourseOpener(nullptr);
+        NetUIWorld::TearDown();
+    }
+    std::shared_ptr<StudentBookShelfView> makeShelf() {
+        shelf_ = StudentBookShelfView::createWithFrame(window_->bounds());
+        window_->addSubview(shelf_);
+        return shelf_;
+    }
+    std::size_t shelfRequests() const {
+        std::size_t n = 0;
+        for (const auto& r : server_.requests())
+            if (r.path == "/book") ++n;
+        return n;
+    }
+    // Fetches the shelf and waits for the answer to be handled.
+    void fetch() {
+        const std::size_t before = shelfRequests();
+        shelf_->getBookshelfInfoFromServer();
+        ASSERT_TRUE(driver_.settle([&] {
+            return shelfRequests() > before && !shelf_->serverCommunicator()->isRunning();
+        }));
+        driver_.runFor(0.5);
+    }
+    static std::optional<std::string> shelfTag() {
+        return StudentStorageWrapper::sharedInstance()->getVersionTagByInfoId(
+            StorageEnvironment::getBookShelfInfoVersionId());
+    }
+    static std::size_t cachedBooks() {
+        return StudentCourseInfoCacheManager::sharedInstance()->getCachedBookShelfInfo().count();
+    }
+
+    std::shared_ptr<StudentBookShelfView> shelf_;
+    ui::testing::UIDriver driver_;
+    ui::testing::ListDriver lists_;
+};
+
+TEST_F(StudentShelfTest, ListAndTagAreCommittedTogether) {
+    makeShelf();
+    fetch();
+    const std::size_t books = cachedBooks();
+    ASSERT_GT(books, 0u);
+    const auto tag = shelfTag();
+    ASSERT_TRUE(tag && !tag->empty());
+    EXPECT_EQ(shelf_->versionTag(), tag);
+    EXPECT_EQ(StudentStorageWrapper::sharedInstance()->getVersionTagByInfoId(std::string("9")),
+              std::optional<std::string>("1700000000"));
+    EXPECT_EQ(shelf_->bookInfoArray().count(), books);
+
+    // Answers that are not a list, each with a new tag: nothing moves.
+    const std::vector<RouteOverride> broken = {
+        RouteOverride::brokenBody(devserver::BodyFault::Truncated),
+        RouteOverride::brokenBody(devserver::BodyFault::NotJson),
+        RouteOverride::answeringJson(R"({"code":"success"})"),
+    };
+    for (std::size_t i = 0; i < broken.size(); ++i) {
+        SCOPED_TRACE(i);
+        RouteOverride o = broken[i];
+        o.headers.emplace_back("ETag", "\"new-" + std::to_string(i) + "\"");
+        server_.setOverride("/book", o);
+        fetch();
+        EXPECT_EQ(shelfTag(), tag);
+        EXPECT_EQ(cachedBooks(), books);
+        EXPECT_EQ(shelf_->bookInfoArray().count(), books);
+    }
+
+    // A failed request shows the cached shelf.
+    server_.setOverride("/book", RouteOverride::answering(500));
+    shelf_->setBookInfoArray(Value::array());
+    fetch();
+    EXPECT_EQ(shelf_->bookInfoArray().count(), books);
+    EXPECT_EQ(shelfTag(), tag);
+}
+
+TEST_F(StudentShelfTest, StatisticsDoubleTapOnlyWhereAllowed) {
+    auto& global = CommonGlobal::sharedInstance();
+    global.setCanShowStatisticData(false);
+    makeShelf();
+    EXPECT_FALSE(shelf_->hasStatisticsDoubleTap());
+    shelf_->handleDoubleTap();
+    EXPECT_FALSE(global.canShowStatisticData());
+
+    configureServers(Value::dictionary({{StudentBookShelfView::kStatisticsSetting, true}}));
+    makeShelf();
+    ASSERT_TRUE(shelf_->hasStatisticsDoubleTap());
+    shelf_->handleDoubleTap();
+    EXPECT_TRUE(global.canShowStatisticData());
+    EXPECT_EQ(shelf_->layerRef().borderWidth(), 2);
+    shelf_->handleDoubleTap();
+    EXPECT_FALSE(global.canShowStatisticData());
+    EXPECT_EQ(shelf_->layerRef().borderWidth(), 0);
+}
+
+// The shelf screen: a book's lessons in a popover; a lesson opens the course, a group its own
+// list.
+TEST_F(StudentShelfTest, ABookOpensItsLessonsAndALessonItsCourse) {
+    StudentCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(101);
+    StudentGlobal::sharedInstance().setStudyType(0);
+    std::vector<Value> opened;
+    StudentCourseGetter::setCourseOpener(
+        [&](const Value& course, const std::shared_ptr<ui::ViewController>&) {
+            opened.push_back(course);
+        });
+    auto screen = StudentBookShelfViewController::create();
+    screen->setTitle("一年级");
+    auto nav = ui::NavigationController::create(screen);
+    window_->setRootViewController(nav);
+    StudentGlobal::sharedInstance().setHomeNavigationController(nav);
+    ASSERT_TRUE(driver_.settle([&] {
+        auto shelf = screen->helper() ? screen->helper()->bookShelfView() : nullptr;
+        return shelf && shelf->isBooksPut() && !shelf->bookViewArray.empty();
+    }));
+    driver_.runFor(1);
+    ASSERT_TRUE(driver_.screenshot(studentShelfShot("student_shelf_tablet.png")));
+
+    auto book = screen->helper()->bookShelfView()->bookViewArray[0];
+    // The sample book is drawn locked on this shelf: the choice goes straight to the helper.
+    screen->helper()->didBookViewIsSelected(*book);
+    std::shared_ptr<StudentCategoryViewController> list;
+    ASSERT_TRUE(driver_.settle([&] {
+        auto popover = screen->helper()->popoverController();
+        if (!popover || !popover->isPopoverVisible()) return false;
+        auto content =
+            std::dynamic_pointer_cast<ui::NavigationController>(popover->contentViewController());
+        list = content ? std::dynamic_pointer_cast<StudentCategoryViewController>(
+                             content->topViewController())
+                       : nullptr;
+        return list != nullptr;
+    }));
+    driver_.runFor(1);
+    EXPECT_EQ(StudentCategoryViewController::currentBookName(),
+              std::optional<std::string>("Fun English 1"));
+    ASSERT_GE(list->infoArray().count(), 1u);
+    EXPECT_EQ(list->title(), "Fun English 1");
+    ASSERT_TRUE(driver_.screenshot(studentShelfShot("student_lessons_tablet.png")));
+
+    list->tableView_didSelectRowAtIndexPath(*list->tableView(), ui::IndexPath{0, 0});
+    driver_.runFor(0.5);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].get("id").stringValue(), "c1");
+    EXPECT_EQ(list->lastSelectIndex(), 0);
+}
+
+// A group row opens its own list on the navigation controller; its lessons open the course.
+TEST_F(StudentShelfTest, AGroupRowOpensANestedList) {
+    StudentGlobal::sharedInstance().setStudyType(0);
+    std::vector<Value> opened;
+    StudentCourseGetter::setCourseOpener(
+        [&](const Value& course, const std::shared_ptr<ui::ViewController>&) {
+            opened.push_back(course);
+        });
+    const Value lessons = base::Json::parse(R"([
+        {"id":"g1","name":"Unit 1","list":[{"id":"c1","name":"Lesson A"},{"id":"c2","name":"Lesson B"}]},
+        {"id":"c3","name":"Revision"}])")
+                              .value;
+    auto list = StudentCategoryViewController::create(lessons);
+    auto nav = ui::NavigationController::create(list);
+    window_->setRootViewController(nav);
+    driver_.runFor(0.5);
+    list->tableView_didSelectRowAtIndexPath(*list->tableView(), ui::IndexPath{0, 0});
+    driver_.runFor(1);
+    auto nested =
+        std::dynamic_pointer_cast<StudentCategoryViewController>(nav->topViewController());
+    ASSERT_TRUE(nested && nested != list);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(nested->infoArray().count(), 2u);
+    nested->tableView_didSelectRowAtIndexPath(*nested->tableView(), ui::IndexPath{0, 1});
+    driver_.runFor(0.5);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].get("id").stringValue(), "c2");
+    // With another study type a group is opened as a course.
+    StudentGlobal::sharedInstance().setStudyType(2);
+    nav->popViewControllerAnimated(false);
+    driver_.runFor(0.5);
+    list->tableView_didSelectRowAtIndexPath(*list->tableView(), ui::IndexPath{0, 0});
+    driver_.runFor(0.5);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].get("id").stringValue(), "g1");
+}
+
+}  // namespace student_shelf_test
