@@ -53,8 +53,8 @@
 #include "src/rewards/UserStarsManager.h"
 #include "src/settings/MySettingViewController.h"
 #include "src/settings/PreferenceManager.h"
-#include "src/settings/ShareManager.h"
 #include "src/settings/SettingStoryboard.h"
+#include "src/settings/ShareManager.h"
 #include "src/shell/AppNavigator.h"
 #include "src/shell/AppSwitcher.h"
 #include "src/shell/AppUpdateChecker.h"
@@ -162,7 +162,7 @@ void shareResult(const ResultShareRequest& request) {
             break;
         case ResultShareRequest::DailyAchievements:
             share.shareDailyAchievementsFromController_withStep_days(controller, request.step,
-                                                                    request.days);
+                                                                     request.days);
             break;
         case ResultShareRequest::Rank: {
             ClassRanking row = ClassRanking::fromDictionary(request.rankingInfo);

@@ -10,16 +10,20 @@
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/account/CurrentStudent.h"
+#include "src/account/StudentAccountInfoGetter.h"
 #include "src/classes/LookForTeacherViewController.h"
 #include "src/exam/CourseViewController.h"
 #include "src/library/StudentCatalogViewController.h"
 #include "src/net/StudentServerCommunicator.h"
+#include "src/rewards/CoinView.h"
+#include "src/rewards/SendGoldenCoinsManager.h"
 #include "src/settings/MineViewController.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
+#include "ui/Window.h"
 
 using base::Value;
 
@@ -195,8 +199,36 @@ void StudentHomeViewController::viewDidAppear(bool animated) {
     if (presentedViewController()) return;
     if (!isLoggedIn()) {
         showEntry();
-    } else if (!lessonId_ && !request_) {
-        askForNextLesson(false);
+    } else {
+        if (!accountInfoGetter_) getAccountInfo();
+        if (!lessonId_ && !request_) askForNextLesson(false);
+    }
+}
+
+void StudentHomeViewController::getAccountInfo() {
+    // The sequence fills the logged-in student's record, which the student screens read.
+    if (!CurrentStudent::currentUser()) CurrentStudent::initUserInfo();
+    accountInfoGetter_ = StudentAccountInfoGetter::initWithHudContainer(view());
+    accountInfoGetter_->setDelegate(
+        std::static_pointer_cast<AccountInfoGetterDelegate>(sharedAs<StudentHomeViewController>()));
+    accountInfoGetter_->getAccountInfo();
+}
+
+void StudentHomeViewController::didFirstLoginWithCallBack(std::function<void()> continuation) {
+    goldenCoinsManager_ = std::make_shared<SendGoldenCoinsManager>();
+    std::weak_ptr<StudentHomeViewController> weak = sharedAs<StudentHomeViewController>();
+    goldenCoinsManager_->getGoldenCountOnView_withCallBack(
+        sharedAs<ui::ViewController>(), [weak, continuation = std::move(continuation)] {
+            if (auto self = weak.lock()) {
+                if (self->coinRain_) self->coinRain_->removeFromSuperview();
+                self->coinRain_.reset();
+            }
+            if (continuation) continuation();
+        });
+    // The coins rain over the gift scene (the window's top, above the scene).
+    if (auto window = view()->window()) {
+        coinRain_ = CoinView::initWithFrame_withNum(window->bounds(), CoinView::kCoinTotleNum);
+        window->addSubview(coinRain_);
     }
 }
 
@@ -219,6 +251,7 @@ void StudentHomeViewController::didLoginSucceed() {
         auto self = weak.lock();
         if (!self) return;
         self->entry_.reset();
+        self->getAccountInfo();
         self->askForNextLesson(false);
     });
 }

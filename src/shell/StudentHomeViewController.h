@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "src/account/AccountInfoGetterDelegate.h"
 #include "src/account/LoginDelegate.h"
 #include "src/account/UserEntryViewController.h"
 #include "src/shell/HomeViewController.h"
@@ -20,10 +21,14 @@ class ImageView;
 class Label;
 }  // namespace ui
 class StudentServerCommunicator;
+class StudentAccountInfoGetter;
+class SendGoldenCoinsManager;
+class CoinView;
 
 class StudentHomeViewController : public HomeViewController,
                                   public LoginDelegate,
-                                  public EntryBackgroundFollower {
+                                  public EntryBackgroundFollower,
+                                  public AccountInfoGetterDelegate {
   public:
     static constexpr const char* kTitle = "今日课程";
     static constexpr const char* kStartTitle = "开始学习";
@@ -43,6 +48,12 @@ class StudentHomeViewController : public HomeViewController,
 
     // LoginDelegate
     void didLoginSucceed() override;
+    // AccountInfoGetterDelegate: a first login is celebrated with the gift of coins (the gift
+    // scene with the coin rain over it) before the account sequence goes on.
+    void didFirstLoginWithCallBack(std::function<void()> continuation) override;
+    // Fetches the student's account information (after a login, and once at a start with a saved
+    // login).
+    void getAccountInfo();
     // EntryBackgroundFollower
     std::shared_ptr<ui::ImageView> maskImageView() const override { return mask_; }
 
@@ -71,6 +82,9 @@ class StudentHomeViewController : public HomeViewController,
     std::shared_ptr<ui::Button> startButton_;
     std::shared_ptr<ui::Button> skipButton_;
     std::shared_ptr<ui::Button> mineButton_;
+    std::shared_ptr<StudentAccountInfoGetter> accountInfoGetter_;
+    std::shared_ptr<SendGoldenCoinsManager> goldenCoinsManager_;
+    std::shared_ptr<CoinView> coinRain_;
     std::shared_ptr<UserEntryViewController> entry_;
     std::shared_ptr<LessonRequest> request_;
     std::optional<std::string> lessonId_;
