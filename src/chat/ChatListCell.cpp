@@ -4,13 +4,13 @@
 
 #include "gfx/Font.h"
 #include "gfx/Image.h"
+#include "gfx/Layer.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/UIImageView_WebCache.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
-#include "gfx/Layer.h"
 #include "ui/Screen.h"
 
 namespace {

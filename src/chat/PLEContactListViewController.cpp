@@ -97,15 +97,15 @@ void PLEContactCellView::layoutSubviews() {
         const double x = afterAvatar + 15;
         const double top = DeviceTools::isPad() ? 20 : 5;
         textLabel()->setFrame(gfx::Rect{x, top, bounds().width() - x, 22});
-        textLabel()->setFont(DeviceTools::isPad()
-                                 ? gfx::Font::systemFont(24)
-                                 : gfx::Font::fontWithName(
-                                       PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"),
-                                       contactBySize(16, 17, 18.768, 16)));
+        textLabel()->setFont(DeviceTools::isPad() ? gfx::Font::systemFont(24)
+                                                  : gfx::Font::fontWithName(
+                                                        PLECommonTools::getPingFangFontNameByName(
+                                                            "PingFangSC-Light"),
+                                                        contactBySize(16, 17, 18.768, 16)));
         textLabel()->setText(text);
         if (!detailTextLabel()) return;
-        detailTextLabel()->setFrame(gfx::Rect{x, top + 22, bounds().width() - x,
-                                              DeviceTools::isPad() ? 30.0 : 18.0});
+        detailTextLabel()->setFrame(
+            gfx::Rect{x, top + 22, bounds().width() - x, DeviceTools::isPad() ? 30.0 : 18.0});
         detailTextLabel()->setFont(gfx::Font::systemFont(DeviceTools::isPad() ? 16 : 11));
         detailTextLabel()->setAdjustsFontSizeToFitWidth(true);
         detailTextLabel()->setText(detailText);
@@ -149,10 +149,9 @@ void PLEContactListViewController::viewDidLoad() {
         seachEmptyView_->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin |
                                              ui::Autoresizing::FlexibleRightMargin);
         seachEmptyView_->setAlpha(0);
-        seachEmptyLable_ = ui::Label::create(gfx::Rect{(bounds.width() - 200) / 2,
-                                                       seachEmptyView_->frame().maxY() +
-                                                           (pad ? 24 : 10),
-                                                       200, 50});
+        seachEmptyLable_ = ui::Label::create(
+            gfx::Rect{(bounds.width() - 200) / 2, seachEmptyView_->frame().maxY() + (pad ? 24 : 10),
+                      200, 50});
         seachEmptyLable_->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin |
                                               ui::Autoresizing::FlexibleRightMargin);
         seachEmptyLable_->setText(kNotFoundText);
@@ -164,8 +163,8 @@ void PLEContactListViewController::viewDidLoad() {
         view()->addSubview(seachEmptyView_);
         view()->addSubview(seachEmptyLable_);
     }
-    tableView_ = ui::TableView::create(
-        gfx::Rect{0, top, bounds.width(), bounds.height() - top}, ui::TableViewStyle::Plain);
+    tableView_ = ui::TableView::create(gfx::Rect{0, top, bounds.width(), bounds.height() - top},
+                                       ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                     ui::Autoresizing::FlexibleHeight);
     tableView_->setDecelerationRate(0.9);
@@ -198,8 +197,8 @@ void PLEContactListViewController::viewWillAppear(bool animated) {
 
 void PLEContactListViewController::setFooterCount() {
     if (contactNumView_)
-        contactNumView_->setText("共" + std::to_string(dataArray_.isArray() ? dataArray_.count() : 0) +
-                                 "位联系人");
+        contactNumView_->setText(
+            "共" + std::to_string(dataArray_.isArray() ? dataArray_.count() : 0) + "位联系人");
 }
 
 void PLEContactListViewController::initUserData() {
@@ -428,7 +427,8 @@ std::optional<double> PLEContactListViewController::tableView_heightForRowAtInde
 
 std::optional<double> PLEContactListViewController::tableView_heightForHeaderInSection(
     ui::TableView& t, std::size_t section) {
-    return tableView_viewForHeaderInSection(t, section) ? contactBySize(30, 25, 21.7005, 18.5) : 0.0;
+    return tableView_viewForHeaderInSection(t, section) ? contactBySize(30, 25, 21.7005, 18.5)
+                                                        : 0.0;
 }
 
 std::shared_ptr<ui::View> PLEContactListViewController::tableView_viewForHeaderInSection(
@@ -458,8 +458,8 @@ std::shared_ptr<ui::View> PLEContactListViewController::tableView_viewForHeaderI
     return header;
 }
 
-std::optional<std::vector<std::string>> PLEContactListViewController::sectionIndexTitlesForTableView(
-    ui::TableView&) {
+std::optional<std::vector<std::string>>
+PLEContactListViewController::sectionIndexTitlesForTableView(ui::TableView&) {
     if (isSeachBarActive_) return std::nullopt;
     std::vector<std::string> titles;
     for (std::size_t i = 0; i < letterSections_.size() && i < sectionTitles_.size(); ++i)
@@ -467,7 +467,8 @@ std::optional<std::vector<std::string>> PLEContactListViewController::sectionInd
     return titles;
 }
 
-std::optional<std::size_t> PLEContactListViewController::tableView_sectionForSectionIndexTitle_atIndex(
+std::optional<std::size_t>
+PLEContactListViewController::tableView_sectionForSectionIndexTitle_atIndex(
     ui::TableView& tableView, const std::string& title, std::size_t) {
     const auto it = std::find(sectionTitles_.begin(), sectionTitles_.end(), title);
     if (it == sectionTitles_.end()) return std::nullopt;

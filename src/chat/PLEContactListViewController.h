@@ -100,8 +100,7 @@ class PLEContactListViewController : public ui::ViewController,
                                                              std::size_t section) override;
     std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView&,
                                                                std::size_t section) override;
-    std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(
-        ui::TableView&) override;
+    std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(ui::TableView&) override;
     std::optional<std::size_t> tableView_sectionForSectionIndexTitle_atIndex(
         ui::TableView& tableView, const std::string& title, std::size_t index) override;
     void scrollViewDidScroll(ui::ScrollView&) override;

@@ -20,11 +20,10 @@ namespace {
 // An image button of the picture at `scale` of its size, calling `action` on the controller.
 template <typename T>
 std::shared_ptr<ui::BarButtonItem> contactBackItem(const std::shared_ptr<T>& target,
-                                                 const std::string& image, double scale) {
+                                                   const std::string& image, double scale) {
     gfx::ImagePtr picture = gfx::Image::imageNamed(image);
     const gfx::Size size = picture ? picture->size() : gfx::Size{24, 40};
-    auto button =
-        ui::Button::create(gfx::Rect{0, 0, size.width * scale, size.height * scale});
+    auto button = ui::Button::create(gfx::Rect{0, 0, size.width * scale, size.height * scale});
     button->setImage_forState(picture, ui::ControlState::Normal);
     button->addTarget_action_forControlEvents(target, &T::back, ui::ControlEvent::TouchUpInside);
     return ui::BarButtonItem::createWithCustomView(button);
@@ -79,9 +78,9 @@ void FriendsListViewController::viewDidLoad() {
     const auto self = sharedAs<FriendsListViewController>();
     PLECommonTools::setExtraCellLineHidden(tableView_);
     contactNumView_.reset();
-    navigationItem()->setLeftBarButtonItem(contactBackItem(
-        self, PLECommonTools::getImageNameByDeviceBasedOnPad("black-back"),
-        DeviceTools::isPad() ? 0.5 : 1.0));
+    navigationItem()->setLeftBarButtonItem(
+        contactBackItem(self, PLECommonTools::getImageNameByDeviceBasedOnPad("black-back"),
+                        DeviceTools::isPad() ? 0.5 : 1.0));
     if (DeviceTools::isPad() && !showForGuidance_) {
         auto label = ui::Label::create(gfx::Rect{0, 0, preferredContentSize().width, 60});
         label->setText(kQuestionTitle);

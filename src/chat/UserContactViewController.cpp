@@ -112,10 +112,10 @@ void UserContactViewController::handleDidGetFriendsList(const base::Value& frien
         }
     }
     std::stable_partition(rows.begin(), rows.end(), [](const Chatter& c) { return c.isTeacher; });
-    lastTeacherRecordIndex_ = static_cast<std::int32_t>(
-                                  std::count_if(rows.begin(), rows.end(),
-                                                [](const Chatter& c) { return c.isTeacher; })) -
-                              1;
+    lastTeacherRecordIndex_ =
+        static_cast<std::int32_t>(
+            std::count_if(rows.begin(), rows.end(), [](const Chatter& c) { return c.isTeacher; })) -
+        1;
     dataArray_ = std::move(rows);
     reloadData();
 }
@@ -193,8 +193,7 @@ UserContactViewController::tableView_titleForDeleteConfirmationButtonForRowAtInd
 }
 
 void UserContactViewController::tableView_commitEditingStyle_forRowAtIndexPath(
-    ui::TableView& tableView, ui::TableViewCellEditingStyle style,
-    const ui::IndexPath& indexPath) {
+    ui::TableView& tableView, ui::TableViewCellEditingStyle style, const ui::IndexPath& indexPath) {
     if (style != ui::TableViewCellEditingStyle::Delete || indexPath.row >= dataArray_.size())
         return;
     const Chatter chatter = dataArray_[indexPath.row];

@@ -26,12 +26,12 @@
 #include "src/chat/UserContactViewController.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
+#include "ui/BarButtonItem.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/BarButtonItem.h"
 #include "ui/TableView.h"
 
 namespace {
@@ -128,8 +128,8 @@ TEST_F(ConversationListTest, BadgeShowsTheCountInAFontByDigits) {
         bool shown;
         double font;
         const char* text;
-    } cases[] = {{0, false, 0, ""},   {1, true, 13, "1"},    {9, true, 13, "9"},
-                 {10, true, 12, "10"}, {42, true, 12, "42"}, {99, true, 12, "99"},
+    } cases[] = {{0, false, 0, ""},     {1, true, 13, "1"},   {9, true, 13, "9"},
+                 {10, true, 12, "10"},  {42, true, 12, "42"}, {99, true, 12, "99"},
                  {120, true, 10, "120"}};
     auto cell = ChatListCell::create(ChatListCell::kReuseIdentifier);
     cell->setFrame(gfx::Rect{0, 0, 375, 70.38});
@@ -187,7 +187,8 @@ TEST_F(ConversationListTest, RowsOrderBadgesReadsAndDeletes) {
     EXPECT_EQ(rowNames(), (std::vector<std::string>{"临时对话", "王芳", "小助手"}));
     EXPECT_EQ(list->lastTeacherRecordIndex(), -1);
     EXPECT_FALSE(chat().latestMessage("t3001"));
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(cellAt(i)->lineView()->frame().height(), 1);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(cellAt(i)->lineView()->frame().height(), 1);
     // A row past the end is ignored.
     list->tableView_commitEditingStyle_forRowAtIndexPath(
         *list->tableView(), ui::TableViewCellEditingStyle::Delete, ui::IndexPath{0, 9});
@@ -227,7 +228,8 @@ TEST_F(ConversationListTest, TabletCentreHelpPicturesEmbeddedChatAndSending) {
     ASSERT_TRUE(driver_.screenshot(conversationShotPath("message_centre_tablet.png")));
 
     // A second friends answer rebuilds the list in place of the first.
-    centre_->didGetFriendsList_list(true, UserChatManager::sharedInstance().getFriendsListFromLocal());
+    centre_->didGetFriendsList_list(true,
+                                    UserChatManager::sharedInstance().getFriendsListFromLocal());
     std::size_t lists = 0;
     for (const auto& child : centre_->childViewControllers())
         if (std::dynamic_pointer_cast<TeacherContactViewController>(child)) ++lists;
