@@ -116,6 +116,7 @@ void PLEContactCellView::layoutSubviews() {
 
 void PLEContactListViewController::viewDidLoad() {
     const auto self = sharedAs<PLEContactListViewController>();
+    setEdgesForExtendedLayout(ui::RectEdges::None);
     navigationItem()->setHidesBackButton(true);
     if (auto nav = navigationController()) {
         gfx::TextAttributes title;

@@ -40,6 +40,8 @@ void PLETeacherContactListViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItem(nullptr);
     setTitle(kTitle);
     PLECommonTools::addWhiteTitle_inViewController(kTitle, self);
+    // The white title and back arrow stand on the dark bar of the teacher's screens.
+    PLECommonTools::setDarkNavigationBar(self);
 }
 
 void PLETeacherContactListViewController::back() {

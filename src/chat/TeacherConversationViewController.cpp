@@ -77,6 +77,7 @@ void TeacherConversationViewController::viewDidLoad() {
     const auto self = sharedAs<TeacherConversationViewController>();
     std::weak_ptr<TeacherConversationViewController> weakSelf = self;
     const bool lightLook = backBarStyle_ != 0 || !DeviceTools::isPad();
+    setEdgesForExtendedLayout(ui::RectEdges::None);
     applyBarLook();
     if (DeviceTools::isPad()) {
         auto clear = ui::Button::create(gfx::Rect{0, 0, 100, 30});
@@ -174,6 +175,7 @@ void TeacherConversationViewController::createChatterList() {
 
     const bool pad = DeviceTools::isPad();
     const gfx::Rect bounds = view()->bounds();
+    // The centre's view starts under the navigation bar: the column fills it from the top.
     const double H = bounds.height();
     const double W = pad ? kTabletListWidth : bounds.width();
     tcVC_ = TeacherContactViewController::initWithChatterId(chatterId_);
@@ -186,15 +188,24 @@ void TeacherConversationViewController::createChatterList() {
     tcVC_->setDidGetStudentList([weakSelf](std::int64_t state) {
         if (auto self = weakSelf.lock()) self->updateHelpImageView(state);
     });
-    listView_ = ui::View::create(gfx::Rect{0, pad ? 64.0 : 0.0, W, H - 64});
+    listView_ = ui::View::create(gfx::Rect{0, 0, W, H});
+    listView_->setAutoresizingMask(ui::Autoresizing::FlexibleHeight |
+                                   (pad ? 0u : ui::Autoresizing::FlexibleWidth));
     addChildViewController(tcVC_);
-    tcVC_->view()->setFrame(gfx::Rect{0, 0, W, H - 64});
+    tcVC_->view()->setFrame(gfx::Rect{0, 0, W, H});
+    tcVC_->view()->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                       ui::Autoresizing::FlexibleHeight);
+    if (auto table = tcVC_->tableView()) {
+        table->setFrame(gfx::Rect{0, 0, W, H});
+        table->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                   ui::Autoresizing::FlexibleHeight);
+    }
     listView_->addSubview(tcVC_->view());
     view()->addSubview(listView_);
     tcVC_->didMoveToParentViewController(this);
     if (pad) {
-        columnSeparator_ = ui::View::create(
-            gfx::Rect{listView_->frame().maxX(), listView_->frame().minY(), 1, H - 64});
+        columnSeparator_ = ui::View::create(gfx::Rect{W, 0, 1, H});
+        columnSeparator_->setAutoresizingMask(ui::Autoresizing::FlexibleHeight);
         columnSeparator_->setBackgroundColor(gfx::Color(128 / 255.0, 128 / 255.0, 128 / 255.0));
         view()->addSubview(columnSeparator_);
     }
@@ -209,7 +220,8 @@ void TeacherConversationViewController::removeChatView() {
     if (auto v = chatVC_->viewIfLoaded(); v && DeviceTools::isPad()) v->removeFromSuperview();
 }
 
-void TeacherConversationViewController::createChatViewWithChater(const Chatter& chatter) {
+void TeacherConversationViewController::createChatViewWithChater(const Chatter& row) {
+    const Chatter chatter = row;  // the list may rebuild its rows meanwhile
     if (noContactHelpImageView_) noContactHelpImageView_->removeFromSuperview();
     noContactHelpImageView_.reset();
     removeChatView();
@@ -226,15 +238,15 @@ void TeacherConversationViewController::createChatViewWithChater(const Chatter& 
     if (pad) {
         addChildViewController(chatVC_);
         // The chat lays itself out for its width as it loads: only its height follows the
-        // frame here.
+        // frame here. It fills the height beside the column.
         auto chatView = chatVC_->view();
+        const gfx::Rect list = listView_ ? listView_->frame() : view()->bounds();
         chatView->setAutoresizesSubviews(false);
         chatView->setFrame(gfx::Rect{0, 0, kTabletChatWidth, chatView->frame().height()});
         chatView->setAutoresizesSubviews(true);
         chatView->setAutoresizingMask(ui::Autoresizing::FlexibleHeight);
-        chatView->setFrame(gfx::Rect{0, 0, kTabletChatWidth, 724});
-        const gfx::Rect list = listView_ ? listView_->frame() : gfx::Rect{};
-        chatView->setFrame(gfx::Rect{list.maxX() + 1, list.maxY() - 724, kTabletChatWidth, 724});
+        chatView->setFrame(
+            gfx::Rect{list.maxX() + 1, list.minY(), kTabletChatWidth, list.height()});
         view()->addSubview(chatView);
         chatVC_->didMoveToParentViewController(this);
     } else {

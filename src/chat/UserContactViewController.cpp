@@ -58,10 +58,13 @@ void UserContactViewController::viewDidAppear(bool animated) {
 
 void UserContactViewController::updateLocalUserFriendsList() {
     // On the teacher's tablet the selected conversation is open beside the list: it is read.
+    // Only a conversation with unread messages is marked: marking tells the home screen, whose
+    // unread-count notice brings the list back here.
+    auto& client = services::ChatClient::sharedInstance();
     if (DeviceTools::isPad() && PLECommonTools::isTeacherVersion() && selectedChatter_ &&
-        !selectedChatter_->conversation.empty())
-        services::ChatClient::sharedInstance().markAllMessagesAsReadInConversation(
-            selectedChatter_->conversation);
+        !selectedChatter_->conversation.empty() &&
+        client.unreadMessagesCountInConversation(selectedChatter_->conversation) > 0)
+        client.markAllMessagesAsReadInConversation(selectedChatter_->conversation);
     handleDidGetFriendsList(UserChatManager::sharedInstance().getFriendsListFromLocal());
     if (!dataArray_.empty() && tableView_)
         tableView_->scrollToRowAtIndexPath_atScrollPosition_animated(
@@ -254,7 +257,8 @@ void TeacherContactViewController::tableView_didSelectRowAtIndexPath(ui::TableVi
 
 void TeacherContactViewController::didSelectIndexPath(const ui::IndexPath& indexPath) {
     if (indexPath.row >= dataArray_.size()) return;
-    const Chatter& chatter = dataArray_[indexPath.row];
+    // A copy: opening the chat may rebuild the rows.
+    const Chatter chatter = dataArray_[indexPath.row];
     if (StringTools::isEmptyString(base::Value(chatter.conversation))) {
         AutoRemoveMessageView::show(kFriendshipGone);
         return;

@@ -85,8 +85,7 @@ TEST_F(NotificationReadTest, FetchSkipsConsumedIdsAndCachesOneApplicationPerRun)
          apply(17, 5)}));
     std::vector<std::string> cached;
     const base::Value applications = NotificationReadManager::getNotificationsFromLocal();
-    for (const auto& n : applications.items())
-        cached.push_back(n.get("id").stringValue());
+    for (const auto& n : applications.items()) cached.push_back(n.get("id").stringValue());
     EXPECT_EQ(cached, (std::vector<std::string>{"11", "13", "17"}));
     EXPECT_EQ(states(), (std::vector<std::string>{"14:Y", "11:N", "12:N", "13:N", "17:N"}));
 }
