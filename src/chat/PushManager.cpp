@@ -1,5 +1,7 @@
 #include "src/chat/PushManager.h"
 
+#include "src/chat/NotificationReadManager.h"
+
 #include "base/NotificationCenter.h"
 #include "base/TestReset.h"
 #include "net/HttpRequest.h"
@@ -79,18 +81,32 @@ void PushManager::handleGetNotificationsFinishedWithObject(const base::Value& an
     const bool teacher = PLECommonTools::isTeacherVersion();
     base::Value friends = base::Value::array();
     base::Value recommends = base::Value::array();
+    base::Value applications = base::Value::array();
+    std::int64_t lastApplicant = 0;
     for (const auto& notice : answer.items()) {
         if (!notice.isDictionary() || notice.get("id").isNilOrNull()) continue;
+        const std::string id = notice.get("id").stringValue();
+        // Consumed here already: the service has not heard of it yet, the screens have.
+        if (NotificationReadManager::notificationIdHasConsume(id)) continue;
         const std::string type = notice.get("type").stringValue();
+        if (type == "USER_RELATIONSHIP_APPLY") {
+            const std::int64_t applicant = notice.get("source").get("id").longLongValue();
+            if (applicant != lastApplicant) applications.append(notice);
+            lastApplicant = applicant;
+        }
         if (type == "VERIFY_PASS" || type == "VERIFY_DENY") {
+            NotificationReadManager::saveNotificationIdToLocal(id);
             if (teacher) center.post(notify::kMsgDidHasVerify, notice);
         } else if (type == "USER_RELATIONSHIP_APPLY" || type == "USER_RELATIONSHIP_DENY" ||
                    type == "USER_RELATIONSHIP_PASS") {
+            NotificationReadManager::saveNotificationIdToLocal(id);
             friends.append(notice);
         } else if (type == "COURSE_RECOMMEND") {
+            NotificationReadManager::saveTeacherRecommendNotificationIdToLocal(id);
             recommends.append(notice);
         }
     }
+    NotificationReadManager::saveNotificationArrayToLocal(applications);
     if (!friends.items().empty()) {
         CommonGlobal::sharedInstance().setHasNewRelationShipMessage(true);
         center.post(notify::kMsgFindNewRelationShip, friends);

@@ -2,36 +2,86 @@
 
 #include "gfx/Font.h"
 #include "gfx/Image.h"
+#include "services/ChatClient.h"
+#include "src/Common/state/TeacherGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PositionTools.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/PLECommonTools_Widgets.h"
-#include "src/Common/widgets/PLEUICreator.h"
-#include "src/chat/UserChatManager.h"
+#include "src/chat/ChatViewController.h"
+#include "src/chat/PLETeacherContactListViewController.h"
+#include "src/chat/UserContactViewController.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/TableViewCell.h"
+#include "ui/Window.h"
 
 namespace {
 constexpr gfx::Color kConversationGrey(50 / 255.0, 50 / 255.0, 50 / 255.0);
+}
+
+std::shared_ptr<TeacherConversationViewController>
+TeacherConversationViewController::initWithHideMainNavigationBarWhenDisappear(bool hide) {
+    auto centre = create();
+    centre->hideNavigation_ = hide;
+    return centre;
+}
+
+TeacherConversationViewController::~TeacherConversationViewController() = default;
+
+std::shared_ptr<TeacherConversationViewController>
+TeacherConversationViewController::openForStudent(
+    const std::string& chatterId, bool fromCover, bool fromList,
+    const std::shared_ptr<ui::NavigationController>& mainNavigation) {
+    auto centre = initWithHideMainNavigationBarWhenDisappear(!fromList);
+    centre->setHasStudent(true);
+    centre->setChatterId(chatterId);
+    const auto& global = TeacherGlobal::sharedInstance();
+    std::shared_ptr<ui::NavigationController> nav;
+    std::weak_ptr<TeacherConversationViewController> weak = centre;
+    auto pop = [weak](ui::Control&) {
+        if (auto c = weak.lock()) c->popSelf();
+    };
+    if (fromList || fromCover) {
+        if (fromList) {
+            if (auto window = global.currentWindow())
+                nav = std::dynamic_pointer_cast<ui::NavigationController>(
+                    window->rootViewController());
+        } else if (auto page = global.pageContainerViewController()) {
+            nav = page->navigationController();
+        }
+        centre->navigationItem()->setLeftBarButtonItem(
+            PLECommonTools::createBackButtonItemWithTitle_color_target_action(
+                std::nullopt, gfx::Color::black(), pop));
+    } else {
+        centre->setBackBarStyle(1);
+        if (auto main = global.mainViewController()) nav = main->navigationController();
+        if (!nav) nav = mainNavigation;
+        centre->navigationItem()->setLeftBarButtonItem(
+            PLECommonTools::createWhiteBackButtonItemWithTitle_target_action(std::nullopt, pop));
+    }
+    if (!nav) return nullptr;
+    nav->pushViewController_animated(centre, true);
+    return centre;
 }
 
 void TeacherConversationViewController::viewDidLoad() {
     PLECommonTools::showStatusBar();
     const auto self = sharedAs<TeacherConversationViewController>();
     std::weak_ptr<TeacherConversationViewController> weakSelf = self;
+    const bool lightLook = backBarStyle_ != 0 || !DeviceTools::isPad();
     setEdgesForExtendedLayout(ui::RectEdges::None);
     applyBarLook();
-    const bool lightLook = backBarStyle_ != 0 || !DeviceTools::isPad();
     if (DeviceTools::isPad()) {
         auto clear = ui::Button::create(gfx::Rect{0, 0, 100, 30});
-        clear->setTitle_forState("清除全部记录", ui::ControlState::Normal);
+        clear->setTitle_forState(kClearAllTitle, ui::ControlState::Normal);
         clear->setTitleColor_forState(lightLook ? gfx::Color::white() : kConversationGrey,
                                       ui::ControlState::Normal);
         clear->titleLabel()->setFont(gfx::Font::fontWithName(
@@ -44,70 +94,45 @@ void TeacherConversationViewController::viewDidLoad() {
         setTitle("消息");
         PLECommonTools::addWhiteTitle_inViewController("消息", self);
         if (auto nav = navigationController()) nav->navigationBar()->setTranslucent(false);
-        // The contact book it opens is not built yet; the button already stands in its place.
-        gfx::ImagePtr contacts = gfx::Image::imageNamed("tongxunlu_logoTeacher_iphone");
-        if (contacts)
-            navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithImage(
-                PLEUICreator::getScaledImage_scale(contacts, 0.6)));
+        auto contacts = ui::Button::create(gfx::Rect{0, 0, 30, 30});
+        gfx::ImagePtr image = gfx::Image::imageNamed("tongxunlu_logoTeacher_iphone");
+        contacts->setImage_forState(image, ui::ControlState::Normal);
+        contacts->setImage_forState(image, ui::ControlState::Highlighted);
+        contacts->addTarget_action_forControlEvents(
+            self, &TeacherConversationViewController::ManageContacts,
+            ui::ControlEvent::TouchUpInside);
+        navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(contacts));
     }
     unreadObserver_ = base::NotificationCenter::defaultCenter().addObserver(
         notify::kMsgDidUnreadCountChanged, [weakSelf](const auto&) {
-            if (auto self = weakSelf.lock()) self->updateLocalUserFriendsList();
+            if (auto self = weakSelf.lock()) self->handleDidUnreadCountChanged();
         });
     view()->setBackgroundColor(gfx::Color::white());
-    if (!hasStudent_)
-        hasStudent_ = !UserChatManager::sharedInstance().getFriendsListFromLocal().empty();
-    if (!hasStudent_) UserChatManager::sharedInstance().getFriendsList();
-
-    const gfx::Rect bounds = view()->bounds();
-    const double width = DeviceTools::isPad() ? kTabletListWidth : bounds.width();
-    listView_ = ui::View::create(gfx::Rect{0, 0, width, bounds.height()});
-    listView_->setAutoresizingMask(ui::Autoresizing::FlexibleHeight |
-                                   (DeviceTools::isPad() ? 0u : ui::Autoresizing::FlexibleWidth));
-    tableView_ = ui::TableView::create(listView_->bounds(), ui::TableViewStyle::Plain);
-    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
-                                    ui::Autoresizing::FlexibleHeight);
-    tableView_->setBackgroundColor(gfx::Color::clear());
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setRowHeight(DeviceTools::isPad() ? 80 : 61);
-    PLECommonTools::setExtraCellLineHidden(tableView_);
-    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    listView_->addSubview(tableView_);
-    // Phones show the empty text in the list; tablets in the middle of the conversation area,
-    // where a conversation opens.
-    const gfx::Rect emptyFrame =
-        DeviceTools::isPad()
-            ? gfx::Rect{width + 1, bounds.height() / 2 - 15, bounds.width() - width - 1, 30}
-            : gfx::Rect{0, 120, width, 30};
-    emptyLabel_ = ui::Label::create(emptyFrame);
-    emptyLabel_->setAutoresizingMask(DeviceTools::isPad()
-                                         ? ui::Autoresizing::FlexibleWidth |
-                                               ui::Autoresizing::FlexibleTopMargin |
-                                               ui::Autoresizing::FlexibleBottomMargin
-                                         : ui::Autoresizing::FlexibleWidth);
-    emptyLabel_->setTextAlignment(gfx::TextAlignment::Center);
-    emptyLabel_->setFont(gfx::Font::systemFont(16));
-    emptyLabel_->setTextColor(gfx::Color(0.6, 0.6, 0.6));
-    emptyLabel_->setText(kEmptyText);
-    if (DeviceTools::isPad()) {
-        view()->addSubview(emptyLabel_);
+    checkHasStudent();
+    if (hasStudent_) {
+        createChatterList();
     } else {
-        listView_->addSubview(emptyLabel_);
+        UserChatManager::sharedInstance().setDelegate(
+            std::static_pointer_cast<UserChatManagerDelegate>(self));
+        UserChatManager::sharedInstance().getFriendsList();
     }
-    view()->addSubview(listView_);
-    if (DeviceTools::isPad()) {
-        auto separator = ui::View::create(gfx::Rect{width, 0, 1, bounds.height()});
-        separator->setAutoresizingMask(ui::Autoresizing::FlexibleHeight);
-        separator->setBackgroundColor(gfx::Color(128 / 255.0, 128 / 255.0, 128 / 255.0));
-        view()->addSubview(separator);
-    }
-    updateLocalUserFriendsList();
+    if (DeviceTools::isPad() && tcVC_) tcVC_->reloadSelectedUserData();
 }
 
 void TeacherConversationViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
+    if (hideNavigation_)
+        if (auto nav = navigationController()) nav->setNavigationBarHidden(false);
     applyBarLook();
-    if (!DeviceTools::isPad()) updateLocalUserFriendsList();
+    if (!DeviceTools::isPad() && tcVC_) tcVC_->reloadSelectedUserData();
+}
+
+void TeacherConversationViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    if (hideNavigation_)
+        if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
+    if (backBarStyle_ == 0)
+        ui::Application::sharedApplication().setStatusBarStyle(ui::StatusBarStyle::LightContent);
 }
 
 void TeacherConversationViewController::applyBarLook() {
@@ -131,29 +156,160 @@ void TeacherConversationViewController::popSelf() {
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
-void TeacherConversationViewController::updateLocalUserFriendsList() {
-    // Conversations with messages come from the chat client's store, which has none to give yet.
-    conversations_ = base::Value::array();
-    if (!tableView_) return;
-    tableView_->reloadData();
-    emptyLabel_->setHidden(!conversations_.empty());
+void TeacherConversationViewController::checkHasStudent() {
+    if (hasStudent_) return;
+    const base::Value friends = UserChatManager::sharedInstance().getFriendsListFromLocal();
+    hasStudent_ = friends.isArray() && !friends.empty();
 }
 
-std::size_t TeacherConversationViewController::tableView_numberOfRowsInSection(ui::TableView&,
-                                                                               std::size_t) {
-    return conversations_.count();
+void TeacherConversationViewController::createChatterList() {
+    // A second list replaces the first: its column, its controller and any chat it opened.
+    removeChatView();
+    if (tcVC_) {
+        tcVC_->willMoveToParentViewController(nullptr);
+        tcVC_->removeFromParentViewController();
+    }
+    if (listView_) listView_->removeFromSuperview();
+    if (columnSeparator_) columnSeparator_->removeFromSuperview();
+    columnSeparator_.reset();
+
+    const bool pad = DeviceTools::isPad();
+    const gfx::Rect bounds = view()->bounds();
+    // The centre's view starts under the navigation bar: the column fills it from the top.
+    const double H = bounds.height();
+    const double W = pad ? kTabletListWidth : bounds.width();
+    tcVC_ = TeacherContactViewController::initWithChatterId(chatterId_);
+    tcVC_->setHasStudent(hasStudent_);
+    std::weak_ptr<TeacherConversationViewController> weakSelf =
+        sharedAs<TeacherConversationViewController>();
+    tcVC_->setDidSelectChatter([weakSelf](const Chatter& chatter) {
+        if (auto self = weakSelf.lock()) self->createChatViewWithChater(chatter);
+    });
+    tcVC_->setDidGetStudentList([weakSelf](std::int64_t state) {
+        if (auto self = weakSelf.lock()) self->updateHelpImageView(state);
+    });
+    listView_ = ui::View::create(gfx::Rect{0, 0, W, H});
+    listView_->setAutoresizingMask(ui::Autoresizing::FlexibleHeight |
+                                   (pad ? 0u : ui::Autoresizing::FlexibleWidth));
+    addChildViewController(tcVC_);
+    tcVC_->view()->setFrame(gfx::Rect{0, 0, W, H});
+    tcVC_->view()->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                       ui::Autoresizing::FlexibleHeight);
+    if (auto table = tcVC_->tableView()) {
+        table->setFrame(gfx::Rect{0, 0, W, H});
+        table->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                   ui::Autoresizing::FlexibleHeight);
+    }
+    listView_->addSubview(tcVC_->view());
+    view()->addSubview(listView_);
+    tcVC_->didMoveToParentViewController(this);
+    if (pad) {
+        columnSeparator_ = ui::View::create(gfx::Rect{W, 0, 1, H});
+        columnSeparator_->setAutoresizingMask(ui::Autoresizing::FlexibleHeight);
+        columnSeparator_->setBackgroundColor(gfx::Color(128 / 255.0, 128 / 255.0, 128 / 255.0));
+        view()->addSubview(columnSeparator_);
+    }
 }
 
-std::shared_ptr<ui::TableViewCell>
-TeacherConversationViewController::tableView_cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                   const ui::IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier("ConversationCell");
-    if (!cell)
-        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, "ConversationCell");
-    const base::Value row = conversations_.at(indexPath.row);
-    const std::string realName = row.get("real_name").stringValue();
-    cell->textLabel()->setText(realName.empty() ? row.get("nickname").stringValue() : realName);
-    return cell;
+void TeacherConversationViewController::removeChatView() {
+    if (!chatVC_) return;
+    if (chatVC_->parentViewController().get() == this) {
+        chatVC_->willMoveToParentViewController(nullptr);
+        chatVC_->removeFromParentViewController();
+    }
+    if (auto v = chatVC_->viewIfLoaded(); v && DeviceTools::isPad()) v->removeFromSuperview();
+}
+
+void TeacherConversationViewController::createChatViewWithChater(const Chatter& row) {
+    const Chatter chatter = row;  // the list may rebuild its rows meanwhile
+    if (noContactHelpImageView_) noContactHelpImageView_->removeFromSuperview();
+    noContactHelpImageView_.reset();
+    removeChatView();
+    const bool pad = DeviceTools::isPad();
+    chatVC_ = ChatViewController::initWithWidth_chatter_isGroup_containerVC(
+        pad ? kTabletChatWidth : view()->bounds().width(), chatter.conversation, false,
+        TeacherGlobal::sharedInstance().mainViewController());
+    chatVC_->setChatterName(chatter.userName);
+    std::weak_ptr<TeacherConversationViewController> weakSelf =
+        sharedAs<TeacherConversationViewController>();
+    chatVC_->setDidSendMessage([weakSelf] {
+        if (auto self = weakSelf.lock()) self->reloadFriendsList();
+    });
+    if (pad) {
+        addChildViewController(chatVC_);
+        // The chat lays itself out for its width as it loads: only its height follows the
+        // frame here. It fills the height beside the column.
+        auto chatView = chatVC_->view();
+        const gfx::Rect list = listView_ ? listView_->frame() : view()->bounds();
+        chatView->setAutoresizesSubviews(false);
+        chatView->setFrame(gfx::Rect{0, 0, kTabletChatWidth, chatView->frame().height()});
+        chatView->setAutoresizesSubviews(true);
+        chatView->setAutoresizingMask(ui::Autoresizing::FlexibleHeight);
+        chatView->setFrame(
+            gfx::Rect{list.maxX() + 1, list.minY(), kTabletChatWidth, list.height()});
+        view()->addSubview(chatView);
+        chatVC_->didMoveToParentViewController(this);
+    } else {
+        chatVC_->setTitle(chatter.userName);
+        chatVC_->setHidesBottomBarWhenPushed(true);
+        if (auto nav = navigationController()) nav->pushViewController_animated(chatVC_, true);
+    }
+}
+
+void TeacherConversationViewController::updateHelpImageView(std::int64_t state) {
+    if (noContactHelpImageView_) noContactHelpImageView_->removeFromSuperview();
+    noContactHelpImageView_.reset();
+    const bool pad = DeviceTools::isPad();
+    std::string name;
+    if (state == 0) {
+        name = pad ? "teacher_no_contact_help_pad" : "teacher_no_contact_help_phone";
+    } else if (state == 1) {
+        if (chatVC_) {
+            chatVC_->clear();
+            removeChatView();
+        }
+        name = pad ? "teacher_no_messages_help_pad" : "teacher_no_messages_help_phone";
+    } else {
+        return;
+    }
+    gfx::ImagePtr image = gfx::Image::imageNamed(name);
+    if (!image) return;
+    noContactHelpImageView_ = ui::ImageView::create(image);
+    view()->addSubview(noContactHelpImageView_);
+    if (pad)
+        PositionTools::placeView_atTheLeftTopOfTheView_offset(noContactHelpImageView_, view(),
+                                                              gfx::Size{534, 387});
+    else
+        PositionTools::placeView_atTheBottomMiddleOfTheView_offset(noContactHelpImageView_, view(),
+                                                                   100);
+}
+
+void TeacherConversationViewController::handleDidUnreadCountChanged() {
+    if (tcVC_) tcVC_->updateLocalUserFriendsList();
+}
+
+void TeacherConversationViewController::reloadFriendsList() {
+    if (!tcVC_) return;
+    tcVC_->updateLocalUserFriendsList();
+    tcVC_->selectFirstFriend();
+}
+
+void TeacherConversationViewController::didGetFriendsList_list(bool success,
+                                                               const base::Value& list) {
+    if (!success) return;
+    if (list.isArray() && !list.empty()) {
+        hasStudent_ = true;
+        createChatterList();
+        if (tcVC_) tcVC_->reloadSelectedUserData();
+    } else {
+        updateHelpImageView(hasStudent_ ? 1 : 0);
+    }
+}
+
+void TeacherConversationViewController::ManageContacts() {
+    auto book = PLETeacherContactListViewController::create();
+    if (!DeviceTools::isPad()) book->setHidesBottomBarWhenPushed(true);
+    if (auto nav = navigationController()) nav->pushViewController_animated(book, true);
 }
 
 void TeacherConversationViewController::clearAllConversations() {
@@ -163,7 +319,16 @@ void TeacherConversationViewController::clearAllConversations() {
         showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
             "", "确认清除全部记录吗？", std::string("取消"), {"确定"},
             [weakSelf](long) {
-                if (auto self = weakSelf.lock()) self->updateLocalUserFriendsList();
+                auto self = weakSelf.lock();
+                if (!self) return;
+                if (self->chatVC_) {
+                    self->chatVC_->clear();
+                    self->removeChatView();
+                }
+                auto& client = services::ChatClient::sharedInstance();
+                for (const std::string& chatter : client.conversationChatters())
+                    client.removeConversation(chatter);
+                if (self->tcVC_) self->tcVC_->reloadData();
             },
             [] {});
 }

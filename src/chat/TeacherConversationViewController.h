@@ -1,39 +1,49 @@
 #pragma once
-// TeacherConversationViewController: the teacher's message centre. On phones it is the messages
-// tab ("消息") of the teacher home screen; on tablets the class screen opens it, with the list
-// of conversations as a 360-point column on the left and the open conversation beside it.
+// TeacherConversationViewController: the teacher's message centre. On tablets the conversation
+// list is a 360-point column on the left with the chat of the chosen conversation beside it, and
+// "清除全部记录" clears every conversation; on phones (the "消息" tab of the teacher home) the list
+// fills the page, a chosen conversation's chat is pushed, and a button opens the contact book.
+// Until the teacher has friends, or a conversation with a message, a help picture shows instead.
 //
-// The list holds every conversation of the chat client that has a message, newest first; until
-// there is one it shows the empty text in its place. A change of the unread count
-// ("MsgDidUnreadCountChanged", posted by the home screen) rebuilds it.
+// Openers (the class screen, a student's card) set the chatter id, hasStudent and the back-bar
+// style before the view loads; with a chatter id that student's conversation opens at once.
+// A change of the unread count ("MsgDidUnreadCountChanged", posted by the home screen) rebuilds
+// the list; a message sent in the chat moves its conversation to the top.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
-#include "ui/TableView.h"
+#include "src/chat/UserChatManager.h"
 #include "ui/ViewController.h"
 
 namespace ui {
-class Label;
-}
+class ImageView;
+class NavigationController;
+}  // namespace ui
+class ChatViewController;
+class TeacherContactViewController;
 
 class TeacherConversationViewController : public ui::ViewController,
-                                          public ui::TableViewDataSource {
+                                          public UserChatManagerDelegate {
   public:
-    static constexpr const char* kEmptyText = "暂无消息";
     static constexpr double kTabletListWidth = 360;
+    static constexpr double kTabletChatWidth = 664;
+    static constexpr const char* kClearAllTitle = "清除全部记录";
 
     static std::shared_ptr<TeacherConversationViewController> create() {
         return ui::ViewController::make<TeacherConversationViewController>();
     }
+    static std::shared_ptr<TeacherConversationViewController>
+    initWithHideMainNavigationBarWhenDisappear(bool hide);
+    ~TeacherConversationViewController() override;
     std::string className() const override { return "TeacherConversationViewController"; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
 
     const std::optional<std::string>& chatterId() const { return chatterId_; }
@@ -43,28 +53,46 @@ class TeacherConversationViewController : public ui::ViewController,
     // 0 for the tab; 1 when an opener has put its own white back button on the centre.
     std::int64_t backBarStyle() const { return backBarStyle_; }
     void setBackBarStyle(std::int64_t style) { backBarStyle_ = style; }
+    bool hideNavigation() const { return hideNavigation_; }
     void popSelf();
 
-    // Rebuilds the rows from the chat client and shows the empty text when there are none.
-    void updateLocalUserFriendsList();
-    const base::Value& conversations() const { return conversations_; }
-    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-    const std::shared_ptr<ui::Label>& emptyLabel() const { return emptyLabel_; }
+    // A student's card opens the centre on that student's conversation (chatterId: the user id
+    // as decimal text). From a list it goes on the statistics window's navigation, from the
+    // course cover on the course page's, else on the main screen's (`mainNavigation`, as the
+    // shell finds it) with the white back button.
+    static std::shared_ptr<TeacherConversationViewController> openForStudent(
+        const std::string& chatterId, bool fromCover, bool fromList,
+        const std::shared_ptr<ui::NavigationController>& mainNavigation);
 
-    std::size_t tableView_numberOfRowsInSection(ui::TableView&, std::size_t) override;
-    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
-        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void createChatterList();
+    void createChatViewWithChater(const Chatter& chatter);
+    // 0 no friends, 1 friends without a conversation with a message, 2 conversations exist.
+    void updateHelpImageView(std::int64_t state);
+    void handleDidUnreadCountChanged();
+    void reloadFriendsList();
+    void clearAllConversations();
+    void ManageContacts();
+    void didGetFriendsList_list(bool success, const base::Value& list) override;
+
+    const std::shared_ptr<TeacherContactViewController>& contactList() const { return tcVC_; }
+    const std::shared_ptr<ChatViewController>& chatViewController() const { return chatVC_; }
+    const std::shared_ptr<ui::View>& listView() const { return listView_; }
+    // The help picture on show; nullptr when none.
+    const std::shared_ptr<ui::ImageView>& helpImageView() const { return noContactHelpImageView_; }
 
   private:
+    void checkHasStudent();
     void applyBarLook();
-    void clearAllConversations();
+    void removeChatView();
 
     std::optional<std::string> chatterId_;
     bool hasStudent_ = false;
     std::int64_t backBarStyle_ = 0;
-    base::Value conversations_ = base::Value::array();
+    bool hideNavigation_ = false;
     std::shared_ptr<ui::View> listView_;
-    std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<ui::Label> emptyLabel_;
+    std::shared_ptr<ui::View> columnSeparator_;
+    std::shared_ptr<TeacherContactViewController> tcVC_;
+    std::shared_ptr<ChatViewController> chatVC_;
+    std::shared_ptr<ui::ImageView> noContactHelpImageView_;
     base::ObserverToken unreadObserver_;
 };

@@ -175,6 +175,10 @@ void ClassAdministrationViewController::addNewBadage() {
 }
 
 void ClassAdministrationViewController::refreshFriendList() {
+    refreshChatFriendList();
+}
+
+void ClassAdministrationViewController::refreshChatFriendList() {
     if (auto& refresher = classAdministrationFriendListRefresher()) refresher();
 }
 

@@ -80,6 +80,8 @@ class ClassAdministrationViewController : public ui::ViewController,
 
     // The chat subsystem above sets how the friend list is refreshed (at launch).
     static void setFriendListRefresher(std::function<void()> refresher);
+    // Runs it: after an accepted application the new student joins the chat contacts.
+    static void refreshChatFriendList();
 
     const std::shared_ptr<web::WebView>& webView() const { return webView_; }
     const std::shared_ptr<web::WebViewJavascriptBridge>& bridge() const { return bridge_; }

@@ -1,5 +1,7 @@
 #include "src/classes/InviteView.h"
 
+#include "src/classes/ClassAdministrationViewController.h"
+
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
@@ -197,6 +199,7 @@ void InviteView::handleRequestCompletion(net::HttpRequest& request) {
         ui::View::animate(
             kMoveSeconds, [area, tile] { area->addStudent(tile); },
             [area](bool) { area->resetInviteViewsPositions(); });
+        ClassAdministrationViewController::refreshChatFriendList();
     } else {
         area->resetInviteViewsPositions();
     }

@@ -1,5 +1,7 @@
 #include "src/classes/ManageClassViewController.h"
 
+#include <algorithm>
+
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
@@ -68,8 +70,47 @@ void ManageClassViewController::setUp() {
     getClassList(false);
 }
 
+namespace {
+std::function<std::shared_ptr<ui::ViewController>(bool)>& conversationScreenMaker() {
+    static std::function<std::shared_ptr<ui::ViewController>(bool)> maker;
+    return maker;
+}
+}  // namespace
+
+void ManageClassViewController::setConversationScreenMaker(
+    std::function<std::shared_ptr<ui::ViewController>(bool hasStudent)> maker) {
+    conversationScreenMaker() = std::move(maker);
+}
+
+void ManageClassViewController::gotoChat() {
+    const auto& maker = conversationScreenMaker();
+    auto nav = navigationController();
+    if (!maker || !nav) return;
+    const bool hasStudent =
+        std::any_of(classArray_.begin(), classArray_.end(),
+                    [](const ManageClassInfo& c) { return c.studentCount > 0; });
+    auto centre = maker(hasStudent);
+    if (!centre) return;
+    std::weak_ptr<ManageClassViewController> weak = sharedAs<ManageClassViewController>();
+    centre->navigationItem()->setLeftBarButtonItem(
+        PLECommonTools::createWhiteBackButtonItemWithTitle_target_action(
+            "班级管理", [weak](ui::Control&) {
+                if (auto s = weak.lock()) s->popToSelf();
+            }));
+    centre->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController_animated(centre, true);
+}
+
+void ManageClassViewController::popToSelf() {
+    if (auto nav = navigationController())
+        nav->popToViewController_animated(sharedAs<ui::ViewController>(), true);
+}
+
 void ManageClassViewController::createChatButton() {
     msgButton_ = manageClassBarButton("消息", 40, 25);
+    msgButton_->addTarget_action_forControlEvents(sharedAs<ManageClassViewController>(),
+                                                  &ManageClassViewController::gotoChat,
+                                                  ui::ControlEvent::TouchUpInside);
     msgBadgeLabel_ = ui::Label::create(gfx::Rect{33, -5, 18, 18});
     msgBadgeLabel_->setBackgroundColor(gfx::Color::red());
     msgBadgeLabel_->setTextColor(gfx::Color::white());

@@ -31,7 +31,16 @@ std::function<void(const ShowStudentDetailManager::StatisticsRequest&)>& statist
     return opener;
 }
 
+std::function<void(const ShowStudentDetailManager::ChatRequest&)>& chatOpener() {
+    static std::function<void(const ShowStudentDetailManager::ChatRequest&)> opener;
+    return opener;
+}
+
 }  // namespace
+
+void ShowStudentDetailManager::setChatOpener(std::function<void(const ChatRequest&)> opener) {
+    chatOpener() = std::move(opener);
+}
 
 void ShowStudentDetailManager::setStatisticsOpener(
     std::function<void(const StatisticsRequest&)> opener) {
@@ -154,6 +163,9 @@ void ShowStudentDetailManager::showStudnetScore() {
 
 void ShowStudentDetailManager::gotoChat() {
     hideCoveView();
+    if (!studentInfo_) return;
+    if (const auto& opener = chatOpener())
+        opener(ChatRequest{std::to_string(studentInfo_->studentId()), fromCover_, fromList_});
 }
 
 void ShowStudentDetailManager::hideCoveView() {

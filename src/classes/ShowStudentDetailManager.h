@@ -3,8 +3,8 @@
 // window with a card showing the student's avatar and name and two buttons, "查看成绩" (the
 // student's statistics) and "消息" (chat). A tap on the cover, or either button, closes the card,
 // and every closing tells the delegate (didShowStudentDetailInfo): the course cover restarts its
-// refresh then. "查看成绩" opens the student's statistics screen (wired in at launch); the chat
-// screen "消息" leads to joins later: until then that button only closes the card.
+// refresh then. "查看成绩" opens the student's statistics screen and "消息" the teacher's message
+// centre with the student's conversation open (both wired in at launch).
 
 #include <functional>
 #include <memory>
@@ -55,6 +55,14 @@ class ShowStudentDetailManager {
         bool fromManageClass = true;
     };
     static void setStatisticsOpener(std::function<void(const StatisticsRequest&)> opener);
+    // The message centre is wired in at launch too: the student's user id as decimal text, and
+    // where the card was opened from.
+    struct ChatRequest {
+        std::string chatterId;
+        bool fromCover = false;
+        bool fromList = false;
+    };
+    static void setChatOpener(std::function<void(const ChatRequest&)> opener);
 
     std::shared_ptr<ShowStudentDetailManagerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ShowStudentDetailManagerDelegate> delegate) {

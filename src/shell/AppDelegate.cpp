@@ -25,9 +25,11 @@
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PLEContactUser.h"
 #include "src/chat/PushManager.h"
+#include "src/chat/TeacherConversationViewController.h"
 #include "src/chat/UserChatManager.h"
 #include "src/classes/ApplyViewProvider.h"
 #include "src/classes/ClassAdministrationViewController.h"
+#include "src/classes/ManageClassViewController.h"
 #include "src/classes/ShowStudentDetailManager.h"
 #include "src/exam/CourseViewController.h"
 #include "src/exam/data/ExamInfoExporter.h"
@@ -61,6 +63,7 @@
 #include "src/shell/PelinorFactory.h"
 #include "src/shell/SelectAppTypeContainerViewController.h"
 #include "src/shell/StudentNewVersionPromptManager.h"
+#include "src/shell/TeacherHomeViewController.h"
 #include "src/shell/TeacherNewVersionPromptManager.h"
 #include "src/shell/UINavigationController_Rotation_IOS6.h"
 #include "src/stats/StudyStatisticsViewController.h"
@@ -206,6 +209,17 @@ void AppDelegate::registerSubsystems() {
             StudyStatisticsViewController::open(request.type, request.classId, request.student,
                                                 request.fromManageClass);
         });
+    // The student card's "消息" and the class screen's message button open the message centre.
+    ShowStudentDetailManager::setChatOpener([](const ShowStudentDetailManager::ChatRequest& r) {
+        TeacherConversationViewController::openForStudent(
+            r.chatterId, r.fromCover, r.fromList, TeacherHomeViewController::currentNavigation());
+    });
+    ManageClassViewController::setConversationScreenMaker([](bool hasStudent) {
+        auto centre = TeacherConversationViewController::create();
+        centre->setBackBarStyle(1);
+        centre->setHasStudent(hasStudent);
+        return std::static_pointer_cast<ui::ViewController>(centre);
+    });
     TestInfoManager::registerCollectorSources();
     // The course screen's submit button reaches the submission pass of the archived results.
     ResultSubmission::setHooks(

@@ -356,6 +356,14 @@ void TeacherHomeViewController::createTabbar() {
     setupUnreadMessageCount();
 }
 
+std::shared_ptr<ui::NavigationController> TeacherHomeViewController::currentNavigation() {
+    auto home = std::dynamic_pointer_cast<TeacherHomeViewController>(
+        TeacherGlobal::sharedInstance().mainViewController());
+    if (!home || !home->tabBarController_) return nullptr;
+    return std::dynamic_pointer_cast<ui::NavigationController>(
+        home->tabBarController_->selectedViewController());
+}
+
 // --- Badges -------------------------------------------------------------------------------------
 
 std::shared_ptr<ui::ViewController> TeacherHomeViewController::classTabController() const {

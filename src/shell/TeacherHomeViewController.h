@@ -55,6 +55,8 @@ class TeacherHomeViewController : public HomeViewController,
 
     // A current user name (not "") and a saved access token.
     static bool alreadyLogined();
+    // The navigation of the selected tab of the teacher home on screen; nullptr when none.
+    static std::shared_ptr<ui::NavigationController> currentNavigation();
     void showLogInView(bool animated);
     std::shared_ptr<LoginViewController> loginViewController() const { return loginVC_; }
     void addFakeBk();

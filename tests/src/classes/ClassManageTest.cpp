@@ -19,6 +19,7 @@
 #include "src/classes/ApplyMessage.h"
 #include "src/classes/ApplyMessageView.h"
 #include "src/classes/ApplyMessageViewController.h"
+#include "src/classes/ClassAdministrationViewController.h"
 #include "src/classes/InviteView.h"
 #include "src/classes/ManageClassCell.h"
 #include "src/classes/ManageClassOfIntroduce.h"
@@ -464,6 +465,9 @@ TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
     int done = 0;
     auto token = base::NotificationCenter::defaultCenter().addObserver(
         InviteView::kRelationshipDoneMessage, [&](const base::Notification&) { ++done; });
+    // The chat friends are fetched again after an acceptance only.
+    int friendRefreshes = 0;
+    ClassAdministrationViewController::setFriendListRefresher([&] { ++friendRefreshes; });
     choose(screen, 2);
     ASSERT_EQ(screen->inviteArray().size(), 2u);
     EXPECT_EQ(screen->studentArray().size(), 2u);
@@ -483,6 +487,7 @@ TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
     driver_.runFor(1.2);
     ASSERT_EQ(requestsTo("/user/relationship/2006/accept").size(), 1u);
     EXPECT_EQ(done, 1);
+    EXPECT_EQ(friendRefreshes, 1);
     EXPECT_FALSE(screen->hasNewApply());
     EXPECT_EQ(area->inviteArray().size(), 1u);
     EXPECT_EQ(area->studentArray().back()->studentInfo()->studentId(), 2006);
@@ -498,6 +503,8 @@ TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
     ASSERT_TRUE(waitFor([&] { return driver_.hasText("操作失败"); }));
     EXPECT_EQ(area->inviteArray().size(), 1u);
     EXPECT_NE(other->superview(), nullptr);
+    EXPECT_EQ(friendRefreshes, 1);
+    ClassAdministrationViewController::setFriendListRefresher(nullptr);
 }
 
 TEST_F(ClassManageTest, RefusalReasonsAreCheckedBeforeTheyAreSent) {
@@ -666,6 +673,34 @@ TEST_F(ClassManageTest, ATappedTileOpensItsStudentsCard) {
     ASSERT_TRUE(driver_.screenshot(shotPath("manage_class_student_detail.png")));
     card.hideCoveView();
     ASSERT_TRUE(driver_.screenshot(shotPath("manage_class_members.png")));
+
+    // "消息" closes the card and opens the chat with that student, named by the decimal id.
+    std::vector<ShowStudentDetailManager::ChatRequest> chats;
+    ShowStudentDetailManager::setChatOpener(
+        [&](const ShowStudentDetailManager::ChatRequest& r) { chats.push_back(r); });
+    ASSERT_TRUE(driver_.tap(tile));
+    driver_.runFor(0.5);
+    card.gotoChat();
+    EXPECT_EQ(card.coverView(), nullptr);
+    ASSERT_EQ(chats.size(), 1u);
+    EXPECT_EQ(chats[0].chatterId, std::to_string(tile->studentInfo()->studentId()));
+    ShowStudentDetailManager::setChatOpener(nullptr);
+
+    // The bar's "消息" pushes the message centre; its back button returns here.
+    std::vector<bool> made;
+    ManageClassViewController::setConversationScreenMaker([&](bool hasStudent) {
+        made.push_back(hasStudent);
+        return ui::ViewController::create();
+    });
+    ASSERT_TRUE(driver_.tapText("消息"));
+    driver_.runFor(0.5);
+    EXPECT_EQ(made, (std::vector<bool>{true}));
+    ASSERT_TRUE(screen->navigationController());
+    EXPECT_EQ(screen->navigationController()->viewControllers().size(), 2u);
+    screen->popToSelf();
+    driver_.runFor(0.5);
+    EXPECT_EQ(screen->navigationController()->topViewController(), screen);
+    ManageClassViewController::setConversationScreenMaker(nullptr);
 }
 
 // A relationship record as the service writes it.
