@@ -94,19 +94,20 @@ void CourseViewController::viewDidLoad() {
     doubleTap->setDelegate(
         std::static_pointer_cast<ui::GestureRecognizerDelegate>(sharedAs<CourseViewController>()));
     view()->addGestureRecognizer(doubleTap);
-    observe(kSubmitTestResultSuccessful, &CourseViewController::handleSubmitTestResultSuccessful);
-    observe(kMsgGoalFinished, &CourseViewController::handleGoalFinished);
+    observe(notify::kSubmitTestResultSuccessful,
+            &CourseViewController::handleSubmitTestResultSuccessful);
+    observe(notify::kMsgGoalFinished, &CourseViewController::handleGoalFinished);
     observe(notify::kMsgHideCourseVCNavigationBar, &CourseViewController::handleHideNavigationBar);
     observe(notify::kMsgShowCourseVCNavigationBar, &CourseViewController::handleShowNavigationBar);
 }
 
 void CourseViewController::addObserver() {
     observe(notify::kCategoryIsSelected, &CourseViewController::handleCategoryIsSelected);
-    observe(kTestWrongNoteIsSelected, &CourseViewController::handleNoteIsSelected);
+    observe(notify::kTestWrongNoteIsSelected, &CourseViewController::handleNoteIsSelected);
     observe(notify::kUpdateCategoryInfoDownloadProgress,
             &CourseViewController::handleUpdateCategoryInfoDownloadProgress);
     observe(notify::kMsgRecordBehavior, &CourseViewController::handleRecordBehavior);
-    observe(kMsgUpdateRightBarItem, &CourseViewController::setRightBarButtonItems);
+    observe(notify::kMsgUpdateRightBarItem, &CourseViewController::setRightBarButtonItems);
 }
 
 void CourseViewController::viewDidAppear(bool animated) {
@@ -255,7 +256,7 @@ void CourseViewController::shareWithFriends() {
     auto engine = pageManager();
     if (engine && engine->currentViewIsTestStatisticView()) {
         base::NotificationCenter::defaultCenter().post(
-            kMsgShareAchievements,
+            notify::kMsgShareAchievements,
             Value(std::static_pointer_cast<base::Object>(sharedAs<CourseViewController>())));
     }
 }

@@ -48,18 +48,6 @@ class CourseViewController : public ui::ViewController,
     static constexpr const char* kOffline = "网络未连接";
     static constexpr const char* kNotebookTitle = "错题本";
 
-    // Notifications this screen hears that only it and their posters know.
-    static constexpr const char* kTestWrongNoteIsSelected = "TestWrongNoteIsSelected";
-    static constexpr const char* kMsgUpdateRightBarItem = "MsgUpdateRightBarItem";
-    static constexpr const char* kSubmitTestResultSuccessful = "SubmitTestResultSuccessful";
-    static constexpr const char* kMsgGoalFinished = "MsgGoalFinished";
-    static constexpr const char* kTestResultSubmitted = "TestResultSubmitted";
-    static constexpr const char* kHideNavigationBarButtonItems = "HideNavigationBarButtonItems";
-    static constexpr const char* kRestoreNavigationBarButtonItems =
-        "RestoreNavigationBarButtonItems";
-    static constexpr const char* kMsgShareAchievements = "MsgShareAchievements";
-    static constexpr const char* kMsgUpdateCategory = "MsgUpdateCategory";
-
     // The variant for the device on show, ready to be wrapped and presented.
     static std::shared_ptr<CourseViewController> createForDevice();
     // Wraps the screen in its own navigation controller, as it is presented.

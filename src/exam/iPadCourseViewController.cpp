@@ -22,12 +22,12 @@ void iPadCourseViewController::viewDidLoad() {
         return;
     }
     setLeftBarButtonItems();
-    observeAs<iPadCourseViewController>(kTestResultSubmitted,
+    observeAs<iPadCourseViewController>(notify::kTestResultSubmitted,
                                         &CourseViewController::setRightBarButtonItems);
     observeAs<iPadCourseViewController>(
-        kHideNavigationBarButtonItems,
+        notify::kHideNavigationBarButtonItems,
         &iPadCourseViewController::handleHideNavigationBarButtonItems);
-    observeAs<iPadCourseViewController>(kRestoreNavigationBarButtonItems,
+    observeAs<iPadCourseViewController>(notify::kRestoreNavigationBarButtonItems,
                                         &iPadCourseViewController::createFuncButtons);
 }
 
@@ -97,7 +97,7 @@ void iPadCourseViewController::leaveNotebook() {
     } else {
         done();
     }
-    base::NotificationCenter::defaultCenter().post(kMsgUpdateCategory);
+    base::NotificationCenter::defaultCenter().post(notify::kMsgUpdateCategory);
 }
 
 void iPadCourseViewController::handleHideNavigationBarButtonItems() {

@@ -3,6 +3,7 @@
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentCourseGetter.h"
@@ -86,7 +87,7 @@ void StudentCategoryViewController::viewDidLoad() {
     view()->addSubview(tableView_);
     std::weak_ptr<StudentCategoryViewController> weak = self;
     updateObserver_ = base::NotificationCenter::defaultCenter().addObserver(
-        kMsgUpdateCategory, [weak](const base::Notification&) {
+        notify::kMsgUpdateCategory, [weak](const base::Notification&) {
             if (auto s = weak.lock()) s->handleUpdateCategory();
         });
 }

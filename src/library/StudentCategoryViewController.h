@@ -22,7 +22,6 @@ class StudentCategoryViewController : public ui::ViewController,
                                       public ui::TableViewDelegate {
   public:
     static constexpr const char* kCellId = "CategoryCell";
-    static constexpr const char* kMsgUpdateCategory = "MsgUpdateCategory";
     static constexpr const char* kMsgCategoryDismissed = "MsgCategoryDismissed";
 
     static std::shared_ptr<StudentCategoryViewController> create(const base::Value& info,

@@ -9,11 +9,10 @@
 
 namespace ResultSubmission {
 
-// Posted by the pass (no object, no user info): one result was taken; a success left nothing
-// waiting; a result could not be sent. The course screen refreshes its submit button on them.
-inline constexpr const char* kTestResultSubmitted = "TestResultSubmitted";
-inline constexpr const char* kSubmitTestResultSuccessful = "SubmitTestResultSuccessful";
-inline constexpr const char* kMsgScoreSubmitFailed = "MsgScoreSubmitFailed";
+// The pass posts notify::kTestResultSubmitted (one result was taken),
+// notify::kSubmitTestResultSuccessful (a success left nothing waiting) and
+// notify::kMsgScoreSubmitFailed (a result could not be sent), without object or user info; the
+// course screen refreshes its submit button on them.
 
 struct Hooks {
     std::function<void()> submitCachedInfo;       // a pass (with a saved user)

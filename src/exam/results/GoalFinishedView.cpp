@@ -14,6 +14,7 @@
 #include "gfx/Path.h"
 #include "gfx/ShapeLayer.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "ui/ImageView.h"
@@ -226,5 +227,5 @@ void GoalFinishedView::setProgressColor(const gfx::Color& color) {
 void GoalFinishedView::hideSelf() {
     auto keep = shared_from_this();
     removeFromSuperview();
-    base::NotificationCenter::defaultCenter().post(kMsgGoalFinished);
+    base::NotificationCenter::defaultCenter().post(notify::kMsgGoalFinished);
 }

@@ -23,7 +23,6 @@ class Label;
 
 class GoalFinishedView : public ui::View {
   public:
-    static constexpr const char* kMsgGoalFinished = "MsgGoalFinished";
     static constexpr double kTapDelay = 3;
     static constexpr double kDrawDuration = 1;
 

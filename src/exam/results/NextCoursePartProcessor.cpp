@@ -158,7 +158,7 @@ void NextCoursePartProcessor::makeCanGotoNextPage() {
     auto& common = CommonGlobal::sharedInstance();
     if (common.isForFavoriteShowCategory() || common.isTestUser()) return;
     if (partRun().contentSource() == TestInfoManager::WrongNote)
-        base::NotificationCenter::defaultCenter().post("RestoreNavigationBarButtonItems");
+        base::NotificationCenter::defaultCenter().post(notify::kRestoreNavigationBarButtonItems);
 }
 
 void NextCoursePartProcessor::gotoNextPart() {

@@ -10,6 +10,7 @@
 #include "net/HttpRequest.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/account/CurrentStudent.h"
@@ -405,7 +406,7 @@ void TestResultManager::handleResultReply(Outcome outcome) {
 }
 
 void TestResultManager::handleOneResultIsSubmitted() {
-    center().post(kTestResultSubmitted);
+    center().post(notify::kTestResultSubmitted);
     if (!testResultQueue_.empty()) {
         submitTestResult();
         return;
@@ -420,10 +421,10 @@ void TestResultManager::endResultPass() {
         return;
     }
     if (didResultSubmitted_) didResultSubmitted_();
-    center().post(kSubmitTestResultSuccessful);
+    center().post(notify::kSubmitTestResultSuccessful);
 }
 
 void TestResultManager::notifyWhenSubmitFailed() {
     showMessage(kSubmitFailedMessage, kSubmitFailedSeconds);
-    center().post(kMsgScoreSubmitFailed);
+    center().post(notify::kMsgScoreSubmitFailed);
 }

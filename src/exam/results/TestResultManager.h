@@ -59,12 +59,6 @@ class TestResultManager {
         "系统检测到您没有联网，\n本次暂存的练习或测验数据\n会在有网络的时候再次尝试提交。";
     static constexpr const char* kSubmitFailedMessage =
         "成绩提交失败，您的成绩已经被保存等待以后提交";
-    // Posted without object or user info: one result was taken; a success left the queue
-    // empty; a result could not be sent.
-    static constexpr const char* kTestResultSubmitted = ResultSubmission::kTestResultSubmitted;
-    static constexpr const char* kSubmitTestResultSuccessful =
-        ResultSubmission::kSubmitTestResultSuccessful;
-    static constexpr const char* kMsgScoreSubmitFailed = ResultSubmission::kMsgScoreSubmitFailed;
     static constexpr double kNoNetworkSeconds = 3;
     static constexpr double kSubmitFailedSeconds = 1;
 

@@ -109,7 +109,7 @@ void TestStatisticView::setUp(std::weak_ptr<ui::ViewController> viewController) 
     nextCoursePartProcessor_->initialize();
 
     auto& center = base::NotificationCenter::defaultCenter();
-    center.post("RestoreNavigationBarButtonItems");
+    center.post(notify::kRestoreNavigationBarButtonItems);
     std::weak_ptr<TestStatisticView> weak =
         std::static_pointer_cast<TestStatisticView>(shared_from_this());
     observers_.push_back(center.addObserver(kMsgSubmitTestInfoFailed, [weak](const auto&) {
@@ -123,7 +123,7 @@ void TestStatisticView::setUp(std::weak_ptr<ui::ViewController> viewController) 
             if (auto self = weak.lock()) self->actionsAfterGetAchievementDatas();
         }));
     observers_.push_back(
-        center.addObserver(kMsgShareAchievements, [weak](const base::Notification& note) {
+        center.addObserver(notify::kMsgShareAchievements, [weak](const base::Notification& note) {
             if (auto self = weak.lock()) self->shareAchievementsWithFriends(note);
         }));
 

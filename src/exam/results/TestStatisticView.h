@@ -94,7 +94,6 @@ class TestStatisticView : public ui::View,
     using ShareHandler = std::function<void(const ResultShareRequest&)>;
     static void setShareHandler(ShareHandler handler);
 
-    static constexpr const char* kMsgShareAchievements = "MsgShareAchievements";
     static constexpr const char* kMsgSubmitTestInfoFailed = "MsgSubmitTestInfoFailed";
     static constexpr const char* kCreditName = "能力积分";
     // How long a shown figure stays, and its grow and settle times.

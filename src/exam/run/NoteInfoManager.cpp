@@ -7,6 +7,7 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/net/MissingCourseInfo.h"
 #include "src/net/MissingResourceManager.h"
@@ -81,7 +82,8 @@ void NoteInfoManager::showWrongNoteItemsWithInfo_dateInfo(const base::Value& ite
     TestInfoManager::sharedInstance().testStatusInfo().initProperties();
     currentDate_ = date;
     base::NotificationCenter::defaultCenter().post(
-        kTestWrongNoteIsSelected, {}, base::Value::dictionary({{kTestWrongItemsKey, items}}));
+        notify::kTestWrongNoteIsSelected, {},
+        base::Value::dictionary({{kTestWrongItemsKey, items}}));
 }
 
 void NoteInfoManager::getNextOneDayWrongItems() {

@@ -19,7 +19,6 @@ class StudentMissingResourceManager;
 
 class NoteInfoManager {
   public:
-    static constexpr const char* kTestWrongNoteIsSelected = "TestWrongNoteIsSelected";
     static constexpr const char* kTestWrongItemsKey = "TestWrongItemsKey";
 
     static NoteInfoManager& sharedInstance();

@@ -204,7 +204,7 @@ TEST_F(CourseScreenTest, ANotebookRunKeepsOneBackButtonOnTabletsAndIsTitledOnPho
         SCOPED_TRACE(c.device);
         present(c.device, CourseViewController::NotebookRun);
         base::NotificationCenter::defaultCenter().post(
-            CourseViewController::kTestWrongNoteIsSelected, {},
+            notify::kTestWrongNoteIsSelected, {},
             Value::dictionary({{"TestWrongItemsKey",
                                 Value::array({Value::dictionary({{"type", 1}, {"id", "n1"}}),
                                               Value::dictionary({{"type", 3}, {"id", "n2"}})})}}));

@@ -7,6 +7,7 @@
 #include "src/Common/state/StudentAchievementInfo.h"
 #include "src/Common/state/StudentAchievementManager.h"
 #include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
@@ -219,7 +220,7 @@ TEST_F(ResultDisplayTest, TheGoalRingComesWithEachStepsTabAndTakesTapsAfterThree
                                 "goalCompleteMsg": "今天的目标完成啦！"}})"));
     int goalFinished = 0;
     auto token = base::NotificationCenter::defaultCenter().addObserver(
-        GoalFinishedView::kMsgGoalFinished, [&](const base::Notification&) { ++goalFinished; });
+        notify::kMsgGoalFinished, [&](const base::Notification&) { ++goalFinished; });
     open();
     ASSERT_TRUE(runUntil([&] { return page->increaseScore() >= 0; }));
     // Time moves on in small steps until the panel's steps tab lays the ring over the window.
@@ -252,15 +253,14 @@ TEST_F(ResultDisplayTest, TheGoalRingComesWithEachStepsTabAndTakesTapsAfterThree
 
     // Sharing the steps tab: no footprint entries share a step of "0" with the study days.
     base::NotificationCenter::defaultCenter().post(
-        TestStatisticView::kMsgShareAchievements,
-        Value(std::static_pointer_cast<base::Object>(host)));
+        notify::kMsgShareAchievements, Value(std::static_pointer_cast<base::Object>(host)));
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].kind, ResultShareRequest::DailyAchievements);
     EXPECT_EQ(shares[0].step, "0");
     EXPECT_EQ(shares[0].days, "4");
     // Another screen's notification is not for this page.
     base::NotificationCenter::defaultCenter().post(
-        TestStatisticView::kMsgShareAchievements,
+        notify::kMsgShareAchievements,
         Value(std::static_pointer_cast<base::Object>(ui::ViewController::create())));
     EXPECT_EQ(shares.size(), 1u);
 }

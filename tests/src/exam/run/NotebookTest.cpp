@@ -53,7 +53,7 @@ TEST_F(NotebookTest, ADayAfterRedoPassesOpensWithEachWrongItemOnce) {
     ASSERT_EQ(dates.size(), 1u);
     Value handedOver;
     auto token = base::NotificationCenter::defaultCenter().addObserver(
-        NoteInfoManager::kTestWrongNoteIsSelected, [&](const base::Notification& n) {
+        notify::kTestWrongNoteIsSelected, [&](const base::Notification& n) {
             handedOver = n.userInfo.get(NoteInfoManager::kTestWrongItemsKey);
         });
     auto& notebook = NoteInfoManager::sharedInstance();
