@@ -1,7 +1,10 @@
 #include "src/templates/student/StudentTemplateRegistry.h"
 
 #include "src/pages/PageTemplateRegistry.h"
+#include "src/templates/student/ComprehensiveTestTemplate.h"
+#include "src/templates/student/ReadingComprehensiveTestTemplate.h"
 #include "src/templates/student/StudentCoverPages.h"
+#include "src/templates/student/StudentSelectImageByListenArticleTemplate.h"
 #include "src/templates/student/StudentSelectImageTemplate.h"
 
 namespace student_template_registry {
@@ -20,4 +23,7 @@ void StudentTemplateRegistry::registerTemplates() {
     add<StudentTitlePageView>("StudentTitlePageView");
     add<StudentExamQuestionGroupCoverTemplate>("StudentExamQuestionGroupCoverTemplate");
     add<ListeningGroupCoverView>("ListeningGroupCoverView");
+    add<ComprehensiveTestTemplate>("ComprehensiveTestTemplate");
+    add<ReadingComprehensiveTestTemplate>("ReadingComprehensiveTestTemplate");
+    add<StudentSelectImageByListenArticleTemplate>("StudentSelectImageByListenArticleTemplate");
 }
