@@ -2,6 +2,8 @@
 
   c23-reading    a reading comprehension item (exam kind "reading_comprehension") in the
                  course: a passage and three sub-questions.
+  c23-cloze      a cloze item (exam kind "jumbled_sentence"): a passage with three numbered
+                 blanks, one sub-question each.
   c23-picture    a listening picture page (type 9, "group_test_item_picture"): an MP3 voice reads
                  a short article; one of three pictures is right.
   c23-two        the same kind with two right pictures among four.
@@ -16,7 +18,17 @@ PASSAGE = ("Tom lives in a small town by the sea. Every morning he walks his dog
            "and then takes the bus to school. On Saturdays he helps his uncle on a fishing boat. "
            "He likes the sea best when the sun goes down.")
 ARTICLE = "Lily has a red kite. On Sunday she flies it in the park with her father."
+CLOZE = "Mary ___(31) up at six. She ___(32) her teeth and ___(33) breakfast with her brother."
 TWO_ARTICLE = "Ben has two pets: a cat and a bird. He has no dog."
+
+
+def blank(n, right, wrong):
+    return {"id": "c23-b%d" % n, "sequence": n, "right": [right], "wrong": wrong}
+
+
+CLOZE_PAGE = {"type": "jumbled_sentence", "id": "c23-k1", "checksum": "c23-cloze", "text": CLOZE,
+              "questions": [blank(31, "gets", ["get", "got"]), blank(32, "brushes", ["brush", "brushing"]),
+                            blank(33, "has", ["have", "having"])]}
 
 
 def course(res, shape_picture, speak, damaged_sound):
@@ -47,6 +59,7 @@ def course(res, shape_picture, speak, damaged_sound):
              question(3, "Who does Tom help on Saturdays?", "His uncle.",
                       ["His father.", "His teacher."]),
          ]},
+        CLOZE_PAGE,
         {"type": 9, "type_string": "group_test_item_picture", "checksum": "c23-picture",
          "id": "c23-p1", "audio": article_voice, "text": ARTICLE,
          "list": [{"right": [kite["red"]], "wrong": [kite["blue"], kite["green"]],

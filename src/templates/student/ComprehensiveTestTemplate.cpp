@@ -59,8 +59,8 @@ void ComprehensiveTestTemplate::initVariables() {
 void ComprehensiveTestTemplate::createPageWithScrollView() {
     templateArray_.clear();
     const gfx::Rect pagerFrame{0, 0, bounds().width() - getScrollViewOffset(), scrollViewHeight_};
-    scrollViewWithPage_ = PLEUIScrollViewWithPageControl::create(
-        pagerFrame, questionArray_, static_cast<int>(scrollType_));
+    scrollViewWithPage_ = PLEUIScrollViewWithPageControl::create(pagerFrame, questionArray_,
+                                                                 static_cast<int>(scrollType_));
     addSubview(scrollViewWithPage_);
     scrollViewWithPage_->setDelegate(sharedAs<ComprehensiveTestTemplate>());
     scrollViewWithPage_->scrollView()->setScrollEnabled(true);
@@ -75,8 +75,8 @@ void ComprehensiveTestTemplate::createPageWithScrollView() {
         record.set("ShowAsSingleItem", Value(hasMedia_));
         record.set("ScrollType", Value(scrollType_));
         if (media) record.set("MediaKey", Value(true));
-        auto page = StudentSimpleSelectTextAnswerTemplate::create(scrollViewWithPage_->frame(),
-                                                                  record);
+        auto page =
+            StudentSimpleSelectTextAnswerTemplate::create(scrollViewWithPage_->frame(), record);
         page->setCanAnswer(!closed);
         page->setCanPlayAudio(canPlayAnswerResultAudio_);
         double offsetY = questionOffsetY_;
@@ -121,8 +121,9 @@ void ComprehensiveTestTemplate::didQuestionAnswered_everDoWronged(std::int32_t i
 
 void ComprehensiveTestTemplate::createConfirmButton() {
     const bool pad = DeviceTools::isPad();
-    const gfx::Font font = pad ? gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), 25)
-                               : gfx::Font::systemFont(17);
+    const gfx::Font font =
+        pad ? gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"), 25)
+            : gfx::Font::systemFont(17);
     std::weak_ptr<ComprehensiveTestTemplate> weak = sharedAs<ComprehensiveTestTemplate>();
     confirmAnswerButton_ =
         PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
@@ -214,7 +215,8 @@ std::int64_t ComprehensiveTestTemplate::actionAfterAnswer(bool addCoinsNow) {
         if (record.answerResult == 0) ++rightCount;
         if (record.itemId) quizQuestionsIdArray_.append(Value(*record.itemId));
         quizCorrectnessArray_.append(Value(record.answerResult == 0 ? 1 : 0));
-        for (const Value& answer : record.answerArray.items()) quizAnswersArray_.append(answer.copy());
+        for (const Value& answer : record.answerArray.items())
+            quizAnswersArray_.append(answer.copy());
     }
     const std::size_t count = answerResultArray_.size();
     finalScore_ = count == 0 ? 0 : static_cast<double>((100 / count) * rightCount);

@@ -65,8 +65,8 @@ void ExamComprehensiveTestTemplate::createTextComprehensiveTest() {
     readTextView_->setBackgroundColor(gfx::Color::clear());
     readTextView_->setFont(PLECommonTools::getSanfranciscoLightFontWithSize(size));
     readTextView_->setText(getSourceText());
-    readTextView_->setDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(
-        sharedAs<ExamComprehensiveTestTemplate>()));
+    readTextView_->setDelegate(
+        std::dynamic_pointer_cast<ui::TextViewDelegate>(sharedAs<ExamComprehensiveTestTemplate>()));
     readTextView_->setEditable(false);
     readTextView_->setTextContainerInset({});
     readTextView_->setTextAlignment(gfx::TextAlignment::Justified);
@@ -75,6 +75,52 @@ void ExamComprehensiveTestTemplate::createTextComprehensiveTest() {
     addSubview(readTextView_);
     const gfx::Rect f = readTextView_->frame();
     readTextView_->setFrame({(bounds().width() - f.width()) / 2, top, f.width(), f.height()});
+}
+
+void ExamComprehensiveTestTemplate::observeExitTimes() {
+    std::weak_ptr<ExamComprehensiveTestTemplate> weak = sharedAs<ExamComprehensiveTestTemplate>();
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.removeObserver(&exitTimes_);
+    center.addObserver(&exitTimes_, notify::kAppDidEnterBackground,
+                       [weak](const base::Notification&) {
+                           if (auto self = weak.lock()) ++self->exitTimes_;
+                       });
+}
+
+base::Value ExamComprehensiveTestTemplate::behaviourEventData() const {
+    Value data = Value::dictionary();
+    const Value id = info_.get("id");
+    if (!id.isNilOrNull()) data.set("quiz_id", id.copy());
+    data.set("quiz_questions", quizQuestionsIdArray().copy());
+    data.set("quiz_answers", quizAnswersArray().copy());
+    data.set("quiz_correctness", quizCorrectnessArray().copy());
+    data.set("score", Value(finalScore()));
+    data.set("gold", Value(totalAcquiredGold()));
+    data.set("duration", Value((base::RunLoop::main().now() - enterTime()) * 1000.0));
+    const Value checksum = info_.get("checksum");
+    if (!checksum.isNilOrNull()) data.set("problem_checksum", checksum.copy());
+    data.set("exit_times", Value(exitTimes_));
+    return data;
+}
+
+void ExamComprehensiveTestTemplate::recordBehaviourEvent(bool cloze) {
+    if (!CommonGlobal::sharedInstance().allowToCollectDatas()) return;
+    auto& collector = PLEDataCollectorGlobal::sharedInstance();
+    if (!collector.isAbandonTemplateDataCollection()) {
+        const Value checksum = info_.get("checksum");
+        const std::optional<std::string> key =
+            checksum.isNilOrNull() ? std::nullopt : std::optional(checksum.stringValue());
+        collector.saveTemplateTimesByTemplateChecksum(key);
+        Value data = behaviourEventData();
+        data.set("page_times", collector.getTemplateTimesByTemplateIndicateKey(key.value_or("")));
+        if (auto sink = PLEDataCollector::sharedInstance()) {
+            if (cloze)
+                sink->startStudentColzeTestCollectWithDataInfo(data);
+            else
+                sink->startStudentReadingQuizCollectionWithDataInfo(data);
+        }
+    }
+    collector.setIsAbandonTemplateDataCollection(false);
 }
 
 // --- ReadingComprehensiveTestTemplate ---
@@ -93,20 +139,14 @@ std::shared_ptr<ReadingComprehensiveTestTemplate> ReadingComprehensiveTestTempla
 }
 
 ReadingComprehensiveTestTemplate::~ReadingComprehensiveTestTemplate() {
-    recordBehaviourEvent();
+    recordBehaviourEvent(false);
     base::NotificationCenter::defaultCenter().removeObserver(&exitTimes_);
     base::RunLoop::main().cancelAll(this);
 }
 
 void ReadingComprehensiveTestTemplate::initVariables() {
     ExamComprehensiveTestTemplate::initVariables();
-    std::weak_ptr<ReadingComprehensiveTestTemplate> weak =
-        sharedAs<ReadingComprehensiveTestTemplate>();
-    base::NotificationCenter::defaultCenter().removeObserver(&exitTimes_);
-    base::NotificationCenter::defaultCenter().addObserver(
-        &exitTimes_, notify::kAppDidEnterBackground, [weak](const base::Notification&) {
-            if (auto self = weak.lock()) ++self->exitTimes_;
-        });
+    observeExitTimes();
     if (questionArray_.count() > 0) scrollViewHeight_ = sizes().pagerHeight;
     exitTimes_ = 0;
 }
@@ -138,36 +178,4 @@ void ReadingComprehensiveTestTemplate::createTextComprehensiveTest() {
     const gfx::Size size = divider_->bounds().size;
     divider_->setFrame({text.midX() - size.width / 2, text.maxY() + gap, size.width, size.height});
     addSubview(divider_);
-}
-
-base::Value ReadingComprehensiveTestTemplate::behaviourEventData() const {
-    Value data = Value::dictionary();
-    const Value id = info_.get("id");
-    if (!id.isNilOrNull()) data.set("quiz_id", id.copy());
-    data.set("quiz_questions", quizQuestionsIdArray().copy());
-    data.set("quiz_answers", quizAnswersArray().copy());
-    data.set("quiz_correctness", quizCorrectnessArray().copy());
-    data.set("score", Value(finalScore()));
-    data.set("gold", Value(totalAcquiredGold()));
-    data.set("duration", Value((base::RunLoop::main().now() - enterTime()) * 1000.0));
-    const Value checksum = info_.get("checksum");
-    if (!checksum.isNilOrNull()) data.set("problem_checksum", checksum.copy());
-    data.set("exit_times", Value(exitTimes_));
-    return data;
-}
-
-void ReadingComprehensiveTestTemplate::recordBehaviourEvent() {
-    if (!CommonGlobal::sharedInstance().allowToCollectDatas()) return;
-    auto& collector = PLEDataCollectorGlobal::sharedInstance();
-    if (!collector.isAbandonTemplateDataCollection()) {
-        const Value checksum = info_.get("checksum");
-        const std::optional<std::string> key =
-            checksum.isNilOrNull() ? std::nullopt : std::optional(checksum.stringValue());
-        collector.saveTemplateTimesByTemplateChecksum(key);
-        Value data = behaviourEventData();
-        data.set("page_times", collector.getTemplateTimesByTemplateIndicateKey(key.value_or("")));
-        if (auto sink = PLEDataCollector::sharedInstance())
-            sink->startStudentReadingQuizCollectionWithDataInfo(data);
-    }
-    collector.setIsAbandonTemplateDataCollection(false);
 }

@@ -32,11 +32,20 @@ class ExamComprehensiveTestTemplate : public ComprehensiveTestTemplate,
     bool textViewShouldBeginEditing(ui::TextView&) override { return false; }
 
     const std::shared_ptr<ui::TextView>& readTextView() const { return readTextView_; }
+    std::int64_t exitTimes() const { return exitTimes_; }
+    // The behaviour event recorded on release (built now).
+    base::Value behaviourEventData() const;
 
   protected:
     void createCustomView() override;
+    // Counts the application's trips to the background from now on.
+    void observeExitTimes();
+    // Records the page's quiz event (the cloze one or the reading one) unless collection is off
+    // or abandoned; the abandon flag is cleared either way.
+    void recordBehaviourEvent(bool cloze);
 
     std::shared_ptr<ui::TextView> readTextView_;
+    std::int64_t exitTimes_ = 0;
 };
 
 class ReadingComprehensiveTestTemplate : public ExamComprehensiveTestTemplate {
@@ -56,14 +65,8 @@ class ReadingComprehensiveTestTemplate : public ExamComprehensiveTestTemplate {
     void createReadTextView() override;
     void createTextComprehensiveTest() override;
 
-    std::int64_t exitTimes() const { return exitTimes_; }
     const std::shared_ptr<ui::ImageView>& divider() const { return divider_; }
-    // The behaviour event recorded on release (built now).
-    base::Value behaviourEventData() const;
 
   private:
-    void recordBehaviourEvent();
-
-    std::int64_t exitTimes_ = 0;
     std::shared_ptr<ui::ImageView> divider_;
 };

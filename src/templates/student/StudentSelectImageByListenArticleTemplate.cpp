@@ -39,8 +39,7 @@ namespace lsi = listen_select_image;
 
 StudentSelectImageByListenArticleTemplate::Sizes StudentSelectImageByListenArticleTemplate::sizes(
     double pageWidth) {
-    if (DeviceTools::isPad())
-        return {708, 32, 50, (pageWidth - 708) / 2, 150, 708, 218, 179, 15};
+    if (DeviceTools::isPad()) return {708, 32, 50, (pageWidth - 708) / 2, 150, 708, 218, 179, 15};
     if (DeviceTools::is5p5InchPhone()) return {356, 32, 15, 32, 80, pageWidth - 64, 248, 170, 10};
     if (DeviceTools::is4p7InchPhone())
         return {326.094, 32, 15, 32, 158.355, pageWidth - 64, 175.95, 137.241, 17.595};
@@ -48,8 +47,7 @@ StudentSelectImageByListenArticleTemplate::Sizes StudentSelectImageByListenArtic
 }
 
 std::shared_ptr<StudentSelectImageByListenArticleTemplate>
-StudentSelectImageByListenArticleTemplate::create(const gfx::Rect& frame,
-                                                  const base::Value& info) {
+StudentSelectImageByListenArticleTemplate::create(const gfx::Rect& frame, const base::Value& info) {
     return ui::View::make<StudentSelectImageByListenArticleTemplate>(frame, info.copy());
 }
 
@@ -93,9 +91,8 @@ void StudentSelectImageByListenArticleTemplate::createAudioPlayer() {
     audioPlayer_->setAudioDidBegan([weak] {
         if (auto self = weak.lock()) self->setAnswerCanChoose();
     });
-    audioPlayer_->setAudioDidFinished([] {
-        base::NotificationCenter::defaultCenter().post(kEnablePlayAudio);
-    });
+    audioPlayer_->setAudioDidFinished(
+        [] { base::NotificationCenter::defaultCenter().post(kEnablePlayAudio); });
 }
 
 void StudentSelectImageByListenArticleTemplate::createScrollView() {
@@ -139,7 +136,8 @@ void StudentSelectImageByListenArticleTemplate::createAriticleTextView() {
     const std::shared_ptr<ui::View> above =
         questionTextView_ ? std::static_pointer_cast<ui::View>(questionTextView_)
                           : std::static_pointer_cast<ui::View>(displayScrollView_);
-    const double width = displayScrollView_ ? displayScrollView_->frame().width() : bounds().width();
+    const double width =
+        displayScrollView_ ? displayScrollView_->frame().width() : bounds().width();
     double top = 0, limit = 0, left = 32;
     if (above) left = above->frame().x();
     if (DeviceTools::isPad()) {
@@ -264,8 +262,10 @@ void StudentSelectImageByListenArticleTemplate::gotoNextPage() {
 
 double StudentSelectImageByListenArticleTemplate::listenedDuration() const {
     if (!audioPlayer_) return 0;
+    // The player stands at the clip's start both before the first play and after a play to the
+    // end (it rewinds there): either counts the whole clip.
     double position = audioPlayer_->getCurrentPlaybackTime();
-    if (position == 0) position = audioPlayer_->endPlaybackTime();
+    if (position <= audioPlayer_->initialPlaybackTime()) position = audioPlayer_->endPlaybackTime();
     return std::max(0.0, position - audioPlayer_->initialPlaybackTime());
 }
 

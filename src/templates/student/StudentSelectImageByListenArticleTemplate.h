@@ -28,8 +28,8 @@ class StudentSelectImageByListenArticleTemplate : public StudentBaseTestTemplate
     static constexpr const char* kEnablePlayAudio = "EnablePlayAudio";
 
     struct Sizes {
-        double playerWidth, playerX, playerY, gridX, gridY, gridWidth, pictureWidth,
-            pictureHeight, rowGap;
+        double playerWidth, playerX, playerY, gridX, gridY, gridWidth, pictureWidth, pictureHeight,
+            rowGap;
     };
     static Sizes sizes(double pageWidth);
 
@@ -54,8 +54,8 @@ class StudentSelectImageByListenArticleTemplate : public StudentBaseTestTemplate
 
     void setAnswerCanChoose();
     void setAnswerCannotChoose();
-    // Seconds listened: the player's position (the clip's end when it stands at 0) less the
-    // clip's start.
+    // Seconds listened: the player's position (the clip's end when it stands at the clip's start,
+    // never played or rewound after a play to the end) less the clip's start.
     double listenedDuration() const;
     std::string getText() const;
 

@@ -57,8 +57,8 @@ std::vector<std::string> stringsOf(const Value& list) {
 
 namespace sst = simple_select_text;
 
-std::shared_ptr<StudentSimpleSelectTextAnswerTemplate> StudentSimpleSelectTextAnswerTemplate::create(
-    const gfx::Rect& frame, const base::Value& info) {
+std::shared_ptr<StudentSimpleSelectTextAnswerTemplate>
+StudentSimpleSelectTextAnswerTemplate::create(const gfx::Rect& frame, const base::Value& info) {
     return ui::View::make<StudentSimpleSelectTextAnswerTemplate>(frame, info.copy());
 }
 
@@ -108,12 +108,11 @@ void StudentSimpleSelectTextAnswerTemplate::createQuestion() {
             pad ? "clozeTestLine.png" : "clozeTestLine_iPhone.png", pad);
         questionView_ = line ? std::static_pointer_cast<ui::View>(line)
                              : ui::View::create(gfx::Rect{0, 0, 60, 40});
-        questionView_->setFrame({0, 0, questionView_->bounds().width(),
-                                 questionView_->bounds().height()});
+        questionView_->setFrame(
+            {0, 0, questionView_->bounds().width(), questionView_->bounds().height()});
         area->addSubview(questionView_);
         const Value sequence = info_.get("sequence");
-        const std::string number =
-            sequence.isString() ? sequence.string() : sequence.stringValue();
+        const std::string number = sequence.isString() ? sequence.string() : sequence.stringValue();
         const sst::SequenceMetrics sm = sst::sequenceMetrics();
         sequenceLabel_ = ui::Label::create();
         sequenceLabel_->setFont(gfx::Font::systemFont(sm.fontSize));
@@ -253,8 +252,8 @@ void StudentSimpleSelectTextAnswerTemplate::answerLabel(AnswerItemLabel& item) {
         record.answerResult = right ? Right : Wrong;
         didSelectedAnswer_(record, item.answer(), right);
     }
-    if (auto host = delegate_.lock()) host->didQuestionAnswered_everDoWronged(viewIndex_,
-                                                                             everDoWronged());
+    if (auto host = delegate_.lock())
+        host->didQuestionAnswered_everDoWronged(viewIndex_, everDoWronged());
 }
 
 void StudentSimpleSelectTextAnswerTemplate::showRightAnswer() {

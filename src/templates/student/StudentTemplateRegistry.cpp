@@ -3,6 +3,7 @@
 #include "src/pages/PageTemplateRegistry.h"
 #include "src/templates/student/ComprehensiveTestTemplate.h"
 #include "src/templates/student/ReadingComprehensiveTestTemplate.h"
+#include "src/templates/student/StudentClozeTestTemplate.h"
 #include "src/templates/student/StudentCoverPages.h"
 #include "src/templates/student/StudentSelectImageByListenArticleTemplate.h"
 #include "src/templates/student/StudentSelectImageTemplate.h"
@@ -25,5 +26,6 @@ void StudentTemplateRegistry::registerTemplates() {
     add<ListeningGroupCoverView>("ListeningGroupCoverView");
     add<ComprehensiveTestTemplate>("ComprehensiveTestTemplate");
     add<ReadingComprehensiveTestTemplate>("ReadingComprehensiveTestTemplate");
+    add<StudentClozeTestTemplate>("StudentClozeTestTemplate");
     add<StudentSelectImageByListenArticleTemplate>("StudentSelectImageByListenArticleTemplate");
 }

@@ -16,10 +16,12 @@
 #include "src/templates/student/AnswerItemLabel.h"
 #include "src/templates/student/ComprehensiveTestTemplate.h"
 #include "src/templates/student/ReadingComprehensiveTestTemplate.h"
+#include "src/templates/student/StudentClozeTestTemplate.h"
 #include "src/templates/student/StudentSimpleSelectTextAnswerTemplate.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/SegmentedControl.h"
 
 namespace comprehensive_test_test {
 
@@ -181,8 +183,17 @@ TEST_F(ComprehensiveTestTest, SubmittingScoresEverySubQuestionWithItsLatestPick)
     };
     const Case cases[] = {
         {"three right", 3, {true, true, true}, 0, false, 99, 90, 0, 90, 0, 3},
-        {"seven right", 7, {true, true, true, true, true, true, true}, 0, false, 98, 210, 0, 210,
-         0, 7},
+        {"seven right",
+         7,
+         {true, true, true, true, true, true, true},
+         0,
+         false,
+         98,
+         210,
+         0,
+         210,
+         0,
+         7},
         {"one right, one wrong", 2, {true, false}, 0, false, 50, 30, 30, 30, 1, 2},
         {"notebook run", 2, {true, false}, 1, false, 50, 30, 30, 0, 1, 0},
         {"exam answers already held", 2, {true, false}, 0, true, 50, 0, 0, 0, 0, 2},
@@ -223,8 +234,9 @@ TEST_F(ComprehensiveTestTest, SubmittingScoresEverySubQuestionWithItsLatestPick)
         // Every sub-question once held a wrong pick: no id reaches the right list.
         EXPECT_TRUE(page->doRightItemArray().empty());
         EXPECT_EQ(page->quizCorrectnessArray().count(), std::size_t(c.questions));
-        // The page waits for the student: the submit button is gone, the run has not moved.
-        EXPECT_FALSE(page->confirmAnswerButton());
+        // The page waits for the student: the submit button is gone (or hidden when no coins
+        // came), the run has not moved.
+        EXPECT_TRUE(!page->confirmAnswerButton() || page->confirmAnswerButton()->isHidden());
         EXPECT_EQ(rightPosts(), 0u);
         page->gotoNextPage();
         page->gotoNextPage();
@@ -233,7 +245,8 @@ TEST_F(ComprehensiveTestTest, SubmittingScoresEverySubQuestionWithItsLatestPick)
     }
 }
 
-TEST_F(ComprehensiveTestTest, ARightFirstPickReachesTheRightListAndTheProgressTitleCountsSubQuestions) {
+TEST_F(ComprehensiveTestTest,
+       ARightFirstPickReachesTheRightListAndTheProgressTitleCountsSubQuestions) {
     auto page = show(readingItem(2));
     ASSERT_TRUE(page);
     EXPECT_TRUE(run().showSubTestIndex());
@@ -294,6 +307,58 @@ TEST_F(ComprehensiveTestTest, LeavingRecordsTheQuizEventOnceWithItsExitCount) {
     }
     EXPECT_EQ(collector.getTemplateTimesByTemplateIndicateKey("reading-1"), 1);
     EXPECT_FALSE(collector.isAbandonTemplateDataCollection());
+}
+
+Value clozeItem(const std::string& passage) {
+    auto blank = [](int n, const char* right, const char* wrong) {
+        return Value::dictionary({{"id", "b" + std::to_string(n)},
+                                  {"sequence", std::to_string(n)},
+                                  {"right", Value::array({right})},
+                                  {"wrong", Value::array({wrong})}});
+    };
+    return Value::dictionary(
+        {{"type", "jumbled_sentence"},
+         {"id", "k1"},
+         {"checksum", "cloze-1"},
+         {"text", passage},
+         {"questions", Value::array({blank(21, "have", "has"), blank(22, "likes", "like")})}});
+}
+
+TEST_F(ComprehensiveTestTest, AClozePickIsWrittenIntoItsBlankAndTheSwitchShowsTheRightText) {
+    using Cloze = StudentClozeTestTemplate;
+    const struct {
+        const char* what;
+        const char* passage;
+    } forms[] = {
+        {"blanks with the number in parentheses", "I ___(21) a cat. She ___(22) fish."},
+        {"blanks with the number between underscores", "I __21__ a cat. She __22__ fish."},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.what);
+        startRun(Value::array({clozeItem(form.passage)}));
+        auto page = showCurrent<Cloze>();
+        ASSERT_TRUE(page && page->coordinator());
+        ASSERT_EQ(page->templateArray().size(), 2u);
+        auto pickOn = [&](std::size_t i, const std::string& text) {
+            auto label = option(*page->templateArray()[i], text);
+            ASSERT_TRUE(label) << text;
+            label->handleSingleTap();
+        };
+        pickOn(0, "have");
+        pickOn(1, "like");
+        const std::string filled = page->readTextView()->text();
+        EXPECT_NE(filled.find("have(1)"), std::string::npos) << filled;
+        EXPECT_NE(filled.find("like(2)"), std::string::npos) << filled;
+        page->confirmAnswer();
+        ASSERT_TRUE(page->resultSwitch());
+        EXPECT_EQ(page->resultSwitch()->selectedSegmentIndex(), 1);
+        page->toggleFullRightText(0);
+        EXPECT_NE(page->readTextView()->text().find("likes(2)"), std::string::npos);
+        page->toggleFullRightText(1);
+        EXPECT_NE(page->readTextView()->text().find("like(2)"), std::string::npos);
+        EXPECT_DOUBLE_EQ(page->finalScore(), 50);
+        page->removeFromSuperview();
+    }
 }
 
 TEST_F(ComprehensiveTestTest, PicturesBeforeAndAfterAnswering) {

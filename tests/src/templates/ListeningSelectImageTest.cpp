@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "StudentPageTestSupport.h"
+#include "media/AudioPlayer.h"
 #include "media/PcmFile.h"
+#include "src/Common/tools/StringTools.h"
 #include "src/Common/widgets/AnswerItemButton.h"
 #include "src/exam/results/StudentExamManager.h"
 #include "src/exam/run/ScoreCoinManager.h"
-#include "media/AudioPlayer.h"
 #include "src/media/PelinorAudioPlayer.h"
 #include "src/pages/SelectImageByListenArticleTemplateHelper.h"
 #include "src/templates/student/StudentSelectImageByListenArticleTemplate.h"
@@ -60,7 +61,8 @@ class ListeningSelectImageTest : public studentpagetest::StudentPageWorld {
         ASSERT_TRUE(media::writePcmFile(*path, tone, 8000));
         auto damaged = PathTools::getResourcePath(kDamagedId);
         ASSERT_TRUE(damaged);
-        ASSERT_TRUE(base::FileManager::writeFileAtomically(*damaged, base::Bytes{'I', 'D', '3', 0}));
+        ASSERT_TRUE(
+            base::FileManager::writeFileAtomically(*damaged, base::Bytes{'I', 'D', '3', 0}));
         StudentExamManager::sharedInstance()->initExamResultArray();
     }
     std::shared_ptr<Page> show(const Value& item, std::int64_t source = 0) {
@@ -86,7 +88,7 @@ TEST_F(ListeningSelectImageTest, PicturesOpenOnlyOnceTheAudioBeginsAndThenLockTh
     ASSERT_EQ(page->createHelper()->answerButtonArray().size(), 3u);
     for (const auto& b : page->createHelper()->answerButtonArray())
         EXPECT_FALSE(b->isUserInteractionEnabled());
-    EXPECT_FALSE(driver_.tap(button(*page, pictureId(0))) && page->chosenCount() > 0);
+    driver_.tap(button(*page, pictureId(0)));
     EXPECT_EQ(page->chosenCount(), 0u);
     startAudio(*page);
     EXPECT_FALSE(page->audioPlayer()->isUserInteractionEnabled());
@@ -154,11 +156,15 @@ TEST_F(ListeningSelectImageTest, AChoiceScoresRecordsAndWaitsForTheStudent) {
 TEST_F(ListeningSelectImageTest, TheListenedDurationRunsFromTheClipStart) {
     auto page = show(pageRecord(1, 2));
     ASSERT_TRUE(page);
-    EXPECT_DOUBLE_EQ(page->listenedDuration(), 30);  // never started: the clip's end
+    EXPECT_DOUBLE_EQ(page->listenedDuration(), 30);  // never started: the whole clip
     startAudio(*page);
     page->audioPlayer()->pause();
     page->audioPlayer()->audioPlayer()->setCurrentTime(12);
     EXPECT_NEAR(page->listenedDuration(), 10, 0.01);
+    // Played to the end: the player rewinds to the clip's start, and the whole clip counts.
+    page->audioPlayer()->play();
+    driver_.runFor(25);
+    EXPECT_NEAR(page->listenedDuration(), 30, 0.01);
 }
 
 TEST_F(ListeningSelectImageTest, TheTextSwitchShowsTheArticleAndTimesItsReading) {
@@ -178,9 +184,11 @@ TEST_F(ListeningSelectImageTest, TheTextSwitchShowsTheArticleAndTimesItsReading)
     ASSERT_TRUE(driver_.tap(page->articleBtn()));
     EXPECT_EQ(page->fullTextView()->alpha(), 0);
     ASSERT_TRUE(driver_.tap(page->articleBtn()));
-    driver_.runFor(0.3 * 13 - 1);
+    const double words = double(StringTools::splitTextToWords(page->getText()).size());
+    ASSERT_GT(words, 5);
+    driver_.runFor(0.3 * words - 1);
     EXPECT_FALSE(page->readCompleted());
-    driver_.runFor(2);
+    driver_.runFor(2.5);
     EXPECT_TRUE(page->readCompleted());
 }
 
