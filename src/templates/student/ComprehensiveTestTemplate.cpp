@@ -14,6 +14,8 @@
 #include "src/stats/ReadChecker.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
+#include "ui/SwipeGestureRecognizer.h"
+#include "ui/Touch.h"
 #include "ui/ViewController.h"
 
 using base::Value;
@@ -137,6 +139,15 @@ void ComprehensiveTestTemplate::createConfirmButton() {
     confirmAnswerButton_->setAccessibilityIdentifier("confirmAnswer");
     PositionTools::placeView_atTheRightBottomOfTheView_offset(
         confirmAnswerButton_, sharedAs<ui::View>(), pad ? gfx::Size{40, 40} : gfx::Size{5, 0});
+}
+
+bool ComprehensiveTestTemplate::gestureRecognizer_shouldReceiveTouch(
+    ui::GestureRecognizer& recognizer, ui::Touch& touch) {
+    if (!StudentBaseTestTemplateView::gestureRecognizer_shouldReceiveTouch(recognizer, touch))
+        return false;
+    if (hasFinishAnswer_ || scrollType_ != 0 || !scrollViewWithPage_) return true;
+    if (!dynamic_cast<ui::SwipeGestureRecognizer*>(&recognizer)) return true;
+    return !scrollViewWithPage_->bounds().contains(touch.locationInView(scrollViewWithPage_));
 }
 
 void ComprehensiveTestTemplate::actionWhenScrollEndDecelerating(int index) {

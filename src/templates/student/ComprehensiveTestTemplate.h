@@ -49,6 +49,10 @@ class ComprehensiveTestTemplate : public StudentBaseTestTemplateView,
     virtual void handleSelectedAnswer(const ExamAnswerInfo& record, const std::string& text,
                                       std::int32_t index, bool right);
     void didQuestionAnswered_everDoWronged(std::int32_t index, bool everDoWronged) override;
+    // Before submission a drag over a paged sub-question list pages it: the page's swipes leave
+    // such touches alone.
+    bool gestureRecognizer_shouldReceiveTouch(ui::GestureRecognizer& recognizer,
+                                              ui::Touch& touch) override;
     void didPageScrolled(int) override {}
     void didEndDecelerating(int pageIndex) override { actionWhenScrollEndDecelerating(pageIndex); }
     void actionWhenScrollEndDecelerating(int index);

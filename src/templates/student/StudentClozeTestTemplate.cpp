@@ -80,7 +80,8 @@ std::int64_t StudentClozeTestTemplate::actionAfterAnswer(bool addCoinsNow) {
     createToggleFullRightTextButton();
     if (clozeTextReadingViewHelper_) {
         std::vector<std::int64_t> results;
-        for (const ExamAnswerInfo& record : answerResultArray()) results.push_back(record.answerResult);
+        for (const ExamAnswerInfo& record : answerResultArray())
+            results.push_back(record.answerResult);
         clozeTextReadingViewHelper_->showResult(results);
     }
     return ExamComprehensiveTestTemplate::actionAfterAnswer(addCoinsNow);

@@ -262,13 +262,16 @@ void StudentSimpleSelectTextAnswerTemplate::showRightAnswer() {
         if (isAnswerRight(info_, option->answer())) option->markRight();
     }
     auto picked = answeredItem_.lock();
+    const bool right = picked && isAnswerRight(info_, picked->answer());
     if (!picked) {
         reportAnswer_result(std::nullopt, Wrong);
-    } else if (isAnswerRight(info_, picked->answer())) {
+    } else if (right) {
         reportAnswer_result(picked->answer(), Right);
     } else {
         picked->markWrong();
         reportAnswer_result(picked->answer(), Wrong);
     }
-    checkDidGetARightAnswer(!everDoWronged());
+    // Only a right last pick with no wrong one before it counts as answered right: a
+    // sub-question left without a pick is not.
+    checkDidGetARightAnswer(right && !everDoWronged());
 }

@@ -5,7 +5,8 @@
 // the host what was picked, whether it was right and its exam score (+3 or -3); the student may
 // change the pick until the host posts "MsgShowRightAnswer", which closes the options, marks the
 // right ones and a wrong last pick, and reports the answer. A sub-question that never held a wrong
-// pick hands its item id to the host's right-answer block. No countdown, no score of its own.
+// pick and whose last pick is right hands its item id to the host's right-answer block. No
+// countdown, no score of its own.
 
 #include <cstdint>
 #include <functional>
