@@ -13,6 +13,7 @@
 #include "src/exam/run/TestInfoManager.h"
 #include "src/stats/ReadChecker.h"
 #include "ui/Button.h"
+#include "ui/PageControl.h"
 #include "ui/ScrollView.h"
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/Touch.h"
@@ -40,9 +41,17 @@ ComprehensiveTestTemplate::~ComprehensiveTestTemplate() {
 void ComprehensiveTestTemplate::createCustomView() {
     // The frame has no countdown, explanation button or answer list of its own.
     hasFinishAnswer_ = false;
+    // The progress title starts at the first sub-question, not where the last page left it.
+    TestInfoManager::sharedInstance().setSubTestIndex(0);
     initVariables();
     checkShowSubTitle();
     if (questionArray_.isArray() && questionArray_.count() > 0) createPageWithScrollView();
+}
+
+void ComprehensiveTestTemplate::whenPageTransitionFinished() {
+    StudentBaseTestTemplateView::whenPageTransitionFinished();
+    const auto control = scrollViewWithPage_ ? scrollViewWithPage_->pageControl() : nullptr;
+    actionWhenScrollEndDecelerating(control ? control->currentPage() : 0);
 }
 
 void ComprehensiveTestTemplate::initVariables() {

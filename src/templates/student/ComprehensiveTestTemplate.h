@@ -36,6 +36,9 @@ class ComprehensiveTestTemplate : public StudentBaseTestTemplateView,
     ~ComprehensiveTestTemplate() override;
     std::string className() const override { return "ComprehensiveTestTemplate"; }
 
+    // Shown: the progress title counts this page's sub-questions from the one in view.
+    void whenPageTransitionFinished() override;
+
     // --- Set-up (subclasses override) ---
     virtual void initVariables();
     virtual double getScrollViewOffset() const { return 0; }
