@@ -52,6 +52,7 @@ import catalog_assets
 import class_reports
 import class_statistics
 import cloze_pages
+import comprehension_pages
 import dialogue_pages
 import exam_pages
 import look_pages
@@ -399,9 +400,10 @@ def main():
     video = res.add(video_bytes, "mp4")
     # Named by their own bytes like every resource, listed by no course: the players' tests fetch
     # them by id to see a sound and a video that cannot be played.
+    damaged_sound_id = res.add(damaged_sound(), "")
     write_json(os.path.join(out, "media.json"), {
         "voice": dialogue_audio, "video": video,
-        "damagedSound": res.add(damaged_sound(), ""),
+        "damagedSound": damaged_sound_id,
         "damagedVideo": res.add(damaged_video(video_bytes), "mp4")})
     scene_picture = res.add(png_bytes(160, 96, lambda x, y: (200 - y, 220, 160 + x // 4)), "png")
     tree_picture = res.add(tree_scene(), "png")
@@ -580,8 +582,9 @@ def main():
     c16 = video_dialogue_pages.course(res, png_bytes, speak, video)
     c11, c11_report = exam_pages.course()
     c17 = speaking_pages.course(res, png_bytes, video)
+    c23 = comprehension_pages.course(res, shape_picture, speak, damaged_sound_id)
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -620,6 +623,7 @@ def main():
     write_json(os.path.join(out, "exams", "c16.json"), [])
     write_json(os.path.join(out, "exams", "c17.json"), [])
     write_json(os.path.join(out, "exams", "c21.json"), [])
+    write_json(os.path.join(out, "exams", "c23.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -671,6 +675,7 @@ def main():
         lesson("c15", "Unit 12 Sort and Classify", 1),
         lesson("c16", "Unit 13 Video Dialogues", 1),
         lesson("c17", "Unit 14 Speaking Task", 1),
+        lesson("c23", "Unit 20 Read and Listen", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),

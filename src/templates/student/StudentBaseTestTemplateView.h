@@ -72,7 +72,7 @@ class StudentBaseTestTemplateView : public StudentBaseTemplateView,
 
     // --- Answering ---
     // The entry of every answer; `control` is the tapped answer control, when there is one.
-    void answer(AnswerItemButton& control);
+    virtual void answer(AnswerItemButton& control);
     void answerWithValue(const std::string& answer, AnswerItemButton* control = nullptr);
     void saveAnswer(const std::string& answer);
     bool judgeAnswer(const std::string& answer);
@@ -89,15 +89,15 @@ class StudentBaseTestTemplateView : public StudentBaseTemplateView,
     void playWrongMusic();
 
     // --- Scoring and moving on ---
-    void confirmScore();
+    virtual void confirmScore();
     virtual void calculateTotalRightScore() { calculateTotalRightScore(kPageScore); }
     virtual void calculateTotalWrongScore() { calculateTotalWrongScore(kPageScore); }
     void calculateTotalRightScore(std::int64_t points);
     void calculateTotalWrongScore(std::int64_t points);
     void addCoin(std::int64_t coins);
     void didFinishAddScoreAnimation() override;
-    void declareGetWrongAnswer();
-    void declareGetAllRightAnswer();
+    virtual void declareGetWrongAnswer();
+    virtual void declareGetAllRightAnswer();
     virtual void gotoNextPage() { declareGetAllRightAnswer(); }
     void didtimerEnded() override;
     virtual double getScore() const { return 10.0; }
@@ -133,6 +133,7 @@ class StudentBaseTestTemplateView : public StudentBaseTemplateView,
 
   protected:
     void createCustomView() override;
+    void setEverDoWronged(bool v) { everDoWronged_ = v; }
 
   private:
     void dropTimer();

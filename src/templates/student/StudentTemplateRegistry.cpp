@@ -1,10 +1,14 @@
 #include "src/templates/student/StudentTemplateRegistry.h"
 
 #include "src/pages/PageTemplateRegistry.h"
+#include "src/templates/student/ComprehensiveTestTemplate.h"
 #include "src/templates/student/FillInTheBlanksTemplate.h"
 #include "src/templates/student/LearnWordTemplate.h"
+#include "src/templates/student/ReadingComprehensiveTestTemplate.h"
+#include "src/templates/student/StudentClozeTestTemplate.h"
 #include "src/templates/student/StudentCoverPages.h"
 #include "src/templates/student/StudentLookAndSayTemplate.h"
+#include "src/templates/student/StudentSelectImageByListenArticleTemplate.h"
 #include "src/templates/student/StudentSelectImageTemplate.h"
 
 namespace student_template_registry {
@@ -26,4 +30,8 @@ void StudentTemplateRegistry::registerTemplates() {
     add<LearnWordTemplate>("LearnWordTemplate");
     add<StudentLookAndSayTemplate>("StudentLookAndSayTemplate");
     add<FillInTheBlanksTemplate>("FillInTheBlanksTemplate");
+    add<ComprehensiveTestTemplate>("ComprehensiveTestTemplate");
+    add<ReadingComprehensiveTestTemplate>("ReadingComprehensiveTestTemplate");
+    add<StudentClozeTestTemplate>("StudentClozeTestTemplate");
+    add<StudentSelectImageByListenArticleTemplate>("StudentSelectImageByListenArticleTemplate");
 }

@@ -1,0 +1,297 @@
+#include "src/templates/student/StudentSelectImageByListenArticleTemplate.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+#include "src/Common/state/CommonGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PositionTools.h"
+#include "src/Common/tools/StringTools.h"
+#include "src/Common/widgets/AnswerItemButton.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/exam/results/StudentExamManager.h"
+#include "src/exam/run/TestInfoManager.h"
+#include "src/media/PelinorAudioPlayer.h"
+#include "src/pages/SelectImageByListenArticleTemplateHelper.h"
+#include "src/stats/ReadChecker.h"
+#include "ui/Button.h"
+#include "ui/ScrollView.h"
+#include "ui/TextView.h"
+
+using base::Value;
+
+namespace listen_select_image {
+constexpr std::int64_t kMaxVisiblePictures = 9;
+
+std::vector<std::string> rightPictures(const Value& info) {
+    std::vector<std::string> out;
+    const Value list = info.get("list");
+    if (!list.isArray() || list.count() == 0) return out;
+    for (const Value& name : list.at(list.count() - 1).get("right").items())
+        out.push_back(name.stringValue());
+    return out;
+}
+}  // namespace listen_select_image
+
+namespace lsi = listen_select_image;
+
+StudentSelectImageByListenArticleTemplate::Sizes StudentSelectImageByListenArticleTemplate::sizes(
+    double pageWidth) {
+    if (DeviceTools::isPad()) return {708, 32, 50, (pageWidth - 708) / 2, 150, 708, 218, 179, 15};
+    if (DeviceTools::is5p5InchPhone()) return {356, 32, 15, 32, 80, pageWidth - 64, 248, 170, 10};
+    if (DeviceTools::is4p7InchPhone())
+        return {326.094, 32, 15, 32, 158.355, pageWidth - 64, 175.95, 137.241, 17.595};
+    return {278, 32, 15, 32, 135, pageWidth - 64, 150, 117, 15};
+}
+
+std::shared_ptr<StudentSelectImageByListenArticleTemplate>
+StudentSelectImageByListenArticleTemplate::create(const gfx::Rect& frame, const base::Value& info) {
+    return ui::View::make<StudentSelectImageByListenArticleTemplate>(frame, info.copy());
+}
+
+StudentSelectImageByListenArticleTemplate::~StudentSelectImageByListenArticleTemplate() {
+    base::RunLoop::main().cancelAll(this);
+    if (readChecker_) readChecker_->clear();
+    if (audioPlayer_) {
+        audioPlayer_->setAudioDidBegan({});
+        audioPlayer_->setAudioDidFinished({});
+        audioPlayer_->stop();
+    }
+    audioPlayer_.reset();
+}
+
+void StudentSelectImageByListenArticleTemplate::createCustomView() {
+    StudentBaseTestTemplateView::createCustomView();
+    createHelper_ = SelectImageByListenArticleTemplateHelper::initWithInfo(info_);
+    finishAnswer_ = isSubmittedScore_ = isShowText_ = everShowText_ = willShowText_ = false;
+    testInfoManager().setDidListen(true);
+    createAudioPlayer();
+    scrollTextBackView_ = ui::View::create(bounds());
+    scrollTextBackView_->setBackgroundColor(gfx::Color::clear());
+    addSubview(scrollTextBackView_);
+    sendSubviewToBack(scrollTextBackView_);
+    createScrollView();
+    createQuestionTextView();
+    createAriticleTextView();
+    setAnswerCannotChoose();
+    createReadChecker();
+}
+
+void StudentSelectImageByListenArticleTemplate::createAudioPlayer() {
+    const Sizes s = sizes(bounds().width());
+    audioPlayer_ = createHelper_->createAudioPlayerWithFrame_withType({0, 0, s.playerWidth, 80}, 2);
+    if (!audioPlayer_) return;
+    audioPlayer_->setAccessibilityIdentifier("listeningPlayer");
+    PositionTools::placeView_atTheLeftTopOfTheView_offset(audioPlayer_, sharedAs<ui::View>(),
+                                                          {s.playerX, s.playerY});
+    std::weak_ptr<StudentSelectImageByListenArticleTemplate> weak =
+        sharedAs<StudentSelectImageByListenArticleTemplate>();
+    audioPlayer_->setAudioDidBegan([weak] {
+        if (auto self = weak.lock()) self->setAnswerCanChoose();
+    });
+    audioPlayer_->setAudioDidFinished(
+        [] { base::NotificationCenter::defaultCenter().post(kEnablePlayAudio); });
+}
+
+void StudentSelectImageByListenArticleTemplate::createScrollView() {
+    const Sizes s = sizes(bounds().width());
+    std::weak_ptr<StudentSelectImageByListenArticleTemplate> weak =
+        sharedAs<StudentSelectImageByListenArticleTemplate>();
+    displayScrollView_ =
+        createHelper_
+            ->createScrollViewWithFrame_imageSize_linePlace_buttonTaget_action_maxCount_textViewMaxY(
+                {s.gridX, s.gridY, s.gridWidth, 0}, {s.pictureWidth, s.pictureHeight}, s.rowGap,
+                [weak](ui::Control& control) {
+                    auto self = weak.lock();
+                    auto* tapped = dynamic_cast<AnswerItemButton*>(&control);
+                    if (self && tapped) self->answer(*tapped);
+                },
+                lsi::kMaxVisiblePictures, bounds().height() - 40);
+    if (displayScrollView_) scrollTextBackView_->addSubview(displayScrollView_);
+}
+
+void StudentSelectImageByListenArticleTemplate::createQuestionTextView() {
+    questionTextView_ = createHelper_->questionTextView();
+    if (!questionTextView_ || !displayScrollView_) return;
+    if (DeviceTools::isPad()) {
+        PositionTools::placeView_belowTheView_span(questionTextView_, displayScrollView_, 15);
+    } else {
+        const double shift = questionTextView_->frame().height() + 10;
+        gfx::Rect grid = displayScrollView_->frame();
+        const double top = grid.y();
+        grid.origin.y += shift;
+        grid.size.height = std::max(0.0, grid.height() - shift);
+        displayScrollView_->setFrame(grid);
+        gfx::Rect q = questionTextView_->frame();
+        questionTextView_->setFrame({grid.x(), top, q.width(), q.height()});
+    }
+    if (!questionTextView_->superview()) scrollTextBackView_->addSubview(questionTextView_);
+}
+
+void StudentSelectImageByListenArticleTemplate::createAriticleTextView() {
+    fullTextView_ = createHelper_->createArticleTextView();
+    if (!fullTextView_) return;
+    const std::shared_ptr<ui::View> above =
+        questionTextView_ ? std::static_pointer_cast<ui::View>(questionTextView_)
+                          : std::static_pointer_cast<ui::View>(displayScrollView_);
+    const double width =
+        displayScrollView_ ? displayScrollView_->frame().width() : bounds().width();
+    double top = 0, limit = 0, left = 32;
+    if (above) left = above->frame().x();
+    if (DeviceTools::isPad()) {
+        top = above ? above->frame().maxY() + 15 : 150;
+        limit = bounds().height() - top - 100;
+    } else {
+        top = above ? above->frame().y() : 80;
+        limit = (displayScrollView_ ? displayScrollView_->frame().maxY() : bounds().height()) - top;
+    }
+    const gfx::Size fit = fullTextView_->sizeThatFits({width, limit});
+    fullTextView_->setFrame({left, top, width, std::min(std::max(fit.height, 1.0), limit)});
+    fullTextView_->setAlpha(0);
+    fullTextView_->setAccessibilityIdentifier("articleText");
+    if (!fullTextView_->superview()) scrollTextBackView_->addSubview(fullTextView_);
+    scrollTextBackView_->sendSubviewToBack(fullTextView_);
+}
+
+void StudentSelectImageByListenArticleTemplate::createReadChecker() {
+    const std::string text = getText();
+    if (text.empty()) return;
+    readChecker_ = ReadChecker::initWithReadingWordCount(
+        static_cast<std::int64_t>(StringTools::splitTextToWords(text).size()));
+    std::weak_ptr<StudentSelectImageByListenArticleTemplate> weak =
+        sharedAs<StudentSelectImageByListenArticleTemplate>();
+    readChecker_->setDidFinishRead([weak] {
+        if (auto self = weak.lock()) self->readCompleted_ = true;
+    });
+}
+
+std::string StudentSelectImageByListenArticleTemplate::getText() const {
+    if (fullTextView_) return fullTextView_->text();
+    return getSourceText();
+}
+
+void StudentSelectImageByListenArticleTemplate::setAnswerCannotChoose() {
+    for (const auto& button : createHelper_->answerButtonArray())
+        button->setUserInteractionEnabled(false);
+}
+
+void StudentSelectImageByListenArticleTemplate::setAnswerCanChoose() {
+    if (finishAnswer_) return;
+    if (audioPlayer_) audioPlayer_->setUserInteractionEnabled(false);
+    for (const auto& button : createHelper_->answerButtonArray())
+        button->setUserInteractionEnabled(true);
+}
+
+void StudentSelectImageByListenArticleTemplate::answer(AnswerItemButton& control) {
+    if (finishAnswer_) return;
+    const std::vector<std::string> rights = lsi::rightPictures(info_);
+    ++chosen_;
+    const bool right = std::find(rights.begin(), rights.end(), control.answer()) != rights.end();
+    if (!right) choseWrong_ = true;
+    // The pictures stay open until as many are chosen as the page has right ones, or a wrong
+    // one is chosen.
+    const std::size_t needed = std::max<std::size_t>(1, rights.size());
+    const bool closes = chosen_ >= needed || !right;
+    if (closes) {
+        finishAnswer_ = true;
+        if (audioPlayer_) audioPlayer_->setUserInteractionEnabled(true);
+    }
+    control.setUserInteractionEnabled(false);
+    StudentBaseTestTemplateView::answer(control);
+    if (!isSubmittedScore_ && closes) {
+        auto exams = StudentExamManager::sharedInstance();
+        Value chosen = Value::array();
+        for (const auto& name : selectedAnswerArray()) chosen.append(Value(name));
+        if (exams)
+            exams->saveExamResultByItemId_answer_score(
+                getItemId(), chosen, static_cast<float>(getScoreForExam(!choseWrong_)));
+        isSubmittedScore_ = true;
+    }
+    if (closes) {
+        setAnswerCannotChoose();
+        createNextSwipe();
+        createNextArrow();
+        // A wrong choice ends the page wrong: its points go to the run's wrong total now, while
+        // the page stays for the text and the student's own move on.
+        if (choseWrong_) StudentBaseTestTemplateView::calculateTotalWrongScore(kPagePoints);
+    }
+}
+
+void StudentSelectImageByListenArticleTemplate::declareGetWrongAnswer() {
+    setEverDoWronged(true);
+    const std::vector<std::string> rights = lsi::rightPictures(info_);
+    for (const auto& button : createHelper_->answerButtonArray()) {
+        if (std::find(rights.begin(), rights.end(), button->answer()) != rights.end()) {
+            button->addFlag(AnswerItemButton::Right);
+            break;
+        }
+    }
+    showTextButton();
+    StudentBaseTestTemplateView::declareGetWrongAnswer();
+}
+
+void StudentSelectImageByListenArticleTemplate::declareGetAllRightAnswer() {
+    // Reached at the end of the coin animation, and by the base after a wrong page's points:
+    // the first time only makes the "Text" button; the run moves on by the arrow or the swipe.
+    if (!willShowText_) {
+        showTextButton();
+        return;
+    }
+}
+
+void StudentSelectImageByListenArticleTemplate::showTextButton() {
+    if (willShowText_) return;
+    createArticleButton();
+    willShowText_ = true;
+    if (auto button = articleBtn()) button->setAccessibilityIdentifier("articleButton");
+}
+
+void StudentSelectImageByListenArticleTemplate::gotoNextPage() {
+    if (completed_) return;
+    completed_ = true;
+    if (CommonGlobal::sharedInstance().canShowStatisticData()) {
+        char message[96];
+        std::snprintf(message, sizeof message, "听力时长增加了%.2f秒\n(内部版显示)",
+                      listenedDuration());
+        AutoRemoveMessageView::show_withContainerView_completion(message, sharedAs<ui::View>(), {});
+    }
+    StudentBaseTestTemplateView::declareGetAllRightAnswer();
+}
+
+double StudentSelectImageByListenArticleTemplate::listenedDuration() const {
+    if (!audioPlayer_) return 0;
+    // The player stands at the clip's start both before the first play and after a play to the
+    // end (it rewinds there): either counts the whole clip.
+    double position = audioPlayer_->getCurrentPlaybackTime();
+    if (position <= audioPlayer_->initialPlaybackTime()) position = audioPlayer_->endPlaybackTime();
+    return std::max(0.0, position - audioPlayer_->initialPlaybackTime());
+}
+
+void StudentSelectImageByListenArticleTemplate::alterArticleAndQuestions() {
+    if (!fullTextView_) return;
+    const bool pad = DeviceTools::isPad();
+    auto button = articleBtn();
+    if (isShowText_) {
+        fullTextView_->setAlpha(0);
+        if (displayScrollView_) displayScrollView_->setAlpha(1);
+        if (questionTextView_) questionTextView_->setAlpha(1);
+        if (button) button->setTitle_forState("Text", ui::ControlState::Normal);
+        if (readChecker_ && !readCompleted_) readChecker_->clear();
+    } else {
+        fullTextView_->setAlpha(1);
+        if (!pad) {
+            if (displayScrollView_) displayScrollView_->setAlpha(0);
+            if (questionTextView_) questionTextView_->setAlpha(0);
+        }
+        if (button) button->setTitle_forState("Question", ui::ControlState::Normal);
+        if (readChecker_ && !readCompleted_) readChecker_->startReadTimer();
+    }
+    isShowText_ = !isShowText_;
+    if (pad && button) button->setHidden(true);
+    if (isShowText_ && !everShowText_) {
+        everShowText_ = true;
+        beginWordStatisticFromReadingText();
+    }
+}
