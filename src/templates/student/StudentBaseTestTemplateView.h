@@ -97,7 +97,7 @@ class StudentBaseTestTemplateView : public StudentBaseTemplateView,
     void addCoin(std::int64_t coins);
     void didFinishAddScoreAnimation() override;
     void declareGetWrongAnswer();
-    void declareGetAllRightAnswer();
+    virtual void declareGetAllRightAnswer();
     virtual void gotoNextPage() { declareGetAllRightAnswer(); }
     void didtimerEnded() override;
     virtual double getScore() const { return 10.0; }

@@ -20,6 +20,7 @@
 #include "src/templates/teacher/WordExplanationInfo.h"
 #include "src/templates/teacher/WordExplanationView.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 
 namespace grammar_template_test {
