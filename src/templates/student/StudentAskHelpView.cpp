@@ -93,11 +93,12 @@ void StudentAskHelpView::initVariables() {
 void StudentAskHelpView::createLeftContents() {
     const auto m = student_ask_help::metrics();
     std::weak_ptr<StudentAskHelpView> weak = sharedAs<StudentAskHelpView>();
-    guidanceButton_ = PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
-        kGuidanceTitle, gfx::Color::fromRGB255(128, 128, 128), buttonFont_, buttonFrame_,
-        ui::ButtonType::Custom, [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->guidanceButtonClicked();
-        });
+    guidanceButton_ =
+        PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
+            kGuidanceTitle, gfx::Color::fromRGB255(128, 128, 128), buttonFont_, buttonFrame_,
+            ui::ButtonType::Custom, [weak](ui::Control&) {
+                if (auto self = weak.lock()) self->guidanceButtonClicked();
+            });
     guidanceButton_->setBackgroundImage_forState(
         gfx::Image::imageNamed(
             PLECommonTools::getImageNameByDeviceBasedOnPad("student_bottom_guidance_button")),
@@ -105,8 +106,8 @@ void StudentAskHelpView::createLeftContents() {
     guidanceButton_->titleLabel()->setFont(PLECommonTools::pingFangLightFont(m.titleSize));
     guidanceButton_->setAlpha(0);
     addSubview(guidanceButton_);
-    PositionTools::placeView_atTheLeftBottomOfTheView_offset(guidanceButton_,
-                                                             sharedAs<ui::View>(), m.guidanceOffset);
+    PositionTools::placeView_atTheLeftBottomOfTheView_offset(guidanceButton_, sharedAs<ui::View>(),
+                                                             m.guidanceOffset);
 }
 
 void StudentAskHelpView::createRightContents() {
@@ -122,8 +123,8 @@ void StudentAskHelpView::createRightContents() {
     if (!nextPageButton_) return;
     nextPageButton_->setAlpha(0);
     addSubview(nextPageButton_);
-    PositionTools::placeView_atTheRightBottomOfTheView_offset(nextPageButton_,
-                                                              sharedAs<ui::View>(), m.nextOffset);
+    PositionTools::placeView_atTheRightBottomOfTheView_offset(nextPageButton_, sharedAs<ui::View>(),
+                                                              m.nextOffset);
 }
 
 void StudentAskHelpView::createFriendListVC() {
@@ -139,10 +140,17 @@ void StudentAskHelpView::assignGuidanceButtonType(std::int64_t type) {
     type_ = type;
     const char* title = nullptr;
     switch (type) {
-        case Pronunciation: title = "求点评发音"; break;
-        case ReadingAloud: title = "求点评朗读"; break;
-        case Answer: title = "求点评回答"; break;
-        default: return;
+        case Pronunciation:
+            title = "求点评发音";
+            break;
+        case ReadingAloud:
+            title = "求点评朗读";
+            break;
+        case Answer:
+            title = "求点评回答";
+            break;
+        default:
+            return;
     }
     guidanceButton_->setTitle_forState(title, ui::ControlState::Normal);
 }
@@ -167,8 +175,7 @@ void StudentAskHelpView::guidanceButtonClicked() {
     if (friendListVC_) {
         friendListVC_->setTitle(kGuidanceTitle);
         if (auto presenter = student_ask_help::presenterFor(*this)) {
-            presenter->presentViewController(ui::NavigationController::create(friendListVC_),
-                                             true);
+            presenter->presentViewController(ui::NavigationController::create(friendListVC_), true);
         }
     }
     if (didClickedGuidanceButton_) didClickedGuidanceButton_();

@@ -31,15 +31,14 @@ class StudentAskHelpViewTest : public studentpagetest::StudentPageWorld {
 
     // A picker maker that records what it was asked and keeps the chosen-friend block.
     void usePicker() {
-        StudentAskHelpView::setFriendPickerMaker(
-            [this](const std::string& title, bool forGuidance,
-                   StudentAskHelpView::FriendChosen chosen) {
-                pickerTitle_ = title;
-                pickerForGuidance_ = forGuidance;
-                choose_ = std::move(chosen);
-                picker_ = ui::ViewController::create();
-                return picker_;
-            });
+        StudentAskHelpView::setFriendPickerMaker([this](const std::string& title, bool forGuidance,
+                                                        StudentAskHelpView::FriendChosen chosen) {
+            pickerTitle_ = title;
+            pickerForGuidance_ = forGuidance;
+            choose_ = std::move(chosen);
+            picker_ = ui::ViewController::create();
+            return picker_;
+        });
     }
 
     std::string pickerTitle_;
@@ -93,8 +92,9 @@ TEST_F(StudentAskHelpViewTest, TheKindOfEvaluationTitlesTheButtonAndReachesTheSe
         SCOPED_TRACE(c.type);
         auto bar = StudentAskHelpView::create({});
         std::vector<std::pair<std::string, std::int64_t>> sent;
-        bar->setDidSelectSendFriendForGuidance(
-            [&](const std::string& account, std::int64_t type) { sent.emplace_back(account, type); });
+        bar->setDidSelectSendFriendForGuidance([&](const std::string& account, std::int64_t type) {
+            sent.emplace_back(account, type);
+        });
         bar->assignGuidanceButtonType(c.type);
         EXPECT_EQ(bar->guidanceButton()->titleForState(ui::ControlState::Normal).value_or(""),
                   c.title);
