@@ -359,8 +359,40 @@ def look_bubble(w, h, look):
     return shade
 
 
+def look_medal(w, h, look):
+    """A medal: a rim, a face with a star in its upper half and, across its lower half, a band
+    ("band", edged in the rim colour) that carries the medal's title, so the title never crosses
+    a ring. The band spans 0.50-0.76 of the height, where the title's centre lies on every
+    device."""
+    face, rim, band = rgba(look["face"]), rgba(look["rim"]), rgba(look["band"])
+    star_fill = rgba(look.get("star", look["rim"]))
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * 0.48
+    top, bottom, edge = h * 0.50, h * 0.76, h * 0.015
+    sx, sy, sr = cx, h * 0.29, min(w, h) * 0.15
+    star = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        rr = sr if i % 2 == 0 else sr * 0.45
+        star.append((sx + rr * math.cos(a), sy + rr * math.sin(a)))
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d > r:
+            return None
+        if top <= y <= bottom:
+            return rim if (y < top + edge or y > bottom - edge) else band
+        if d > r * 0.88:
+            return rim
+        if point_in_polygon(x, y, star):
+            return star_fill
+        return face
+
+    return shade
+
+
 LOOKS = {"fill": look_fill, "chevron": look_chevron, "fish": look_fish, "server": look_server,
          "star": look_star, "check": look_check, "ring": look_ring, "coin": look_coin,
+         "medal": look_medal,
          "mic": look_mic, "pause": look_pause, "disk": look_disk, "bubble": look_bubble}
 
 

@@ -116,6 +116,14 @@ void SelectExamItemViewController::showExamContent(ui::SegmentedControl& control
             readingComprehensionExamSelectionView_->setDidSelectTopic(pickedWith(2));
         }
     }
+    // The popover's bar names what is listed below the switch: the knowledge-point catalogue
+    // (whose deeper levels are pushed under the same title) or the type's topics.
+    std::string header =
+        kExamTypeChoices[currentExamTypeIndex_ < 3 ? currentExamTypeIndex_ : 0].title;
+    if (currentExamTypeIndex_ == 0 && multiChoiceExamSelectionView_ &&
+        multiChoiceExamSelectionView_->kptvc())
+        header = multiChoiceExamSelectionView_->kptvc()->title();
+    setTitle(header);
     if (multiChoiceExamSelectionView_)
         multiChoiceExamSelectionView_->setAlpha(currentExamTypeIndex_ == 0 ? 1 : 0);
     if (clozeTestTypeExamSelectionView_)

@@ -54,6 +54,7 @@ class AutonomySelectView : public ui::View, public ui::AlertViewDelegate {
     const std::string& currentBookId() const { return currentBookId_; }
     const std::string& currentLockedBookId() const { return currentLockedBookId_; }
     bool isCurrentBookOwner() const { return isCurrentBookOwner_; }
+    void setIsCurrentBookOwner(bool v) { isCurrentBookOwner_ = v; }
     const std::shared_ptr<BookView>& currentBookView() const { return currentBookView_; }
     const std::string& categoryId() const { return categoryId_; }
     void setCategoryId(const std::string& id) { categoryId_ = id; }

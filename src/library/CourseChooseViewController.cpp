@@ -265,10 +265,14 @@ void CourseChooseViewController::initPageTypes(const base::Value& course) {
 void CourseChooseViewController::initTestViewByCachedData() {
     auto keep = sharedAs<CourseChooseViewController>();
     if (!PLECourseInfoCacheManager::isCourseDocument(courseChooseCachedCourse(courseId_))) {
-        PLECommonTools::showMsgBox(
-            MessageTextProvider::sharedInstance().getCacheCourseInfoNotFoundMessage());
         discardCachedCourse();
-        return;
+        // A lesson of the teacher's own book without course data still opens, on its after-class
+        // test, where the teacher makes its exam; the course screen decides that.
+        if (!isCurrentBookOwner() || !NetworkTools::isNetConnected()) {
+            PLECommonTools::showMsgBox(
+                MessageTextProvider::sharedInstance().getCacheCourseInfoNotFoundMessage());
+            return;
+        }
     }
     std::weak_ptr<CourseChooseViewController> weakSelf = keep;
     showPageContainer([weakSelf] {

@@ -1,5 +1,6 @@
 #include "src/rewards/UserStarsManager.h"
 
+#include <optional>
 #include <vector>
 
 #include "base/Date.h"
@@ -50,11 +51,19 @@ std::optional<std::int64_t> studentIdOf(const base::Value& id) {
     return (*text)[0] == '-' ? -value : value;
 }
 // The stored awards, oldest first, as the service takes them; with `uuids` their row ids too.
-base::Value readAwards(db::DatabaseQueue& queue, std::vector<std::string>* uuids) {
+// With `teacher`, only that teacher's awards: another teacher's rows on the same host wait for
+// their owner, since they go up with the current teacher's token.
+base::Value readAwards(db::DatabaseQueue& queue, std::vector<std::string>* uuids,
+                       std::optional<std::int64_t> teacher = std::nullopt) {
     base::Value awards = base::Value::array();
     queue.inDatabase([&](db::Database& db) {
-        auto rows = db.executeQuery(
-            "SELECT uuid, teacherId, studentId, createTime, number FROM event ORDER BY rowid");
+        auto rows = teacher ? db.executeQuery(
+                                  "SELECT uuid, teacherId, studentId, createTime, number FROM "
+                                  "event WHERE teacherId = ? ORDER BY rowid",
+                                  {base::Value(*teacher)})
+                            : db.executeQuery(
+                                  "SELECT uuid, teacherId, studentId, createTime, number "
+                                  "FROM event ORDER BY rowid");
         if (!rows) return;
         while (rows->next()) {
             if (uuids) uuids->push_back(rows->stringForColumn("uuid"));
@@ -138,7 +147,10 @@ void UserStarsManager::packAndUpload() {
     // The rows packed are the rows removed, and only once their record waits in the queue file: an
     // award is never lost between the store and the queue.
     std::vector<std::string> packed;
-    const base::Value awards = readAwards(*s->dbQueue, &packed);
+    const base::Value teacher = CommonInfoPersistenceManager::getSavedUserId();
+    const base::Value awards = teacher.isNilOrNull()
+                                   ? base::Value::array()
+                                   : readAwards(*s->dbQueue, &packed, teacher.longLongValue());
     if (!packed.empty() && s->queue->saveJsonString(base::Json::write(awards))) {
         s->dbQueue->inTransaction([&](db::Database& db, bool&) {
             for (const auto& uuid : packed)

@@ -1,5 +1,7 @@
 #include "src/templates/student/StudentBaseTemplateView.h"
 
+#include "src/templates/student/StudentAskHelpView.h"
+
 #include "gfx/Color.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/tools/DeviceTools.h"
@@ -33,6 +35,10 @@ std::string firstText(const base::Value& info, const std::vector<std::string>& k
         if (auto text = info.get(key).asString(); text && !text->empty()) return std::string(*text);
     }
     return {};
+}
+StudentBaseTemplateView::GuidanceSender& guidanceSender() {
+    static StudentBaseTemplateView::GuidanceSender sender;
+    return sender;
 }
 }  // namespace student_base_template
 
@@ -130,6 +136,35 @@ void StudentBaseTemplateView::createCompareRecorder() {
         compareRecorder_, sharedAs<ui::View>(),
         static_cast<float>(student_base_template::compareRecorderBottomOffset()));
     customActionsForCompareReocder();
+}
+
+void StudentBaseTemplateView::setGuidanceSender(GuidanceSender sender) {
+    student_base_template::guidanceSender() = std::move(sender);
+}
+
+void StudentBaseTemplateView::createTransparentAskForHelpView() {
+    if (!studentAskForHelpView_) studentAskForHelpView_ = StudentAskHelpView::create({});
+    studentAskForHelpView_->setAlpha(0);
+    addSubview(studentAskForHelpView_);
+    PositionTools::placeView_atTheBottomMiddleOfTheView_offset(studentAskForHelpView_,
+                                                               sharedAs<ui::View>(), 0);
+    std::weak_ptr<StudentBaseTemplateView> weak = sharedAs<StudentBaseTemplateView>();
+    studentAskForHelpView_->setDidSelectSendFriendForGuidance(
+        [weak](const std::string& chatAccount, std::int64_t type) {
+            if (auto self = weak.lock())
+                self->handleDidSelectFriendForGuidance_guidanceType(chatAccount, type);
+        });
+    studentAskForHelpView_->setDidClickedGuidanceButton([weak] {
+        if (auto self = weak.lock()) self->handleGuidanceButtonClicked();
+    });
+    if (testInfoManager().contentSource() != 1) createCompareRecorder();
+}
+
+void StudentBaseTemplateView::handleDidSelectFriendForGuidance_guidanceType(
+    const std::string& chatAccount, std::int64_t guidanceType) {
+    auto& sender = student_base_template::guidanceSender();
+    if (!sender) return;
+    sender(chatAccount, guidanceType, compareRecorder_ ? compareRecorder_->targetString() : "");
 }
 
 void StudentBaseTemplateView::handleGuidanceButtonClicked() {

@@ -11,6 +11,7 @@
 // the first forbidden forward swipe shows a help overlay once per user.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ class SwipeGestureRecognizer;
 }
 class CompareRecorder;
 class PLArticleTextViewAnnotation;
+class StudentAskHelpView;
 class TestInfoManager;
 
 class StudentBaseTemplateView : public ui::View, public StudentPageHooks {
@@ -83,6 +85,23 @@ class StudentBaseTemplateView : public ui::View, public StudentPageHooks {
     // Stops a running comparison and counts one press of the ask-for-evaluation button.
     void handleGuidanceButtonClicked();
 
+    // --- Ask-for-evaluation bar ---
+    // The bar, transparent at the bottom of the page, wired to this page; outside a wrong-answer
+    // notebook run also the compare control. Made once.
+    virtual void createTransparentAskForHelpView();
+    const std::shared_ptr<StudentAskHelpView>& studentAskForHelpView() const {
+        return studentAskForHelpView_;
+    }
+    // The chosen friend, the kind of evaluation and the compare control's target text go to the
+    // course screen, which sends the last recording over chat.
+    virtual void handleDidSelectFriendForGuidance_guidanceType(const std::string& chatAccount,
+                                                               std::int64_t guidanceType);
+    using GuidanceSender =
+        std::function<void(const std::string& chatAccount, std::int64_t guidanceType,
+                           const std::string& targetString)>;
+    // Set by the course screen while it shows a run.
+    static void setGuidanceSender(GuidanceSender sender);
+
     // --- Swipe gating and help ---
     void addSwipeGesture();
     // The student finished the page: opens the forward swipe on a page not yet learned.
@@ -111,6 +130,7 @@ class StudentBaseTemplateView : public ui::View, public StudentPageHooks {
     std::int64_t courseType_ = 2;
     std::shared_ptr<PLArticleTextViewAnnotation> annotationTools_;
     std::shared_ptr<CompareRecorder> compareRecorder_;
+    std::shared_ptr<StudentAskHelpView> studentAskForHelpView_;
     std::shared_ptr<ui::View> helpBackgroundView_;
     std::shared_ptr<ui::SwipeGestureRecognizer> tipSwipeLeft_;
 };

@@ -143,6 +143,7 @@ TEST_F(MakeExamFlowTest, ALevelComesFirstThenItemsArriveThreePagesWithAHostileLi
     settle(0.7);
     auto picker = screen_->selectExamItemViewController();
     ASSERT_TRUE(picker) << "the condition picker follows the level";
+    EXPECT_TRUE(driver_.hasText("知识点目录")) << "the popover's bar names the catalogue";
     EXPECT_TRUE(shot("exam-condition-picker.png"));
 
     // The reading topics, then a knowledge point.
@@ -150,6 +151,7 @@ TEST_F(MakeExamFlowTest, ALevelComesFirstThenItemsArriveThreePagesWithAHostileLi
     picker->showExamContent(*picker->examTypeSegmentedControl());
     ASSERT_TRUE(picker->readingComprehensionExamSelectionView());
     EXPECT_EQ(picker->readingComprehensionExamSelectionView()->topicArray().front(), "校园生活");
+    EXPECT_EQ(picker->title(), "阅读理解");
     EXPECT_TRUE(shot("exam-topic-picker.png"));
     picker->examTypeSegmentedControl()->setSelectedSegmentIndex(0);
     picker->showExamContent(*picker->examTypeSegmentedControl());

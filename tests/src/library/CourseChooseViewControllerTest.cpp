@@ -516,6 +516,30 @@ namespace {
 // The self-choice panel: the screen's segment builds it over the view with the shelf's refresh
 // button in the bar (a new one replaces the old), a chosen lesson closes its lesson popover, and
 // the course screen's exam request opens the exam-making screen for the chosen lesson.
+TEST_F(CourseChooseTest, AnOwnLessonWithoutCourseDataOpensForItsExamOthersAreNotFound) {
+    const std::string notFound =
+        MessageTextProvider::sharedInstance().getCacheCourseInfoNotFoundMessage();
+    for (const bool owner : {true, false}) {
+        SCOPED_TRACE(owner ? "own book" : "another's book");
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(settle([&] { return choose_->autonomySelectView() != nullptr; }));
+        choose_->autonomySelectView()->setIsCurrentBookOwner(owner);
+        // "cl1" has neither course data nor exam items on the service.
+        choose("cl1", true);
+        settle([&] { return openings() > 0 || !alertMessage().empty(); });
+        quiet();
+        EXPECT_EQ(openings(), owner ? 1 : 0);
+        EXPECT_EQ(alertMessage(), owner ? "" : notFound);
+        if (owner) {
+            ASSERT_FALSE(screens_.empty());
+            EXPECT_NE(
+                std::find(screens_.back()->calls.begin(), screens_.back()->calls.end(), "owner"),
+                screens_.back()->calls.end());
+        }
+    }
+}
+
 TEST_F(CourseChooseTest, ThePanelHoldsTheShelfAndMakesTheExamOfTheChosenLesson) {
     ASSERT_TRUE(settle([&] { return choose_->autonomySelectView() != nullptr; }));
     auto first = choose_->autonomySelectView();

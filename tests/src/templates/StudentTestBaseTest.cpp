@@ -215,6 +215,29 @@ TEST_F(StudentTestBaseTest, TheTwentiethRightAnswerInARowShowsTheMedalInCourseRu
     }
 }
 
+TEST_F(StudentTestBaseTest, TheMedalTitleSitsOnTheMedalsBandOnEveryDevice) {
+    // The picture's band, which no ring crosses, spans 0.50 to 0.76 of its height.
+    for (const char* device : {"tablet", "phone-4.7", "phone-5.5", "phone-4"}) {
+        SCOPED_TRACE(device);
+        useDevice(device);
+        MedalManager::sharedInstance().showDoRightInRowMedalWithCompletion(nullptr);
+        auto title = driver_.findViewByText("连中20元");
+        ASSERT_TRUE(title);
+        auto picture = title->superview();
+        ASSERT_TRUE(picture);
+        const gfx::Rect t = title->frame();
+        const double h = picture->bounds().height();
+        EXPECT_GE(t.y(), 0.50 * h);
+        EXPECT_LE(t.maxY(), 0.76 * h);
+        EXPECT_GE(t.x(), 0);
+        EXPECT_LE(t.maxX(), picture->bounds().width());
+        if (std::string(device) == "phone-4.7") {
+            EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath("student-medal-phone.png")));
+        }
+        driver_.runFor(10);
+    }
+}
+
 TEST_F(StudentTestBaseTest, TheScoreBoardPlacesTheFlyingCoinsByTens) {
     auto parent = ui::View::create({0, 0, 1000, 800});
     auto board = ScoreBoard::initWithFrame({0, 0, 30, 30});

@@ -18,6 +18,7 @@
 #include "src/pages/dialogue/DialogueAvatar.h"
 #include "src/pages/dialogue/DialogueContainer.h"
 #include "src/pages/dialogue/PLEDialogueHelper.h"
+#include "src/templates/teacher/CourseFunctionButton.h"
 #include "src/templates/teacher/SimpleDialogueTemplate.h"
 #include "src/templates/teacher/TeacherDialogueTemplate.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"

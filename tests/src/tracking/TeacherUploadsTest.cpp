@@ -175,6 +175,30 @@ TEST_F(TeacherUploadsTest, StarAwardsGoUpAsOneListAndLeaveTheStore) {
     EXPECT_EQ(server_.requestsTo(kStarAwardsPath).size(), 1u);
 }
 
+TEST_F(TeacherUploadsTest, OnlyTheLoggedInTeachersAwardsGoUpTheOthersWaitForTheirOwner) {
+    auto& stars = *UserStarsManager::sharedInstance();
+    ASSERT_TRUE(stars.saveStars_studentsId(3, Value("2001")));  // by teacher 12345
+    CommonInfoPersistenceManager::saveUserId(Value("777"));
+    ASSERT_TRUE(stars.saveStars_studentsId(1, Value("2002")));
+
+    UserStarsManager::uploadRecord();
+    ASSERT_TRUE(runUntil([&] { return starsPasses_ == 1; }));
+    const auto sent = sentTo(kStarAwardsPath);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].count(), 1u);
+    EXPECT_EQ(sent[0].at(0).get("teacherId"), Value(777));
+    const Value left = stars.storedAwards();
+    ASSERT_EQ(left.count(), 1u) << "the other teacher's award stays stored";
+    EXPECT_EQ(left.at(0).get("teacherId"), Value(12345));
+
+    CommonInfoPersistenceManager::saveUserId(Value("12345"));
+    UserStarsManager::uploadRecord();
+    ASSERT_TRUE(runUntil([&] { return starsPasses_ == 2; }));
+    EXPECT_EQ(stars.storedAwards(), Value::array());
+    ASSERT_EQ(sentTo(kStarAwardsPath).size(), 2u);
+    EXPECT_EQ(sentTo(kStarAwardsPath)[1].at(0).get("teacherId"), Value(12345));
+}
+
 TEST_F(TeacherUploadsTest, WithNobodyLoggedInBothPassesStillReport) {
     CommonGlobal::sharedInstance().setCurrentUsername(std::nullopt);
     WordsLearningRecorder::startBackgroundUpdateTask();
