@@ -24,6 +24,7 @@
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PLEContactUser.h"
+#include "src/chat/PLETeacherContactListViewController.h"
 #include "src/chat/PushManager.h"
 #include "src/chat/TeacherConversationViewController.h"
 #include "src/chat/UserChatManager.h"
@@ -72,6 +73,7 @@
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/DataSynchronizer.h"
 #include "src/storage/MigrateManager.h"
+#include "src/templates/student/StudentAskHelpView.h"
 #include "src/templates/student/StudentTemplateRegistry.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "src/tracking/DataCollection.h"
@@ -228,6 +230,18 @@ void AppDelegate::registerSubsystems() {
     TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
     TestStatisticView::setPanelMakers(resultPanelMakers());
     TestStatisticView::setShareHandler(&shareResult);
+    // The page bar's "求点评" and question buttons choose a teacher among the cached friends.
+    StudentAskHelpView::setFriendPickerMaker(
+        [](const std::string& title, bool forGuidance, StudentAskHelpView::FriendChosen chosen) {
+            auto picker = FriendsListViewController::initWithArray(
+                UserChatManager::sharedInstance().getFriendsListFromLocal());
+            picker->setTitle(title);
+            picker->setShowForGuidance(forGuidance);
+            picker->setDidSelectedFriend([chosen](const PLEContactUser& friendUser) {
+                if (chosen) chosen(friendUser.easemobUsername);
+            });
+            return std::static_pointer_cast<ui::ViewController>(picker);
+        });
     CourseBuyer::setCoursePriceRecorder(
         [](std::int64_t price) { TestInfoManager::sharedInstance().setCurrentCoursePrice(price); });
     MySettingViewController::setSwitchToTeacherApp(

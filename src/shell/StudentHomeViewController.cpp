@@ -251,7 +251,8 @@ void StudentHomeViewController::didLoginSucceed() {
         auto self = weak.lock();
         if (!self) return;
         self->entry_.reset();
-        self->getAccountInfo();
+        // Coming back into view may have started it already.
+        if (!self->accountInfoGetter_) self->getAccountInfo();
         self->askForNextLesson(false);
     });
 }

@@ -77,6 +77,9 @@ class AppExitTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(server_.start(0));
+        // The runs share one service and one teacher: a notice one run reports consumed would no
+        // longer reach the others, whose scripts wait for it. The service keeps it listed.
+        server_.setOverride("/notification/consume", devserver::RouteOverride::answering(500));
         work_ = fs::temp_directory_path() / ("pelinor-exit-" + std::to_string(::getpid()));
         fs::remove_all(work_);
         fs::create_directories(work_);

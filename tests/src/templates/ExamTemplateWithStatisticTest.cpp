@@ -13,6 +13,7 @@
 
 #include "StudentPageTestSupport.h"
 #include "base/Json.h"
+#include "base/RunLoop.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/stats/WordStatisticManager.h"
 #include "src/templates/student/ExamTemplateWithStatisticView.h"
