@@ -122,7 +122,9 @@ void StudentHomeViewController::viewDidLoad() {
                                      ui::ControlState::Normal);
         link->titleLabel()->setFont(PLECommonTools::pingFangLightFont(20 * scale + 4));
         link->setCenter(gfx::Point{centerX, bounds.height() - 60 * scale - 30});
-        link->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin);
+        link->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin |
+                                  ui::Autoresizing::FlexibleLeftMargin |
+                                  ui::Autoresizing::FlexibleRightMargin);
         root->addSubview(link);
         return link;
     };
