@@ -12,6 +12,7 @@
 #include "src/Common/tools/PositionTools.h"
 #include "src/Common/widgets/AnswerItemButton.h"
 #include "src/Common/widgets/PLEUICreator.h"
+#include "src/templates/student/PageBehaviourRecord.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/ImageView.h"
@@ -182,18 +183,8 @@ base::Value FillInTheBlanksTemplate::behaviourEventData() const {
 }
 
 void FillInTheBlanksTemplate::recordBehaviourEvent() {
-    if (!CommonGlobal::sharedInstance().allowToCollectDatas()) return;
-    auto& collector = PLEDataCollectorGlobal::sharedInstance();
-    if (collector.isAbandonTemplateDataCollection()) {
-        collector.setIsAbandonTemplateDataCollection(false);
-        return;
-    }
-    const base::Value checksum = info_.get("checksum");
-    const std::optional<std::string> key =
-        checksum.isNilOrNull() ? std::nullopt : std::optional(checksum.stringValue());
-    collector.saveTemplateTimesByTemplateChecksum(key);
-    base::Value data = behaviourEventData();
-    data.set("page_times", collector.getTemplateTimesByTemplateIndicateKey(key.value_or("")));
+    const auto data = countedPageBehaviourData(info_, [this] { return behaviourEventData(); });
+    if (!data) return;
     if (auto sink = PLEDataCollector::sharedInstance())
-        sink->startStudentPracticeWordChoiceCollectWithDataInfo(data);
+        sink->startStudentPracticeWordChoiceCollectWithDataInfo(*data);
 }

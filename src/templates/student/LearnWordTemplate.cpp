@@ -27,6 +27,7 @@
 #include "src/pages/StudyModeSelectView.h"
 #include "src/storage/Achievement.h"
 #include "src/templates/student/LearnWordView.h"
+#include "src/templates/student/PageBehaviourRecord.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Button.h"
@@ -764,20 +765,10 @@ base::Value LearnWordTemplate::learnWordCollectionData() const {
 }
 
 void LearnWordTemplate::learnWordCollectionRelated() {
-    if (!CommonGlobal::sharedInstance().allowToCollectDatas()) return;
-    auto& collector = PLEDataCollectorGlobal::sharedInstance();
-    if (collector.isAbandonTemplateDataCollection()) {
-        collector.setIsAbandonTemplateDataCollection(false);
-        return;
-    }
-    const base::Value checksum = info_.get("checksum");
-    const std::optional<std::string> key =
-        checksum.isNilOrNull() ? std::nullopt : std::optional(checksum.stringValue());
-    collector.saveTemplateTimesByTemplateChecksum(key);
-    base::Value data = learnWordCollectionData();
-    data.set("page_times", collector.getTemplateTimesByTemplateIndicateKey(key.value_or("")));
+    const auto data = countedPageBehaviourData(info_, [this] { return learnWordCollectionData(); });
+    if (!data) return;
     if (auto sink = PLEDataCollector::sharedInstance())
-        sink->startStudentTemplateLearningVocabWithDataInfo(data);
+        sink->startStudentTemplateLearningVocabWithDataInfo(*data);
 }
 
 void LearnWordTemplate::clear() {
