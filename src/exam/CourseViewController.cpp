@@ -83,6 +83,8 @@ void CourseViewController::viewDidLoad() {
         nav->navigationBar()->setBarTintColor(gfx::Color::fromWhite(250.0 / 255));
         nav->navigationBar()->setTintColor(gfx::Color::black());
     }
+    // Pages are laid out below the navigation bar, not under it.
+    setEdgesForExtendedLayout(ui::RectEdges::None);
     view()->setBackgroundColor(gfx::Color::white());
     testController_ = TestController::create(
         view(), std::static_pointer_cast<TestControllerDelegate>(sharedAs<CourseViewController>()),
