@@ -398,6 +398,11 @@ bool Layer::setValueForKeyPath(std::string_view k, const AnimationValue& v) {
 
 // ---- Animations ----
 
+bool Layer::hasAnimationsEndingAfter(double now) const {
+    return std::any_of(animations_.begin(), animations_.end(),
+                       [now](const auto& r) { return std::isfinite(r->end) && now < r->end; });
+}
+
 void Layer::addAnimation(const Animation& animation, const std::string& key) {
     auto copy = animation.clone();
     // Before an animation under the same key goes: a transition replacing a running one

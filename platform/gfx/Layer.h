@@ -205,6 +205,9 @@ class Layer : public std::enable_shared_from_this<Layer> {
     void removeAnimationForKey(const std::string& key);
     void removeAllAnimations();
     bool hasAnimations() const { return !animations_.empty(); }
+    // Whether an animation that comes to an end is still running at clock time `now` (one held
+    // after its end, and one repeating forever, are not moving towards anything).
+    bool hasAnimationsEndingAfter(double now) const;
 
     // A copy of this layer's own properties (no sublayers) with every running animation applied
     // at the main clock's current time.

@@ -19,17 +19,11 @@ namespace ui::testing {
 
 namespace {
 
-// An animation still moving: before its end, or repeating forever (a spinner). One kept on its
-// layer after the end (to hold the end value) no longer moves.
+// An animation still moving towards an end: one kept on its layer after the end (to hold the end
+// value) no longer moves, and one repeating forever (a blinking light, a pulsing ring) never
+// comes to rest, so waiting for it would only let the clock run on under the screen.
 bool anyMotion(const gfx::Layer& layer, double now) {
-    if (layer.hasAnimations()) {
-        for (const std::string& key : layer.animationKeys()) {
-            auto animation = layer.animationForKey(key);
-            if (!animation) continue;
-            const double speed = animation->speed() > 0 ? animation->speed() : 1;
-            if (now < animation->beginTime() + animation->activeDuration() / speed) return true;
-        }
-    }
+    if (layer.hasAnimationsEndingAfter(now)) return true;
     for (const auto& sub : layer.sublayers())
         if (sub && anyMotion(*sub, now)) return true;
     return false;

@@ -44,7 +44,16 @@ TestInfoManager& runState() {
     return TestInfoManager::sharedInstance();
 }
 
+CourseViewController::OuterScreens& outerScreens() {
+    static CourseViewController::OuterScreens screens;
+    return screens;
+}
+
 }  // namespace
+
+void CourseViewController::setOuterScreens(OuterScreens screens) {
+    outerScreens() = std::move(screens);
+}
 
 std::shared_ptr<CourseViewController> CourseViewController::createForDevice() {
     if (DeviceTools::isPad()) return ui::ViewController::make<iPadCourseViewController>();
@@ -96,6 +105,7 @@ void CourseViewController::viewDidLoad() {
     doubleTap->setDelegate(
         std::static_pointer_cast<ui::GestureRecognizerDelegate>(sharedAs<CourseViewController>()));
     view()->addGestureRecognizer(doubleTap);
+    observe(notify::kShowSetting, &CourseViewController::showSetting);
     observe(notify::kSubmitTestResultSuccessful,
             &CourseViewController::handleSubmitTestResultSuccessful);
     observe(notify::kMsgGoalFinished, &CourseViewController::handleGoalFinished);
@@ -250,8 +260,10 @@ bool CourseViewController::canShareWithFriends() const {
     auto engine = pageManager();
     if (engine && engine->willShowCoverView()) return false;
     if (isNotebookRun()) return false;
-    // Sharing a page's video needs the share sheet; the result view shares the achievements.
-    return engine && engine->currentViewIsTestStatisticView();
+    if (engine && engine->currentViewIsTestStatisticView()) return true;
+    // A page with a video shares the video.
+    const Value video = runState().testItemInfo().get("video");
+    return video.isString() && !video.stringValue().empty();
 }
 
 void CourseViewController::shareWithFriends() {
@@ -260,7 +272,15 @@ void CourseViewController::shareWithFriends() {
         base::NotificationCenter::defaultCenter().post(
             notify::kMsgShareAchievements,
             Value(std::static_pointer_cast<base::Object>(sharedAs<CourseViewController>())));
+    } else if (outerScreens().shareCourseResource) {
+        outerScreens().shareCourseResource(sharedAs<ui::ViewController>());
     }
+}
+
+void CourseViewController::showSetting() {
+    if (!outerScreens().makeSettings) return;
+    auto settings = outerScreens().makeSettings();
+    if (settings) presentViewController(ui::NavigationController::create(settings), true);
 }
 
 void CourseViewController::submitTestResult() {

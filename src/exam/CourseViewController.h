@@ -12,6 +12,7 @@
 // createForDevice() makes the one that suits the device. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,15 @@ class CourseViewController : public ui::ViewController,
     static constexpr const char* kOffline = "网络未连接";
     static constexpr const char* kNotebookTitle = "错题本";
 
+    // Screens of the layers above this one, set by the shell at start-up.
+    struct OuterScreens {
+        // The settings screen, presented from the course screen.
+        std::function<std::shared_ptr<ui::ViewController>()> makeSettings;
+        // Shares the video of the page on show from the given screen.
+        std::function<void(const std::shared_ptr<ui::ViewController>&)> shareCourseResource;
+    };
+    static void setOuterScreens(OuterScreens screens);
+
     // The variant for the device on show, ready to be wrapped and presented.
     static std::shared_ptr<CourseViewController> createForDevice();
     // Wraps the screen in its own navigation controller, as it is presented.
@@ -75,6 +85,8 @@ class CourseViewController : public ui::ViewController,
     bool canShowShareButton() const;
     bool canShareWithFriends() const;
     void shareWithFriends();
+    // Presents the settings screen in its own navigation controller ("ShowSetting").
+    void showSetting();
     void submitTestResult();
     virtual void sendQuestionToTeacher();
 

@@ -3,6 +3,8 @@
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/library/StudentCategoryViewController.h"
+#include "src/storage/StudentCourseInfoCacheManager.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -16,6 +18,8 @@ void iPadCourseViewController::viewDidLoad() {
                                         &iPadCourseViewController::showNavigationBarAnimated);
     observeAs<iPadCourseViewController>(notify::kHideNavigationBar,
                                         &iPadCourseViewController::hideNavigationBarAnimated);
+    observeAs<iPadCourseViewController>(notify::kMsgPresentCourse,
+                                        &iPadCourseViewController::handlePresentCourseMsg);
     if (isNotebookRun()) {
         navigationItem()->setLeftBarButtonItem(
             pictureItem("black-back", &CourseViewController::showBookShelf, 26));
@@ -48,6 +52,7 @@ void iPadCourseViewController::createFuncButtons() {
 
 void iPadCourseViewController::handleNoteIsSelected(const base::Value& userInfo) {
     CourseViewController::handleNoteIsSelected(userInfo);
+    if (popoverController_) popoverController_->dismissPopoverAnimated(true);
 }
 
 void iPadCourseViewController::handleSubmitTestResultSuccessful() {
@@ -63,9 +68,8 @@ void iPadCourseViewController::setLeftBarButtonItems() {
     auto space =
         ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
     space->setWidth(20);
-    // The lesson list of the book opens in a popover once the student's lesson lists are part of
-    // the app; until then the button only shows where it will be.
-    categoryButton_ = pictureItem("b-category", &CourseViewController::hideHelpView);
+    categoryButton_ = pictureItem("b-category", static_cast<void (CourseViewController::*)()>(
+                                                    &iPadCourseViewController::openLessonList));
     navigationItem()->setLeftBarButtonItems({shelf, space, categoryButton_});
 }
 
@@ -103,4 +107,58 @@ void iPadCourseViewController::leaveNotebook() {
 void iPadCourseViewController::handleHideNavigationBarButtonItems() {
     navigationItem()->setLeftBarButtonItems({});
     navigationItem()->setRightBarButtonItems({});
+}
+
+// ---- The lesson list ---------------------------------------------------------------------------
+
+void iPadCourseViewController::popover(const std::shared_ptr<ui::BarButtonItem>& sender) {
+    if (popoverController_) {
+        const bool sameSender = currentSender_.lock() == sender;
+        popoverController_->dismissPopoverAnimated(true);
+        closePopover();
+        if (!sameSender) popoverContent(sender);
+    } else {
+        popoverContent(sender);
+    }
+    currentSender_ = sender;
+}
+
+void iPadCourseViewController::popoverContent(const std::shared_ptr<ui::BarButtonItem>& sender) {
+    if (!sender) return;
+    const auto& run = TestInfoManager::sharedInstance();
+    const base::Value cached =
+        run.currentBookId()
+            ? StudentCourseInfoCacheManager::sharedInstance()->getCachedBookCategoryInfoByBookId(
+                  *run.currentBookId())
+            : base::Value();
+    auto list = StudentCategoryViewController::create(base::Value());
+    list->setInfoArray(cached.get("list"));
+    contentViewController_ = list;
+    popoverController_ = ui::PopoverController::create(ui::NavigationController::create(list));
+    popoverController_->setDelegate(std::static_pointer_cast<ui::PopoverControllerDelegate>(
+        sharedAs<iPadCourseViewController>()));
+    popoverController_->presentPopoverFromBarButtonItem_permittedArrowDirections_animated(
+        sender, ui::PopoverArrow::Any, true);
+}
+
+void iPadCourseViewController::closePopover() {
+    if (!popoverController_) return;
+    auto shown = std::move(popoverController_);
+    shown->dismissPopoverAnimated(false);
+    shown->setDelegate({});
+}
+
+void iPadCourseViewController::viewDidDisappear(bool animated) {
+    closePopover();
+    CourseViewController::viewDidDisappear(animated);
+}
+
+bool iPadCourseViewController::popoverControllerShouldDismissPopover(ui::PopoverController&) {
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidSendQuestionsToTeacher);
+    return true;
+}
+
+void iPadCourseViewController::popoverControllerDidDismissPopover(ui::PopoverController&) {
+    closePopover();
+    contentViewController_.reset();
 }

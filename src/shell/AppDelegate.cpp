@@ -230,6 +230,14 @@ void AppDelegate::registerSubsystems() {
     TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
     TestStatisticView::setPanelMakers(resultPanelMakers());
     TestStatisticView::setShareHandler(&shareResult);
+    CourseViewController::setOuterScreens(
+        {[] {
+             return std::static_pointer_cast<ui::ViewController>(
+                 MySettingViewController::create(ui::TableViewStyle::Grouped));
+         },
+         [](const std::shared_ptr<ui::ViewController>& controller) {
+             ShareManager::sharedInstance().shareCourseResourceFromController(controller);
+         }});
     // The page bar's "求点评" and question buttons choose a teacher among the cached friends.
     StudentAskHelpView::setFriendPickerMaker(
         [](const std::string& title, bool forGuidance, StudentAskHelpView::FriendChosen chosen) {

@@ -15,6 +15,8 @@
 
 #include "base/RunLoop.h"
 #include "base/TestReset.h"
+#include "gfx/Animation.h"
+#include "gfx/BasicAnimation.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "testing/TestWorld.h"
@@ -118,6 +120,37 @@ TEST_F(UIDriverTest, ScreenshotIsTheWindowAtScreenScale) {
     EXPECT_EQ(image->pixelHeight(), 1536);
     EXPECT_EQ(image->bitmap().pixel(40, 40).rgba8(), gfx::Color::red().rgba8());
     EXPECT_EQ(image->bitmap().pixel(100, 100).rgba8(), gfx::Color::white().rgba8());
+}
+
+// A screenshot waits for what is moving towards an end (a fade), but not for what repeats forever:
+// a blinking light must not let the clock run on until a scene's own timer takes it away.
+TEST_F(UIDriverTest, SettlingWaitsForFadesButNotForEndlessMotion) {
+    auto& loop = base::RunLoop::main();
+    auto fading = View::create({0, 0, 10, 10});
+    window->addSubview(fading);
+    gfx::BasicAnimation fade("opacity");
+    fade.setToValue(gfx::AnimationValue(0.0));
+    fade.setDuration(0.8);
+    fading->layer()->addAnimation(fade);
+    UIDriver driver;
+    double start = loop.now();
+    EXPECT_TRUE(driver.settleScreen());
+    EXPECT_GE(loop.now() - start, 0.79);
+    EXPECT_LT(loop.now() - start, 1.5);
+
+    auto light = View::create({0, 0, 10, 10});
+    window->addSubview(light);
+    gfx::BasicAnimation blink("opacity");
+    blink.setToValue(gfx::AnimationValue(0.0));
+    blink.setAutoreverses(true);
+    blink.setRepeatCount(gfx::Animation::RepeatForever);
+    light->layer()->addAnimation(blink);
+    bool sceneTimerRan = false;
+    loop.postDelayed(4.0, [&] { sceneTimerRan = true; });
+    start = loop.now();
+    EXPECT_TRUE(driver.settleScreen());
+    EXPECT_LT(loop.now() - start, 0.5);
+    EXPECT_FALSE(sceneTimerRan);
 }
 
 std::string pelinorPath() {

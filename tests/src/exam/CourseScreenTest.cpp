@@ -14,7 +14,9 @@
 #include "src/exam/results/ResultInfos.h"
 #include "src/exam/results/TestResultManager.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/library/StudentCategoryViewController.h"
 #include "src/pages/StudentPageManager.h"
+#include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
@@ -22,6 +24,7 @@
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/PopoverController.h"
 #include "ui/View.h"
 
 using base::Value;
@@ -265,6 +268,63 @@ TEST_F(CourseScreenTest, ARunThatSkipsItsResultAsksBeforeTheNextLessonAndCancelS
     EXPECT_TRUE(alerts.pressButton("取消"));
     EXPECT_EQ(engine()->currentView(), last);
     EXPECT_EQ(run.currentTestIndex(), run.currentTotalTestCount() - 1);
+}
+
+TEST_F(CourseScreenTest, TheLessonListOpensInAPopoverAndSettingsAndSharingGoThroughTheShell) {
+    // The book's cached lessons fill the list.
+    ASSERT_TRUE(StudentCourseInfoCacheManager::sharedInstance()->cacheBookCategoryInfo_byBookId(
+        Value::dictionary(
+            {{"list", Value::array({Value::dictionary({{"id", "c4"}, {"name", "Lesson c4"}})})}}),
+        "b1"));
+    int settingsMade = 0;
+    std::vector<std::shared_ptr<ui::ViewController>> sharedFrom;
+    CourseViewController::setOuterScreens(
+        {[&] {
+             ++settingsMade;
+             return ui::ViewController::make<ui::ViewController>();
+         },
+         [&](const std::shared_ptr<ui::ViewController>& c) { sharedFrom.push_back(c); }});
+    present("tablet");
+    auto tablet = std::static_pointer_cast<iPadCourseViewController>(screen_);
+    selectLesson();
+    ASSERT_TRUE(coverShown());
+
+    // The lesson-list button opens the list and closes it again; "MsgPresentCourse" closes it.
+    tablet->popover(tablet->categoryButton());
+    ASSERT_TRUE(tablet->popoverController());
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
+        tablet->popoverController()->contentViewController());
+    ASSERT_TRUE(nav);
+    auto list = std::dynamic_pointer_cast<StudentCategoryViewController>(nav->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->infoArray().at(0).get("id").stringValue(), "c4");
+    tablet->popover(tablet->categoryButton());
+    EXPECT_FALSE(tablet->popoverController());
+    tablet->popover(tablet->categoryButton());
+    base::NotificationCenter::defaultCenter().post(notify::kMsgPresentCourse);
+    EXPECT_FALSE(tablet->popoverController());
+
+    // "ShowSetting" presents the shell's settings screen in its own navigation controller.
+    base::NotificationCenter::defaultCenter().post(notify::kShowSetting);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(settingsMade, 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::NavigationController>(
+        screen_->navigationController()->presentedViewController()));
+    screen_->navigationController()->dismissViewControllerAnimated(false);
+    base::RunLoop::main().runUntilIdle();
+
+    // Nothing to share on the cover; a page with a video shares it through the shell.
+    EXPECT_FALSE(screen_->canShareWithFriends());
+    turn();
+    ASSERT_TRUE(atRest());
+    EXPECT_FALSE(screen_->canShareWithFriends());
+    Value item = TestInfoManager::sharedInstance().testItemInfo();  // the page's own record
+    item.set("video", "v1.mp4");
+    EXPECT_TRUE(screen_->canShareWithFriends());
+    screen_->shareWithFriends();
+    ASSERT_EQ(sharedFrom.size(), 1u);
+    EXPECT_EQ(sharedFrom[0], screen_);
+    CourseViewController::setOuterScreens({});
 }
 
 }  // namespace
