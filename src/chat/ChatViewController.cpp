@@ -1052,7 +1052,7 @@ void ChatViewController::routerEventWithName_userInfo(const ChatEvent& event) {
         chatLocationCellBubblePressed(event.message);
     } else if (event.name == chatevent::kResendButtonTap && event.message) {
         // Only a message that failed or never left goes again.
-        const int status = event.message->message.deliveryState;
+        const auto status = event.message->status();
         if (status != services::ChatDeliveryState::Failed &&
             status != services::ChatDeliveryState::Pending)
             return;

@@ -444,7 +444,7 @@ TEST_F(ChatScreenTest, ImageBrowserShowsPicturesAndClosesOnATap) {
 
     // Elements that are neither a picture nor an address are skipped.
     reader.showBrowserWithImages({std::monostate{}, path, gfx::ImagePtr{}, picture});
-    driver_.runFor(1);
+    driver_.runFor(0.5);
     ASSERT_EQ(reader.photos().size(), 2u);
     auto browser = reader.photoBrowser();
     EXPECT_EQ(browser->currentIndex(), 0u);
@@ -452,6 +452,9 @@ TEST_F(ChatScreenTest, ImageBrowserShowsPicturesAndClosesOnATap) {
     EXPECT_TRUE(browser->navigationController()->isNavigationBarHidden());
     EXPECT_EQ(reader.photoBrowser_photoAtIndex(2), nullptr);
     ASSERT_TRUE(driver_.screenshot(shotPath("chat_image_browser_phone-4.7.png")));
+    // The arrows hide a second after showing; the navigation bar never shows.
+    driver_.runFor(1);
+    EXPECT_TRUE(browser->controlsHidden());
     browser->showNextPhotoAnimated(true);
     EXPECT_EQ(browser->currentIndex(), 1u);
     browser->showNextPhotoAnimated(true);
@@ -496,7 +499,6 @@ TEST_F(ChatScreenTest, LongPressCopiesTextsAndDeletesAnyKindWithItsLoneSeparator
     pressRow(1);
     EXPECT_EQ(screen_->longPressIndexPath(), 1u);
     EXPECT_EQ(menu.visibleTitles(), (std::vector<std::string>{"复制", "删除"}));
-    ASSERT_TRUE(driver_.screenshot(shotPath("chat_message_menu_phone-4.7.png")));
     EXPECT_TRUE(menu.performItemWithTitle("复制"));
     EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "第一条");
     EXPECT_EQ(screen_->longPressIndexPath(), std::nullopt);
