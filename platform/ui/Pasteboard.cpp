@@ -7,6 +7,8 @@ Pasteboard& Pasteboard::generalPasteboard() {
     return board;
 }
 
-void Pasteboard::resetForTesting() { generalPasteboard().string_.reset(); }
+void Pasteboard::resetForTesting() {
+    generalPasteboard().string_.reset();
+}
 
 }  // namespace ui

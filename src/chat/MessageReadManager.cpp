@@ -71,7 +71,9 @@ void PeliNorPhotoBrowser::showPreviousPhotoAnimated(bool) {
     if (currentIndex_ > 0) setCurrentPhotoIndex(currentIndex_ - 1);
 }
 
-void PeliNorPhotoBrowser::reloadData() { setCurrentPhotoIndex(currentIndex_); }
+void PeliNorPhotoBrowser::reloadData() {
+    setCurrentPhotoIndex(currentIndex_);
+}
 
 gfx::ImagePtr PeliNorPhotoBrowser::shownImage() const {
     return imageView_ ? imageView_->image() : nullptr;
@@ -115,9 +117,13 @@ void PeliNorPhotoBrowser::viewWillAppear(bool animated) {
     hideControlsAfterDelay();
 }
 
-void PeliNorPhotoBrowser::viewDidLayoutSubviews() { layoutControls(); }
+void PeliNorPhotoBrowser::viewDidLayoutSubviews() {
+    layoutControls();
+}
 
-void PeliNorPhotoBrowser::didReceiveMemoryWarning() { ui::ViewController::didReceiveMemoryWarning(); }
+void PeliNorPhotoBrowser::didReceiveMemoryWarning() {
+    ui::ViewController::didReceiveMemoryWarning();
+}
 
 void PeliNorPhotoBrowser::layoutControls() {
     if (!previousButton_) return;
@@ -198,7 +204,8 @@ const std::shared_ptr<PeliNorPhotoBrowser>& MessageReadManager::photoBrowser() {
 const std::shared_ptr<ui::NavigationController>& MessageReadManager::photoNavigationController() {
     if (!photoNavigationController_) {
         photoNavigationController_ = ui::NavigationController::create(photoBrowser());
-        photoNavigationController_->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+        photoNavigationController_->setModalTransitionStyle(
+            ui::ModalTransitionStyle::CrossDissolve);
     }
     photoBrowser()->reloadData();
     return photoNavigationController_;

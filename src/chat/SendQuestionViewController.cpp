@@ -6,9 +6,9 @@
 #include "base/Crypto.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
-#include "base/Sandbox.h"
 #include "base/Random.h"
 #include "base/RunLoop.h"
+#include "base/Sandbox.h"
 #include "base/Strings.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
@@ -130,6 +130,8 @@ void SendQuestionViewController::createUI() {
 void SendQuestionViewController::initUI() {
     const bool pad = DeviceTools::isPad();
     view()->setBackgroundColor(gfx::Color::white());
+    // Phones lay the screenshot out from the bar's lower edge; tablets 64 points down.
+    if (!pad) setEdgesForExtendedLayout(ui::RectEdges::None);
     const gfx::Size size = questionImage_ ? questionImage_->size() : gfx::Size{};
     imageBackView_ = ui::View::create(gfx::Rect{(view()->bounds().width() - size.width) / 2,
                                                 pad ? 64.0 : 0.0, size.width, size.height});
@@ -152,11 +154,12 @@ void SendQuestionViewController::initUI() {
     auto deviceImage = [](const char* name) {
         return gfx::Image::imageNamed(PLECommonTools::getImageNameByDeviceBasedOnPad(name));
     };
-    backItem_ = ui::BarButtonItem::createWithImage(
-        deviceImage("question-answer-back"), ui::BarButtonItemStyle::Plain,
-        [weakSelf](ui::BarButtonItem&) {
-            if (auto me = weakSelf.lock()) me->hideQuestionBackView();
-        });
+    backItem_ = ui::BarButtonItem::createWithImage(deviceImage("question-answer-back"),
+                                                   ui::BarButtonItemStyle::Plain,
+                                                   [weakSelf](ui::BarButtonItem&) {
+                                                       if (auto me = weakSelf.lock())
+                                                           me->hideQuestionBackView();
+                                                   });
     navigationItem()->setLeftBarButtonItem(backItem_);
 
     const bool phone47 = DeviceTools::is4p7InchPhone(), phone55 = DeviceTools::is5p5InchPhone();
@@ -177,13 +180,15 @@ void SendQuestionViewController::initUI() {
         },
         ui::ControlEvent::TouchUpInside);
     clearItem_ = ui::BarButtonItem::createWithCustomView(clearButton);
-    auto space = ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
+    auto space =
+        ui::BarButtonItem::createWithBarButtonSystemItem(ui::BarButtonSystemItem::FixedSpace);
     space->setWidth(pad ? 46 : 15);
-    prevItem_ = ui::BarButtonItem::createWithImage(
-        deviceImage("question-answer-undo"), ui::BarButtonItemStyle::Plain,
-        [weakSelf](ui::BarButtonItem&) {
-            if (auto me = weakSelf.lock()) me->gotoPrevStep();
-        });
+    prevItem_ = ui::BarButtonItem::createWithImage(deviceImage("question-answer-undo"),
+                                                   ui::BarButtonItemStyle::Plain,
+                                                   [weakSelf](ui::BarButtonItem&) {
+                                                       if (auto me = weakSelf.lock())
+                                                           me->gotoPrevStep();
+                                                   });
     navigationItem()->setRightBarButtonItems({clearItem_, space, prevItem_});
 
     createTitleViewWithButtons();
@@ -194,8 +199,8 @@ void SendQuestionViewController::initUI() {
         chatToolBar_ = GrixMessageToolBar::initWithFrame_isForChat_isForGuidance(
             gfx::Rect{0, b.height() - D, b.width(), 10}, false, false);
         chatToolBar_->setBackgroundColor(gfx::Color::fromRGB255(65, 65, 65));
-        chatToolBar_->setDelegate(
-            std::static_pointer_cast<GrixMessageToolBarDelegate>(sharedAs<SendQuestionViewController>()));
+        chatToolBar_->setDelegate(std::static_pointer_cast<GrixMessageToolBarDelegate>(
+            sharedAs<SendQuestionViewController>()));
         chatToolBar_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                           ui::Autoresizing::FlexibleTopMargin);
         view()->addSubview(chatToolBar_);
@@ -204,7 +209,7 @@ void SendQuestionViewController::initUI() {
 
 void SendQuestionViewController::createTitleViewWithButtons() {
     const bool pad = DeviceTools::isPad();
-    const double W = pad                           ? 180
+    const double W = pad                             ? 180
                      : DeviceTools::is5p5InchPhone() ? 130
                      : DeviceTools::is4p7InchPhone() ? 129.03
                                                      : 110;
@@ -216,11 +221,14 @@ void SendQuestionViewController::createTitleViewWithButtons() {
     for (std::size_t i = 0; i < kPenPictures.size(); ++i) {
         const std::string name = PLECommonTools::getImageNameByDeviceBasedOnPad(kPenPictures[i]);
         auto picture = gfx::Image::imageNamed(name);
-        const gfx::Size size = picture ? picture->size() : gfx::Size{30, 30};
+        auto selected = gfx::Image::imageNamed(name + "-selected");
+        // The button is the size of its selected background, the pen centred on it.
+        const gfx::Size size = selected  ? selected->size()
+                               : picture ? picture->size()
+                                         : gfx::Size{30, 30};
         auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
         button->setImage_forState(picture, ui::ControlState::Normal);
-        button->setBackgroundImage_forState(gfx::Image::imageNamed(name + "-selected"),
-                                            ui::ControlState::Selected);
+        button->setBackgroundImage_forState(selected, ui::ControlState::Selected);
         button->setExclusiveTouch(true);
         button->setTag(static_cast<int>(i));
         // Bottom left, each one a gap and a button further right, 2 points above the bottom.
@@ -309,15 +317,19 @@ void SendQuestionViewController::didSendText(const std::string& text) {
 void SendQuestionViewController::didStartRecordingVoiceAction(ui::View&) {
     if (!PLECommonTools::canChatRecord()) return;
     const auto seconds = static_cast<std::int32_t>(base::RunLoop::main().now());
-    const std::string name =
-        voiceFileName(seconds, base::Random::shared().uniformInt(0, 99999));
-    const auto error = services::ChatDeviceManager::sharedInstance().startRecordingWithFileName(name);
+    const std::string name = voiceFileName(seconds, base::Random::shared().uniformInt(0, 99999));
+    const auto error =
+        services::ChatDeviceManager::sharedInstance().startRecordingWithFileName(name);
     updateTitleViewWithState(error ? 3 : 1);
 }
 
-void SendQuestionViewController::didDragOutsideAction(ui::View&) { updateTitleViewWithState(2); }
+void SendQuestionViewController::didDragOutsideAction(ui::View&) {
+    updateTitleViewWithState(2);
+}
 
-void SendQuestionViewController::didDragInsideAction(ui::View&) { updateTitleViewWithState(1); }
+void SendQuestionViewController::didDragInsideAction(ui::View&) {
+    updateTitleViewWithState(1);
+}
 
 void SendQuestionViewController::didCancelRecordingVoiceAction(ui::View&) {
     services::ChatDeviceManager::sharedInstance().cancelCurrentRecording();
@@ -395,8 +407,8 @@ void SendQuestionViewController::sendAudioMessage(const std::string& path, int d
     hideQuestionBackView();
 }
 
-void SendQuestionViewController::sendQuestionWithMessageType_contentLength(
-    const std::string& type, std::int64_t length) {
+void SendQuestionViewController::sendQuestionWithMessageType_contentLength(const std::string& type,
+                                                                           std::int64_t length) {
     if (!CommonGlobal::sharedInstance().allowToCollectDatas()) return;
     auto collector = PLEDataCollector::sharedInstance();
     if (!collector) return;
@@ -412,8 +424,8 @@ void SendQuestionViewController::hideQuestionBackView() {
     view()->endEditing(true);
     PLEAudioManager::setAudioSessionPlayback();
     if (DeviceTools::isPad()) {
-        auto presented = presentingViewController() ? sharedAs<ui::ViewController>()
-                                                    : navigationController();
+        auto presented =
+            presentingViewController() ? sharedAs<ui::ViewController>() : navigationController();
         if (presented) presented->dismissViewControllerAnimated(true);
     } else if (auto navigation = navigationController()) {
         navigation->popToRootViewControllerAnimated(true);

@@ -18,6 +18,7 @@
 #include "src/chat/ChatListCell.h"
 #include "src/chat/ChatViewController.h"
 #include "src/chat/MessageModel.h"
+#include "src/chat/MessageReadManager.h"
 #include "src/chat/SendQuestionViewController.h"
 #include "src/chat/TeacherConversationViewController.h"
 #include "src/chat/UserChatManager.h"
@@ -59,7 +60,8 @@ class QuestionOverChatServerTest : public nettest::NetUIWorld {
         client.setTransport(services::XmppChatTransport::create(server_->settings()));
         std::optional<int> answer;
         client.asyncLoginWithUsername_password_completion(
-            account, password, [&](const base::Value&, const std::optional<services::ChatError>& e) {
+            account, password,
+            [&](const base::Value&, const std::optional<services::ChatError>& e) {
                 answer = e ? e->errorCode : 0;
             });
         waitFor([&] { return answer.has_value(); });
@@ -106,32 +108,45 @@ TEST_F(QuestionOverChatServerTest, AskedOnOneSideAnsweredOnTheOther) {
                                   {"user_type", base::Value("student")}})}));
     auto centre = TeacherConversationViewController::create();
     window_->setRootViewController(ui::NavigationController::create(centre));
-    ASSERT_TRUE(waitFor([&] {
-        return centre->contactList() && !centre->contactList()->dataArray().empty();
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return centre->contactList() && !centre->contactList()->dataArray().empty(); }));
     driver_.runFor(0.5);
     auto row = std::dynamic_pointer_cast<ChatListCell>(
         centre->contactList()->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0}));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(centre->contactList()->dataArray()[0].conversation, "u2001");
     EXPECT_EQ(row->unreadCount(), 2);
-    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("question_centre_badge_tablet.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("question_centre_badge_tablet.png")));
 
-    // Opening the row shows the picture (fetched from the server's file share) and the text.
+    // Opening the row shows the text and the picture, which opens in the browser once fetched
+    // from the server's file share.
     centre->contactList()->doSelect(ui::IndexPath{0, 0});
-    auto screen = centre->chatViewController();
+    std::shared_ptr<ChatViewController> screen;
     ASSERT_TRUE(waitFor([&] {
         screen = centre->chatViewController();
-        if (!screen || screen->messages().size() != 2) return false;
-        const auto stored = chat.message(screen->messages().front().messageId);
-        return stored && !stored->messageBodies.empty() &&
-               stored->messageBodies[0].attachmentStatus ==
-                   services::ChatAttachmentStatus::Downloaded;
+        return screen && screen->messages().size() == 2;
     }));
     driver_.runFor(1);
-    EXPECT_EQ(screen->messages()[0].messageBodies[0].messageBodyType, services::ChatBodyType::Image);
-    EXPECT_EQ(screen->messages()[1].messageBodies[0].text, "第三题为什么选B？");
+    std::shared_ptr<MessageModel> picture;
+    std::string text;
+    for (const auto& row : screen->dataSource())
+        if (const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&row)) {
+            if ((*m)->type == services::ChatBodyType::Image) picture = *m;
+            if ((*m)->type == services::ChatBodyType::Text) text = (*m)->content;
+        }
+    EXPECT_EQ(text, "第三题为什么选B？");
+    ASSERT_NE(picture, nullptr);
     EXPECT_EQ(chat.unreadMessagesCountInConversation("u2001"), 0);
+    MessageReadManager::resetForTesting();
+    screen->chatImageCellBubblePressed(
+        MessageModelManager::modelWithMessage(*chat.message(picture->messageId())));
+    ASSERT_TRUE(waitFor([&] { return MessageReadManager::defaultManager().photos().size() == 1; }));
+    const auto& shown = MessageReadManager::defaultManager().photos()[0].image;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixelWidth() > 0, true);
+    MessageReadManager::defaultManager().hideShowImagesVC();
+    driver_.runFor(1);
     screen->sendTextMessage("因为第二段说了他早上七点出门。");
     driver_.runFor(1);
     row = std::dynamic_pointer_cast<ChatListCell>(

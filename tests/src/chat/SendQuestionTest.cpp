@@ -9,7 +9,10 @@
 
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "base/Settings.h"
 #include "gfx/Image.h"
+#include "media/Microphone.h"
 #include "services/ChatClient.h"
 #include "services/ChatDeviceManager.h"
 #include "services/LoopbackChatTransport.h"
@@ -55,7 +58,8 @@ class SendQuestionTest : public TestWorld {
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
         screen_ = SendQuestionViewController::initWithImage(page_);
-        auto navigation = ui::NavigationController::create(ui::ViewController::make<ui::ViewController>());
+        auto navigation =
+            ui::NavigationController::create(ui::ViewController::make<ui::ViewController>());
         window_->setRootViewController(navigation);
         navigation->pushViewController(screen_, false);
         driver_.runFor(0.5);
@@ -82,19 +86,23 @@ TEST_F(SendQuestionTest, TheMarkedPageGoesFirstThenTheText) {
     ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("question_screen_phone-4.7.png")));
     screen_->didClickedSendButtonWithMessage("第三题为什么选B？");
     driver_.runFor(1);
-    const auto& sent = transport_->sentMessages();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].to, "t1001");
-    ASSERT_EQ(sent[0].messageBodies.size(), 1u);
-    EXPECT_EQ(sent[0].messageBodies[0].messageBodyType, body::Image);
-    EXPECT_EQ(sent[0].messageBodies[0].displayName, "image.jpg");
-    EXPECT_EQ(sent[1].messageBodies[0].text, "第三题为什么选B？");
-    EXPECT_TRUE(sent[0].ext.isNil() && sent[1].ext.isNil());
-    // The stored picture is a JPEG of the page with the red stroke on it.
-    const auto stored = chat().message(sent[0].messageId);
-    ASSERT_TRUE(stored);
-    const auto picture = gfx::Image::fromFile(stored->messageBodies[0].localPath);
+    // The conversation keeps them in the order they were handed over: the page, then the text
+    // (the picture reaches the wire after its upload).
+    const auto history = chat().loadMessages("t1001", 2'000'000'000, 10);
+    ASSERT_EQ(history.size(), 2u);
+    ASSERT_EQ(transport_->sentMessages().size(), 2u);
+    const auto& image = history[0].messageBodies.at(0);
+    EXPECT_EQ(image.messageBodyType, body::Image);
+    EXPECT_EQ(image.displayName, "image.jpg");
+    EXPECT_EQ(history[1].messageBodies.at(0).text, "第三题为什么选B？");
+    for (const auto& m : history) {
+        EXPECT_EQ(m.to, "t1001");
+        EXPECT_TRUE(m.ext.isNil());
+    }
+    // The stored picture is a JPEG of the page at the screen's size, with the stroke on it.
+    const auto picture = gfx::Image::fromFile(image.localPath);
     ASSERT_NE(picture, nullptr);
+    EXPECT_GT(picture->pixelWidth(), page_->pixelWidth());
     EXPECT_EQ(heard_, std::vector<bool>{false}) << "both delivered: NO, once";
     EXPECT_TRUE(screen_->messageQueue().empty());
     EXPECT_EQ(screen_->navigationController(), nullptr) << "closed after sending";
@@ -168,10 +176,34 @@ TEST_F(SendQuestionTest, PensUndoAndTheReusedScreen) {
     EXPECT_EQ(SendQuestionViewController::voiceFileName(1'700'000'000, 42), "170000000042");
 }
 
-TEST_F(SendQuestionTest, ARecordingWithNobodyToSendToStopsTheMicrophone) {
-    open("");
+TEST_F(SendQuestionTest, AVoiceFollowsThePageAndWithNobodyToAskTheMicrophoneStops) {
+    // The test microphone hears 30 s of silence.
+    const auto samples = 30 * 8000;
+    std::string wav = "RIFF";
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](std::uint16_t v) {
+        wav += static_cast<char>(v & 0xff), wav += static_cast<char>(v >> 8);
+    };
+    u32(36 + samples * 2);
+    wav += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
+    wav += "data";
+    u32(samples * 2);
+    wav.append(samples * 2, '\0');
+    const std::string path = base::Sandbox::root() + "/mic.wav";
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(path, wav));
+    base::Settings::reloadForTesting(
+        base::Value::dictionary({{"media", base::Value::dictionary({{"microphoneFile", path}})}}));
+    media::Microphone::resetForTesting();
     auto& device = services::ChatDeviceManager::sharedInstance();
+
+    // Nobody to ask: the finished recording is neither kept nor sent, and the microphone stops.
+    open("");
     screen_->didStartRecordingVoiceAction(*screen_->view());
+    EXPECT_EQ(screen_->titleState(), 1);
+    EXPECT_TRUE(device.isRecording());
     driver_.runFor(1.5);
     screen_->didFinishRecoingVoiceAction(*screen_->view());
     EXPECT_FALSE(device.isRecording());
@@ -182,6 +214,21 @@ TEST_F(SendQuestionTest, ARecordingWithNobodyToSendToStopsTheMicrophone) {
     driver_.runFor(1);
     EXPECT_TRUE(transport_->sentMessages().empty());
     EXPECT_EQ(screen_->navigationController(), nullptr);
+
+    // A teacher to ask: the page, then the voice of its whole seconds.
+    open("t1001");
+    screen_->didStartRecordingVoiceAction(*screen_->view());
+    driver_.runFor(2.5);
+    screen_->didFinishRecoingVoiceAction(*screen_->view());
+    driver_.runFor(1.5);
+    EXPECT_FALSE(device.isRecording());
+    const auto& sent = transport_->sentMessages();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].messageBodies.at(0).messageBodyType, body::Image);
+    EXPECT_EQ(sent[1].messageBodies.at(0).messageBodyType, body::Voice);
+    EXPECT_EQ(sent[1].messageBodies.at(0).displayName, "audio");
+    EXPECT_EQ(sent[1].messageBodies.at(0).duration, 2);
+    EXPECT_EQ(heard_, std::vector<bool>{false});
 }
 
 TEST_F(SendQuestionTest, ScreenOnATablet) {
