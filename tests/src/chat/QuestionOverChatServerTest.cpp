@@ -121,6 +121,8 @@ TEST_F(QuestionOverChatServerTest, AskedOnOneSideAnsweredOnTheOther) {
 
     // Opening the row shows the text and the picture, which opens in the browser once fetched
     // from the server's file share.
+    // The server stamped the messages by its wall clock: the virtual one catches up first.
+    clock->set(static_cast<double>(std::time(nullptr)) + 1);
     centre->contactList()->doSelect(ui::IndexPath{0, 0});
     std::shared_ptr<ChatViewController> screen;
     ASSERT_TRUE(waitFor([&] {
@@ -144,7 +146,8 @@ TEST_F(QuestionOverChatServerTest, AskedOnOneSideAnsweredOnTheOther) {
     ASSERT_TRUE(waitFor([&] { return MessageReadManager::defaultManager().photos().size() == 1; }));
     const auto& shown = MessageReadManager::defaultManager().photos()[0].image;
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->pixelWidth() > 0, true);
+    EXPECT_GT(shown->pixelWidth(), 0);
+    driver_.runFor(1);
     MessageReadManager::defaultManager().hideShowImagesVC();
     driver_.runFor(1);
     screen->sendTextMessage("因为第二段说了他早上七点出门。");
