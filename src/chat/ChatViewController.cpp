@@ -11,6 +11,8 @@
 #include "base/Strings.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
+#include "media/AudioPlayer.h"
+#include "media/MoviePlayerController.h"
 #include "services/ChatClient.h"
 #include "services/ChatDeviceManager.h"
 #include "services/ChatKit.h"
@@ -20,12 +22,16 @@
 #include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "src/Common/widgets/UIViewController_HUD.h"
 #include "src/chat/MessageModel.h"
+#include "src/chat/MessageReadManager.h"
 #include "src/chat/UserChatManager.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/MenuController.h"
 #include "ui/NavigationItem.h"
+#include "ui/Pasteboard.h"
 #include "ui/RefreshControl.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -147,6 +153,12 @@ void ChatViewController::viewDidLoad() {
     });
     tap->setCancelsTouchesInView(false);
     view()->addGestureRecognizer(tap);
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>(
+        [weakSelf](ui::GestureRecognizer& recognizer) {
+            if (auto me = weakSelf.lock()) me->handleLongPress(recognizer);
+        });
+    press->setMinimumPressDuration(0.5);
+    tableView_->addGestureRecognizer(press);
 
     const bool teacher = PLECommonTools::isTeacherVersion();
     const gfx::Color titleColor = !teacher               ? gfx::Color::fromWhite(0.6)
@@ -170,6 +182,8 @@ void ChatViewController::viewWillAppear(bool) {
 }
 
 void ChatViewController::viewWillDisappear(bool) {
+    // The voice stops with the screen (the player keeps no proximity or delegate behind).
+    if (isPlayingAudio_) stopAudioPlaying();
     services::ChatClient::sharedInstance().markAllMessagesAsReadInConversation(chatter_);
     setIsInvisible(true);
 }
@@ -249,8 +263,10 @@ void ChatViewController::loadMoreMessagesFrom_count_append(double fromMs, int co
                     {0, total - oldCount - 1}, ui::TableViewScrollPosition::Top, false);
         }
         std::vector<services::ChatMessage> acks;
-        for (const auto& m : loaded)
+        for (const auto& m : loaded) {
+            self.downloadMessageAttachments(m);
             if (self.shouldAckMessage_read(m, false)) acks.push_back(m);
+        }
         self.sendHasReadResponseForMessages(acks);
     });
 }
@@ -656,8 +672,390 @@ void ChatViewController::showHintInTableViewWithHint(const std::string& hint) {
     UIViewController_HUD::showHudInView_hint_autoRemove(*this, tableView_, hint, false);
 }
 
+void ChatViewController::showHintInTableViewWithHint_autoRemove(const std::string& hint,
+                                                                bool autoRemove) {
+    UIViewController_HUD::showHudInView_hint_autoRemove(*this, tableView_, hint, autoRemove);
+}
+
+void ChatViewController::hideHud() {
+    UIViewController_HUD::hideHud(*this);
+}
+
+// --- Touching messages
+// ----------------------------------------------------------------------------
+
+namespace {
+const services::ChatMessageBody* firstBody(const MessageModel& model) {
+    return model.message.messageBodies.empty() ? nullptr : &model.message.messageBodies.front();
+}
+
+// The attachment file of the model: its message's first body, or the model's own path.
+std::string localPathOf(const MessageModel& model) {
+    if (const auto* body = firstBody(model)) return body->localPath;
+    return model.localPath;
+}
+
+// The movie player full screen over the app; a tap closes it.
+class ChatMoviePlayerViewController : public ui::ViewController {
+  public:
+    std::string className() const override { return "ChatMoviePlayerViewController"; }
+    std::shared_ptr<media::MoviePlayerController> player;
+    void viewDidLoad() override {
+        view()->setBackgroundColor(gfx::Color::black());
+        auto movie = player->view();
+        movie->setFrame(view()->bounds());
+        movie->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                   ui::Autoresizing::FlexibleHeight);
+        view()->addSubview(movie);
+        std::weak_ptr<ChatMoviePlayerViewController> weakSelf =
+            sharedAs<ChatMoviePlayerViewController>();
+        view()->addGestureRecognizer(
+            std::make_shared<ui::TapGestureRecognizer>([weakSelf](ui::GestureRecognizer&) {
+                if (auto me = weakSelf.lock()) {
+                    me->player->stop();
+                    me->dismissViewControllerAnimated(true);
+                }
+            }));
+        player->play();
+    }
+};
+
+std::shared_ptr<ui::ViewController> keyRootController() {
+    auto window = ui::Application::sharedApplication().keyWindow();
+    return window ? std::dynamic_pointer_cast<ui::ViewController>(window->rootViewController())
+                  : nullptr;
+}
+}  // namespace
+
+void ChatViewController::chatTextCellUrlPressed(const std::string& url) {
+    // Only web links leave the app; a sender's text never names another scheme to open.
+    if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0)
+        ui::Application::sharedApplication().openURL(url);
+}
+
+void ChatViewController::chatAudioCellBubblePressed(const std::shared_ptr<MessageModel>& model) {
+    if (!model) return;
+    auto& chat = services::ChatClient::sharedInstance();
+    const auto* body = firstBody(*model);
+    const int status = body ? body->attachmentStatus : services::ChatAttachmentStatus::Downloaded;
+    if (status == services::ChatAttachmentStatus::Downloading) {
+        showHintInTableViewWithHint_autoRemove("语音下载中，请稍后点击", true);
+        return;
+    }
+    if (status == services::ChatAttachmentStatus::Failed) {
+        showHintInTableViewWithHint_autoRemove("语音下载中，请稍后点击", true);
+        chat.fetchMessageAttachment(model->messageId(), nullptr);
+        return;
+    }
+    if (model->type != services::ChatBodyType::Voice) return;
+    if (shouldAckMessage_read(model->message, true))
+        sendHasReadResponseForMessages({model->message});
+    std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
+    auto& reader = MessageReadManager::defaultManager();
+    const bool start = reader.prepareMessageAudioModel_updateViewCompletion(
+        model, [weakSelf](const std::shared_ptr<MessageModel>& previous,
+                          const std::shared_ptr<MessageModel>& current) {
+            auto me = weakSelf.lock();
+            if (me && (previous || current) && me->tableView_) me->tableView_->reloadData();
+        });
+    if (audioPlayer_) {
+        audioPlayer_->setFinished(nullptr);
+        audioPlayer_->stop();
+        audioPlayer_.reset();
+    }
+    if (!start) {
+        isPlayingAudio_ = false;
+        return;
+    }
+    isPlayingAudio_ = true;
+    // Voice files are told by their content, whatever their name (the player sniffs them).
+    audioPlayer_ = media::AudioPlayer::createWithContentsOfFile(model->chatVoice.localPath);
+    if (!audioPlayer_) {
+        audioPlayerDidFinishPlaying();
+        return;
+    }
+    audioPlayer_->setFinished([weakSelf](media::AudioPlayer&, bool) {
+        base::RunLoop::main().post([weakSelf] {
+            if (auto me = weakSelf.lock()) me->audioPlayerDidFinishPlaying();
+        });
+    });
+    if (!audioPlayer_->play()) audioPlayerDidFinishPlaying();
+}
+
+void ChatViewController::audioPlayerDidFinishPlaying() {
+    MessageReadManager::defaultManager().stopMessageAudioModel();
+    audioPlayer_.reset();
+    isPlayingAudio_ = false;
+    if (tableView_) tableView_->reloadData();
+}
+
+void ChatViewController::stopAudioPlaying() {
+    if (audioPlayer_) {
+        audioPlayer_->setFinished(nullptr);
+        audioPlayer_->stop();
+        audioPlayer_.reset();
+    }
+    isPlayingAudio_ = false;
+    auto stopped = MessageReadManager::defaultManager().stopMessageAudioModel();
+    if (!stopped) return;
+    for (std::size_t row = 0; row < dataSource_.size(); ++row) {
+        const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&dataSource_[row]);
+        if (m && *m == stopped) {
+            if (tableView_)
+                tableView_->reloadRowsAtIndexPaths_withRowAnimation(
+                    {{0, row}}, ui::TableViewRowAnimation::None);
+            break;
+        }
+    }
+}
+
+void ChatViewController::chatImageCellBubblePressed(const std::shared_ptr<MessageModel>& model) {
+    if (!model || isForGuidance_) return;
+    const auto* body = firstBody(*model);
+    auto& chat = services::ChatClient::sharedInstance();
+    std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
+    const int kind = body ? body->messageBodyType : static_cast<int>(model->type);
+    // A message made here carries its own picture: its thumbnail counts as on the device.
+    const bool thumbnailHere =
+        !body || body->thumbnailStatus == services::ChatAttachmentStatus::Downloaded ||
+        body->attachmentStatus == services::ChatAttachmentStatus::Downloaded;
+    if (kind == services::ChatBodyType::Image && thumbnailHere) {
+        const bool fileHere =
+            (!body || body->attachmentStatus == services::ChatAttachmentStatus::Downloaded) &&
+            !localPathOf(*model).empty();
+        if (fileHere) {
+            if (shouldAckMessage_read(model->message, true))
+                sendHasReadResponseForMessages({model->message});
+            auto image = gfx::Image::fromFile(localPathOf(*model));
+            isScrollToBottom_ = false;
+            if (image) MessageReadManager::defaultManager().showBrowserWithImages({image});
+            return;
+        }
+        showHintInTableViewWithHint_autoRemove("图片获取中", false);
+        chat.fetchMessageAttachment(
+            model->messageId(), [weakSelf, model](const services::ChatMessage& fetched,
+                                                  const std::optional<services::ChatError>& error) {
+                auto me = weakSelf.lock();
+                if (!me) return;
+                me->hideHud();
+                std::string path;
+                if (!error) {
+                    if (me->shouldAckMessage_read(fetched, true))
+                        me->sendHasReadResponseForMessages({fetched});
+                    path = fetched.messageBodies.empty() ? localPathOf(*model)
+                                                         : fetched.messageBodies.front().localPath;
+                }
+                if (error || path.empty()) {
+                    me->showHintInTableViewWithHint_autoRemove("图片获取失败", true);
+                    return;
+                }
+                auto image = gfx::Image::fromFile(path);
+                me->isScrollToBottom_ = false;
+                if (image) MessageReadManager::defaultManager().showBrowserWithImages({image});
+            });
+        return;
+    }
+    if ((kind == services::ChatBodyType::Image || kind == services::ChatBodyType::Video) &&
+        !thumbnailHere) {
+        chat.fetchMessageAttachment(
+            model->messageId(), [weakSelf](const services::ChatMessage& fetched,
+                                           const std::optional<services::ChatError>& error) {
+                auto me = weakSelf.lock();
+                if (!me) return;
+                if (error)
+                    me->showHintInTableViewWithHint_autoRemove("获取缩略图失败", true);
+                else
+                    me->reloadTableViewDataWithMessage(fetched);
+            });
+    }
+}
+
+void ChatViewController::chatVideoCellPressed(const std::shared_ptr<MessageModel>& model) {
+    if (!model || isForGuidance_) return;
+    const auto* body = firstBody(*model);
+    const bool here =
+        (!body || body->attachmentStatus == services::ChatAttachmentStatus::Downloaded) &&
+        !localPathOf(*model).empty();
+    if (here) {
+        if (shouldAckMessage_read(model->message, true))
+            sendHasReadResponseForMessages({model->message});
+        playVideoWithVideoPath(localPathOf(*model));
+        return;
+    }
+    showHintInTableViewWithHint_autoRemove("视频获取中", false);
+    std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
+    services::ChatClient::sharedInstance().fetchMessageAttachment(
+        model->messageId(), [weakSelf, model](const services::ChatMessage& fetched,
+                                              const std::optional<services::ChatError>& error) {
+            auto me = weakSelf.lock();
+            if (!me) return;
+            me->hideHud();
+            if (error) {
+                me->showHintInTableViewWithHint_autoRemove("视频获取失败", true);
+                return;
+            }
+            if (me->shouldAckMessage_read(fetched, true))
+                me->sendHasReadResponseForMessages({fetched});
+            const std::string path = fetched.messageBodies.empty()
+                                         ? localPathOf(*model)
+                                         : fetched.messageBodies.front().localPath;
+            if (!path.empty()) me->playVideoWithVideoPath(path);
+        });
+}
+
+void ChatViewController::playVideoWithVideoPath(const std::string& path) {
+    isScrollToBottom_ = false;
+    auto root = keyRootController();
+    if (!root) return;
+    auto player = ui::ViewController::make<ChatMoviePlayerViewController>();
+    player->player = media::MoviePlayerController::create(path);
+    player->player->setControlStyle(media::MovieControlStyle::Fullscreen);
+    player->player->prepareToPlay();
+    root->presentViewController(player, true);
+}
+
+void ChatViewController::chatLocationCellBubblePressed(const std::shared_ptr<MessageModel>& model) {
+    if (!model) return;
+    isScrollToBottom_ = false;
+    // No map screen on this system: the place opens in the browser's map at its coordinate.
+    char url[160];
+    std::snprintf(url, sizeof url,
+                  "https://www.openstreetmap.org/?mlat=%.6f&mlon=%.6f#map=16/%.6f/%.6f",
+                  model->latitude, model->longitude, model->latitude, model->longitude);
+    ui::Application::sharedApplication().openURL(url);
+}
+
+void ChatViewController::downloadMessageAttachments(const services::ChatMessage& message) {
+    if (message.messageBodies.empty()) return;
+    const auto& body = message.messageBodies.front();
+    auto& chat = services::ChatClient::sharedInstance();
+    auto waiting = [](int status) {
+        return status == services::ChatAttachmentStatus::Failed ||
+               status == services::ChatAttachmentStatus::Pending;
+    };
+    // Only what came from elsewhere is fetched: our own messages have their files.
+    if (message.from == chat.currentAccount() || body.remotePath.empty()) return;
+    std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
+    auto done = [weakSelf](const services::ChatMessage& fetched,
+                           const std::optional<services::ChatError>& error) {
+        auto me = weakSelf.lock();
+        if (!me) return;
+        if (error)
+            UIViewController_HUD::showHint("缩略图下载失败");
+        else
+            me->reloadTableViewDataWithMessage(fetched);
+    };
+    switch (body.messageBodyType) {
+        case services::ChatBodyType::Image:
+        case services::ChatBodyType::Video:
+            if (waiting(body.thumbnailStatus) && waiting(body.attachmentStatus))
+                chat.fetchMessageAttachment(message.messageId, done);
+            break;
+        case services::ChatBodyType::Voice:
+            if (waiting(body.attachmentStatus))
+                chat.fetchMessageAttachment(message.messageId, nullptr);
+            break;
+        case services::ChatBodyType::File:
+            chat.fetchMessageAttachment(message.messageId, done);
+            break;
+        default:
+            break;
+    }
+}
+
+// --- Long press ----------------------------------------------------------------------------------
+
+void ChatViewController::handleLongPress(ui::GestureRecognizer& recognizer) {
+    if (recognizer.state() != ui::GestureRecognizerState::Began || dataSource_.empty()) return;
+    if (!tableView_) return;
+    const auto path = tableView_->indexPathForRowAtPoint(recognizer.locationInView(tableView_));
+    if (!path || path->row >= dataSource_.size()) return;
+    const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&dataSource_[path->row]);
+    if (!model || !*model) return;
+    auto cell =
+        std::dynamic_pointer_cast<ZuvoChatViewCell>(tableView_->cellForRowAtIndexPath(*path));
+    if (!cell) return;
+    cell->becomeFirstResponder();
+    longPressIndexPath_ = path->row;
+    showMenuViewController_andIndexPath_messageType(cell->bubbleView(), path->row, (*model)->type);
+}
+
+void ChatViewController::showMenuViewController_andIndexPath_messageType(
+    const std::shared_ptr<ui::View>& showInView, std::size_t, std::int64_t messageType) {
+    std::weak_ptr<ChatViewController> weakSelf = sharedAs<ChatViewController>();
+    ui::MenuItem copy{"复制", [weakSelf] {
+                          if (auto me = weakSelf.lock()) me->copyMenuAction();
+                      }};
+    ui::MenuItem remove{"删除", [weakSelf] {
+                            if (auto me = weakSelf.lock()) me->deleteMenuAction();
+                        }};
+    auto& menu = ui::MenuController::sharedMenuController();
+    if (messageType == services::ChatBodyType::Text)
+        menu.setMenuItems({copy, remove});
+    else
+        menu.setMenuItems({remove});
+    if (showInView) menu.setTargetRect_inView(showInView->frame(), showInView->superview());
+    menu.setMenuVisible_animated(true, true);
+}
+
+void ChatViewController::copyMenuAction() {
+    if (longPressIndexPath_ && *longPressIndexPath_ > 0 &&
+        *longPressIndexPath_ < dataSource_.size()) {
+        if (const auto* m =
+                std::get_if<std::shared_ptr<MessageModel>>(&dataSource_[*longPressIndexPath_]))
+            ui::Pasteboard::generalPasteboard().setString((*m)->content);
+    }
+    longPressIndexPath_.reset();
+}
+
+void ChatViewController::deleteMenuAction() {
+    if (longPressIndexPath_ && *longPressIndexPath_ > 0 &&
+        *longPressIndexPath_ < dataSource_.size()) {
+        const std::size_t r = *longPressIndexPath_;
+        const auto* m = std::get_if<std::shared_ptr<MessageModel>>(&dataSource_[r]);
+        if (m && *m) {
+            const std::string id = (*m)->messageId();
+            services::ChatClient::sharedInstance().removeMessage(id);
+            std::erase_if(messages_,
+                          [&](const services::ChatMessage& x) { return x.messageId == id; });
+            std::vector<std::size_t> rows{r};
+            // A separator never stays without a message under it.
+            const bool above = std::holds_alternative<std::string>(dataSource_[r - 1]);
+            const bool below = r + 1 >= dataSource_.size() ||
+                               std::holds_alternative<std::string>(dataSource_[r + 1]);
+            if (above && below) rows.insert(rows.begin(), r - 1);
+            dataSource_.erase(dataSource_.begin() + static_cast<std::ptrdiff_t>(rows.front()),
+                              dataSource_.begin() + static_cast<std::ptrdiff_t>(r + 1));
+            if (tableView_) {
+                std::vector<ui::IndexPath> paths;
+                for (auto row : rows) paths.push_back({0, row});
+                tableView_->beginUpdates();
+                tableView_->deleteRowsAtIndexPaths_withRowAnimation(
+                    paths, ui::TableViewRowAnimation::Fade);
+                tableView_->endUpdates();
+            }
+        }
+    }
+    longPressIndexPath_.reset();
+}
+
 void ChatViewController::routerEventWithName_userInfo(const ChatEvent& event) {
-    if (event.name == chatevent::kResendButtonTap && event.message) {
+    if (event.name == chatevent::kTextURLTap) {
+        chatTextCellUrlPressed(event.url);
+    } else if (event.name == chatevent::kAudioBubbleTap) {
+        chatAudioCellBubblePressed(event.message);
+    } else if (event.name == chatevent::kImageBubbleTap) {
+        chatImageCellBubblePressed(event.message);
+    } else if (event.name == chatevent::kVideoBubbleTap) {
+        chatVideoCellPressed(event.message);
+    } else if (event.name == chatevent::kLocationBubbleTap) {
+        chatLocationCellBubblePressed(event.message);
+    } else if (event.name == chatevent::kResendButtonTap && event.message) {
+        // Only a message that failed or never left goes again.
+        const auto status = event.message->status();
+        if (status != services::ChatDeliveryState::Failed &&
+            status != services::ChatDeliveryState::Pending)
+            return;
         const std::string id = event.message->messageId();
         if (auto again = services::ChatClient::sharedInstance().resendMessage(id)) {
             event.message->message.deliveryState = again->deliveryState;

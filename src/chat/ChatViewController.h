@@ -28,9 +28,14 @@
 
 class MessageModel;
 namespace ui {
+class GestureRecognizer;
 class RefreshControl;
 class TapGestureRecognizer;
 }  // namespace ui
+
+namespace media {
+class AudioPlayer;
+}
 
 class ChatViewController : public ui::ViewController,
                            public ui::TableViewDataSource,
@@ -139,6 +144,36 @@ class ChatViewController : public ui::ViewController,
     // Cell events.
     void routerEventWithName_userInfo(const ChatEvent& event) override;
 
+    // Touching messages: links open, voice plays (one at a time; a second tap stops it),
+    // pictures open in the image browser and videos in the movie player once their files are
+    // here (fetched first when not), a place opens the map. Opening a received voice, picture or
+    // video acknowledges it as read.
+    void chatTextCellUrlPressed(const std::string& url);
+    void chatAudioCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+    void chatImageCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+    void chatVideoCellPressed(const std::shared_ptr<MessageModel>& model);
+    void chatLocationCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+    void playVideoWithVideoPath(const std::string& path);
+    // Starts fetching the thumbnail (pictures, videos) or the file (voice, files) of a loaded
+    // message unless it is here or on its way.
+    void downloadMessageAttachments(const services::ChatMessage& message);
+    void stopAudioPlaying();
+    bool isPlayingAudio() const { return isPlayingAudio_; }
+    // Ends the voice that plays (its player reports the end of the file).
+    void audioPlayerDidFinishPlaying();
+
+    // Long press: copy (texts) and delete (every kind).
+    void handleLongPress(ui::GestureRecognizer& recognizer);
+    void showMenuViewController_andIndexPath_messageType(
+        const std::shared_ptr<ui::View>& showInView, std::size_t row, std::int64_t messageType);
+    void copyMenuAction();
+    void deleteMenuAction();
+    const std::optional<std::size_t>& longPressIndexPath() const { return longPressIndexPath_; }
+
+    // A hint over the table; `autoRemove` hides it with an animation.
+    void showHintInTableViewWithHint_autoRemove(const std::string& hint, bool autoRemove);
+    void hideHud();
+
   private:
     std::vector<Row> formatMessages(const std::vector<services::ChatMessage>& messages);
     std::vector<Row> formatMessage(const services::ChatMessage& message);
@@ -168,4 +203,8 @@ class ChatViewController : public ui::ViewController,
     std::optional<std::string> commonSource_;
     int titleState_ = 0;
     std::shared_ptr<ui::ImagePickerController> imagePicker_;
+    std::optional<std::size_t> longPressIndexPath_;
+    bool isPlayingAudio_ = false;
+    std::shared_ptr<media::AudioPlayer> audioPlayer_;
+    std::shared_ptr<MessageModel> playingModel_;
 };

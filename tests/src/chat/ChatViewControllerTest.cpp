@@ -20,12 +20,15 @@
 #include "services/LoopbackChatTransport.h"
 #include "src/chat/ChatViewController.h"
 #include "src/chat/MessageModel.h"
+#include "src/chat/MessageReadManager.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
+#include "ui/MenuController.h"
 #include "ui/NavigationController.h"
+#include "ui/Pasteboard.h"
 #include "ui/Window.h"
 
 namespace {
@@ -364,6 +367,277 @@ TEST_F(ChatScreenTest, PicturesGoAsJpegWithAThumbnail) {
     EXPECT_FALSE(screen_->sendVideoMessage(""));
     EXPECT_FALSE(screen_->sendVideoMessage(base::Sandbox::root() + "/none.mp4"));
     EXPECT_EQ(screen_->messages().size(), 1u);
+}
+
+// --- Playing voice and browsing pictures -------------------------------------------------------
+
+std::shared_ptr<MessageModel> voiceModel(const std::string& id, bool played) {
+    services::ChatMessage m;
+    m.messageId = id;
+    m.messageBodies = {{body::Voice, ""}};
+    m.ext = base::Value::dictionary({{"isPlayed", played}});
+    auto model = std::make_shared<MessageModel>();
+    model->type = body::Voice;
+    model->isPlayed = played;
+    model->message = m;
+    return model;
+}
+
+TEST_F(ChatScreenTest, OneVoicePlaysAtATimeAndIsMarkedPlayedOnce) {
+    MessageReadManager::resetForTesting();
+    auto& reader = MessageReadManager::defaultManager();
+    receive(1'700'000'000, body::Voice, "");
+    const std::string id = "r1";
+    auto first = MessageModelManager::modelWithMessage(*chat().message(id));
+    auto second = voiceModel("none", true);
+    std::vector<std::pair<MessageModel*, MessageModel*>> calls;
+    auto update = [&](const std::shared_ptr<MessageModel>& p,
+                      const std::shared_ptr<MessageModel>& c) {
+        calls.emplace_back(p.get(), c.get());
+    };
+
+    EXPECT_EQ(reader.stopMessageAudioModel(), nullptr) << "nothing plays yet";
+    // A text never plays and its completion is not called.
+    auto text = std::make_shared<MessageModel>();
+    text->type = body::Text;
+    EXPECT_FALSE(reader.prepareMessageAudioModel_updateViewCompletion(text, update));
+    EXPECT_TRUE(calls.empty());
+
+    // The first play marks the stored message played.
+    ASSERT_FALSE(first->isPlayed);
+    EXPECT_TRUE(reader.prepareMessageAudioModel_updateViewCompletion(first, update));
+    EXPECT_TRUE(first->isPlaying);
+    EXPECT_TRUE(chat().message(id)->ext.get("isPlayed").boolValue());
+    // Another voice takes over: (old, new).
+    EXPECT_TRUE(reader.prepareMessageAudioModel_updateViewCompletion(second, update));
+    EXPECT_FALSE(first->isPlaying);
+    EXPECT_TRUE(second->isPlaying);
+    // The same one again stops it: (it, none).
+    EXPECT_FALSE(reader.prepareMessageAudioModel_updateViewCompletion(second, update));
+    EXPECT_FALSE(second->isPlaying);
+    EXPECT_EQ(reader.audioMessageModel(), nullptr);
+    const std::vector<std::pair<MessageModel*, MessageModel*>> expected{
+        {nullptr, first.get()}, {first.get(), second.get()}, {second.get(), nullptr}};
+    EXPECT_EQ(calls, expected);
+
+    // Played again: the model was played already, so the store is not written a second time.
+    auto stored = chat().message(id)->ext;
+    stored.set("isPlayed", false);
+    auto changed = *chat().message(id);
+    changed.ext = stored;
+    chat().updateMessageExt(changed);
+    EXPECT_TRUE(reader.prepareMessageAudioModel_updateViewCompletion(first, update));
+    EXPECT_FALSE(chat().message(id)->ext.get("isPlayed").boolValue());
+    EXPECT_EQ(reader.stopMessageAudioModel(), first);
+    EXPECT_EQ(reader.stopMessageAudioModel(), nullptr);
+}
+
+TEST_F(ChatScreenTest, ImageBrowserShowsPicturesAndClosesOnATap) {
+    MessageReadManager::resetForTesting();
+    open();
+    auto& reader = MessageReadManager::defaultManager();
+    const char* source = std::getenv("PELINOR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string path = std::string(source) + "/assets/images/San Francisco.jpg";
+    const auto picture = gfx::Image::fromFile(path);
+    ASSERT_NE(picture, nullptr);
+
+    // Elements that are neither a picture nor an address are skipped.
+    reader.showBrowserWithImages({std::monostate{}, path, gfx::ImagePtr{}, picture});
+    driver_.runFor(0.5);
+    ASSERT_EQ(reader.photos().size(), 2u);
+    auto browser = reader.photoBrowser();
+    EXPECT_EQ(browser->currentIndex(), 0u);
+    EXPECT_NE(browser->shownImage(), nullptr) << "a file address loads from the disk";
+    EXPECT_TRUE(browser->navigationController()->isNavigationBarHidden());
+    EXPECT_EQ(reader.photoBrowser_photoAtIndex(2), nullptr);
+    ASSERT_TRUE(driver_.screenshot(shotPath("chat_image_browser_phone-4.7.png")));
+    // The arrows hide a second after showing; the navigation bar never shows.
+    driver_.runFor(1);
+    EXPECT_TRUE(browser->controlsHidden());
+    browser->showNextPhotoAnimated(true);
+    EXPECT_EQ(browser->currentIndex(), 1u);
+    browser->showNextPhotoAnimated(true);
+    EXPECT_EQ(browser->currentIndex(), 1u) << "the last photo stays";
+
+    // Any tap closes it; an empty list shows the previous photos again, from the first.
+    EXPECT_TRUE(driver_.tapAt(window_->bounds().center()));
+    driver_.runFor(1);
+    EXPECT_EQ(reader.photoNavigationController()->presentingViewController(), nullptr);
+    reader.showBrowserWithImages({});
+    driver_.runFor(1);
+    EXPECT_EQ(reader.photos().size(), 2u);
+    EXPECT_EQ(browser->currentIndex(), 0u);
+    EXPECT_NE(reader.photoNavigationController()->presentingViewController(), nullptr);
+    reader.hideShowImagesVC();
+    driver_.runFor(1);
+}
+
+// --- Touching messages ------------------------------------------------------------------------
+
+TEST_F(ChatScreenTest, LongPressCopiesTextsAndDeletesAnyKindWithItsLoneSeparator) {
+    ui::MenuController::resetForTesting();
+    ui::Pasteboard::resetForTesting();
+    const double t = 1'700'000'000 - 600;
+    receive(t, body::Text, "第一条");
+    receive(t + 10, body::Voice, "");
+    receive(t + 300, body::Text, "独自一条");
+    open();
+    ASSERT_EQ(rows(), (std::vector<std::string>{"|06:03", "第一条", "", "|06:08", "独自一条"}));
+    auto pressRow = [&](std::size_t row) {
+        screen_->tableView()->scrollToRowAtIndexPath_atScrollPosition_animated(
+            {0, row}, ui::TableViewScrollPosition::Middle, false);
+        driver_.runFor(0.1);
+        auto cell = std::dynamic_pointer_cast<ZuvoChatViewCell>(
+            screen_->tableView()->cellForRowAtIndexPath({0, row}));
+        ASSERT_NE(cell, nullptr);
+        ASSERT_TRUE(driver_.longPress(cell->bubbleView()));
+    };
+    auto& menu = ui::MenuController::sharedMenuController();
+
+    // A text offers copy and delete; copying puts its text on the pasteboard.
+    pressRow(1);
+    EXPECT_EQ(screen_->longPressIndexPath(), 1u);
+    EXPECT_EQ(menu.visibleTitles(), (std::vector<std::string>{"复制", "删除"}));
+    EXPECT_TRUE(menu.performItemWithTitle("复制"));
+    EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "第一条");
+    EXPECT_EQ(screen_->longPressIndexPath(), std::nullopt);
+
+    // A voice offers only delete; one of two messages under a separator leaves it standing.
+    pressRow(2);
+    EXPECT_EQ(menu.visibleTitles(), (std::vector<std::string>{"删除"}));
+    EXPECT_TRUE(menu.performItemWithTitle("删除"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"|06:03", "第一条", "|06:08", "独自一条"}));
+    EXPECT_FALSE(chat().message("r2").has_value()) << "gone from the store";
+
+    // The only message under a separator takes the separator with it.
+    pressRow(3);
+    EXPECT_TRUE(menu.performItemWithTitle("删除"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"|06:03", "第一条"}));
+    EXPECT_EQ(screen_->messages().size(), 1u);
+    EXPECT_EQ(screen_->tableView()->numberOfRowsInSection(0), 2u);
+    // Nothing pressed: the actions do nothing.
+    screen_->deleteMenuAction();
+    screen_->copyMenuAction();
+    EXPECT_EQ(rows().size(), 2u);
+}
+
+TEST_F(ChatScreenTest, PicturesOpenOnceFetchedAndAreAcknowledgedThen) {
+    MessageReadManager::resetForTesting();
+    const char* source = std::getenv("PELINOR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::string remote;
+    transport_->uploadFile(std::string(source) + "/assets/images/San Francisco.jpg", "image/jpeg",
+                           [&](const std::string& url, auto) { remote = url; });
+    base::RunLoop::main().runUntilIdle();
+    ASSERT_FALSE(remote.empty());
+    auto picture = [&](const std::string& id, const std::string& url) {
+        services::ChatMessage m;
+        m.messageId = id;
+        m.from = m.conversationChatter = "u2001";
+        m.to = "u1001";
+        m.timestamp = 1'700'000'000;
+        services::ChatMessageBody b(body::Image, "");
+        b.remotePath = url;
+        b.thumbnailStatus = services::ChatAttachmentStatus::Downloaded;
+        b.attachmentStatus = services::ChatAttachmentStatus::Pending;
+        m.messageBodies = {b};
+        transport_->deliver("u1001", m);
+        base::RunLoop::main().runUntilIdle();
+    };
+    picture("p1", remote);
+    picture("p2", "loopback://files/none");
+    open();
+    auto model = [&](const std::string& id) {
+        for (const auto& row : screen_->dataSource())
+            if (auto* m = std::get_if<std::shared_ptr<MessageModel>>(&row))
+                if ((*m)->messageId() == id) return *m;
+        return std::shared_ptr<MessageModel>{};
+    };
+    auto fresh = [&](const std::string& id) {
+        auto m = MessageModelManager::modelWithMessage(*chat().message(id));
+        return m;
+    };
+    ASSERT_NE(model("p1"), nullptr);
+    EXPECT_TRUE(transport_->readAcks().empty()) << "not acknowledged before it is shown";
+
+    // In guidance mode a picture does not open.
+    screen_->setIsForGuidance(true);
+    screen_->chatImageCellBubblePressed(fresh("p1"));
+    driver_.runFor(0.5);
+    EXPECT_EQ(MessageReadManager::defaultManager().photos().size(), 0u);
+    screen_->setIsForGuidance(false);
+
+    // Fetched first ("图片获取中"), then shown and acknowledged.
+    auto p1 = fresh("p1");
+    p1->message.messageBodies[0].attachmentStatus = services::ChatAttachmentStatus::Pending;
+    screen_->chatImageCellBubblePressed(p1);
+    EXPECT_TRUE(driver_.hasText("图片获取中"));
+    driver_.runFor(1);
+    EXPECT_EQ(MessageReadManager::defaultManager().photos().size(), 1u);
+    EXPECT_EQ(transport_->readAcks(), std::vector<std::string>{"p1"});
+    MessageReadManager::defaultManager().hideShowImagesVC();
+    driver_.runFor(3);
+
+    // A file the service does not have: "图片获取失败", no browser, no acknowledgement.
+    MessageReadManager::resetForTesting();
+    screen_->chatImageCellBubblePressed(fresh("p2"));
+    driver_.runFor(0.5);
+    EXPECT_TRUE(driver_.hasText("图片获取失败"));
+    EXPECT_EQ(MessageReadManager::defaultManager().photos().size(), 0u);
+    EXPECT_EQ(transport_->readAcks().size(), 1u);
+}
+
+TEST_F(ChatScreenTest, LinksOpenOnlyOnTheWebAndPlacesInTheMap) {
+    open();
+    auto& app = ui::Application::sharedApplication();
+    const auto before = app.openedURLs().size();
+    for (const char* url : {"https://example.org/a", "file:///etc/passwd", "javascript:alert(1)",
+                            "", "http://example.org/b"})
+        screen_->routerEventWithName_userInfo({chatevent::kTextURLTap, nullptr, url, nullptr});
+    const std::vector<std::string> opened(app.openedURLs().begin() + before,
+                                          app.openedURLs().end());
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a", "http://example.org/b"}));
+    // A place opens in guidance mode too; a video does not.
+    screen_->setIsForGuidance(true);
+    auto place = std::make_shared<MessageModel>();
+    place->type = body::Location;
+    place->latitude = 31.2, place->longitude = 121.5;
+    screen_->routerEventWithName_userInfo({chatevent::kLocationBubbleTap, place, "", nullptr});
+    ASSERT_EQ(app.openedURLs().size(), before + 3);
+    EXPECT_NE(app.openedURLs().back().find("mlat=31.200000&mlon=121.500000"), std::string::npos);
+    auto video = std::make_shared<MessageModel>();
+    video->type = body::Video;
+    video->localPath = "/tmp/none.mp4";
+    screen_->routerEventWithName_userInfo({chatevent::kVideoBubbleTap, video, "", nullptr});
+    driver_.runFor(0.5);
+    EXPECT_EQ(window_->rootViewController()
+                  ? std::dynamic_pointer_cast<ui::ViewController>(window_->rootViewController())
+                        ->presentedViewController()
+                  : nullptr,
+              nullptr);
+}
+
+TEST_F(ChatScreenTest, ResendOnlyForMessagesThatDidNotLeave) {
+    open();
+    transport_->setSendError(services::ChatError{services::ChatErrorCode::AttachmentFailed, "x"});
+    screen_->didSendText("第一次");
+    driver_.runFor(0.5);
+    ASSERT_EQ(screen_->messages().size(), 1u);
+    auto sent =
+        MessageModelManager::modelWithMessage(*chat().message(screen_->messages()[0].messageId));
+    ASSERT_EQ(sent->message.deliveryState, services::ChatDeliveryState::Failed);
+    transport_->setSendError(std::nullopt);
+    const auto before = transport_->sentMessages().size();
+    screen_->routerEventWithName_userInfo({chatevent::kResendButtonTap, sent, "", nullptr});
+    driver_.runFor(0.5);
+    EXPECT_EQ(transport_->sentMessages().size(), before + 1);
+    // Delivered now: another tap sends nothing.
+    auto delivered = MessageModelManager::modelWithMessage(*chat().message(sent->messageId()));
+    ASSERT_EQ(delivered->message.deliveryState, services::ChatDeliveryState::Delivered);
+    screen_->routerEventWithName_userInfo({chatevent::kResendButtonTap, delivered, "", nullptr});
+    driver_.runFor(0.5);
+    EXPECT_EQ(transport_->sentMessages().size(), before + 1);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#include "ui/Pasteboard.h"
+
+namespace ui {
+
+Pasteboard& Pasteboard::generalPasteboard() {
+    static Pasteboard board;
+    return board;
+}
+
+void Pasteboard::resetForTesting() {
+    generalPasteboard().string_.reset();
+}
+
+}  // namespace ui
