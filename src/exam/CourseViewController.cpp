@@ -2,9 +2,14 @@
 
 #include <cstdio>
 
+#include "base/FileManager.h"
+#include "base/RunLoop.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
+#include "media/AmrCodec.h"
+#include "services/ChatClient.h"
 #include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
@@ -12,6 +17,7 @@
 #include "src/Common/tools/StringTools.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/Common/widgets/PLECommonTools_Widgets.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/exam/iPadCourseViewController.h"
 #include "src/exam/iPhoneCourseViewController.h"
@@ -27,6 +33,7 @@
 #include "src/tracking/StudentRecordBehaviorManager.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -35,6 +42,7 @@
 #include "ui/TapGestureRecognizer.h"
 #include "ui/Touch.h"
 #include "ui/View.h"
+#include "ui/Window.h"
 
 using base::Value;
 
@@ -66,6 +74,8 @@ std::shared_ptr<ui::NavigationController> CourseViewController::wrap(
 }
 
 CourseViewController::~CourseViewController() {
+    services::ChatClient::sharedInstance().removeDelegate(this);
+    if (tipImageView_) tipImageView_->removeFromSuperview();
     observers_.clear();
     clearTestController();
 }
@@ -94,6 +104,8 @@ void CourseViewController::viewDidLoad() {
     }
     // Pages are laid out below the navigation bar, not under it.
     setEdgesForExtendedLayout(ui::RectEdges::None);
+    services::ChatClient::sharedInstance().addDelegate(
+        std::static_pointer_cast<services::ChatClientDelegate>(sharedAs<CourseViewController>()));
     view()->setBackgroundColor(gfx::Color::white());
     testController_ = TestController::create(
         view(), std::static_pointer_cast<TestControllerDelegate>(sharedAs<CourseViewController>()),
@@ -292,9 +304,116 @@ void CourseViewController::submitTestResult() {
     }
 }
 
-// Asking a teacher opens the friends list and the question screen, which are not part of the app
-// yet; the button is kept so the bar looks as it will.
-void CourseViewController::sendQuestionToTeacher() {}
+// ---- Asking a teacher ---------------------------------------------------------------------------
+
+void CourseViewController::sendQuestionToTeacher() {
+    // The page as it stands (a playing video's frame cannot be taken here).
+    screenShot_ = PLECommonTools::snapshotScreenWithView(view());
+}
+
+std::shared_ptr<ui::ViewController> CourseViewController::createFriendsListViewController() {
+    base::NotificationCenter::defaultCenter().post(notify::kMsgWillSendQuestionsToTeacher);
+    if (!outerScreens().makeFriendsList) return nullptr;
+    std::weak_ptr<CourseViewController> weak = sharedAs<CourseViewController>();
+    return outerScreens().makeFriendsList(kFriendsListTitle, [weak](const AskedFriend& chosen) {
+        if (auto self = weak.lock()) self->showEditQuestionViewWithUser(chosen);
+    });
+}
+
+void CourseViewController::showEditQuestionViewWithUser(const AskedFriend& friendUser) {
+    auto& screens = outerScreens();
+    if (!friendUser.chatName.empty() && screens.makeQuestionScreen && screens.startQuestion) {
+        if (!sendQiestionVC_) {
+            std::weak_ptr<CourseViewController> weak = sharedAs<CourseViewController>();
+            sendQiestionVC_ = screens.makeQuestionScreen(
+                PLECommonTools::snapshotScreenWithView(view()), [weak](bool failed) {
+                    if (auto self = weak.lock()) self->handleDidSendQuestionWithError(failed);
+                });
+        }
+        if (sendQiestionVC_) {
+            if (auto nav = navigationController())
+                nav->navigationBar()->setTintColor(gfx::Color::fromWhite(65.0 / 255));
+            screens.startQuestion(*sendQiestionVC_, screenShot_, friendUser);
+            presentEditQuestionView();
+        }
+    }
+    screenShot_.reset();
+}
+
+void CourseViewController::handleDidSendQuestionWithError(bool failed) {
+    auto window = view()->window();
+    if (!window) return;
+    if (!tipImageView_) {
+        auto image = PLEUICreator::createImage(PLECommonTools::getImageNameByDeviceBasedOnPad(
+            failed ? "question-answer-send-fail" : "question-answer-send-success"));
+        tipImageView_ = ui::ImageView::create(image);
+        tipImageView_->setAlpha(0);
+        tipImageView_->setCenter(window->bounds().center());
+        window->addSubview(tipImageView_);
+        auto tip = tipImageView_;
+        ui::View::animate(0.5, [tip] { tip->setAlpha(1); });
+    }
+    std::weak_ptr<CourseViewController> weak = sharedAs<CourseViewController>();
+    base::RunLoop::main().postDelayed(1.0, [weak] {
+        if (auto self = weak.lock()) self->hideSendResultTipView();
+    });
+}
+
+void CourseViewController::hideSendResultTipView() {
+    auto tip = tipImageView_;
+    if (!tip) return;
+    std::weak_ptr<CourseViewController> weak = sharedAs<CourseViewController>();
+    ui::View::animate(
+        0.5, [tip] { tip->setAlpha(0); },
+        [weak, tip](bool) {
+            tip->removeFromSuperview();
+            if (auto self = weak.lock(); self && self->tipImageView_ == tip)
+                self->tipImageView_.reset();
+        });
+}
+
+void CourseViewController::didSendMessage(const services::ChatMessage&,
+                                          const std::optional<services::ChatError>& error) {
+    handleDidSendQuestionWithError(error.has_value());
+}
+
+std::string CourseViewController::recordingMessageText(std::int64_t guidanceType,
+                                                       const std::optional<std::string>& studyMode,
+                                                       const std::string& courseName,
+                                                       const std::string& target) {
+    const std::string verb = studyMode == std::string(kRecitingMode) ? "背" : "读";
+    switch (guidanceType) {
+        case 0:
+            return "我刚" + verb + "了" + target + " 听听我读得怎么样？下面是录音";
+        case 1:
+            return "我刚读了《" + courseName + "》里的 " + target + " 来来点个赞^_^ 下面是朗读";
+        case 2:
+            return "我刚回答了《" + courseName + "》里的问题：" + target +
+                   " 求点评啊点评啊评啊啊～ 下面是我的回答";
+        default:
+            return {};
+    }
+}
+
+void CourseViewController::handleDidSelectSendFriend_guidanceType_targetString(
+    const std::string& chatter, std::int64_t guidanceType, const std::string& target) {
+    if (chatter.empty()) return;
+    const std::string text =
+        recordingMessageText(guidanceType, StudentGlobal::sharedInstance().studyMode(),
+                             runState().currentCourseName().value_or(""), target);
+    const std::string folder = PathTools::getDocumentDirectoryPath();
+    const std::string wav = base::joinPath(folder, kRecordingFile);
+    const std::string amr = base::joinPath(folder, kRecordingAmrFile);
+    auto& chat = services::ChatClient::sharedInstance();
+    chat.sendMessage(chatter, {services::ChatMessageBody(services::ChatBodyType::Text, text)});
+    // The voice follows the text; a recording that cannot be converted sends no voice.
+    if (!media::AmrCodec::wavToAmr(wav, amr)) return;
+    services::ChatMessageBody voice(services::ChatBodyType::Voice, "");
+    voice.localPath = amr;
+    voice.displayName = "record";
+    voice.duration = static_cast<int>(PLECommonTools::getVoiceDurationWithFileName(amr));
+    chat.sendMessage(chatter, {voice});
+}
 
 void CourseViewController::handleSubmitTestResultSuccessful() {
     setRightBarButtonItems();

@@ -20,18 +20,24 @@
 
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
+#include "services/ChatTypes.h"
 #include "src/exam/TestController.h"
 #include "src/pages/StudentPageManager.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ViewController.h"
 
+namespace gfx {
+class Image;
+}  // namespace gfx
 namespace ui {
 class BarButtonItem;
+class ImageView;
 class NavigationController;
 class ProgressView;
 }  // namespace ui
 
 class CourseViewController : public ui::ViewController,
+                             public services::ChatClientDelegate,
                              public TestControllerDelegate,
                              public StudentPageHost,
                              public ui::GestureRecognizerDelegate {
@@ -48,13 +54,36 @@ class CourseViewController : public ui::ViewController,
     static constexpr const char* kSubmitStarted = "开始提交";
     static constexpr const char* kOffline = "网络未连接";
     static constexpr const char* kNotebookTitle = "错题本";
+    static constexpr const char* kFriendsListTitle = "把疑问发送给";
+    static constexpr const char* kRecitingMode = "背诵模式";
+    // The last recording of the recording pages and its AMR copy, in the documents folder.
+    static constexpr const char* kRecordingFile = "record_for_amr.wav";
+    static constexpr const char* kRecordingAmrFile = "amr_record.amr";
 
+    // A friend the student may ask: chat account name, user id and display name.
+    struct AskedFriend {
+        std::string chatName;
+        std::int64_t userId = 0;
+        std::string name;
+    };
     // Screens of the layers above this one, set by the shell at start-up.
     struct OuterScreens {
         // The settings screen, presented from the course screen.
         std::function<std::shared_ptr<ui::ViewController>()> makeSettings;
         // Shares the video of the page on show from the given screen.
         std::function<void(const std::shared_ptr<ui::ViewController>&)> shareCourseResource;
+        // The friends list titled `title` on the cached friends, calling back with the choice.
+        std::function<std::shared_ptr<ui::ViewController>(
+            const std::string& title, std::function<void(const AskedFriend&)> chosen)>
+            makeFriendsList;
+        // The question screen on a screenshot; `sent` hears whether a question's message failed.
+        std::function<std::shared_ptr<ui::ViewController>(std::shared_ptr<const gfx::Image>,
+                                                          std::function<void(bool failed)> sent)>
+            makeQuestionScreen;
+        // A new question on that screen: the page's screenshot and the friend asked.
+        std::function<void(ui::ViewController&, std::shared_ptr<const gfx::Image>,
+                           const AskedFriend&)>
+            startQuestion;
     };
     static void setOuterScreens(OuterScreens screens);
 
@@ -88,7 +117,26 @@ class CourseViewController : public ui::ViewController,
     // Presents the settings screen in its own navigation controller ("ShowSetting").
     void showSetting();
     void submitTestResult();
+    // Asking a teacher: a screenshot of the page, the friends list, then the question screen.
     virtual void sendQuestionToTeacher();
+    std::shared_ptr<ui::ViewController> createFriendsListViewController();
+    virtual void showEditQuestionViewWithUser(const AskedFriend& friendUser);
+    virtual void presentEditQuestionView() {}
+    // The send-result picture over the window, faded out a second later.
+    void handleDidSendQuestionWithError(bool failed);
+    void hideSendResultTipView();
+    // Sends the last recording to a friend: a text by guidance kind, then the voice.
+    void handleDidSelectSendFriend_guidanceType_targetString(const std::string& chatter,
+                                                             std::int64_t guidanceType,
+                                                             const std::string& target);
+    // The text that goes before a recording.
+    static std::string recordingMessageText(std::int64_t guidanceType,
+                                            const std::optional<std::string>& studyMode,
+                                            const std::string& courseName,
+                                            const std::string& target);
+    // Every chat message sent while the screen is up shows the send-result picture.
+    void didSendMessage(const services::ChatMessage& message,
+                        const std::optional<services::ChatError>& error) override;
 
     void startRecordBehaviorWithType(int type);
     void handleRecordBehavior();
@@ -157,6 +205,9 @@ class CourseViewController : public ui::ViewController,
     void removeObservers() { observers_.clear(); }
 
     std::shared_ptr<ui::BarButtonItem> questionItem_;
+    std::shared_ptr<const gfx::Image> screenShot_;
+    std::shared_ptr<ui::ViewController> sendQiestionVC_;
+    std::shared_ptr<ui::ImageView> tipImageView_;
 
   private:
     std::shared_ptr<TestController> testController_;

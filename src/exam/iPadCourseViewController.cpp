@@ -162,3 +162,28 @@ void iPadCourseViewController::popoverControllerDidDismissPopover(ui::PopoverCon
     closePopover();
     contentViewController_.reset();
 }
+
+// ---- Asking a teacher ---------------------------------------------------------------------------
+
+void iPadCourseViewController::sendQuestionToTeacher() {
+    CourseViewController::sendQuestionToTeacher();
+    closePopover();
+    auto list = createFriendsListViewController();
+    if (!list || !questionItem_) return;
+    popoverController_ = ui::PopoverController::create(list);
+    popoverController_->setDelegate(std::static_pointer_cast<ui::PopoverControllerDelegate>(
+        sharedAs<iPadCourseViewController>()));
+    popoverController_->presentPopoverFromBarButtonItem_permittedArrowDirections_animated(
+        questionItem_, ui::PopoverArrow::Up, true);
+}
+
+void iPadCourseViewController::showEditQuestionViewWithUser(const AskedFriend& friendUser) {
+    closePopover();
+    CourseViewController::showEditQuestionViewWithUser(friendUser);
+}
+
+void iPadCourseViewController::presentEditQuestionView() {
+    if (!sendQiestionVC_) return;
+    auto nav = ui::NavigationController::create(sendQiestionVC_);
+    presentViewController(nav, true);
+}

@@ -16,6 +16,11 @@ class iPadCourseViewController : public CourseViewController, public ui::Popover
     void handleSubmitTestResultSuccessful() override;
     void viewDidDisappear(bool animated) override;
     void hideHelpView() override { closePopover(); }
+    // Asking a teacher: the friends list in a popover from the question button, the question
+    // screen presented in its own navigation controller.
+    void sendQuestionToTeacher() override;
+    void showEditQuestionViewWithUser(const AskedFriend& friendUser) override;
+    void presentEditQuestionView() override;
 
     void setLeftBarButtonItems();
     void setLeftBarButtonAction(void (CourseViewController::*action)());

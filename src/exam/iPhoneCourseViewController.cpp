@@ -65,3 +65,15 @@ void iPhoneCourseViewController::showCategoryList() {
         presenter->dismissViewControllerAnimated(true);
     }
 }
+
+void iPhoneCourseViewController::sendQuestionToTeacher() {
+    CourseViewController::sendQuestionToTeacher();
+    auto nav = navigationController();
+    auto list = createFriendsListViewController();
+    if (nav && list) nav->pushViewController_animated(list, true);
+}
+
+void iPhoneCourseViewController::presentEditQuestionView() {
+    auto nav = navigationController();
+    if (nav && sendQiestionVC_) nav->pushViewController_animated(sendQiestionVC_, true);
+}

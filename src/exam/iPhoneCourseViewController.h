@@ -17,6 +17,9 @@ class iPhoneCourseViewController : public CourseViewController {
     void hideNavigationBar();
     void showNavigationBar();
     void showCategoryList();
+    // Asking a teacher pushes the friends list and then the question screen.
+    void sendQuestionToTeacher() override;
+    void presentEditQuestionView() override;
 
   private:
     bool showStatusBar_ = false;

@@ -26,6 +26,7 @@
 #include "src/chat/PLEContactUser.h"
 #include "src/chat/PLETeacherContactListViewController.h"
 #include "src/chat/PushManager.h"
+#include "src/chat/SendQuestionViewController.h"
 #include "src/chat/TeacherConversationViewController.h"
 #include "src/chat/UserChatManager.h"
 #include "src/classes/ApplyViewProvider.h"
@@ -237,6 +238,30 @@ void AppDelegate::registerSubsystems() {
          },
          [](const std::shared_ptr<ui::ViewController>& controller) {
              ShareManager::sharedInstance().shareCourseResourceFromController(controller);
+         },
+         [](const std::string& title,
+            std::function<void(const CourseViewController::AskedFriend&)> chosen) {
+             auto picker = FriendsListViewController::initWithArray(
+                 UserChatManager::sharedInstance().getFriendsListFromLocal());
+             picker->setTitle(title);
+             picker->setDidSelectedFriend([chosen](const PLEContactUser& friendUser) {
+                 if (chosen)
+                     chosen({friendUser.easemobUsername, friendUser.userId,
+                             PLEContactUser::getValidNameWithUser(friendUser)});
+             });
+             return std::static_pointer_cast<ui::ViewController>(picker);
+         },
+         [](std::shared_ptr<const gfx::Image> image, std::function<void(bool)> sent) {
+             auto screen = SendQuestionViewController::initWithImage(std::move(image));
+             screen->setDidsendMessageWithError(std::move(sent));
+             return std::static_pointer_cast<ui::ViewController>(screen);
+         },
+         [](ui::ViewController& screen, std::shared_ptr<const gfx::Image> image,
+            const CourseViewController::AskedFriend& friendUser) {
+             auto& question = static_cast<SendQuestionViewController&>(screen);
+             question.createViewWithImage_chatter_isGroup(std::move(image), friendUser.chatName,
+                                                          false);
+             question.setCollectionDataWithFriendId_friendName(friendUser.userId, friendUser.name);
          }});
     // The page bar's "求点评" and question buttons choose a teacher among the cached friends.
     StudentAskHelpView::setFriendPickerMaker(

@@ -327,4 +327,95 @@ TEST_F(CourseScreenTest, TheLessonListOpensInAPopoverAndSettingsAndSharingGoThro
     CourseViewController::setOuterScreens({});
 }
 
+TEST_F(CourseScreenTest, AskingATeacherGoesThroughTheFriendsListToOneReusedQuestionScreen) {
+    std::vector<std::string> listTitles;
+    std::function<void(const CourseViewController::AskedFriend&)> choose;
+    int screensMade = 0;
+    std::vector<std::string> asked;
+    std::function<void(bool)> questionSent;
+    CourseViewController::OuterScreens screens;
+    screens.makeFriendsList = [&](const std::string& title, auto chosen) {
+        listTitles.push_back(title);
+        choose = std::move(chosen);
+        return ui::ViewController::make<ui::ViewController>();
+    };
+    screens.makeQuestionScreen = [&](std::shared_ptr<const gfx::Image> image, auto sent) {
+        ++screensMade;
+        EXPECT_TRUE(image);
+        questionSent = std::move(sent);
+        return ui::ViewController::make<ui::ViewController>();
+    };
+    screens.startQuestion = [&](ui::ViewController&, std::shared_ptr<const gfx::Image> image,
+                                const CourseViewController::AskedFriend& f) {
+        EXPECT_TRUE(image) << "the page's screenshot goes with the question";
+        asked.push_back(f.chatName + "/" + std::to_string(f.userId) + "/" + f.name);
+    };
+    CourseViewController::setOuterScreens(screens);
+    int willSend = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kMsgWillSendQuestionsToTeacher, [&](const base::Notification&) { ++willSend; });
+    present("tablet");
+    auto tablet = std::static_pointer_cast<iPadCourseViewController>(screen_);
+    selectLesson();
+    ASSERT_TRUE(coverShown());
+    turn();
+    ASSERT_TRUE(atRest());
+    ASSERT_TRUE(screen_->questionItem());
+
+    // The friends list opens in a popover; a friend without a chat account is not asked.
+    screen_->sendQuestionToTeacher();
+    EXPECT_EQ(listTitles, std::vector<std::string>{"把疑问发送给"});
+    EXPECT_EQ(willSend, 1);
+    ASSERT_TRUE(tablet->popoverController());
+    choose({"", 7, "No Chat"});
+    EXPECT_EQ(screensMade, 0);
+    EXPECT_FALSE(tablet->popoverController());
+
+    // Two questions share one screen, each with its friend; it is presented in its own bar.
+    for (const char* chatter : {"u1001", "u1002"}) {
+        screen_->sendQuestionToTeacher();
+        choose({chatter, 1001, "李老师"});
+        base::RunLoop::main().runFor(1);
+        EXPECT_FALSE(tablet->popoverController());
+        EXPECT_TRUE(std::dynamic_pointer_cast<ui::NavigationController>(
+            screen_->presentedViewController()));
+        screen_->dismissViewControllerAnimated(false);
+        base::RunLoop::main().runUntilIdle();
+    }
+    EXPECT_EQ(screensMade, 1);
+    EXPECT_EQ(asked, (std::vector<std::string>{"u1001/1001/李老师", "u1002/1001/李老师"}));
+
+    // The send result shows over the window for a second; a second result reuses the picture.
+    ui::testing::UIDriver driver;
+    auto tips = [&] { return driver.findViewsByClass("ImageView").size(); };
+    const auto before = tips();
+    questionSent(false);
+    questionSent(true);
+    base::RunLoop::main().runFor(0.6);
+    EXPECT_EQ(tips(), before + 1);
+    base::RunLoop::main().runFor(1.5);
+    EXPECT_EQ(tips(), before);
+    CourseViewController::setOuterScreens({});
+}
+
+TEST(CourseScreenText, ARecordingIsIntroducedByItsGuidanceKindAndStudyMode) {
+    struct Case {
+        std::int64_t kind;
+        std::optional<std::string> mode;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0, std::string("背诵模式"), "我刚背了apple 听听我读得怎么样？下面是录音"},
+        {0, std::nullopt, "我刚读了apple 听听我读得怎么样？下面是录音"},
+        {1, std::string("背诵模式"), "我刚读了《Unit 1》里的 apple 来来点个赞^_^ 下面是朗读"},
+        {2, std::nullopt,
+         "我刚回答了《Unit 1》里的问题：apple 求点评啊点评啊评啊啊～ 下面是我的回答"},
+        {3, std::nullopt, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CourseViewController::recordingMessageText(c.kind, c.mode, "Unit 1", "apple"),
+                  c.text)
+            << c.kind;
+}
+
 }  // namespace
