@@ -128,6 +128,8 @@ class MakeExamViewController : public ui::ViewController,
     void showIndicatorUnder(const std::shared_ptr<ui::Button>& button);
     void showPreview();
     void closeItemPopover(bool animated);
+    void pushOnPhone(const std::shared_ptr<ui::ViewController>& picker);
+    void popToSelf();
     void presentPicker(const std::shared_ptr<ui::ViewController>& picker,
                        const std::shared_ptr<ui::BarButtonItem>& anchor);
     void prepareCommunicator();
