@@ -116,13 +116,12 @@ void ReleaseExamToClassViewController::keyboardDidShow(const base::Notification&
     keyboardOverlap_ = overlap;
     tableView_->setContentInset(inset);
     const std::size_t classes = trainingClassInfoArray_.size();
-    if ((DeviceTools::isPad() && classes > 4) || (!DeviceTools::isPad() && classes > 0)) {
+    if ((DeviceTools::isPad() && classes > 4) || (!DeviceTools::isPad() && classes > 0))
         tableView_->setContentOffset(tableView_->maximumContentOffset());
-    } else {
-        // A few classes: the least scroll that shows the whole mail row, if any.
-        tableView_->scrollRectToVisible_animated(
-            tableView_->rectForRowAtIndexPath(ui::IndexPath{1, 0}), false);
-    }
+    // Where little is left above the keyboard (a phone) the end can lie past the mail row: the
+    // least scroll back that shows the whole row, if any.
+    tableView_->scrollRectToVisible_animated(tableView_->rectForRowAtIndexPath(ui::IndexPath{1, 0}),
+                                             false);
 }
 
 void ReleaseExamToClassViewController::keyboardWillHide() {

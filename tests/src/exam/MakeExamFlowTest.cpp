@@ -535,9 +535,11 @@ TEST_F(MakeExamPhoneTest, PickersArePushedAndFitThePhone) {
     driver_.layout();
     auto& table = *release->tableView();
     EXPECT_GT(release->keyboardOverlap(), 0);
-    EXPECT_EQ(table.contentOffset().y, table.maximumContentOffset().y)
-        << "on a phone the table goes to its end";
-    EXPECT_LE(mailRowOnScreen(*release).maxY(), ui::Keyboard::sharedInstance().frame().minY());
+    EXPECT_GT(table.contentOffset().y, 0) << "on a phone the table goes toward its end";
+    const gfx::Rect row = mailRowOnScreen(*release);
+    EXPECT_LE(row.maxY(), ui::Keyboard::sharedInstance().frame().minY());
+    EXPECT_GE(row.minY(), table.convertRect_toView(table.bounds(), nullptr).minY())
+        << "but not past the field being edited";
     EXPECT_TRUE(shot("exam-phone-release-keyboard.png"));
     release->mailTextField()->resignFirstResponder();
 }
