@@ -170,6 +170,12 @@ void MakeExamViewController::viewDidLayoutSubviews() {
 void MakeExamViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     TeacherGlobal::sharedInstance().setIsSelectingExamItem(true);
+    if (indicator_) indicator_->setHidden(!indicatorShown_);
+}
+
+void MakeExamViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    if (indicator_) indicator_->setHidden(true);
 }
 
 ui::InterfaceOrientationMask MakeExamViewController::supportedInterfaceOrientations() const {
@@ -195,8 +201,10 @@ void MakeExamViewController::updateLeftButtons() {
     std::vector<std::shared_ptr<ui::BarButtonItem>> items = {homeItem_, selectItem_};
     if (any) items.push_back(selectedItem_);
     navigationItem()->setLeftBarButtonItems(items);
-    if (!any && indicator_ && indicatorButton_.lock() == selectedButton_)
+    if (!any && indicator_ && indicatorButton_.lock() == selectedButton_) {
         indicator_->setHidden(true);
+        indicatorShown_ = false;
+    }
 }
 
 void MakeExamViewController::updateSelectedButton() {
@@ -219,7 +227,9 @@ void MakeExamViewController::showIndicatorUnder(const std::shared_ptr<ui::Button
     // Overlaps the button's lower edge a little.
     indicator_->setCenter(
         gfx::Point{frame.midX(), frame.maxY() - (size.height / 2 + 8) + size.height / 2});
-    indicator_->setHidden(false);
+    indicatorShown_ = true;
+    auto navigationTop = navigation->topViewController();
+    indicator_->setHidden(navigationTop && navigationTop.get() != this);
 }
 
 void MakeExamViewController::handleQuestionSelectStateChanged(const base::Value& object) {

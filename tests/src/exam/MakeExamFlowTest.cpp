@@ -28,6 +28,7 @@
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
+#include "ui/ImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/PopoverController.h"
@@ -496,6 +497,8 @@ TEST_F(MakeExamPhoneTest, PickersArePushedAndFitThePhone) {
     ASSERT_TRUE(runUntil([&] { return screen_->previewExamItemArray().count() == 3; }));
     settle();
     EXPECT_EQ(top(), screen_) << "back on the exam-making screen";
+    ASSERT_TRUE(screen_->indicator());
+    EXPECT_FALSE(screen_->indicator()->isHidden()) << "under \"选题\"";
     EXPECT_TRUE(shot("exam-phone-items.png"));
 
     auto& store = ExamItemInfoManager::sharedInstance();
@@ -509,6 +512,9 @@ TEST_F(MakeExamPhoneTest, PickersArePushedAndFitThePhone) {
     settle();
     auto list = std::dynamic_pointer_cast<DidSelectExamItemViewController>(top());
     ASSERT_TRUE(list);
+    EXPECT_TRUE(screen_->indicator()->isHidden()) << "the shared bar is the list's now";
+    EXPECT_EQ(list->navigationItem()->leftBarButtonItem()->displayTitle(), screen_->title());
+    EXPECT_EQ(list->navigationItem()->leftBarButtonItem()->tintColor(), gfx::Color::black());
     EXPECT_TRUE(shot("exam-phone-selected.png"));
     expectInsideTheScreen("selected list");
     // Deleting the reading row takes its section and only its record.
