@@ -48,6 +48,18 @@ std::shared_ptr<ui::Button> makeExamTitleButton(const std::string& title, double
     return button;
 }
 
+// A bar button of one picture, the picture shrunk to the button where it is larger (the phone's
+// bar is lower than the pictures).
+std::shared_ptr<ui::Button> makeExamImageButton(const char* image) {
+    auto button = ui::Button::create(gfx::Rect{0, 0, 44, 44});
+    button->setImage_forState(gfx::Image::imageNamed(image), ui::ControlState::Normal);
+    button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Fill);
+    button->setContentVerticalAlignment(ui::ContentVerticalAlignment::Fill);
+    button->setImageEdgeInsets(gfx::EdgeInsets{6, 6, 6, 6});
+    button->imageView()->setContentMode(ui::ContentMode::ScaleAspectFit);
+    return button;
+}
+
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -94,9 +106,7 @@ void MakeExamViewController::viewDidLoad() {
             ui::ControlEvent::TouchUpInside);
         return ui::BarButtonItem::createWithCustomView(button);
     };
-    homeButton_ = ui::Button::create(gfx::Rect{0, 0, 44, 44});
-    homeButton_->setImage_forState(gfx::Image::imageNamed("black_home_iPhone"),
-                                   ui::ControlState::Normal);
+    homeButton_ = makeExamImageButton("black_home_iPhone");
     homeItem_ = wire(homeButton_, &MakeExamViewController::goBack);
     selectButton_ = makeExamTitleButton(kSelectTitle, 60);
     selectItem_ = wire(selectButton_, &MakeExamViewController::selectExam);
@@ -104,9 +114,7 @@ void MakeExamViewController::viewDidLoad() {
     selectedItem_ = wire(selectedButton_, &MakeExamViewController::showSelectedExam);
     updateLeftButtons();
 
-    auto level = ui::Button::create(gfx::Rect{0, 0, 44, 44});
-    level->setImage_forState(gfx::Image::imageNamed("setting_select_level"),
-                             ui::ControlState::Normal);
+    auto level = makeExamImageButton("setting_select_level");
     auto release = makeExamTitleButton(kReleaseTitle, 60);
     auto report = makeExamTitleButton(kReportTitle, 80);
     navigationItem()->setRightBarButtonItems({wire(level, &MakeExamViewController::showSetting),
@@ -162,6 +170,12 @@ void MakeExamViewController::viewDidLayoutSubviews() {
 void MakeExamViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     TeacherGlobal::sharedInstance().setIsSelectingExamItem(true);
+    if (indicator_) indicator_->setHidden(!indicatorShown_);
+}
+
+void MakeExamViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    if (indicator_) indicator_->setHidden(true);
 }
 
 ui::InterfaceOrientationMask MakeExamViewController::supportedInterfaceOrientations() const {
@@ -187,8 +201,10 @@ void MakeExamViewController::updateLeftButtons() {
     std::vector<std::shared_ptr<ui::BarButtonItem>> items = {homeItem_, selectItem_};
     if (any) items.push_back(selectedItem_);
     navigationItem()->setLeftBarButtonItems(items);
-    if (!any && indicator_ && indicatorButton_.lock() == selectedButton_)
+    if (!any && indicator_ && indicatorButton_.lock() == selectedButton_) {
         indicator_->setHidden(true);
+        indicatorShown_ = false;
+    }
 }
 
 void MakeExamViewController::updateSelectedButton() {
@@ -211,7 +227,9 @@ void MakeExamViewController::showIndicatorUnder(const std::shared_ptr<ui::Button
     // Overlaps the button's lower edge a little.
     indicator_->setCenter(
         gfx::Point{frame.midX(), frame.maxY() - (size.height / 2 + 8) + size.height / 2});
-    indicator_->setHidden(false);
+    indicatorShown_ = true;
+    auto navigationTop = navigation->topViewController();
+    indicator_->setHidden(navigationTop && navigationTop.get() != this);
 }
 
 void MakeExamViewController::handleQuestionSelectStateChanged(const base::Value& object) {
@@ -242,7 +260,26 @@ void MakeExamViewController::presentPicker(const std::shared_ptr<ui::ViewControl
             anchor, ui::PopoverArrow::Up, true);
         return;
     }
-    if (auto nav = navigationController()) nav->pushViewController_animated(picker, true);
+    pushOnPhone(picker);
+}
+
+void MakeExamViewController::pushOnPhone(const std::shared_ptr<ui::ViewController>& picker) {
+    auto nav = navigationController();
+    if (!nav) return;
+    // Back shows this screen's title (the course, or the item being looked at) in black.
+    std::weak_ptr<MakeExamViewController> weakSelf = sharedAs<MakeExamViewController>();
+    auto back = ui::BarButtonItem::create(title(), ui::BarButtonItemStyle::Plain,
+                                          [weakSelf](ui::BarButtonItem&) {
+                                              if (auto self = weakSelf.lock()) self->popToSelf();
+                                          });
+    back->setTintColor(gfx::Color::black());
+    picker->navigationItem()->setLeftBarButtonItem(back);
+    nav->pushViewController_animated(picker, true);
+}
+
+void MakeExamViewController::popToSelf() {
+    if (auto nav = navigationController())
+        nav->popToViewController_animated(sharedAs<ui::ViewController>(), true);
 }
 
 void MakeExamViewController::selectExam() {
@@ -273,7 +310,7 @@ void MakeExamViewController::showSetting() {
         if (auto self = weakSelf.lock()) self->didFinishSelecetedLevel(level);
     });
     if (!DeviceTools::isPad()) {
-        if (auto nav = navigationController()) nav->pushViewController_animated(levelVC_, true);
+        pushOnPhone(levelVC_);
         return;
     }
     closeItemPopover(true);

@@ -59,6 +59,7 @@ class MakeExamViewController : public ui::ViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
 
@@ -119,6 +120,8 @@ class MakeExamViewController : public ui::ViewController,
     }
     const std::shared_ptr<ui::PopoverController>& itemPopover() const { return itemPopover_; }
     const std::shared_ptr<ui::PopoverController>& levelPopover() const { return levelPopover_; }
+    // The triangle under the bar button whose items are shown (none before the first).
+    const std::shared_ptr<ui::ImageView>& indicator() const { return indicator_; }
 
   private:
     void handleQuestionSelectStateChanged(const base::Value& object);
@@ -128,6 +131,8 @@ class MakeExamViewController : public ui::ViewController,
     void showIndicatorUnder(const std::shared_ptr<ui::Button>& button);
     void showPreview();
     void closeItemPopover(bool animated);
+    void pushOnPhone(const std::shared_ptr<ui::ViewController>& picker);
+    void popToSelf();
     void presentPicker(const std::shared_ptr<ui::ViewController>& picker,
                        const std::shared_ptr<ui::BarButtonItem>& anchor);
     void prepareCommunicator();
@@ -154,6 +159,8 @@ class MakeExamViewController : public ui::ViewController,
     std::shared_ptr<TeacherServerCommunicator> communicator_;
     std::shared_ptr<ui::View> pageContainer_;
     std::shared_ptr<ui::ImageView> indicator_;
+    // The indicator is in the bar every pushed picker shares: it shows only under this screen.
+    bool indicatorShown_ = false;
     std::weak_ptr<ui::Button> indicatorButton_;
     std::shared_ptr<ui::Button> homeButton_, selectButton_, selectedButton_;
     std::shared_ptr<ui::BarButtonItem> homeItem_, selectItem_, selectedItem_;

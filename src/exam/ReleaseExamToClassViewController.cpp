@@ -7,6 +7,7 @@
 #include "net/HttpRequest.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/TeacherGlobal.h"
+#include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
@@ -66,10 +67,13 @@ void ReleaseExamToClassViewController::viewDidLoad() {
         "发布", ui::BarButtonItemStyle::Plain, [weakSelf](ui::BarButtonItem&) {
             if (auto self = weakSelf.lock()) self->releaseExam();
         }));
-    // The typed address is kept when the keyboard goes, whatever happens next.
+    keyboardShowObserver_ = base::NotificationCenter::defaultCenter().addObserver(
+        ui::KeyboardDidShowNotification, [weakSelf](const base::Notification& note) {
+            if (auto self = weakSelf.lock()) self->keyboardDidShow(note);
+        });
     keyboardObserver_ = base::NotificationCenter::defaultCenter().addObserver(
         ui::KeyboardWillHideNotification, [weakSelf](const base::Notification&) {
-            if (auto self = weakSelf.lock()) self->saveMailAddress();
+            if (auto self = weakSelf.lock()) self->keyboardWillHide();
         });
     prepareCommunicator();
     communicator_->setTag(kClassListTag);
@@ -97,6 +101,43 @@ void ReleaseExamToClassViewController::saveMailAddress() {
     auto& defaults = base::UserDefaults::standard();
     defaults.setString_forKey(mailTextField_->text(), mailAddressKey());
     defaults.synchronize();
+}
+
+void ReleaseExamToClassViewController::keyboardDidShow(const base::Notification& note) {
+    if (!tableView_ || !tableView_->window()) return;
+    const gfx::Rect keyboard = ui::Keyboard::frameEnd(note);
+    if (keyboard.height() <= 0) return;
+    // The sheet stays where it is: the table's content reaches below the keyboard instead, by as
+    // much as the keyboard covers of the table.
+    const gfx::Rect table = tableView_->convertRect_toView(tableView_->bounds(), nullptr);
+    const double overlap = std::max(0.0, table.maxY() - keyboard.minY());
+    gfx::EdgeInsets inset = tableView_->contentInset();
+    inset.bottom += overlap - keyboardOverlap_;
+    keyboardOverlap_ = overlap;
+    tableView_->setContentInset(inset);
+    const std::size_t classes = trainingClassInfoArray_.size();
+    if ((DeviceTools::isPad() && classes > 4) || (!DeviceTools::isPad() && classes > 0))
+        tableView_->setContentOffset(tableView_->maximumContentOffset());
+    // Where little is left above the keyboard (a phone) the end can lie past the mail row: the
+    // least scroll back that shows the whole row, if any.
+    tableView_->scrollRectToVisible_animated(tableView_->rectForRowAtIndexPath(ui::IndexPath{1, 0}),
+                                             false);
+}
+
+void ReleaseExamToClassViewController::keyboardWillHide() {
+    if (tableView_ && keyboardOverlap_ > 0) {
+        gfx::EdgeInsets inset = tableView_->contentInset();
+        inset.bottom -= keyboardOverlap_;
+        tableView_->setContentInset(inset);
+        tableView_->setContentOffset(
+            gfx::Point{tableView_->contentOffset().x,
+                       std::min(tableView_->contentOffset().y,
+                                std::max(tableView_->minimumContentOffset().y,
+                                         tableView_->maximumContentOffset().y))});
+    }
+    keyboardOverlap_ = 0;
+    // The typed address is kept when the keyboard goes, whatever happens next.
+    saveMailAddress();
 }
 
 void ReleaseExamToClassViewController::releaseExam() {

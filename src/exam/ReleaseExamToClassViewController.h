@@ -57,6 +57,9 @@ class ReleaseExamToClassViewController : public ui::ViewController,
     bool isShuffle() const { return isShuffle_; }
     void setIsShuffle(bool on) { isShuffle_ = on; }
     bool isReleasing() const { return isReleasing_; }
+    // While the keyboard is up the table's content reaches below it by this much, so the mail row
+    // can be scrolled above the keyboard; 0 when it is down.
+    double keyboardOverlap() const { return keyboardOverlap_; }
     const std::shared_ptr<ui::TextField>& mailTextField() const { return mailTextField_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
 
@@ -81,6 +84,8 @@ class ReleaseExamToClassViewController : public ui::ViewController,
     void announceReleaseOK();
     void postReleased(bool succeeded);
     void saveMailAddress();
+    void keyboardDidShow(const base::Notification& note);
+    void keyboardWillHide();
     std::string mailText() const;
 
     std::weak_ptr<ui::View> hudView_;
@@ -95,4 +100,6 @@ class ReleaseExamToClassViewController : public ui::ViewController,
     std::shared_ptr<ui::Switch> shuffleSwitch_;
     std::shared_ptr<ui::TableView> tableView_;
     base::ObserverToken keyboardObserver_;
+    base::ObserverToken keyboardShowObserver_;
+    double keyboardOverlap_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "src/exam/SelectExamItemViewController.h"
 
+#include <algorithm>
+
 #include "gfx/Color.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/exam/KnowledgePointTableViewController.h"
@@ -48,6 +50,31 @@ void SelectExamItemViewController::viewDidLoad() {
         topicViewFrame_ = gfx::Rect{0, 0, view()->bounds().width() - 20, height};
     }
     createExamTypeControl();
+}
+
+void SelectExamItemViewController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    fitListsToView();
+}
+
+void SelectExamItemViewController::fitListsToView() {
+    if (DeviceTools::isPad()) return;
+    // Below the phone's bar the lists are cut to the view's bottom, so that their last rows can
+    // be scrolled into sight.
+    const double bottom = view()->bounds().maxY();
+    auto fit = [bottom](const std::shared_ptr<ui::View>& list, double top, double height) {
+        if (!list) return;
+        gfx::Rect frame = list->frame();
+        frame.size.height = std::max(0.0, std::min(height, bottom - top - frame.minY()));
+        list->setFrame(frame);
+    };
+    fit(clozeTestTypeExamSelectionView_, 0, topicViewFrame_.height());
+    fit(readingComprehensionExamSelectionView_, 0, topicViewFrame_.height());
+    if (const auto& conditions = multiChoiceExamSelectionView_) {
+        const double top = conditions->frame().minY();
+        if (auto catalogue = conditions->kptvc()) fit(catalogue->view(), top, 220);
+        fit(conditions->searchTable(), top, 180);
+    }
 }
 
 void SelectExamItemViewController::createExamTypeControl() {
@@ -130,6 +157,7 @@ void SelectExamItemViewController::showExamContent(ui::SegmentedControl& control
         clozeTestTypeExamSelectionView_->setAlpha(currentExamTypeIndex_ == 1 ? 1 : 0);
     if (readingComprehensionExamSelectionView_)
         readingComprehensionExamSelectionView_->setAlpha(currentExamTypeIndex_ == 2 ? 1 : 0);
+    fitListsToView();
     if (!cancelSerchingTap_) {
         cancelSerchingTap_ =
             std::make_shared<ui::TapGestureRecognizer>([weakSelf](ui::GestureRecognizer&) {

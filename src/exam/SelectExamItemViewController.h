@@ -36,6 +36,7 @@ class SelectExamItemViewController : public ui::ViewController,
     void setDidSelectKnowledgePoint(DidSelect cb) { didSelectKnowledgePoint_ = std::move(cb); }
 
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override {
         return ui::OrientationMask::Landscape;
     }
@@ -66,6 +67,7 @@ class SelectExamItemViewController : public ui::ViewController,
 
   private:
     void createExamTypeControl();
+    void fitListsToView();
     void placeBelowSwitch(const std::shared_ptr<ui::View>& view);
 
     std::shared_ptr<ui::SegmentedControl> examTypeSegmentedControl_;

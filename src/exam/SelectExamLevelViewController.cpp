@@ -42,6 +42,11 @@ std::shared_ptr<ui::TableViewCell> SelectExamLevelViewController::tableView_cell
     cell->textLabel()->setText(text);
     cell->setAccessoryType(text == level_ ? ui::TableViewCellAccessoryType::Checkmark
                                           : ui::TableViewCellAccessoryType::None);
+    // The popover is taller than its bar and two rows: a line under the last row would mark off
+    // the white below it as a third, empty row.
+    const bool last = indexPath.row + 1 == std::size(kExamLevels);
+    cell->setSeparatorInset(last ? std::optional<gfx::EdgeInsets>(gfx::EdgeInsets{0, 0, 0, 1e4})
+                                 : std::nullopt);
     return cell;
 }
 

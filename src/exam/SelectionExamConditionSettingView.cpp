@@ -17,6 +17,7 @@
 #include "src/exam/data/UserLevelManager.h"
 #include "src/net/ServerCommunicator.h"
 #include "ui/AlertView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
 
@@ -129,6 +130,35 @@ void SelectionExamConditionSettingView::createSearch() {
     noResultLabel_->setFont(gfx::Font::systemFont(18));
     noResultLabel_->setAlpha(0);
     addSubview(noResultLabel_);
+    if (!DeviceTools::isPad()) {
+        std::weak_ptr<SelectionExamConditionSettingView> weak =
+            sharedAs<SelectionExamConditionSettingView>();
+        keyboardObserver_ = base::NotificationCenter::defaultCenter().addObserver(
+            ui::KeyboardWillShowNotification, [weak](const base::Notification& note) {
+                if (auto self = weak.lock()) self->keyboardWillShow(note);
+            });
+    }
+}
+
+void SelectionExamConditionSettingView::keyboardWillShow(const base::Notification& note) {
+    // A keyboard laid out for the other orientation (the phone turned while locked) is not as
+    // wide as this view: the search bar gives it up and takes it back two seconds later, when
+    // it comes in the screen's orientation, with a word to the teacher meanwhile.
+    const gfx::Rect keyboard = ui::Keyboard::frameEnd(note);
+    if (!searchBar_ || keyboard.height() <= 0 || keyboard.width() == bounds().width()) return;
+    if (keyboardAlert_ && keyboardAlert_->isVisible()) return;
+    cancelSearching();
+    keyboardAlert_ = ui::AlertView::create("提示", kKeyboardCorrectedMessage, {}, "好的");
+    keyboardAlert_->show();
+    auto self = sharedAs<SelectionExamConditionSettingView>();
+    base::RunLoop::main().postDelayed(
+        2.0,
+        [self] {
+            if (auto alert = std::exchange(self->keyboardAlert_, nullptr))
+                alert->dismissWithClickedButtonIndex_animated(alert->cancelButtonIndex(), false);
+            if (self->searchBar_) self->searchBar_->becomeFirstResponder();
+        },
+        this);
 }
 
 void SelectionExamConditionSettingView::createKnowledgePointTable() {
@@ -172,6 +202,7 @@ void SelectionExamConditionSettingView::clear() {
         searchTable_->setDataSource({});
         searchTable_->setDelegate({});
     }
+    keyboardObserver_ = {};
     base::RunLoop::main().cancelAll(this);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "src/net/ServerCommunicatorDelegate.h"
 #include "ui/SearchBar.h"
@@ -35,6 +36,8 @@ class SelectionExamConditionSettingView : public ui::View,
   public:
     static constexpr const char* kNoResult = "无结果";
     static constexpr std::int64_t kDownloadTag = 1;
+    static constexpr const char* kKeyboardCorrectedMessage =
+        "你可能处于锁屏状态，皮诺宝宝已自动更正键盘位置";
 
     using ui::View::View;
     static std::shared_ptr<SelectionExamConditionSettingView> initWithFrame(const gfx::Rect& frame);
@@ -50,6 +53,8 @@ class SelectionExamConditionSettingView : public ui::View,
     const std::shared_ptr<ui::SearchBar>& searchBar() const { return searchBar_; }
     const std::shared_ptr<ui::TableView>& searchTable() const { return searchTable_; }
     const std::shared_ptr<ui::Label>& noResultLabel() const { return noResultLabel_; }
+    // The alert shown while the keyboard is put right (phones), until it goes by itself.
+    const std::shared_ptr<ui::AlertView>& keyboardAlert() const { return keyboardAlert_; }
 
     void cancelSearching();
     void clear();
@@ -82,6 +87,7 @@ class SelectionExamConditionSettingView : public ui::View,
     void getKnowledgePointList();
     void promptDownloadKnowledgePointFile();
     void fade(double catalogue, double label, double list);
+    void keyboardWillShow(const base::Notification& note);
 
     std::string subPath_;
     base::Value originalKnowledgePointArray_ = base::Value::array();
@@ -96,4 +102,6 @@ class SelectionExamConditionSettingView : public ui::View,
     std::shared_ptr<ui::Label> noResultLabel_;
     std::shared_ptr<ServerCommunicator> communicator_;
     std::shared_ptr<ui::AlertViewDelegate> downloadAlertDelegate_;
+    std::shared_ptr<ui::AlertView> keyboardAlert_;
+    base::ObserverToken keyboardObserver_;
 };

@@ -22,9 +22,14 @@
 #include "src/net/EndpointAddresses.h"
 #include "src/pages/TeacherPageManager.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
+#include "testing/AlertDriver.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/DeviceProfile.h"
+#include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/PopoverController.h"
 #include "ui/SegmentedControl.h"
@@ -42,8 +47,10 @@ constexpr const char* kSend = "/pebase/lesson/c1/challenge/send";
 
 class MakeExamFlowTest : public nettest::NetWorld {
   protected:
+    virtual const char* device() const { return "tablet"; }
     void SetUp() override {
         NetWorld::SetUp();
+        ASSERT_TRUE(ui::DeviceProfile::select(device()));
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         TeacherTemplateRegistry::registerTemplates();
         CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
@@ -134,6 +141,15 @@ TEST_F(MakeExamFlowTest, ALevelComesFirstThenItemsArriveThreePagesWithAHostileLi
     ASSERT_TRUE(screen_->levelPopover()) << "no level yet: the level picker comes first";
     EXPECT_FALSE(screen_->selectExamItemViewController());
     EXPECT_TRUE(shot("exam-level-picker.png"));
+    {
+        // Two rows, and no line under the second marking off an empty third.
+        auto levels = std::static_pointer_cast<ui::TableView>(
+            screen_->selectExamLevelViewController()->view());
+        driver_.layout();
+        ASSERT_EQ(levels->visibleCells().size(), 2u);
+        EXPECT_GT(levels->visibleCells()[0]->separatorView()->frame().width(), 0);
+        EXPECT_EQ(levels->visibleCells()[1]->separatorView()->frame().width(), 0);
+    }
     EXPECT_FALSE(screen_->popoverControllerShouldDismissPopover(*screen_->levelPopover()))
         << "an outside tap cannot close it while there is no level";
     screen_->selectExamLevelViewController()->tableView_didSelectRowAtIndexPath(
@@ -343,6 +359,68 @@ TEST_F(MakeExamFlowTest, ReleaseFormsRefuseWhatCannotGoOut) {
               "teacher@example.com");
 }
 
+// Where the mail row is shown, in window points.
+gfx::Rect mailRowOnScreen(const ReleaseExamToClassViewController& release) {
+    auto& table = *release.tableView();
+    return table.convertRect_toView(table.rectForRowAtIndexPath(ui::IndexPath{1, 0}), nullptr);
+}
+
+TEST_F(MakeExamFlowTest, TheMailRowStaysAboveTheKeyboardAndTheTableComesBack) {
+    auto& store = ExamItemInfoManager::sharedInstance();
+    store.addItemByItemId("b-mc2", "0", "c1", 0, "一般现在时");
+    std::string sixClasses = "[";
+    for (int i = 1; i <= 6; ++i)
+        sixClasses += std::string(i > 1 ? "," : "") + R"({"id": )" + std::to_string(400 + i) +
+                      R"(, "name": "班级)" + std::to_string(i) + R"(", "checked": false})";
+    sixClasses += "]";
+    struct Case {
+        const char* name;
+        std::optional<std::string> classes;  // the service's own list when none
+        bool scrolledToEnd;
+    } cases[] = {{"two classes", std::nullopt, false}, {"six classes", sixClasses, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.classes)
+            server_.setOverride("/pebase/lesson/c1/challenge_group",
+                                RouteOverride::answeringJson(*c.classes).only(1));
+        auto release = ReleaseExamToClassViewController::create();
+        host_->presentViewController(ui::NavigationController::create(release), false);
+        ASSERT_TRUE(runUntil([&] { return !release->trainingClassInfoArray().empty(); }));
+        driver_.runFor(0.5);
+        driver_.layout();
+        ASSERT_TRUE(release->mailTextField());
+        auto& table = *release->tableView();
+        const gfx::Rect tableOnScreen = table.convertRect_toView(table.bounds(), nullptr);
+
+        ASSERT_TRUE(release->mailTextField()->becomeFirstResponder());
+        driver_.runFor(0.5);
+        driver_.layout();
+        const gfx::Rect keyboard = ui::Keyboard::sharedInstance().frame();
+        ASSERT_GT(keyboard.height(), 0);
+        EXPECT_EQ(release->keyboardOverlap(), tableOnScreen.maxY() - keyboard.minY())
+            << "the sheet reaches under the keyboard by that much";
+        EXPECT_EQ(table.contentInset().bottom, release->keyboardOverlap());
+        const gfx::Rect row = mailRowOnScreen(*release);
+        EXPECT_LE(row.maxY(), keyboard.minY()) << "the field being edited is above the keyboard";
+        EXPECT_GE(row.minY(), tableOnScreen.minY()) << "and not scrolled away under the bar";
+        if (c.scrolledToEnd) {
+            EXPECT_EQ(table.contentOffset().y, table.maximumContentOffset().y);
+            EXPECT_TRUE(shot("exam-release-keyboard.png"));
+        }
+
+        release->mailTextField()->setText("head@example.com");
+        release->mailTextField()->resignFirstResponder();
+        driver_.runFor(0.5);
+        EXPECT_EQ(release->keyboardOverlap(), 0);
+        EXPECT_EQ(table.contentInset().bottom, 0) << "the table is as it was";
+        EXPECT_LE(table.contentOffset().y, std::max(0.0, table.maximumContentOffset().y));
+        EXPECT_EQ(base::UserDefaults::standard().stringForKey("teacher-MailAddress"),
+                  "head@example.com");
+        release->dismissViewControllerAnimated(false);
+        driver_.runFor(0.5);
+    }
+}
+
 TEST_F(MakeExamFlowTest, ErrorReportFormFitsItsPopover) {
     auto form = SubmitExamErrorReportViewController::create();
     form->view();
@@ -357,6 +435,151 @@ TEST_F(MakeExamFlowTest, ErrorReportFormFitsItsPopover) {
     EXPECT_EQ(form->errorReportTextField()->placeholder(), "请输入报告");
     EXPECT_EQ(form->submitButton()->frame().maxY(), 250);
     EXPECT_TRUE(shot("exam-error-report.png"));
+}
+
+class MakeExamPhoneTest : public MakeExamFlowTest {
+  protected:
+    const char* device() const override { return "phone-4.7"; }
+    std::shared_ptr<ui::ViewController> top() const {
+        return screen_->navigationController()->topViewController();
+    }
+    // Every visible list, switch, search bar and label (outside lists) of the top screen lies
+    // inside the screen's view.
+    void expectInsideTheScreen(const char* what) {
+        SCOPED_TRACE(what);
+        driver_.layout();
+        const gfx::Rect screen =
+            top()->view()->convertRect_toView(top()->view()->bounds(), nullptr);
+        for (const auto& view : driver_.findViews([](const ui::View& v) {
+                 return ui::testing::UIDriver::isVisible(v) &&
+                        (v.className() == "Label" || v.className() == "TableView" ||
+                         v.className() == "TopicTableView" || v.className() == "SegmentedControl" ||
+                         v.className() == "SearchBar");
+             })) {
+            const gfx::Rect frame = view->convertRect_toView(view->bounds(), nullptr);
+            if (!frame.intersects(screen)) continue;  // another screen's
+            bool inList = false;                      // a list's rows scroll inside it
+            for (auto up = view->superview(); up && !inList; up = up->superview())
+                inList = up->className().find("TableView") != std::string::npos;
+            if (inList) continue;
+            EXPECT_GE(frame.minX(), screen.minX() - 0.5) << view->className();
+            EXPECT_LE(frame.maxX(), screen.maxX() + 0.5) << view->className();
+            EXPECT_LE(frame.maxY(), screen.maxY() + 0.5) << view->className();
+        }
+    }
+};
+
+TEST_F(MakeExamPhoneTest, PickersArePushedAndFitThePhone) {
+    open();
+    settle();
+    auto level = std::dynamic_pointer_cast<SelectExamLevelViewController>(top());
+    ASSERT_TRUE(level) << "without a level the level picker is pushed first";
+    EXPECT_FALSE(screen_->levelPopover());
+    EXPECT_TRUE(shot("exam-phone-level.png"));
+    level->tableView_didSelectRowAtIndexPath(
+        *std::static_pointer_cast<ui::TableView>(level->view()), ui::IndexPath{0, 1});
+    settle(1.5);
+    auto picker = std::dynamic_pointer_cast<SelectExamItemViewController>(top());
+    ASSERT_TRUE(picker) << "the condition picker is pushed next";
+    EXPECT_TRUE(shot("exam-phone-condition.png"));
+    expectInsideTheScreen("knowledge points");
+
+    picker->examTypeSegmentedControl()->setSelectedSegmentIndex(1);
+    picker->showExamContent(*picker->examTypeSegmentedControl());
+    ASSERT_TRUE(picker->clozeTestTypeExamSelectionView());
+    EXPECT_NEAR(picker->topicViewFrame().height(), 258.06, 0.01);
+    EXPECT_TRUE(shot("exam-phone-topics.png"));
+    expectInsideTheScreen("topics");
+    picker->examTypeSegmentedControl()->setSelectedSegmentIndex(0);
+    picker->showExamContent(*picker->examTypeSegmentedControl());
+
+    picker->picked("一般现在时", ExamItemInfoManager::kTypeMultipleChoice, "选择题");
+    ASSERT_TRUE(runUntil([&] { return screen_->previewExamItemArray().count() == 3; }));
+    settle();
+    EXPECT_EQ(top(), screen_) << "back on the exam-making screen";
+    ASSERT_TRUE(screen_->indicator());
+    EXPECT_FALSE(screen_->indicator()->isHidden()) << "under \"选题\"";
+    EXPECT_TRUE(shot("exam-phone-items.png"));
+
+    auto& store = ExamItemInfoManager::sharedInstance();
+    store.addItemByItemId("b-mc1");
+    store.setSelectRule("校园生活");
+    store.setCurrentExamItemType(ExamItemInfoManager::kTypeReading);
+    store.addItemByItemId("b-r1");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgQuestionSelectStateChanged,
+                                                   Value(true));
+    screen_->showSelectedExam();
+    settle();
+    auto list = std::dynamic_pointer_cast<DidSelectExamItemViewController>(top());
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(screen_->indicator()->isHidden()) << "the shared bar is the list's now";
+    EXPECT_EQ(list->navigationItem()->leftBarButtonItem()->displayTitle(), screen_->title());
+    EXPECT_EQ(list->navigationItem()->leftBarButtonItem()->tintColor(), gfx::Color::black());
+    EXPECT_TRUE(shot("exam-phone-selected.png"));
+    expectInsideTheScreen("selected list");
+    // Deleting the reading row takes its section and only its record.
+    list->tableView_commitEditingStyle_forRowAtIndexPath(
+        *list->tableView(), ui::TableViewCellEditingStyle::Delete, ui::IndexPath{1, 0});
+    EXPECT_EQ(list->typeStringArray(), std::vector<std::string>{"选择题"});
+    EXPECT_EQ(list->getCheckAllButtonTitle(), "查看全部(1)");
+    EXPECT_EQ(store.getExamInfoByCategoryId("c1").size(), 1u);
+
+    screen_->releaseExam();
+    std::shared_ptr<ReleaseExamToClassViewController> release;
+    ASSERT_TRUE(runUntil([&] {
+        auto nav =
+            std::dynamic_pointer_cast<ui::NavigationController>(screen_->presentedViewController());
+        release = nav ? std::dynamic_pointer_cast<ReleaseExamToClassViewController>(
+                            nav->topViewController())
+                      : nullptr;
+        return release && !release->trainingClassInfoArray().empty();
+    }));
+    settle();
+    EXPECT_TRUE(shot("exam-phone-release.png"));
+    ASSERT_TRUE(release->mailTextField() && release->mailTextField()->becomeFirstResponder());
+    driver_.runFor(0.5);
+    driver_.layout();
+    auto& table = *release->tableView();
+    EXPECT_GT(release->keyboardOverlap(), 0);
+    EXPECT_GT(table.contentOffset().y, 0) << "on a phone the table goes toward its end";
+    const gfx::Rect row = mailRowOnScreen(*release);
+    EXPECT_LE(row.maxY(), ui::Keyboard::sharedInstance().frame().minY());
+    EXPECT_GE(row.minY(), table.convertRect_toView(table.bounds(), nullptr).minY())
+        << "but not past the field being edited";
+    EXPECT_TRUE(shot("exam-phone-release-keyboard.png"));
+    release->mailTextField()->resignFirstResponder();
+}
+
+TEST_F(MakeExamPhoneTest, AKeyboardOfTheOtherOrientationIsTakenAwayAndGivenBack) {
+    UserLevelManager::sharedInstance().saveLevelToLocal_user("初中", "teacher");
+    open();
+    settle();
+    auto picker = std::dynamic_pointer_cast<SelectExamItemViewController>(top());
+    ASSERT_TRUE(picker && picker->multiChoiceExamSelectionView());
+    auto conditions = picker->multiChoiceExamSelectionView();
+    auto search = conditions->searchBar();
+    ASSERT_TRUE(search && search->becomeFirstResponder());
+    driver_.runFor(0.5);
+    ui::testing::AlertDriver alerts;
+    EXPECT_FALSE(alerts.frontAlert()) << "a keyboard as wide as the screen is left alone";
+
+    // A keyboard laid out for portrait arrives while the screen is in landscape.
+    const gfx::Rect screen = ui::Keyboard::onScreenFrame();
+    base::NotificationCenter::defaultCenter().post(
+        ui::KeyboardWillShowNotification, {},
+        Value::dictionary({{ui::KeyboardFrameEndUserInfoKey,
+                            ui::Keyboard::rectValue(gfx::Rect{0, 0, screen.height(), 216})}}));
+    ASSERT_TRUE(alerts.waitForAlert());
+    EXPECT_EQ(alerts.frontAlert()->title, "提示");
+    EXPECT_EQ(alerts.frontAlert()->message,
+              SelectionExamConditionSettingView::kKeyboardCorrectedMessage);
+    EXPECT_EQ(alerts.frontAlert()->buttons, std::vector<std::string>{"好的"});
+    EXPECT_FALSE(search->isFirstResponderOrEditing()) << "the wrong keyboard is taken away";
+    EXPECT_TRUE(alerts.screenshot(ui::testing::screenshotPath("exam-phone-keyboard-alert.png")));
+    driver_.runFor(2.1);
+    EXPECT_FALSE(alerts.frontAlert()) << "the alert goes by itself";
+    EXPECT_TRUE(search->isFirstResponderOrEditing()) << "and the search bar has its keyboard back";
+    search->resignFirstResponder();
 }
 
 }  // namespace make_exam_flow_test
