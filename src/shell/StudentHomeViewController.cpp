@@ -12,6 +12,7 @@
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentAccountInfoGetter.h"
+#include "src/chat/UserChatManager.h"
 #include "src/classes/LookForTeacherViewController.h"
 #include "src/exam/CourseViewController.h"
 #include "src/library/StudentCatalogViewController.h"
@@ -224,6 +225,8 @@ void StudentHomeViewController::openStudentStore() {
 void StudentHomeViewController::getAccountInfo() {
     // The store holds what the sequence and the course runs record for this student.
     openStudentStore();
+    // The teachers the student may ask from a course page.
+    UserChatManager::sharedInstance().getFriendsList();
     // The sequence fills the logged-in student's record, which the student screens read.
     if (!CurrentStudent::currentUser()) CurrentStudent::initUserInfo();
     accountInfoGetter_ = StudentAccountInfoGetter::initWithHudContainer(view());
