@@ -37,7 +37,8 @@ constexpr gfx::Color kNotesTitleColor = gfx::Color::fromRGB255(240, 184, 0);
 StudentDialogueTemplate::Layout StudentDialogueTemplate::layout() {
     if (DeviceTools::isPad()) return {{636, 372}, 160, 24, {80, 40}, {40, 118}};
     if (DeviceTools::is5p5InchPhone()) return {{389, 281}, 105, 19, {70, 30}, {10, 55}};
-    if (DeviceTools::is4p7InchPhone()) return {{351.9, 258.06}, 93.84, 18.768, {70.38, 30}, {10, 37.536}};
+    if (DeviceTools::is4p7InchPhone())
+        return {{351.9, 258.06}, 93.84, 18.768, {70.38, 30}, {10, 37.536}};
     if (DeviceTools::is4InchPhone()) return {{300, 220}, 80, 16, {60, 30}, {10, 32}};
     return {{280, 150}, 80, 16, {60, 30}, {10, 32}};
 }
@@ -96,7 +97,8 @@ void StudentDialogueTemplate::createDialogImageView() {
         dialogImageView_ = PLEUICreator::createImageViewFromCachedImagename_inscribedImageSize(
             background.string(), l.picture);
     // A scene that cannot be read leaves an empty picture box; the rest of the page works.
-    if (!dialogImageView_) dialogImageView_ = ui::ImageView::create({0, 0, l.picture.width, l.picture.height});
+    if (!dialogImageView_)
+        dialogImageView_ = ui::ImageView::create({0, 0, l.picture.width, l.picture.height});
     // Pictures come at half size on phones; the scene still fills its box.
     const gfx::Rect f = dialogImageView_->frame();
     if (f.width() > 0 && f.height() > 0) {
@@ -129,8 +131,8 @@ void StudentDialogueTemplate::createPlayAllButton() {
     addSubview(playAllButton_);
     const gfx::Rect picture = dialogImageView_->frame();
     const gfx::Rect f = playAllButton_->frame();
-    playAllButton_->setFrame({picture.midX() - f.width() / 2, picture.midY() - f.height() / 2,
-                              f.width(), f.height()});
+    playAllButton_->setFrame(
+        {picture.midX() - f.width() / 2, picture.midY() - f.height() / 2, f.width(), f.height()});
 }
 
 void StudentDialogueTemplate::createDialogContainer() {
@@ -156,10 +158,11 @@ void StudentDialogueTemplate::createBeginPlayAsActorButton() {
     if (!hasRolePlay()) return;
     std::weak_ptr<StudentDialogueTemplate> weak = sharedAs<StudentDialogueTemplate>();
     const std::string image = PLECommonTools::getImageNameByDeviceBasedOnPad(kRolePlayImage);
-    beginPlayAsActorButton_ = PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action(
-        image, image, [weak](ui::Control&) {
-            if (auto page = weak.lock()) page->selectActor();
-        });
+    beginPlayAsActorButton_ =
+        PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action(
+            image, image, [weak](ui::Control&) {
+                if (auto page = weak.lock()) page->selectActor();
+            });
     if (!beginPlayAsActorButton_) return;
     beginPlayAsActorButton_->setExclusiveTouch(true);
     beginPlayAsActorButton_->setHidden(true);
@@ -249,13 +252,14 @@ void StudentDialogueTemplate::createNotesButton() {
     if (notesButton_ || !hasTranslation()) return;
     const Layout l = layout();
     std::weak_ptr<StudentDialogueTemplate> weak = sharedAs<StudentDialogueTemplate>();
-    notesButton_ = PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
-        kNotesTitle, student_dialogue_template::kNotesTitleColor,
-        PLECommonTools::getSanfranciscoLightFontWithSize(l.notesFontSize),
-        {0, 0, l.notesSize.width, l.notesSize.height}, ui::ButtonType::Custom,
-        [weak](ui::Control&) {
-            if (auto page = weak.lock()) page->showNotes();
-        });
+    notesButton_ =
+        PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
+            kNotesTitle, student_dialogue_template::kNotesTitleColor,
+            PLECommonTools::getSanfranciscoLightFontWithSize(l.notesFontSize),
+            {0, 0, l.notesSize.width, l.notesSize.height}, ui::ButtonType::Custom,
+            [weak](ui::Control&) {
+                if (auto page = weak.lock()) page->showNotes();
+            });
     notesButton_->setAccessibilityIdentifier("notesButton");
     PositionTools::placeView_atTheRightBottomOfTheView_offset(notesButton_, sharedAs<ui::View>(),
                                                               l.notesOffset);

@@ -26,7 +26,8 @@ using base::Value;
 using Page = StudentDialogueTemplate;
 using studentpagetest::pictureId;
 
-const std::string kVoices[] = {"dddddddddddddddddddddddddddddd01", "dddddddddddddddddddddddddddddd02",
+const std::string kVoices[] = {"dddddddddddddddddddddddddddddd01",
+                               "dddddddddddddddddddddddddddddd02",
                                "dddddddddddddddddddddddddddddd03"};
 const char* const kScripts[] = {"Hello, Tom! How are you?", "Fine, thanks. And you?",
                                 "I'm fine too. Let's go."};
@@ -36,9 +37,8 @@ constexpr double kLineSeconds = 1;
 Value dialoguePage(int lines, bool translations = true) {
     Value list = Value::array();
     for (int i = 0; i < lines; ++i) {
-        Value line = Value::dictionary({{"actor", i % 2 ? "Tom" : "Lily"},
-                                        {"script", kScripts[i]},
-                                        {"audio", kVoices[i]}});
+        Value line = Value::dictionary(
+            {{"actor", i % 2 ? "Tom" : "Lily"}, {"script", kScripts[i]}, {"audio", kVoices[i]}});
         if (translations) line.set("translation", "译文 " + std::to_string(i + 1));
         list.append(line);
     }
@@ -82,7 +82,9 @@ class StudentDialogueTemplateTest : public studentpagetest::StudentPageWorld {
         return v && !v->isHidden() && v->alpha() > 0 && v->superview();
     }
     // The first pass to its end: both controls back over the page.
-    void firstPass(Page& page) { ASSERT_TRUE(runUntil([&] { return visible(page.playAllButton()); })); }
+    void firstPass(Page& page) {
+        ASSERT_TRUE(runUntil([&] { return visible(page.playAllButton()); }));
+    }
     // The student's turn: the microphone opens; the real recogniser is kept out so that the test
     // answers for it.
     static void startTurn(Page& page) {
