@@ -48,6 +48,7 @@
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TrackingRequestCommunicator.h"
+#include "src/rewards/AchievementCoinReporter.h"
 #include "src/rewards/ClassRanking.h"
 #include "src/rewards/CourseBuyer.h"
 #include "src/rewards/RankingViewController.h"
@@ -228,6 +229,7 @@ void AppDelegate::registerSubsystems() {
         {&TestResultManager::submitCachedInfo,
          [] { return TestResultManager::sharedInstance().getPreparedTestResultCount(); }});
     TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
+    AchievementCoinReporter::registerWithAchievement();
     TestStatisticView::setPanelMakers(resultPanelMakers());
     TestStatisticView::setShareHandler(&shareResult);
     // The page bar's "求点评" and question buttons choose a teacher among the cached friends.
