@@ -20,6 +20,9 @@
 #include "base/Value.h"
 
 class StudentCourseInfo;
+namespace ui {
+class View;
+}
 class UserPreference;
 
 // What the study-line screen offers the manager (the screen registered as
@@ -28,6 +31,22 @@ class StudyLineScreen {
   public:
     virtual ~StudyLineScreen() = default;
     virtual void askForNextCourseSkip(bool skip) = 0;
+    // Moving on from a course: skipped or not, and whether the course was finished.
+    virtual void askForNextCourseSkip_finished(bool skip, bool finished) = 0;
+};
+
+// The course-with-cover list (StudentGlobal::pleCouseWithCoverListViewController) and the course
+// list of a history date (StudentGlobal::couseListViewController) open their next course when the
+// student moves on from a finished one.
+class CourseWithCoverListScreen {
+  public:
+    virtual ~CourseWithCoverListScreen() = default;
+    virtual void goToNextCourse() = 0;
+};
+class HistoryCourseListScreen {
+  public:
+    virtual ~HistoryCourseListScreen() = default;
+    virtual void goToNextCourseShowInView(const std::shared_ptr<ui::View>& view) = 0;
 };
 
 class RecommendCourseManager {

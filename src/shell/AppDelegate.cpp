@@ -49,6 +49,7 @@
 #include "src/net/ServerManager.h"
 #include "src/net/StoreRequestCommunicator.h"
 #include "src/net/TrackingRequestCommunicator.h"
+#include "src/rewards/AchievementCoinReporter.h"
 #include "src/rewards/ClassRanking.h"
 #include "src/rewards/CourseBuyer.h"
 #include "src/rewards/RankingViewController.h"
@@ -229,6 +230,7 @@ void AppDelegate::registerSubsystems() {
         {&TestResultManager::submitCachedInfo,
          [] { return TestResultManager::sharedInstance().getPreparedTestResultCount(); }});
     TestInfoManager::setLevelUpPresenter(&UserLevelUpManager::presentForReply);
+    AchievementCoinReporter::registerWithAchievement();
     TestStatisticView::setPanelMakers(resultPanelMakers());
     TestStatisticView::setShareHandler(&shareResult);
     CourseViewController::setOuterScreens(

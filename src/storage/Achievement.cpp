@@ -23,6 +23,7 @@ void Achievement::setValueByDictionary(const base::Value& info) {
     takeInt(info, "gem", totalStar_);
     takeInt(info, "completed", finishedCourseCount_);
     takeText(info, "level_title", levelTitle_);
+    takeText(info, "level_title", levelDescription_);
     takeInt(info, "word_summary", wordSummary_);
     takeInt(info, "phrase_summary", phraseSummary_);
     takeInt(info, "read_word_count", readWordCount_);
@@ -35,45 +36,75 @@ void Achievement::setValueByDictionary(const base::Value& info) {
 }
 
 std::int64_t Achievement::getTotalCoin() const {
-    const auto unsent = StudentCourseInfoPersistenceManager::getCachedAchievement();
-    return gold_ + (unsent && unsent.get() != this ? unsent->gold() : 0);
+    return gold_ + coinIncrement_;
 }
 
 void Achievement::encode(base::Coder& coder) const {
-    coder.encodeInt64("gold", gold_);
-    coder.encodeInt64("gem", totalStar_);
-    coder.encodeInt64("completed", finishedCourseCount_);
-    if (levelDescription_) coder.encodeString("levelDescription", *levelDescription_);
-    if (levelTitle_) coder.encodeString("levelTitle", *levelTitle_);
-    coder.encodeInt64("wordSummary", wordSummary_);
-    coder.encodeInt64("phraseSummary", phraseSummary_);
-    coder.encodeInt64("readWordCount", readWordCount_);
-    coder.encodeInt64("listeningTime", listeningTime_);
-    coder.encodeInt64("useTime", useTime_);
-    coder.encodeInt64("recordTime", recordTime_);
+    coder.encodeInt64("CoinKey", gold_);
     // A negative increment is never written, so a damaged count cannot take coins away.
     if (coinIncrement_ >= 0) coder.encodeInt64("CoinIncrementKey", coinIncrement_);
+    if (coinIncrementVerifyCode_)
+        coder.encodeString("CoinIncrementVerifyCodeKey", *coinIncrementVerifyCode_);
+    coder.encodeInt64("StarKey", totalStar_);
+    coder.encodeInt64("FinishedCourseCountKey", finishedCourseCount_);
+    coder.encodeInt64("WordSummary", wordSummary_);
+    coder.encodeInt64("PhraseSummary", phraseSummary_);
+    if (levelDescription_) coder.encodeString("LevelDescriptionKey", *levelDescription_);
+    if (levelTitle_) coder.encodeString("levelTitle", *levelTitle_);
+    coder.encodeInt64("ReadWordCountKey", readWordCount_);
+    coder.encodeInt64("ListeningTimeKey", listeningTime_);
+    coder.encodeInt64("UseTimeKey", useTime_);
+    coder.encodeInt64("RecordTimeKey", recordTime_);
 }
 
 void Achievement::decode(const base::Decoder& decoder) {
-    gold_ = decoder.decodeInt64("gold");
-    totalStar_ = decoder.decodeInt64("gem");
-    finishedCourseCount_ = decoder.decodeInt64("completed");
-    const base::Value level = decoder.decodeValue("levelDescription");
+    gold_ = decoder.decodeInt64("CoinKey");
+    coinIncrement_ = std::max<std::int64_t>(0, decoder.decodeInt64("CoinIncrementKey"));
+    const base::Value code = decoder.decodeValue("CoinIncrementVerifyCodeKey");
+    if (code.isString()) coinIncrementVerifyCode_ = code.string();
+    totalStar_ = decoder.decodeInt64("StarKey");
+    finishedCourseCount_ = decoder.decodeInt64("FinishedCourseCountKey");
+    wordSummary_ = decoder.decodeInt64("WordSummary");
+    phraseSummary_ = decoder.decodeInt64("PhraseSummary");
+    const base::Value level = decoder.decodeValue("LevelDescriptionKey");
     if (level.isString()) levelDescription_ = level.string();
     const base::Value title = decoder.decodeValue("levelTitle");
     if (title.isString()) levelTitle_ = title.string();
-    wordSummary_ = decoder.decodeInt64("wordSummary");
-    phraseSummary_ = decoder.decodeInt64("phraseSummary");
-    readWordCount_ = decoder.decodeInt64("readWordCount");
-    listeningTime_ = decoder.decodeInt64("listeningTime");
-    useTime_ = decoder.decodeInt64("useTime");
-    recordTime_ = decoder.decodeInt64("recordTime");
-    coinIncrement_ = std::max<std::int64_t>(0, decoder.decodeInt64("CoinIncrementKey"));
+    readWordCount_ = decoder.decodeInt64("ReadWordCountKey");
+    listeningTime_ = decoder.decodeInt64("ListeningTimeKey");
+    useTime_ = decoder.decodeInt64("UseTimeKey");
+    recordTime_ = decoder.decodeInt64("RecordTimeKey");
+}
+
+namespace {
+Achievement::CoinCheckCodeMaker& coinCheckCodeMaker() {
+    static Achievement::CoinCheckCodeMaker maker;
+    return maker;
+}
+}  // namespace
+
+void Achievement::setCoinCheckCodeMaker(CoinCheckCodeMaker maker) {
+    coinCheckCodeMaker() = std::move(maker);
+}
+
+std::optional<std::string> Achievement::makeCoinCheckCode(std::int64_t increment) {
+    const auto& maker = coinCheckCodeMaker();
+    return maker ? maker(increment) : std::nullopt;
+}
+
+void Achievement::renewCoinIncrementVerifyCode() {
+    coinIncrementVerifyCode_ = makeCoinCheckCode(coinIncrement_);
+}
+
+bool Achievement::isValidCoinIncrement() const {
+    if (!coinIncrementVerifyCode_) return false;
+    const auto now = makeCoinCheckCode(coinIncrement_);
+    return now && *now == *coinIncrementVerifyCode_;
 }
 
 void Achievement::updateByCoin(std::int64_t coins) {
     coinIncrement_ += coins;
+    renewCoinIncrementVerifyCode();
     save();
 }
 
@@ -88,6 +119,7 @@ void Achievement::save() {
 void Achievement::updateLocalCoin(std::int64_t totalCoin) {
     gold_ = totalCoin;
     coinIncrement_ = 0;
+    renewCoinIncrementVerifyCode();
     save();
     notifyDidUpdateCoin();
 }
@@ -107,6 +139,14 @@ Achievement::CoinInfoSubmitter& coinInfoSubmitter() {
 
 void Achievement::setCoinInfoSubmitter(CoinInfoSubmitter submitter) {
     coinInfoSubmitter() = std::move(submitter);
+}
+
+void Achievement::submitCoinInfo() {
+    const auto& submitter = coinInfoSubmitter();
+    if (!submitter) return;  // nothing can be sent: the increment stays for a later report
+    std::shared_ptr<Achievement> self = weak_from_this().lock();
+    if (!self) self = std::shared_ptr<Achievement>(std::shared_ptr<Achievement>(), this);
+    submitter(*this, self);
 }
 
 void Achievement::submitCachedInfo() {

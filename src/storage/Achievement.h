@@ -27,8 +27,12 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     // answer holds them (null counts as absent), then saves the record when it is a shared one.
     void setValueByDictionary(const base::Value& info);
 
-    // Coins on the server plus coins earned here and not yet sent (the unsent copy's coins).
+    // The coin balance shown everywhere: the total the server last confirmed plus the coins
+    // earned here and not yet confirmed.
     std::int64_t getTotalCoin() const;
+    // The total the server last confirmed.
+    std::int64_t totalCoin() const { return gold_; }
+    void setTotalCoin(std::int64_t v) { gold_ = v; }
     std::int64_t gold() const { return gold_; }
     void setGold(std::int64_t v) { gold_ = v; }
     std::int64_t totalStar() const { return totalStar_; }
@@ -55,15 +59,34 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     // Coins earned here and not yet reported to the server; never negative once read back.
     std::int64_t coinIncrement() const { return coinIncrement_; }
     void setCoinIncrement(std::int64_t v) { coinIncrement_ = v; }
+    // The check code of the unsent increment: it shows whether the stored increment was changed
+    // outside the app. Renewed whenever the increment is set by updateByCoin or
+    // updateLocalCoin, tested only before a report.
+    const std::optional<std::string>& coinIncrementVerifyCode() const {
+        return coinIncrementVerifyCode_;
+    }
+    void setCoinIncrementVerifyCode(std::optional<std::string> v) {
+        coinIncrementVerifyCode_ = std::move(v);
+    }
+    // The code made now from the increment equals the stored one (an absent code never does).
+    bool isValidCoinIncrement() const;
+    void renewCoinIncrementVerifyCode();
+    // How the check code is made from an increment (set once at launch by the folder that owns
+    // the stored-string transform); without it no code is made and no increment is valid.
+    using CoinCheckCodeMaker = std::function<std::optional<std::string>(std::int64_t increment)>;
+    static void setCoinCheckCodeMaker(CoinCheckCodeMaker maker);
+    static std::optional<std::string> makeCoinCheckCode(std::int64_t increment);
 
-    // Adds the coins to the unsent increment and saves the record in the user's folder (nothing
-    // is saved while nobody is logged in).
+    // Adds the coins to the unsent increment, renews the check code and saves the record (nothing
+    // is saved while nobody is logged in). No notification.
     void updateByCoin(std::int64_t coins);
-    // The server's coin total replaces the local one: the unsent increment is cleared, the record
-    // saved and "MsgDidUpdateGoldCoin" posted.
+    // The server's coin total replaces the local one: the unsent increment is cleared, the check
+    // code renewed, the record saved and "MsgDidUpdateGoldCoin" posted.
     void updateLocalCoin(std::int64_t totalCoin);
     // Posts "MsgDidUpdateGoldCoin" with "TotalGoldCoin": the total plus the unsent increment.
     void notifyDidUpdateCoin() const;
+    // Reports this record's unsent increment (the end of a lesson).
+    void submitCoinInfo();
     // Hands the unsent copy of an earlier report (when one is cached) to the coin submitter, which
     // reports it for this record; nothing without a copy or a submitter.
     void submitCachedInfo();
@@ -72,6 +95,11 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     using CoinInfoSubmitter =
         std::function<void(Achievement& live, const std::shared_ptr<Achievement>& report)>;
     static void setCoinInfoSubmitter(CoinInfoSubmitter submitter);
+    // The report channel of this record, kept by the submitter and released with the record.
+    const std::shared_ptr<void>& coinReportChannel() const { return coinReportChannel_; }
+    void setCoinReportChannel(std::shared_ptr<void> channel) {
+        coinReportChannel_ = std::move(channel);
+    }
 
     std::string className() const override { return kClassName; }
     void encode(base::Coder& coder) const override;
@@ -93,4 +121,6 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     std::int64_t useTime_ = 0;
     std::int64_t recordTime_ = 0;
     std::int64_t coinIncrement_ = 0;
+    std::optional<std::string> coinIncrementVerifyCode_;
+    std::shared_ptr<void> coinReportChannel_;
 };

@@ -136,6 +136,13 @@ class StudentGlobal {
     void setPleCouseWithCoverListViewController(const std::shared_ptr<ui::ViewController>& v) {
         pleCouseWithCoverListViewController_ = v;
     }
+    // The course list of a history date.
+    std::shared_ptr<ui::ViewController> couseListViewController() const {
+        return couseListViewController_.lock();
+    }
+    void setCouseListViewController(const std::shared_ptr<ui::ViewController>& v) {
+        couseListViewController_ = v;
+    }
     // The social-login account of the login under way (none outside a social login).
     const std::shared_ptr<services::SocialAccount>& snsAccount() const { return snsAccount_; }
     void setSnsAccount(std::shared_ptr<services::SocialAccount> account) {
@@ -182,6 +189,7 @@ class StudentGlobal {
     std::optional<std::string> currentUserGrade_;
     std::weak_ptr<ui::ViewController> studyLineViewController_;
     std::weak_ptr<ui::ViewController> pleCouseWithCoverListViewController_;
+    std::weak_ptr<ui::ViewController> couseListViewController_;
     std::shared_ptr<services::SocialAccount> snsAccount_;
     std::int64_t studyType_ = 0;
     std::int64_t chatLoginState_ = 0;

@@ -6,15 +6,20 @@
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/exam/results/StudentExamManager.h"
+#include "src/exam/results/TestStatisticView.h"
 #include "src/exam/run/NoteInfoManager.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/library/RecommendCourseManager.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/rewards/CourseBuyer.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/View.h"
+#include "ui/ViewController.h"
 
 using base::Value;
 
@@ -22,11 +27,6 @@ namespace {
 
 TestInfoManager& partRun() {
     return TestInfoManager::sharedInstance();
-}
-
-NextCoursePartProcessor::NextCourseOpener& nextCourseOpener() {
-    static NextCoursePartProcessor::NextCourseOpener opener;
-    return opener;
 }
 
 bool isCourseOrExamRun() {
@@ -40,10 +40,6 @@ bool isLastExercise() {
 }
 
 }  // namespace
-
-void NextCoursePartProcessor::setNextCourseOpener(NextCourseOpener opener) {
-    nextCourseOpener() = std::move(opener);
-}
 
 std::shared_ptr<NextCoursePartProcessor> NextCoursePartProcessor::create() {
     return std::shared_ptr<NextCoursePartProcessor>(new NextCoursePartProcessor());
@@ -229,14 +225,38 @@ void NextCoursePartProcessor::recordModuleEntry() {
 }
 
 void NextCoursePartProcessor::gotoNextTest() {
-    const std::int64_t studyType = StudentGlobal::sharedInstance().studyType();
+    auto& global = StudentGlobal::sharedInstance();
+    const std::int64_t studyType = global.studyType();
     if (studyType == 0) {
         gotoNextTestWithContainerView(courseStatisticView.lock());
         return;
     }
     if (studyType < 1 || studyType > 3) return;
-    if (nextCourseOpener()) nextCourseOpener()(studyType);
+    leaveResultPage();
+    // The screens that hold the other study types are set by the shell when they exist; without
+    // one nothing opens, and the course is still recorded as left.
+    if (studyType == 2) {
+        if (auto* line = dynamic_cast<StudyLineScreen*>(global.studyLineViewController().get()))
+            line->askForNextCourseSkip_finished(false, true);
+    } else if (studyType == 3) {
+        if (auto* list =
+                dynamic_cast<HistoryCourseListScreen*>(global.couseListViewController().get()))
+            list->goToNextCourseShowInView(courseStatisticView.lock());
+    } else if (auto* covers = dynamic_cast<CourseWithCoverListScreen*>(
+                   global.pleCouseWithCoverListViewController().get())) {
+        covers->goToNextCourse();
+    }
     recordFinishCourse();
+}
+
+// The page's navigation bar turns opaque and the screen shown over the student home closes.
+void NextCoursePartProcessor::leaveResultPage() {
+    if (auto page = std::dynamic_pointer_cast<TestStatisticView>(courseStatisticView.lock()))
+        if (auto screen = page->hostViewController())
+            if (auto navigation = screen->navigationController())
+                if (auto bar = navigation->navigationBar()) bar->setTranslucent(false);
+    if (auto home = StudentGlobal::sharedInstance().homeViewController())
+        if (home->presentedViewController()) home->dismissViewControllerAnimated(false);
 }
 
 void NextCoursePartProcessor::recordFinishCourse() {
@@ -260,8 +280,11 @@ void NextCoursePartProcessor::gotoNextTestWithContainerView(const std::shared_pt
     const std::int64_t price = nextCategoryInfo_.get("price").longLongValue();
     if (!courseBuyer_) courseBuyer_ = CourseBuyer::create();
     const Value course = nextCategoryInfo_.copy();
+    std::weak_ptr<ui::View> weakPage = courseStatisticView;
     courseBuyer_->checkCourseIsBought_price_hudContainer_callback(
-        courseId, price, courseStatisticView.lock(), [course] {
+        courseId, price, courseStatisticView.lock(), [course, weakPage] {
+            if (auto page = std::dynamic_pointer_cast<TestStatisticView>(weakPage.lock()))
+                if (auto screen = page->hostViewController()) screen->setTitle("");
             base::NotificationCenter::defaultCenter().post(notify::kCategoryIsSelected, {}, course);
         });
 }

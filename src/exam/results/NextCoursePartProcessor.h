@@ -7,7 +7,6 @@
 // course to the server once and posts "MsgDidFinishAllPartsOfCourse". Main thread only.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,11 +30,6 @@ class NextCoursePartProcessor : public ServerCommunicatorDelegate,
     static constexpr const char* kLearningSection = "TYPE_LEARNING";
     static constexpr const char* kListeningSection = "TYPE_LISTENING";
     static constexpr const char* kChallengeSection = "TYPE_CHALLENGE";
-
-    // The study line (study type 2) and the course lists of study types 1 and 3 go on to their
-    // next course through the screens that hold them; the shell sets how.
-    using NextCourseOpener = std::function<void(std::int64_t studyType)>;
-    static void setNextCourseOpener(NextCourseOpener opener);
 
     static std::shared_ptr<NextCoursePartProcessor> create();
     ~NextCoursePartProcessor() override;
@@ -68,6 +62,7 @@ class NextCoursePartProcessor : public ServerCommunicatorDelegate,
     void makeCanGotoNextPage();
     void recordModuleEntry();
     void recordFinishCourse();
+    void leaveResultPage();
 
     bool initialized_ = false;
     std::string nextPartName_ = kNextCourse;

@@ -460,6 +460,7 @@ void TestStatisticView::setBackground() {
 
 void TestStatisticView::whenPageTransitionFinished() {
     const auto& student = CurrentStudent::currentUser();
-    if (student && student->achievement())
-        student->achievement()->updateByCoin(ScoreCoinManager::sharedInstance().totalCoin());
+    if (!student || !student->achievement()) return;
+    student->achievement()->updateByCoin(ScoreCoinManager::sharedInstance().totalCoin());
+    student->achievement()->submitCoinInfo();
 }

@@ -119,7 +119,7 @@ class TestStatisticView : public ui::View,
     void resubmitStatistics();
     void setBackground();
 
-    // StudentPageHooks: the run's coins go to the student's achievement record.
+    // StudentPageHooks: the run's coins go to the student's achievement record and are reported.
     void whenPageTransitionFinished() override;
 
     // --- Achievement display ---------------------------------------------------------------------
@@ -207,6 +207,10 @@ class TestStatisticView : public ui::View,
     const std::shared_ptr<ResultRankingTable>& totalRankingTVC() const { return totalRankingTVC_; }
     const std::shared_ptr<ui::Button>& nextButton() const { return nextButton_; }
     bool hasCheckedLevelUp() const { return hasCheckedLevelUp_; }
+    // The screen the page is shown in (none once it is gone).
+    std::shared_ptr<ui::ViewController> hostViewController() const {
+        return viewController_.lock();
+    }
     const std::shared_ptr<ui::Button>& resubmitButton() const { return resubmitButton_; }
 
     using ui::View::View;

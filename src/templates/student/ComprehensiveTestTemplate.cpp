@@ -12,6 +12,7 @@
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/stats/ReadChecker.h"
+#include "src/templates/student/StudentAskHelpView.h"
 #include "ui/Button.h"
 #include "ui/PageControl.h"
 #include "ui/ScrollView.h"
@@ -41,6 +42,7 @@ ComprehensiveTestTemplate::~ComprehensiveTestTemplate() {
 void ComprehensiveTestTemplate::createCustomView() {
     // The frame has no countdown, explanation button or answer list of its own.
     hasFinishAnswer_ = false;
+    initStatisticInfo();
     // The progress title starts at the first sub-question, not where the last page left it.
     TestInfoManager::sharedInstance().setSubTestIndex(0);
     initVariables();
@@ -49,7 +51,7 @@ void ComprehensiveTestTemplate::createCustomView() {
 }
 
 void ComprehensiveTestTemplate::whenPageTransitionFinished() {
-    StudentBaseTestTemplateView::whenPageTransitionFinished();
+    ExamTemplateWithStatisticView::whenPageTransitionFinished();
     const auto control = scrollViewWithPage_ ? scrollViewWithPage_->pageControl() : nullptr;
     actionWhenScrollEndDecelerating(control ? control->currentPage() : 0);
 }
@@ -152,7 +154,7 @@ void ComprehensiveTestTemplate::createConfirmButton() {
 
 bool ComprehensiveTestTemplate::gestureRecognizer_shouldReceiveTouch(
     ui::GestureRecognizer& recognizer, ui::Touch& touch) {
-    if (!StudentBaseTestTemplateView::gestureRecognizer_shouldReceiveTouch(recognizer, touch))
+    if (!ExamTemplateWithStatisticView::gestureRecognizer_shouldReceiveTouch(recognizer, touch))
         return false;
     if (hasFinishAnswer_ || scrollType_ != 0 || !scrollViewWithPage_) return true;
     if (!dynamic_cast<ui::SwipeGestureRecognizer*>(&recognizer)) return true;
@@ -265,7 +267,7 @@ void ComprehensiveTestTemplate::declareGetAllRightAnswer() {
     }
     if (!completed_) {
         completed_ = true;
-        StudentBaseTestTemplateView::declareGetAllRightAnswer();
+        ExamTemplateWithStatisticView::declareGetAllRightAnswer();
     }
 }
 
@@ -273,7 +275,15 @@ void ComprehensiveTestTemplate::gotoNextPage() {
     // The arrow, the swipe and the ask-for-help bar may all reach here: the run moves on once.
     if (!completed_) {
         completed_ = true;
-        StudentBaseTestTemplateView::declareGetAllRightAnswer();
+        ExamTemplateWithStatisticView::declareGetAllRightAnswer();
     }
     clear();
+}
+
+void ComprehensiveTestTemplate::createTransparentAskForHelpView() {
+    ExamTemplateWithStatisticView::createTransparentAskForHelpView();
+    std::weak_ptr<ComprehensiveTestTemplate> weak = sharedAs<ComprehensiveTestTemplate>();
+    studentAskForHelpView()->setDidClickedNextButtonAndDoActionsBySelf([weak] {
+        if (auto self = weak.lock()) self->gotoNextPage();
+    });
 }

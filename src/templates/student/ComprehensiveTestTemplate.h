@@ -6,7 +6,9 @@
 // answers on all sub-question pages at once ("MsgShowRightAnswer"), scores each sub-question (30
 // points to the run's right or wrong total, 30 coins when right), records the exam answers and
 // leaves the page on the student's next gesture. The material and the questions come from the
-// subclasses; the bare frame shows no sub-questions.
+// subclasses; the bare frame shows no sub-questions. The page's exam statistic record and the
+// word count of its material come from the statistic base; a reading page is held until the count
+// has arrived.
 //
 // The page's percentage score keeps whole-number steps: 100 / count (whole) times the right
 // count, so three of three right give 99, as the result records have always carried it.
@@ -18,12 +20,12 @@
 
 #include "src/Common/widgets/PLEUIScrollViewWithPageControl.h"
 #include "src/exam/results/StudentExamManager.h"
-#include "src/templates/student/StudentBaseTestTemplateView.h"
+#include "src/templates/student/ExamTemplateWithStatisticView.h"
 #include "src/templates/student/StudentSimpleSelectTextAnswerTemplate.h"
 
 class ReadChecker;
 
-class ComprehensiveTestTemplate : public StudentBaseTestTemplateView,
+class ComprehensiveTestTemplate : public ExamTemplateWithStatisticView,
                                   public SimpleSelectTextAnswerTemplateDelegate,
                                   public PLEUIScrollViewWithPageControlDelegate {
   public:
@@ -32,7 +34,7 @@ class ComprehensiveTestTemplate : public StudentBaseTestTemplateView,
 
     static std::shared_ptr<ComprehensiveTestTemplate> create(const gfx::Rect& frame,
                                                              const base::Value& info);
-    using StudentBaseTestTemplateView::StudentBaseTestTemplateView;
+    using ExamTemplateWithStatisticView::ExamTemplateWithStatisticView;
     ~ComprehensiveTestTemplate() override;
     std::string className() const override { return "ComprehensiveTestTemplate"; }
 
@@ -68,13 +70,13 @@ class ComprehensiveTestTemplate : public StudentBaseTestTemplateView,
 
     // --- Reading and leaving ---
     void startReadingStatistic();
-    virtual void actionAfterDidFinishRead() { readCompleted_ = true; }
+    virtual void actionAfterDidFinishRead() { setReadCompleted(true); }
     void declareGetAllRightAnswer() override;
     void gotoNextPage() override;
     void clear() override {}
-    virtual bool isReadingExam() const { return false; }
-    // The number of words of the material; 0 when it has none.
-    virtual std::int64_t totalWordCount() const { return 0; }
+    bool isReadingExam() override { return false; }
+    // The ask-for-evaluation bar, whose next-page button leaves the page like the arrow.
+    void createTransparentAskForHelpView() override;
 
     // --- State ---
     const base::Value& questionArray() const { return questionArray_; }
@@ -91,7 +93,6 @@ class ComprehensiveTestTemplate : public StudentBaseTestTemplateView,
     double finalScore() const { return finalScore_; }
     std::int64_t totalAcquiredGold() const { return totalAcquiredGold_; }
     bool hasFinishAnswer() const { return hasFinishAnswer_; }
-    bool readCompleted() const { return readCompleted_; }
     bool subQuestionWronged() const { return everDoWronged_; }
     std::int64_t scrollType() const { return scrollType_; }
     const std::shared_ptr<ui::Button>& confirmAnswerButton() const { return confirmAnswerButton_; }
@@ -110,7 +111,6 @@ class ComprehensiveTestTemplate : public StudentBaseTestTemplateView,
     double questionOffsetY_ = 0;
     bool hasMedia_ = false;
     bool canPlayAnswerResultAudio_ = true;
-    bool readCompleted_ = false;
     std::shared_ptr<PLEUIScrollViewWithPageControl> scrollViewWithPage_;
     std::shared_ptr<ReadChecker> readChecker_;
 

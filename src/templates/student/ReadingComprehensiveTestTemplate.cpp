@@ -28,8 +28,19 @@ void ExamComprehensiveTestTemplate::initVariables() {
     questionArray_ = questions.isArray() ? questions.copy() : Value::array();
 }
 
-std::int64_t ExamComprehensiveTestTemplate::totalWordCount() const {
-    return static_cast<std::int64_t>(StringTools::splitTextToWords(getText()).size());
+void ExamComprehensiveTestTemplate::fillStatisticData() {
+    Value right = Value::array();
+    for (const std::string& id : doRightItemArray()) right.append(Value(id));
+    singlePageExamStatisticInfo_.set("total", static_cast<std::int64_t>(questionArray().count()));
+    singlePageExamStatisticInfo_.set("right", right);
+    singlePageExamStatisticInfo_.set("type", 1);
+}
+
+void ExamComprehensiveTestTemplate::actionAfterGetReadingWordCount() {
+    std::weak_ptr<ComprehensiveTestTemplate> weak = sharedAs<ComprehensiveTestTemplate>();
+    base::RunLoop::main().post([weak] {
+        if (auto self = weak.lock()) self->startReadingStatistic();
+    });
 }
 
 void ExamComprehensiveTestTemplate::createCustomView() {
@@ -44,12 +55,6 @@ void ExamComprehensiveTestTemplate::createCustomView() {
         f.origin.y = bounds().height() - bottomGap - f.height();
         scrollViewWithPage_->setFrame(f);
     }
-    // The word count is known at once here; the reading time starts on the next turn of the
-    // main queue, as it would when the count arrives.
-    std::weak_ptr<ComprehensiveTestTemplate> weak = sharedAs<ComprehensiveTestTemplate>();
-    base::RunLoop::main().post([weak] {
-        if (auto self = weak.lock()) self->startReadingStatistic();
-    });
 }
 
 void ExamComprehensiveTestTemplate::createTextComprehensiveTest() {

@@ -1,7 +1,9 @@
 #pragma once
 // The comprehensive tests whose material is a passage. ExamComprehensiveTestTemplate shows the
 // passage read-only at the top and pages the item's "questions" horizontally under it; the
-// passage counts as read after 0.3 s per word, starting once its word count is known.
+// passage counts as read after 0.3 s per word, starting once its word count has arrived.
+// Its statistic record holds the number of questions, the ids answered right and type 1; the
+// passage's words count only when it was read.
 // ReadingComprehensiveTestTemplate (exam item "reading_comprehension") adds the red divider
 // under the passage and records "student_template_quiz_reading_comp" when it goes away.
 
@@ -24,11 +26,14 @@ class ExamComprehensiveTestTemplate : public ComprehensiveTestTemplate,
 
     double getScrollViewOffset() const override;
     void initVariables() override;
-    bool isReadingExam() const override { return true; }
-    std::int64_t totalWordCount() const override;
+    bool isReadingExam() override { return true; }
+    // The passage ("" without one, so a count is always asked for).
+    std::optional<std::string> getText() override { return getSourceText(); }
+    void fillStatisticData() override;
+    // On the counting thread: the reading time starts on the main queue.
+    void actionAfterGetReadingWordCount() override;
     virtual void createReadTextView() {}
     virtual void createTextComprehensiveTest();
-    std::string getText() const { return getSourceText(); }
     bool textViewShouldBeginEditing(ui::TextView&) override { return false; }
 
     const std::shared_ptr<ui::TextView>& readTextView() const { return readTextView_; }

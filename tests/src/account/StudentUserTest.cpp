@@ -125,11 +125,9 @@ TEST_F(StudentUserTest, TheAchievementTakesTheAnswerAndIsReadAtTheNextStart) {
     EXPECT_EQ(read.recordTime(), 60);
     EXPECT_EQ(read.readWordCount(), 77);
 
-    // Coins earned here and not yet sent count towards the total.
+    // Coins earned here and not yet confirmed count towards the total.
     EXPECT_EQ(read.getTotalCoin(), 120);
-    auto unsent = std::make_shared<Achievement>();
-    unsent->setGold(15);
-    ASSERT_TRUE(P::cacheAchievement(unsent));
+    user->achievement()->updateByCoin(15);
     EXPECT_EQ(read.getTotalCoin(), 135);
 }
 

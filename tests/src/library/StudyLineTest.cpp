@@ -28,6 +28,7 @@ Value json(std::string_view text) {
 class FakeStudyLine : public ui::ViewController, public StudyLineScreen {
   public:
     void askForNextCourseSkip(bool skip) override { asked.push_back(skip); }
+    void askForNextCourseSkip_finished(bool, bool) override {}
     std::vector<bool> asked;
 };
 

@@ -16,6 +16,7 @@
 #include "src/templates/student/AnswerItemLabel.h"
 #include "src/templates/student/ComprehensiveTestTemplate.h"
 #include "src/templates/student/ReadingComprehensiveTestTemplate.h"
+#include "src/templates/student/StudentAskHelpView.h"
 #include "src/templates/student/StudentClozeTestTemplate.h"
 #include "src/templates/student/StudentSimpleSelectTextAnswerTemplate.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
@@ -239,6 +240,8 @@ TEST_F(ComprehensiveTestTest, SubmittingScoresEverySubQuestionWithItsLatestPick)
         // came), the run has not moved.
         EXPECT_TRUE(!page->confirmAnswerButton() || page->confirmAnswerButton()->isHidden());
         EXPECT_EQ(rightPosts(), 0u);
+        // A reading page is complete only with its passage's count.
+        ASSERT_TRUE(driver_.settle([&] { return page->didGetTextWordCount(); }));
         page->gotoNextPage();
         page->gotoNextPage();
         EXPECT_EQ(rightPosts(), 1u);
@@ -292,10 +295,52 @@ TEST_F(ComprehensiveTestTest, ThePassageCountsAsReadAfterItsReadingTime) {
     // The pager sits under the passage and the divider, above the page's bottom.
     EXPECT_GT(page->scrollViewWithPage()->frame().y(), page->divider()->frame().y());
     EXPECT_DOUBLE_EQ(page->scrollViewWithPage()->frame().maxY(), page->bounds().height() - 40);
+    // The reading time starts once the passage's count has come from the counting queue.
+    ASSERT_TRUE(driver_.settle([&] { return page->didGetTextWordCount(); }));
+    EXPECT_EQ(page->totalWordCount(), static_cast<std::int64_t>(words));
     driver_.runFor(0.3 * double(words) - 1.5);
     EXPECT_FALSE(page->readCompleted());
     driver_.runFor(2.5);
     EXPECT_TRUE(page->readCompleted());
+}
+
+// The reading page's record for the lesson's exam statistic: its questions, the ids answered
+// right at the first pick, type 1, and the passage's words only when it was read. The ask bar's
+// next button leaves the page as the arrow does, once.
+TEST_F(ComprehensiveTestTest, TheReadingPageHandsOverItsStatisticRecord) {
+    const auto words = static_cast<std::int64_t>(StringTools::splitTextToWords(kPassage).size());
+    struct Case {
+        const char* what;
+        bool readToTheEnd;
+        std::int64_t wordCount;
+    };
+    const Case cases[] = {{"left before the reading time", false, 0},
+                          {"read to the end", true, words}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto page = show(readingItem(2), 2);
+        ASSERT_TRUE(page);
+        run().initExamStatisticInfo();
+        ASSERT_TRUE(driver_.settle([&] { return page->didGetTextWordCount(); }));
+        if (c.readToTheEnd) driver_.runFor(0.3 * double(words) + 1);
+        EXPECT_EQ(page->readCompleted(), c.readToTheEnd);
+        pick(*page, 0, "right-0");
+        pick(*page, 1, "wrong-1-a");
+        page->confirmAnswer();
+        page->createTransparentAskForHelpView();
+        page->studentAskForHelpView()->nextPageButtonClicked();
+        page->studentAskForHelpView()->nextPageButtonClicked();
+        driver_.runFor(0.5);
+        EXPECT_EQ(rightPosts(), 1u);
+        const Value records = run().examStatisticInfo().get("questions");
+        ASSERT_EQ(records.count(), 1u);
+        const Value record = records.at(0);
+        EXPECT_EQ(record.get("total").integerValue(), 2);
+        EXPECT_EQ(record.get("right"), Value::array({"q0"}));
+        EXPECT_EQ(record.get("type").integerValue(), 1);
+        EXPECT_EQ(record.get("article").get("wordCount").integerValue(), c.wordCount);
+        page->removeFromSuperview();
+    }
 }
 
 TEST_F(ComprehensiveTestTest, LeavingRecordsTheQuizEventOnceWithItsExitCount) {

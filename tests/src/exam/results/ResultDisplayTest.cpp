@@ -17,15 +17,19 @@
 #include "src/exam/results/TodayAchievementNogoalView.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/library/RecommendCourseManager.h"
 #include "src/net/ServerAnswer.h"
 #include "src/rewards/ShowAchievementInfo.h"
 #include "src/stats/StudyStepView.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "src/storage/StudentStorageWrapper.h"
+#include "src/tracking/PLEDataCollectorGlobal.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
 #include "ui/SegmentedControl.h"
 #include "ui/ViewController.h"
 
@@ -341,6 +345,88 @@ TEST_F(ResultDisplayTest, TheLastMissingSectionReportsTheFinishedCourseOnce) {
     base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(server_.requestsTo("/user/lesson/finished").size(), 1u);
+}
+
+// Moving on from the last part of a course, by the student's study type: the bookshelf (0)
+// opens its next course; the teacher's list (1), the study line (2) and the history (3) leave the
+// page and ask the screen that holds their list; other values do nothing.
+TEST_F(ResultDisplayTest, TheNextCourseIsOpenedByTheStudyType) {
+    struct Lists : ui::ViewController,
+                   StudyLineScreen,
+                   CourseWithCoverListScreen,
+                   HistoryCourseListScreen {
+        void askForNextCourseSkip(bool) override { calls.push_back("skip"); }
+        void askForNextCourseSkip_finished(bool skip, bool finished) override {
+            calls.push_back(std::string("line ") + (skip ? "skip" : "") +
+                            (finished ? "finished" : ""));
+        }
+        void goToNextCourse() override { calls.push_back("covers"); }
+        void goToNextCourseShowInView(const std::shared_ptr<ui::View>& view) override {
+            calls.push_back(view && view == shownIn.lock() ? "history in the page" : "history");
+        }
+        std::vector<std::string> calls;
+        std::weak_ptr<ui::View> shownIn;
+    };
+    auto lists = std::make_shared<Lists>();
+    auto& global = StudentGlobal::sharedInstance();
+    global.setStudyLineViewController(lists);
+    global.setPleCouseWithCoverListViewController(lists);
+    global.setCouseListViewController(lists);
+    auto home = ui::ViewController::create();
+    window_->setRootViewController(home);
+    global.setHomeViewController(home);
+    auto navigation = ui::NavigationController::create(host);
+    ASSERT_TRUE(StudentStorageWrapper::sharedInstance()->saveMyCourseRecord("c2"));
+    std::vector<std::string> opened;
+    auto token = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kCategoryIsSelected,
+        [&](const base::Notification& n) { opened.push_back(n.userInfo.get("id").stringValue()); });
+    open();
+    lists->shownIn = page;
+
+    struct Case {
+        std::int64_t studyType;
+        const char* call;  // asked of the list screens; "" for none
+        bool leavesPage;   // bar made opaque, the home's presented screen closed, course left
+        const char* opened;
+    };
+    const Case cases[] = {
+        {0, "", false, "c2"},
+        {1, "covers", true, ""},
+        {2, "line finished", true, ""},
+        {3, "history in the page", true, ""},
+        {4, "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.studyType);
+        global.setStudyType(c.studyType);
+        run().setCourseSection(TestInfoManager::ExamPractice);
+        lists->calls.clear();
+        opened.clear();
+        host->setTitle("本课成绩");
+        navigation->navigationBar()->setTranslucent(true);
+        home->presentViewController(ui::ViewController::create(), false);
+        base::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(home->presentedViewController());
+        PLEDataCollectorGlobal::sharedInstance().setIsJustBought(true);
+
+        auto step = NextCoursePartProcessor::create();
+        step->courseStatisticView = page;
+        step->initialize();
+        step->gotoNextPart();
+        base::RunLoop::main().runUntilIdle();
+
+        EXPECT_EQ(lists->calls, std::string(c.call).empty() ? std::vector<std::string>{}
+                                                            : std::vector<std::string>{c.call});
+        EXPECT_EQ(!navigation->navigationBar()->isTranslucent(), c.leavesPage);
+        EXPECT_EQ(!home->presentedViewController(), c.leavesPage);
+        EXPECT_EQ(!PLEDataCollectorGlobal::sharedInstance().isJustBought(), c.leavesPage);
+        EXPECT_EQ(opened, std::string(c.opened).empty() ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{c.opened});
+        EXPECT_EQ(host->title().empty(), !std::string(c.opened).empty());
+        if (home->presentedViewController()) home->dismissViewControllerAnimated(false);
+        base::RunLoop::main().runUntilIdle();
+    }
 }
 
 // The page's stages as the student sees them, on a tablet and a 4.7-inch phone: a figure of the

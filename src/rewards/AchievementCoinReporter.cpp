@@ -1,0 +1,74 @@
+#include "src/rewards/AchievementCoinReporter.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/Crypto.h"
+#include "base/FileManager.h"
+#include "src/net/ResourceTools.h"
+#include "src/net/ServerCommunicator.h"
+#include "src/net/StudentServerCommunicator.h"
+#include "src/storage/Achievement.h"
+#include "src/storage/StudentCourseInfoPersistenceManager.h"
+
+void AchievementCoinReporter::registerWithAchievement() {
+    Achievement::setCoinCheckCodeMaker(&AchievementCoinReporter::coinCheckCode);
+    Achievement::setCoinInfoSubmitter(&AchievementCoinReporter::submitCoinInfo);
+}
+
+std::optional<std::string> AchievementCoinReporter::coinCheckCode(std::int64_t increment) {
+    const auto transformed = ResourceTools::getEncrytedStringByString(std::to_string(increment));
+    if (!transformed) return std::nullopt;
+    // Every byte counts: the transformed text may hold a NUL.
+    return base::crypto::md5Hex(*transformed, base::crypto::HexCase::Upper);
+}
+
+void AchievementCoinReporter::submitCoinInfo(Achievement& live,
+                                             const std::shared_ptr<Achievement>& report) {
+    if (!report || report->coinIncrement() <= 0) return;
+    // The reported record's own code: a pending copy is checked as it was written.
+    if (!report->isValidCoinIncrement()) {
+        report->setCoinIncrement(0);
+        return;
+    }
+    StudentCourseInfoPersistenceManager::cacheAchievement(report);
+    auto reporter = std::static_pointer_cast<AchievementCoinReporter>(live.coinReportChannel());
+    if (!reporter) {
+        reporter.reset(new AchievementCoinReporter(live));
+        live.setCoinReportChannel(reporter);
+    }
+    reporter->send(*report);
+}
+
+AchievementCoinReporter::~AchievementCoinReporter() {
+    if (serverCommunicatorForCoin_) serverCommunicatorForCoin_->clearEnvironment();
+}
+
+void AchievementCoinReporter::send(const Achievement& report) {
+    sentIncrement_ = report.coinIncrement();
+    if (!serverCommunicatorForCoin_)
+        serverCommunicatorForCoin_ = std::make_shared<StudentServerCommunicator>();
+    serverCommunicatorForCoin_->prepare_loadingInView(weak_from_this(), nullptr);
+    serverCommunicatorForCoin_->updateCoinByOriginalValue_increment(report.gold(),
+                                                                    report.coinIncrement());
+}
+
+void AchievementCoinReporter::handleRequestCompletion(net::HttpRequest& request) {
+    const base::Value reply = ServerCommunicator::parseObjectFromRequest(request);
+    base::FileManager::remove(StudentCourseInfoPersistenceManager::getCachedAchievementFilePath());
+    const base::Value gold = reply.get("gold");
+    const std::int64_t sent = std::exchange(sentIncrement_, 0);
+    // Without a numeric total the record keeps its increment, to be reported again.
+    if (!gold.isInt()) return;
+    // Coins earned after the report left are not in the server's total: they stay unsent.
+    live_.setTotalCoin(gold.longLongValue());
+    live_.setCoinIncrement(std::max<std::int64_t>(0, live_.coinIncrement() - sent));
+    live_.renewCoinIncrementVerifyCode();
+    live_.save();
+    live_.notifyDidUpdateCoin();
+}
+
+void AchievementCoinReporter::handleRequestFail(net::HttpRequest&) {
+    sentIncrement_ = 0;
+    live_.notifyDidUpdateCoin();
+}
