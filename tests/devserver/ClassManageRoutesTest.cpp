@@ -77,6 +77,7 @@ TEST_F(ClassManageRoutesTest, BadIdsAndBodiesAreRefusedAndChangeNothing) {
          "/group/move",
          {{"id", "2004"}, {"target", "999"}},
          404},
+        {"members of an unknown class", "GET", "/group/999", {}, 404},
         {"new class without a name", "POST", "/group", {}, 400},
         {"new class with an empty name", "POST", "/group", {{"name", ""}}, 400},
         {"rename of an unknown class", "POST", "/group", {{"id", "999"}, {"name", "x"}}, 404},
