@@ -994,6 +994,27 @@ void Server::Impl::installRoutes() {
                 }};
         }
     }
+    // A shared route the teacher family also serves (the chat friends) answers teachers from
+    // the family and everyone else as before.
+    for (RestRoute& shared : routes) {
+        auto same = std::find_if(teacherFamily.begin(), teacherFamily.end(), [&](const auto& r) {
+            return r.method == shared.method && r.pattern == shared.pattern;
+        });
+        if (same == teacherFamily.end()) continue;
+        shared =
+            RestRoute{shared.method,
+                      shared.pattern,
+                      true,
+                      {},
+                      [teacher = *same, other = shared](const RecordedRequest& rec,
+                                                        const json& account, const json& accounts) {
+                          const RestRoute& side =
+                              account.value("user_role", "") == "teacher" ? teacher : other;
+                          return side.accountHandler ? side.accountHandler(rec, account, accounts)
+                                                     : side.handler(rec, {rec.path});
+                      }};
+        teacherFamily.erase(same);
+    }
     routes.insert(routes.end(), teacherFamily.begin(), teacherFamily.end());
     routes.insert(routes.end(), studentOnly.begin(), studentOnly.end());
     for (const RestRoute& route : routes) {

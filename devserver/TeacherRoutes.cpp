@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <regex>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -442,6 +443,29 @@ std::vector<RestRoute> routes(const ContentStore& content,
             if (!found) return error(404, "not your student");
             return reply({{"code", "success"}});
         });
+    // The teacher's chat friends are his students, in a class or in none, each under the chat
+    // account "u<id>" the chat server knows it by: an accepted application adds one, a deleted
+    // student leaves.
+    add("GET", "/user/relationship/easemob", [](State& s, const RecordedRequest&, const Captures&) {
+        json ids = json::array();
+        for (const auto& group : s.classes)
+            for (const auto& id : group.value("students", json::array())) ids.push_back(id);
+        for (const auto& id : s.nogroup) ids.push_back(id);
+        json friends = json::array();
+        std::set<std::int64_t> listed;
+        for (const auto& id : ids) {
+            if (!id.is_number_integer() || !listed.insert(id.get<std::int64_t>()).second) continue;
+            const json member = s.memberRecord(id);
+            friends.push_back({{"id", id},
+                               {"username", member.value("username", "")},
+                               {"nickname", member.value("nickname", "")},
+                               {"real_name", member.value("realname", "")},
+                               {"easemob_username", "u" + std::to_string(id.get<std::int64_t>())},
+                               {"figure_url", member.value("figure_url", "")},
+                               {"user_type", "STUDENT"}});
+        }
+        return reply(friends);
+    });
     add("POST", "/friends_recommend/group",
         [](State& s, const RecordedRequest& rec, const Captures&) {
             const auto user = integer(rec.formValue("user_id"));

@@ -119,6 +119,7 @@ void UserContactViewController::handleDidGetFriendsList(const base::Value& frien
         static_cast<std::int32_t>(
             std::count_if(rows.begin(), rows.end(), [](const Chatter& c) { return c.isTeacher; })) -
         1;
+    addKeptRows(rows);
     dataArray_ = std::move(rows);
     reloadData();
 }
@@ -241,12 +242,27 @@ void TeacherContactViewController::checkCanShowHelpImage() {
     if (hasStudent_) {
         auto& client = services::ChatClient::sharedInstance();
         const auto chatters = client.conversationChatters();
+        // The opened student's conversation counts as one on show, messages or not.
         state = std::any_of(chatters.begin(), chatters.end(),
-                            [&](const std::string& c) { return client.latestMessage(c); })
+                            [&](const std::string& c) { return client.latestMessage(c); }) ||
+                        openedStudentRow()
                     ? 2
                     : 1;
     }
     didGetStudentList_(state);
+}
+
+std::optional<Chatter> TeacherContactViewController::openedStudentRow() const {
+    if (!chatterId_ || !selectedChatter_ || selectedChatter_->userId != *chatterId_ ||
+        selectedChatter_->conversation.empty())
+        return std::nullopt;
+    if (services::ChatClient::sharedInstance().latestMessage(selectedChatter_->conversation))
+        return std::nullopt;  // listed among the conversations with a message
+    return selectedChatter_;
+}
+
+void TeacherContactViewController::addKeptRows(std::vector<Chatter>& rows) {
+    if (auto opened = openedStudentRow()) rows.push_back(std::move(*opened));
 }
 
 void TeacherContactViewController::tableView_didSelectRowAtIndexPath(ui::TableView& t,

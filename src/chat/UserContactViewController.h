@@ -6,7 +6,9 @@
 //
 // TeacherContactViewController: the teacher's variant inside the message centre. It has the
 // teacher's sizes, tells the centre of selections and of the help picture that fits, and can open
-// one student's conversation at once (appending a row when there is no conversation yet).
+// one student's conversation at once (appending a row when there is no conversation yet). That
+// student's row stays, at the end, while its conversation is the one open, even before anyone
+// has written in it: a rebuild of the list does not close the chat the teacher is writing in.
 //
 // A peer who is both a friend and a customer-service account is listed once, as the friend.
 
@@ -64,6 +66,8 @@ class UserContactViewController : public ui::ViewController,
     virtual double getCellHeight() { return 44; }
     virtual gfx::Rect getTableViewFrame() { return {}; }
     virtual void checkCanShowHelpImage() {}
+    // Rows the variant keeps beyond the conversations with a message; `rows` is in display order.
+    virtual void addKeptRows(std::vector<Chatter>& rows) { (void)rows; }
     static void setChatter(Chatter& chatter, const base::Value& info);
 
     std::vector<Chatter> dataArray_;
@@ -105,9 +109,12 @@ class TeacherContactViewController : public UserContactViewController {
     double getCellHeight() override;
     gfx::Rect getTableViewFrame() override;
     void checkCanShowHelpImage() override;
+    void addKeptRows(std::vector<Chatter>& rows) override;
 
   private:
     void selectRowAndOpen(std::size_t row);
+    // The row of `chatterId` while it is the selected conversation and has no message yet.
+    std::optional<Chatter> openedStudentRow() const;
 
     std::optional<std::string> chatterId_;
     bool hasStudent_ = false;

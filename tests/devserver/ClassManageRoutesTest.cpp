@@ -77,6 +77,7 @@ TEST_F(ClassManageRoutesTest, BadIdsAndBodiesAreRefusedAndChangeNothing) {
          "/group/move",
          {{"id", "2004"}, {"target", "999"}},
          404},
+        {"members of an unknown class", "GET", "/group/999", {}, 404},
         {"new class without a name", "POST", "/group", {}, 400},
         {"new class with an empty name", "POST", "/group", {{"name", ""}}, 400},
         {"rename of an unknown class", "POST", "/group", {{"id", "999"}, {"name", "x"}}, 404},
@@ -102,6 +103,7 @@ TEST_F(ClassManageRoutesTest, BadIdsAndBodiesAreRefusedAndChangeNothing) {
     EXPECT_EQ(ids("/nogroup"), (Ids{2004, 2005}));
     EXPECT_EQ(list("/group").size(), 2u);
     EXPECT_EQ(list("/user/relationship/invite").size(), 2u);
+    EXPECT_EQ(ids("/user/relationship/easemob"), (Ids{2001, 2002, 2003, 2004, 2005}));
 }
 
 TEST_F(ClassManageRoutesTest, ChangesAreSeenByTheNextList) {
@@ -124,6 +126,14 @@ TEST_F(ClassManageRoutesTest, ChangesAreSeenByTheNextList) {
     EXPECT_EQ(send("POST", "/user/relationship/2007/reject", {{"message", "人满了"}}), 200);
     EXPECT_TRUE(list("/group/pending")["invite"].empty());
     EXPECT_EQ(ids("/nogroup"), (Ids{2004, 2005, 2006}));
+    // The teacher's chat friends are his students: the accepted one now too.
+    const json friends = list("/user/relationship/easemob");
+    EXPECT_EQ(ids("/user/relationship/easemob"), (Ids{2001, 2002, 2003, 2004, 2005, 2006}));
+    for (const auto& f : friends) {
+        EXPECT_EQ(f["easemob_username"], "u" + std::to_string(f["id"].get<std::int64_t>()));
+        EXPECT_EQ(f["user_type"], "STUDENT");
+        if (f["id"] == 2005) EXPECT_EQ(f["real_name"], "刘敏");
+    }
 
     // A new class, renamed, filled, and deleted: its students go back to no class.
     auto r = client->Post(withToken("/group").c_str(), httplib::Params{{"name", "四年级一班"}});
@@ -144,6 +154,13 @@ TEST_F(ClassManageRoutesTest, ChangesAreSeenByTheNextList) {
     // Ending the relationship removes the student from every list.
     EXPECT_EQ(send("DELETE", "/user/relationship/2001"), 200);
     EXPECT_EQ(ids("/group/301"), (Ids{2002}));
+    EXPECT_FALSE(ids("/user/relationship/easemob").count(2001));
+    // A student's chat friends are still the sample teachers.
+    auto mine = client->Get("/user/relationship/easemob?access_token=dev-token-student");
+    ASSERT_TRUE(mine && mine->status == 200);
+    const json teachers = json::parse(mine->body, nullptr, false);
+    ASSERT_FALSE(teachers.empty());
+    for (const auto& t : teachers) EXPECT_EQ(t["user_type"], "TEACHER");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // cell's badge by digits, the rows' order (teachers first, newest first, strangers as temporary
 // rows, a customer-service friend once) with their badges after reads and deletes, the centre's
 // help pictures, the embedded chat on tablets, a sent message moving its row up, opening a given
-// student at once, and a second friends answer replacing the list rather than stacking it.
+// student at once (from a student's card on tablets: it stays open through the list's refreshes),
+// and a second friends answer replacing the list rather than stacking it.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/BarButtonItem.h"
+#include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -295,6 +297,59 @@ TEST_F(ConversationListTest, PhoneOpensAGivenStudentAtOnce) {
     EXPECT_EQ(nav_->viewControllers().size(), 1u);
     EXPECT_TRUE(driver_.hasText(TeacherContactViewController::kFriendshipGone));
     EXPECT_EQ(centre_->chatViewController(), nullptr);
+}
+
+TEST_F(ConversationListTest, TabletStudentCardKeepsTheStudentsConversationOpen) {
+    ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
+    // The teacher's friends come from the service: his students, the one in no class too.
+    UserChatManager::sharedInstance().getFriendsList();
+    ASSERT_TRUE(runUntil(
+        [] { return UserChatManager::sharedInstance().getFriendsListFromLocal().count() > 0; }));
+    auto home = ui::ViewController::create();
+    nav_ = ui::NavigationController::create(home);
+    window_->setRootViewController(nav_);
+    driver_.runFor(0.5);
+
+    // The card's "消息" for 刘敏 (2005), who has never written.
+    centre_ = TeacherConversationViewController::openForStudent("2005", false, false, nav_);
+    ASSERT_TRUE(centre_);
+    driver_.runFor(1.0);
+    ASSERT_EQ(nav_->topViewController(), centre_);
+    auto opened = centre_->chatViewController();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->chatter(), "u2005");
+    auto clearButtons = [&] {
+        std::size_t n = 0;
+        for (const auto& v :
+             driver_.findViewsByText(TeacherConversationViewController::kClearAllTitle))
+            if (dynamic_cast<const ui::Button*>(v.get())) ++n;
+        return n;
+    };
+    EXPECT_EQ(clearButtons(), 1u);
+
+    // Refreshes of the list (appearing, unread counts changing) keep the row and its chat.
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        base::NotificationCenter::defaultCenter().post(notify::kMsgDidUnreadCountChanged);
+        centre_->contactList()->viewDidAppear(false);
+        driver_.runFor(0.3);
+        EXPECT_EQ(rowNames(), (std::vector<std::string>{"刘敏"})) << refresh;
+        EXPECT_EQ(centre_->chatViewController(), opened) << refresh;
+        EXPECT_TRUE(opened->view()->superview()) << refresh;
+        EXPECT_EQ(helpPicture(), "") << refresh;
+    }
+    EXPECT_EQ(clearButtons(), 1u);
+
+    // Another student writes: his row comes first, the open one stays at the end ...
+    receive("u2001", 1'700'000'000 - 100, "老师好");
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidUnreadCountChanged);
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"王小明", "刘敏"}));
+    // ... until the teacher chooses him: then the unwritten conversation leaves the list.
+    centre_->contactList()->doSelect(ui::IndexPath{0, 0});
+    driver_.runFor(0.3);
+    base::NotificationCenter::defaultCenter().post(notify::kMsgDidUnreadCountChanged);
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"王小明"}));
+    ASSERT_TRUE(centre_->chatViewController());
+    EXPECT_EQ(centre_->chatViewController()->chatter(), "u2001");
 }
 
 }  // namespace
