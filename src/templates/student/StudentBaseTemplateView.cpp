@@ -162,14 +162,9 @@ void StudentBaseTemplateView::createTransparentAskForHelpView() {
 
 void StudentBaseTemplateView::handleDidSelectFriendForGuidance_guidanceType(
     const std::string& chatAccount, std::int64_t guidanceType) {
-    sendGuidance(chatAccount, guidanceType,
-                 compareRecorder_ ? compareRecorder_->targetString() : "");
-}
-
-void StudentBaseTemplateView::sendGuidance(const std::string& chatAccount,
-                                           std::int64_t guidanceType, const std::string& text) {
     auto& sender = student_base_template::guidanceSender();
-    if (sender) sender(chatAccount, guidanceType, text);
+    if (!sender) return;
+    sender(chatAccount, guidanceType, compareRecorder_ ? compareRecorder_->targetString() : "");
 }
 
 void StudentBaseTemplateView::handleGuidanceButtonClicked() {
