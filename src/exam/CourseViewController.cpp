@@ -52,12 +52,21 @@ TestInfoManager& runState() {
     return TestInfoManager::sharedInstance();
 }
 
+std::weak_ptr<CourseViewController>& currentScreen() {
+    static std::weak_ptr<CourseViewController> screen;
+    return screen;
+}
+
 CourseViewController::OuterScreens& outerScreens() {
     static CourseViewController::OuterScreens screens;
     return screens;
 }
 
 }  // namespace
+
+std::shared_ptr<CourseViewController> CourseViewController::current() {
+    return currentScreen().lock();
+}
 
 void CourseViewController::setOuterScreens(OuterScreens screens) {
     outerScreens() = std::move(screens);
@@ -104,6 +113,7 @@ void CourseViewController::viewDidLoad() {
     }
     // Pages are laid out below the navigation bar, not under it.
     setEdgesForExtendedLayout(ui::RectEdges::None);
+    currentScreen() = sharedAs<CourseViewController>();
     services::ChatClient::sharedInstance().addDelegate(
         std::static_pointer_cast<services::ChatClientDelegate>(sharedAs<CourseViewController>()));
     view()->setBackgroundColor(gfx::Color::white());

@@ -87,6 +87,9 @@ class CourseViewController : public ui::ViewController,
     };
     static void setOuterScreens(OuterScreens screens);
 
+    // The course screen on show (the last one loaded), or none.
+    static std::shared_ptr<CourseViewController> current();
+
     // The variant for the device on show, ready to be wrapped and presented.
     static std::shared_ptr<CourseViewController> createForDevice();
     // Wraps the screen in its own navigation controller, as it is presented.

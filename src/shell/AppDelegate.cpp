@@ -76,6 +76,7 @@
 #include "src/storage/DataSynchronizer.h"
 #include "src/storage/MigrateManager.h"
 #include "src/templates/student/StudentAskHelpView.h"
+#include "src/templates/student/StudentBaseTemplateView.h"
 #include "src/templates/student/StudentTemplateRegistry.h"
 #include "src/templates/teacher/TeacherTemplateRegistry.h"
 #include "src/tracking/DataCollection.h"
@@ -233,6 +234,13 @@ void AppDelegate::registerSubsystems() {
     AchievementCoinReporter::registerWithAchievement();
     TestStatisticView::setPanelMakers(resultPanelMakers());
     TestStatisticView::setShareHandler(&shareResult);
+    // A page's "求点评" sends the last recording through the course screen on show.
+    StudentBaseTemplateView::setGuidanceSender(
+        [](const std::string& chatter, std::int64_t guidanceType, const std::string& target) {
+            if (auto screen = CourseViewController::current())
+                screen->handleDidSelectSendFriend_guidanceType_targetString(chatter, guidanceType,
+                                                                            target);
+        });
     CourseViewController::setOuterScreens(
         {[] {
              return std::static_pointer_cast<ui::ViewController>(

@@ -368,8 +368,12 @@ TEST_F(ComprehensiveTestTest, LeavingRecordsTheQuizEventOnceWithItsExitCount) {
     collector.setIsAbandonTemplateDataCollection(true);
     {
         auto page = show(readingItem(1));
+        // Leaving waits for the passage's word count, which is worked out off the main thread.
+        ASSERT_TRUE(driver_.settle([&] { return page->didGetTextWordCount(); }));
         page->removeFromSuperview();
     }
+    // The page goes once the main loop has run what was queued for it.
+    driver_.runFor(0.1);
     EXPECT_FALSE(collector.isAbandonTemplateDataCollection());
 }
 
