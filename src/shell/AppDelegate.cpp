@@ -159,6 +159,17 @@ ResultPanelMakers resultPanelMakers() {
     return makers;
 }
 
+// A list of the cached chat friends under `title`, handing the chosen one to `chosen`.
+std::shared_ptr<ui::ViewController> makeFriendsPicker(
+    const std::string& title, bool forGuidance, std::function<void(const PLEContactUser&)> chosen) {
+    auto picker = FriendsListViewController::initWithArray(
+        UserChatManager::sharedInstance().getFriendsListFromLocal());
+    picker->setTitle(title);
+    picker->setShowForGuidance(forGuidance);
+    picker->setDidSelectedFriend(std::move(chosen));
+    return std::static_pointer_cast<ui::ViewController>(picker);
+}
+
 // The result page's share button goes to the share sheet.
 void shareResult(const ResultShareRequest& request) {
     auto controller = request.viewController.lock();
@@ -251,15 +262,11 @@ void AppDelegate::registerSubsystems() {
          },
          [](const std::string& title,
             std::function<void(const CourseViewController::AskedFriend&)> chosen) {
-             auto picker = FriendsListViewController::initWithArray(
-                 UserChatManager::sharedInstance().getFriendsListFromLocal());
-             picker->setTitle(title);
-             picker->setDidSelectedFriend([chosen](const PLEContactUser& friendUser) {
+             return makeFriendsPicker(title, false, [chosen](const PLEContactUser& friendUser) {
                  if (chosen)
                      chosen({friendUser.easemobUsername, friendUser.userId,
                              PLEContactUser::getValidNameWithUser(friendUser)});
              });
-             return std::static_pointer_cast<ui::ViewController>(picker);
          },
          [](std::shared_ptr<const gfx::Image> image, std::function<void(bool)> sent) {
              auto screen = SendQuestionViewController::initWithImage(std::move(image));
@@ -274,17 +281,12 @@ void AppDelegate::registerSubsystems() {
              question.setCollectionDataWithFriendId_friendName(friendUser.userId, friendUser.name);
          }});
     // The page bar's "求点评" and question buttons choose a teacher among the cached friends.
-    StudentAskHelpView::setFriendPickerMaker(
-        [](const std::string& title, bool forGuidance, StudentAskHelpView::FriendChosen chosen) {
-            auto picker = FriendsListViewController::initWithArray(
-                UserChatManager::sharedInstance().getFriendsListFromLocal());
-            picker->setTitle(title);
-            picker->setShowForGuidance(forGuidance);
-            picker->setDidSelectedFriend([chosen](const PLEContactUser& friendUser) {
-                if (chosen) chosen(friendUser.easemobUsername);
-            });
-            return std::static_pointer_cast<ui::ViewController>(picker);
+    StudentAskHelpView::setFriendPickerMaker([](const std::string& title, bool forGuidance,
+                                                StudentAskHelpView::FriendChosen chosen) {
+        return makeFriendsPicker(title, forGuidance, [chosen](const PLEContactUser& friendUser) {
+            if (chosen) chosen(friendUser.easemobUsername);
         });
+    });
     CourseBuyer::setCoursePriceRecorder(
         [](std::int64_t price) { TestInfoManager::sharedInstance().setCurrentCoursePrice(price); });
     MySettingViewController::setSwitchToTeacherApp(
