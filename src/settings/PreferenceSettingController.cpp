@@ -154,8 +154,8 @@ void PreferenceSettingController::initAllViews() {
     const gfx::Rect bounds = view()->bounds();
 
     backImageView_ = ui::ImageView::create(gfx::Rect{0, 0, bounds.width(), bounds.height()});
-    backImageView_->setImage(
-        preferenceBundlePicture(PLECommonTools::getImageNameByDeviceBasedOnPad("preference_background")));
+    backImageView_->setImage(preferenceBundlePicture(
+        PLECommonTools::getImageNameByDeviceBasedOnPad("preference_background")));
     if (!preferenceViewArray_.empty() && preferenceViewArray_.front()->backgroundImage())
         backImageView_->setImage(preferenceViewArray_.front()->backgroundImage());
     backImageView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
@@ -172,15 +172,15 @@ void PreferenceSettingController::initAllViews() {
     scrollView_->setBackgroundColor(gfx::Color::clear());
     scrollView_->setPagingEnabled(true);
     scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(
-        sharedAs<PreferenceSettingController>()));
+    scrollView_->setDelegate(
+        std::static_pointer_cast<ui::ScrollViewDelegate>(sharedAs<PreferenceSettingController>()));
     scrollView_->setContentSize({pageWidth_, bounds.height()});
     view()->addSubview(scrollView_);
 
     for (std::size_t i = 0; i < preferenceViewArray_.size(); ++i) {
         const auto& page = preferenceViewArray_[i];
-        page->setFrame(gfx::Rect{static_cast<double>(i) * pageWidth_, 0, pageWidth_,
-                                 bounds.height()});
+        page->setFrame(
+            gfx::Rect{static_cast<double>(i) * pageWidth_, 0, pageWidth_, bounds.height()});
         scrollView_->addSubview(page);
     }
 
@@ -223,11 +223,10 @@ void PreferenceSettingController::updateScrollViewContentView(
         if (each == page) passed = true;
         ++reachable;
     }
-    const std::size_t pages =
-        std::min(reachable + 1, preferenceViewArray_.size() - std::min(hidden, preferenceViewArray_.size()));
-    scrollView_->setContentSize(
-        {static_cast<double>(std::max<std::size_t>(pages, 1)) * pageWidth_,
-         scrollView_->bounds().height()});
+    const std::size_t pages = std::min(
+        reachable + 1, preferenceViewArray_.size() - std::min(hidden, preferenceViewArray_.size()));
+    scrollView_->setContentSize({static_cast<double>(std::max<std::size_t>(pages, 1)) * pageWidth_,
+                                 scrollView_->bounds().height()});
 }
 
 bool PreferenceSettingController::checkCanUploadAndShowUnselectedView() {
@@ -257,8 +256,7 @@ bool PreferenceSettingController::checkCanUploadAndShowUnselectedView() {
         skipped = true;
     }
     if (!target) return true;
-    if (scrollView_)
-        scrollView_->setContentOffset({static_cast<double>(*target) * pageWidth_, 0});
+    if (scrollView_) scrollView_->setContentOffset({static_cast<double>(*target) * pageWidth_, 0});
     PelinorAnimator::shakeHorizontal_completion(unanswered, nullptr);
     return false;
 }
@@ -334,7 +332,8 @@ void PreferenceSettingController::dealGradeTableSelected(const ui::IndexPath& in
         bookView_->reloadTableView();
     }
     gradeView_->setSelectedDisplayItemString(text);
-    gradeView_->setSelectedItemString(row.isString() ? row.string() : row.get("value").stringValue());
+    gradeView_->setSelectedItemString(row.isString() ? row.string()
+                                                     : row.get("value").stringValue());
     updateScrollViewContentView(gradeView_);
     scrollForward();
 }
@@ -380,8 +379,7 @@ std::shared_ptr<PreferenceSettingInfoView> PreferenceSettingController::pageAtCu
     const double whole = std::floor(scrollView_->contentOffset().x / pageWidth_ + 1e-6);
     if (whole < 0 || whole >= static_cast<double>(preferenceViewArray_.size())) return nullptr;
     std::size_t index = static_cast<std::size_t>(whole);
-    if (preferenceViewArray_[index]->isHidden() && index + 1 < preferenceViewArray_.size())
-        ++index;
+    if (preferenceViewArray_[index]->isHidden() && index + 1 < preferenceViewArray_.size()) ++index;
     return preferenceViewArray_[index];
 }
 

@@ -114,7 +114,9 @@ class PreferenceSettingController : public ui::ViewController, public ui::Scroll
                                                    const std::optional<std::string>& text);
     static std::optional<std::string> textForValue(const base::Value& list,
                                                    const std::optional<std::string>& value);
-    std::shared_ptr<ui::ViewController> selfAsController() { return sharedAs<ui::ViewController>(); }
+    std::shared_ptr<ui::ViewController> selfAsController() {
+        return sharedAs<ui::ViewController>();
+    }
 
     std::vector<std::shared_ptr<PreferenceSettingInfoView>> preferenceViewArray_;
     std::shared_ptr<PreferenceSettingInfoView> gradeView_;

@@ -37,8 +37,7 @@ constexpr double kPreferencePanelRadius = 24;
 std::size_t preferenceColumn(bool teacherEdition) {
     // The student's tablet measures are drawn for an upright screen; a lying one takes the
     // teacher's, which are drawn for that.
-    if (DeviceTools::isPad())
-        return teacherEdition || DeviceTools::isStatusBarHorizontal() ? 0 : 1;
+    if (DeviceTools::isPad()) return teacherEdition || DeviceTools::isStatusBarHorizontal() ? 0 : 1;
     if (DeviceTools::is3p5InchPhone()) return 2;
     if (DeviceTools::is4InchPhone()) return 3;
     if (DeviceTools::is4p7InchPhone()) return 4;
@@ -53,7 +52,8 @@ PreferenceLayout PreferenceLayout::current(bool teacherEdition, bool fullScreen,
     PreferenceLayout l;
     l.tableHeight = kPrefTableHeight[c];
     if (!fullScreen)
-        l.tableHeight -= pad ? (c == 0 ? 90 : 40) : kPreferencePhoneScale * (teacherEdition ? 90 : 40);
+        l.tableHeight -=
+            pad ? (c == 0 ? 90 : 40) : kPreferencePhoneScale * (teacherEdition ? 90 : 40);
     if (shortStyle) l.tableHeight -= pad ? 40 : kPreferencePhoneScale * 40;
     l.tableTop = kPrefTableTop[c];
     l.tableX = (c == 0 && !fullScreen) ? 175 : kPrefTableX[c];
@@ -83,8 +83,8 @@ PreferenceSettingInfoView::initWithFrame_shortStyle_isFullScreen(const gfx::Rect
     auto view = ui::View::make<PreferenceSettingInfoView>(frame);
     view->isShort_ = shortStyle;
     view->fullScreenFlag_ = fullScreen;
-    view->layout_ = PreferenceLayout::current(PLECommonTools::isTeacherVersion(), fullScreen,
-                                              shortStyle);
+    view->layout_ =
+        PreferenceLayout::current(PLECommonTools::isTeacherVersion(), fullScreen, shortStyle);
     view->setBackgroundColor(gfx::Color::clear());
     return view;
 }
@@ -103,7 +103,8 @@ void PreferenceSettingInfoView::loadSubViews() {
     panel_->layer()->setCornerRadius(kPreferencePanelRadius);
     addSubview(panel_);
 
-    tableView_ = ui::TableView::create(gfx::Rect{l.tableX, l.tableTop, l.tableWidth, l.tableHeight});
+    tableView_ =
+        ui::TableView::create(gfx::Rect{l.tableX, l.tableTop, l.tableWidth, l.tableHeight});
     tableView_->setBackgroundColor(gfx::Color::clear());
     tableView_->setRowHeight(l.rowHeight);
     auto self = sharedAs<PreferenceSettingInfoView>();
@@ -139,8 +140,8 @@ void PreferenceSettingInfoView::loadSubViews() {
     titleLabel_->setText(title_);
     addSubview(titleLabel_);
 
-    subTitleLabel_ = ui::Label::create(gfx::Rect{0, titleLabel_->frame().maxY() + l.noteGap, width,
-                                                 l.noteFont * 1.3});
+    subTitleLabel_ = ui::Label::create(
+        gfx::Rect{0, titleLabel_->frame().maxY() + l.noteGap, width, l.noteFont * 1.3});
     subTitleLabel_->setFont(gfx::Font::fontWithName("PingFangSC-Light", l.noteFont));
     subTitleLabel_->setTextColor(gfx::Color::white());
     subTitleLabel_->setTextAlignment(gfx::TextAlignment::Center);
@@ -173,7 +174,8 @@ bool PreferenceSettingInfoView::isCellSelectedAtIndex(std::size_t index) const {
     const base::Value row = dataSource_.at(index);
     if (row.isDictionary()) {
         const base::Value value = row.get("value");
-        if (value.isNilOrNull() || !selectedItemString_ || value.stringValue() != *selectedItemString_)
+        if (value.isNilOrNull() || !selectedItemString_ ||
+            value.stringValue() != *selectedItemString_)
             return false;
         return !selectedDisplayItemString_ ||
                row.get("text").stringValue() == *selectedDisplayItemString_;

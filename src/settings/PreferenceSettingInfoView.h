@@ -42,8 +42,8 @@ struct PreferenceLayout {
     double noteFont = 0;
     double titleY = 0;
     double noteGap = 0;
-    double scale = 1;            // 1 on tablets, 0.854 on phones
-    double headerFactor = 1;     // the header picture's extra factor (4.7-inch phones)
+    double scale = 1;             // 1 on tablets, 0.854 on phones
+    double headerFactor = 1;      // the header picture's extra factor (4.7-inch phones)
     double fixedHeaderWidth = 0;  // 5.5-inch phones give the header picture a fixed size
     double fixedHeaderHeight = 0;
 
@@ -71,7 +71,9 @@ class PreferenceSettingInfoView : public ui::View,
     const base::Value& dataSource() const { return dataSource_; }
     void setDataSource(base::Value rows) { dataSource_ = std::move(rows); }
     const std::shared_ptr<const gfx::Image>& headerImage() const { return headerImage_; }
-    void setHeaderImage(std::shared_ptr<const gfx::Image> image) { headerImage_ = std::move(image); }
+    void setHeaderImage(std::shared_ptr<const gfx::Image> image) {
+        headerImage_ = std::move(image);
+    }
     const std::shared_ptr<const gfx::Image>& backgroundImage() const { return backgroundImage_; }
     void setBackgroundImage(std::shared_ptr<const gfx::Image> image) {
         backgroundImage_ = std::move(image);

@@ -250,9 +250,8 @@ TEST_F(TeacherWizardTest, OnlyAnEchoedSaveIsArchivedAndRestoredWhenTheWizardOpen
         EXPECT_EQ(sent.formValue("relation_material"), "fltrp3");
         EXPECT_EQ(sent.formValues("difficulties"), (std::vector<std::string>{"1", "3"}));
         // Until the reply has been handled: the loading indicator goes with it.
-        ASSERT_TRUE(runUntil([&] {
-            return told.count > 0 || alerts_.frontAlert() || alerts_.huds().empty();
-        }));
+        ASSERT_TRUE(runUntil(
+            [&] { return told.count > 0 || alerts_.frontAlert() || alerts_.huds().empty(); }));
         driver_.runFor(1);
         if (c.alert) {
             ASSERT_TRUE(alerts_.waitForAlert());
@@ -288,14 +287,15 @@ TEST_F(TeacherWizardTest, OnlyAnEchoedSaveIsArchivedAndRestoredWhenTheWizardOpen
 }
 
 TEST_F(TeacherWizardTest, NoTextbookIsShownAsSuchButSentAsNoValue) {
-    TeacherCourseInfoCacheManager::sharedInstance()->cachedPreferenceInfo(base::Value::dictionary(
-        {{"selectedGradeStr", "7"},
-         {"selectedMaterialStr", ""},
-         {"selectedLevels", base::Value::array({base::Value("2")})}}));
+    TeacherCourseInfoCacheManager::sharedInstance()->cachedPreferenceInfo(
+        base::Value::dictionary({{"selectedGradeStr", "7"},
+                                 {"selectedMaterialStr", ""},
+                                 {"selectedLevels", base::Value::array({base::Value("2")})}}));
     Counter told("MsgPrefereceSetComplete");
     auto wizard = openTeacher("tablet");
     const auto& book = wizard->bookView();
-    EXPECT_EQ(book->selectedDisplayItemString(), TeacherPreferenceSettingController::kNoMaterialText);
+    EXPECT_EQ(book->selectedDisplayItemString(),
+              TeacherPreferenceSettingController::kNoMaterialText);
     EXPECT_EQ(book->selectedItemString(), "");
     const int shown = book->getSelectedItemIndex();
     ASSERT_GE(shown, 0);
@@ -410,7 +410,8 @@ TEST_F(StudentWizardTest, AStoredPreferenceIsSavedAnsweredAndRestoredAndAReached
         }
         if (c.answer) {
             ASSERT_TRUE(alerts_.waitForAlert());
-            EXPECT_EQ(alerts_.frontAlert()->message, StudentPreferenceSettingController::kFailureText);
+            EXPECT_EQ(alerts_.frontAlert()->message,
+                      StudentPreferenceSettingController::kFailureText);
             alerts_.pressButton("OK");
         }
         if (!c.stored) continue;
