@@ -138,6 +138,8 @@ void PreferenceSettingInfoView::loadSubViews() {
     titleLabel_->setTextColor(gfx::Color::white());
     titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
     titleLabel_->setText(title_);
+    // An embedding screen may size the page after it was built.
+    titleLabel_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
     addSubview(titleLabel_);
 
     subTitleLabel_ = ui::Label::create(
@@ -147,6 +149,7 @@ void PreferenceSettingInfoView::loadSubViews() {
     subTitleLabel_->setTextAlignment(gfx::TextAlignment::Center);
     subTitleLabel_->setText(subTitle_);
     subTitleLabel_->setHidden(subTitle_.empty());
+    subTitleLabel_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
     addSubview(subTitleLabel_);
 }
 

@@ -178,6 +178,25 @@ TEST_F(TeacherWizardTest, ThePagerReachesTheFirstUnansweredPageAndTheTextbookPag
     EXPECT_EQ(wizard->gradeView()->selectedItemString(), "2");
 }
 
+TEST_F(TeacherWizardTest, AnEmbeddedWizardPagesByTheWidthItIsGiven) {
+    showDevice("tablet");
+    auto host = ui::ViewController::create();
+    window_->setRootViewController(host);
+    auto wizard = TeacherPreferenceSettingController::create();
+    wizard->setCanBack(true);
+    host->addChildViewController(wizard);
+    // Built at the screen's width, then given a narrower pane.
+    wizard->view()->setFrame(gfx::Rect{320, 64, 704, 640});
+    host->view()->addSubview(wizard->view());
+    driver_.runFor(0.5);
+    ASSERT_DOUBLE_EQ(wizard->pageWidth(), 704);
+    choose(*wizard, wizard->gradeView(), 2);
+    choose(*wizard, wizard->bookView(), 1);
+    EXPECT_DOUBLE_EQ(wizard->scrollView()->contentOffset().x, 2 * 704);
+    EXPECT_DOUBLE_EQ(wizard->levelView()->frame().minX(), 2 * 704);
+    EXPECT_DOUBLE_EQ(wizard->gradeView()->titleLabel()->frame().width(), 704);
+}
+
 TEST_F(TeacherWizardTest, TheCheckBeforeSendingShowsTheFirstUnansweredPage) {
     struct Case {
         const char* what;
