@@ -184,8 +184,6 @@ void StudentPreferenceSettingController::completeBtnTouched() {
 
 void StudentPreferenceSettingController::handleRequestCompletion(net::HttpRequest& request) {
     clearCachedBookShelfInfo();
-    if (canBack_)
-        if (auto nav = navigationController()) nav->setNavigationBarHidden(false);
     const base::JsonResult parsed = base::Json::parse(request.responseString());
     const base::Value goal = parsed.ok() ? parsed.value.get("goal") : base::Value();
     bool stored = false;
@@ -206,6 +204,10 @@ void StudentPreferenceSettingController::handleRequestCompletion(net::HttpReques
                     target.isNilOrNull() ? std::nullopt : std::optional(target.stringValue()));
             }
         }
+        // The bar comes back with the screen it returns to; a wizard that stays open keeps
+        // the whole screen.
+        if (canBack_)
+            if (auto nav = navigationController()) nav->setNavigationBarHidden(false);
         stored = actionsAfterSettingPreference();
     }
     // The catalog reloads from the stored preference: without one there is nothing to reload.
@@ -233,11 +235,14 @@ void StudentPreferenceSettingController::showGoalFinished(const std::string& mes
         frame.origin = {title.midX() - frame.width() / 2, title.midY() - frame.height() / 2};
         goalFinishLabel_->setFrame(frame);
         goalView_->addSubview(goalFinishLabel_);
+        // The message stands in the question's place.
+        goalView_->titleLabel()->setHidden(true);
     }
 }
 
 bool StudentPreferenceSettingController::actionsAfterSettingPreference() {
     if (goalFinishLabel_) goalFinishLabel_->setHidden(true);
+    if (goalView_) goalView_->titleLabel()->setHidden(false);
     const auto& student = CurrentStudent::currentUser();
     if (!student) {
         UIAlertView_Blocks::showMsgBox_title_completion(kFailureText, "", nullptr);

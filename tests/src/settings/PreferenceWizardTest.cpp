@@ -425,6 +425,7 @@ TEST_F(StudentWizardTest, AStoredPreferenceIsSavedAnsweredAndRestoredAndAReached
             ASSERT_TRUE(wizard->goalFinishLabel());
             EXPECT_EQ(wizard->goalFinishLabel()->text(), "今天的目标已经完成啦");
             EXPECT_FALSE(wizard->goalFinishLabel()->isHidden());
+            EXPECT_TRUE(nav_->isNavigationBarHidden()) << "the wizard stays whole";
             EXPECT_TRUE(driver_.screenshot(shotPath("preference_student_goal_reached_phone.png")));
         }
         if (c.answer) {
