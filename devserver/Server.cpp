@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -333,6 +334,7 @@ struct Server::Impl {
     socket_t listenSocket = -1;
 
     mutable std::mutex mutex;
+    std::map<std::string, json> teacherPreferences;  // teacher id -> saved preference
     std::mutex signupMutex;  // one sign-up at a time, so a name cannot be taken twice
     std::deque<RecordedRequest> log;
     std::size_t logRecords = kLogRecords;
@@ -824,14 +826,39 @@ void Server::Impl::installRoutes() {
     get("/student/publication/" + kId + "/data/" + kResId, resourceHandler(2));
     get("/res/" + kResId, resourceHandler(1));
 
+    // A teacher's saved preference is answered until the server stops; before the first save
+    // the sample file stands for it.
     get("/teacher/preference", [this](const Call& call, httplib::Response& res) {
-        if (requireUserOfRole(call, res, "teacher")) answerFile(res, "preference.json", false);
+        auto user = requireUserOfRole(call, res, "teacher");
+        if (!user) return;
+        std::optional<json> saved;
+        {
+            std::lock_guard lock(mutex);
+            auto found = teacherPreferences.find(user->value("id", json()).dump());
+            if (found != teacherPreferences.end()) saved = found->second;
+        }
+        if (saved) return answerJson(res, *saved);
+        answerFile(res, "preference.json", false);
     });
     post("/teacher/preference", [this](const Call& call, httplib::Response& res) {
-        if (!requireUserOfRole(call, res, "teacher")) return;
-        json answer = {{"fit_grade", call.rec.formValue("fit_grade")},
+        auto user = requireUserOfRole(call, res, "teacher");
+        if (!user) return;
+        const std::string grade = call.rec.formValue("fit_grade");
+        if (grade.empty()) return answerError(res, 400, "fit_grade is missing");
+        const std::vector<std::string> levels = call.rec.formValues("difficulties");
+        for (const std::string& level : levels) {
+            const bool digits = !level.empty() && level.size() < 4 &&
+                                level.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || std::stoi(level) < 1)
+                return answerError(res, 400, "difficulties must be level numbers");
+        }
+        json answer = {{"fit_grade", grade},
                        {"relation_material", call.rec.formValue("relation_material")},
-                       {"difficulties", call.rec.formValues("difficulties")}};
+                       {"difficulties", levels}};
+        {
+            std::lock_guard lock(mutex);
+            teacherPreferences[user->value("id", json()).dump()] = answer;
+        }
         answerJson(res, answer);
     });
 

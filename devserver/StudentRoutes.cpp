@@ -620,12 +620,10 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
              const std::int64_t step =
                  current.is_object() ? current.value("current_step", std::int64_t{0}) : 0;
              const std::int64_t goal = s.preference.value("goal", std::int64_t{0});
-             return studentReply(
-                 {{"goal", goal},
-                  {"goal_complete_msg",
-                   step >= goal && goal > 0 ? "今天的目标已经完成啦" : "加油，完成今天的目标"},
-                  {"current_step", step},
-                  {"goal_step", goal}});
+             // The message comes only when today's steps already reach the new goal.
+             json answer = {{"current_step", step}, {"goal_step", goal}};
+             if (step >= goal && goal > 0) answer["goal_complete_msg"] = "今天的目标已经完成啦";
+             return studentReply({{"goal", answer}});
          });
     mine("POST", "/course_history/save_history",
          [](const RecordedRequest& rec, const json&, const json&, Student& s) {

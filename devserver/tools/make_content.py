@@ -765,8 +765,10 @@ def main():
             "region": "oss-local.pelinor.invalid"},
             "thumbnail": {"figure_magic": "@!thumb"}}, ensure_ascii=False),
         "config/kf.json": json.dumps({"phone": "400-000-0000"}),
-        "preference/book_edition.json": json.dumps([{"id": "pep", "name": "人教版"},
-                                                    {"id": "fltrp", "name": "外研版"}], ensure_ascii=False),
+        # The update carries the edition list the app ships with.
+        "preference/book_edition.json": open(os.path.join(
+            os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "updatable",
+            "preference", "book_edition.json"), encoding="utf-8").read(),
         "catalog/catalog.json": json.dumps({"third": ["B", "A"]}),
         "tag/detail/course_type_image.json": json.dumps([{"type": 1, "name": "course_type_1.png"}]),
         "excludes.txt": "video/\ncover/\n",

@@ -306,6 +306,7 @@ void MineViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableV
         if (auto maker = screenMakers()[title]) push(maker(), false);
     } else if (title == "我的学习设置") {
         auto preference = StudentPreferenceSettingController::create();
+        preference->setCanBack(true);
         preference->setFullScreenFlag(true);
         push(preference, false);
     } else if (title == "我的错题本" || title == "我的老师") {

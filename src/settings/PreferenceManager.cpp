@@ -8,13 +8,18 @@
 #include "src/stats/StudyGoalProgressView.h"
 #include "src/tracking/PLEDataCollector.h"
 
+base::Value PreferenceManager::getPreferenceObjectsFromPath(const std::string& name) {
+    const auto path =
+        PathTools::getUpdatableResourcePathBySubpath(std::string("preference/") + name + ".json");
+    if (!path) return {};
+    base::JsonResult read = base::Json::readFile(*path);
+    return read.ok() ? read.value : base::Value();
+}
+
 std::optional<std::string> PreferenceManager::getCurrentUserGoalStringWithId(
     const std::optional<std::string>& goalId) {
     if (!goalId) return std::nullopt;
-    const auto path = PathTools::getUpdatableResourcePathBySubpath(std::string("preference/") +
-                                                                   kGoalListName + ".json");
-    if (!path) return std::nullopt;
-    const base::Value goals = base::Json::readFile(*path).value;
+    const base::Value goals = getPreferenceObjectsFromPath(kGoalListName);
     for (const base::Value& goal : goals.items()) {
         // The lists give values as numbers or texts.
         const base::Value value = goal.get("value");

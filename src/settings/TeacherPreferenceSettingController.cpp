@@ -2,163 +2,167 @@
 
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
-#include "gfx/Font.h"
 #include "net/HttpRequest.h"
-#include "src/Common/state/PathTools.h"
 #include "src/Common/tools/Notifications.h"
-#include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/net/TeacherServerCommunicator.h"
+#include "src/settings/PreferenceManager.h"
+#include "src/settings/PreferenceSettingCell.h"
+#include "src/settings/PreferenceSettingInfoView.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/SegmentedControl.h"
-
-namespace {
-
-constexpr double kMargin = 40;
-constexpr double kCaptionWidth = 60;
-
-}  // namespace
+#include "ui/TableView.h"
 
 TeacherPreferenceSettingController::~TeacherPreferenceSettingController() {
-    if (communicator_) communicator_->clearEnvironment();
-}
-
-std::vector<TeacherPreferenceSettingController::Choice>
-TeacherPreferenceSettingController::loadMaterials() {
-    std::vector<Choice> choices;
-    if (auto path = PathTools::getUpdatableResourcePathBySubpath(
-            std::string("preference/book_edition.json"))) {
-        const base::JsonResult read = base::Json::readFile(*path);
-        if (read.ok() && read.value.isArray()) {
-            for (const base::Value& entry : read.value.items()) {
-                if (!entry.get("id").isString() || !entry.get("name").isString()) continue;
-                choices.push_back({entry.get("id").stringValue(), entry.get("name").stringValue()});
-            }
-        }
-    }
-    if (choices.empty()) choices.push_back({"pep", "人教版"});
-    return choices;
-}
-
-std::shared_ptr<ui::SegmentedControl> TeacherPreferenceSettingController::addRow(
-    const std::string& caption, const std::vector<Choice>& choices, double y) {
-    const double width = view()->bounds().width();
-    auto label = ui::Label::create(gfx::Rect{kMargin, y, kCaptionWidth, 29});
-    label->setFont(gfx::Font::boldSystemFont(16));
-    label->setTextColor(gfx::Color::fromRGB255(50, 50, 50));
-    label->setText(caption);
-    view()->addSubview(label);
-    // Embedded in the settings the screen gets the detail pane's width after it has loaded.
-    std::vector<std::string> titles;
-    for (const Choice& c : choices) titles.push_back(c.title);
-    auto control = ui::SegmentedControl::createWithItems(titles);
-    control->setFrame(
-        gfx::Rect{kMargin + kCaptionWidth, y, width - 2 * kMargin - kCaptionWidth, 29});
-    control->setSelectedSegmentIndex(0);
-    control->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
-    view()->addSubview(control);
-    return control;
+    if (serverCommunicator_) serverCommunicator_->clearEnvironment();
 }
 
 void TeacherPreferenceSettingController::viewDidLoad() {
-    ui::ViewController::viewDidLoad();
-    setTitle("教学偏好");
-    view()->setBackgroundColor(gfx::Color::white());
-    grades_ = {{"1", "一年级"}, {"2", "二年级"}, {"3", "三年级"},
-               {"4", "四年级"}, {"5", "五年级"}, {"6", "六年级"}};
-    materials_ = loadMaterials();
-    levels_ = {{"1", "基础"}, {"2", "提高"}, {"3", "拓展"}};
-
-    const double width = view()->bounds().width();
-    auto heading = ui::Label::create(gfx::Rect{kMargin, 60, width - 2 * kMargin, 30});
-    heading->setFont(gfx::Font::boldSystemFont(22));
-    heading->setTextColor(gfx::Color::fromRGB255(50, 50, 50));
-    heading->setText("请选择您的教学偏好");
-    heading->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
-    view()->addSubview(heading);
-    auto hint = ui::Label::create(gfx::Rect{kMargin, 96, width - 2 * kMargin, 20});
-    hint->setFont(gfx::Font::systemFont(13));
-    hint->setTextColor(gfx::Color::fromRGB255(120, 120, 120));
-    hint->setText("课程目录将按您的偏好推荐课程");
-    hint->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
-    view()->addSubview(hint);
-
-    gradeControl_ = addRow("年级", grades_, 150);
-    materialControl_ = addRow("教材", materials_, 200);
-    levelControl_ = addRow("难度", levels_, 250);
-
-    doneButton_ = ui::Button::create(gfx::Rect{(width - 160) / 2, 320, 160, 40});
-    doneButton_->setBackgroundColor(gfx::Color::fromRGB255(50, 50, 50));
-    doneButton_->setTitle_forState(canBack_ ? "确 定" : "开 始", ui::ControlState::Normal);
-    doneButton_->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin |
-                                     ui::Autoresizing::FlexibleRightMargin);
-    doneButton_->setTitleColor_forState(gfx::Color::white(), ui::ControlState::Normal);
-    doneButton_->titleLabel()->setFont(gfx::Font::boldSystemFont(16));
-    std::weak_ptr<TeacherPreferenceSettingController> weakSelf =
-        sharedAs<TeacherPreferenceSettingController>();
-    doneButton_->addAction(
-        [weakSelf](ui::Control&) {
-            if (auto self = weakSelf.lock()) self->save();
-        },
-        ui::ControlEvent::TouchUpInside);
-    view()->addSubview(doneButton_);
+    PreferenceSettingController::viewDidLoad();
     // A first-time set-up is not left without a preference.
-    if (firstSet_) navigationItem()->setHidesBackButton(true);
+    if (isFirstSetPreference_) navigationItem()->setHidesBackButton(true);
 }
 
-void TeacherPreferenceSettingController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
-    auto nav = navigationController();
-    if (fullScreen_ && nav && !nav->isNavigationBarHidden()) {
-        nav->setNavigationBarHidden(true);
-        hidNavigationBar_ = true;
+void TeacherPreferenceSettingController::initVariables() {
+    PreferenceSettingController::initVariables();
+    selectedFlagArr_.clear();
+    cacheManager_ = TeacherCourseInfoCacheManager::sharedInstance();
+}
+
+void TeacherPreferenceSettingController::getPreferenceViewArray() {
+    gradeView_ = makePage("请选择您所教的年级", "1");
+    gradeView_->setDataSource(PreferenceManager::getPreferenceObjectsFromPath(kGradeList));
+    bookView_ = makePage("请选择您所用的教材", "2");
+    bookView_->setIsDependOnOthers(true);
+    levelView_ = makePage("请选择您学生的水平", "3");
+    levelView_->setSubTitle("（可多选）");
+    levelView_->setDataSource(PreferenceManager::getPreferenceObjectsFromPath(kLevelList));
+    levelView_->setIsMutableChoice(true);
+    std::weak_ptr<TeacherPreferenceSettingController> weak =
+        sharedAs<TeacherPreferenceSettingController>();
+    levelView_->setDidSelectCell([weak](const ui::IndexPath& ip) {
+        if (auto self = weak.lock()) self->dealLevelTableSelected(ip);
+    });
+    for (const auto& page : {gradeView_, bookView_, levelView_}) {
+        page->loadSubViews();
+        preferenceViewArray_.push_back(page);
     }
 }
 
-void TeacherPreferenceSettingController::viewWillDisappear(bool animated) {
-    ui::ViewController::viewWillDisappear(animated);
-    if (hidNavigationBar_) {
-        if (auto nav = navigationController()) nav->setNavigationBarHidden(false);
-        hidNavigationBar_ = false;
+void TeacherPreferenceSettingController::readLocalPreference() {
+    const std::size_t levels = levelView_->dataSource().count();
+    selectedFlagArr_.assign(levels, 0);
+    const base::Value stored = cacheManager_ ? cacheManager_->getPreferenceInfo() : base::Value();
+    if (!stored.isDictionary()) return;
+
+    const base::Value grade = stored.get("selectedGradeStr");
+    gradeView_->setSelectedItemString(grade.isNilOrNull() ? std::nullopt
+                                                          : std::optional(grade.stringValue()));
+    // No textbook is the empty value, shown as "不选教材"; the text itself is never the value.
+    const base::Value material = stored.get("selectedMaterialStr");
+    const std::string materialValue =
+        material.isNilOrNull() ? std::string() : material.stringValue();
+    bookView_->setSelectedItemString(materialValue);
+    std::vector<std::string> chosen;
+    for (const base::Value& level : stored.get("selectedLevels").items())
+        if (!level.isNilOrNull()) chosen.push_back(level.stringValue());
+    levelView_->selectedItemArray() = chosen;
+    if (levels >= chosen.size()) {
+        for (const std::string& level : chosen) {
+            char* end = nullptr;
+            const long n = std::strtol(level.c_str(), &end, 10);
+            if (end && *end == '\0' && n >= 1 && static_cast<std::size_t>(n) <= levels)
+                selectedFlagArr_[static_cast<std::size_t>(n - 1)] = 1;
+        }
+    }
+    const auto shown = textForValue(bookEditionArray_, materialValue);
+    bookView_->setSelectedDisplayItemString(
+        shown
+            ? shown
+            : (materialValue.empty() ? std::optional<std::string>(kNoMaterialText) : std::nullopt));
+    const auto gradeText = textForValue(gradeView_->dataSource(), gradeView_->selectedItemString());
+    const base::Value books = gradeText ? materialsDict_.get(*gradeText) : base::Value();
+    bookView_->setDataSource(books.isArray() ? books : base::Value());
+    bookView_->reloadTableView();
+    levelView_->reloadTableView();
+}
+
+void TeacherPreferenceSettingController::dealLevelTableSelected(const ui::IndexPath& indexPath) {
+    updateScrollViewContentView(levelView_);
+    if (indexPath.row >= selectedFlagArr_.size()) return;
+    int& flag = selectedFlagArr_[indexPath.row];
+    flag = flag ? 0 : 1;
+    // The page's chosen rows follow the flags, so a reloaded row keeps its mark.
+    levelView_->selectedItemArray() = chosenLevels();
+    if (auto cell = std::dynamic_pointer_cast<PreferenceSettingCell>(
+            levelView_->tableView()->cellForRowAtIndexPath(indexPath))) {
+        if (flag)
+            cell->showAccessoryView();
+        else
+            cell->hideAccessoryView();
     }
 }
 
-std::string TeacherPreferenceSettingController::chosen(
-    const std::shared_ptr<ui::SegmentedControl>& control,
-    const std::vector<Choice>& choices) const {
-    const int index = control ? control->selectedSegmentIndex() : -1;
-    if (index < 0 || static_cast<std::size_t>(index) >= choices.size()) return {};
-    return choices[static_cast<std::size_t>(index)].id;
+std::vector<std::string> TeacherPreferenceSettingController::chosenLevels() const {
+    std::vector<std::string> levels;
+    if (selectedFlagArr_.size() < levelView_->dataSource().count()) return levels;
+    for (std::size_t i = 0; i < selectedFlagArr_.size(); ++i)
+        if (selectedFlagArr_[i] == 1) levels.push_back(std::to_string(i + 1));
+    return levels;
 }
 
-void TeacherPreferenceSettingController::save() {
-    if (communicator_) communicator_->clearEnvironment();
-    communicator_ = std::make_shared<TeacherServerCommunicator>();
-    communicator_->prepare_loadingInView(std::static_pointer_cast<ServerCommunicatorDelegate>(
-                                             sharedAs<TeacherPreferenceSettingController>()),
-                                         view());
-    const std::string level = chosen(levelControl_, levels_);
-    communicator_->postPreferenceSettingWithGrade_andMaterial_andLevels(
-        chosen(gradeControl_, grades_), chosen(materialControl_, materials_),
-        level.empty() ? std::vector<std::string>{} : std::vector<std::string>{level});
+void TeacherPreferenceSettingController::completeBtnTouched() {
+    levelView_->selectedItemArray() = chosenLevels();
+    if (!checkCanUploadAndShowUnselectedView()) return;
+    if (!serverCommunicator_) serverCommunicator_ = std::make_shared<TeacherServerCommunicator>();
+    serverCommunicator_->prepare_loadingInView(std::static_pointer_cast<ServerCommunicatorDelegate>(
+                                                   sharedAs<TeacherPreferenceSettingController>()),
+                                               view());
+    const auto& material = bookView_->selectedItemString();
+    serverCommunicator_->postPreferenceSettingWithGrade_andMaterial_andLevels(
+        gradeView_->selectedItemString(), material && !material->empty() ? material : std::nullopt,
+        levelView_->selectedItemArray());
 }
 
-void TeacherPreferenceSettingController::handleRequestCompletion(net::HttpRequest&) {
-    const std::string level = chosen(levelControl_, levels_);
-    base::Value levels = base::Value::array();
-    if (!level.empty()) levels.append(level);
-    TeacherCourseInfoCacheManager::sharedInstance()->cachedPreferenceInfo(
-        base::Value::dictionary({{"selectedGradeStr", chosen(gradeControl_, grades_)},
-                                 {"selectedMaterialStr", chosen(materialControl_, materials_)},
-                                 {"selectedLevels", levels}}));
-    auto nav = navigationController();
-    if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(true);
+void TeacherPreferenceSettingController::handleRequestCompletion(net::HttpRequest& request) {
+    clearCachedBookShelfInfo();
+    const base::JsonResult parsed = base::Json::parse(request.responseString());
+    if (!parsed.ok() || !parsed.value.isDictionary()) return;
+    const base::Value& reply = parsed.value;
+    const base::Value grade = reply.get("fit_grade");
+    const base::Value material = reply.get("relation_material");
+    const base::Value levels = reply.get("difficulties");
+    // Only what the service stored as sent is kept.
+    if (!grade.isString() || grade.string() != gradeView_->selectedItemString().value_or(""))
+        return;
+    const std::string materialText = material.isString() ? material.string() : std::string();
+    if (!materialText.empty() && materialText != bookView_->selectedItemString().value_or(""))
+        return;
+    if (!levels.isArray()) return;
+    std::vector<std::string> echoed;
+    for (const base::Value& level : levels.items()) echoed.push_back(level.stringValue());
+    if (echoed != levelView_->selectedItemArray()) return;
+
+    base::Value archived = base::Value::array();
+    for (const std::string& level : echoed) archived.append(level);
+    if (cacheManager_)
+        cacheManager_->cachedPreferenceInfo(
+            base::Value::dictionary({{"selectedGradeStr", grade.string()},
+                                     {"selectedMaterialStr", materialText},
+                                     {"selectedLevels", archived}}));
+    if (fullScreenFlag_) {
+        if (auto nav = navigationController()) {
+            nav->setNavigationBarHidden(false);
+            nav->popToRootViewControllerAnimated(true);
+        }
+    }
     base::NotificationCenter::defaultCenter().post(notify::kMsgPrefereceSetComplete);
+    recordCommonPreferenceSettingSuccess();
 }
 
 void TeacherPreferenceSettingController::handleRequestFail(net::HttpRequest&) {
-    AutoRemoveMessageView::show("未能连接到服务器");
+    UIAlertView_Blocks::
+        showAlertViewWithTitle_message_cancelButtonTitle_otherButtonTitles_onDismiss_onCancel(
+            "设置失败", "连接服务器失败", std::string("确定"), {}, nullptr, nullptr);
 }

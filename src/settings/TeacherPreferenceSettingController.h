@@ -1,31 +1,32 @@
 #pragma once
-// TeacherPreferenceSettingController: the teacher's course preference (grade, textbook edition,
-// difficulty), asked for before the first catalog of a teacher the service knows no preference
-// of. the button ("确 定" from the settings, "开 始" at the first set-up) sends the choice to the
-// service; once it is accepted the preference is archived and "MsgPrefereceSetComplete" tells the
-// catalog to load. A first-time set-up cannot be left without saving; a failed save says
-// "未能连接到服务器" and keeps the wizard open.
+// TeacherPreferenceSettingController: the teacher's course filter, a preference wizard of three
+// pages: the grade taught, the textbook used (rows by grade) and the students' levels (several may
+// be chosen). The settings embed it as "课程筛选" ("确 定"); the catalog pushes it full screen
+// before the first catalog of a teacher the service knows no preference of ("开 始"; it cannot be
+// left without saving). The answers go to the service; only a reply that echoes them is archived
+// ("selectedGradeStr", "selectedMaterialStr", "selectedLevels" in the teacher's cache), and then
+// "MsgPrefereceSetComplete" lets the catalog reload. A failed save alerts "设置失败" and keeps
+// the answers on screen.
+//
+// A teacher who uses no textbook has the empty textbook value; the page shows it as "不选教材",
+// and the empty value is not sent.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "src/net/ServerCommunicatorDelegate.h"
-#include "ui/ViewController.h"
+#include "src/settings/PreferenceSettingController.h"
 
+class TeacherCourseInfoCacheManager;
 class TeacherServerCommunicator;
-namespace ui {
-class Button;
-class SegmentedControl;
-}  // namespace ui
 
-class TeacherPreferenceSettingController : public ui::ViewController,
+class TeacherPreferenceSettingController : public PreferenceSettingController,
                                            public ServerCommunicatorDelegate {
   public:
-    struct Choice {
-        std::string id;     // sent to the service
-        std::string title;  // shown
-    };
+    static constexpr const char* kNoMaterialText = "不选教材";
+    static constexpr const char* kGradeList = "fit_grade_teacher";
+    static constexpr const char* kLevelList = "level_teacher";
 
     static std::shared_ptr<TeacherPreferenceSettingController> create() {
         return ui::ViewController::make<TeacherPreferenceSettingController>();
@@ -33,54 +34,27 @@ class TeacherPreferenceSettingController : public ui::ViewController,
     ~TeacherPreferenceSettingController() override;
     std::string className() const override { return "TeacherPreferenceSettingController"; }
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
-    void setFullScreenFlag(bool fullScreen) { fullScreen_ = fullScreen; }
-    bool fullScreenFlag() const { return fullScreen_; }
-    // Opened from the settings (not the first-time set-up): the button reads "确 定", else
-    // "开 始". Set before the view loads.
-    void setCanBack(bool canBack) { canBack_ = canBack; }
-    bool canBack() const { return canBack_; }
-    void setIsFirstSetPreference(bool first) { firstSet_ = first; }
-    bool isFirstSetPreference() const { return firstSet_; }
-
-    // Sends the current choice to the service.
-    void save();
-
-    const std::vector<Choice>& grades() const { return grades_; }
-    const std::vector<Choice>& materials() const { return materials_; }
-    const std::vector<Choice>& levels() const { return levels_; }
-    const std::shared_ptr<ui::SegmentedControl>& gradeControl() const { return gradeControl_; }
-    const std::shared_ptr<ui::SegmentedControl>& materialControl() const {
-        return materialControl_;
-    }
-    const std::shared_ptr<ui::SegmentedControl>& levelControl() const { return levelControl_; }
-    const std::shared_ptr<ui::Button>& doneButton() const { return doneButton_; }
+    // One entry per level row: 1 when chosen.
+    const std::vector<int>& selectedFlagArr() const { return selectedFlagArr_; }
+    void dealLevelTableSelected(const ui::IndexPath& indexPath);
+    // The confirm button: checks the pages and sends the answers.
+    void completeBtnTouched() override;
 
     void handleRequestCompletion(net::HttpRequest& request) override;
     void handleRequestFail(net::HttpRequest& request) override;
     bool respondsToRequestFail() const override { return true; }
 
-  private:
-    // The editions the service offers ("preference/book_edition.json" of the updatable
-    // resources), else the common one.
-    static std::vector<Choice> loadMaterials();
-    std::shared_ptr<ui::SegmentedControl> addRow(const std::string& caption,
-                                                 const std::vector<Choice>& choices, double y);
-    std::string chosen(const std::shared_ptr<ui::SegmentedControl>& control,
-                       const std::vector<Choice>& choices) const;
+  protected:
+    void initVariables() override;
+    void getPreferenceViewArray() override;
+    void getData() override { readLocalPreference(); }
+    void readLocalPreference() override;
 
-    bool fullScreen_ = false;
-    bool canBack_ = false;
-    bool firstSet_ = false;
-    bool hidNavigationBar_ = false;
-    std::vector<Choice> grades_;
-    std::vector<Choice> materials_;
-    std::vector<Choice> levels_;
-    std::shared_ptr<ui::SegmentedControl> gradeControl_;
-    std::shared_ptr<ui::SegmentedControl> materialControl_;
-    std::shared_ptr<ui::SegmentedControl> levelControl_;
-    std::shared_ptr<ui::Button> doneButton_;
-    std::shared_ptr<TeacherServerCommunicator> communicator_;
+  private:
+    std::vector<std::string> chosenLevels() const;
+
+    std::vector<int> selectedFlagArr_;
+    std::shared_ptr<TeacherCourseInfoCacheManager> cacheManager_;
+    std::shared_ptr<TeacherServerCommunicator> serverCommunicator_;
 };

@@ -207,6 +207,35 @@ TEST_F(DevServerTest, AConsumedNoticeIsNoLongerListed) {
     EXPECT_EQ(ids(), (std::set<int>{7}));
 }
 
+TEST_F(DevServerTest, ATeachersPreferenceIsKeptAndBadFormsAreRefused) {
+    const std::string path = "/teacher/preference?access_token=" + kTeacherToken;
+    const char* form = "application/x-www-form-urlencoded";
+    struct Case {
+        const char* what;
+        const char* body;
+        int status;
+    };
+    const Case refused[] = {
+        {"no grade", "relation_material=pep&difficulties=1", 400},
+        {"a level that is no number", "fit_grade=3&difficulties=hard", 400},
+        {"level 0", "fit_grade=3&difficulties=0", 400},
+    };
+    for (const Case& c : refused) {
+        auto r = client->Post(path.c_str(), c.body, form);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->status, c.status) << c.what;
+    }
+    // Before a save the sample answers; afterwards the saved preference, levels in order.
+    EXPECT_EQ(parse(getWithToken("/teacher/preference")).value("fit_grade", ""), "3");
+    auto saved = client->Post(path.c_str(), "fit_grade=7&difficulties=4&difficulties=2", form);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->status, 200);
+    const json answer = parse(getWithToken("/teacher/preference"));
+    EXPECT_EQ(answer.value("fit_grade", ""), "7");
+    EXPECT_EQ(answer.value("relation_material", "?"), "");
+    EXPECT_EQ(answer["difficulties"], json::array({"4", "2"}));
+}
+
 TEST_F(DevServerTest, LoginTokenOpensTheProfile) {
     auto login = client->Post("/login", "username=student&password=learn123",
                               "application/x-www-form-urlencoded");

@@ -303,13 +303,11 @@ TEST_F(ServerCommunicatorTest, EachEndpointSendsItsMethodPathQueryAndBody) {
           {"difficulties", "2"},
           {"difficulties", "3"}}},
         {"preference post no levels",
-         [](auto& c) {
-             c.postPreferenceSettingWithGrade_andMaterial_andLevels(std::nullopt, "PEP", {});
-         },
+         [](auto& c) { c.postPreferenceSettingWithGrade_andMaterial_andLevels("3", "PEP", {}); },
          "POST",
          "/teacher/preference",
          {{"access_token", t}},
-         {{"relation_material", "PEP"}}},
+         {{"fit_grade", "3"}, {"relation_material", "PEP"}}},
         {"preference",
          [](auto& c) { c.getPreferenceData(); },
          "GET",

@@ -16,6 +16,7 @@
 #include "src/account/ModifyUserSingleInfoViewController.h"
 #include "src/settings/AboutUsViewController.h"
 #include "src/settings/HorizontalPickerView.h"
+#include "src/settings/PreferenceSettingInfoView.h"
 #include "src/settings/SettingDetailViewController.h"
 #include "src/settings/SettingStoryboard.h"
 #include "src/settings/SettingTableViewController.h"
@@ -316,8 +317,9 @@ TEST_F(SettingScreensTest, PhoneCourseFilterAndContactPagesShowTheirScreens) {
     ASSERT_NE(filter->preferenceVC(), nullptr);
     EXPECT_TRUE(filter->preferenceVC()->canBack());
     EXPECT_FALSE(filter->preferenceVC()->fullScreenFlag());
-    for (const char* text : {"课程筛选", "请选择您的教学偏好", "年级", "确 定"})
+    for (const char* text : {"课程筛选", "请选择您所教的年级"})
         EXPECT_TRUE(driver_.hasText(text)) << text;
+    EXPECT_EQ(filter->preferenceVC()->completBtn()->titleLabel()->text(), "确 定");
     ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_filter_phone.png")));
     nav->popViewControllerAnimated(false);
     driver_.runFor(0.5);
@@ -359,19 +361,17 @@ TEST_F(SettingScreensTest, TabletSwitchesBetweenEmbeddedPagesAndReturnsToTheAcco
     ASSERT_TRUE(lists_.tapRowWithText(*menu->tableView(), "课程筛选"));
     driver_.runFor(1);
     ASSERT_NE(detail->preferenceVC(), nullptr);
-    EXPECT_TRUE(driver_.hasText("请选择您的教学偏好"));
+    EXPECT_TRUE(driver_.hasText("请选择您所教的年级"));
     // The embedded screen takes the detail pane's width, not the screen's.
-    EXPECT_LE(detail->preferenceVC()
-                  ->doneButton()
-                  ->convertRect_toView(detail->preferenceVC()->doneButton()->bounds(), nullptr)
-                  .maxX(),
+    const auto grades = detail->preferenceVC()->gradeView()->tableView();
+    EXPECT_LE(grades->convertRect_toView(grades->bounds(), nullptr).maxX(),
               window_->bounds().width());
     ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_filter_tablet.png")));
 
     ASSERT_TRUE(lists_.tapRowWithText(*menu->tableView(), "联系我们"));
     driver_.runFor(1);
     EXPECT_EQ(detail->preferenceVC(), nullptr);
-    EXPECT_FALSE(driver_.hasText("请选择您的教学偏好"));
+    EXPECT_FALSE(driver_.hasText("请选择您所教的年级"));
     ASSERT_NE(detail->aboutUsVC(), nullptr);
     EXPECT_TRUE(driver_.hasText("PELiNOR老师"));
     ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_contact_tablet.png")));

@@ -433,7 +433,7 @@ TEST_F(StudentPromptTest, WizardOncePerVersionUntilItPostsItsSuccess) {
     ASSERT_TRUE(wizard());
 
     // Saved: the shelf is built and the version's guide is marked seen.
-    wizard()->didPostCoursePreference();
+    ASSERT_TRUE(wizard()->actionsAfterSettingPreference());
     run(0.1);
     EXPECT_FALSE(home->presentedViewController());
     EXPECT_EQ(shelf->bookShelfBuilds(), 1);
