@@ -22,6 +22,8 @@ What it writes:
   exams/c9.report.json         the sample classes' answers to c9's questions (reading_pages.py)
   exams/c12.report.json        the sample classes' answers to c12's cloze questions (cloze_pages.py)
   exams/c11.report.json        the same for c11's exam items (exam_pages.py)
+  exams/cl1.report.json        class 301's answers to the exam-making bank's items (teacher.json),
+                               for exams released to the practice lesson cl1
   res/<md5>[.<ext>]            pictures (PNG), word and sentence voices (MP3, stored without a suffix
                                as course sounds are), a short video (H.264/AAC MP4), and one damaged
                                sound and one damaged video for the players' failure paths
@@ -355,6 +357,31 @@ def word_card_course(image, voice, card_voice, extra_voice, scene_picture):
     return {"id": "c6", "name": "Unit 3 Word Cards", "size": 0, "types": [0], "exercises": pages}
 
 
+def practice_lesson_report(out):
+    """Class 301's answers to the exam-making bank's present-tense choices and reading questions,
+    so that an exam released to the practice lesson cl1 opens with answers in its charts: 王小明
+    answers right, 李丽 wrong on every other choice and on each passage's first question."""
+    with open(os.path.join(out, "teacher", "teacher.json"), encoding="utf-8") as f:
+        items = json.load(f)["items"]
+    answers = []
+
+    def answer(question, name, option, right):
+        answers.append({"question": question, "name": name, "options": [option],
+                        "score": 1 if right else -1})
+
+    for i, item in enumerate(items):
+        if item["type"] == "multiple_choice" and item.get("knowledge") == "一般现在时":
+            answer(item["id"], "王小明", item["right"][0], True)
+            wrong = i % 2 == 0
+            answer(item["id"], "李丽", item["wrong"][0] if wrong else item["right"][0], not wrong)
+        elif item["type"] == "reading_comprehension":
+            for j, question in enumerate(item["questions"]):
+                answer(question["id"], "王小明", question["right"][0], True)
+                answer(question["id"], "李丽",
+                       question["wrong"][0] if j == 0 else question["right"][0], j != 0)
+    return [{"id": 301, "list": answers}]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", default=DEFAULT_OUT)
@@ -623,6 +650,7 @@ def main():
     write_json(os.path.join(out, "exams", "c16.json"), [])
     write_json(os.path.join(out, "exams", "c17.json"), [])
     write_json(os.path.join(out, "exams", "c21.json"), [])
+    write_json(os.path.join(out, "exams", "cl1.report.json"), practice_lesson_report(out))
     write_json(os.path.join(out, "exams", "c23.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
