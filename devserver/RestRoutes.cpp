@@ -288,7 +288,8 @@ std::vector<RestRoute> restRoutes() {
                  {{"articleContentList",
                    json::array({article("第三课：布置与批改考试", "guide-3.html")})}}}));
         });
-    add("GET", "/authentication", true, fixed({{"status", "VERIFY_PASS"}, {"msg", "您已通过教师身份认证。"}}));
+    add("GET", "/authentication", true,
+        fixed({{"status", "VERIFY_PASS"}, {"msg", "您已通过教师身份认证。"}}));
     add("POST", "/authentication", true, success());
     add("GET", "/tag_status", true,
         [](const RecordedRequest& rec, const std::vector<std::string>&) {

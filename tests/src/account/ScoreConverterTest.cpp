@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../net/NetTestWorld.h"
+#include "SampleStudentTestSupport.h"
 #include "base/KeyedArchive.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
@@ -32,13 +33,7 @@ class ScoreConverterTest : public nettest::NetWorld {
   protected:
     void SetUp() override {
         NetWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
-        CommonInfoPersistenceManager::saveUserId(base::Value(2001));
-        ASSERT_TRUE(PathTools::createUserStorageInfoPath());
-        StudentStorageWrapper::sharedInstance()->initStorage();
+        samplestudent::signIn();
         auto user = std::make_shared<StudentUser>();
         user->setAchievement(std::make_shared<Achievement>());
         CurrentStudent::setCurrentUser(user);

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "../net/NetTestWorld.h"
+#include "SampleStudentTestSupport.h"
 #include "base/Json.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
@@ -77,13 +78,7 @@ class StudentAccountInfoGetterTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
-        CommonInfoPersistenceManager::saveUserId(base::Value(2001));
-        ASSERT_TRUE(PathTools::createUserStorageInfoPath());
-        StudentStorageWrapper::sharedInstance()->initStorage();
+        samplestudent::signIn();
         StudentAccountInfoGetter::setGiftChecker(&ScoreConverter::checkGiftInfo);
         getter_ = StudentAccountInfoGetter::initWithHudContainer(window_);
         getter_->setDelegate(owner_);

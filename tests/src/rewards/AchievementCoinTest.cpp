@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../account/SampleStudentTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "base/FileManager.h"
 #include "src/Common/state/PathTools.h"
@@ -22,14 +23,8 @@ class AchievementCoinTest : public nettest::NetWorld {
   protected:
     void SetUp() override {
         NetWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
-        CommonInfoPersistenceManager::saveUserId(base::Value(2001));
-        ASSERT_TRUE(PathTools::createUserStorageInfoPath());
+        samplestudent::signIn();
         ASSERT_TRUE(PathTools::createCachedInfoFolderPath());
-        StudentStorageWrapper::sharedInstance()->initStorage();
         Achievement::registerForArchiving();
         AchievementCoinReporter::registerWithAchievement();
         live = std::make_shared<Achievement>();

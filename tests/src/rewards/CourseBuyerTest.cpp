@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../account/SampleStudentTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
@@ -41,13 +42,7 @@ class CourseBuyerTest : public nettest::NetUIWorld {
     void SetUp() override {
         NetUIWorld::SetUp();
         window_->setBackgroundColor(gfx::Color::white());
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
-        CommonInfoPersistenceManager::saveUserId(base::Value(2001));
-        ASSERT_TRUE(PathTools::createUserStorageInfoPath());
-        StudentStorageWrapper::sharedInstance()->initStorage();
+        samplestudent::signIn();
         auto user = std::make_shared<StudentUser>();
         auto achievement = std::make_shared<Achievement>();
         achievement->setGold(100);  // the sample student's coins

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../account/SampleStudentTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "base/Json.h"
 #include "gfx/EmitterLayer.h"
@@ -96,13 +97,7 @@ class RankingScreenTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
-        CommonInfoPersistenceManager::saveUserId(base::Value(2001));
-        ASSERT_TRUE(PathTools::createUserStorageInfoPath());
-        StudentStorageWrapper::sharedInstance()->initStorage();
+        samplestudent::signIn();
         auto user = std::make_shared<StudentUser>();
         auto achievement = std::make_shared<Achievement>();
         achievement->setGold(100);

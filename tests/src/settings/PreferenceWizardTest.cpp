@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../account/SampleStudentTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
@@ -339,13 +340,7 @@ class StudentWizardTest : public PreferenceWizardTest {
   protected:
     void SetUp() override {
         PreferenceWizardTest::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
-        CommonInfoPersistenceManager::saveUserId(base::Value(2001));
-        ASSERT_TRUE(PathTools::createUserStorageInfoPath());
-        StudentStorageWrapper::sharedInstance()->initStorage();
+        samplestudent::signIn();
         auto user = std::make_shared<StudentUser>();
         user->setPreference(std::make_shared<UserPreference>());
         CurrentStudent::setCurrentUser(user);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../account/SampleStudentTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "services/SocialKit.h"
 #include "src/Common/state/PathTools.h"
@@ -48,13 +49,7 @@ class StudentMeTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
-        CommonInfoPersistenceManager::saveUserId(base::Value(2001));
-        ASSERT_TRUE(PathTools::createUserStorageInfoPath());
-        StudentStorageWrapper::sharedInstance()->initStorage();
+        samplestudent::signIn();
         auto user = std::make_shared<StudentUser>();
         auto achievement = std::make_shared<Achievement>();
         achievement->setGold(100);
