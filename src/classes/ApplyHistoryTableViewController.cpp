@@ -78,10 +78,9 @@ void ApplyHistoryTableViewController::viewDidLoad() {
 
 void ApplyHistoryTableViewController::updateList() {
     if (!serverCommunicator_) serverCommunicator_ = std::make_shared<StudentServerCommunicator>();
-    serverCommunicator_->prepare_loadingInView(
-        std::static_pointer_cast<ServerCommunicatorDelegate>(
-            sharedAs<ApplyHistoryTableViewController>()),
-        view());
+    serverCommunicator_->prepare_loadingInView(std::static_pointer_cast<ServerCommunicatorDelegate>(
+                                                   sharedAs<ApplyHistoryTableViewController>()),
+                                               view());
     serverCommunicator_->getApplyStatus();
 }
 
@@ -109,8 +108,8 @@ std::optional<double> ApplyHistoryTableViewController::tableView_heightForRowAtI
 
 std::shared_ptr<ui::TableViewCell> ApplyHistoryTableViewController::tableView_cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    auto cell =
-        std::dynamic_pointer_cast<TeacherCell>(tableView.dequeueReusableCellWithIdentifier(kCellId));
+    auto cell = std::dynamic_pointer_cast<TeacherCell>(
+        tableView.dequeueReusableCellWithIdentifier(kCellId));
     if (!cell) cell = TeacherCell::create(kCellId);
     const base::Value item = applyHistoryArray_.at(indexPath.row);
     const base::Value target = item.get("target");
@@ -150,8 +149,8 @@ void ApplyHistoryTableViewController::tableView_didSelectRowAtIndexPath(
                 if (teacher)
                     self->apply(*teacher);
                 else
-                    AutoRemoveMessageView::show_withContainerView_completion(
-                        kNoTeacherId, self->tableView_, {});
+                    AutoRemoveMessageView::show_withContainerView_completion(kNoTeacherId,
+                                                                             self->tableView_, {});
             },
             {});
 }

@@ -32,8 +32,7 @@ class ApplyHistoryTableViewController : public ui::ViewController,
     static constexpr const char* kApplyAgain = "重新申请";
     static constexpr const char* kNoTeacherId = "未找到老师的用户id";
 
-    static std::shared_ptr<ApplyHistoryTableViewController> initWithStyle(
-        ui::TableViewStyle style);
+    static std::shared_ptr<ApplyHistoryTableViewController> initWithStyle(ui::TableViewStyle style);
     explicit ApplyHistoryTableViewController(ui::TableViewStyle style) : style_(style) {}
     ~ApplyHistoryTableViewController() override;
     std::string className() const override { return "ApplyHistoryTableViewController"; }

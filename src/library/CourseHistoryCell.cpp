@@ -50,9 +50,9 @@ CourseHistoryCell::CourseHistoryCell(int courseStyle, const std::string& reuseId
 
 void CourseHistoryCell::initUI() {
     const double width = ui::Screen::mainScreen().bounds().width() * 0.9;
-    titleLabel_ = ui::Label::create(
-        gfx::Rect{byDevice(35, 26, 22.287, 19), byDevice(15, 13, 11.73, 10), width,
-                  byDevice(34, 30, 30, 26)});
+    titleLabel_ =
+        ui::Label::create(gfx::Rect{byDevice(35, 26, 22.287, 19), byDevice(15, 13, 11.73, 10),
+                                    width, byDevice(34, 30, 30, 26)});
     titleLabel_->setFont(PLECommonTools::pingFangLightFont(byDevice(28, 25, 24.633, 21)));
     titleLabel_->setTextColor(gfx::Color::black());
     contentView()->addSubview(titleLabel_);

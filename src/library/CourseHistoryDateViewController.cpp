@@ -38,7 +38,8 @@ ui::InterfaceOrientationMask CourseHistoryDateViewController::supportedInterface
 }
 
 void CourseHistoryDateViewController::loadView() {
-    tableView_ = ui::TableView::create(ui::Screen::mainScreen().bounds(), ui::TableViewStyle::Plain);
+    tableView_ =
+        ui::TableView::create(ui::Screen::mainScreen().bounds(), ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                     ui::Autoresizing::FlexibleHeight);
     setView(tableView_);
@@ -62,10 +63,9 @@ void CourseHistoryDateViewController::initServerCommunicator() {
         serverCommunicator_->clearEnvironment();
     else
         serverCommunicator_ = std::make_shared<StudentServerCommunicator>();
-    serverCommunicator_->prepare_loadingInView(
-        std::static_pointer_cast<ServerCommunicatorDelegate>(
-            sharedAs<CourseHistoryDateViewController>()),
-        view());
+    serverCommunicator_->prepare_loadingInView(std::static_pointer_cast<ServerCommunicatorDelegate>(
+                                                   sharedAs<CourseHistoryDateViewController>()),
+                                               view());
 }
 
 void CourseHistoryDateViewController::getHistoryDateLine() {
@@ -93,9 +93,8 @@ void CourseHistoryDateViewController::showHelpImageView() {
     }
     const gfx::Rect b = view()->bounds();
     const gfx::Size s = helpImageView_->frame().size;
-    helpImageView_->setFrame(
-        gfx::Rect{pad ? 244.0 : 39.0, b.height() - (pad ? 103.0 : 102.0) - s.height, s.width,
-                  s.height});
+    helpImageView_->setFrame(gfx::Rect{
+        pad ? 244.0 : 39.0, b.height() - (pad ? 103.0 : 102.0) - s.height, s.width, s.height});
     view()->addSubview(helpImageView_);
 }
 

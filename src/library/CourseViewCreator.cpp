@@ -120,17 +120,16 @@ std::size_t CourseViewCreator::tableView_numberOfRowsInSection(ui::TableView&, s
 
 std::shared_ptr<ui::TableViewCell> CourseViewCreator::tableView_cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    auto cell =
-        std::dynamic_pointer_cast<CourseHistoryCell>(tableView.dequeueReusableCellWithIdentifier(kCellId));
+    auto cell = std::dynamic_pointer_cast<CourseHistoryCell>(
+        tableView.dequeueReusableCellWithIdentifier(kCellId));
     if (!cell) cell = CourseHistoryCell::initWithCourseStyle_reuseIdentifier(0, kCellId);
     if (indexPath.row >= records_.size()) return cell;
     const StudentCourseInfo& course = *records_[indexPath.row];
     cell->titleLabel()->setText(course.title);
     cell->typeLabel()->setText("类型   " + course.type);
-    cell->titleLabel()->setTextColor(course.isCurrentCourse ? gfx::Color::fromRGB255(240, 184, 0)
-                                     : course.studyType == 2
-                                         ? gfx::Color::fromRGB255(144, 144, 144)
-                                         : gfx::Color::black());
+    cell->titleLabel()->setTextColor(course.isCurrentCourse  ? gfx::Color::fromRGB255(240, 184, 0)
+                                     : course.studyType == 2 ? gfx::Color::fromRGB255(144, 144, 144)
+                                                             : gfx::Color::black());
     cell->setDifficulty(std::strtod(course.difficulty.c_str(), nullptr));
     return cell;
 }

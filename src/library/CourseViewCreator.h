@@ -32,7 +32,7 @@ class CourseViewCreator : public ui::TableViewDataSource,
     ~CourseViewCreator() override;
 
     std::shared_ptr<ui::TableView> createCourseTabelViewWithFrame_data(const gfx::Rect& frame,
-                                                                      const CourseList& data);
+                                                                       const CourseList& data);
     std::shared_ptr<ui::TableView> createCourseTabelViewWithFrame_data_canEdit(
         const gfx::Rect& frame, const CourseList& data, bool canEdit);
     void reloadTableViewWithData(const CourseList& data);

@@ -105,7 +105,10 @@ void StudentCategoryViewController::showWrongNote() {
     if (infoArray_.empty()) {
         // The tip over a dimmed screen; a tap goes back.
         const bool pad = DeviceTools::isPad();
-        wrongTipView_ = ui::Button::create(view()->frame());
+        // The cover follows the screen's size (the bar may take its top after loading).
+        wrongTipView_ = ui::Button::create(view()->bounds());
+        wrongTipView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                           ui::Autoresizing::FlexibleHeight);
         wrongTipView_->setBackgroundColor(gfx::Color(0, 0, 0, 0.6));
         auto tip = ui::ImageView::create(
             gfx::Image::imageNamed((pad ? "wrongAnswerTip_" : "wrongAnswerTip_iphone_") +
@@ -114,7 +117,7 @@ void StudentCategoryViewController::showWrongNote() {
             auto label = ui::Label::create();
             label->setText("还没有错题，做错的题会记在这里");
             label->setTextColor(gfx::Color::white());
-            label->setFont(PLECommonTools::pingFangLightFont(pad ? 24 : 16));
+            label->setFont(PLECommonTools::pingFangLightFont(pad ? 24 : 15));
             label->sizeToFit();
             tip->setFrame(label->frame());
             tip->addSubview(label);
@@ -123,6 +126,8 @@ void StudentCategoryViewController::showWrongNote() {
         const gfx::Rect b = wrongTipView_->bounds();
         tip->setFrame(gfx::Rect{b.width() - (pad ? 68.0 : 20.0) - t.width,
                                 b.height() - (pad ? 102.0 : 50.0) - t.height, t.width, t.height});
+        tip->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin |
+                                 ui::Autoresizing::FlexibleTopMargin);
         tip->setUserInteractionEnabled(false);
         wrongTipView_->addSubview(tip);
         std::static_pointer_cast<ui::Button>(wrongTipView_)

@@ -69,7 +69,8 @@ class MyTeachersTest : public nettest::NetUIWorld,
         return teacher ? teacher->nameLabel()->text() : cell->textLabel()->text();
     }
     std::shared_ptr<ApplyHistoryTableViewController> history() {
-        return std::dynamic_pointer_cast<ApplyHistoryTableViewController>(nav_->topViewController());
+        return std::dynamic_pointer_cast<ApplyHistoryTableViewController>(
+            nav_->topViewController());
     }
 
     std::shared_ptr<ui::NavigationController> nav_;
@@ -87,14 +88,16 @@ TEST_P(MyTeachersTest, TeachersThenTheHistoryWithItsStates) {
     EXPECT_EQ(cellText(table, {0, 0}, false), "教师ID: teacher");
     EXPECT_EQ(cellText(table, {1, 0}, false), MyTeacherTableViewController::kHistoryRow);
     EXPECT_EQ(cellText(table, {1, 0}, true), "new");
-    ASSERT_TRUE(driver_.screenshot(myTeachersShot(std::string("my_teachers_") + GetParam() + ".png")));
+    ASSERT_TRUE(
+        driver_.screenshot(myTeachersShot(std::string("my_teachers_") + GetParam() + ".png")));
 
     // A teacher's row does nothing; the history row opens the history with the notices.
     ASSERT_TRUE(lists_.tapRow(table, {0, 0}));
     EXPECT_EQ(nav_->topViewController(), screen);
     CommonGlobal::sharedInstance().setHasNewRelationShipMessage(true);
     ASSERT_TRUE(lists_.tapRow(table, {1, 0}));
-    ASSERT_TRUE(driver_.settle([&] { return history() && history()->applyHistoryArray().count() == 2; }));
+    ASSERT_TRUE(
+        driver_.settle([&] { return history() && history()->applyHistoryArray().count() == 2; }));
     driver_.runFor(1);
     auto& rows = *history()->tableView();
     EXPECT_EQ(cellText(rows, {0, 0}, true), "已接受");
@@ -105,7 +108,8 @@ TEST_P(MyTeachersTest, TeachersThenTheHistoryWithItsStates) {
     ASSERT_EQ(consumed_.size(), 1u);
     EXPECT_EQ(consumed_[0], (std::vector<std::string>{"n1", "n2"}));
     EXPECT_FALSE(CommonGlobal::sharedInstance().hasNewRelationShipMessage());
-    ASSERT_TRUE(driver_.screenshot(myTeachersShot(std::string("apply_history_") + GetParam() + ".png")));
+    ASSERT_TRUE(
+        driver_.screenshot(myTeachersShot(std::string("apply_history_") + GetParam() + ".png")));
 
     // An accepted one does nothing; the rejected one gives its reason and applies again.
     ASSERT_TRUE(lists_.tapRow(rows, {0, 0}));
@@ -128,8 +132,8 @@ TEST_P(MyTeachersTest, TeachersThenTheHistoryWithItsStates) {
 TEST_P(MyTeachersTest, EmptyBrokenAndFailedTeacherAnswers) {
     server_.setOverride("/user/relationship", RouteOverride::answeringJson("[]"));
     auto screen = showTeachers();
-    EXPECT_TRUE(driver_.settle(
-        [&] { return driver_.hasText(MyTeacherTableViewController::kNoTeacher); }));
+    EXPECT_TRUE(
+        driver_.settle([&] { return driver_.hasText(MyTeacherTableViewController::kNoTeacher); }));
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 1u);
     EXPECT_EQ(cellText(*screen->tableView(), {1, 0}, true), "");
 
@@ -148,9 +152,10 @@ TEST_P(MyTeachersTest, EmptyBrokenAndFailedTeacherAnswers) {
 
 // A rejection without a reason or a teacher: "无理由", and applying again finds no id.
 TEST_P(MyTeachersTest, RejectionWithoutReasonOrTeacher) {
-    server_.setOverride("/user/relationship/invite",
-                        RouteOverride::answeringJson(
-                            R"([{"status":"reject","message":""},{"status":"invite"},{"status":"odd"}])"));
+    server_.setOverride(
+        "/user/relationship/invite",
+        RouteOverride::answeringJson(
+            R"([{"status":"reject","message":""},{"status":"invite"},{"status":"odd"}])"));
     auto screen = ApplyHistoryTableViewController::initWithStyle(ui::TableViewStyle::Plain);
     nav_ = ui::NavigationController::create(screen);
     window_->setRootViewController(nav_);

@@ -106,7 +106,8 @@ TEST_P(CourseListsTest, HistoryDatesThenADaysCourses) {
     EXPECT_EQ(StudentGlobal::sharedInstance().studyType(), 3);
     EXPECT_EQ(dates->dates().at(0).get("date").stringValue(), "2026-12-02");
     EXPECT_EQ(dates->helpImageView(), nullptr);
-    ASSERT_TRUE(driver_.screenshot(courseListsShot(std::string("history_dates_") + GetParam() + ".png")));
+    ASSERT_TRUE(
+        driver_.screenshot(courseListsShot(std::string("history_dates_") + GetParam() + ".png")));
 
     ASSERT_TRUE(lists_.tapRow(*dates->tableView(), {0, 1}));
     std::shared_ptr<CourseListViewController> list;
@@ -125,7 +126,8 @@ TEST_P(CourseListsTest, HistoryDatesThenADaysCourses) {
     EXPECT_EQ(StudentGlobal::sharedInstance().couseListViewController(), list);
     // A history list never deletes rows.
     EXPECT_FALSE(list->creator()->respondsToCommitEditingStyle());
-    ASSERT_TRUE(driver_.screenshot(courseListsShot(std::string("history_courses_") + GetParam() + ".png")));
+    ASSERT_TRUE(
+        driver_.screenshot(courseListsShot(std::string("history_courses_") + GetParam() + ".png")));
     ASSERT_TRUE(lists_.tapRow(*list->tableView(), {0, 0}));
     EXPECT_EQ(opened_, std::vector<std::string>{"c1"});
     EXPECT_TRUE(list->creator()->records()[0]->isCurrentCourse);
@@ -133,7 +135,8 @@ TEST_P(CourseListsTest, HistoryDatesThenADaysCourses) {
 
 // No dates: the tip. A broken answer keeps the dates; a failure leaves a cover that reloads.
 TEST_P(CourseListsTest, EmptyBrokenAndFailedDates) {
-    server_.setOverride("/course_history/date", RouteOverride::answeringJson(R"({"course_date":[]})"));
+    server_.setOverride("/course_history/date",
+                        RouteOverride::answeringJson(R"({"course_date":[]})"));
     auto dates = showHistory();
     ASSERT_TRUE(driver_.settle([&] { return dates->helpImageView() != nullptr; }));
 

@@ -52,7 +52,8 @@ TEST_F(StudentHomeStudyLineTest, TheOfferComesFromTheSmartStudyLine) {
     EXPECT_EQ(archived(), "c1");
 
     home->askForNextLesson(true);
-    ASSERT_TRUE(driver_.settle([&] { return home->lessonId() == std::optional<std::string>("c2"); }));
+    ASSERT_TRUE(
+        driver_.settle([&] { return home->lessonId() == std::optional<std::string>("c2"); }));
     ASSERT_EQ(asked().size(), 2u);
     EXPECT_EQ(asked()[1].formValue("type"), "smart");
     EXPECT_EQ(asked()[1].formValue("lesson_id"), "c1");
