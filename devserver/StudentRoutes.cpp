@@ -113,7 +113,7 @@ struct StudentState::Impl {
         std::set<std::string> shares;  // what already earned coins
     };
 
-    explicit Impl(const ContentStore& content) {
+    explicit Impl(const ContentStore& content) : content(content) {
         if (auto bytes = content.read("student/progress.json")) {
             progress = json::parse(*bytes, nullptr, false);
             if (!progress.is_object()) progress = json::object();
@@ -143,6 +143,9 @@ struct StudentState::Impl {
             if (t.is_number_integer()) s.teachers.insert(t.get<std::int64_t>());
         for (const auto& f : seed.value("friends", json::array()))
             if (f.is_number_integer()) s.friends.insert(f.get<std::int64_t>());
+        for (const auto& a : seed.value("applications", json::array()))
+            if (a.is_object() && a.value("teacher_id", json()).is_number_integer())
+                s.applications.push_back(a);
         return students.emplace(username, std::move(s)).first->second;
     }
 
@@ -150,6 +153,28 @@ struct StudentState::Impl {
         return progress.value("prices", json::object()).value(bookCourseId, std::int64_t{10});
     }
 
+    // A history entry as the student's course lists read it: the course's name, type and
+    // difficulty from its sample course, the day as its time. Call locked.
+    json historyRecord(const json& entry, const std::string& day) const {
+        json record = entry;
+        const std::string id = entry.value("course_id", "");
+        record["courseId"] = id;
+        record["createAt"] = day;
+        json course = json::object();
+        if (auto bytes = content.read("courses/" + id + ".json")) {
+            course = json::parse(*bytes, nullptr, false);
+            if (!course.is_object()) course = json::object();
+        }
+        const json name = course.value("name", json());
+        const json type = course.value("course_type", json());
+        const json difficulty = course.value("difficulty", json());
+        record["courseName"] = name.is_string() ? name : json(id);
+        record["type"] = type.is_string() ? type : json("词汇");
+        record["difficulty"] = difficulty.is_number() ? difficulty : json(3);
+        return record;
+    }
+
+    ContentStore content;
     std::mutex mutex;
     json progress = json::object();
     json social = json::object();
@@ -428,8 +453,21 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
         {},
         [keep, state](const RecordedRequest&, const json& account, const json& accounts) {
             std::lock_guard lock(state->mutex);
-            if (account.value("user_role", "") == "student")
-                return studentReply(state->student(account.value("username", "")).applications);
+            // A student's applications as the history lists them: the teacher under "target",
+            // a waiting one as "invite", a rejection with its reason.
+            if (account.value("user_role", "") == "student") {
+                json list = json::array();
+                for (const auto& app : state->student(account.value("username", "")).applications) {
+                    const std::string status = app.value("status", "pending");
+                    json item = {{"status", status == "pending" ? "invite" : status},
+                                 {"message", app.value("message", "")}};
+                    const auto teacherId = app.value("teacher_id", std::int64_t{0});
+                    if (const json* t = studentAccountById(accounts, teacherId))
+                        item["target"] = studentPublicUser(*t);
+                    list.push_back(item);
+                }
+                return studentReply(list);
+            }
             json pending = json::array();
             const auto teacherId = account.value("id", std::int64_t{0});
             for (const auto& a : accounts) {
@@ -462,10 +500,16 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                 return studentReply({{"code", "NOT_FOUND"}, {"message", "没有找到这位老师"}}, 404);
             if (s.teachers.count(*teacherId))
                 return studentReply({{"code", "success"}, {"message", "你已经是这位老师的学生了"}});
-            for (const auto& app : s.applications)
-                if (app.value("teacher_id", std::int64_t{0}) == *teacherId)
-                    return studentReply(
-                        {{"code", "success"}, {"message", "申请已发送，请等待老师同意"}});
+            for (auto& app : s.applications) {
+                if (app.value("teacher_id", std::int64_t{0}) != *teacherId) continue;
+                // Applying again after a rejection makes it wait once more.
+                if (app.value("status", "") == "reject") {
+                    app["status"] = "pending";
+                    app["message"] = rec.formValue("message");
+                }
+                return studentReply(
+                    {{"code", "success"}, {"message", "申请已发送，请等待老师同意"}});
+            }
             s.applications.push_back({{"teacher_id", *teacherId},
                                       {"teacher", studentPublicUser(*teacher)},
                                       {"message", rec.formValue("message")},
@@ -653,11 +697,13 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
              return studentReply({{"course_date", dates}});
          });
     mine("GET", "/course_history/get_history",
-         [](const RecordedRequest& rec, const json&, const json&, Student& s) {
+         [state](const RecordedRequest& rec, const json&, const json&, Student& s) {
              const std::string day = rec.queryValue("date");
              if (day.empty()) return studentRefusal("PARAM_ERROR", "date");
-             return studentReply(
-                 {{"date", day}, {"course_history", s.history.value(day, json::array())}});
+             json list = json::array();
+             for (const auto& entry : s.history.value(day, json::array()))
+                 if (entry.is_object()) list.push_back(state->historyRecord(entry, day));
+             return studentReply({{"date", day}, {"course_history", list}});
          });
     // The next lesson of the study line after the given one (the first one without).
     add("POST", "/course/recommend", true,

@@ -8,6 +8,7 @@
 #include "src/account/UserPreference.h"
 #include "src/library/StudentCourseInfo.h"
 #include "src/net/StudentServerCommunicator.h"
+#include "ui/ViewController.h"
 
 namespace {
 

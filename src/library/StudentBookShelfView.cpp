@@ -9,6 +9,7 @@
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
+#include "src/library/StudentBookView.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/StorageEnvironment.h"
@@ -183,7 +184,8 @@ void StudentBookShelfView::didBookViewIsSelected(BookView& bookView) {
 
 std::shared_ptr<BookView> StudentBookShelfView::getBookView_isDelayShow(
     const std::shared_ptr<Book>& book, bool isDelayShow) {
-    auto view = BookShelfView::getBookView_isDelayShow(book, isDelayShow);
+    if (!book) return nullptr;
+    auto view = StudentBookView::createWithBook(book, isDelayShow);
     if (view)
         view->setDelegate(
             std::static_pointer_cast<BookViewDelegate>(sharedAs<StudentBookShelfView>()));

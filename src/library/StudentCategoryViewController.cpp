@@ -1,18 +1,31 @@
 #include "src/library/StudentCategoryViewController.h"
 
+#include <cstdlib>
+
 #include "gfx/Color.h"
 #include "gfx/Font.h"
+#include "gfx/Image.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentCourseGetter.h"
 #include "src/storage/StudentStorageWrapper.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 #include "ui/TableViewCell.h"
 
 namespace {
+
+StudentCategoryViewController::WrongNoteHooks& wrongNoteHooks() {
+    static StudentCategoryViewController::WrongNoteHooks hooks;
+    return hooks;
+}
 
 std::optional<std::string>& bookName() {
     static std::optional<std::string> name;
@@ -58,6 +71,85 @@ StudentCategoryViewController::~StudentCategoryViewController() {
     }
 }
 
+void StudentCategoryViewController::setWrongNoteHooks(WrongNoteHooks hooks) {
+    wrongNoteHooks() = std::move(hooks);
+}
+
+void StudentCategoryViewController::setInfoArray(const base::Value& info) {
+    infoArray_ = info.isArray() ? info : base::Value::array();
+    if (categoryType_ == kLessonsType || !wrongNoteHooks().setDateList) return;
+    std::vector<std::string> dates;
+    for (const auto& row : infoArray_.items()) dates.push_back(row.stringValue());
+    wrongNoteHooks().setDateList(dates);
+}
+
+void StudentCategoryViewController::showWrongNote() {
+    setTitle(kWrongNoteTitle);
+    std::vector<base::Value> dates;
+    for (const auto& day : StudentStorageWrapper::sharedInstance()->getTestWrongedNoteDate())
+        dates.emplace_back(day);
+    setInfoArray(base::Value::array(dates));
+    if (tableView_) tableView_->reloadData();
+    auto self = sharedAs<StudentCategoryViewController>();
+    std::weak_ptr<StudentCategoryViewController> weak = self;
+    if (categoryType_ == kWrongNoteType && !infoArray_.empty()) {
+        navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithBarButtonSystemItem(
+            ui::BarButtonSystemItem::Edit, [weak](ui::BarButtonItem&) {
+                if (auto s = weak.lock(); s && s->tableView_)
+                    s->tableView_->setEditing_animated(!s->tableView_->isEditing(), true);
+            }));
+    } else {
+        navigationItem()->setRightBarButtonItem(nullptr);
+    }
+    hideWrongTipView();
+    if (infoArray_.empty()) {
+        // The tip over a dimmed screen; a tap goes back.
+        const bool pad = DeviceTools::isPad();
+        // The cover follows the screen's size (the bar may take its top after loading).
+        wrongTipView_ = ui::Button::create(view()->bounds());
+        wrongTipView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                           ui::Autoresizing::FlexibleHeight);
+        wrongTipView_->setBackgroundColor(gfx::Color(0, 0, 0, 0.6));
+        auto tip = ui::ImageView::create(
+            gfx::Image::imageNamed((pad ? "wrongAnswerTip_" : "wrongAnswerTip_iphone_") +
+                                   std::to_string(std::rand() % 2)));
+        if (!tip->image()) {
+            auto label = ui::Label::create();
+            label->setText("还没有错题，做错的题会记在这里");
+            label->setTextColor(gfx::Color::white());
+            label->setFont(PLECommonTools::pingFangLightFont(pad ? 24 : 15));
+            label->sizeToFit();
+            tip->setFrame(label->frame());
+            tip->addSubview(label);
+        }
+        const gfx::Size t = tip->frame().size;
+        const gfx::Rect b = wrongTipView_->bounds();
+        tip->setFrame(gfx::Rect{b.width() - (pad ? 68.0 : 20.0) - t.width,
+                                b.height() - (pad ? 102.0 : 50.0) - t.height, t.width, t.height});
+        tip->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin |
+                                 ui::Autoresizing::FlexibleTopMargin);
+        tip->setUserInteractionEnabled(false);
+        wrongTipView_->addSubview(tip);
+        std::static_pointer_cast<ui::Button>(wrongTipView_)
+            ->addAction(
+                [weak](ui::Control&) {
+                    if (auto s = weak.lock()) s->back();
+                },
+                ui::ControlEvent::TouchUpInside);
+        view()->addSubview(wrongTipView_);
+    }
+    PLECommonTools::sendUmengEvent("UmCheckWrongNote");
+}
+
+void StudentCategoryViewController::hideWrongTipView() {
+    if (wrongTipView_) wrongTipView_->removeFromSuperview();
+    wrongTipView_.reset();
+}
+
+void StudentCategoryViewController::back() {
+    if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+}
+
 void StudentCategoryViewController::setCurrentBookName(std::optional<std::string> name) {
     bookName() = std::move(name);
 }
@@ -86,6 +178,7 @@ void StudentCategoryViewController::viewDidLoad() {
     PLECommonTools::setExtraCellLineHidden(tableView_);
     view()->addSubview(tableView_);
     std::weak_ptr<StudentCategoryViewController> weak = self;
+    if (categoryType_ == kWrongNoteType) showWrongNote();
     updateObserver_ = base::NotificationCenter::defaultCenter().addObserver(
         notify::kMsgUpdateCategory, [weak](const base::Notification&) {
             if (auto s = weak.lock()) s->handleUpdateCategory();
@@ -134,7 +227,7 @@ std::size_t StudentCategoryViewController::tableView_numberOfRowsInSection(ui::T
 std::optional<double> StudentCategoryViewController::tableView_heightForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     const base::Value row = infoArray_.at(indexPath.row);
-    if (!row.isDictionary()) return 44;
+    if (categoryType_ != kLessonsType || !row.isDictionary()) return 44;
     auto label = ui::Label::create();
     label->setFont(gfx::Font::systemFont(measureFontSize()));
     label->setNumberOfLines(0);
@@ -154,6 +247,14 @@ std::shared_ptr<ui::TableViewCell> StudentCategoryViewController::tableView_cell
     cell->textLabel()->setFont(gfx::Font::systemFont(cellFontSize(), gfx::FontWeight::Light));
     cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
     const base::Value row = infoArray_.at(indexPath.row);
+    if (categoryType_ == kWrongNoteType) {
+        const std::string day = row.stringValue();
+        cell->textLabel()->setText(day);
+        cell->textLabel()->setTextColor(gfx::Color::black());
+        if (StudentStorageWrapper::sharedInstance()->getWrongDateStatus(day) == 1)
+            cell->setAccessoryType(ui::TableViewCellAccessoryType::Checkmark);
+        return cell;
+    }
     cell->textLabel()->setText(row.get("name").stringValue());
     if (row.get("list").isArray()) {
         cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
@@ -175,10 +276,35 @@ void StudentCategoryViewController::tableView_didSelectRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath_animated(indexPath, true);
     const base::Value row = infoArray_.at(indexPath.row);
+    if (categoryType_ == kWrongNoteType) {
+        PLECommonTools::sendUmengEvent("UmEnterOneDayWrongNote");
+        if (wrongNoteHooks().open) wrongNoteHooks().open(row.stringValue(), view());
+        return;
+    }
     if (!row.isDictionary()) return;
     lastSelectIndex_ = static_cast<std::int64_t>(indexPath.row);
     if (!courseGetter_)
         courseGetter_ =
             StudentCourseGetter::initWithLoadingViewController(sharedAs<ui::ViewController>());
     courseGetter_->startToStudy(row);
+}
+
+std::optional<bool> StudentCategoryViewController::tableView_canEditRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath&) {
+    return categoryType_ == kWrongNoteType;
+}
+
+void StudentCategoryViewController::tableView_commitEditingStyle_forRowAtIndexPath(
+    ui::TableView& tableView, ui::TableViewCellEditingStyle style, const ui::IndexPath& indexPath) {
+    if (categoryType_ != kWrongNoteType || style != ui::TableViewCellEditingStyle::Delete ||
+        indexPath.row >= infoArray_.count())
+        return;
+    const std::string day = infoArray_.at(indexPath.row).stringValue();
+    // The day's items go first; a day whose items could not be deleted stays listed.
+    if (!StudentStorageWrapper::sharedInstance()->deleteWrongItemsByDate(day)) return;
+    std::vector<base::Value> rest;
+    for (std::size_t i = 0; i < infoArray_.count(); ++i)
+        if (i != indexPath.row) rest.push_back(infoArray_.at(i));
+    setInfoArray(base::Value::array(rest));
+    tableView.deleteRowsAtIndexPaths_withRowAnimation({indexPath}, ui::TableViewRowAnimation::Fade);
 }

@@ -5,7 +5,11 @@
 // StudentCourseGetter (made at the first choice), which opens the course or the nested list. On
 // tablets it is the content of the bookshelf's popover, sized to its widest lesson name; on
 // phones it is pushed on the home navigation controller. Leaving posts "MsgCategoryDismissed".
+// As the wrong-answer notebook (category type 1, from the Me tab) the rows are the days with
+// wrong answers, newest first, ticked once practised; a day opens its items, and a day can be
+// deleted with its items. An empty notebook is covered by a tip that leads back.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +27,17 @@ class StudentCategoryViewController : public ui::ViewController,
   public:
     static constexpr const char* kCellId = "CategoryCell";
     static constexpr const char* kMsgCategoryDismissed = "MsgCategoryDismissed";
+    static constexpr const char* kWrongNoteTitle = "错题本";
+    static constexpr int kLessonsType = 0;
+    static constexpr int kWrongNoteType = 1;
+
+    // What the notebook does above this folder, set by the shell: open a day's wrong items (with
+    // the view for the progress), and learn the notebook's date list.
+    struct WrongNoteHooks {
+        std::function<void(const std::string& date, const std::shared_ptr<ui::View>& view)> open;
+        std::function<void(const std::vector<std::string>& dates)> setDateList;
+    };
+    static void setWrongNoteHooks(WrongNoteHooks hooks);
 
     static std::shared_ptr<StudentCategoryViewController> create(const base::Value& info,
                                                                  bool isShowForFavorite = false);
@@ -36,7 +51,16 @@ class StudentCategoryViewController : public ui::ViewController,
     static void setCurrentBookName(std::optional<std::string> name);
     static const std::optional<std::string>& currentBookName();
 
-    void setInfoArray(const base::Value& info) { infoArray_ = info; }
+    // With the notebook's type the rows also become the notebook's date list.
+    void setInfoArray(const base::Value& info);
+    void setCategoryType(int type) { categoryType_ = type; }
+    int categoryType() const { return categoryType_; }
+    // Fills and shows the notebook.
+    void showWrongNote();
+    void hideWrongTipView();
+    // Pops to the root screen.
+    void back();
+    const std::shared_ptr<ui::View>& wrongTipView() const { return wrongTipView_; }
     const base::Value& infoArray() const { return infoArray_; }
     bool isShowForFavorite() const { return isShowForFavorite_; }
     std::int64_t lastSelectIndex() const { return lastSelectIndex_; }
@@ -54,9 +78,17 @@ class StudentCategoryViewController : public ui::ViewController,
         ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
                                            const ui::IndexPath& indexPath) override;
+    std::optional<bool> tableView_canEditRowAtIndexPath(ui::TableView& tableView,
+                                                        const ui::IndexPath& indexPath) override;
+    void tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView& tableView,
+                                                        ui::TableViewCellEditingStyle style,
+                                                        const ui::IndexPath& indexPath) override;
+    bool respondsToCommitEditingStyle() const override { return categoryType_ == kWrongNoteType; }
 
   private:
     base::Value infoArray_;
+    int categoryType_ = kLessonsType;
+    std::shared_ptr<ui::View> wrongTipView_;
     bool isShowForFavorite_ = false;
     std::int64_t lastSelectIndex_ = -1;
     double maxCellWidth_ = 0;

@@ -25,6 +25,7 @@
 #include "src/account/MyAccountViewController.h"
 #include "src/account/StudentUser.h"
 #include "src/classes/LookForTeacherViewController.h"
+#include "src/classes/MyTeacherTableViewController.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/net/NetworkTools.h"
 #include "src/net/ServerCommunicator.h"
@@ -309,8 +310,15 @@ void MineViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableV
         preference->setCanBack(true);
         preference->setFullScreenFlag(true);
         push(preference, false);
-    } else if (title == "我的错题本" || title == "我的老师") {
-        if (auto maker = screenMakers()[title]) push(maker(), title == "我的老师");
+    } else if (title == "我的错题本") {
+        if (auto maker = screenMakers()[title]) push(maker(), false);
+    } else if (title == "我的老师") {
+        auto maker = screenMakers()[title];
+        auto screen = maker ? maker() : nullptr;
+        // The pending relationship notices go on to the application history.
+        if (auto teachers = std::dynamic_pointer_cast<MyTeacherTableViewController>(screen))
+            teachers->setNotificationIds(notifications_);
+        push(screen, true);
     } else if (title == "找老师") {
         push(LookForTeacherViewController::create(), true);
     } else if (title == "这样学英语才有效") {

@@ -29,9 +29,11 @@
 #include "src/chat/SendQuestionViewController.h"
 #include "src/chat/TeacherConversationViewController.h"
 #include "src/chat/UserChatManager.h"
+#include "src/classes/ApplyHistoryTableViewController.h"
 #include "src/classes/ApplyViewProvider.h"
 #include "src/classes/ClassAdministrationViewController.h"
 #include "src/classes/ManageClassViewController.h"
+#include "src/classes/MyTeacherTableViewController.h"
 #include "src/classes/ShowStudentDetailManager.h"
 #include "src/exam/CourseViewController.h"
 #include "src/exam/data/ExamInfoExporter.h"
@@ -39,10 +41,13 @@
 #include "src/exam/data/TeacherExamManager.h"
 #include "src/exam/results/TestResultManager.h"
 #include "src/exam/results/TestStatisticView.h"
+#include "src/exam/run/NoteInfoManager.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/library/CourseHistoryDateViewController.h"
 #include "src/library/CourseLineGetter.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentBookShelfViewController.h"
+#include "src/library/StudentCategoryViewController.h"
 #include "src/library/StudentCourseGetter.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/net/ResourceUpdateManager.h"
@@ -56,6 +61,7 @@
 #include "src/rewards/ScoreConverter.h"
 #include "src/rewards/UserLevelUpManager.h"
 #include "src/rewards/UserStarsManager.h"
+#include "src/settings/MineViewController.h"
 #include "src/settings/MySettingViewController.h"
 #include "src/settings/PreferenceManager.h"
 #include "src/settings/SettingStoryboard.h"
@@ -236,6 +242,32 @@ void AppDelegate::registerSubsystems() {
         centre->setHasStudent(hasStudent);
         return std::static_pointer_cast<ui::ViewController>(centre);
     });
+    // The Me tab's teacher list; the application history consumes the relationship notices.
+    MineViewController::setScreenMaker("我的老师", [] {
+        return std::static_pointer_cast<ui::ViewController>(
+            MyTeacherTableViewController::initWithStyle(ui::TableViewStyle::Plain));
+    });
+    MineViewController::setScreenMaker("我的错题本", [] {
+        auto notebook = StudentCategoryViewController::create(base::Value::array());
+        notebook->setCategoryType(StudentCategoryViewController::kWrongNoteType);
+        return std::static_pointer_cast<ui::ViewController>(notebook);
+    });
+    StudentCategoryViewController::setWrongNoteHooks(
+        {[](const std::string& date, const std::shared_ptr<ui::View>& view) {
+             NoteInfoManager::sharedInstance().askForShowWrongItems_hudContainer(date, view);
+         },
+         [](const std::vector<std::string>& dates) {
+             NoteInfoManager::sharedInstance().setDateList(dates);
+         }});
+    MineViewController::setScreenMaker("我的学习历史", [] {
+        return std::static_pointer_cast<ui::ViewController>(
+            CourseHistoryDateViewController::initWithArray());
+    });
+    ApplyHistoryTableViewController::setNotificationConsumer(
+        [](const std::vector<std::string>& ids) {
+            std::vector<base::Value> values(ids.begin(), ids.end());
+            NotificationReadManager::consumeNotificationsWithArray(base::Value::array(values));
+        });
     TestInfoManager::registerCollectorSources();
     // The course screen's submit button reaches the submission pass of the archived results.
     ResultSubmission::setHooks(

@@ -14,7 +14,10 @@
 #include "src/chat/UserChatManager.h"
 #include "src/classes/LookForTeacherViewController.h"
 #include "src/exam/CourseViewController.h"
+#include "src/library/CourseLineGetter.h"
+#include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentCatalogViewController.h"
+#include "src/library/StudentCourseInfo.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/rewards/CoinView.h"
 #include "src/rewards/SendGoldenCoinsManager.h"
@@ -28,40 +31,39 @@
 
 using base::Value;
 
-// The study line's answer about the next lesson, handed to the home screen while it lives.
-class StudentHomeViewController::LessonRequest : public ServerCommunicatorDelegate {
+// The study line's answer about the next lesson, handed to the home screen while it lives. The
+// lesson on offer is archived as the current recommended course, so that skipping it names it.
+class StudentHomeViewController::LessonRequest : public CourseLineGetterDelegate {
   public:
     explicit LessonRequest(std::weak_ptr<StudentHomeViewController> home)
-        : home_(std::move(home)), communicator_(std::make_shared<StudentServerCommunicator>()) {}
-    ~LessonRequest() override { communicator_->clearEnvironment(); }
+        : home_(std::move(home)), getter_(CourseLineGetter::create()) {}
 
-    void start(std::weak_ptr<LessonRequest> self, const std::optional<std::string>& after,
-               bool skip) {
-        auto home = home_.lock();
-        communicator_->prepare_loadingInView_waitingMessage(
-            std::move(self), home ? home->view() : nullptr, std::string(kLoading));
-        communicator_->getCourseByRecommenType_lessonId_isSkipped(std::string("2"), after, skip);
+    void start(std::weak_ptr<LessonRequest> self, bool skip) {
+        getter_->setDelegate(std::move(self));
+        getter_->getSmartRecommendCourses_isFinished_isAskForNext(skip, false, skip);
     }
-    void handleRequestCompletion(net::HttpRequest& request) override {
-        const Value reply = ServerCommunicator::parseObjectFromRequest(request);
+    void didGetCourseLineInfoSuccessed(const Value& reply) override {
         const Value id = reply.get("lesson_id");
         auto home = home_.lock();
         if (!home) return;
         // Anything but a lesson id is no lesson: the student is told, nothing opens.
         if (id.isString() && !id.stringValue().empty()) {
-            home->showLesson(id.stringValue(), "课程 " + id.stringValue());
+            auto course = std::make_shared<StudentCourseInfo>();
+            course->courseId = id.stringValue();
+            course->title = "课程 " + id.stringValue();
+            RecommendCourseManager::saveStudentCurrentRecommendCourse(course);
+            home->showLesson(id.stringValue(), course->title);
         } else {
             home->showLesson(std::nullopt, kNoLesson);
         }
     }
-    void handleRequestFail(net::HttpRequest&) override {
+    void didGetCourseLineInfoFailed_isAskForNext(int, bool) override {
         if (auto home = home_.lock()) home->showLesson(std::nullopt, kNoLesson);
     }
-    bool respondsToRequestFail() const override { return true; }
 
   private:
     std::weak_ptr<StudentHomeViewController> home_;
-    std::shared_ptr<StudentServerCommunicator> communicator_;
+    std::shared_ptr<CourseLineGetter> getter_;
 };
 
 StudentHomeViewController::~StudentHomeViewController() = default;
@@ -266,9 +268,8 @@ void StudentHomeViewController::askForNextLesson(bool skip) {
     startButton_->setEnabled(false);
     skipButton_->setEnabled(false);
     lessonLabel_->setText(kLoading);
-    const auto after = skip ? lessonId_ : std::nullopt;
     request_ = std::make_shared<LessonRequest>(sharedAs<StudentHomeViewController>());
-    request_->start(request_, after, skip);
+    request_->start(request_, skip);
 }
 
 void StudentHomeViewController::showLesson(const std::optional<std::string>& lessonId,

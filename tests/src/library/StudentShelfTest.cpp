@@ -13,9 +13,11 @@
 #include "gfx/Layer.h"
 #include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/Notifications.h"
 #include "src/library/BookShelfHelper.h"
 #include "src/library/StudentBookShelfView.h"
 #include "src/library/StudentBookShelfViewController.h"
+#include "src/library/StudentBookView.h"
 #include "src/library/StudentCategoryViewController.h"
 #include "src/library/StudentCourseGetter.h"
 #include "src/net/StudentServerCommunicator.h"
@@ -26,7 +28,9 @@
 #include "testing/ListDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/PopoverController.h"
+#include "ui/TableViewCell.h"
 
 namespace student_shelf_test {
 
@@ -173,8 +177,12 @@ TEST_F(StudentShelfTest, ABookOpensItsLessonsAndALessonItsCourse) {
     ASSERT_TRUE(driver_.screenshot(studentShelfShot("student_shelf_tablet.png")));
 
     auto book = screen->helper()->bookShelfView()->bookViewArray[0];
-    // The sample book is drawn locked on this shelf: the choice goes straight to the helper.
-    screen->helper()->didBookViewIsSelected(*book);
+    // A real tap on the book: the shelf is told, and every tap stops running downloads first.
+    ASSERT_TRUE(std::dynamic_pointer_cast<StudentBookView>(book));
+    int cancels = 0;
+    auto cancelled = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kCancelRequest, [&](const base::Notification&) { ++cancels; });
+    ASSERT_TRUE(driver_.tap(book));
     std::shared_ptr<StudentCategoryViewController> list;
     ASSERT_TRUE(driver_.settle([&] {
         auto popover = screen->helper()->popoverController();
@@ -193,7 +201,10 @@ TEST_F(StudentShelfTest, ABookOpensItsLessonsAndALessonItsCourse) {
     EXPECT_EQ(list->title(), "Fun English 1");
     ASSERT_TRUE(driver_.screenshot(studentShelfShot("student_lessons_tablet.png")));
 
-    list->tableView_didSelectRowAtIndexPath(*list->tableView(), ui::IndexPath{0, 0});
+    EXPECT_EQ(cancels, 1);
+
+    // A real tap on the lesson row inside the popover.
+    ASSERT_TRUE(lists_.tapRow(*list->tableView(), ui::IndexPath{0, 0}));
     driver_.runFor(0.5);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].get("id").stringValue(), "c1");
@@ -235,6 +246,57 @@ TEST_F(StudentShelfTest, AGroupRowOpensANestedList) {
     driver_.runFor(0.5);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].get("id").stringValue(), "g1");
+}
+
+// The notebook: the days with wrong answers (a practised one ticked) open through the hook; a
+// deleted day loses its items; an empty notebook is covered by a tip that leads back.
+TEST_F(StudentShelfTest, WrongNoteDaysOpenAndDelete) {
+    std::vector<std::string> openedDays;
+    std::vector<std::vector<std::string>> dateLists;
+    StudentCategoryViewController::setWrongNoteHooks(
+        {[&](const std::string& day, const std::shared_ptr<ui::View>&) {
+             openedDays.push_back(day);
+         },
+         [&](const std::vector<std::string>& dates) { dateLists.push_back(dates); }});
+    auto store = StudentStorageWrapper::sharedInstance();
+    store->saveTestWrongedItemToNote_withIndex_section("/tmp/none/course.json", 0, "courses");
+    const auto days = store->getTestWrongedNoteDate();
+    ASSERT_EQ(days.size(), 1u);
+    store->updateWrongDate_Status(days[0], 1);
+
+    auto root = ui::ViewController::make<ui::ViewController>();
+    auto nav = ui::NavigationController::create(root);
+    window_->setRootViewController(nav);
+    auto note = StudentCategoryViewController::create(Value::array());
+    note->setCategoryType(StudentCategoryViewController::kWrongNoteType);
+    nav->pushViewController(note, false);
+    driver_.runFor(0.5);
+    EXPECT_EQ(note->title(), StudentCategoryViewController::kWrongNoteTitle);
+    ASSERT_EQ(note->infoArray().count(), 1u);
+    EXPECT_EQ(dateLists.back(), days);
+    EXPECT_EQ(note->wrongTipView(), nullptr);
+    EXPECT_NE(note->navigationItem()->rightBarButtonItem(), nullptr);
+    auto cell = note->tableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->accessoryType(), ui::TableViewCellAccessoryType::Checkmark);
+    ASSERT_TRUE(lists_.tapRow(*note->tableView(), {0, 0}));
+    EXPECT_EQ(openedDays, days);
+
+    note->tableView_commitEditingStyle_forRowAtIndexPath(
+        *note->tableView(), ui::TableViewCellEditingStyle::Delete, {0, 0});
+    EXPECT_EQ(note->infoArray().count(), 0u);
+    EXPECT_TRUE(dateLists.back().empty());
+    EXPECT_TRUE(store->getTestWrongedNoteDate().empty());
+    EXPECT_EQ(note->wrongTipView(), nullptr);
+
+    // Shown again empty: the tip, no edit button, and a tap on it goes back.
+    note->showWrongNote();
+    ASSERT_NE(note->wrongTipView(), nullptr);
+    EXPECT_EQ(note->navigationItem()->rightBarButtonItem(), nullptr);
+    ASSERT_TRUE(driver_.tap(note->wrongTipView()));
+    driver_.runFor(1);
+    EXPECT_EQ(nav->topViewController(), root);
+    StudentCategoryViewController::setWrongNoteHooks({});
 }
 
 }  // namespace student_shelf_test

@@ -779,9 +779,12 @@ TEST_F(StudentEndpointsTest, TheServiceKeepsWhatStudentsDo) {
     EXPECT_TRUE(send([](auto& c) { c.deleteFriendByUserId(2003); }).get("success").boolValue());
 
     send([](auto& c) { c.sendApplyTo_messsage("1002", std::string("老师好")); });
+    // The sample student's accepted and rejected applications, then the new one, waiting.
     const base::Value applications = send([](auto& c) { c.getApplyStatus(); });
-    ASSERT_EQ(applications.count(), 1u);
-    EXPECT_EQ(applications[0].get("status").stringValue(), "pending");
+    ASSERT_EQ(applications.count(), 3u);
+    EXPECT_EQ(applications[1].get("status").stringValue(), "reject");
+    EXPECT_EQ(applications[2].get("status").stringValue(), "invite");
+    EXPECT_EQ(applications[2].get("target").get("username").stringValue(), "newteacher");
     as("dev-token-newteacher");
     // The teacher's list: the sample applications, then this student's.
     const base::Value pending = send([](auto& c) { c.getApplyStatus(); });
