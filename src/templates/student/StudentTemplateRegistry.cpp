@@ -7,6 +7,7 @@
 #include "src/templates/student/ReadingComprehensiveTestTemplate.h"
 #include "src/templates/student/StudentClozeTestTemplate.h"
 #include "src/templates/student/StudentCoverPages.h"
+#include "src/templates/student/StudentDialogueTemplate.h"
 #include "src/templates/student/StudentLookAndSayTemplate.h"
 #include "src/templates/student/StudentSelectImageByListenArticleTemplate.h"
 #include "src/templates/student/StudentSelectImageTemplate.h"
@@ -34,4 +35,5 @@ void StudentTemplateRegistry::registerTemplates() {
     add<ReadingComprehensiveTestTemplate>("ReadingComprehensiveTestTemplate");
     add<StudentClozeTestTemplate>("StudentClozeTestTemplate");
     add<StudentSelectImageByListenArticleTemplate>("StudentSelectImageByListenArticleTemplate");
+    add<StudentDialogueTemplate>("StudentDialogueTemplate");
 }
