@@ -59,9 +59,17 @@ gfx::Size StudentDialogueTemplate::getSwipHelpOffset() const {
     return DeviceTools::isPad() ? gfx::Size{340, 70} : gfx::Size{70.028, 35.868};
 }
 
-bool StudentDialogueTemplate::hasRolePlay() const {
+std::size_t StudentDialogueTemplate::lineCount() const {
     const Value list = info_.get("list");
-    return list.isArray() && list.count() > 1;
+    if (!list.isArray()) return 0;
+    // The lines the container shows: dictionaries that name their speaker.
+    return std::size_t(std::count_if(list.items().begin(), list.items().end(), [](const Value& l) {
+        return l.isDictionary() && !l.get("actor").isNilOrNull();
+    }));
+}
+
+bool StudentDialogueTemplate::hasRolePlay() const {
+    return lineCount() > 1;
 }
 
 bool StudentDialogueTemplate::hasTranslation() const {
@@ -167,6 +175,7 @@ void StudentDialogueTemplate::createBeginPlayAsActorButton() {
     beginPlayAsActorButton_->setExclusiveTouch(true);
     beginPlayAsActorButton_->setHidden(true);
     beginPlayAsActorButton_->setAccessibilityIdentifier("beginPlayAsActorButton");
+    beginPlayAsActorButton_->setAccessibilityLabel(kRolePlayImage);
     PositionTools::placeView_atTheBottomMiddleOfTheView_offset(beginPlayAsActorButton_,
                                                                sharedAs<ui::View>(), 20 * scale_);
 }
@@ -204,6 +213,12 @@ void StudentDialogueTemplate::addObservers() {
 
 void StudentDialogueTemplate::whenPageTransitionFinished() {
     StudentBaseTemplateView::whenPageTransitionFinished();
+    // A record without any line has nothing to hear or say: the scene stays, no control is
+    // offered and the student may go on at once.
+    if (lineCount() == 0) {
+        makeSelfCanSwipeToLeft();
+        return;
+    }
     if (dialogueContainer_) dialogueContainer_->showOneDialogue();
 }
 
@@ -224,6 +239,7 @@ void StudentDialogueTemplate::handleTap() {
 // ---- End of a pass ------------------------------------------------------------------------------
 
 void StudentDialogueTemplate::handleDidFinishedAllDialogue() {
+    if (lineCount() == 0) return;
     if (recordButton_) recordButton_->setHidden(true);
     if (beginPlayAsActorButton_) beginPlayAsActorButton_->setHidden(false);
     playAllButton_->setHidden(false);
@@ -303,6 +319,9 @@ void StudentDialogueTemplate::selectActor() {
         return actor.isString() ? actor.string() : std::string();
     };
     actorChoice_ = SelectDialogueActorView::initWithLeftActor_rightActor(actorOf(1), actorOf(0));
+    // The two choices answer to their speakers' names.
+    if (actorChoice_->leftAvatar()) actorChoice_->leftAvatar()->setAccessibilityLabel(actorOf(1));
+    if (actorChoice_->rightAvatar()) actorChoice_->rightAvatar()->setAccessibilityLabel(actorOf(0));
     selectBackView_->addSubview(actorChoice_);
     PositionTools::placeView_atTheCenterOfTheView(actorChoice_, selectBackView_);
     PelinorAnimator::pulse(actorChoice_);
@@ -345,6 +364,7 @@ void StudentDialogueTemplate::playAsActor(std::int32_t part) {
             });
         if (recordButton_) {
             recordButton_->setAccessibilityIdentifier("recordButton");
+            recordButton_->setAccessibilityLabel(kMicAccessibilityLabel);
             PositionTools::placeView_atTheBottomMiddleOfTheView_offset(
                 recordButton_, sharedAs<ui::View>(), 20 * scale_);
         }

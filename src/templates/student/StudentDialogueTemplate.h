@@ -8,8 +8,10 @@
 //
 // Lines 0, 2, 4 ... belong to the first speaker (1 in role play), lines 1, 3, 5 ... to the
 // second (0). A "list" of one line has no role play: after the first pass the student's turn
-// starts at once. The page makes no compare control. Main thread only.
+// starts at once. A record without any line shows its scene only and lets the student go on. The
+// page makes no compare control. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +39,7 @@ class StudentDialogueTemplate : public StudentBaseTemplateView, public SpeechDel
     static constexpr const char* kRolePlayImage = "student_dialog_play_roal";
     static constexpr const char* kMicImageFormat = "black-solid-mic-%ld";
     static constexpr int kMicImageCount = 19;
+    static constexpr const char* kMicAccessibilityLabel = "black-solid-mic";
     static constexpr double kChoiceDimAlpha = 0.3;
     static constexpr double kChoiceAwaySeconds = 0.5;
 
@@ -124,6 +127,9 @@ class StudentDialogueTemplate : public StudentBaseTemplateView, public SpeechDel
     void actorDidEndRecord(const base::Notification& n);
     bool hasTranslation() const;
     bool hasRolePlay() const;
+    // Lines of "list" the dialogue shows; entries that are no line or name no speaker are left
+    // out.
+    std::size_t lineCount() const;
 
     std::shared_ptr<ui::ImageView> dialogImageView_;
     std::shared_ptr<ui::ImageView> playAllButton_;

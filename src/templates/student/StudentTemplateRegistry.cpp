@@ -2,6 +2,7 @@
 
 #include "src/pages/PageTemplateRegistry.h"
 #include "src/templates/student/ComprehensiveTestTemplate.h"
+#include "src/templates/student/DictationTemplate.h"
 #include "src/templates/student/FillInTheBlanksTemplate.h"
 #include "src/templates/student/LearnWordTemplate.h"
 #include "src/templates/student/ReadingComprehensiveTestTemplate.h"
@@ -36,4 +37,5 @@ void StudentTemplateRegistry::registerTemplates() {
     add<StudentClozeTestTemplate>("StudentClozeTestTemplate");
     add<StudentSelectImageByListenArticleTemplate>("StudentSelectImageByListenArticleTemplate");
     add<StudentDialogueTemplate>("StudentDialogueTemplate");
+    add<DictationTemplate>("DictationTemplate");
 }

@@ -238,6 +238,47 @@ TEST_F(StudentDialogueTemplateTest, OneLineAndTheNotes) {
     EXPECT_FALSE(page->notesButton()) << "opened once, never offered again";
 }
 
+// Records whose "list" holds no line (entries naming no speaker, or no array at all) show the
+// scene only: no role play, no play-all, no turn, and the student may go on at once instead of
+// being held on the page.
+TEST_F(StudentDialogueTemplateTest, ARecordWithoutLinesLetsTheStudentGoOn) {
+    struct Case {
+        const char* name;
+        Value list;
+    };
+    const Case cases[] = {
+        {"entries without a speaker",
+         Value::array({Value::dictionary({{"role", "A"}, {"text", "Hello."}}),
+                       Value::dictionary({{"role", "B"}, {"text", "Hi."}})})},
+        {"an empty list", Value::array()},
+        {"no list", Value()},
+    };
+    run().setStudyFurthestIndex(0);
+    auto lines = show(dialoguePage(2));
+    ASSERT_TRUE(lines);
+    driver_.runFor(3);
+    EXPECT_FALSE(run().isCurrentPageLearned()) << "with lines the student has to speak first";
+    lines->removeFromSuperview();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run().setStudyFurthestIndex(0);
+        Value record = dialoguePage(2);
+        if (c.list.isNil())
+            record.remove("list");
+        else
+            record.set("list", c.list);
+        auto page = show(record);
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(run().isCurrentPageLearned()) << "the forward swipe is open once slid in";
+        driver_.runFor(3);
+        EXPECT_FALSE(page->beginPlayAsActorButton());
+        EXPECT_FALSE(visible(page->playAllButton()));
+        EXPECT_FALSE(page->recordButton());
+        EXPECT_FALSE(page->notesButton());
+        page->removeFromSuperview();
+    }
+}
+
 // The page on the tablet and the 4.7-inch phone: after the first pass, and during the student's
 // turn.
 TEST_F(StudentDialogueTemplateTest, ScreenshotsOnTheTabletAndThePhone) {
