@@ -521,11 +521,10 @@ def main():
         {"type": 8, "checksum": "c2-t8",
          "list": [{"group": "fruit", "items": ["apple", "pear", "banana"]},
                   {"group": "animal", "items": ["cat", "dog", "bird"]}]},
-        {"type": 11, "checksum": "c2-t11", "background": scene_picture,
-         "list": [{"actor": "Tom", "script": "Hello.", "audio": dialogue_audio,
-                   "translation": "你好。"},
-                  {"actor": "Amy", "script": "Hi.", "audio": dialogue_audio,
-                   "translation": "嗨。"}]},
+        # A dialogue record whose entries name no speaker: the page shows no line and lets the
+        # student go on (the sample student's run passes it); c1 has the dialogue with lines.
+        {"type": 11, "checksum": "c2-t11", "audio": dialogue_audio,
+         "list": [{"role": "A", "text": "Hello."}, {"role": "B", "text": "Hi."}]},
         {"type": 12, "checksum": "c2-t12-never-listed"},
         {"type": 13, "checksum": "c2-t13"},
         {"type": 14, "checksum": "c2-t14", "text": "Tell us about your pet."},

@@ -90,8 +90,8 @@ void DictationTemplate::createCustomView() {
     // The record's own "right" answers take the place of the word (the base reads them).
     const Value right = info_.get("right");
     const Value list = info_.get("list");
-    const bool listRight = list.isArray() && list.count() > 0 &&
-                           list.at(list.count() - 1).get("right").isArray();
+    const bool listRight =
+        list.isArray() && list.count() > 0 && list.at(list.count() - 1).get("right").isArray();
     const std::string word = rightAnswerFromWord(dictation_template::text(info_, "word"));
     if (!right.isArray() && !listRight && !word.empty())
         info_.set("right", Value::array({Value(word)}));
@@ -143,7 +143,8 @@ void DictationTemplate::createInput() {
     const double height = dictation_template::kFieldHeight * scale_;
     textField_ = ui::TextField::create({0, 0, l.underlineWidth - 20, height});
     textField_->setCenter({l.input.width / 2, l.input.height / 2});
-    textField_->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin | ui::Autoresizing::FlexibleBottomMargin);
+    textField_->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin |
+                                    ui::Autoresizing::FlexibleBottomMargin);
     textField_->setTextAlignment(gfx::TextAlignment::Center);
     textField_->setFont(PLECommonTools::getSanfranciscoLightFontWithSize(l.fontSize));
     textField_->setBorderStyle(ui::TextBorderStyle::None);
@@ -208,8 +209,7 @@ void DictationTemplate::addObservers() {
 void DictationTemplate::whenPageTransitionFinished() {
     setNeverPlayed(true);
     StudentBaseTestTemplateView::whenPageTransitionFinished();
-    if (!testInfoManager().isShowingDoWrongTips() && textField_)
-        textField_->becomeFirstResponder();
+    if (!testInfoManager().isShowingDoWrongTips() && textField_) textField_->becomeFirstResponder();
     playSound();
 }
 
@@ -230,8 +230,7 @@ void DictationTemplate::whenImageTapped() {
     playVoice();
 }
 
-void DictationTemplate::audioPlayerDidFinishPlaying_successfully(media::AudioPlayer& player,
-                                                                 bool) {
+void DictationTemplate::audioPlayerDidFinishPlaying_successfully(media::AudioPlayer& player, bool) {
     setNeverPlayed(false);
     ++audioPlayTimes_;
     TestInfoManager& run = testInfoManager();
@@ -309,8 +308,8 @@ void DictationTemplate::keyboardWasShown(const base::Notification& n) {
     }
     if (contentContainer_->center() != originalCenter_) return;
     const double keyboard = ui::Keyboard::frameEnd(n).height();
-    const double below = bounds().height() - (inputBk_->frame().maxY() +
-                                              contentContainer_->frame().y());
+    const double below =
+        bounds().height() - (inputBk_->frame().maxY() + contentContainer_->frame().y());
     const double e = keyboard + dictation_template::kKeyboardMargin - below;
     if (e <= 0) return;
     std::weak_ptr<DictationTemplate> weak = sharedAs<DictationTemplate>();

@@ -12,6 +12,7 @@
 #include "src/Common/tools/PositionTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/Common/widgets/PelinorAnimator.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/media/RecorderWithVolumeControlHelper.h"
 #include "src/media/ShowSpeechResultManager.h"
@@ -23,6 +24,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/Touch.h"
 
 using base::Value;
 
@@ -91,6 +93,9 @@ void StudentDialogueTemplate::createCustomView() {
     createBeginPlayAsActorButton();
     createTransparentAskForHelpView();
     addObservers();
+    // A record without any line has nothing to hear or say: the page counts as done from the
+    // start, so its swipes are those of a finished page (no help asking for a spoken line).
+    if (lineCount() == 0) testInfoManager().updateFurthestPageIndex();
     addSwipeGesture();
 }
 
@@ -213,12 +218,7 @@ void StudentDialogueTemplate::addObservers() {
 
 void StudentDialogueTemplate::whenPageTransitionFinished() {
     StudentBaseTemplateView::whenPageTransitionFinished();
-    // A record without any line has nothing to hear or say: the scene stays, no control is
-    // offered and the student may go on at once.
-    if (lineCount() == 0) {
-        makeSelfCanSwipeToLeft();
-        return;
-    }
+    if (lineCount() == 0) return;
     if (dialogueContainer_) dialogueContainer_->showOneDialogue();
 }
 
@@ -295,17 +295,28 @@ void StudentDialogueTemplate::createSelectBackView() {
     selectBackView_->setBackgroundColor(gfx::Color::black().withAlpha(kChoiceDimAlpha));
     selectBackView_->setAccessibilityIdentifier("selectBackView");
     std::weak_ptr<StudentDialogueTemplate> weak = sharedAs<StudentDialogueTemplate>();
-    selectBackView_->addGestureRecognizer(
-        std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-            if (auto page = weak.lock()) page->hideSelectBackView();
-        }));
+    selectBackTap_ = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto page = weak.lock()) page->hideSelectBackView();
+    });
+    selectBackTap_->setDelegate(sharedAs<StudentDialogueTemplate>());
+    selectBackView_->addGestureRecognizer(selectBackTap_);
     addSubview(selectBackView_);
+}
+
+bool StudentDialogueTemplate::gestureRecognizer_shouldReceiveTouch(
+    ui::GestureRecognizer& recognizer, ui::Touch& touch) {
+    // A touch on the choice panel is the panel's own (a picture chooses a part); only the dimmed
+    // background around it cancels.
+    if (&recognizer != selectBackTap_.get() || !actorChoice_) return true;
+    const auto view = touch.view();
+    return !(view && (view == actorChoice_ || view->isDescendantOfView(actorChoice_)));
 }
 
 void StudentDialogueTemplate::hideSelectBackView() {
     if (notesButton_) notesButton_->setAlpha(1);
     if (selectBackView_) selectBackView_->removeFromSuperview();
     selectBackView_.reset();
+    selectBackTap_.reset();
     actorChoice_.reset();
 }
 

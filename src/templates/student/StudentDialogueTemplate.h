@@ -18,10 +18,12 @@
 
 #include "src/media/SpeechEvaluationManager.h"
 #include "src/templates/student/StudentBaseTemplateView.h"
+#include "ui/GestureRecognizer.h"
 
 namespace ui {
 class Button;
 class ImageView;
+class Touch;
 }  // namespace ui
 namespace base {
 struct Notification;
@@ -31,7 +33,9 @@ class RecorderWithVolumeControlHelper;
 class SelectDialogueActorView;
 class SpeechEvaluationResult;
 
-class StudentDialogueTemplate : public StudentBaseTemplateView, public SpeechDelegate {
+class StudentDialogueTemplate : public StudentBaseTemplateView,
+                                public SpeechDelegate,
+                                public ui::GestureRecognizerDelegate {
   public:
     static constexpr const char* kSwipeHelpKey = "study_image_dialog_swipe_left_help";
     static constexpr const char* kNotesTitle = "Notes";
@@ -85,6 +89,8 @@ class StudentDialogueTemplate : public StudentBaseTemplateView, public SpeechDel
     void silenceForSwipe();
 
     void speechRecognizeDidFinished(const std::shared_ptr<SpeechEvaluationResult>& result) override;
+    bool gestureRecognizer_shouldReceiveTouch(ui::GestureRecognizer& recognizer,
+                                              ui::Touch& touch) override;
 
     // ---- State ----
     const std::shared_ptr<ui::ImageView>& dialogImageView() const { return dialogImageView_; }
@@ -139,6 +145,7 @@ class StudentDialogueTemplate : public StudentBaseTemplateView, public SpeechDel
     std::shared_ptr<RecorderWithVolumeControlHelper> recorderWithVolumeHelper_;
     std::shared_ptr<ui::Button> notesButton_;
     std::shared_ptr<ui::View> selectBackView_;
+    std::shared_ptr<ui::GestureRecognizer> selectBackTap_;
     std::shared_ptr<SelectDialogueActorView> actorChoice_;
     std::shared_ptr<SpeechEvaluationResult> speechResult_;
     std::string targetString_;

@@ -12,10 +12,10 @@
 #include "base/FileManager.h"
 #include "base/Strings.h"
 #include "media/PcmFile.h"
-#include "testing/KeyboardDriver.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/templates/student/DictationTemplate.h"
 #include "src/templates/student/ExplanationView.h"
+#include "testing/KeyboardDriver.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/TextField.h"
@@ -41,7 +41,8 @@ Value dictationRecord(const std::string& word) {
 std::vector<std::int64_t> reportedCodes() {
     std::vector<std::int64_t> codes;
     for (const auto& e : trackingtest::appEvents())
-        if (e.key == "exerciseRecord") codes.push_back(e.detail.get("answerResult").longLongValue());
+        if (e.key == "exerciseRecord")
+            codes.push_back(e.detail.get("answerResult").longLongValue());
     return codes;
 }
 
@@ -103,12 +104,30 @@ TEST_F(DictationTemplateTest, TypedAnswersAreJudgedExactlyWithAnyNumberOfTries) 
     Value ownRight = dictationRecord("apple");
     ownRight.set("right", Value::array({"pear"}));
     const Case cases[] = {
-        {"extra spaces around a phrase", dictationRecord("ice cream"), {"  ice cream  "}, {0},
-         30, 0, 30, 30},
-        {"another case, two inner spaces, a full stop, then right", dictationRecord("ice cream"),
-         {"Ice cream", "ice  cream", "ice cream.", "ice cream"}, {1, 1, 1}, 0, 30, 0, 0},
-        {"three full stops for the ellipsis", dictationRecord("wait\u2026"), {"wait..."}, {0},
-         30, 0, 30, 30},
+        {"extra spaces around a phrase",
+         dictationRecord("ice cream"),
+         {"  ice cream  "},
+         {0},
+         30,
+         0,
+         30,
+         30},
+        {"another case, two inner spaces, a full stop, then right",
+         dictationRecord("ice cream"),
+         {"Ice cream", "ice  cream", "ice cream.", "ice cream"},
+         {1, 1, 1},
+         0,
+         30,
+         0,
+         0},
+        {"three full stops for the ellipsis",
+         dictationRecord("wait\u2026"),
+         {"wait..."},
+         {0},
+         30,
+         0,
+         30,
+         30},
         {"the record's own right answer", ownRight, {"apple", "pear"}, {1}, 0, 30, 0, 0},
     };
     for (const Case& c : cases) {

@@ -138,8 +138,9 @@ TEST_F(StudentDialogueTemplateTest, TheFirstPassEndsWithTheControlsAndTheLeftPar
     EXPECT_EQ(page->targetString(), kScripts[1]);
 }
 
-// Tapping the dimmed background cancels the choice and brings "Notes" back.
-TEST_F(StudentDialogueTemplateTest, TappingTheDimmedBackgroundCancelsTheChoice) {
+// Tapping the dimmed background cancels the choice and brings "Notes" back; tapping a speaker's
+// picture makes it.
+TEST_F(StudentDialogueTemplateTest, TheDimmedBackgroundCancelsTheChoiceAndAPictureMakesIt) {
     auto page = show(dialoguePage(2));
     ASSERT_TRUE(page);
     firstPass(*page);
@@ -148,6 +149,16 @@ TEST_F(StudentDialogueTemplateTest, TappingTheDimmedBackgroundCancelsTheChoice) 
     EXPECT_FALSE(page->selectBackView());
     EXPECT_EQ(page->notesButton()->alpha(), 1);
     EXPECT_FALSE(page->recordButton());
+
+    // A tap on a speaker's picture chooses that part; the dimmed background around the panel
+    // does not take it as a cancel.
+    page->selectActor();
+    driver_.runFor(1);
+    ASSERT_TRUE(page->actorChoice());
+    ASSERT_TRUE(driver_.tap(page->actorChoice()->rightAvatar()));
+    driver_.runFor(Page::kChoiceAwaySeconds + 1);
+    EXPECT_FALSE(page->selectBackView());
+    EXPECT_TRUE(page->recordButton()) << "the role play began";
 }
 
 // The student's last line: the score shows once it is known and the student is no longer
@@ -269,7 +280,8 @@ TEST_F(StudentDialogueTemplateTest, ARecordWithoutLinesLetsTheStudentGoOn) {
             record.set("list", c.list);
         auto page = show(record);
         ASSERT_TRUE(page);
-        EXPECT_TRUE(run().isCurrentPageLearned()) << "the forward swipe is open once slid in";
+        EXPECT_TRUE(run().isCurrentPageLearned()) << "the forward swipe is open";
+        EXPECT_FALSE(page->tipSwipeLeft()) << "no help asks for a spoken line";
         driver_.runFor(3);
         EXPECT_FALSE(page->beginPlayAsActorButton());
         EXPECT_FALSE(visible(page->playAllButton()));
