@@ -541,11 +541,15 @@ def main():
         {"type": 4, "checksum": "c2-t4", "image": scene_picture, "text": "What can you see?"},
         {"type": 5, "checksum": "c2-t5", "text": "What colour is the sky?", "right": ["blue"],
          "wrong": ["red"]},
-        {"type": 6, "checksum": "c2-t6", "audio": voice["banana"], "right": ["banana"]},
+        # The dictation page types the "word" it hears ("voice") under its picture.
+        {"type": 6, "checksum": "c2-t6", "audio": voice["banana"], "voice": voice["banana"],
+         "word": "banana", "image": image["banana"]},
         {"type": 7, "checksum": "c2-t7", "list": ["I", "like", "apples"], "right": ["I like apples"]},
         {"type": 8, "checksum": "c2-t8",
          "list": [{"group": "fruit", "items": ["apple", "pear", "banana"]},
                   {"group": "animal", "items": ["cat", "dog", "bird"]}]},
+        # A dialogue record whose entries name no speaker: the page shows no line and lets the
+        # student go on (the sample student's run passes it); c1 has the dialogue with lines.
         {"type": 11, "checksum": "c2-t11", "audio": dialogue_audio,
          "list": [{"role": "A", "text": "Hello."}, {"role": "B", "text": "Hi."}]},
         {"type": 12, "checksum": "c2-t12-never-listed"},

@@ -162,9 +162,14 @@ void StudentBaseTemplateView::createTransparentAskForHelpView() {
 
 void StudentBaseTemplateView::handleDidSelectFriendForGuidance_guidanceType(
     const std::string& chatAccount, std::int64_t guidanceType) {
+    sendGuidance(chatAccount, guidanceType,
+                 compareRecorder_ ? compareRecorder_->targetString() : "");
+}
+
+void StudentBaseTemplateView::sendGuidance(const std::string& chatAccount,
+                                           std::int64_t guidanceType, const std::string& text) {
     auto& sender = student_base_template::guidanceSender();
-    if (!sender) return;
-    sender(chatAccount, guidanceType, compareRecorder_ ? compareRecorder_->targetString() : "");
+    if (sender) sender(chatAccount, guidanceType, text);
 }
 
 void StudentBaseTemplateView::handleGuidanceButtonClicked() {

@@ -119,6 +119,9 @@ class StudentBaseTemplateView : public ui::View, public StudentPageHooks {
     void setUp() override;
     virtual void createCommonView();
     virtual void createCustomView() {}
+    // Hands a request for comment on `text` to the course screen (nothing while none is set).
+    static void sendGuidance(const std::string& chatAccount, std::int64_t guidanceType,
+                             const std::string& text);
 
     base::Value info_;
     float scale_ = 1;

@@ -114,6 +114,7 @@ class StudentBaseTestTemplateView : public StudentBaseTemplateView,
     bool neverPlayed() const { return neverPlayed_; }
     void setNeverPlayed(bool v) { neverPlayed_ = v; }
     bool interruptFirstPlaying() const { return interruptFirstPlaying_; }
+    void setInterruptFirstPlaying(bool v) { interruptFirstPlaying_ = v; }
     bool alreadyChooseAnswer() const { return alreadyChooseAnswer_; }
     double enterTime() const { return enterTime_; }
     const std::vector<std::string>& originalRightAnswerArray() const {

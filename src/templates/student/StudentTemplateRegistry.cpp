@@ -2,11 +2,13 @@
 
 #include "src/pages/PageTemplateRegistry.h"
 #include "src/templates/student/ComprehensiveTestTemplate.h"
+#include "src/templates/student/DictationTemplate.h"
 #include "src/templates/student/FillInTheBlanksTemplate.h"
 #include "src/templates/student/LearnWordTemplate.h"
 #include "src/templates/student/ReadingComprehensiveTestTemplate.h"
 #include "src/templates/student/StudentClozeTestTemplate.h"
 #include "src/templates/student/StudentCoverPages.h"
+#include "src/templates/student/StudentDialogueTemplate.h"
 #include "src/templates/student/StudentLookAndSayTemplate.h"
 #include "src/templates/student/StudentSelectImageByListenArticleTemplate.h"
 #include "src/templates/student/StudentSelectImageTemplate.h"
@@ -34,4 +36,6 @@ void StudentTemplateRegistry::registerTemplates() {
     add<ReadingComprehensiveTestTemplate>("ReadingComprehensiveTestTemplate");
     add<StudentClozeTestTemplate>("StudentClozeTestTemplate");
     add<StudentSelectImageByListenArticleTemplate>("StudentSelectImageByListenArticleTemplate");
+    add<StudentDialogueTemplate>("StudentDialogueTemplate");
+    add<DictationTemplate>("DictationTemplate");
 }

@@ -50,6 +50,12 @@ TEST_F(SpeechScoringTest, AttemptsAreScoredRuleByRule) {
         {"Good morning, everybody", "morning", false, nullptr, 8.0 / 23, 0, 0},
         // "a", the space and the last space of 21: v = 3/21 x 5 x 0.6 = 0.43, raised to 1.
         {"a bcde", "a zzzzzzzzzzzzzzzzzz", true, nullptr, 3.0 / 21, 1, 1},
+        // A one-word target matches whatever is heard: as a sentence any likeness earns the
+        // point ("a" and the space of 7: v = 0.86), as a word it must pass the likeness bar.
+        {"apple", "banana", true, nullptr, 2.0 / 7, 1, 1},
+        {"apple", "banana", false, nullptr, 2.0 / 7, 0, 0},
+        // A longer sentence needs one of its words: "ana" and the space are alike, no word is.
+        {"an apple", "banana", true, nullptr, 4.0 / 9, 0, 0},
         // No word of a two-word target heard.
         {"good morning", "", false, nullptr, 0.0, 0, 0},
         {"good morning", "hello there", false, nullptr, 4.0 / 13, 0, 0},
