@@ -432,6 +432,29 @@ TEST_F(ChatScreenTest, OneVoicePlaysAtATimeAndIsMarkedPlayedOnce) {
     EXPECT_EQ(reader.stopMessageAudioModel(), nullptr);
 }
 
+// The browser zooms a photo to fill the screen only when little of it is cut off: a landscape
+// picture on a phone held upright is shown whole.
+TEST(PhotoBrowserZoom, FillsOnlyPhotosOfAboutTheScreensShape) {
+    struct Case {
+        gfx::Size photo, view;
+        bool fills;
+    };
+    const Case cases[] = {
+        {{1024, 768}, {1024, 768}, true},   // the same shape
+        {{1000, 768}, {1024, 768}, true},   // nearly
+        {{1024, 768}, {375, 667}, false},   // landscape on an upright phone
+        {{720, 1280}, {375, 667}, true},    // a phone-shaped portrait
+        {{768, 1024}, {375, 667}, false},   // a 3:4 portrait loses a quarter of its width
+        {{2000, 500}, {1024, 768}, false},  // a panorama
+        {{0, 768}, {1024, 768}, false},     // an empty picture
+        {{1024, 768}, {0, 0}, false},       // no view yet
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PeliNorPhotoBrowser::photoAlmostFillsView(c.photo, c.view), c.fills)
+            << c.photo.width << "x" << c.photo.height << " in " << c.view.width << "x"
+            << c.view.height;
+}
+
 TEST_F(ChatScreenTest, ImageBrowserShowsPicturesAndClosesOnATap) {
     MessageReadManager::resetForTesting();
     open();
