@@ -659,8 +659,7 @@ void XmppChatTransport::downloadFile(const std::string& remoteUrl, const std::st
         });
         return;
     }
-    std::thread([remoteUrl, localPath, done = std::move(done),
-                 work = base::OutsideWork::begin()] {
+    std::thread([remoteUrl, localPath, done = std::move(done), work = base::OutsideWork::begin()] {
         const std::string partial = localPath + ".part";
         bool ok = false;
         const auto slash = localPath.find_last_of('/');

@@ -169,16 +169,14 @@ void PeliNorPhotoBrowser::showPhoto() {
     }
     const auto shown = imageView_->image();
     imageView_->setContentMode(
-        zoomPhotosToFill && shown &&
-                photoAlmostFillsView(shown->size(), imageView_->bounds().size)
+        zoomPhotosToFill && shown && photoAlmostFillsView(shown->size(), imageView_->bounds().size)
             ? ui::ContentMode::ScaleAspectFill
             : ui::ContentMode::ScaleAspectFit);
     setControlsHidden_animated(controlsHidden_, false);
 }
 
 bool PeliNorPhotoBrowser::photoAlmostFillsView(gfx::Size photo, gfx::Size view) {
-    if (photo.width <= 0 || photo.height <= 0 || view.width <= 0 || view.height <= 0)
-        return false;
+    if (photo.width <= 0 || photo.height <= 0 || view.width <= 0 || view.height <= 0) return false;
     return std::abs(photo.width / photo.height - view.width / view.height) < 1.0 / 6;
 }
 
