@@ -21,6 +21,7 @@
 
 #include "base/Crypto.h"
 #include "base/FileManager.h"
+#include "base/OutsideWork.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "services/ChatCoding.h"
@@ -567,7 +568,13 @@ void XmppChatTransport::uploadFile(const std::string& localPath, const std::stri
     const std::string requestId = "upload-" + base::crypto::uuidString();
     const std::string service = settings_.uploadService;
     std::string name = localPath.substr(localPath.find_last_of('/') + 1);
-    auto shared = std::make_shared<UploadDone>(std::move(done));
+    // The upload counts as work the app waits for until its answer has run, so a message with a
+    // picture or a voice goes out before a scripted run ends.
+    auto shared = std::make_shared<UploadDone>(
+        [done = std::move(done), work = base::OutsideWork::begin()](
+            const std::string& url, const std::optional<ChatError>& error) {
+            if (done) done(url, error);
+        });
     connection_->submit([=](xmpp_ctx_t* ctx, xmpp_conn_t* conn) {
         if (!xmpp_conn_is_connected(conn)) {
             base::RunLoop::main().post([shared] {
@@ -652,7 +659,7 @@ void XmppChatTransport::downloadFile(const std::string& remoteUrl, const std::st
         });
         return;
     }
-    std::thread([remoteUrl, localPath, done = std::move(done)] {
+    std::thread([remoteUrl, localPath, done = std::move(done), work = base::OutsideWork::begin()] {
         const std::string partial = localPath + ".part";
         bool ok = false;
         const auto slash = localPath.find_last_of('/');

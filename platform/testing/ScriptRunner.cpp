@@ -178,9 +178,13 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
         case Kind::Key: {
             if (!KeyboardDriver::activeInput())
                 return fail(step, "no text input has focus (tap one first)");
-            bool ok = step.text == "return" ? KeyboardDriver::pressReturn()
-                                            : KeyboardDriver::pressBackspace();
-            if (!ok) return fail(step, "the text input refused the key " + step.text);
+            // A return the input keeps no newline for was still pressed: its delegate took it
+            // (a chat bar sends its text, a one-line field ends editing).
+            if (step.text == "return") {
+                KeyboardDriver::pressReturn();
+            } else if (!KeyboardDriver::pressBackspace()) {
+                return fail(step, "the text input refused the key " + step.text);
+            }
             driver.runUntilIdle();
             return true;
         }

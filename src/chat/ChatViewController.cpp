@@ -26,6 +26,7 @@
 #include "src/chat/UserChatManager.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "ui/Application.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/LongPressGestureRecognizer.h"
@@ -168,11 +169,29 @@ void ChatViewController::viewDidLoad() {
     loadMoreMessagesFrom_count_append(base::RunLoop::main().now() * 1000 + 1, kPageSize, false);
 }
 
+void ChatViewController::popSelf() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
 void ChatViewController::keyBoardHidden() {
     if (chatToolBar_) chatToolBar_->endBarEditing(true);
 }
 
 void ChatViewController::viewWillAppear(bool) {
+    // A teacher's phone shows the chat under the dark bar: the partner's name as a white title
+    // and a white back arrow (the title is given after the screen is made, so it is put here).
+    if (PLECommonTools::isTeacherVersion() && !DeviceTools::isPad() && !isForGuidance_ &&
+        !navigationItem()->titleView()) {
+        const auto self = sharedAs<ChatViewController>();
+        PLECommonTools::addWhiteTitle_inViewController(title(), self);
+        gfx::ImagePtr arrow = gfx::Image::imageNamed("white-back.png");
+        const gfx::Size size = arrow ? arrow->size() : gfx::Size{24, 40};
+        auto back = ui::Button::create(gfx::Rect{0, 0, size.width * 0.5, size.height * 0.5});
+        back->setImage_forState(arrow, ui::ControlState::Normal);
+        back->addTarget_action_forControlEvents(self, &ChatViewController::popSelf,
+                                                ui::ControlEvent::TouchUpInside);
+        navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::createWithCustomView(back));
+    }
     if (isScrollToBottom_)
         scrollViewToBottom(true);
     else

@@ -179,6 +179,8 @@ class ChatViewController : public ui::ViewController,
     std::vector<Row> formatMessage(const services::ChatMessage& message);
     void onQueue(std::function<void(ChatViewController&)> work);
     void keyBoardHidden();
+    // The teacher phone's back arrow: pops the screen.
+    void popSelf();
     void recordSend(const std::string& type, std::optional<std::int64_t> length,
                     std::optional<std::string> source);
     void presentPicker(ui::ImagePickerSourceType source);

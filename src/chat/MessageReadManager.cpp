@@ -1,5 +1,6 @@
 #include "src/chat/MessageReadManager.h"
 
+#include <cmath>
 #include <mutex>
 
 #include "base/RunLoop.h"
@@ -82,8 +83,7 @@ gfx::ImagePtr PeliNorPhotoBrowser::shownImage() const {
 void PeliNorPhotoBrowser::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::black());
     imageView_ = ui::ImageView::create(view()->bounds());
-    imageView_->setContentMode(zoomPhotosToFill ? ui::ContentMode::ScaleAspectFill
-                                                : ui::ContentMode::ScaleAspectFit);
+    imageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
     imageView_->setClipsToBounds(true);
     imageView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
                                     ui::Autoresizing::FlexibleHeight);
@@ -167,7 +167,17 @@ void PeliNorPhotoBrowser::showPhoto() {
             item->url.rfind("file://", 0) == 0 ? item->url.substr(7) : item->url;
         imageView_->setImage(gfx::Image::fromFile(path));
     }
+    const auto shown = imageView_->image();
+    imageView_->setContentMode(
+        zoomPhotosToFill && shown && photoAlmostFillsView(shown->size(), imageView_->bounds().size)
+            ? ui::ContentMode::ScaleAspectFill
+            : ui::ContentMode::ScaleAspectFit);
     setControlsHidden_animated(controlsHidden_, false);
+}
+
+bool PeliNorPhotoBrowser::photoAlmostFillsView(gfx::Size photo, gfx::Size view) {
+    if (photo.width <= 0 || photo.height <= 0 || view.width <= 0 || view.height <= 0) return false;
+    return std::abs(photo.width / photo.height - view.width / view.height) < 1.0 / 6;
 }
 
 // --- Manager -------------------------------------------------------------------------------------

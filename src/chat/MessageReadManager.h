@@ -53,7 +53,11 @@ class PeliNorPhotoBrowser : public ui::ViewController {
     bool displayNavArrows = false;
     bool displaySelectionButtons = false;
     bool alwaysShowControls = false;
+    // A photo of about the view's shape fills the view; any other is shown whole.
     bool zoomPhotosToFill = false;
+    // Whether zooming to fill keeps the photo nearly whole: its width-to-height ratio is within
+    // a sixth of the view's. False for empty sizes.
+    static bool photoAlmostFillsView(gfx::Size photo, gfx::Size view);
     bool enableGrid = true;
     bool startOnGrid = false;
     double delayToHideElements = 5;

@@ -221,6 +221,11 @@ void StudentHomeViewController::getAccountInfo() {
     accountInfoGetter_->getAccountInfo();
 }
 
+void StudentHomeViewController::didAllAccountInfoRequestFinished() {
+    chatRetryTimes_ = 0;
+    loginForChat();
+}
+
 void StudentHomeViewController::didFirstLoginWithCallBack(std::function<void()> continuation) {
     goldenCoinsManager_ = std::make_shared<SendGoldenCoinsManager>();
     std::weak_ptr<StudentHomeViewController> weak = sharedAs<StudentHomeViewController>();

@@ -51,6 +51,9 @@ class StudentHomeViewController : public HomeViewController,
     // AccountInfoGetterDelegate: a first login is celebrated with the gift of coins (the gift
     // scene with the coin rain over it) before the account sequence goes on.
     void didFirstLoginWithCallBack(std::function<void()> continuation) override;
+    // The account information is in: the student logs in to chat with the account it names, so
+    // questions to a teacher go out and answers come in.
+    void didAllAccountInfoRequestFinished() override;
     // Fetches the student's account information (after a login, and once at a start with a saved
     // login).
     void getAccountInfo();

@@ -11,6 +11,7 @@
 
 #include "ChatServerProcess.h"
 #include "base/FileManager.h"
+#include "base/OutsideWork.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
@@ -130,9 +131,13 @@ TEST_F(XmppChatTest, OfflineMessagesReceiptsReadMarksAndHistoryAcrossARestart) {
     image.localPath = photo;
     image.width = 640;
     image.height = 480;
+    const std::size_t workBefore = base::OutsideWork::count();
     const auto picture = teacher->client->sendMessage("u2001", {image});
     ASSERT_TRUE(text && picture);
+    // The upload is work the app waits for (a scripted run must not end before it is sent).
+    EXPECT_GT(base::OutsideWork::count(), workBefore);
     ASSERT_TRUE(waitFor([&] { return teacher->events->sent.size() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return base::OutsideWork::count() == workBefore; }));
     const auto storedPicture = teacher->client->message(picture->messageId);
     EXPECT_EQ(storedPicture->messageBodies[0].remotePath.rfind("http://127.0.0.1:", 0), 0u)
         << storedPicture->messageBodies[0].remotePath;

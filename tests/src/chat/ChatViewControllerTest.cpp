@@ -13,6 +13,7 @@
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
+#include "base/UserDefaults.h"
 #include "gfx/Image.h"
 #include "media/Microphone.h"
 #include "services/ChatClient.h"
@@ -24,10 +25,13 @@
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
+#include "ui/Label.h"
 #include "ui/MenuController.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/Pasteboard.h"
 #include "ui/Window.h"
 
@@ -430,6 +434,51 @@ TEST_F(ChatScreenTest, OneVoicePlaysAtATimeAndIsMarkedPlayedOnce) {
     EXPECT_FALSE(chat().message(id)->ext.get("isPlayed").boolValue());
     EXPECT_EQ(reader.stopMessageAudioModel(), first);
     EXPECT_EQ(reader.stopMessageAudioModel(), nullptr);
+}
+
+// Pushed on a teacher's phone, the chat stands under the dark bar: the partner's name as a white
+// title and a white back arrow that pops the screen.
+TEST_F(ChatScreenTest, TeacherPhoneBarHasAWhiteTitleAndABackArrow) {
+    base::UserDefaults::standard().setInteger_forKey(1, "AppType");  // the teacher edition
+    auto nav = ui::NavigationController::create(ui::ViewController::make<ui::ViewController>());
+    window_->setRootViewController(nav);
+    screen_ = ChatViewController::initWithChatter_isGroup("u2001", false);
+    screen_->setTitle("王小明");
+    nav->pushViewController_animated(screen_, false);
+    driver_.runFor(0.5);
+    auto title = std::dynamic_pointer_cast<ui::Label>(screen_->navigationItem()->titleView());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "王小明");
+    EXPECT_EQ(title->textColor(), gfx::Color::white());
+    auto back = screen_->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->customView(), nullptr);
+    EXPECT_TRUE(driver_.tapAt(ui::testing::UIDriver::windowCenterOf(*back->customView())));
+    driver_.runFor(1);
+    EXPECT_NE(nav->topViewController(), screen_);
+}
+
+// The browser zooms a photo to fill the screen only when little of it is cut off: a landscape
+// picture on a phone held upright is shown whole.
+TEST(PhotoBrowserZoom, FillsOnlyPhotosOfAboutTheScreensShape) {
+    struct Case {
+        gfx::Size photo, view;
+        bool fills;
+    };
+    const Case cases[] = {
+        {{1024, 768}, {1024, 768}, true},   // the same shape
+        {{1000, 768}, {1024, 768}, true},   // nearly
+        {{1024, 768}, {375, 667}, false},   // landscape on an upright phone
+        {{720, 1280}, {375, 667}, true},    // a phone-shaped portrait
+        {{768, 1024}, {375, 667}, false},   // a 3:4 portrait loses a quarter of its width
+        {{2000, 500}, {1024, 768}, false},  // a panorama
+        {{0, 768}, {1024, 768}, false},     // an empty picture
+        {{1024, 768}, {0, 0}, false},       // no view yet
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PeliNorPhotoBrowser::photoAlmostFillsView(c.photo, c.view), c.fills)
+            << c.photo.width << "x" << c.photo.height << " in " << c.view.width << "x"
+            << c.view.height;
 }
 
 TEST_F(ChatScreenTest, ImageBrowserShowsPicturesAndClosesOnATap) {
