@@ -1,6 +1,7 @@
 #include "src/templates/student/StudentTemplateRegistry.h"
 
 #include "src/pages/PageTemplateRegistry.h"
+#include "src/templates/student/AudioComprehensiveTestTemplate.h"
 #include "src/templates/student/ComprehensiveTestTemplate.h"
 #include "src/templates/student/FillInTheBlanksTemplate.h"
 #include "src/templates/student/LearnWordTemplate.h"
@@ -10,6 +11,7 @@
 #include "src/templates/student/StudentLookAndSayTemplate.h"
 #include "src/templates/student/StudentSelectImageByListenArticleTemplate.h"
 #include "src/templates/student/StudentSelectImageTemplate.h"
+#include "src/templates/student/VideoComprehensiveTestTemplate.h"
 
 namespace student_template_registry {
 template <class T>
@@ -34,4 +36,6 @@ void StudentTemplateRegistry::registerTemplates() {
     add<ReadingComprehensiveTestTemplate>("ReadingComprehensiveTestTemplate");
     add<StudentClozeTestTemplate>("StudentClozeTestTemplate");
     add<StudentSelectImageByListenArticleTemplate>("StudentSelectImageByListenArticleTemplate");
+    add<AudioComprehensiveTestTemplate>("AudioComprehensiveTestTemplate");
+    add<VideoComprehensiveTestTemplate>("VideoComprehensiveTestTemplate");
 }
