@@ -4,6 +4,7 @@
 #include "src/templates/student/AudioComprehensiveTestTemplate.h"
 #include "src/templates/student/ComprehensiveTestTemplate.h"
 #include "src/templates/student/FillInTheBlanksTemplate.h"
+#include "src/templates/student/LearnArticleTemplate.h"
 #include "src/templates/student/LearnWordTemplate.h"
 #include "src/templates/student/ReadingComprehensiveTestTemplate.h"
 #include "src/templates/student/StudentClozeTestTemplate.h"
@@ -38,4 +39,5 @@ void StudentTemplateRegistry::registerTemplates() {
     add<StudentSelectImageByListenArticleTemplate>("StudentSelectImageByListenArticleTemplate");
     add<AudioComprehensiveTestTemplate>("AudioComprehensiveTestTemplate");
     add<VideoComprehensiveTestTemplate>("VideoComprehensiveTestTemplate");
+    add<LearnArticleTemplate>("LearnArticleTemplate");
 }
