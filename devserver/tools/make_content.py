@@ -47,6 +47,7 @@ import subprocess
 import tempfile
 import zlib
 
+import article_dialogue_pages
 import block_letters
 import catalog_assets
 import class_reports
@@ -587,8 +588,9 @@ def main():
     c23 = comprehension_pages.course(res, shape_picture, speak, damaged_sound_id)
     c24 = listening_test_pages.course(res, shape_picture, speak, video, damaged_sound_id,
                                       damaged_video_id)
+    c25 = article_dialogue_pages.course(res, shape_picture, speak, video)
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -629,6 +631,7 @@ def main():
     write_json(os.path.join(out, "exams", "c21.json"), [])
     write_json(os.path.join(out, "exams", "c23.json"), [])
     write_json(os.path.join(out, "exams", "c24.json"), [])
+    write_json(os.path.join(out, "exams", "c25.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -682,6 +685,7 @@ def main():
         lesson("c17", "Unit 14 Speaking Task", 1),
         lesson("c23", "Unit 20 Read and Listen", 1),
         lesson("c24", "Unit 21 Watch and Answer", 1),
+        lesson("c25", "Unit 22 Read and Say", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/NotificationCenter.h"
+#include "base/Strings.h"
 #include "base/RunLoop.h"
 #include "gfx/Font.h"
 #include "gfx/Layer.h"

@@ -90,7 +90,11 @@ std::vector<gfx::AttributedString> StudentStepByStepHelper::stepsForInfo(const V
     std::vector<gfx::AttributedString> steps;
     for (const std::string& piece : pieces) {
         gfx::AttributedString step;
-        if (!steps.empty()) step.append("\n\n", gfx::TextAttributes{.font = font});
+        if (!steps.empty()) {
+            gfx::TextAttributes gap;
+            gap.font = font;
+            step.append("\n\n", gap);
+        }
         for (const std::string& unit : LongSentenceParser::parseLongSentence(piece)) {
             LongSentenceInfo parsed(unit);
             if (parsed.text.empty()) continue;

@@ -12,6 +12,7 @@
 #include "src/templates/student/StudentLookAndSayTemplate.h"
 #include "src/templates/student/StudentSelectImageByListenArticleTemplate.h"
 #include "src/templates/student/StudentSelectImageTemplate.h"
+#include "src/templates/student/StudentVideoDialogueTemplate.h"
 #include "src/templates/student/VideoComprehensiveTestTemplate.h"
 
 namespace student_template_registry {
@@ -40,4 +41,5 @@ void StudentTemplateRegistry::registerTemplates() {
     add<AudioComprehensiveTestTemplate>("AudioComprehensiveTestTemplate");
     add<VideoComprehensiveTestTemplate>("VideoComprehensiveTestTemplate");
     add<LearnArticleTemplate>("LearnArticleTemplate");
+    add<StudentVideoDialogueTemplate>("StudentVideoDialogueTemplate");
 }

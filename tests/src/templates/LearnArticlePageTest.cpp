@@ -16,6 +16,7 @@
 #include "src/media/CompareRecorder.h"
 #include "src/media/MoviePlayerView.h"
 #include "src/media/PelinorAudioPlayer.h"
+#include "src/stats/ArticleLearningStatisticHelper.h"
 #include "src/templates/student/LearnArticleTemplate.h"
 #include "src/templates/student/StudentAskHelpView.h"
 #include "src/templates/student/StudentStepByStepHelper.h"

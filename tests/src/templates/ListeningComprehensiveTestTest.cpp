@@ -23,6 +23,7 @@
 #include "src/media/SpeechEvaluationResult.h"
 #include "src/templates/student/AnswerItemLabel.h"
 #include "src/templates/student/AudioComprehensiveTestTemplate.h"
+#include "src/templates/student/StudentAskHelpView.h"
 #include "src/templates/student/StudentSimpleSelectTextAnswerTemplate.h"
 #include "src/templates/student/VideoComprehensiveTestTemplate.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
