@@ -31,7 +31,9 @@ std::shared_ptr<AudioComprehensiveTestTemplate> AudioComprehensiveTestTemplate::
     return ui::View::make<AudioComprehensiveTestTemplate>(frame, info.copy());
 }
 
-AudioComprehensiveTestTemplate::~AudioComprehensiveTestTemplate() { clear(); }
+AudioComprehensiveTestTemplate::~AudioComprehensiveTestTemplate() {
+    clear();
+}
 
 void AudioComprehensiveTestTemplate::initVariables() {
     ListenComprehensiveTestTemplate::initVariables();
@@ -62,8 +64,7 @@ void AudioComprehensiveTestTemplate::createAudioPlayer() {
     audioPlayer_->setAccessibilityIdentifier("listeningPlayer");
     PositionTools::placeView_atTheTopMiddleOfTheView_offset(audioPlayer_, sharedAs<ui::View>(),
                                                             sizes().playerTop);
-    std::weak_ptr<AudioComprehensiveTestTemplate> weak =
-        sharedAs<AudioComprehensiveTestTemplate>();
+    std::weak_ptr<AudioComprehensiveTestTemplate> weak = sharedAs<AudioComprehensiveTestTemplate>();
     audioPlayer_->setAudioDidBegan([weak] {
         if (auto self = weak.lock()) {
             self->handleBeginPlayAudio();
@@ -148,7 +149,9 @@ void AudioComprehensiveTestTemplate::showListeningQuestions() {
     }
 }
 
-void AudioComprehensiveTestTemplate::handleAudioDidFinished() { countCompletePlay(); }
+void AudioComprehensiveTestTemplate::handleAudioDidFinished() {
+    countCompletePlay();
+}
 
 void AudioComprehensiveTestTemplate::didQuestionAnswered_everDoWronged(std::int32_t index,
                                                                        bool everDoWronged) {
@@ -179,8 +182,8 @@ void AudioComprehensiveTestTemplate::showArticleViewOption() {
     const double playerBottom = audioPlayer_ ? audioPlayer_->frame().maxY() : 0;
     const gfx::Rect pager = scrollViewWithPage_->frame();
     const double textHeight = articleView_->frame().height();
-    transitionView_ = ui::View::create(
-        {pager.x(), 0, pager.width(), std::max(textHeight, pager.height())});
+    transitionView_ =
+        ui::View::create({pager.x(), 0, pager.width(), std::max(textHeight, pager.height())});
     transitionView_->setBackgroundColor(gfx::Color::clear());
     transitionView_->setAccessibilityIdentifier("listeningTransition");
     articleView_->setAlpha(0);

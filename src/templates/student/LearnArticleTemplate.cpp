@@ -257,8 +257,8 @@ void LearnArticleTemplate::createTextView() {
         return;
     }
     const double width = bounds().width() * adjustWidthCoff_;
-    textWithDictionaryView_ =
-        PLTextViewWithDictionaryView::create({(bounds().width() - width) / 2, refOffsetY_, width, 10}, "");
+    textWithDictionaryView_ = PLTextViewWithDictionaryView::create(
+        {(bounds().width() - width) / 2, refOffsetY_, width, 10}, "");
     textWithDictionaryView_->setBackgroundColor(gfx::Color::clear());
     textWithDictionaryView_->setFont(font_);
     textWithDictionaryView_->setTextColor(gfx::Color::black());
@@ -301,8 +301,8 @@ void LearnArticleTemplate::createQuestionMark() {
     if (questionButton_) return;
     std::weak_ptr<LearnArticleTemplate> weak = sharedAs<LearnArticleTemplate>();
     const double font = la::byDevice(30, 24, 24.63, 21);
-    const gfx::Size size = DeviceTools::is4p7InchPhone() ? gfx::Size{140.76, 46.92}
-                                                          : gfx::Size{120, 40};
+    const gfx::Size size =
+        DeviceTools::is4p7InchPhone() ? gfx::Size{140.76, 46.92} : gfx::Size{120, 40};
     questionButton_ =
         PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
             kTextTitle, la::kTitleColor, PLECommonTools::getSanfranciscoLightFontWithSize(font),
@@ -331,9 +331,9 @@ void LearnArticleTemplate::placeQuestionMark() {
 void LearnArticleTemplate::showListeningPrompt() {
     if (TestInfoManager::sharedInstance().currentTestIndex() != 0 || learnWordsButton_) return;
     const bool pad = DeviceTools::isPad();
-    gfx::Font font = pad ? gfx::Font::systemFont(24, gfx::FontWeight::Thin)
-                         : PLECommonTools::getSanfranciscoLightFontWithSize(
-                               la::byDevice(24, 26.7, 21.11, 18));
+    gfx::Font font =
+        pad ? gfx::Font::systemFont(24, gfx::FontWeight::Thin)
+            : PLECommonTools::getSanfranciscoLightFontWithSize(la::byDevice(24, 26.7, 21.11, 18));
     gfx::Size size{145, 20};
     if (pad)
         size = {190, 30};
@@ -351,7 +351,8 @@ void LearnArticleTemplate::showListeningPrompt() {
     if (!learnWordsButton_) return;
     learnWordsButton_->setAccessibilityIdentifier("learnNewWords");
     double distance = la::byDevice(270, 210, 175.95, 150);
-    if (type_ == kAudio) distance += DeviceTools::is3p5InchPhone() ? 0 : la::byDevice(100, 80, 80, 80);
+    if (type_ == kAudio)
+        distance += DeviceTools::is3p5InchPhone() ? 0 : la::byDevice(100, 80, 80, 80);
     rightArrowImageView_ = PLEUICreator::createImageViewFromImagename_use2X(
         PLECommonTools::getImageNameByDeviceBasedOnPad("learn_new_words_arrow"), pad);
     const double arrowWidth = rightArrowImageView_ ? rightArrowImageView_->frame().width() : 0;
@@ -461,15 +462,15 @@ double LearnArticleTemplate::listenedSeconds() {
                double(playCount_) * (audioPlayer_->endPlaybackTime() - start);
     }
     if (type_ == kVideo && moviePlayer_)
-        return moviePlayer_->getRealListenedDuration() + double(playCount_) * moviePlayer_->duration();
+        return moviePlayer_->getRealListenedDuration() +
+               double(playCount_) * moviePlayer_->duration();
     return 0;
 }
 
 void LearnArticleTemplate::checkListeningStatistic() {
     const double seconds = listenedSeconds();
     if (seconds <= 0 || !articleLearningStatisticHelper_) return;
-    const std::int64_t words =
-        stepByStepHelp_ ? stepByStepHelp_->getStepByStepReadWordsCount() : 0;
+    const std::int64_t words = stepByStepHelp_ ? stepByStepHelp_->getStepByStepReadWordsCount() : 0;
     articleLearningStatisticHelper_->doArticleListeningStatistic_withExtraStepByStepReadWordsCount(
         seconds, words);
     ++listeningSaves_;
@@ -498,7 +499,9 @@ void LearnArticleTemplate::didRecordBegin() {
     pausePlayer();
 }
 
-void LearnArticleTemplate::didCompareBegin() { pausePlayer(); }
+void LearnArticleTemplate::didCompareBegin() {
+    pausePlayer();
+}
 
 void LearnArticleTemplate::didRecordFinish() {
     auto bar = studentAskForHelpView();

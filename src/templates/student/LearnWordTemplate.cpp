@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/NotificationCenter.h"
-#include "base/Strings.h"
 #include "base/RunLoop.h"
+#include "base/Strings.h"
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
 #include "gfx/TextLayout.h"

@@ -162,9 +162,8 @@ void ListenComprehensiveTestTemplate::actionAfterAnswerWhenVerticalScroll() {
                 annotationTools_->setInfoDict(info_);
             }
             annotationTools_->setOriginArticleText(getSourceText());
-            annotationTools_->addArticleAnnotaionsWithTextView(articleView_, text,
-                                                               lct::kFootnoteColor,
-                                                               gfx::Color::white());
+            annotationTools_->addArticleAnnotaionsWithTextView(
+                articleView_, text, lct::kFootnoteColor, gfx::Color::white());
         }
         showArticleViewOption();
     }
@@ -177,8 +176,9 @@ void ListenComprehensiveTestTemplate::createTextViewHelper() {
     if (!articleView_) return;
     articleView_->setText("");
     if (!stepByStepHelper_) {
-        stepByStepHelper_ = StudentStepByStepHelper::initWithTextView_info_limitedHeight_containerView(
-            articleView_, info_, articleView_->frame().height(), sharedAs<ui::View>());
+        stepByStepHelper_ =
+            StudentStepByStepHelper::initWithTextView_info_limitedHeight_containerView(
+                articleView_, info_, articleView_->frame().height(), sharedAs<ui::View>());
     }
     std::weak_ptr<ListenComprehensiveTestTemplate> weak =
         sharedAs<ListenComprehensiveTestTemplate>();
@@ -192,8 +192,9 @@ void ListenComprehensiveTestTemplate::createTextViewForWrongNote() {
     if (!articleView_) return;
     articleView_->setText("");
     if (!stepByStepHelper_) {
-        stepByStepHelper_ = StudentStepByStepHelper::initWithTextView_info_limitedHeight_containerView(
-            articleView_, info_, articleView_->frame().height(), sharedAs<ui::View>());
+        stepByStepHelper_ =
+            StudentStepByStepHelper::initWithTextView_info_limitedHeight_containerView(
+                articleView_, info_, articleView_->frame().height(), sharedAs<ui::View>());
     }
     stepByStepHelper_->showAllSentences();
     if (auto all = stepByStepHelper_->showAllButton()) all->setHidden(true);
@@ -271,8 +272,8 @@ void ListenComprehensiveTestTemplate::actionAfterDidFinishRead() {
 void ListenComprehensiveTestTemplate::customActionsForCompareReocder() {
     auto recorder = studentComapreRecorder();
     if (!recorder) return;
-    recorder->setDelegate(
-        std::static_pointer_cast<CompareRecorderDelegate>(sharedAs<ListenComprehensiveTestTemplate>()));
+    recorder->setDelegate(std::static_pointer_cast<CompareRecorderDelegate>(
+        sharedAs<ListenComprehensiveTestTemplate>()));
     std::string target = getSourceText();
     if (target.empty()) target = info_.get("tree").stringValue();
     recorder->setTargetString(target);

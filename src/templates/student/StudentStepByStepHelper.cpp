@@ -49,8 +49,8 @@ std::vector<std::string> plainPieces(const std::string& text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos
-                                                                       : end - start));
+        lines.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -98,8 +98,8 @@ std::vector<gfx::AttributedString> StudentStepByStepHelper::stepsForInfo(const V
         for (const std::string& unit : LongSentenceParser::parseLongSentence(piece)) {
             LongSentenceInfo parsed(unit);
             if (parsed.text.empty()) continue;
-            const std::string text =
-                LongSentenceParser::dealwithUnderline(LongSentenceParser::dealWithBracket(parsed.text));
+            const std::string text = LongSentenceParser::dealwithUnderline(
+                LongSentenceParser::dealWithBracket(parsed.text));
             gfx::TextAttributes attributes;
             attributes.font = font;
             attributes.foregroundColor =
@@ -115,16 +115,16 @@ std::shared_ptr<StudentStepByStepHelper>
 StudentStepByStepHelper::initWithTextView_info_limitedHeight_containerView(
     const std::shared_ptr<ui::TextView>& textView, const Value& info, double limitedHeight,
     const std::shared_ptr<ui::View>& containerView) {
-    auto helper =
-        std::make_shared<StudentStepByStepHelper>(textView, info.copy(), limitedHeight, containerView);
+    auto helper = std::make_shared<StudentStepByStepHelper>(textView, info.copy(), limitedHeight,
+                                                            containerView);
     helper->getSentenceList();
     helper->createNextSentenceButton();
     helper->createShowAllSentenceButton();
     return helper;
 }
 
-StudentStepByStepHelper::StudentStepByStepHelper(std::shared_ptr<ui::TextView> textView,
-                                                 Value info, double limitedHeight,
+StudentStepByStepHelper::StudentStepByStepHelper(std::shared_ptr<ui::TextView> textView, Value info,
+                                                 double limitedHeight,
                                                  std::weak_ptr<ui::View> containerView)
     : textView_(std::move(textView)),
       containerView_(std::move(containerView)),
@@ -258,9 +258,8 @@ base::Range StudentStepByStepHelper::getCurrentSentenceRange() const {
     if (shownAllSentencesByForceButtonClicked_) return {0, 0};
     std::size_t start = 0;
     if (sentenceCount_ > 1) {
-        for (std::int64_t i = 0; i < sentenceCount_ - 1 &&
-                                 static_cast<std::size_t>(i) < oriSentenceList_.size();
-             ++i)
+        for (std::int64_t i = 0;
+             i < sentenceCount_ - 1 && static_cast<std::size_t>(i) < oriSentenceList_.size(); ++i)
             start += oriSentenceList_[static_cast<std::size_t>(i)].length();
     }
     return {start, onlyOneSentence_ ? 0 : currentAttributeString_.length()};
@@ -311,8 +310,8 @@ void StudentStepByStepHelper::checkShowHelp() {
             PLECommonTools::getImageNameByDeviceBasedOnPad("student_help_read_next_sentence"),
             DeviceTools::isPad())) {
         helpBackView_->addSubview(picture);
-        PositionTools::placeView_atTheBottomMiddleOfTheView_offset(
-            picture, helpBackView_, DeviceTools::isPad() ? 104 : 65);
+        PositionTools::placeView_atTheBottomMiddleOfTheView_offset(picture, helpBackView_,
+                                                                   DeviceTools::isPad() ? 104 : 65);
     }
     std::weak_ptr<StudentStepByStepHelper> weak = weak_from_this();
     auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {

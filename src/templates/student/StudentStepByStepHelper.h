@@ -32,7 +32,8 @@ class StudentStepByStepHelper : public std::enable_shared_from_this<StudentStepB
     static constexpr const char* kNextTitle = "Next";
     static constexpr const char* kShowAllTitle = "全文";
 
-    static std::shared_ptr<StudentStepByStepHelper> initWithTextView_info_limitedHeight_containerView(
+    static std::shared_ptr<StudentStepByStepHelper>
+    initWithTextView_info_limitedHeight_containerView(
         const std::shared_ptr<ui::TextView>& textView, const base::Value& info,
         double limitedHeight, const std::shared_ptr<ui::View>& containerView);
     StudentStepByStepHelper(std::shared_ptr<ui::TextView> textView, base::Value info,

@@ -118,7 +118,9 @@ void StudentVideoDialogueTemplate::createMoviePlayer() {
     }
 }
 
-void StudentVideoDialogueTemplate::whenMoviePlayFinished() { ++listeningCount_; }
+void StudentVideoDialogueTemplate::whenMoviePlayFinished() {
+    ++listeningCount_;
+}
 
 void StudentVideoDialogueTemplate::handleMovieDidBegan() {
     if (auto recorder = studentComapreRecorder()) {
@@ -225,7 +227,8 @@ void StudentVideoDialogueTemplate::showNextSentence() {
         nextButton_->removeFromSuperview();
         nextButton_.reset();
     }
-    if (auto recorder = studentComapreRecorder()) recorder->setTargetString_isSentence(line->script, true);
+    if (auto recorder = studentComapreRecorder())
+        recorder->setTargetString_isSentence(line->script, true);
     auto shown = videoDialogueHelper_->dataArray();
     shown.push_back(line);
     videoDialogueHelper_->setDataArray(std::move(shown));
@@ -237,8 +240,8 @@ void StudentVideoDialogueTemplate::showNextSentence() {
 void StudentVideoDialogueTemplate::resetContentViewHeight() {
     if (!tableView_) return;
     double rows = 0;
-    for (std::int64_t i = 0; i < currentShowIndex_ && static_cast<std::size_t>(i) < dataHeightArray_.size();
-         ++i)
+    for (std::int64_t i = 0;
+         i < currentShowIndex_ && static_cast<std::size_t>(i) < dataHeightArray_.size(); ++i)
         rows += dataHeightArray_[static_cast<std::size_t>(i)];
     const auto recorder = studentComapreRecorder();
     const double limit =

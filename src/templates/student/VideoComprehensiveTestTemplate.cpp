@@ -78,8 +78,7 @@ void VideoComprehensiveTestTemplate::createCustomView() {
     createShowViewsButton();
     if (!studentAskForHelpView()) createTransparentAskForHelpView();
     playVideo();
-    std::weak_ptr<VideoComprehensiveTestTemplate> weak =
-        sharedAs<VideoComprehensiveTestTemplate>();
+    std::weak_ptr<VideoComprehensiveTestTemplate> weak = sharedAs<VideoComprehensiveTestTemplate>();
     if (moviePlayer_ && moviePlayer_->player()) {
         // Only this page's player finishing is a play of this page's video.
         center.addObserver(
@@ -108,7 +107,8 @@ gfx::Rect VideoComprehensiveTestTemplate::smallVideoFrame() const {
 }
 
 void VideoComprehensiveTestTemplate::whenPageTransitionFinished() {
-    if (fullScreenMoviePlayerHelper_) fullScreenMoviePlayerHelper_->actionsWhenPageTransitionFinished();
+    if (fullScreenMoviePlayerHelper_)
+        fullScreenMoviePlayerHelper_->actionsWhenPageTransitionFinished();
     if (!scrollViewWithPage_ && questionArray_.isArray() && questionArray_.count() > 0) {
         pagerAllowed_ = true;
         createPageWithScrollView();
@@ -154,15 +154,17 @@ void VideoComprehensiveTestTemplate::playVideo() {
     showListeningQuestions();
 }
 
-void VideoComprehensiveTestTemplate::whenMoviePlayFinished() { countCompletePlay(); }
+void VideoComprehensiveTestTemplate::whenMoviePlayFinished() {
+    countCompletePlay();
+}
 
 void VideoComprehensiveTestTemplate::createShowViewsButton() {
     if (showViewsButton_) return;
-    gfx::Font font = DeviceTools::isPad() ? gfx::Font("HelveticaNeue-Light", 30)
-                                          : PLECommonTools::getSanfranciscoLightFontWithSize(
-                                                vct::byDevice(30, 27, 24.633, 21));
-    std::weak_ptr<VideoComprehensiveTestTemplate> weak =
-        sharedAs<VideoComprehensiveTestTemplate>();
+    gfx::Font font =
+        DeviceTools::isPad()
+            ? gfx::Font("HelveticaNeue-Light", 30)
+            : PLECommonTools::getSanfranciscoLightFontWithSize(vct::byDevice(30, 27, 24.633, 21));
+    std::weak_ptr<VideoComprehensiveTestTemplate> weak = sharedAs<VideoComprehensiveTestTemplate>();
     showViewsButton_ =
         PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
             kQuestionTitle, vct::kButtonColor, font, {0, 0, 120, 40}, ui::ButtonType::Custom,
@@ -226,8 +228,8 @@ void VideoComprehensiveTestTemplate::createShowTextButton() {
         offset = {5.176, 18.116};
     else if (DeviceTools::is4p7InchPhone())
         offset = {4.692, 16.422};
-    PositionTools::placeView_atTheLeftBottomOfTheView_offset(videoTextButton_,
-                                                             sharedAs<ui::View>(), offset);
+    PositionTools::placeView_atTheLeftBottomOfTheView_offset(videoTextButton_, sharedAs<ui::View>(),
+                                                             offset);
 }
 
 void VideoComprehensiveTestTemplate::createShowQuestionButton() {
@@ -258,8 +260,7 @@ void VideoComprehensiveTestTemplate::createShowQuestionButton() {
 
 void VideoComprehensiveTestTemplate::showListeningText() {
     if (!videoTextButton_) return;
-    std::weak_ptr<VideoComprehensiveTestTemplate> weak =
-        sharedAs<VideoComprehensiveTestTemplate>();
+    std::weak_ptr<VideoComprehensiveTestTemplate> weak = sharedAs<VideoComprehensiveTestTemplate>();
     if (auto reader = stepByStepHelper_) {
         reader->setDidShowNotesBlock([weak] {
             if (auto self = weak.lock()) self->handleDidShowTips();
@@ -284,10 +285,12 @@ void VideoComprehensiveTestTemplate::showListeningText() {
     if (articleView_) {
         const gfx::Rect video = moviePlayer_ ? moviePlayer_->frame() : smallVideoFrame();
         const gfx::Rect a = articleView_->frame();
-        articleView_->setFrame(
-            {(bounds().width() - a.width()) / 2, video.maxY() + 10 * scale_, a.width(), a.height()});
+        articleView_->setFrame({(bounds().width() - a.width()) / 2, video.maxY() + 10 * scale_,
+                                a.width(), a.height()});
         addSubview(articleView_);
         if (stepByStepHelper_) stepByStepHelper_->placeNextSentenceButton();
+        // The text must not cover the way back to the sub-questions.
+        if (question) bringSubviewToFront(question);
     }
     auto recorder = studentComapreRecorder();
     if (recorder) bringSubviewToFront(recorder);
@@ -418,7 +421,8 @@ void VideoComprehensiveTestTemplate::clear() {
                 checksum.isString() ? std::optional(checksum.stringValue()) : std::nullopt;
             collector.saveTemplateTimesByTemplateChecksum(key);
             Value data = behaviourEventData();
-            data.set("page_times", collector.getTemplateTimesByTemplateIndicateKey(key.value_or("")));
+            data.set("page_times",
+                     collector.getTemplateTimesByTemplateIndicateKey(key.value_or("")));
             if (auto sink = PLEDataCollector::sharedInstance())
                 sink->startStudentLearningVideoQuizWithMoviePlayer_dataInfo(
                     moviePlayer_->getVideoTotalDuration(), data);

@@ -12,6 +12,7 @@
 #include "media/AudioPlayer.h"
 #include "media/PcmFile.h"
 #include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/widgets/PLTextViewWithDictionaryView.h"
 #include "src/media/CompareRecorder.h"
 #include "src/media/MoviePlayerView.h"
@@ -41,6 +42,12 @@ class LearnArticlePageTest : public studentpagetest::StudentPageWorld {
         std::vector<std::int16_t> tone(std::size_t(8000 * 12), 800);
         ASSERT_TRUE(media::writePcmFile(*path, tone, 8000));
         videoId_ = pageviewstest::storeSampleVideo();
+        // The first-run guides cover the window; they are the frame's and the reader's business.
+        for (const char* key :
+             {SelfStudyTemplate::kChangeStudyModeKey, SelfStudyTemplate::kSendToTeacherKey,
+              StudentStepByStepHelper::kHelpKey})
+            FirstTimeGuideManager::hasEnterd(key);
+        PLEDataCollectorGlobal::sharedInstance().resetTemplateTimesInfo();
     }
     std::shared_ptr<Page> show(const Value& item, std::int32_t index = 0) {
         Value items = Value::array();
@@ -53,12 +60,11 @@ class LearnArticlePageTest : public studentpagetest::StudentPageWorld {
                                   {"checksum", "article-audio"},
                                   {"voice", kVoiceId},
                                   {"start", 1},
-                                  {"end", 11},
                                   {"text", kArticle}});
     }
     Value videoArticle(bool text) const {
-        Value item = Value::dictionary(
-            {{"type", 501}, {"checksum", "article-video"}, {"video", videoId_}});
+        Value item =
+            Value::dictionary({{"type", 501}, {"checksum", "article-video"}, {"video", videoId_}});
         if (text) item.set("text", kArticle);
         return item;
     }
@@ -108,11 +114,11 @@ TEST_F(LearnArticlePageTest, ListeningIsSavedOncePerShowingWithAtMostFivePlays) 
     ASSERT_TRUE(page && page->audioPlayer());
     for (int i = 0; i < 7; ++i) {
         page->audioPlayer()->play();
-        driver_.runFor(11);
+        driver_.runFor(12);
     }
     EXPECT_EQ(page->playCount(), 7);
     page->audioPlayer()->audioPlayer()->setCurrentTime(4);
-    EXPECT_NEAR(page->listenedSeconds(), 3 + 5 * 10, 0.01);
+    EXPECT_NEAR(page->listenedSeconds(), 3 + 5 * 11, 0.01);
     EXPECT_EQ(page->playCount(), 5);
     // The first swipe that begins saves it; later swipes do not.
     page->gestureRecognizerShouldBegin(*page->gestureRecognizers().front());
@@ -182,7 +188,8 @@ TEST_F(LearnArticlePageTest, TheVideoRecordFollowsTheCollectionSwitchAndTheAband
         SCOPED_TRACE(c.what);
         CommonGlobal::sharedInstance().setAllowToCollectDatas(c.collect);
         collector.setIsAbandonTemplateDataCollection(c.abandon);
-        const std::int64_t before = collector.getTemplateTimesByTemplateIndicateKey("article-video");
+        const std::int64_t before =
+            collector.getTemplateTimesByTemplateIndicateKey("article-video");
         {
             auto page = show(videoArticle(true));
             ASSERT_TRUE(page && page->moviePlayer());

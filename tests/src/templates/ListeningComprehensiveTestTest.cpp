@@ -39,7 +39,8 @@ using Video = VideoComprehensiveTestTemplate;
 const std::string kAudioId = "eeeeeeeeeeeeeeeeeeeeeeeeeeeeee12";
 const std::string kDamagedAudioId = "eeeeeeeeeeeeeeeeeeeeeeeeeeeeee13";
 const std::string kMissingVideoId = "eeeeeeeeeeeeeeeeeeeeeeeeeeeeee14";
-constexpr double kAudioSeconds = 70;
+// The clip runs from 5 s to the sound's end: the player reports each play that reaches it.
+constexpr double kAudioSeconds = 65;
 const char* kStory =
     "On Saturday Kate goes to the farm[^1] with her grandpa. They feed the hens and pick "
     "apples.\n[^1]: A farm is land where people grow food.";
@@ -66,7 +67,6 @@ Value audioItem(int count, bool picture, const std::string& audio = kAudioId) {
                                     {"id", "la1"},
                                     {"audio", audio},
                                     {"start", 5},
-                                    {"end", 65},
                                     {"text", kStory},
                                     {"list", questions(count)}});
     if (picture) item.set("image", studentpagetest::pictureId(1));
@@ -106,6 +106,8 @@ class ListeningComprehensiveTestTest : public studentpagetest::StudentPageWorld 
     std::shared_ptr<T> show(const Value& item, std::int64_t section = 2) {
         startRun(Value::array({item}));
         run().setCourseSection(section);
+        run().initExamStatisticInfo();
+        PLEDataCollectorGlobal::sharedInstance().resetTemplateTimesInfo();
         return showCurrent<T>();
     }
 
@@ -345,6 +347,7 @@ TEST_F(ListeningComprehensiveTestTest, VideoPlaysCountUpToFiveAndTheLeavingEvent
 
         // A recording pauses the video and hides the switch buttons until it ends.
         pick(*page, 0, "right-0");
+        page->confirmAnswer();
         ASSERT_TRUE(page->videoTextButton());
         page->moviePlayer()->play();
         page->didRecordBegin();
@@ -395,6 +398,7 @@ TEST_F(ListeningComprehensiveTestTest, AMissingOrDamagedVideoCountsAsWatched) {
     {
         auto path = PathTools::getResourcePath(damaged);
         ASSERT_TRUE(path);
+        base::FileManager::createDirectory(path->substr(0, path->rfind('/')));
         ASSERT_TRUE(base::FileManager::copy(std::string(std::getenv("PELINOR_SOURCE_DIR")) +
                                                 "/devserver/content/res/" + damaged + ".mp4",
                                             *path));
@@ -424,6 +428,7 @@ TEST_F(ListeningComprehensiveTestTest, AMissingOrDamagedVideoCountsAsWatched) {
             ASSERT_TRUE(driver_.tap(page->showViewsButton()));
             driver_.runFor(0.6);
             pick(*page, 0, "right-0");
+            page->confirmAnswer();
             EXPECT_TRUE(page->hasFinishAnswer());
             page->gotoNextPage();
             page->removeFromSuperview();

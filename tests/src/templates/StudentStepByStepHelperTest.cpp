@@ -43,14 +43,18 @@ TEST_F(StudentStepByStepHelperTest, TextsSplitIntoStyledSteps) {
         gfx::Color firstColour;
     };
     const Case cases[] = {
-        {"plain lines with an empty line between", Value::dictionary({{"text", "A\n\nB\n"}}),
-         {"A", "\n\nB"}, grey50},
+        {"plain lines with an empty line between",
+         Value::dictionary({{"text", "A\n\nB\n"}}),
+         {"A", "\n\nB"},
+         grey50},
         {"a logic tree split at //",
          Value::dictionary({{"text", "ignored"}, {"tree", "One\n*Two//Three"}}),
-         {"OneTwo", "\n\nThree"}, grey102},
+         {"OneTwo", "\n\nThree"},
+         grey102},
         {"footnote lines dropped, brackets and underscores cleaned",
          Value::dictionary({{"new_text", "I ((like)) __tea__[^1].\n[^1]: a drink"}}),
-         {"I (like) tea[^1]."}, grey50},
+         {"I (like) tea[^1]."},
+         grey50},
         {"no text", Value::dictionary({{"title", "x"}}), {}, grey50},
     };
     for (const Case& c : cases) {
