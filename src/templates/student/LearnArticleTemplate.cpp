@@ -172,9 +172,11 @@ void LearnArticleTemplate::createSelfReadingWithVoiceStudyContent() {
         addSubview(pictureView_);
         const double height = scale_ * 60;
         const gfx::Rect p = pictureView_->frame();
+        const gfx::Rect frame{p.x(), p.maxY() - height, p.width(), height};
         audioPlayer_ = PelinorAudioPlayer::createWithFrame_audioInfo_audioKey_decorate(
-            {p.x(), p.maxY() - height, p.width(), height}, info_, "voice", false);
+            frame, info_, "voice", false);
         if (audioPlayer_) {
+            audioPlayer_->setFrame(frame);
             auto band = ui::View::create(audioPlayer_->frame());
             band->setBackgroundColor(gfx::Color::black().withAlpha(0.8));
             addSubview(band);
@@ -184,9 +186,13 @@ void LearnArticleTemplate::createSelfReadingWithVoiceStudyContent() {
         const double playerWidth = la::byDevice(600, 356, 328.44, 280);
         double top = scale_ * 40 * (phone47 ? 1.173 : 1);
         if (DeviceTools::is5p5InchPhone()) top = 42;
+        const gfx::Rect frame{(width - playerWidth) / 2, top, playerWidth, scale_ * 60};
         audioPlayer_ = PelinorAudioPlayer::createWithFrame_audioInfo_audioKey_decorate(
-            {(width - playerWidth) / 2, top, playerWidth, scale_ * 60}, info_, "voice", true);
-        if (audioPlayer_) addSubview(audioPlayer_);
+            frame, info_, "voice", true);
+        if (audioPlayer_) {
+            audioPlayer_->setFrame(frame);
+            addSubview(audioPlayer_);
+        }
     }
     double below = scale_ * 20 * (phone47 ? 1.173 : 1);
     if (DeviceTools::is5p5InchPhone()) below = 30;

@@ -31,6 +31,13 @@ using base::Value;
 namespace student_video_dialogue {
 const gfx::Color kTitleColor = gfx::Color::fromRGB255(240, 184, 0);
 
+// A title button at least `size`, wider when its title needs more room.
+void fitTitle(const std::shared_ptr<ui::Button>& button, gfx::Size size) {
+    button->sizeToFit();
+    const gfx::Rect f = button->frame();
+    button->setFrame({f.x(), f.y(), std::max(size.width, f.width() + 8), size.height});
+}
+
 double byDevice(double pad, double phone55, double phone47, double other) {
     if (DeviceTools::isPad()) return pad;
     if (DeviceTools::is5p5InchPhone()) return phone55;
@@ -154,7 +161,9 @@ void StudentVideoDialogueTemplate::createDialogButton() {
     dialogButton_->setAccessibilityIdentifier("dialogButton");
     double top = svd::byDevice(626, 431, 368.322, 314);
     if (DeviceTools::is3p5InchPhone()) top = 240;
-    dialogButton_->setFrame({(bounds().width() - 120) / 2, top, 120, 40});
+    svd::fitTitle(dialogButton_, {120, 40});
+    const double width = dialogButton_->frame().width();
+    dialogButton_->setFrame({(bounds().width() - width) / 2, top, width, 40});
     addSubview(dialogButton_);
 }
 
@@ -189,6 +198,7 @@ void StudentVideoDialogueTemplate::createNextButton() {
             });
     if (!nextButton_) return;
     nextButton_->setAccessibilityIdentifier("nextLine");
+    svd::fitTitle(nextButton_, size);
     nextButton_->setAlpha(0);
     addSubview(nextButton_);
 }
@@ -205,6 +215,7 @@ void StudentVideoDialogueTemplate::createNotesButton() {
             });
     if (!notesButton_) return;
     notesButton_->setAccessibilityIdentifier("notesButton");
+    svd::fitTitle(notesButton_, size);
     notesButton_->setAlpha(0);
     gfx::Size offset{40, 90};
     if (!DeviceTools::isPad())

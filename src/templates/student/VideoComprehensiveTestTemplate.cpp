@@ -28,6 +28,14 @@ using base::Value;
 namespace video_comprehensive {
 const gfx::Color kButtonColor = gfx::Color::fromRGB255(240, 184, 0);
 
+// A title button at least `size`, wider when its title needs more room (a substitute font may
+// run wider than the one the sizes were made for).
+void fitTitle(const std::shared_ptr<ui::Button>& button, gfx::Size size) {
+    button->sizeToFit();
+    const gfx::Rect f = button->frame();
+    button->setFrame({f.x(), f.y(), std::max(size.width, f.width() + 8), size.height});
+}
+
 double byDevice(double pad, double phone55, double phone47, double other) {
     if (DeviceTools::isPad()) return pad;
     if (DeviceTools::is5p5InchPhone()) return phone55;
@@ -174,7 +182,9 @@ void VideoComprehensiveTestTemplate::createShowViewsButton() {
     if (!showViewsButton_) return;
     showViewsButton_->setAccessibilityIdentifier("showQuestions");
     double top = DeviceTools::is3p5InchPhone() ? 240 : vct::byDevice(626, 432, 368.322, 314);
-    showViewsButton_->setFrame({(bounds().width() - 120) / 2, top, 120, 40});
+    vct::fitTitle(showViewsButton_, {120, 40});
+    const double width = showViewsButton_->frame().width();
+    showViewsButton_->setFrame({(bounds().width() - width) / 2, top, width, 40});
     addSubview(showViewsButton_);
 }
 
@@ -220,6 +230,7 @@ void VideoComprehensiveTestTemplate::createShowTextButton() {
                 });
         if (!videoTextButton_) return;
         videoTextButton_->setAccessibilityIdentifier("videoTextButton");
+        vct::fitTitle(videoTextButton_, {60, 40});
     }
     gfx::Size offset{4, 14};
     if (DeviceTools::isPad())
@@ -251,6 +262,7 @@ void VideoComprehensiveTestTemplate::createShowQuestionButton() {
                 });
         if (!videoQuestionButton_) return;
         videoQuestionButton_->setAccessibilityIdentifier("videoQuestionButton");
+        vct::fitTitle(videoQuestionButton_, size);
     }
     const gfx::Rect b = videoQuestionButton_->frame();
     videoQuestionButton_->setFrame(
@@ -284,9 +296,15 @@ void VideoComprehensiveTestTemplate::showListeningText() {
     text->setEnabled(false);
     if (articleView_) {
         const gfx::Rect video = moviePlayer_ ? moviePlayer_->frame() : smallVideoFrame();
+        // The text starts under the video, below the "Question" button that leads back, and
+        // ends above the recorder (or the next arrow).
+        const double top = (question ? question->frame().maxY() : video.maxY()) + 10 * scale_;
+        std::shared_ptr<ui::View> floor = studentComapreRecorder();
+        if (!floor) floor = nextButton();
+        const double bottom = floor ? floor->frame().y() : bounds().height();
         const gfx::Rect a = articleView_->frame();
-        articleView_->setFrame({(bounds().width() - a.width()) / 2, video.maxY() + 10 * scale_,
-                                a.width(), a.height()});
+        articleView_->setFrame({(bounds().width() - a.width()) / 2, top, a.width(),
+                                std::max(0.0, std::min(a.height(), bottom - top))});
         addSubview(articleView_);
         if (stepByStepHelper_) stepByStepHelper_->placeNextSentenceButton();
         // The text must not cover the way back to the sub-questions.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "StudentPageTestSupport.h"
+#include "base/UserDefaults.h"
 #include "media/AudioPlayer.h"
 #include "media/PcmFile.h"
 #include "src/Common/state/CommonGlobal.h"
@@ -36,6 +37,11 @@ class LearnArticlePageTest : public studentpagetest::StudentPageWorld {
   protected:
     void SetUp() override {
         StudentPageWorld::SetUp();
+        // The student edition, whose shared widgets draw for the student; its resources live in
+        // its own folder.
+        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        ASSERT_TRUE(PathTools::createUserStorageInfoPath());
+        for (int i = 0; i < 6; ++i) storePicture(studentpagetest::pictureId(i), i);
         auto path = PathTools::getResourcePath(kVoiceId);
         ASSERT_TRUE(path);
         base::FileManager::createDirectory(path->substr(0, path->rfind('/')));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "StudentPageTestSupport.h"
+#include "base/UserDefaults.h"
 #include "media/AudioPlayer.h"
 #include "media/MoviePlayerController.h"
 #include "media/PcmFile.h"
@@ -87,6 +88,11 @@ class ListeningComprehensiveTestTest : public studentpagetest::StudentPageWorld 
   protected:
     void SetUp() override {
         StudentPageWorld::SetUp();
+        // The student edition, whose shared widgets draw for the student; its resources live in
+        // its own folder.
+        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        ASSERT_TRUE(PathTools::createUserStorageInfoPath());
+        for (int i = 0; i < 6; ++i) storePicture(studentpagetest::pictureId(i), i);
         auto path = PathTools::getResourcePath(kAudioId);
         ASSERT_TRUE(path);
         base::FileManager::createDirectory(path->substr(0, path->rfind('/')));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "StudentPageTestSupport.h"
+#include "base/UserDefaults.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/media/CompareRecorder.h"
 #include "src/media/MoviePlayerView.h"
@@ -38,6 +39,11 @@ class StudentVideoDialoguePageTest : public studentpagetest::StudentPageWorld {
   protected:
     void SetUp() override {
         StudentPageWorld::SetUp();
+        // The student edition, whose shared widgets draw for the student; its resources live in
+        // its own folder.
+        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        ASSERT_TRUE(PathTools::createUserStorageInfoPath());
+        for (int i = 0; i < 6; ++i) storePicture(studentpagetest::pictureId(i), i);
         videoId_ = pageviewstest::storeSampleVideo();
     }
     // The page as item `index` of a run of such pages (a later page is not learned yet).
