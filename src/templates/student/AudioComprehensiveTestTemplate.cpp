@@ -193,6 +193,9 @@ void AudioComprehensiveTestTemplate::showArticleViewOption() {
         gfx::Rect t = transitionView_->frame();
         t.origin.y = playerBottom + explanationAudioSpadding_;
         t.size.height = textHeight + picture.height() + scrollViewAboveViewPadding_ - 80 * scale_;
+        // Never shorter than the picture, the gap and the whole text: no line is cut off.
+        t.size.height = std::max(t.size.height, picture.height() + scrollViewAboveViewPadding_ +
+                                                    std::max(textHeight, pager.height()));
         transitionView_->setFrame(t);
         explanationImageView_->setFrame(
             {(t.width() - picture.width()) / 2, 0, picture.width(), picture.height()});
@@ -238,12 +241,13 @@ void AudioComprehensiveTestTemplate::alterArticleAndQuestions() {
     if (isShowArticle_ && needSpeechRecognize()) {
         // In the study part the text, once shown, stays: the student reads it aloud.
         if (auto button = articleBtn()) button->setHidden(true);
+        // The recorder first, then the bar, whose buttons stay reachable over the recorder.
+        if (auto recorder = studentComapreRecorder()) bringSubviewToFront(recorder);
         if (auto bar = studentAskForHelpView()) {
             bringSubviewToFront(bar);
             bar->setAlpha(1);
             bar->showNextPageButton();
         }
-        if (auto recorder = studentComapreRecorder()) bringSubviewToFront(recorder);
     }
     if (all && all->superview()) all->superview()->bringSubviewToFront(all);
     ListenComprehensiveTestTemplate::alterArticleAndQuestions();

@@ -487,3 +487,24 @@ TEST_F(ListeningComprehensiveTestTest, PicturesBeforeAndAfterAnswering) {
 }
 
 }  // namespace listening_comprehensive_test
+
+namespace listening_comprehensive_test {
+// In the study part the text stays with the recorder; the page still moves on once, when asked.
+TEST_F(ListeningComprehensiveTestTest, AStudyPartPageMovesOnWhenAskedAfterItsText) {
+    auto page = show<Audio>(audioItem(2, true), 0);
+    ASSERT_TRUE(page);
+    startAudio(*page);
+    pick(*page, 0, "right-0");
+    pick(*page, 1, "right-1");
+    ASSERT_TRUE(driver_.tap(page->confirmAnswerButton()));
+    driver_.runFor(3);
+    ASSERT_TRUE(driver_.tap(page->articleBtn()));
+    driver_.runFor(1);
+    EXPECT_TRUE(page->articleBtn()->isHidden());
+    EXPECT_EQ(rightPosts(), 0u);
+    ASSERT_TRUE(page->studentAskForHelpView());
+    page->gotoNextPage();
+    page->gotoNextPage();
+    EXPECT_EQ(rightPosts(), 1u);
+}
+}  // namespace listening_comprehensive_test
