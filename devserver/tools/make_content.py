@@ -49,6 +49,7 @@ import subprocess
 import tempfile
 import zlib
 
+import article_dialogue_pages
 import block_letters
 import catalog_assets
 import class_reports
@@ -57,6 +58,7 @@ import cloze_pages
 import comprehension_pages
 import dialogue_pages
 import exam_pages
+import listening_test_pages
 import look_pages
 import media_pages
 import picture_pages
@@ -425,13 +427,14 @@ def main():
         c8 = dialogue_pages.course(res, speak, png_bytes, work)
         c21 = self_study_pages.course(res, shape_picture, speak, work)
     video = res.add(video_bytes, "mp4")
+    damaged_video_id = res.add(damaged_video(video_bytes), "mp4")
     # Named by their own bytes like every resource, listed by no course: the players' tests fetch
     # them by id to see a sound and a video that cannot be played.
     damaged_sound_id = res.add(damaged_sound(), "")
     write_json(os.path.join(out, "media.json"), {
         "voice": dialogue_audio, "video": video,
         "damagedSound": damaged_sound_id,
-        "damagedVideo": res.add(damaged_video(video_bytes), "mp4")})
+        "damagedVideo": damaged_video_id})
     scene_picture = res.add(png_bytes(160, 96, lambda x, y: (200 - y, 220, 160 + x // 4)), "png")
     tree_picture = res.add(tree_scene(), "png")
 
@@ -614,8 +617,11 @@ def main():
     c11, c11_report = exam_pages.course()
     c17 = speaking_pages.course(res, png_bytes, video)
     c23 = comprehension_pages.course(res, shape_picture, speak, damaged_sound_id)
+    c24 = listening_test_pages.course(res, shape_picture, speak, video, damaged_sound_id,
+                                      damaged_video_id)
+    c25 = article_dialogue_pages.course(res, shape_picture, speak, video)
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -656,6 +662,8 @@ def main():
     write_json(os.path.join(out, "exams", "c21.json"), [])
     write_json(os.path.join(out, "exams", "cl1.report.json"), practice_lesson_report(out))
     write_json(os.path.join(out, "exams", "c23.json"), [])
+    write_json(os.path.join(out, "exams", "c24.json"), [])
+    write_json(os.path.join(out, "exams", "c25.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -708,6 +716,8 @@ def main():
         lesson("c16", "Unit 13 Video Dialogues", 1),
         lesson("c17", "Unit 14 Speaking Task", 1),
         lesson("c23", "Unit 20 Read and Listen", 1),
+        lesson("c24", "Unit 21 Watch and Answer", 1),
+        lesson("c25", "Unit 22 Read and Say", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),

@@ -4,6 +4,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "base/Strings.h"
 #include "gfx/Font.h"
 #include "gfx/Layer.h"
 #include "gfx/TextLayout.h"

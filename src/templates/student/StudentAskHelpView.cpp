@@ -10,6 +10,7 @@
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/ViewController.h"

@@ -1,9 +1,11 @@
 #include "src/templates/student/StudentTemplateRegistry.h"
 
 #include "src/pages/PageTemplateRegistry.h"
+#include "src/templates/student/AudioComprehensiveTestTemplate.h"
 #include "src/templates/student/ComprehensiveTestTemplate.h"
 #include "src/templates/student/DictationTemplate.h"
 #include "src/templates/student/FillInTheBlanksTemplate.h"
+#include "src/templates/student/LearnArticleTemplate.h"
 #include "src/templates/student/LearnWordTemplate.h"
 #include "src/templates/student/ReadingComprehensiveTestTemplate.h"
 #include "src/templates/student/StudentClozeTestTemplate.h"
@@ -12,6 +14,8 @@
 #include "src/templates/student/StudentLookAndSayTemplate.h"
 #include "src/templates/student/StudentSelectImageByListenArticleTemplate.h"
 #include "src/templates/student/StudentSelectImageTemplate.h"
+#include "src/templates/student/StudentVideoDialogueTemplate.h"
+#include "src/templates/student/VideoComprehensiveTestTemplate.h"
 
 namespace student_template_registry {
 template <class T>
@@ -38,4 +42,8 @@ void StudentTemplateRegistry::registerTemplates() {
     add<StudentSelectImageByListenArticleTemplate>("StudentSelectImageByListenArticleTemplate");
     add<StudentDialogueTemplate>("StudentDialogueTemplate");
     add<DictationTemplate>("DictationTemplate");
+    add<AudioComprehensiveTestTemplate>("AudioComprehensiveTestTemplate");
+    add<VideoComprehensiveTestTemplate>("VideoComprehensiveTestTemplate");
+    add<LearnArticleTemplate>("LearnArticleTemplate");
+    add<StudentVideoDialogueTemplate>("StudentVideoDialogueTemplate");
 }
