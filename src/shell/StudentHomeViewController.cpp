@@ -4,6 +4,7 @@
 #include "gfx/Color.h"
 #include "gfx/Layer.h"
 #include "net/HttpRequest.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
@@ -19,6 +20,7 @@
 #include "src/rewards/CoinView.h"
 #include "src/rewards/SendGoldenCoinsManager.h"
 #include "src/settings/MineViewController.h"
+#include "src/storage/StudentStorageWrapper.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -208,7 +210,22 @@ void StudentHomeViewController::viewDidAppear(bool animated) {
     }
 }
 
+void StudentHomeViewController::openStudentStore() {
+    auto& global = CommonGlobal::sharedInstance();
+    global.initCurrentUsername();
+    const auto& user = global.currentUsername();
+    if (!user || user->empty() || *user == storeUser_) return;
+    auto store = StudentStorageWrapper::sharedInstance();
+    // The store outlives this screen: word files another user left open (from here or from an
+    // earlier home screen) are let go first, so that this user's are opened.
+    store->clear();
+    store->initStorage();
+    storeUser_ = *user;
+}
+
 void StudentHomeViewController::getAccountInfo() {
+    // The store holds what the sequence and the course runs record for this student.
+    openStudentStore();
     // The teachers the student may ask from a course page.
     UserChatManager::sharedInstance().getFriendsList();
     // The sequence fills the logged-in student's record, which the student screens read.
