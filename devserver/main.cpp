@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--away-while" && i + 1 < argc) {
             awaySwitch = argv[++i];
         } else {
-            std::cerr << "usage: pelinor-devserver [--port N] [--content DIR] [--away-while FILE]\n";
+            std::cerr
+                << "usage: pelinor-devserver [--port N] [--content DIR] [--away-while FILE]\n";
             return 2;
         }
     }

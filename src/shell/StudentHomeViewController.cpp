@@ -15,6 +15,7 @@
 #include "src/chat/UserChatManager.h"
 #include "src/classes/LookForTeacherViewController.h"
 #include "src/exam/CourseViewController.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/library/StudentCatalogViewController.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/rewards/CoinView.h"
@@ -300,6 +301,11 @@ void StudentHomeViewController::startLesson() {
     if (!lessonId_) return;
     // A lesson of the study line.
     StudentGlobal::sharedInstance().setStudyType(2);
+    // It is chosen by its id alone and titled by its course's name once that is loaded, never by
+    // the name of the lesson run before it.
+    TestInfoManager& run = TestInfoManager::sharedInstance();
+    run.setCurrentCategoryName(std::nullopt);
+    run.setCurrentCourseName(std::nullopt);
     auto screen = CourseViewController::createForDevice();
     screen->setIsRecommend(true);
     auto nav = CourseViewController::wrap(screen);

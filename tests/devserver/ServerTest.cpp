@@ -835,8 +835,8 @@ TEST_F(DevServerTest, DroppedConnectionGivesTheClientNoAnswer) {
 // Away, as set or while its switch file exists, the service answers nobody and records nothing;
 // back, it answers as before with what it held.
 TEST_F(DevServerTest, AwayTheServiceAnswersNothingUntilItIsBack) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("devserver-away-" + std::to_string(::getpid()));
+    const auto file =
+        std::filesystem::temp_directory_path() / ("devserver-away-" + std::to_string(::getpid()));
     std::filesystem::remove(file);
     server.setAwaySwitch(file.string());
     for (int way = 0; way < 2; ++way) {

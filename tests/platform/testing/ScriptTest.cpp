@@ -342,8 +342,8 @@ TEST_F(ScriptRunnerTest, ScreenshotShowsEveryWindowOnceTheScreenHasSettled) {
 // `offline` makes the service switch file and `online` removes it (the local service is away
 // while it exists); a run without a switch refuses both steps at their line.
 TEST_F(ScriptRunnerTest, OfflineAndOnlineTurnTheServiceSwitch) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("script-switch-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("script-switch-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "away").string();
     for (const char* source : {"offline\n", "online\n"}) {

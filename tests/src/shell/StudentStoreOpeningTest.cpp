@@ -57,8 +57,8 @@ TEST_F(StudentStoreOpeningTest, ASavedLoginStartOpensTheStoreAndRunsKeepRepeatab
     auto& app = ui::Application::sharedApplication();
     app.setDelegate(delegate);
     app.simulateLaunch();
-    ASSERT_TRUE(
-        base::RunLoop::main().runUntil([] { return CurrentStudent::currentUser() != nullptr; }, 10));
+    ASSERT_TRUE(base::RunLoop::main().runUntil(
+        [] { return CurrentStudent::currentUser() != nullptr; }, 10));
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
         delegate->window()->rootViewController());
     ASSERT_TRUE(nav);
