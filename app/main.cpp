@@ -240,6 +240,9 @@ int main(int argc, char** argv) {
         }
         ui::testing::ScriptRunner::Options runOptions;
         runOptions.screenshotDir = screenshotDir;
+        // The scenario runner names the file that takes its local service away.
+        if (const char* serviceSwitch = std::getenv("PELINOR_SERVICE_SWITCH"))
+            runOptions.serviceSwitch = serviceSwitch;
         ui::testing::ScriptRunner runner(runOptions);
         if (runner.run(script)) {
             std::printf("pelinor: %s passed (%zu steps)\n", scriptPath.c_str(),

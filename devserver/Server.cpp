@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -333,6 +334,16 @@ struct Server::Impl {
     std::atomic<int> port{0};
     socket_t listenSocket = -1;
 
+    // Away: the service is gone for its clients (a device that lost its network), set directly
+    // or while the switch file exists.
+    std::atomic<bool> away{false};
+    std::string awaySwitch;  // set before start()
+    bool isAway() const {
+        if (away.load()) return true;
+        std::error_code ignored;
+        return !awaySwitch.empty() && std::filesystem::exists(awaySwitch, ignored);
+    }
+
     mutable std::mutex mutex;
     std::map<std::string, json> teacherPreferences;  // teacher id -> saved preference
     std::mutex signupMutex;  // one sign-up at a time, so a name cannot be taken twice
@@ -536,6 +547,14 @@ struct Server::Impl {
         return [this, handler = std::move(handler)](const httplib::Request& req,
                                                     httplib::Response& res) {
             connections.requestArrived(req.remote_port);
+            if (isAway()) {
+                // Nothing is recorded and no route runs: the connection closes before any answer
+                // is whole.
+                res.set_content_provider(
+                    16, "application/octet-stream",
+                    [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                return;
+            }
             if (bodyNestsDeeperThan(req, kMaxJsonDepth)) {
                 return answerError(
                     res, 400,
@@ -1148,6 +1167,16 @@ void Server::stop() {
     impl_->http.reset();
     impl_->connections.stop();
     impl_->port = 0;
+}
+
+void Server::setAway(bool away) {
+    impl_->away = away;
+}
+void Server::setAwaySwitch(std::string path) {
+    impl_->awaySwitch = std::move(path);
+}
+bool Server::isAway() const {
+    return impl_->isAway();
 }
 
 bool Server::isRunning() const {

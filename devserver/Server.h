@@ -137,6 +137,13 @@ class Server {
     void stop();  // waits for the serving thread (answers held back by a delay end at once); safe
                   // to call twice
     bool isRunning() const;
+    // Away, the service is gone for its clients as for a device without a network: every
+    // connection closes before an answer is whole, no route runs and nothing is recorded. It is
+    // away while set so, or while the switch file exists (a path set before start(); the
+    // scenario runner's `offline` step makes the file).
+    void setAway(bool away);
+    void setAwaySwitch(std::string path);
+    bool isAway() const;
 
     int port() const;                 // 0 before start
     std::string baseURL() const;      // "http://127.0.0.1:<port>": the API, data and ping host

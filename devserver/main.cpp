@@ -1,5 +1,6 @@
 // pelinor-devserver: runs the local learning service until SIGINT or SIGTERM.
-//   pelinor-devserver [--port N] [--content DIR]
+//   pelinor-devserver [--port N] [--content DIR] [--away-while FILE]
+// With --away-while the service is away for its clients while FILE exists (Server::setAway).
 // The first line on stdout is the base URL, so scripts can wait for it and read the port.
 
 #include "devserver/Server.h"
@@ -13,14 +14,18 @@
 int main(int argc, char** argv) {
     int port = 0;
     std::string contentDir;
+    std::string awaySwitch;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
             port = std::atoi(argv[++i]);
         } else if (arg == "--content" && i + 1 < argc) {
             contentDir = argv[++i];
+        } else if (arg == "--away-while" && i + 1 < argc) {
+            awaySwitch = argv[++i];
         } else {
-            std::cerr << "usage: pelinor-devserver [--port N] [--content DIR]\n";
+            std::cerr
+                << "usage: pelinor-devserver [--port N] [--content DIR] [--away-while FILE]\n";
             return 2;
         }
     }
@@ -33,6 +38,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     devserver::Server server(contentDir);
+    server.setAwaySwitch(awaySwitch);
     if (!server.start(port)) {
         std::cerr << "pelinor-devserver: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;

@@ -112,6 +112,8 @@ constexpr StepName kSteps[] = {
     {"rotate", Kind::Rotate},
     {"background", Kind::Background},
     {"foreground", Kind::Foreground},
+    {"offline", Kind::Offline},
+    {"online", Kind::Online},
 };
 
 // Shortens what a message quotes from the file, so a huge or binary word stays readable.
@@ -218,6 +220,8 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
         case Kind::Rotate:
         case Kind::Background:
         case Kind::Foreground:
+        case Kind::Offline:
+        case Kind::Online:
             if (!args.empty()) return std::string(found->name) + " takes no arguments";
             return {};
     }

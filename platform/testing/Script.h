@@ -7,6 +7,7 @@
 //   type "text"                           key return|backspace
 //   wait 2s | wait 500ms                  expect "text" | expect-no "text"
 //   screenshot NAME.png                   rotate | background | foreground
+//   offline | online                      the learning service goes away / comes back
 //   # a comment (blank lines are skipped too)
 //
 // Texts are double-quoted with \" and \\ as the only escapes. Scenario files come from anyone,
@@ -36,6 +37,8 @@ struct ScriptStep {
         Rotate,
         Background,
         Foreground,
+        Offline,
+        Online,
     };
     Kind kind = Kind::Tap;
     int line = 0;  // 1-based, in the file

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "base/Clock.h"
 #include "base/OutsideWork.h"
@@ -231,6 +232,22 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
             Application::sharedApplication().simulateMoveToForeground();
             driver.runUntilIdle();
             return true;
+        case Kind::Offline:
+        case Kind::Online: {
+            if (options_.serviceSwitch.empty())
+                return fail(step, "this run has no service switch (PELINOR_SERVICE_SWITCH)");
+            std::error_code error;
+            if (step.kind == Kind::Offline) {
+                std::ofstream(options_.serviceSwitch) << "away\n";
+                if (!std::filesystem::exists(options_.serviceSwitch, error))
+                    return fail(step, "could not write " + options_.serviceSwitch);
+            } else {
+                std::filesystem::remove(options_.serviceSwitch, error);
+                if (error) return fail(step, "could not remove " + options_.serviceSwitch);
+            }
+            driver.runUntilIdle();
+            return true;
+        }
     }
     return fail(step, "unknown step");
 }

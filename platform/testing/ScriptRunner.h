@@ -31,6 +31,10 @@ class ScriptRunner {
         double settleRealSeconds = 15.0;
         double settleClockSeconds = 5.0;
         double requestRealSeconds = 5.0;
+        // The file whose presence takes the learning service away (`offline` makes it, `online`
+        // removes it); the local service of the scenario runner is started watching it. Empty:
+        // the two steps fail, as the run has no service it can take away.
+        std::string serviceSwitch;
         // Told each step before it runs (the app prints them); may be empty.
         std::function<void(const ScriptStep&)> onStep;
     };

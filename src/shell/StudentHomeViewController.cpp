@@ -4,6 +4,7 @@
 #include "gfx/Color.h"
 #include "gfx/Layer.h"
 #include "net/HttpRequest.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
@@ -14,6 +15,7 @@
 #include "src/chat/UserChatManager.h"
 #include "src/classes/LookForTeacherViewController.h"
 #include "src/exam/CourseViewController.h"
+#include "src/exam/run/TestInfoManager.h"
 #include "src/library/CourseLineGetter.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentCatalogViewController.h"
@@ -22,6 +24,7 @@
 #include "src/rewards/CoinView.h"
 #include "src/rewards/SendGoldenCoinsManager.h"
 #include "src/settings/MineViewController.h"
+#include "src/storage/StudentStorageWrapper.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -210,7 +213,22 @@ void StudentHomeViewController::viewDidAppear(bool animated) {
     }
 }
 
+void StudentHomeViewController::openStudentStore() {
+    auto& global = CommonGlobal::sharedInstance();
+    global.initCurrentUsername();
+    const auto& user = global.currentUsername();
+    if (!user || user->empty() || *user == storeUser_) return;
+    auto store = StudentStorageWrapper::sharedInstance();
+    // The store outlives this screen: word files another user left open (from here or from an
+    // earlier home screen) are let go first, so that this user's are opened.
+    store->clear();
+    store->initStorage();
+    storeUser_ = *user;
+}
+
 void StudentHomeViewController::getAccountInfo() {
+    // The store holds what the sequence and the course runs record for this student.
+    openStudentStore();
     // The teachers the student may ask from a course page.
     UserChatManager::sharedInstance().getFriendsList();
     // The sequence fills the logged-in student's record, which the student screens read.
@@ -289,6 +307,11 @@ void StudentHomeViewController::startLesson() {
     if (!lessonId_) return;
     // A lesson of the study line.
     StudentGlobal::sharedInstance().setStudyType(2);
+    // It is chosen by its id alone and titled by its course's name once that is loaded, never by
+    // the name of the lesson run before it.
+    TestInfoManager& run = TestInfoManager::sharedInstance();
+    run.setCurrentCategoryName(std::nullopt);
+    run.setCurrentCourseName(std::nullopt);
     auto screen = CourseViewController::createForDevice();
     screen->setIsRecommend(true);
     auto nav = CourseViewController::wrap(screen);

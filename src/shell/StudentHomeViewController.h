@@ -57,6 +57,9 @@ class StudentHomeViewController : public HomeViewController,
     // Fetches the student's account information (after a login, and once at a start with a saved
     // login).
     void getAccountInfo();
+    // Opens the student's store for the user now logged in (once per user on this screen; the
+    // files another user left open are let go first).
+    void openStudentStore();
     // EntryBackgroundFollower
     std::shared_ptr<ui::ImageView> maskImageView() const override { return mask_; }
 
@@ -80,6 +83,7 @@ class StudentHomeViewController : public HomeViewController,
     bool isLoggedIn() const;
 
     std::shared_ptr<ui::ImageView> mask_;
+    std::string storeUser_;
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::Label> lessonLabel_;
     std::shared_ptr<ui::Button> startButton_;

@@ -832,6 +832,33 @@ TEST_F(DevServerTest, DroppedConnectionGivesTheClientNoAnswer) {
     EXPECT_EQ(again->status, 200);
 }
 
+// Away, as set or while its switch file exists, the service answers nobody and records nothing;
+// back, it answers as before with what it held.
+TEST_F(DevServerTest, AwayTheServiceAnswersNothingUntilItIsBack) {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("devserver-away-" + std::to_string(::getpid()));
+    std::filesystem::remove(file);
+    server.setAwaySwitch(file.string());
+    for (int way = 0; way < 2; ++way) {
+        server.clearRequests();
+        if (way == 0)
+            server.setAway(true);
+        else
+            std::ofstream(file) << "away";
+        EXPECT_TRUE(server.isAway());
+        EXPECT_FALSE(getWithToken("/course/c1/data")) << way;
+        EXPECT_FALSE(httplib::Client("127.0.0.1", server.port()).Get("/ping")) << way;
+        EXPECT_TRUE(server.requests().empty()) << way;
+        server.setAway(false);
+        std::filesystem::remove(file);
+        EXPECT_FALSE(server.isAway());
+        auto back = getWithToken("/course/c1/data");
+        ASSERT_TRUE(back) << way;
+        EXPECT_EQ(back->status, 200);
+    }
+    server.setAwaySwitch({});
+}
+
 TEST_F(DevServerTest, DelayHoldsTheAnswerBack) {
     server.setOverride("/ping", RouteOverride::delayed(1.0));
     httplib::Client impatient("127.0.0.1", server.port());

@@ -155,6 +155,8 @@ void StudentSelectImageTemplate::createCustomView() {
         button->setShowFlag(AnswerItemButton::CornerBadge);
         button->setExclusiveTouch(true);
         button->setAnswer(name);
+        // A picture has no text of its own: it is named by its resource for readers and scripts.
+        button->setAccessibilityLabel(name);
         button->layer()->setBorderWidth(0.5);
         button->layer()->setBorderColor(gfx::Color::fromRGB255(77, 77, 77));
         button->layer()->setCornerRadius(pad ? 8 : 3);

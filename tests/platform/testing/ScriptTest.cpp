@@ -57,9 +57,11 @@ TEST(ScriptParse, GoodLinesBecomeTheirSteps) {
         "rotate\n"
         "background\n"
         "foreground\n"
-        "two-finger-tap 300 200");
+        "two-finger-tap 300 200\n"
+        "offline\n"
+        "online");
     ASSERT_TRUE(s.ok()) << s.errors.front().message;
-    ASSERT_EQ(s.steps.size(), 18u);
+    ASSERT_EQ(s.steps.size(), 20u);
     const auto& st = s.steps;
     EXPECT_EQ(st[0].kind, Kind::Tap);
     EXPECT_EQ(st[0].text, "Log in");
@@ -81,6 +83,8 @@ TEST(ScriptParse, GoodLinesBecomeTheirSteps) {
     EXPECT_EQ(st[16].line, 19);
     EXPECT_EQ(st[17].kind, Kind::TwoFingerTap);
     EXPECT_EQ(st[17].x, 300);
+    EXPECT_EQ(st[18].kind, Kind::Offline);
+    EXPECT_EQ(st[19].kind, Kind::Online);
 }
 
 TEST(ScriptParse, DamagedLinesAreRefusedWithTheirLineNumber) {
@@ -117,6 +121,7 @@ TEST(ScriptParse, DamagedLinesAreRefusedWithTheirLineNumber) {
         {"screenshot .hidden.png", "screenshot name"},
         {"screenshot shot.jpg", "screenshot name"},
         {"rotate now", "no arguments"},
+        {"offline 5s", "no arguments"},
         {std::string("tap \"a\0b\"", 9), "NUL byte"},
         {"tap \"" + std::string(1 << 20, 'x') + "\"", "line too long"},
     };
@@ -332,4 +337,27 @@ TEST_F(ScriptRunnerTest, ScreenshotShowsEveryWindowOnceTheScreenHasSettled) {
     EXPECT_TRUE(near(image->colorAt({20, 400}), gfx::Color::white()));  // the app behind
     front->setHidden(true);
     std::filesystem::remove_all(dir);
+}
+
+// `offline` makes the service switch file and `online` removes it (the local service is away
+// while it exists); a run without a switch refuses both steps at their line.
+TEST_F(ScriptRunnerTest, OfflineAndOnlineTurnTheServiceSwitch) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("script-switch-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "away").string();
+    for (const char* source : {"offline\n", "online\n"}) {
+        ScriptRunner bare{quick()};
+        ASSERT_FALSE(bare.run(parseScript(std::string("expect \"Start\"\n") + source)));
+        EXPECT_EQ(bare.failure().line, 2);
+        EXPECT_NE(bare.failure().message.find("no service switch"), std::string::npos);
+    }
+    ScriptRunner::Options options = quick();
+    options.serviceSwitch = path;
+    ScriptRunner switching{options};
+    ASSERT_TRUE(switching.run(parseScript("offline\noffline\n"))) << switching.failure().message;
+    EXPECT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(switching.run(parseScript("online\nonline\n"))) << switching.failure().message;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    std::filesystem::remove_all(folder);
 }

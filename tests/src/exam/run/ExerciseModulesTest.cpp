@@ -6,6 +6,7 @@
 #include "RunStateTestSupport.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
+#include "base/Sandbox.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/exam/run/ExerciseSplitRuleManager.h"
@@ -65,9 +66,35 @@ TEST_F(ExerciseModulesTest, ExercisesAreSplitByTheConfigurationAndEmptyModulesLe
     EXPECT_FALSE(run().currentTestInfo().get("exercises").at(0).has("itemIndex"));
 }
 
+// The configuration the app ships (until a resource update brings another): word, sentence and
+// speaking training, each with its page types.
+TEST_F(ExerciseModulesTest, TheShippedConfigurationSplitsALessonIntoItsThreeTrainings) {
+    storeCourse(Value::dictionary(
+        {{"id", "c1"},
+         {"exercises",
+          Value::array({page(0, "p0"), page(1, "p1"), page(2, "p2"), page(3, "p3"), page(4, "p4"),
+                        page(5, "p5"), page(6, "p6"), page(504, "p7"), page(7, "p8")})}}));
+    const auto units = ExerciseSplitRuleManager().getExerciseUnitArrayInfo();
+    ASSERT_EQ(units.size(), 3u);
+    const std::vector<std::pair<std::string, std::vector<std::int64_t>>> expected = {
+        {"TYPE_TRAINING_1", {1, 2, 6}}, {"TYPE_TRAINING_2", {3, 5, 7}}, {"TYPE_TRAINING_3", {4}}};
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        EXPECT_EQ(units[i].exerciseId, expected[i].first);
+        EXPECT_EQ(placesOf(units[i].itemArray), expected[i].second) << expected[i].first;
+    }
+    EXPECT_EQ(units[0].title, "单词训练");
+    EXPECT_EQ(units[2].iconName, "module_speaking");
+}
+
 TEST_F(ExerciseModulesTest, AMissingOrDamagedConfigurationGivesNoModules) {
     storeCourse(Value::dictionary({{"id", "c1"}, {"exercises", Value::array({page(1, "p0")})}}));
-    EXPECT_TRUE(ExerciseSplitRuleManager().getExerciseUnitArrayInfo().empty());
+    {
+        // A bundle without the shipped file.
+        const std::string shipped = base::Bundle::main().path();
+        base::Bundle::main().setPath(base::Sandbox::tmpPath());
+        EXPECT_TRUE(ExerciseSplitRuleManager().getExerciseUnitArrayInfo().empty());
+        base::Bundle::main().setPath(shipped);
+    }
     writeConfigurationText("[{\"id\": \"a\", \"modules\": [1]");
     EXPECT_TRUE(ExerciseSplitRuleManager().getExerciseUnitArrayInfo().empty());
     writeConfiguration(Value::dictionary({{"id", "a"}}));
