@@ -2169,6 +2169,35 @@ def look_light_burst(w, h, look):
 LOOKS.update({"light_burst": look_light_burst})
 
 
+def look_star_row(w, h, look):
+    """A row of five stars of one colour, side by side, as a difficulty rating shows them."""
+    color = rgba(look["color"])
+    count = look.get("count", 5)
+    side = w / float(count)
+    r = min(side, h) * 0.47
+
+    def star_points(cx, cy):
+        pts = []
+        for i in range(10):
+            a = -math.pi / 2 + i * math.pi / 5
+            rr = r if i % 2 == 0 else r * 0.45
+            pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+        return pts
+
+    stars = [star_points(side * (i + 0.5), h * 0.53) for i in range(count)]
+
+    def shade(x, y):
+        i = int(x / side)
+        if 0 <= i < count and point_in_polygon(x, y, stars[i]):
+            return color
+        return None
+
+    return shade
+
+
+LOOKS.update({"star_row": look_star_row})
+
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given

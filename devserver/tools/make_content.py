@@ -725,12 +725,30 @@ def main():
 
     write_json(os.path.join(out, "preference.json"),
                {"fit_grade": "3", "relation_material": "pep", "difficulties": ["1", "2"]})
-    write_json(os.path.join(out, "recommend.json"), {"courses": [
-        {"id": "c1", "name": "Unit 1 Fruit", "cover": "cover/book_7.png", "type": 1, "difficulty": 1,
-         "lastModified": stamp, "locked": False, "recommend": True},
-        {"id": "c4", "name": "Colours", "cover": "cover/book_8.png", "type": 1, "difficulty": 1,
-         "lastModified": stamp, "locked": False, "recommend": False},
-    ]})
+    # Recommended courses per catalog: "all" is the service's own choice (no class named), the
+    # other keys are classes of classes.json. Types are the names the cards show; difficulties
+    # run from 0 to 5 stars and may be halves.
+    def recommended(cid, name, kind, difficulty, recommend=True):
+        return {"id": cid, "name": name, "cover": "cover/book_7.png", "type": kind,
+                "difficulty": difficulty, "lastModified": stamp, "locked": False,
+                "recommend": recommend}
+
+    write_json(os.path.join(out, "recommend.json"), {
+        "101": {
+            "all": [recommended("c1", "Unit 1 Fruit", "单词", 1),
+                    recommended("c2", "Unit 2 Animals", "单词", 2),
+                    recommended("c8", "Unit 5 Dialogues", "对话", 3)],
+            "301": [recommended("c6", "Unit 3 Word Cards", "单词", 2.5),
+                    recommended("c7", "Unit 4 Picture Choice", "练习", 3),
+                    recommended("c9", "Unit 6 Reading Explained", "阅读", 4),
+                    recommended("c8", "Unit 5 Dialogues", "", 3)],
+            "302": [recommended("c10", "Unit 7 Watch and Listen", "听力", 2)],
+        },
+        "201": {
+            "all": [{"id": "c4", "name": "Colours", "cover": "cover/book_8.png", "type": "单词",
+                     "difficulty": 1, "lastModified": stamp, "locked": False, "recommend": False}],
+        },
+    })
 
     # --- accounts (sample accounts of the local service only) --------------------------------
     queue = {"event_queue_name": "queues/event", "event_queue_url": "{BASE}/queue",
