@@ -621,7 +621,26 @@ def main():
                                       damaged_video_id)
     c25 = article_dialogue_pages.course(res, shape_picture, speak, video)
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25]
+    # --- course c30: twenty-one picture choices in a row (the right-in-a-row medal) ----------
+    # Each page's right picture is its own (a colour and shape no other page shows), so a script
+    # finds it by name with no other page's picture under it; the wrong ones are grey shapes.
+    c30_pages = []
+    c30_colours = [("red", (220, 40, 40)), ("green", (40, 170, 60)), ("blue", (40, 80, 220))]
+    c30_shapes = ["circle", "diamond", "bar", "triangle", "square", "star", "ring"]
+    grey = {shape: res.add(shape_picture(shape, (150, 150, 150)), "png") for shape in c30_shapes}
+    for n in range(21):
+        colour_name, colour = c30_colours[n % 3]
+        shape = c30_shapes[n // 3]
+        other = c30_shapes[(n // 3 + 1) % len(c30_shapes)]
+        c30_pages.append({"type": 1, "checksum": "c30-t%d" % (n + 1),
+                          "word": "%s %s" % (colour_name, shape),
+                          "right": [res.add(shape_picture(shape, colour), "png")],
+                          "wrong": [grey[shape], grey[other]]})
+    c30 = {"id": "c30", "name": "Unit 30 Twenty in a Row", "size": 0, "types": [1],
+           "exercises": c30_pages}
+
+    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25,
+               c30]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -664,6 +683,7 @@ def main():
     write_json(os.path.join(out, "exams", "c23.json"), [])
     write_json(os.path.join(out, "exams", "c24.json"), [])
     write_json(os.path.join(out, "exams", "c25.json"), [])
+    write_json(os.path.join(out, "exams", "c30.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -721,6 +741,8 @@ def main():
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),
+        # A priced lesson: a student who has not bought it is offered it for coins.
+        lesson("c30", "Unit 30 Twenty in a Row", 1, cover="cover/book_8.png", price=30),
         lesson("c5", "Colour Quiz", 1, cover="cover/book_8.png", student=False)]})
 
     write_json(os.path.join(out, "preference.json"),
