@@ -66,6 +66,7 @@ import practice_covers
 import reading_pages
 import self_study_pages
 import read_pages
+import select_words_pages
 import shelf_fixtures
 import sort_pages
 import video_dialogue_pages
@@ -620,8 +621,9 @@ def main():
     c24 = listening_test_pages.course(res, shape_picture, speak, video, damaged_sound_id,
                                       damaged_video_id)
     c25 = article_dialogue_pages.course(res, shape_picture, speak, video)
+    c26 = select_words_pages.course(video)
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25, c26]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -664,6 +666,7 @@ def main():
     write_json(os.path.join(out, "exams", "c23.json"), [])
     write_json(os.path.join(out, "exams", "c24.json"), [])
     write_json(os.path.join(out, "exams", "c25.json"), [])
+    write_json(os.path.join(out, "exams", "c26.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -718,6 +721,7 @@ def main():
         lesson("c23", "Unit 20 Read and Listen", 1),
         lesson("c24", "Unit 21 Watch and Answer", 1),
         lesson("c25", "Unit 22 Read and Say", 1),
+        lesson("c26", "Unit 23 Choose the Words", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),
