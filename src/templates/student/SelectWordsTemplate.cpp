@@ -19,6 +19,7 @@
 #include "src/templates/student/StudentAskHelpView.h"
 #include "src/templates/student/TextChoiceOptions.h"
 #include "src/tracking/PLEDataCollector.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
 
@@ -61,10 +62,13 @@ void SelectWordsTemplate::createCustomView() {
     fontSize_ = layout().questionFont;
     const base::Value video = info_.get("video");
     if (!video.isNilOrNull()) {
-        player_ =
-            MoviePlayerView::createWithFrame_withInfo({0, 0, bounds().width() - 120, 300}, info_);
+        // 300 and 80 are tablet points; a phone takes them at its layout scale, or the video
+        // alone would push the options off its screen.
+        const double s = scale_;
+        player_ = MoviePlayerView::createWithFrame_withInfo({0, 0, bounds().width() - 120, 300 * s},
+                                                            info_);
         MoviePlayerView::setCurrentMoviePlayer(player_);
-        player_->setFrame({(bounds().width() - player_->bounds().width()) / 2, 80,
+        player_->setFrame({(bounds().width() - player_->bounds().width()) / 2, 80 * s,
                            player_->bounds().width(), player_->bounds().height()});
         addSubview(player_);
     }
@@ -242,6 +246,13 @@ void SelectWordsTemplate::handleAnswerResult() {
     }
     createNextSwipe();
     createNextArrow();
+    // Both lie at the bottom-right corner: the arrow stands left of the explanation button.
+    if (nextButton() && explanationButton()) {
+        gfx::Rect frame = nextButton()->frame();
+        frame.origin.x = std::min(
+            frame.minX(), explanationButton()->frame().minX() - frame.width() - 10 * scale_);
+        nextButton()->setFrame(frame);
+    }
 }
 
 void SelectWordsTemplate::showRightAnswer() {
