@@ -66,6 +66,7 @@ import practice_covers
 import reading_pages
 import self_study_pages
 import read_pages
+import select_words_pages
 import shelf_fixtures
 import sort_pages
 import video_dialogue_pages
@@ -620,6 +621,7 @@ def main():
     c24 = listening_test_pages.course(res, shape_picture, speak, video, damaged_sound_id,
                                       damaged_video_id)
     c25 = article_dialogue_pages.course(res, shape_picture, speak, video)
+    c26 = select_words_pages.course(video)
 
     # --- course c30: twenty-one picture choices in a row (the right-in-a-row medal) ----------
     # Each page's right picture is its own (a colour and shape no other page shows), so a script
@@ -640,7 +642,7 @@ def main():
            "exercises": c30_pages}
 
     courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25,
-               c30]
+               c30, c26]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -684,6 +686,7 @@ def main():
     write_json(os.path.join(out, "exams", "c24.json"), [])
     write_json(os.path.join(out, "exams", "c25.json"), [])
     write_json(os.path.join(out, "exams", "c30.json"), [])
+    write_json(os.path.join(out, "exams", "c26.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -738,6 +741,7 @@ def main():
         lesson("c23", "Unit 20 Read and Listen", 1),
         lesson("c24", "Unit 21 Watch and Answer", 1),
         lesson("c25", "Unit 22 Read and Say", 1),
+        lesson("c26", "Unit 23 Choose the Words", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),

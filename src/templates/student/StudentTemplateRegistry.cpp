@@ -8,6 +8,7 @@
 #include "src/templates/student/LearnArticleTemplate.h"
 #include "src/templates/student/LearnWordTemplate.h"
 #include "src/templates/student/ReadingComprehensiveTestTemplate.h"
+#include "src/templates/student/SelectWordsTemplate.h"
 #include "src/templates/student/StudentClozeTestTemplate.h"
 #include "src/templates/student/StudentCoverPages.h"
 #include "src/templates/student/StudentDialogueTemplate.h"
@@ -46,4 +47,11 @@ void StudentTemplateRegistry::registerTemplates() {
     add<VideoComprehensiveTestTemplate>("VideoComprehensiveTestTemplate");
     add<LearnArticleTemplate>("LearnArticleTemplate");
     add<StudentVideoDialogueTemplate>("StudentVideoDialogueTemplate");
+    // An exam's "multiple_choice" item (a kind named by text) is answered in exam mode.
+    PageTemplateRegistry::registerTemplate("SelectWordsTemplate",
+                                           [](const gfx::Rect& frame, const base::Value& record,
+                                              std::int32_t) -> std::shared_ptr<ui::View> {
+                                               return SelectWordsTemplate::create(
+                                                   frame, record, record.get("type").isString());
+                                           });
 }
