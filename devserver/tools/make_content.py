@@ -748,6 +748,11 @@ def main():
         # A priced lesson: a student who has not bought it is offered it for coins.
         lesson("c30", "Unit 30 Twenty in a Row", 1, cover="cover/book_8.png", price=30),
         lesson("c5", "Colour Quiz", 1, cover="cover/book_8.png", student=False)]})
+    # The sample teacher's own practice books (teacher/teacher.json, kept by hand): one lesson in
+    # the first, none yet in the second.
+    write_json(os.path.join(out, "books", "21.json"), {"lastModified": stamp, "list": [
+        lesson("cl1", "短元音", 1, cover="cover/custom_2.jpg", summary="")]})
+    write_json(os.path.join(out, "books", "22.json"), {"lastModified": stamp, "list": []})
 
     write_json(os.path.join(out, "preference.json"),
                {"fit_grade": "3", "relation_material": "pep", "difficulties": ["1", "2"]})
