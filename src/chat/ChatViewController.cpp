@@ -167,6 +167,23 @@ void ChatViewController::viewDidLoad() {
                                                          : gfx::Color::white();
     UserChatManager::sharedInstance().setTitleColor_subColor(titleColor, titleColor);
     loadMoreMessagesFrom_count_append(base::RunLoop::main().now() * 1000 + 1, kPageSize, false);
+
+    // Opened from the friends list of an evaluation request: "完成" closes the whole presented
+    // stack (the friends list and this screen) and goes back to the page.
+    if (isForGuidance_) {
+        const bool padDone = DeviceTools::isPad();
+        auto done = ui::Button::create(gfx::Rect{0, 0, padDone ? 40.0 : 30.0, 44});
+        done->setTitle_forState("完成", ui::ControlState::Normal);
+        done->setTitleColor_forState(gfx::Color::black(), ui::ControlState::Normal);
+        done->titleLabel()->setFont(gfx::Font::systemFont(padDone ? 18 : 12.81));
+        done->addTarget_action_forControlEvents(self, &ChatViewController::closeChatViewForGuidance,
+                                                ui::ControlEvent::TouchUpInside);
+        navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::createWithCustomView(done));
+    }
+}
+
+void ChatViewController::closeChatViewForGuidance() {
+    dismissViewControllerAnimated(true);
 }
 
 void ChatViewController::popSelf() {
