@@ -603,20 +603,22 @@ void ChatClient::fetchMessageThumbnail(const std::string& messageId, AttachmentD
     body.thumbnailStatus = ChatAttachmentStatus::Downloading;
     store_->updateMessage(*m);
     std::weak_ptr<int> alive = lifetime_;
-    transport_->downloadFile(
-        body.thumbnailRemotePath, body.thumbnailLocalPath,
-        [this, alive, messageId, done](const std::optional<ChatError>& error) {
-            if (alive.expired() || !store_) return;
-            auto stored = store_->message(messageId);
-            if (!stored || stored->messageBodies.empty()) return;
-            stored->messageBodies.front().thumbnailStatus =
-                error ? ChatAttachmentStatus::Failed : ChatAttachmentStatus::Downloaded;
-            store_->updateMessage(*stored);
-            // The file itself is on the device; a thumbnail that failed leaves the bubble to it.
-            eachDelegate(
-                [&](ChatClientDelegate& d) { d.didMessageAttachmentsStatusChanged(*stored, {}); });
-            if (done) done(*stored, std::nullopt);
-        });
+    transport_->downloadFile(body.thumbnailRemotePath, body.thumbnailLocalPath,
+                             [this, alive, messageId, done](const std::optional<ChatError>& error) {
+                                 if (alive.expired() || !store_) return;
+                                 auto stored = store_->message(messageId);
+                                 if (!stored || stored->messageBodies.empty()) return;
+                                 stored->messageBodies.front().thumbnailStatus =
+                                     error ? ChatAttachmentStatus::Failed
+                                           : ChatAttachmentStatus::Downloaded;
+                                 store_->updateMessage(*stored);
+                                 // The file itself is on the device; a thumbnail that failed leaves
+                                 // the bubble to it.
+                                 eachDelegate([&](ChatClientDelegate& d) {
+                                     d.didMessageAttachmentsStatusChanged(*stored, {});
+                                 });
+                                 if (done) done(*stored, std::nullopt);
+                             });
 }
 
 std::vector<std::string> ChatClient::ignoredGroupIds() const {
