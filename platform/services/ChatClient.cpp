@@ -582,11 +582,43 @@ void ChatClient::fetchMessageAttachment(const std::string& messageId, Attachment
             if (!error && got.messageBodyType == ChatBodyType::Voice && got.duration <= 0)
                 got.duration = voiceDurationOfFile(got.localPath);
             store_->updateMessage(*stored);
+            // A picture or video is shown from its thumbnail: it is fetched next, so the bubble
+            // has it on the device (after a restart too) instead of asking the network again.
+            if (!error && !got.thumbnailRemotePath.empty() && !got.thumbnailLocalPath.empty() &&
+                !base::FileManager::exists(got.thumbnailLocalPath))
+                return fetchMessageThumbnail(messageId, done);
             eachDelegate([&](ChatClientDelegate& d) {
                 d.didMessageAttachmentsStatusChanged(*stored, error);
             });
             if (done) done(*stored, error);
         });
+}
+
+void ChatClient::fetchMessageThumbnail(const std::string& messageId, AttachmentDone done) {
+    auto m = store_ ? store_->message(messageId) : std::nullopt;
+    if (!m || m->messageBodies.empty() || !transport_) return;
+    auto& body = m->messageBodies.front();
+    // The path is the client's own, made again from the message id, never the sender's.
+    body.thumbnailLocalPath = attachmentPath(messageId, body.messageBodyType, true);
+    body.thumbnailStatus = ChatAttachmentStatus::Downloading;
+    store_->updateMessage(*m);
+    std::weak_ptr<int> alive = lifetime_;
+    transport_->downloadFile(body.thumbnailRemotePath, body.thumbnailLocalPath,
+                             [this, alive, messageId, done](const std::optional<ChatError>& error) {
+                                 if (alive.expired() || !store_) return;
+                                 auto stored = store_->message(messageId);
+                                 if (!stored || stored->messageBodies.empty()) return;
+                                 stored->messageBodies.front().thumbnailStatus =
+                                     error ? ChatAttachmentStatus::Failed
+                                           : ChatAttachmentStatus::Downloaded;
+                                 store_->updateMessage(*stored);
+                                 // The file itself is on the device; a thumbnail that failed leaves
+                                 // the bubble to it.
+                                 eachDelegate([&](ChatClientDelegate& d) {
+                                     d.didMessageAttachmentsStatusChanged(*stored, {});
+                                 });
+                                 if (done) done(*stored, std::nullopt);
+                             });
 }
 
 std::vector<std::string> ChatClient::ignoredGroupIds() const {

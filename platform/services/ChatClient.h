@@ -125,7 +125,8 @@ class ChatClient {
     // Whole seconds of a voice file, told by its content (AMR-NB or WAV under any name); 0 when
     // it is neither or damaged.
     static int voiceDurationOfFile(const std::string& path);
-    // Fetches the first body's attachment of a received message into its local path.
+    // Fetches the first body's attachment of a received message into its local path, then a
+    // picture's or video's thumbnail beside it.
     using AttachmentDone =
         std::function<void(const ChatMessage& message, const std::optional<ChatError>& error)>;
     void fetchMessageAttachment(const std::string& messageId, AttachmentDone done);
@@ -140,6 +141,8 @@ class ChatClient {
     void setApnsNickname(const std::string& nickname);
 
   private:
+    // The thumbnail step of fetchMessageAttachment.
+    void fetchMessageThumbnail(const std::string& messageId, AttachmentDone done);
     void lifeCycle(const char* event);
     void attachTransport();
     void loginWithAccount(const std::string& account, const std::string& password,

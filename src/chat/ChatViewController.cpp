@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/Crypto.h"
 #include "base/FileManager.h"
@@ -41,6 +42,9 @@
 namespace {
 constexpr double kSeparatorGap = 60;  // seconds between messages that share a separator
 constexpr int kPageSize = 20;
+// The newest page has no upper bound in time: a message stamped after this device's clock (the
+// sender's clock ahead, or ours set back) still belongs to it instead of vanishing from the list.
+constexpr double kNewestPageMs = std::numeric_limits<double>::max();
 
 bool needsOpening(const services::ChatMessage& m) {
     if (m.messageBodies.empty()) return false;
@@ -166,7 +170,24 @@ void ChatViewController::viewDidLoad() {
                                   : DeviceTools::isPad() ? gfx::Color::fromWhite(0.4)
                                                          : gfx::Color::white();
     UserChatManager::sharedInstance().setTitleColor_subColor(titleColor, titleColor);
-    loadMoreMessagesFrom_count_append(base::RunLoop::main().now() * 1000 + 1, kPageSize, false);
+    loadMoreMessagesFrom_count_append(kNewestPageMs, kPageSize, false);
+
+    // Opened from the friends list of an evaluation request: "完成" closes the whole presented
+    // stack (the friends list and this screen) and goes back to the page.
+    if (isForGuidance_) {
+        const bool padDone = DeviceTools::isPad();
+        auto done = ui::Button::create(gfx::Rect{0, 0, padDone ? 40.0 : 30.0, 44});
+        done->setTitle_forState("完成", ui::ControlState::Normal);
+        done->setTitleColor_forState(gfx::Color::black(), ui::ControlState::Normal);
+        done->titleLabel()->setFont(gfx::Font::systemFont(padDone ? 18 : 12.81));
+        done->addTarget_action_forControlEvents(self, &ChatViewController::closeChatViewForGuidance,
+                                                ui::ControlEvent::TouchUpInside);
+        navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::createWithCustomView(done));
+    }
+}
+
+void ChatViewController::closeChatViewForGuidance() {
+    dismissViewControllerAnimated(true);
 }
 
 void ChatViewController::popSelf() {
@@ -438,7 +459,7 @@ void ChatViewController::didReceiveOfflineMessages(
     if (shouldMarkMessageAsRead())
         services::ChatClient::sharedInstance().markAllMessagesAsReadInConversation(chatter_);
     chatTagDate_ = 0;
-    loadMoreMessagesFrom_count_append(base::RunLoop::main().now() * 1000 + 1,
+    loadMoreMessagesFrom_count_append(kNewestPageMs,
                                       static_cast<int>(messages_.size() + messages.size()), false);
 }
 

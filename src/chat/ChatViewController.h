@@ -181,6 +181,8 @@ class ChatViewController : public ui::ViewController,
     void keyBoardHidden();
     // The teacher phone's back arrow: pops the screen.
     void popSelf();
+    // The guidance "完成": dismisses the presented friends list with this screen.
+    void closeChatViewForGuidance();
     void recordSend(const std::string& type, std::optional<std::int64_t> length,
                     std::optional<std::string> source);
     void presentPicker(ui::ImagePickerSourceType source);

@@ -122,6 +122,9 @@ TEST_F(XmppChatTest, OfflineMessagesReceiptsReadMarksAndHistoryAcrossARestart) {
     const std::string photo = base::Sandbox::tmpPath() + "/board.jpg";
     const std::string photoBytes = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(3000, 'p');
     ASSERT_TRUE(base::FileManager::writeFileAtomically(photo, photoBytes));
+    const std::string thumb = base::Sandbox::tmpPath() + "/board-thumb.jpg";
+    const std::string thumbBytes = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(300, 't');
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(thumb, thumbBytes));
 
     // The student is away: both messages wait at the server.
     const auto text = teacher->client->sendMessage(
@@ -129,6 +132,7 @@ TEST_F(XmppChatTest, OfflineMessagesReceiptsReadMarksAndHistoryAcrossARestart) {
         base::Value::dictionary({{"lesson", base::Value(12)}, {"kind", base::Value("homework")}}));
     services::ChatMessageBody image{ChatBodyType::Image, ""};
     image.localPath = photo;
+    image.thumbnailLocalPath = thumb;
     image.width = 640;
     image.height = 480;
     const std::size_t workBefore = base::OutsideWork::count();
@@ -165,6 +169,10 @@ TEST_F(XmppChatTest, OfflineMessagesReceiptsReadMarksAndHistoryAcrossARestart) {
     EXPECT_FALSE(fetched->has_value());
     const auto local = student->client->message(gotPicture.messageId)->messageBodies[0].localPath;
     EXPECT_EQ(base::FileManager::readText(local).value_or(""), photoBytes);
+    // The thumbnail comes with it, so the bubble shows the picture from the device.
+    const auto gotBody = student->client->message(gotPicture.messageId)->messageBodies[0];
+    EXPECT_EQ(gotBody.thumbnailStatus, services::ChatAttachmentStatus::Downloaded);
+    EXPECT_EQ(base::FileManager::readText(gotBody.thumbnailLocalPath).value_or(""), thumbBytes);
 
     // The student's device has both (receipts), reads the text and answers.
     ASSERT_TRUE(waitFor([&] { return teacher->events->delivered.size() == 2; }));

@@ -132,6 +132,22 @@ TEST_F(ChatScreenTest, SeparatorsAndPages) {
     EXPECT_EQ(screen_->tableView_cellForRowAtIndexPath(*screen_->tableView(), {0, 999}), nullptr);
 }
 
+TEST_F(ChatScreenTest, MessagesStampedAheadOfTheClockStayInTheNewestPage) {
+    // The sender's clock runs ten minutes ahead (or this device's was set back): its message is
+    // still the newest row, on opening and when an offline batch reloads the page.
+    receive(1'700'000'000 - 60, body::Text, "before");
+    receive(1'700'000'000 + 600, body::Text, "ahead");
+    open();
+    ASSERT_FALSE(rows().empty());
+    EXPECT_EQ(rows().back(), "ahead");
+    chat().logoffWithUnbindDeviceToken(false);
+    receive(1'700'000'000 + 900, body::Text, "offline ahead");
+    chat().asyncLoginWithUsername_password_completion("u1001", "pw", nullptr);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen_->messages().size(), 3u);
+    EXPECT_EQ(rows().back(), "offline ahead");
+}
+
 TEST_F(ChatScreenTest, ReadAcknowledgementsByKindAndVisibility) {
     open();
     const double now = 1'700'000'000;

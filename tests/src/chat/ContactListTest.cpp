@@ -178,3 +178,26 @@ TEST_F(ContactListTest, RecipientListHandsBackTheChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContactListTest, TheGuidanceChatClosesThePresentedStackWithDone) {
+    auto root = show(ui::ViewController::create());
+    auto list = FriendsListViewController::initWithArray(base::Value::array());
+    list->setShowForGuidance(true);
+    auto presented = ui::NavigationController::create(list);
+    root->presentViewController(presented, false);
+    driver_.runFor(0.5);
+    list->tableView_didSelectRowAtIndexPath(*list->tableView(), ui::IndexPath{0, 0});
+    driver_.runFor(0.5);
+    auto chat = std::dynamic_pointer_cast<ChatViewController>(presented->topViewController());
+    ASSERT_TRUE(chat);
+    ASSERT_TRUE(chat->navigationItem()->leftBarButtonItem());
+    auto done = driver_.findViewByText("完成");
+    ASSERT_TRUE(done) << "the guidance chat offers 完成, not a back arrow";
+    ASSERT_TRUE(driver_.tap(done));
+    driver_.runFor(1);
+    EXPECT_EQ(root->presentedViewController(), nullptr) << "完成 closes the list and the chat";
+}
+
+}  // namespace
