@@ -61,6 +61,7 @@ import exam_pages
 import listening_test_pages
 import look_pages
 import media_pages
+import open_question_pages
 import picture_pages
 import practice_covers
 import reading_pages
@@ -244,7 +245,8 @@ def collect_resources(course):
         if isinstance(node, dict):
             for key, value in node.items():
                 if key in ("image", "sentenceVoice", "voice", "wordVoice", "audio", "video", "right",
-                           "wrong", "background", "actorAVoice", "actorBVoice", "example_audio"):
+                           "wrong", "background", "actorAVoice", "actorBVoice", "example_audio",
+                           "question_video", "answer_video"):
                     if isinstance(value, list):
                         for v in value:
                             note(v)
@@ -620,8 +622,9 @@ def main():
     c24 = listening_test_pages.course(res, shape_picture, speak, video, damaged_sound_id,
                                       damaged_video_id)
     c25 = article_dialogue_pages.course(res, shape_picture, speak, video)
+    c27 = open_question_pages.course(video)
 
-    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25]
+    courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25, c27]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -664,6 +667,7 @@ def main():
     write_json(os.path.join(out, "exams", "c23.json"), [])
     write_json(os.path.join(out, "exams", "c24.json"), [])
     write_json(os.path.join(out, "exams", "c25.json"), [])
+    write_json(os.path.join(out, "exams", "c27.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -718,6 +722,7 @@ def main():
         lesson("c23", "Unit 20 Read and Listen", 1),
         lesson("c24", "Unit 21 Watch and Answer", 1),
         lesson("c25", "Unit 22 Read and Say", 1),
+        lesson("c27", "Unit 24 Speak Your Mind", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),

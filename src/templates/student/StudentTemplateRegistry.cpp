@@ -12,6 +12,7 @@
 #include "src/templates/student/StudentCoverPages.h"
 #include "src/templates/student/StudentDialogueTemplate.h"
 #include "src/templates/student/StudentLookAndSayTemplate.h"
+#include "src/templates/student/StudentOpenQuestionTemplate.h"
 #include "src/templates/student/StudentSelectImageByListenArticleTemplate.h"
 #include "src/templates/student/StudentSelectImageTemplate.h"
 #include "src/templates/student/StudentVideoDialogueTemplate.h"
@@ -46,4 +47,5 @@ void StudentTemplateRegistry::registerTemplates() {
     add<VideoComprehensiveTestTemplate>("VideoComprehensiveTestTemplate");
     add<LearnArticleTemplate>("LearnArticleTemplate");
     add<StudentVideoDialogueTemplate>("StudentVideoDialogueTemplate");
+    add<StudentOpenQuestionTemplate>("StudentOpenQuestionTemplate");
 }
