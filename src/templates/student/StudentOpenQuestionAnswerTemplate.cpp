@@ -46,10 +46,11 @@ void StudentOpenQuestionAnswerTemplate::createCustomView() {
     addMoviePlayerNotifications();
     std::weak_ptr<StudentOpenQuestionAnswerTemplate> weak =
         sharedAs<StudentOpenQuestionAnswerTemplate>();
-    base::NotificationCenter::defaultCenter().addObserver(
-        this, notify::kAppDidEnterBackground, [weak](const base::Notification&) {
-            if (auto self = weak.lock()) ++self->exitTimes_;
-        });
+    base::NotificationCenter::defaultCenter().addObserver(this, notify::kAppDidEnterBackground,
+                                                          [weak](const base::Notification&) {
+                                                              if (auto self = weak.lock())
+                                                                  ++self->exitTimes_;
+                                                          });
     enterTime_ = base::RunLoop::main().now();
     exitTimes_ = 0;
 }
@@ -166,7 +167,9 @@ void StudentOpenQuestionAnswerTemplate::showAnswer() {
             if (text) text->setAlpha(1);
             button->setAlpha(0);
         },
-        [button](bool) { button->removeFromSuperview(); });
+        [weakButton = std::weak_ptr<ui::Button>(button)](bool) {
+            if (auto button = weakButton.lock()) button->removeFromSuperview();
+        });
 }
 
 Value StudentOpenQuestionAnswerTemplate::behaviourEventData() const {

@@ -85,10 +85,11 @@ void StudentOpenQuestionTemplate::createCustomView() {
     addSwipeGesture();
     PLEDataCollectorGlobal::sharedInstance().clearCollectionCommonDataIsMustClear(false);
     std::weak_ptr<StudentOpenQuestionTemplate> weak = sharedAs<StudentOpenQuestionTemplate>();
-    base::NotificationCenter::defaultCenter().addObserver(
-        this, notify::kAppDidEnterBackground, [weak](const base::Notification&) {
-            if (auto self = weak.lock()) ++self->exitTimes_;
-        });
+    base::NotificationCenter::defaultCenter().addObserver(this, notify::kAppDidEnterBackground,
+                                                          [weak](const base::Notification&) {
+                                                              if (auto self = weak.lock())
+                                                                  ++self->exitTimes_;
+                                                          });
 }
 
 void StudentOpenQuestionTemplate::whenPageTransitionFinished() {
@@ -221,11 +222,13 @@ void StudentOpenQuestionTemplate::showQuestion() {
             if (text) text->setAlpha(1);
             if (bar) bar->setAlpha(1);
         },
-        [weak, button](bool) {
+        // The finished animation lives on the button: it holds the button only weakly.
+        [weak, weakButton = std::weak_ptr<ui::Button>(button)](bool) {
+            auto button = weakButton.lock();
             if (button) button->removeFromSuperview();
             auto self = weak.lock();
             if (!self) return;
-            if (self->questionButton_ == button) self->questionButton_.reset();
+            if (button && self->questionButton_ == button) self->questionButton_.reset();
             self->checkShowhelp();
         });
 }
@@ -436,8 +439,7 @@ void StudentOpenQuestionTemplate::showAnswer() {
     auto answer = answerTemplate_;
     answer->setTransform(gfx::AffineTransform::makeScale(0.1, 0.1));
     host->addSubview(answer);
-    ui::View::animate(0.5,
-                      [answer] { answer->setTransform(gfx::AffineTransform::identity()); });
+    ui::View::animate(0.5, [answer] { answer->setTransform(gfx::AffineTransform::identity()); });
     if (fullScreenMoviePlayerHelper_) fullScreenMoviePlayerHelper_->removeRotateObserver();
 }
 
@@ -455,11 +457,12 @@ void StudentOpenQuestionTemplate::closeAnswer() {
     std::weak_ptr<StudentOpenQuestionTemplate> weak = sharedAs<StudentOpenQuestionTemplate>();
     ui::View::animate(
         0.5, [answer] { answer->setTransform(gfx::AffineTransform::makeScale(0.1, 0.1)); },
-        [weak, answer](bool) {
-            answer->removeFromSuperview();
+        [weak, weakAnswer = std::weak_ptr<StudentOpenQuestionAnswerTemplate>(answer)](bool) {
+            auto answer = weakAnswer.lock();
+            if (answer) answer->removeFromSuperview();
             auto self = weak.lock();
             if (!self) return;
-            if (self->answerTemplate_ == answer) self->answerTemplate_.reset();
+            if (answer && self->answerTemplate_ == answer) self->answerTemplate_.reset();
             // The question video waits on its first frame.
             if (self->moviePlayer_) {
                 self->moviePlayer_->play();
