@@ -61,6 +61,7 @@ import exam_pages
 import listening_test_pages
 import look_pages
 import media_pages
+import open_question_pages
 import picture_pages
 import practice_covers
 import reading_pages
@@ -245,7 +246,8 @@ def collect_resources(course):
         if isinstance(node, dict):
             for key, value in node.items():
                 if key in ("image", "sentenceVoice", "voice", "wordVoice", "audio", "video", "right",
-                           "wrong", "background", "actorAVoice", "actorBVoice", "example_audio"):
+                           "wrong", "background", "actorAVoice", "actorBVoice", "example_audio",
+                           "question_video", "answer_video"):
                     if isinstance(value, list):
                         for v in value:
                             note(v)
@@ -641,8 +643,10 @@ def main():
     c30 = {"id": "c30", "name": "Unit 30 Twenty in a Row", "size": 0, "types": [1],
            "exercises": c30_pages}
 
+    c27 = open_question_pages.course(video)
+
     courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25,
-               c30, c26]
+               c30, c26, c27]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -687,6 +691,7 @@ def main():
     write_json(os.path.join(out, "exams", "c25.json"), [])
     write_json(os.path.join(out, "exams", "c30.json"), [])
     write_json(os.path.join(out, "exams", "c26.json"), [])
+    write_json(os.path.join(out, "exams", "c27.json"), [])
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -742,6 +747,7 @@ def main():
         lesson("c24", "Unit 21 Watch and Answer", 1),
         lesson("c25", "Unit 22 Read and Say", 1),
         lesson("c26", "Unit 23 Choose the Words", 1),
+        lesson("c27", "Unit 24 Speak Your Mind", 1),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),

@@ -146,8 +146,19 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
                 if (!view) return fail(step, quoted(step.text) + " is not on screen");
                 p = UIDriver::windowCenterOf(*view);
             }
-            bool ok = step.kind == Kind::Tap            ? driver.tapAt(p)
-                      : step.kind == Kind::TwoFingerTap ? GestureInput(window).tap(p, 1, 2)
+            // A tap at a point lands on what is shown there: a window in front of the key one
+            // (a video filling the screen) takes it.
+            std::shared_ptr<Window> front = window;
+            if (step.hasPoint && step.kind == Kind::Tap) {
+                // The highest level wins; within a level the later window is on top.
+                for (const auto& shown : Application::sharedApplication().windows()) {
+                    if (shown->isHidden() || !shown->frame().contains(p)) continue;
+                    if (shown->windowLevel() >= front->windowLevel()) front = shown;
+                }
+            }
+            bool ok = step.kind == Kind::Tap && front != window ? GestureInput(front).tap(p)
+                      : step.kind == Kind::Tap                  ? driver.tapAt(p)
+                      : step.kind == Kind::TwoFingerTap         ? GestureInput(window).tap(p, 1, 2)
                                                         : GestureInput(window).longPress(p, 1.0);
             if (!ok) return fail(step, "no touch dispatch is installed");
             return true;

@@ -205,6 +205,7 @@ void StudentBaseTemplateView::addSwipeGesture() {
 }
 
 void StudentBaseTemplateView::makeSelfCanSwipeToLeft() {
+    removeSwipeLeftTip();
     TestInfoManager& run = testInfoManager();
     if (run.isCurrentPageLearned()) return;
     GestureManager::addSwipeLeftGesture(sharedAs<ui::View>());
@@ -233,11 +234,14 @@ void StudentBaseTemplateView::showSwipeHelp() {
         PositionTools::placeView_atTheLeftBottomOfTheView_offset(picture, helpBackgroundView_,
                                                                  getSwipHelpOffset());
     }
-    if (tipSwipeLeft_) {
-        removeGestureRecognizer(tipSwipeLeft_);
-        tipSwipeLeft_.reset();
-    }
+    removeSwipeLeftTip();
     FirstTimeGuideManager::hasEnterd(getSwipHelpKey());
+}
+
+void StudentBaseTemplateView::removeSwipeLeftTip() {
+    if (!tipSwipeLeft_) return;
+    removeGestureRecognizer(tipSwipeLeft_);
+    tipSwipeLeft_.reset();
 }
 
 void StudentBaseTemplateView::hideSwipeLeftTipView() {

@@ -110,6 +110,9 @@ class StudentBaseTemplateView : public ui::View, public StudentPageHooks {
     virtual gfx::Size getSwipHelpOffset() const;
     void showSwipeHelp();
     void hideSwipeLeftTipView();
+    // A finished page turns forward: the help that asks to finish it is no longer offered (its
+    // left swipe would otherwise catch the page's own forward swipe).
+    void removeSwipeLeftTip();
     const std::shared_ptr<ui::View>& helpBackgroundView() const { return helpBackgroundView_; }
     const std::shared_ptr<ui::SwipeGestureRecognizer>& tipSwipeLeft() const {
         return tipSwipeLeft_;
@@ -119,6 +122,12 @@ class StudentBaseTemplateView : public ui::View, public StudentPageHooks {
     void setUp() override;
     virtual void createCommonView();
     virtual void createCustomView() {}
+    // For an initCompareRecorder override that makes a recorder of another kind.
+    void setStudentComapreRecorder(std::shared_ptr<CompareRecorder> recorder) {
+        compareRecorder_ = std::move(recorder);
+    }
+    // The dimmed layer over the page that a first-time guide draws on; a tap removes it.
+    void createHelpBackgroundView();
     // Hands a request for comment on `text` to the course screen (nothing while none is set).
     static void sendGuidance(const std::string& chatAccount, std::int64_t guidanceType,
                              const std::string& text);
@@ -128,8 +137,6 @@ class StudentBaseTemplateView : public ui::View, public StudentPageHooks {
     std::int64_t evaluationCount_ = 0;
 
   private:
-    void createHelpBackgroundView();
-
     std::int64_t courseType_ = 2;
     std::shared_ptr<PLArticleTextViewAnnotation> annotationTools_;
     std::shared_ptr<CompareRecorder> compareRecorder_;

@@ -219,6 +219,7 @@ void StudentBaseTestTemplateView::createNextArrow() {
 
 void StudentBaseTestTemplateView::createNextSwipe() {
     if (swipe_) return;
+    removeSwipeLeftTip();
     std::weak_ptr<StudentBaseTestTemplateView> weak = sharedAs<StudentBaseTestTemplateView>();
     swipe_ = std::make_shared<ui::SwipeGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto self = weak.lock()) self->gotoNextPage();

@@ -13,6 +13,7 @@
 #include "src/templates/student/StudentCoverPages.h"
 #include "src/templates/student/StudentDialogueTemplate.h"
 #include "src/templates/student/StudentLookAndSayTemplate.h"
+#include "src/templates/student/StudentOpenQuestionTemplate.h"
 #include "src/templates/student/StudentSelectImageByListenArticleTemplate.h"
 #include "src/templates/student/StudentSelectImageTemplate.h"
 #include "src/templates/student/StudentVideoDialogueTemplate.h"
@@ -54,4 +55,5 @@ void StudentTemplateRegistry::registerTemplates() {
                                                return SelectWordsTemplate::create(
                                                    frame, record, record.get("type").isString());
                                            });
+    add<StudentOpenQuestionTemplate>("StudentOpenQuestionTemplate");
 }

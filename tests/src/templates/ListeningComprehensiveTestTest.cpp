@@ -16,6 +16,7 @@
 #include "media/MoviePlayerController.h"
 #include "media/PcmFile.h"
 #include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/FirstTimeGuideManager.h"
 #include "src/Common/widgets/PLTextViewWithDictionaryView.h"
 #include "src/exam/results/StudentExamManager.h"
 #include "src/exam/run/ScoreCoinManager.h"
@@ -490,21 +491,43 @@ TEST_F(ListeningComprehensiveTestTest, PicturesBeforeAndAfterAnswering) {
 
 namespace listening_comprehensive_test {
 // In the study part the text stays with the recorder; the page still moves on once, when asked.
-TEST_F(ListeningComprehensiveTestTest, AStudyPartPageMovesOnWhenAskedAfterItsText) {
-    auto page = show<Audio>(audioItem(2, true), 0);
-    ASSERT_TRUE(page);
-    startAudio(*page);
-    pick(*page, 0, "right-0");
-    pick(*page, 1, "right-1");
-    ASSERT_TRUE(driver_.tap(page->confirmAnswerButton()));
-    driver_.runFor(3);
-    ASSERT_TRUE(driver_.tap(page->articleBtn()));
-    driver_.runFor(1);
-    EXPECT_TRUE(page->articleBtn()->isHidden());
-    EXPECT_EQ(rightPosts(), 0u);
-    ASSERT_TRUE(page->studentAskForHelpView());
-    page->gotoNextPage();
-    page->gotoNextPage();
-    EXPECT_EQ(rightPosts(), 1u);
+TEST_F(ListeningComprehensiveTestTest, AStudyPartPageMovesOnBySwipeOrNextAfterItsText) {
+    // The second page of a fresh course: not learned yet, so the swipe help is offered until the
+    // page is finished; once submitted, a forward swipe or the bar's next button moves on.
+    for (const bool bySwipe : {true, false}) {
+        SCOPED_TRACE(bySwipe ? "swipe" : "next button");
+        // A user who has never seen the help.
+        if (auto guides = FirstTimeGuideManager::getFirstTimePath())
+            base::FileManager::remove(*guides);
+        startRun(Value::array({Value::dictionary({{"type", 1}}), audioItem(2, true)}), 1);
+        run().setCourseSection(0);
+        run().initExamStatisticInfo();
+        auto page = showCurrent<Audio>();
+        ASSERT_TRUE(page);
+        if (bySwipe) EXPECT_TRUE(page->tipSwipeLeft());
+        startAudio(*page);
+        pick(*page, 0, "right-0");
+        pick(*page, 1, "right-1");
+        ASSERT_TRUE(driver_.tap(page->confirmAnswerButton()));
+        driver_.runFor(3);
+        ASSERT_TRUE(driver_.tap(page->articleBtn()));
+        driver_.runFor(1);
+        EXPECT_TRUE(page->articleBtn()->isHidden());
+        EXPECT_EQ(rightPosts(), 0u);
+        EXPECT_FALSE(page->tipSwipeLeft()) << "a finished page no longer asks to be finished";
+        if (bySwipe) {
+            const gfx::Point c = window_->bounds().center();
+            ASSERT_TRUE(driver_.swipe({c.x + 150, c.y}, {c.x - 150, c.y}, 0.15, 6));
+        } else {
+            ASSERT_TRUE(page->studentAskForHelpView());
+            ASSERT_TRUE(driver_.tap(page->studentAskForHelpView()->nextPageButton()));
+        }
+        driver_.runFor(0.5);
+        EXPECT_FALSE(page->helpBackgroundView());
+        EXPECT_EQ(rightPosts(), 1u);
+        page->gotoNextPage();
+        EXPECT_EQ(rightPosts(), 1u) << "the run moves on once";
+        page->removeFromSuperview();
+    }
 }
 }  // namespace listening_comprehensive_test

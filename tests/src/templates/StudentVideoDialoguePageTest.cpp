@@ -119,12 +119,15 @@ TEST_F(StudentVideoDialoguePageTest, ASingleLineHasNoNextAndFreesThePageAfterOne
     EXPECT_FALSE(page->nextButton());
     EXPECT_FALSE(run().isCurrentPageLearned());
     const std::size_t gestures = page->gestureRecognizers().size();
+    const bool helpOffered = bool(page->tipSwipeLeft());
     ASSERT_TRUE(driver_.tap(page->dialogButton()));
     driver_.runFor(0.6);
     record(*page, 3, 1);
     ASSERT_TRUE(page->studentAskForHelpView());
     EXPECT_EQ(page->studentAskForHelpView()->alpha(), 1);
-    EXPECT_EQ(page->gestureRecognizers().size(), gestures + 1) << "the forward swipe is open";
+    // The forward swipe takes the place of the help that asked to finish the page.
+    EXPECT_EQ(page->gestureRecognizers().size(), gestures + (helpOffered ? 0 : 1));
+    EXPECT_FALSE(page->tipSwipeLeft());
     EXPECT_TRUE(run().isCurrentPageLearned());
 }
 
