@@ -88,6 +88,7 @@ void CompareRecorder::setUp() {
         recordButton_ = recorderWithVolumeHelper_->createRecorderButtonWithTarget_action(
             action(&CompareRecorder::record));
         if (recordButton_) {
+            recordButton_->setAccessibilityLabel("record");
             const gfx::Rect buttonBounds = recordButton_->bounds();
             setFrame(gfx::Rect(0, 0, buttonBounds.width(), buttonBounds.height()));
         }
