@@ -3,6 +3,7 @@
 #include "src/pages/PageTemplateRegistry.h"
 #include "src/templates/student/AudioComprehensiveTestTemplate.h"
 #include "src/templates/student/ComprehensiveTestTemplate.h"
+#include "src/templates/student/CourseCoverView.h"
 #include "src/templates/student/DictationTemplate.h"
 #include "src/templates/student/FillInTheBlanksTemplate.h"
 #include "src/templates/student/LearnArticleTemplate.h"
@@ -46,4 +47,5 @@ void StudentTemplateRegistry::registerTemplates() {
     add<VideoComprehensiveTestTemplate>("VideoComprehensiveTestTemplate");
     add<LearnArticleTemplate>("LearnArticleTemplate");
     add<StudentVideoDialogueTemplate>("StudentVideoDialogueTemplate");
+    add<CourseCoverView>("CourseCoverView");
 }
