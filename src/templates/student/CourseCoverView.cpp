@@ -67,6 +67,12 @@ Metrics metrics() {
     }
 }
 
+std::shared_ptr<const gfx::Image> defaultCoverPicture() {
+    return PLEUICreator::createImage(
+        PLECommonTools::getImageNameByImageTypeAndDeviceBasedOnPad_imageType(
+            "course_cover_default_cover", "jpg"));
+}
+
 std::string textOf(const Value& value) {
     if (value.isString()) return value.stringValue();
     if (value.isNumber()) return value.stringValue();
@@ -140,7 +146,7 @@ std::shared_ptr<ui::View> makeCourseInfoBar(double width) {
                                  pad ? 16 : 10 * phone));
     typeLabel->sizeToFit();
     gfx::Rect typeFrame = typeLabel->frame();
-    typeFrame.origin = {titleOffset.x, titleFrame.maxY() + (pad ? 10 : 7 * phone) - 10};
+    typeFrame.origin = {titleOffset.x, titleFrame.maxY() + (pad ? 10 : 7 * phone)};
     // The type line stays inside the bar.
     typeFrame.origin.y = std::min(typeFrame.y(), height - typeFrame.height() - 2);
     typeLabel->setFrame(typeFrame);
@@ -273,8 +279,7 @@ void CourseCoverView::createCustomView() {
 
 void CourseCoverView::createCoverImageView() {
     const double height = course_cover_view::metrics().coverHeight;
-    coverImageView_ = ui::ImageView::create(PLEUICreator::createImage(
-        PLECommonTools::getImageNameByDeviceBasedOnPad("course_cover_default_cover")));
+    coverImageView_ = ui::ImageView::create(course_cover_view::defaultCoverPicture());
     coverImageView_->setFrame({0, 0, bounds().width(), height});
     coverImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     coverImageView_->setClipsToBounds(true);
@@ -288,8 +293,7 @@ void CourseCoverView::createCoverImageView() {
 }
 
 void CourseCoverView::loadCoverPicture(const std::string& url, bool cacheForCatalog) {
-    auto placeholder = PLEUICreator::createImage(
-        PLECommonTools::getImageNameByDeviceBasedOnPad("course_cover_default_cover"));
+    auto placeholder = course_cover_view::defaultCoverPicture();
     if (!cacheForCatalog) {
         UIImageView_WebCache::setImageWithURL_placeholderImage(coverImageView_, url, placeholder);
         return;

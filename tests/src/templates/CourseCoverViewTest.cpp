@@ -22,6 +22,7 @@
 #include "src/templates/student/CourseCoverView.h"
 #include "src/templates/student/StudentTemplateRegistry.h"
 #include "testing/AlertDriver.h"
+#include "testing/UIDriver.h"
 
 namespace course_cover_view_test {
 
@@ -355,6 +356,37 @@ TEST_F(CourseCoverViewTest, EachRowStartsItsPartAndTheTipsShowOncePerUser) {
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("lily"));
     EXPECT_TRUE(CourseCoverView::isFirstDoTest(CourseCoverView::kExamTipKey));
     EXPECT_TRUE(CourseCoverView::isFirstDoTest(CourseCoverView::kListenTipKey));
+}
+
+TEST_F(CourseCoverViewTest, TheCoverOnTheTabletAndThePhone) {
+    offline();
+    const char* shots = std::getenv("PELINOR_BINARY_DIR");
+    const std::string folder = std::string(shots ? shots : "/tmp") + "/screenshots";
+    base::FileManager::createDirectory(folder);
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        SCOPED_TRACE(device);
+        ASSERT_TRUE(ui::DeviceProfile::select(device));
+        ui::DeviceProfile::current().setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
+        window_ = ui::Window::create();
+        window_->setBackgroundColor(gfx::Color::white());
+        window_->makeKeyAndVisible();
+        run().setCurrentCourseName(std::string("Unit 23 Farm Friends"));
+        run().setCurrentCourseType(std::string("1"));
+        run().setCurrentCourseDifficulty(Value(2));
+        openCourse(std::string("look-") + device, courseData(true, true, true), kExamList);
+        StudentStorageWrapper::sharedInstance()->saveMyCourseRecord_sectionIsDone(
+            std::string("look-") + device, "TYPE_LEARNING");
+        auto cover = showCover();
+        ASSERT_TRUE(cover);
+        // Everything the cover shows lies inside it.
+        EXPECT_LE(cover->tableView()->frame().maxY(), cover->bounds().height());
+        EXPECT_LE(cover->cellHeight() * cover->entries().size(),
+                  cover->tableView()->bounds().height());
+        ASSERT_TRUE(cover->coverImageView()->image()) << "the default cover picture";
+        ui::testing::UIDriver driver;
+        EXPECT_TRUE(driver.screenshot(folder + "/student-course-cover-" + device + ".png"));
+        dismiss(cover);
+    }
 }
 
 }  // namespace course_cover_view_test
