@@ -345,8 +345,8 @@ void CourseCoverView::createEntries() {
             refDoneSectionInfo_.set(kListeningSection, 1);
         }
     } else {
-        const std::int64_t studyType = StudentGlobal::sharedInstance().studyType();
-        if (studyType == 1 || studyType == 2) state.setCurrentBookId(std::string("recommend"));
+        // The book id stays the one the lesson was opened with: the run's course data is stored
+        // under it, and the study parts read it from there.
         if (state.hasCourse()) {
             entryIndex_ |= StudyBit;
             sectionArray_.push_back({kStudyTitle, std::nullopt});
