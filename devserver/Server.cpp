@@ -819,12 +819,30 @@ void Server::Impl::installRoutes() {
         if (requireUser(call, res))
             answerFile(res, "courses/" + call.capture(1) + ".resources.json", false);
     });
-    get("/course/teacher/catalog/" + kId, [this](const Call& call, httplib::Response& res) {
-        if (requireUser(call, res)) answerFile(res, "recommend.json", true);
-    });
+    // Recommended courses of a catalog: the service's own choice without a group, a class's list
+    // with one; a catalog or class without a list answers an empty one.
+    auto recommendations = [this](const Call& call, httplib::Response& res, bool withGroup) {
+        if (!requireUser(call, res)) return;
+        const auto lists = loadJson("recommend.json");
+        const std::string catalog = call.capture(1);
+        const std::string group = withGroup ? call.capture(2) : std::string("all");
+        json courses = json::array();
+        if (lists && lists->is_object() && lists->contains(catalog) &&
+            (*lists)[catalog].is_object() && (*lists)[catalog].contains(group)) {
+            courses = (*lists)[catalog][group];
+        }
+        const std::string body =
+            json{{"courses", courses}}.dump(-1, ' ', false, json::error_handler_t::replace);
+        res.set_header("ETag", quotedEtag(body));
+        res.set_content(body, "application/json; charset=utf-8");
+    };
+    get("/course/teacher/catalog/" + kId,
+        [recommendations](const Call& call, httplib::Response& res) {
+            recommendations(call, res, false);
+        });
     get("/course/teacher/catalog/" + kId + "/group/" + kId,
-        [this](const Call& call, httplib::Response& res) {
-            if (requireUser(call, res)) answerFile(res, "recommend.json", true);
+        [recommendations](const Call& call, httplib::Response& res) {
+            recommendations(call, res, true);
         });
 
     // Teacher and student course data; resources below them come from the data server.

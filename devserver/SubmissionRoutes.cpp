@@ -138,61 +138,60 @@ std::vector<RestRoute> submissionRoutes(std::shared_ptr<SubmissionLedger> ledger
 
     for (const char* kind : {"exam", "article"}) {
         const std::string ledgerKind = std::string(kind) == "exam" ? "examStatistic" : "article";
-        route(
-            "POST", std::string("/event/statistic/") + kind,
-            [ledger, studentOf, ledgerKind](const RecordedRequest& rec, const json& account,
-                                            const json&) {
-                const json body = json::parse(rec.body, nullptr, false);
-                if (body.is_discarded() || !(body.is_object() || body.is_array()))
-                    return submissionRefusal("body is not a JSON object or list");
-                const std::string requestId = rec.header("Request-ID");
-                std::lock_guard lock(ledger->impl_->mutex);
-                auto& impl = *ledger->impl_;
-                const bool fresh = impl.take({studentOf(account), ledgerKind, requestId, rec.body},
-                                             requestId.empty());
-                if (!fresh) {
-                    RestReply duplicate = submissionReply({{"duplicate-error", true}});
-                    duplicate.headers.emplace_back("duplicate-error", "1");
-                    return duplicate;
-                }
-                std::int64_t added = 10;
-                if (body.is_object() && body.contains("score") && body["score"].is_number())
-                    added = body["score"].get<std::int64_t>();
-                auto& student = impl.students[studentOf(account)];
-                student.credits += added;
-                student.todayScore += added;
-                const std::int64_t thisStep = added > 0 ? 1 + added / 20 : 0;
-                student.steps += thisStep;
-                const std::int64_t goalStep = 10;
-                json footprint = json::array();
-                for (std::int64_t step : {std::int64_t{3}, std::int64_t{5}, student.steps})
-                    footprint.push_back({{"step", step}});
-                double listening = 0;
-                if (body.is_object() && body.contains("phrase") && body["phrase"].is_object())
-                    listening = body["phrase"].value("phraseListeningDuration", 0.0);
-                const std::int64_t words =
-                    body.is_object() ? body.value("wordCount", std::int64_t{0}) : 0;
-                return submissionReply(
-                    {{"duplicate-error", false},
-                     {"level", "Lv." + std::to_string(1 + student.credits / 100)},
-                     {"score", student.credits},
-                     {"theScore", added},
-                     {"goal",
-                      {{"thisStep", thisStep},
-                       {"finishStep", student.steps},
-                       {"goalStep", goalStep},
-                       {"avgStep", 4},
-                       {"stepFootprint", footprint},
-                       {"days", 3},
-                       {"goalCompleteMsg", student.steps >= goalStep ? "今天的目标完成了！" : ""}}},
-                     {"learning",
-                      {{"listeningDuration", listening},
-                       {"wordCount", words},
-                       {"readWordCount", words},
-                       {"recordScore", 0},
-                       {"todayScore", student.todayScore}}},
-                     {"levelUp", false}});
-            });
+        route("POST", std::string("/event/statistic/") + kind,
+              [ledger, studentOf, ledgerKind](const RecordedRequest& rec, const json& account,
+                                              const json&) {
+                  const json body = json::parse(rec.body, nullptr, false);
+                  if (body.is_discarded() || !(body.is_object() || body.is_array()))
+                      return submissionRefusal("body is not a JSON object or list");
+                  const std::string requestId = rec.header("Request-ID");
+                  std::lock_guard lock(ledger->impl_->mutex);
+                  auto& impl = *ledger->impl_;
+                  const bool fresh = impl.take(
+                      {studentOf(account), ledgerKind, requestId, rec.body}, requestId.empty());
+                  if (!fresh) {
+                      RestReply duplicate = submissionReply({{"duplicate-error", true}});
+                      duplicate.headers.emplace_back("duplicate-error", "1");
+                      return duplicate;
+                  }
+                  std::int64_t added = 10;
+                  if (body.is_object() && body.contains("score") && body["score"].is_number())
+                      added = body["score"].get<std::int64_t>();
+                  auto& student = impl.students[studentOf(account)];
+                  student.credits += added;
+                  student.todayScore += added;
+                  const std::int64_t thisStep = added > 0 ? 1 + added / 20 : 0;
+                  student.steps += thisStep;
+                  const std::int64_t goalStep = 10;
+                  json footprint = json::array();
+                  for (std::int64_t step : {std::int64_t{3}, std::int64_t{5}, student.steps})
+                      footprint.push_back({{"step", step}});
+                  double listening = 0;
+                  if (body.is_object() && body.contains("phrase") && body["phrase"].is_object())
+                      listening = body["phrase"].value("phraseListeningDuration", 0.0);
+                  const std::int64_t words =
+                      body.is_object() ? body.value("wordCount", std::int64_t{0}) : 0;
+                  json goal = {{"thisStep", thisStep},       {"finishStep", student.steps},
+                               {"goalStep", goalStep},       {"avgStep", 4},
+                               {"stepFootprint", footprint}, {"days", 3}};
+                  // Present only with the part that reached the goal: the app shows its goal ring
+                  // whenever the key is there, and a tap on the ring leaves the course.
+                  if (student.steps >= goalStep && student.steps - thisStep < goalStep)
+                      goal["goalCompleteMsg"] = "今天的目标完成了！";
+                  return submissionReply(
+                      {{"duplicate-error", false},
+                       {"level", "Lv." + std::to_string(1 + student.credits / 100)},
+                       {"score", student.credits},
+                       {"theScore", added},
+                       {"goal", goal},
+                       {"learning",
+                        {{"listeningDuration", listening},
+                         {"wordCount", words},
+                         {"readWordCount", words},
+                         {"recordScore", 0},
+                         {"todayScore", student.todayScore}}},
+                       {"levelUp", false}});
+              });
     }
     return routes;
 }

@@ -2193,6 +2193,26 @@ def look_padlock(w, h, look):
         if sy <= y <= top and abs(x - (scx + r)) <= half:
             return color
         if sy <= y <= (sy + (top - sy) * 0.35 if look.get("open") else top) and abs(x - (scx - r)) <= half:
+def look_star_row(w, h, look):
+    """A row of five stars of one colour, side by side, as a difficulty rating shows them."""
+    color = rgba(look["color"])
+    count = look.get("count", 5)
+    side = w / float(count)
+    r = min(side, h) * 0.47
+
+    def star_points(cx, cy):
+        pts = []
+        for i in range(10):
+            a = -math.pi / 2 + i * math.pi / 5
+            rr = r if i % 2 == 0 else r * 0.45
+            pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+        return pts
+
+    stars = [star_points(side * (i + 0.5), h * 0.53) for i in range(count)]
+
+    def shade(x, y):
+        i = int(x / side)
+        if 0 <= i < count and point_in_polygon(x, y, stars[i]):
             return color
         return None
 
@@ -2200,6 +2220,7 @@ def look_padlock(w, h, look):
 
 
 LOOKS.update({"padlock": look_padlock})
+LOOKS.update({"star_row": look_star_row})
 
 
 def main():

@@ -69,6 +69,7 @@ import practice_covers
 import reading_pages
 import self_study_pages
 import read_pages
+import select_words_pages
 import shelf_fixtures
 import sort_pages
 import video_dialogue_pages
@@ -624,9 +625,28 @@ def main():
                                       damaged_video_id)
     c25 = article_dialogue_pages.course(res, shape_picture, speak, video)
     c28 = cover_pages.course(image, voice, listening_audio)
+    c26 = select_words_pages.course(video)
+
+    # --- course c30: twenty-one picture choices in a row (the right-in-a-row medal) ----------
+    # Each page's right picture is its own (a colour and shape no other page shows), so a script
+    # finds it by name with no other page's picture under it; the wrong ones are grey shapes.
+    c30_pages = []
+    c30_colours = [("red", (220, 40, 40)), ("green", (40, 170, 60)), ("blue", (40, 80, 220))]
+    c30_shapes = ["circle", "diamond", "bar", "triangle", "square", "star", "ring"]
+    grey = {shape: res.add(shape_picture(shape, (150, 150, 150)), "png") for shape in c30_shapes}
+    for n in range(21):
+        colour_name, colour = c30_colours[n % 3]
+        shape = c30_shapes[n // 3]
+        other = c30_shapes[(n // 3 + 1) % len(c30_shapes)]
+        c30_pages.append({"type": 1, "checksum": "c30-t%d" % (n + 1),
+                          "word": "%s %s" % (colour_name, shape),
+                          "right": [res.add(shape_picture(shape, colour), "png")],
+                          "wrong": [grey[shape], grey[other]]})
+    c30 = {"id": "c30", "name": "Unit 30 Twenty in a Row", "size": 0, "types": [1],
+           "exercises": c30_pages}
 
     courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25,
-               c28]
+               c30, c26, c28]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -669,6 +689,8 @@ def main():
     write_json(os.path.join(out, "exams", "c23.json"), [])
     write_json(os.path.join(out, "exams", "c24.json"), [])
     write_json(os.path.join(out, "exams", "c25.json"), [])
+    write_json(os.path.join(out, "exams", "c30.json"), [])
+    write_json(os.path.join(out, "exams", "c26.json"), [])
     write_json(os.path.join(out, "exams", "c28.json"), cover_pages.exam_items())
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
@@ -724,20 +746,41 @@ def main():
         lesson("c23", "Unit 20 Read and Listen", 1),
         lesson("c24", "Unit 21 Watch and Answer", 1),
         lesson("c25", "Unit 22 Read and Say", 1),
-        lesson("c28", "Unit 23 Farm Friends", 2),
+        lesson("c26", "Unit 23 Choose the Words", 1),
+        lesson("c28", "Unit 24 Farm Friends", 2),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),
+        # A priced lesson: a student who has not bought it is offered it for coins.
+        lesson("c30", "Unit 30 Twenty in a Row", 1, cover="cover/book_8.png", price=30),
         lesson("c5", "Colour Quiz", 1, cover="cover/book_8.png", student=False)]})
 
     write_json(os.path.join(out, "preference.json"),
                {"fit_grade": "3", "relation_material": "pep", "difficulties": ["1", "2"]})
-    write_json(os.path.join(out, "recommend.json"), {"courses": [
-        {"id": "c1", "name": "Unit 1 Fruit", "cover": "cover/book_7.png", "type": 1, "difficulty": 1,
-         "lastModified": stamp, "locked": False, "recommend": True},
-        {"id": "c4", "name": "Colours", "cover": "cover/book_8.png", "type": 1, "difficulty": 1,
-         "lastModified": stamp, "locked": False, "recommend": False},
-    ]})
+    # Recommended courses per catalog: "all" is the service's own choice (no class named), the
+    # other keys are classes of classes.json. Types are the names the cards show; difficulties
+    # run from 0 to 5 stars and may be halves.
+    def recommended(cid, name, kind, difficulty, recommend=True):
+        return {"id": cid, "name": name, "cover": "cover/book_7.png", "type": kind,
+                "difficulty": difficulty, "lastModified": stamp, "locked": False,
+                "recommend": recommend}
+
+    write_json(os.path.join(out, "recommend.json"), {
+        "101": {
+            "all": [recommended("c1", "Unit 1 Fruit", "单词", 1),
+                    recommended("c2", "Unit 2 Animals", "单词", 2),
+                    recommended("c8", "Unit 5 Dialogues", "对话", 3)],
+            "301": [recommended("c6", "Unit 3 Word Cards", "单词", 2.5),
+                    recommended("c7", "Unit 4 Picture Choice", "练习", 3),
+                    recommended("c9", "Unit 6 Reading Explained", "阅读", 4),
+                    recommended("c8", "Unit 5 Dialogues", "", 3)],
+            "302": [recommended("c10", "Unit 7 Watch and Listen", "听力", 2)],
+        },
+        "201": {
+            "all": [{"id": "c4", "name": "Colours", "cover": "cover/book_8.png", "type": "单词",
+                     "difficulty": 1, "lastModified": stamp, "locked": False, "recommend": False}],
+        },
+    })
 
     # --- accounts (sample accounts of the local service only) --------------------------------
     queue = {"event_queue_name": "queues/event", "event_queue_url": "{BASE}/queue",

@@ -210,13 +210,22 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
             step.seconds = *v;
             return {};
         }
-        case Kind::Screenshot:
-            if (args.size() != 1) return usage + " NAME.png";
+        case Kind::Screenshot: {
+            const bool after = args.size() == 3 && !args[1].quoted && args[1].text == "after";
+            if (args.size() != 1 && !after) return usage + " NAME.png [after SECONDS]";
             if (!isScreenshotName(args[0].text))
                 return "screenshot name must be letters, digits, '.', '_' or '-' ending in .png: " +
                        quoteForMessage(args[0].text);
             step.text = args[0].text;
+            if (!after) return {};
+            auto v = args[2].quoted ? std::nullopt : duration(args[2].text);
+            if (!v) return "not a duration: " + quoteForMessage(args[2].text) + " (2s, 500ms)";
+            if (*v < 0 || *v > kScriptMaxWaitSeconds)
+                return "after out of range (0 to 3600 s): " + quoteForMessage(args[2].text);
+            step.seconds = *v;
+            step.settles = false;
             return {};
+        }
         case Kind::Rotate:
         case Kind::Background:
         case Kind::Foreground:

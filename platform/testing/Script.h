@@ -7,8 +7,15 @@
 //   type "text"                           key return|backspace
 //   wait 2s | wait 500ms                  expect "text" | expect-no "text"
 //   screenshot NAME.png                   rotate | background | foreground
+//   screenshot NAME.png after 800ms       the picture mid-motion (see below)
 //   offline | online                      the learning service goes away / comes back
 //   # a comment (blank lines are skipped too)
+//
+// Every step first lets the app settle (ScriptRunner.h), so a plain screenshot shows the screen at
+// rest and an animation that ends (a medal pulsing in and fading) is over before it. `screenshot
+// NAME.png after T` does not settle: the clock moves T from where the previous step left it, the
+// service's answers arriving meanwhile as in `wait`, and the picture shows what is moving as it is
+// at that moment.
 //
 // Texts are double-quoted with \" and \\ as the only escapes. Scenario files come from anyone,
 // so parsing takes only the standard library (the fuzz target builds it alone), and every bad
@@ -48,7 +55,8 @@ struct ScriptStep {
     std::string text;
     bool hasPoint = false;
     double x = 0, y = 0, x2 = 0, y2 = 0;  // window points
-    double seconds = 0;                   // wait
+    double seconds = 0;                   // wait; a screenshot's `after`
+    bool settles = true;  // false: a screenshot taken `after` a time, without settling first
 };
 
 struct ScriptError {

@@ -52,8 +52,9 @@ bool ScriptRunner::run(const ParsedScript& script) {
     }
     for (const auto& step : script.steps) {
         if (options_.onStep) options_.onStep(step);
-        settle(options_.settleRealSeconds, options_.settleClockSeconds,
-               options_.requestRealSeconds);
+        if (step.settles)
+            settle(options_.settleRealSeconds, options_.settleClockSeconds,
+                   options_.requestRealSeconds);
         if (!runStep(step)) return false;
     }
     return true;
@@ -205,7 +206,11 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
             std::error_code ignored;  // a folder that cannot be made shows as the write failing
             std::filesystem::create_directories(dir, ignored);
             std::string path = dir + "/" + step.text;  // the parser allows only plain file names
-            driver.settleScreen();  // a window growing in is shown once it has grown
+            if (step.settles) {
+                driver.settleScreen();  // a window growing in is shown once it has grown
+            } else {
+                waitAsAPerson(step.seconds);  // what moves is caught mid-way
+            }
             if (!driver.screenshot(path)) return fail(step, "could not write " + path);
             screenshots_.push_back(path);
             return true;

@@ -3,10 +3,10 @@
 // through the same drivers the tests use (UIDriver, GestureInput, KeyboardDriver), so a script
 // and a test reach views the same way.
 //
-// Time: before each step the runner lets the app settle as a person would wait before their
-// next move (settle()): requests answered or failed, animations with an end
-// finished, the loop idle; at most settleRealSeconds of real time, after which the step runs on
-// the app as it is. A request still unanswered requestRealSeconds after it began is one the
+// Time: before each step (but a screenshot taken `after` a time) the runner lets the app settle as
+// a person would wait before their next move (settle()): requests answered or failed, animations
+// with an end finished, the loop idle; at most settleRealSeconds of real time, after which the step
+// runs on the app as it is. A request still unanswered requestRealSeconds after it began is one the
 // service holds back (a stalled server, a long poll): no later step waits for it, so it costs
 // the run that much once, not at every step. On a manual clock (the headless run) `wait` moves the
 // clock in slices and lets the answers to what the app asked meanwhile arrive between them, so it

@@ -3,6 +3,7 @@
 
 #include "base/RunLoop.h"
 #include "base/Strings.h"
+#include "gfx/AttributedString.h"
 #include "gfx/Image.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/TeacherGlobal.h"
@@ -15,6 +16,7 @@
 #include "src/library/BookShelfHelper.h"
 #include "src/library/CourseInfoNetOperationHelper.h"
 #include "src/library/CourseScreen.h"
+#include "src/library/IntelligentRecommendView.h"
 #include "src/library/ScreenNavigator.h"
 #include "src/net/MessageTextProvider.h"
 #include "src/net/NetworkTools.h"
@@ -95,7 +97,21 @@ void CourseChooseViewController::viewDidLoad() {
         return;
     }
 
-    PLECommonTools::addWhiteTitle_inViewController(catalogName_, sharedAs<ui::ViewController>());
+    // The two-segment switch takes the title's place (the recommendation face shows the catalog
+    // name large); the screen keeps its white back button and opens on the bookshelf.
+    initNavigationBar();
+    segmentedControl_->setSelectedSegmentIndex(kAutonomySegment);
+    // The catalog's bar is dark: the switch is drawn in white to be seen on it, the chosen
+    // segment's title in the bar's grey.
+    segmentedControl_->setTintColor(gfx::Color::white());
+    gfx::TextAttributes chosen;
+    chosen.foregroundColor = gfx::Color::fromRGB255(50, 50, 50);
+    segmentedControl_->setTitleTextAttributes_forState(chosen, ui::ControlState::Selected);
+    navigationItem()->setLeftBarButtonItem(
+        PLECommonTools::createWhiteBackButtonItemWithTitle_target_action(
+            std::nullopt, [weakSelf](ui::Control&) {
+                if (auto self = weakSelf.lock()) self->popSelf();
+            }));
     auto rebuildPanel = [weakSelf] {
         if (auto self = weakSelf.lock()) self->segmentChanged();
     };
@@ -374,12 +390,23 @@ bool CourseChooseViewController::checkClassInfo() {
     return false;
 }
 
+void CourseChooseViewController::removeAutonomySelectView() {
+    if (!autonomySelectView_) return;
+    autonomySelectView_->bookShelfHelper()->clear();
+    autonomySelectView_->removeFromSuperview();
+    autonomySelectView_.reset();
+}
+
+void CourseChooseViewController::removeIntelligentRecommendView() {
+    if (!intelligentView_) return;
+    intelligentView_->removeFromSuperview();
+    intelligentView_.reset();
+}
+
 void CourseChooseViewController::createAutonomySelectView() {
     if (isInvisible_) return;
-    if (autonomySelectView_) {
-        autonomySelectView_->bookShelfHelper()->clear();
-        autonomySelectView_->removeFromSuperview();
-    }
+    removeIntelligentRecommendView();
+    removeAutonomySelectView();
     autonomySelectView_ = AutonomySelectView::createWithFrame(view()->bounds());
     PositionTools::placeView_atTheTopMiddleOfTheView_offset(autonomySelectView_, view(), 0);
     auto helper = autonomySelectView_->bookShelfHelper();
@@ -388,7 +415,15 @@ void CourseChooseViewController::createAutonomySelectView() {
     helper->initBookShelf();
 }
 
-void CourseChooseViewController::createIntelligentRecommendView() {}
+void CourseChooseViewController::createIntelligentRecommendView() {
+    if (isInvisible_) return;
+    removeAutonomySelectView();
+    removeIntelligentRecommendView();
+    intelligentView_ = IntelligentRecommendView::create(view()->bounds());
+    intelligentView_->setCatalogId(catalogId_);
+    intelligentView_->setTitleLableText(catalogName_.value_or(""));
+    view()->addSubview(intelligentView_);
+}
 
 void CourseChooseViewController::initNavigationBar() {
     const bool pad = DeviceTools::isPad();
@@ -412,7 +447,10 @@ void CourseChooseViewController::initNavigationBar() {
 }
 
 void CourseChooseViewController::segmentChanged() {
-    createAutonomySelectView();
+    if (segmentedControl_ && segmentedControl_->selectedSegmentIndex() == kRecommendSegment)
+        createIntelligentRecommendView();
+    else
+        createAutonomySelectView();
 }
 
 void CourseChooseViewController::popSelf() {

@@ -29,6 +29,7 @@ class AutonomySelectView;
 class ClassInfoManager;
 class CourseInfoNetOperationHelper;
 class CourseScreen;
+class IntelligentRecommendView;
 namespace ui {
 class SegmentedControl;
 }
@@ -111,9 +112,17 @@ class CourseChooseViewController : public ui::ViewController {
     const std::shared_ptr<AutonomySelectView>& autonomySelectView() const {
         return autonomySelectView_;
     }
-    // The recommendation view is not built yet: nothing to place.
+    // Places a new recommendation face (IntelligentRecommendView) over the view in place of the
+    // self-choice panel.
     void createIntelligentRecommendView();
+    const std::shared_ptr<IntelligentRecommendView>& intelligentView() const {
+        return intelligentView_;
+    }
+    // The switch between the recommendation face and the bookshelf ("智能推荐", "自主选课").
+    static constexpr int kRecommendSegment = 0;
+    static constexpr int kAutonomySegment = 1;
     void initNavigationBar();
+    // Shows the face of the selected segment (the bookshelf without a switch).
     void segmentChanged();
     void popSelf();
     void goBack();
@@ -122,6 +131,8 @@ class CourseChooseViewController : public ui::ViewController {
     void observeNotifications();
     void stopObserving();
     void openWhenOffline(bool needUpdate);
+    void removeAutonomySelectView();
+    void removeIntelligentRecommendView();
 
     std::optional<std::string> catalogId_;
     std::optional<std::string> catalogName_;
@@ -136,4 +147,5 @@ class CourseChooseViewController : public ui::ViewController {
     std::shared_ptr<ClassInfoManager> classInfoManager_;
     std::shared_ptr<ui::SegmentedControl> segmentedControl_;
     std::shared_ptr<AutonomySelectView> autonomySelectView_;
+    std::shared_ptr<IntelligentRecommendView> intelligentView_;
 };

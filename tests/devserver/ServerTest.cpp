@@ -832,6 +832,28 @@ TEST_F(DevServerTest, DroppedConnectionGivesTheClientNoAnswer) {
     EXPECT_EQ(again->status, 200);
 }
 
+// The statistics reply says the daily goal was reached only with the part that reached it: the
+// app shows its goal ring whenever "goalCompleteMsg" is there.
+TEST_F(DevServerTest, TheGoalMessageComesOnlyWithThePartThatReachesTheGoal) {
+    struct Case {
+        int score;
+        bool message;
+    };
+    // Steps per part: 1 + score / 20; the goal is 10 steps.
+    const Case cases[] = {{10, false}, {100, false}, {40, true}, {10, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const httplib::Headers id = {{"Request-ID", "goal-" + std::to_string(++n)}};
+        auto r = client->Post("/event/statistic/article?access_token=dev-token-student", id,
+                              json{{"score", c.score}}.dump(), "application/json");
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200) << r->body;
+        const json goal = parse(r)["goal"];
+        EXPECT_EQ(goal.contains("goalCompleteMsg"), c.message) << n << ": " << goal.dump();
+        EXPECT_TRUE(goal.contains("finishStep")) << n;
+    }
+}
+
 // Away, as set or while its switch file exists, the service answers nobody and records nothing;
 // back, it answers as before with what it held.
 TEST_F(DevServerTest, AwayTheServiceAnswersNothingUntilItIsBack) {

@@ -114,14 +114,14 @@ std::shared_ptr<ui::View> makeCourseInfoBar(double width) {
     bar->addSubview(title);
     const gfx::Point titleOffset = pad ? gfx::Point{54, 8} : gfx::Point{16 * phone, 7 * phone};
 
-    auto stars = PLEUICreator::createImageViewFromImagename_use2X(
-        PLECommonTools::getImageNameByDeviceBasedOnPad("course_line_star_white"), true);
+    auto stars = PLEUICreator::createImageViewFromImagename(
+        PLECommonTools::getImageNameByDeviceBasedOnPad("course_line_star_white"));
     const gfx::Size starOffset = pad ? gfx::Size{38, 12} : gfx::Size{13 * phone, 6 * phone};
     PositionTools::placeView_atTheRightBottomOfTheView_offset(stars, bar, starOffset);
     auto clip = ui::View::create({0, 0, 0, stars->bounds().height()});
     clip->setClipsToBounds(true);
-    auto yellow = PLEUICreator::createImageViewFromImagename_use2X(
-        PLECommonTools::getImageNameByDeviceBasedOnPad("course_line_star_yellow"), true);
+    auto yellow = PLEUICreator::createImageViewFromImagename(
+        PLECommonTools::getImageNameByDeviceBasedOnPad("course_line_star_yellow"));
     clip->addSubview(yellow);
     stars->addSubview(clip);
     const double level = std::clamp(difficulty.doubleValue(), 0.0, 5.0);

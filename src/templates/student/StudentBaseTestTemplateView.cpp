@@ -15,6 +15,7 @@
 #include "src/Common/widgets/AnswerItemButton.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
 #include "src/Common/widgets/PLEUICreator.h"
+#include "src/exam/results/StudentExamManager.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/media/PLEAudioManager.h"
@@ -290,7 +291,7 @@ bool StudentBaseTestTemplateView::judgeAnswer(const std::string& answer) {
     if (!originalRightAnswerArray_.empty()) {
         if (right) {
             run.setDoRightInRowCount(run.doRightInRowCount() + 1);
-            std::erase(rightAnswerArray_, answer);
+            removeFoundRightAnswer(answer);
             if (!everDoWronged_) reportAnswer_result(answer, Right);
             if (run.contentSource() == student_base_test::Notebook || run.isExam())
                 playRightMusic();
@@ -421,6 +422,20 @@ void StudentBaseTestTemplateView::declareGetAllRightAnswer() {
         return;
     }
     base::NotificationCenter::defaultCenter().post(notify::kGetAllRightAnswer);
+}
+
+void StudentBaseTestTemplateView::removeFoundRightAnswer(const std::string& answer) {
+    std::erase(rightAnswerArray_, answer);
+}
+
+void StudentBaseTestTemplateView::submitExamResult(bool right) {
+    if (auto exams = StudentExamManager::sharedInstance()) {
+        base::Value chosen = base::Value::array();
+        for (const std::string& answer : selectedAnswerArray_) chosen.append(answer);
+        exams->saveExamResultByItemId_answer_score(getItemId(), chosen,
+                                                   static_cast<float>(getScoreForExam(right)));
+    }
+    checkDidGetARightAnswer(right);
 }
 
 void StudentBaseTestTemplateView::checkDidGetARightAnswer(bool right) {

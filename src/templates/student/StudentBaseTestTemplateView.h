@@ -75,7 +75,7 @@ class StudentBaseTestTemplateView : public StudentBaseTemplateView,
     virtual void answer(AnswerItemButton& control);
     void answerWithValue(const std::string& answer, AnswerItemButton* control = nullptr);
     void saveAnswer(const std::string& answer);
-    bool judgeAnswer(const std::string& answer);
+    virtual bool judgeAnswer(const std::string& answer);
     void reportAnswer_result(const std::optional<std::string>& answer, std::int64_t result);
     virtual std::int64_t getAnswerContentType() const { return 1; }
     virtual std::optional<std::string> getItemId() const;
@@ -102,6 +102,9 @@ class StudentBaseTestTemplateView : public StudentBaseTemplateView,
     void didtimerEnded() override;
     virtual double getScore() const { return 10.0; }
     double getScoreForExam(bool right) const { return right ? getScore() / 10 : -getScore() / 10; }
+    // Records the exam answer: the item id, the chosen answers and getScoreForExam(right); then
+    // checkDidGetARightAnswer(right).
+    void submitExamResult(bool right);
     void checkDidGetARightAnswer(bool right);
     void setDidGetARightAnswer(std::function<void(const std::string&)> block) {
         didGetARightAnswer_ = std::move(block);
@@ -135,6 +138,8 @@ class StudentBaseTestTemplateView : public StudentBaseTemplateView,
   protected:
     void createCustomView() override;
     void setEverDoWronged(bool v) { everDoWronged_ = v; }
+    // A right answer found: it leaves the answers still to find.
+    void removeFoundRightAnswer(const std::string& answer);
 
   private:
     void dropTimer();

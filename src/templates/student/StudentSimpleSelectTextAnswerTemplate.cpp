@@ -10,6 +10,7 @@
 #include "src/Common/tools/StringTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/templates/student/AnswerItemLabel.h"
+#include "src/templates/student/TextChoiceOptions.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -42,17 +43,6 @@ SequenceMetrics sequenceMetrics() {
     return {13, 7, 3, 3};
 }
 
-std::vector<std::string> stringsOf(const Value& list) {
-    std::vector<std::string> out;
-    for (const Value& item : list.items()) {
-        if (item.isString())
-            out.push_back(item.string());
-        else if (!item.isNilOrNull())
-            out.push_back(item.stringValue());
-    }
-    return out;
-}
-
 }  // namespace simple_select_text
 
 namespace sst = simple_select_text;
@@ -68,8 +58,7 @@ StudentSimpleSelectTextAnswerTemplate::~StudentSimpleSelectTextAnswerTemplate() 
 
 bool StudentSimpleSelectTextAnswerTemplate::isAnswerRight(const base::Value& info,
                                                           const std::string& text) {
-    const auto rights = sst::stringsOf(info.get("right"));
-    return std::find(rights.begin(), rights.end(), text) != rights.end();
+    return text_choice_options::isRightOption(info, text);
 }
 
 void StudentSimpleSelectTextAnswerTemplate::createCustomView() {
@@ -148,17 +137,12 @@ void StudentSimpleSelectTextAnswerTemplate::createOptions() {
     auto area = contentBaseView_.lock();
     const Value right = info_.get("right");
     if (!area || !right.isArray() || right.count() == 0) return;
-    Value options = Value::array();
-    for (const Value& item : right.items()) options.append(item.copy());
-    for (const Value& item : info_.get("wrong").items()) options.append(item.copy());
-    options = PLECommonTools::getShuffledArray(options);
+    const std::vector<std::string> options = text_choice_options::shuffledOptions(info_);
 
-    const bool pad = DeviceTools::isPad();
     const sst::Metrics m = sst::metrics(isForAudio_);
     const double s = scale_;
     const double widthLimit = bounds().width() - m.widthInset;
     const gfx::Font optionFont = PLECommonTools::getSanfranciscoLightFontWithSize(m.optionFont);
-    const std::string separator = pad ? ")" : ".";
     std::weak_ptr<StudentSimpleSelectTextAnswerTemplate> weak =
         sharedAs<StudentSimpleSelectTextAnswerTemplate>();
 
@@ -166,26 +150,13 @@ void StudentSimpleSelectTextAnswerTemplate::createOptions() {
     const double columnWidth = bounds().width() / 2 - 20 * s;
     double rowBottom = t;
     std::size_t index = 0;
-    for (const Value& item : options.items()) {
-        // The letters end at "n": further options are left out.
-        if (index >= kMaxOptions) break;
-        const std::string text = item.isString() ? item.string() : item.stringValue();
-        const std::string letter(1, static_cast<char>('a' + index));
-        auto label = AnswerItemLabel::initWithFrame_textColor({0, 0, 10, 10},
-                                                              gfx::Color::fromRGB255(78, 78, 78));
-        label->setBackgroundColor(gfx::Color::clear());
-        label->setFont(optionFont);
-        label->setText(letter + separator + " " + text);
-        label->setOption(letter + separator);
-        label->setAnswer(text);
-        label->setTextAlignment(gfx::TextAlignment::Left);
-        label->setIsSamllType(true);
-        label->setNeedSmallMark(true);
-        label->setMarkOffset({0, 6});
-        label->setAccessibilityIdentifier("option-" + letter);
-        label->setDidSelected([weak](AnswerItemLabel& tapped) {
-            if (auto self = weak.lock()) self->answerLabel(tapped);
-        });
+    for (const std::string& text : options) {
+        auto label =
+            text_choice_options::makeOptionLabel(index, text, gfx::Color::fromRGB255(78, 78, 78),
+                                                 optionFont, [weak](AnswerItemLabel& tapped) {
+                                                     if (auto self = weak.lock())
+                                                         self->answerLabel(tapped);
+                                                 });
         if (isForClozeTest_) {
             label->setNumberOfLines(1);
             label->setAdjustsFontSizeToFitWidth(true);

@@ -9,6 +9,7 @@
 #include "src/templates/student/LearnArticleTemplate.h"
 #include "src/templates/student/LearnWordTemplate.h"
 #include "src/templates/student/ReadingComprehensiveTestTemplate.h"
+#include "src/templates/student/SelectWordsTemplate.h"
 #include "src/templates/student/StudentClozeTestTemplate.h"
 #include "src/templates/student/StudentCoverPages.h"
 #include "src/templates/student/StudentDialogueTemplate.h"
@@ -48,4 +49,11 @@ void StudentTemplateRegistry::registerTemplates() {
     add<LearnArticleTemplate>("LearnArticleTemplate");
     add<StudentVideoDialogueTemplate>("StudentVideoDialogueTemplate");
     add<CourseCoverView>("CourseCoverView");
+    // An exam's "multiple_choice" item (a kind named by text) is answered in exam mode.
+    PageTemplateRegistry::registerTemplate("SelectWordsTemplate",
+                                           [](const gfx::Rect& frame, const base::Value& record,
+                                              std::int32_t) -> std::shared_ptr<ui::View> {
+                                               return SelectWordsTemplate::create(
+                                                   frame, record, record.get("type").isString());
+                                           });
 }

@@ -19,6 +19,7 @@
 #include "base/RunLoop.h"
 #include "gfx/BasicAnimation.h"
 #include "gfx/Image.h"
+#include "gfx/RunningAnimations.h"
 #include "testing/Script.h"
 #include "testing/ScriptRunner.h"
 #include "testing/TestWorld.h"
@@ -59,9 +60,10 @@ TEST(ScriptParse, GoodLinesBecomeTheirSteps) {
         "foreground\n"
         "two-finger-tap 300 200\n"
         "offline\n"
-        "online");
+        "online\n"
+        "screenshot medal.png after 850ms");
     ASSERT_TRUE(s.ok()) << s.errors.front().message;
-    ASSERT_EQ(s.steps.size(), 20u);
+    ASSERT_EQ(s.steps.size(), 21u);
     const auto& st = s.steps;
     EXPECT_EQ(st[0].kind, Kind::Tap);
     EXPECT_EQ(st[0].text, "Log in");
@@ -85,6 +87,11 @@ TEST(ScriptParse, GoodLinesBecomeTheirSteps) {
     EXPECT_EQ(st[17].x, 300);
     EXPECT_EQ(st[18].kind, Kind::Offline);
     EXPECT_EQ(st[19].kind, Kind::Online);
+    EXPECT_TRUE(st[13].settles);
+    EXPECT_EQ(st[20].kind, Kind::Screenshot);
+    EXPECT_EQ(st[20].text, "medal.png");
+    EXPECT_DOUBLE_EQ(st[20].seconds, 0.85);
+    EXPECT_FALSE(st[20].settles);
 }
 
 TEST(ScriptParse, DamagedLinesAreRefusedWithTheirLineNumber) {
@@ -120,6 +127,11 @@ TEST(ScriptParse, DamagedLinesAreRefusedWithTheirLineNumber) {
         {"screenshot /tmp/x.png", "screenshot name"},
         {"screenshot .hidden.png", "screenshot name"},
         {"screenshot shot.jpg", "screenshot name"},
+        {"screenshot shot.png after", "usage: screenshot"},
+        {"screenshot shot.png before 1s", "usage: screenshot"},
+        {"screenshot shot.png after soon", "not a duration"},
+        {"screenshot shot.png after \"1s\"", "not a duration"},
+        {"screenshot shot.png after -1s", "out of range"},
         {"rotate now", "no arguments"},
         {"offline 5s", "no arguments"},
         {std::string("tap \"a\0b\"", 9), "NUL byte"},
@@ -336,6 +348,49 @@ TEST_F(ScriptRunnerTest, ScreenshotShowsEveryWindowOnceTheScreenHasSettled) {
     EXPECT_TRUE(near(image->colorAt({250, 250}), gfx::Color::fromRGB255(0, 0, 255)));
     EXPECT_TRUE(near(image->colorAt({20, 400}), gfx::Color::white()));  // the app behind
     front->setHidden(true);
+    std::filesystem::remove_all(dir);
+}
+
+// A screenshot `after` a time does not wait for the app to come to rest: the clock moves that long
+// from the previous step and a fade still running is caught half-way, where a plain screenshot
+// waits for its end.
+TEST_F(ScriptRunnerTest, AScreenshotAfterATimeCatchesAnAnimationMidWay) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("pelinor-script-after-" + std::to_string(getpid()));
+    ScriptRunner::Options options = quick();
+    options.screenshotDir = dir.string();
+    runner = ScriptRunner(options);
+    window->setBackgroundColor(gfx::Color::white());
+    auto box = View::create({200, 200, 100, 100});
+    box->setBackgroundColor(gfx::Color::fromRGB255(255, 0, 0));
+    window->addSubview(box);
+    auto fadeIn = [&] {
+        gfx::BasicAnimation fade("opacity");
+        fade.setFromValue(0.0);
+        fade.setToValue(1.0);
+        fade.setDuration(2.0);
+        box->layer()->addAnimation(fade, "fade");
+    };
+    auto greenAt = [&](std::size_t shot) {
+        auto image = gfx::Image::fromFile(runner.screenshots().at(shot), 2);  // in points
+        EXPECT_TRUE(image);
+        return image ? image->colorAt({250, 250}).g : -1.0;
+    };
+
+    fadeIn();
+    double start = clock->now();
+    ASSERT_TRUE(run("screenshot mid.png after 1s\n")) << runner.failure().message;
+    EXPECT_NEAR(clock->now() - start, 1.0, 0.01) << "no settling before or after";
+    EXPECT_GT(gfx::runningAnimationsWithEnd(), 0u);
+    EXPECT_NEAR(greenAt(0), 0.5, 0.15) << "half-way from white to red";
+
+    ASSERT_TRUE(run("screenshot at-rest.png\n")) << runner.failure().message;
+    EXPECT_NEAR(greenAt(1), 0.0, 0.05) << "the plain screenshot waits for the fade to end";
+
+    fadeIn();
+    ASSERT_TRUE(run("screenshot start.png after 0s\n")) << runner.failure().message;
+    EXPECT_NEAR(greenAt(2), 1.0, 0.05) << "at once: the box not yet shown";
+    box->removeFromSuperview();
     std::filesystem::remove_all(dir);
 }
 
