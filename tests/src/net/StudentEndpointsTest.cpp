@@ -714,7 +714,7 @@ TEST_F(StudentEndpointsTest, ListVersionsRoundTrip) {
     ASSERT_FALSE(boughtVersion.empty());
 
     base::Value all = send([](auto& c) { c.getBoughtCategoryInfo(std::nullopt); });
-    EXPECT_EQ(base::Json::write(all), R"(["7"])");
+    EXPECT_EQ(base::Json::write(all), R"(["7","c28"])");
     EXPECT_EQ(responseHeader("version"), boughtVersion);
 
     const base::Value bought = send([](auto& c) { c.buyBookCourse(std::string("8")); });
