@@ -850,9 +850,20 @@ void Server::Impl::installRoutes() {
         if (requireUserOfRole(call, res, "teacher"))
             answerFile(res, "courses/" + call.capture(1) + ".json", false);
     });
+    // A student's publication holds the lesson's study pages under "courses" and the items of its
+    // exercise modules under "exercises". Most sample lessons were written for the teacher, whose
+    // course data holds every page under "exercises": a lesson without "courses" reaches the
+    // student with those pages as its study part, in their order.
     get("/student/publication/" + kId, [this](const Call& call, httplib::Response& res) {
-        if (requireUserOfRole(call, res, "student"))
-            answerFile(res, "courses/" + call.capture(1) + ".json", false);
+        if (!requireUserOfRole(call, res, "student")) return;
+        const std::string path = "courses/" + call.capture(1) + ".json";
+        auto doc = loadJson(path);
+        if (!doc || !doc->is_object() || doc->contains("courses") || !doc->contains("exercises"))
+            return answerFile(res, path, false);
+        (*doc)["courses"] = std::move((*doc)["exercises"]);
+        doc->erase("exercises");
+        res.set_content(expandBase(doc->dump(-1, ' ', false, json::error_handler_t::replace)),
+                        "application/json; charset=utf-8");
     });
     auto resourceHandler = [this](std::size_t group) {
         return [this, group](const Call& call, httplib::Response& res) {

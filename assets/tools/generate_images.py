@@ -2169,6 +2169,30 @@ def look_light_burst(w, h, look):
 LOOKS.update({"light_burst": look_light_burst})
 
 
+# --- The student's course cover: the closed and open locks of the parts not yet open. ---
+
+def look_padlock(w, h, look):
+    """A filled padlock with a keyhole; "open" lifts the shackle and swings it to the right."""
+    color, hole = rgba(look["color"]), rgba(look.get("hole", "#FFFFFF"))
+    half = look.get("width", 3) / 2.0
+    left, right, top, bottom = w * 0.2, w * 0.8, h * 0.45, h * 0.94
+    cx = w / 2.0
+    r = w * 0.2
+    lift = h * 0.12 if look.get("open") else 0.0
+    scx = cx + (w * 0.26 if look.get("open") else 0.0)
+    sy = h * 0.3 - lift
+
+    def shade(x, y):
+        if left <= x <= right and top <= y <= bottom:
+            in_hole = math.hypot(x - cx, y - (top + (bottom - top) * 0.4)) <= w * 0.07 or (
+                abs(x - cx) <= w * 0.03 and top + (bottom - top) * 0.4 <= y <= top + (bottom - top) * 0.75)
+            return hole if in_hole else color
+        if y <= sy and abs(math.hypot(x - scx, y - sy) - r) <= half:
+            return color
+        # The right leg always reaches the body; the left one only when the lock is closed.
+        if sy <= y <= top and abs(x - (scx + r)) <= half:
+            return color
+        if sy <= y <= (sy + (top - sy) * 0.35 if look.get("open") else top) and abs(x - (scx - r)) <= half:
 def look_star_row(w, h, look):
     """A row of five stars of one colour, side by side, as a difficulty rating shows them."""
     color = rgba(look["color"])
@@ -2195,6 +2219,7 @@ def look_star_row(w, h, look):
     return shade
 
 
+LOOKS.update({"padlock": look_padlock})
 LOOKS.update({"star_row": look_star_row})
 
 

@@ -15,7 +15,9 @@ What it writes:
                                report days, lessons, books, rankings, student scores
                                (class_statistics.py)
   courses/<id>.json            course data documents (pages of every type and subtype; c6 the
-                               word-card, compare, grammar and content pages of the teacher)
+                               word-card, compare, grammar and content pages of the teacher;
+                               c28 a student lesson with a study part, exercise modules, a
+                               listening test and an exam, from cover_pages.py)
   courses/<id>.resources.json  the resource identifiers a course needs
   exams/<id>.json              the exam items of a course
   exams/c7.report.json         the sample classes' answers to c7's questions (picture_pages.py)
@@ -56,6 +58,7 @@ import class_reports
 import class_statistics
 import cloze_pages
 import comprehension_pages
+import cover_pages
 import dialogue_pages
 import exam_pages
 import listening_test_pages
@@ -623,6 +626,7 @@ def main():
     c24 = listening_test_pages.course(res, shape_picture, speak, video, damaged_sound_id,
                                       damaged_video_id)
     c25 = article_dialogue_pages.course(res, shape_picture, speak, video)
+    c28 = cover_pages.course(image, voice, listening_audio)
     c26 = select_words_pages.course(video)
 
     # --- course c30: twenty-one picture choices in a row (the right-in-a-row medal) ----------
@@ -646,7 +650,7 @@ def main():
     c27 = open_question_pages.course(video)
 
     courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25,
-               c30, c26, c27]
+               c30, c26, c27, c28]
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))
@@ -692,6 +696,7 @@ def main():
     write_json(os.path.join(out, "exams", "c30.json"), [])
     write_json(os.path.join(out, "exams", "c26.json"), [])
     write_json(os.path.join(out, "exams", "c27.json"), [])
+    write_json(os.path.join(out, "exams", "c28.json"), cover_pages.exam_items())
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
         {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
@@ -748,6 +753,7 @@ def main():
         lesson("c25", "Unit 22 Read and Say", 1),
         lesson("c26", "Unit 23 Choose the Words", 1),
         lesson("c27", "Unit 24 Speak Your Mind", 1),
+        lesson("c28", "Unit 24 Farm Friends", 2),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),

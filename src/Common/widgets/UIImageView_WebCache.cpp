@@ -49,6 +49,13 @@ void cancelCurrentImageLoad(const ui::ImageView* imageView) {
 void setImageWithURL_placeholderImage(const std::shared_ptr<ui::ImageView>& imageView,
                                       const std::string& url,
                                       std::shared_ptr<const gfx::Image> placeholder) {
+    setImageWithURL_placeholderImage_completed(imageView, url, std::move(placeholder), {});
+}
+
+void setImageWithURL_placeholderImage_completed(
+    const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
+    std::shared_ptr<const gfx::Image> placeholder,
+    std::function<void(const std::shared_ptr<const gfx::Image>&)> completed) {
     if (!imageView) return;
     cancelCurrentImageLoad(imageView.get());
     imageView->setImage(std::move(placeholder));
@@ -59,17 +66,20 @@ void setImageWithURL_placeholderImage(const std::shared_ptr<ui::ImageView>& imag
     auto answered = std::make_shared<bool>(false);
     auto operation = net::ImageCache::sharedImageCache().loadImage(
         url, {},
-        [weak, key, answered, load](net::ImageCache::ImageData data, const std::string&, bool) {
+        [weak, key, answered, load, completed = std::move(completed)](
+            net::ImageCache::ImageData data, const std::string&, bool) {
             *answered = true;
             pending().erase(key);
             if (!data || weak.expired()) {
                 finishLoad(key, load);
                 return;
             }
-            gfx::Image::decodeAsync(*data, 1, [weak, key, load](gfx::ImagePtr image) {
+            gfx::Image::decodeAsync(*data, 1, [weak, key, load, completed](gfx::ImagePtr image) {
                 if (!finishLoad(key, load)) return;
                 auto view = weak.lock();
-                if (view && image) view->setImage(std::move(image));
+                if (!view || !image) return;
+                view->setImage(image);
+                if (completed) completed(image);
             });
         });
     // A cached picture is answered before loadImage returns; only a running request is kept.

@@ -3,6 +3,7 @@
 // download cache, with a placeholder until it arrives. A newer request for the same view replaces
 // an older one, so a late answer never overwrites a newer picture. Main thread.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,12 @@ namespace UIImageView_WebCache {
 void setImageWithURL_placeholderImage(const std::shared_ptr<ui::ImageView>& imageView,
                                       const std::string& url,
                                       std::shared_ptr<const gfx::Image> placeholder);
+// The same; `completed` runs with the picture once it is shown in the view (never for a load that
+// failed, was replaced or whose view went away).
+void setImageWithURL_placeholderImage_completed(
+    const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
+    std::shared_ptr<const gfx::Image> placeholder,
+    std::function<void(const std::shared_ptr<const gfx::Image>&)> completed);
 // Drops the view's pending request, if any.
 void cancelCurrentImageLoad(const ui::ImageView* imageView);
 

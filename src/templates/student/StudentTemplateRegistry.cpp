@@ -3,6 +3,7 @@
 #include "src/pages/PageTemplateRegistry.h"
 #include "src/templates/student/AudioComprehensiveTestTemplate.h"
 #include "src/templates/student/ComprehensiveTestTemplate.h"
+#include "src/templates/student/CourseCoverView.h"
 #include "src/templates/student/DictationTemplate.h"
 #include "src/templates/student/FillInTheBlanksTemplate.h"
 #include "src/templates/student/LearnArticleTemplate.h"
@@ -48,6 +49,7 @@ void StudentTemplateRegistry::registerTemplates() {
     add<VideoComprehensiveTestTemplate>("VideoComprehensiveTestTemplate");
     add<LearnArticleTemplate>("LearnArticleTemplate");
     add<StudentVideoDialogueTemplate>("StudentVideoDialogueTemplate");
+    add<CourseCoverView>("CourseCoverView");
     // An exam's "multiple_choice" item (a kind named by text) is answered in exam mode.
     PageTemplateRegistry::registerTemplate("SelectWordsTemplate",
                                            [](const gfx::Rect& frame, const base::Value& record,

@@ -54,10 +54,17 @@ class MissingResourceTest : public nettest::NetUIWorld {
         for (const auto& v : list.items()) ids.push_back(v.string());
         return ids;
     }
+    // The course as the service publishes it to the student: a sample lesson written with every
+    // page under "exercises" has them as its study part, "courses".
     Value courseData(const std::string& course) {
-        return base::Json::parse(*base::FileManager::readText(server_.contentRoot() + "/courses/" +
-                                                              course + ".json"))
-            .value;
+        Value data = base::Json::parse(*base::FileManager::readText(server_.contentRoot() +
+                                                                    "/courses/" + course + ".json"))
+                         .value;
+        if (data.isDictionary() && !data.has("courses") && data.has("exercises")) {
+            data.set("courses", data.get("exercises"));
+            data.remove("exercises");
+        }
+        return data;
     }
     std::string cachePath(const std::string& course) {
         return PathTools::getCachedInfoFolderPath().value() + "/" + course + ".course";
