@@ -12,14 +12,6 @@
 
 namespace {
 
-// Values for tablets / 5.5-inch phones / 4.7-inch phones / other phones.
-double byDevice(double pad, double p55, double p47, double other) {
-    if (DeviceTools::isPad()) return pad;
-    if (DeviceTools::is5p5InchPhone()) return p55;
-    if (DeviceTools::is4p7InchPhone()) return p47;
-    return other;
-}
-
 const gfx::Color kGrey128 = gfx::Color::fromRGB255(128, 128, 128);
 
 // Five stars of one picture side by side.
@@ -50,28 +42,30 @@ CourseHistoryCell::CourseHistoryCell(int courseStyle, const std::string& reuseId
 
 void CourseHistoryCell::initUI() {
     const double width = ui::Screen::mainScreen().bounds().width() * 0.9;
-    titleLabel_ =
-        ui::Label::create(gfx::Rect{byDevice(35, 26, 22.287, 19), byDevice(15, 13, 11.73, 10),
-                                    width, byDevice(34, 30, 30, 26)});
-    titleLabel_->setFont(PLECommonTools::pingFangLightFont(byDevice(28, 25, 24.633, 21)));
+    titleLabel_ = ui::Label::create(gfx::Rect{DeviceTools::byDevice(35, 26, 22.287, 19),
+                                              DeviceTools::byDevice(15, 13, 11.73, 10), width,
+                                              DeviceTools::byDevice(34, 30, 30, 26)});
+    titleLabel_->setFont(
+        PLECommonTools::pingFangLightFont(DeviceTools::byDevice(28, 25, 24.633, 21)));
     titleLabel_->setTextColor(gfx::Color::black());
     contentView()->addSubview(titleLabel_);
 
-    const double small = byDevice(16, 12.7, 14.076, 12);
+    const double small = DeviceTools::byDevice(16, 12.7, 14.076, 12);
     difficultLabel_ = ui::Label::create();
     difficultLabel_->setText("难度");
     difficultLabel_->setFont(PLECommonTools::pingFangLightFont(small));
     difficultLabel_->setTextColor(kGrey128);
     difficultLabel_->sizeToFit();
     const gfx::Size d = difficultLabel_->frame().size;
-    difficultLabel_->setFrame(gfx::Rect{titleLabel_->frame().x(),
-                                        titleLabel_->frame().maxY() + byDevice(10, 8, 5.865, 5),
-                                        d.width, d.height});
+    difficultLabel_->setFrame(gfx::Rect{
+        titleLabel_->frame().x(),
+        titleLabel_->frame().maxY() + DeviceTools::byDevice(10, 8, 5.865, 5), d.width, d.height});
     contentView()->addSubview(difficultLabel_);
 
     const double side = DeviceTools::isPad() ? 18 : 14;
     difficultImageView_ = starRow("hollowStar", side);
-    const double starsX = difficultLabel_->frame().maxX() + byDevice(12, 10.7, 9.384, 8);
+    const double starsX =
+        difficultLabel_->frame().maxX() + DeviceTools::byDevice(12, 10.7, 9.384, 8);
     const double starsY = difficultLabel_->frame().center().y - side / 2;
     difficultImageView_->setFrame(gfx::Rect{starsX, starsY, side * 5, side});
     contentView()->addSubview(difficultImageView_);

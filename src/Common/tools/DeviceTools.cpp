@@ -148,6 +148,13 @@ double DeviceTools::phoneSizeFactor() {
     return 1.0;
 }
 
+double DeviceTools::byDevice(double pad, double phone5p5, double phone4p7, double other) {
+    if (isPad()) return pad;
+    if (is5p5InchPhone()) return phone5p5;
+    if (is4p7InchPhone()) return phone4p7;
+    return other;
+}
+
 double DeviceTools::scaledValue(double tablet) {
     if (isPad()) return tablet;
     if (is5p5InchPhone()) return tablet * 0.647;

@@ -35,6 +35,8 @@ class DeviceTools {
     // Page layouts are drawn for the tablet and scaled per phone class:
     // 1.294 on 5.5-inch phones, 1.173 on 4.7-inch phones, 1 on tablets and smaller phones.
     static double phoneSizeFactor();
+    // One value per device: a tablet, a 5.5-inch phone, a 4.7-inch phone, and any other phone.
+    static double byDevice(double pad, double phone5p5, double phone4p7, double other);
     // A tablet size N: x0.647 on 5.5-inch phones, x0.5865 on 4.7-inch, x0.5 on smaller phones.
     static double scaledValue(double tablet);
     // T on tablets; on phones the small-phone size P times phoneSizeFactor().

@@ -33,12 +33,6 @@ namespace learn_article {
 constexpr std::int64_t kNotebook = 1;
 const gfx::Color kTitleColor = gfx::Color::fromRGB255(240, 184, 0);
 
-double byDevice(double pad, double phone55, double phone47, double other) {
-    if (DeviceTools::isPad()) return pad;
-    if (DeviceTools::is5p5InchPhone()) return phone55;
-    if (DeviceTools::is4p7InchPhone()) return phone47;
-    return other;
-}
 }  // namespace learn_article
 
 namespace la = learn_article;
@@ -85,7 +79,8 @@ void LearnArticleTemplate::initMememberVariables() {
     hasCheckedListeningStatistics_ = hasCompareFinish_ = recognizeFinish_ = false;
     type_ = info_.get("type").integerValue();
     textHeightCoff_ = bounds().height() * 0.8;
-    font_ = PLECommonTools::getSanfranciscoLightFontWithSize(la::byDevice(30, 23, 21.11, 18));
+    font_ =
+        PLECommonTools::getSanfranciscoLightFontWithSize(DeviceTools::byDevice(30, 23, 21.11, 18));
     adjustWidthCoff_ = 0.9;
     if (type_ == kVideo || type_ == kAudio || type_ == kReading) {
         articleLearningStatisticHelper_ =
@@ -183,7 +178,7 @@ void LearnArticleTemplate::createSelfReadingWithVoiceStudyContent() {
             addSubview(audioPlayer_);
         }
     } else {
-        const double playerWidth = la::byDevice(600, 356, 328.44, 280);
+        const double playerWidth = DeviceTools::byDevice(600, 356, 328.44, 280);
         double top = scale_ * 40 * (phone47 ? 1.173 : 1);
         if (DeviceTools::is5p5InchPhone()) top = 42;
         const gfx::Rect frame{(width - playerWidth) / 2, top, playerWidth, scale_ * 60};
@@ -220,7 +215,7 @@ void LearnArticleTemplate::createSelfReadingWithVoiceStudyContent() {
 }
 
 void LearnArticleTemplate::createSelfPureReadingStudyContent() {
-    font_ = gfx::Font("georgia", la::byDevice(32, 23, 21.11, 18));
+    font_ = gfx::Font("georgia", DeviceTools::byDevice(32, 23, 21.11, 18));
     adjustWidthCoff_ = 0.86;
     const double width = bounds().width();
     const Value image = info_.get("image");
@@ -306,7 +301,7 @@ void LearnArticleTemplate::handleTextDisplay() {
 void LearnArticleTemplate::createQuestionMark() {
     if (questionButton_) return;
     std::weak_ptr<LearnArticleTemplate> weak = sharedAs<LearnArticleTemplate>();
-    const double font = la::byDevice(30, 24, 24.63, 21);
+    const double font = DeviceTools::byDevice(30, 24, 24.63, 21);
     const gfx::Size size =
         DeviceTools::is4p7InchPhone() ? gfx::Size{140.76, 46.92} : gfx::Size{120, 40};
     questionButton_ =
@@ -325,7 +320,7 @@ void LearnArticleTemplate::placeQuestionMark() {
     const gfx::Rect b = questionButton_->frame();
     double top = 0;
     if (moviePlayer_ || type_ == kVideo) {
-        top = DeviceTools::is3p5InchPhone() ? 240 : la::byDevice(626, 422, 368.32, 314);
+        top = DeviceTools::is3p5InchPhone() ? 240 : DeviceTools::byDevice(626, 422, 368.32, 314);
     } else {
         const double player = audioPlayer_ ? audioPlayer_->frame().height() : 0;
         top = (bounds().height() - player) / 2 - b.height() / 2;
@@ -337,9 +332,9 @@ void LearnArticleTemplate::placeQuestionMark() {
 void LearnArticleTemplate::showListeningPrompt() {
     if (TestInfoManager::sharedInstance().currentTestIndex() != 0 || learnWordsButton_) return;
     const bool pad = DeviceTools::isPad();
-    gfx::Font font =
-        pad ? gfx::Font::systemFont(24, gfx::FontWeight::Thin)
-            : PLECommonTools::getSanfranciscoLightFontWithSize(la::byDevice(24, 26.7, 21.11, 18));
+    gfx::Font font = pad ? gfx::Font::systemFont(24, gfx::FontWeight::Thin)
+                         : PLECommonTools::getSanfranciscoLightFontWithSize(
+                               DeviceTools::byDevice(24, 26.7, 21.11, 18));
     gfx::Size size{145, 20};
     if (pad)
         size = {190, 30};
@@ -356,9 +351,9 @@ void LearnArticleTemplate::showListeningPrompt() {
             });
     if (!learnWordsButton_) return;
     learnWordsButton_->setAccessibilityIdentifier("learnNewWords");
-    double distance = la::byDevice(270, 210, 175.95, 150);
+    double distance = DeviceTools::byDevice(270, 210, 175.95, 150);
     if (type_ == kAudio)
-        distance += DeviceTools::is3p5InchPhone() ? 0 : la::byDevice(100, 80, 80, 80);
+        distance += DeviceTools::is3p5InchPhone() ? 0 : DeviceTools::byDevice(100, 80, 80, 80);
     rightArrowImageView_ = PLEUICreator::createImageViewFromImagename_use2X(
         PLECommonTools::getImageNameByDeviceBasedOnPad("learn_new_words_arrow"), pad);
     const double arrowWidth = rightArrowImageView_ ? rightArrowImageView_->frame().width() : 0;

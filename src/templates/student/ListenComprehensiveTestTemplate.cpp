@@ -24,12 +24,6 @@ namespace listen_comprehensive {
 constexpr std::int64_t kStudySection = 0;
 const gfx::Color kFootnoteColor = gfx::Color::fromRGB255(240, 184, 0);
 
-double byDevice(double pad, double phone55, double phone47, double other) {
-    if (DeviceTools::isPad()) return pad;
-    if (DeviceTools::is5p5InchPhone()) return phone55;
-    if (DeviceTools::is4p7InchPhone()) return phone47;
-    return other;
-}
 }  // namespace listen_comprehensive
 
 namespace lct = listen_comprehensive;
@@ -127,10 +121,10 @@ void ListenComprehensiveTestTemplate::actionAfterAnswerWhenVerticalScroll() {
     const gfx::Rect pager = scrollViewWithPage_->frame();
     articleViewHeight_ = anchorTop - pager.y() + 4 * scale_;
     if (explanationImageView_) {
-        articleViewHeight_ = lct::byDevice(20, 18, 11.73, 10) +
+        articleViewHeight_ = DeviceTools::byDevice(20, 18, 11.73, 10) +
                              explanationImageView_->frame().height() + pager.height();
         const double arrow = nextButton() ? nextButton()->frame().height() : 0;
-        const double less = lct::byDevice(50, 20, 29.325, 25);
+        const double less = DeviceTools::byDevice(50, 20, 29.325, 25);
         scrollViewWithPage_->resetScrollViewHeight(std::max(0.0, pager.height() - arrow - less));
     } else {
         articleViewHeight_ += 30;
@@ -146,8 +140,8 @@ void ListenComprehensiveTestTemplate::actionAfterAnswerWhenVerticalScroll() {
         const double height = std::max(0.0, articleViewHeight_ - articleViewHeightOffset_);
         articleView_ = PLTextViewWithDictionaryView::create({0, 0, width, height}, text);
         articleView_->setTextColor(getTextViewTextColor());
-        articleView_->setFont(
-            PLECommonTools::getSanfranciscoLightFontWithSize(lct::byDevice(30, 24, 21.114, 18)));
+        articleView_->setFont(PLECommonTools::getSanfranciscoLightFontWithSize(
+            DeviceTools::byDevice(30, 24, 21.114, 18)));
         articleView_->setBackgroundColor(gfx::Color::clear());
         articleView_->setEditable(false);
         articleView_->setAccessibilityIdentifier("listeningText");

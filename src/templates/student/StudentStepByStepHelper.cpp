@@ -27,13 +27,6 @@ namespace step_by_step {
 constexpr std::int64_t kNotebook = 1;
 const gfx::Color kButtonColor = gfx::Color::fromRGB255(240, 184, 0);
 
-double byDevice(double pad, double phone55, double phone47, double other) {
-    if (DeviceTools::isPad()) return pad;
-    if (DeviceTools::is5p5InchPhone()) return phone55;
-    if (DeviceTools::is4p7InchPhone()) return phone47;
-    return other;
-}
-
 // The first non-empty text of the two keys.
 std::string firstText(const Value& info, const char* a, const char* b) {
     for (const char* key : {a, b}) {
@@ -69,7 +62,8 @@ std::vector<std::string> plainPieces(const std::string& text) {
 namespace sbs = step_by_step;
 
 gfx::Font StudentStepByStepHelper::fontForDevice() {
-    return PLECommonTools::getSanfranciscoLightFontWithSize(sbs::byDevice(30, 23, 21.114, 18));
+    return PLECommonTools::getSanfranciscoLightFontWithSize(
+        DeviceTools::byDevice(30, 23, 21.114, 18));
 }
 
 std::vector<gfx::AttributedString> StudentStepByStepHelper::stepsForInfo(const Value& info,
@@ -163,7 +157,8 @@ void StudentStepByStepHelper::createNextSentenceButton() {
     nextSentenctButton_ =
         PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
             kNextTitle, sbs::kButtonColor,
-            PLECommonTools::getSanfranciscoLightFontWithSize(sbs::byDevice(24, 17, 16.422, 14)),
+            PLECommonTools::getSanfranciscoLightFontWithSize(
+                DeviceTools::byDevice(24, 17, 16.422, 14)),
             {0, 0, size.width, size.height}, ui::ButtonType::Custom, [weak](ui::Control&) {
                 if (auto self = weak.lock()) self->showNextSentence();
             });
@@ -190,7 +185,7 @@ void StudentStepByStepHelper::createShowAllSentenceButton() {
         PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
             kShowAllTitle, sbs::kButtonColor,
             gfx::Font(PLECommonTools::getPingFangFontNameByName("PingFangSC-Light"),
-                      sbs::byDevice(24, 19, 16.422, 14)),
+                      DeviceTools::byDevice(24, 19, 16.422, 14)),
             {0, 0, size.width, size.height}, ui::ButtonType::Custom, [weak](ui::Control&) {
                 if (auto self = weak.lock()) self->showAllSentences();
             });

@@ -38,12 +38,6 @@ void fitTitle(const std::shared_ptr<ui::Button>& button, gfx::Size size) {
     button->setFrame({f.x(), f.y(), std::max(size.width, f.width() + 8), size.height});
 }
 
-double byDevice(double pad, double phone55, double phone47, double other) {
-    if (DeviceTools::isPad()) return pad;
-    if (DeviceTools::is5p5InchPhone()) return phone55;
-    if (DeviceTools::is4p7InchPhone()) return phone47;
-    return other;
-}
 }  // namespace student_video_dialogue
 
 namespace svd = student_video_dialogue;
@@ -153,13 +147,14 @@ void StudentVideoDialogueTemplate::createDialogButton() {
     dialogButton_ =
         PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
             kDialogTitle, svd::kTitleColor,
-            PLECommonTools::getSanfranciscoLightFontWithSize(svd::byDevice(30, 27, 24.633, 21)),
+            PLECommonTools::getSanfranciscoLightFontWithSize(
+                DeviceTools::byDevice(30, 27, 24.633, 21)),
             {0, 0, 120, 40}, ui::ButtonType::Custom, [weak](ui::Control&) {
                 if (auto self = weak.lock()) self->showDialog();
             });
     if (!dialogButton_) return;
     dialogButton_->setAccessibilityIdentifier("dialogButton");
-    double top = svd::byDevice(626, 431, 368.322, 314);
+    double top = DeviceTools::byDevice(626, 431, 368.322, 314);
     if (DeviceTools::is3p5InchPhone()) top = 240;
     svd::fitTitle(dialogButton_, {120, 40});
     const double width = dialogButton_->frame().width();
@@ -192,7 +187,8 @@ void StudentVideoDialogueTemplate::createNextButton() {
     nextButton_ =
         PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
             kNextTitle, svd::kTitleColor,
-            PLECommonTools::getSanfranciscoLightFontWithSize(svd::byDevice(24, 19, 16.422, 14)),
+            PLECommonTools::getSanfranciscoLightFontWithSize(
+                DeviceTools::byDevice(24, 19, 16.422, 14)),
             {0, 0, size.width, size.height}, ui::ButtonType::Custom, [weak](ui::Control&) {
                 if (auto self = weak.lock()) self->showNextSentence();
             });
@@ -209,7 +205,8 @@ void StudentVideoDialogueTemplate::createNotesButton() {
     notesButton_ =
         PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
             kNotesTitle, svd::kTitleColor,
-            PLECommonTools::getSanfranciscoLightFontWithSize(svd::byDevice(24, 19, 16.422, 14)),
+            PLECommonTools::getSanfranciscoLightFontWithSize(
+                DeviceTools::byDevice(24, 19, 16.422, 14)),
             {0, 0, size.width, size.height}, ui::ButtonType::Custom, [weak](ui::Control&) {
                 if (auto self = weak.lock()) self->showNotes();
             });
@@ -219,7 +216,7 @@ void StudentVideoDialogueTemplate::createNotesButton() {
     notesButton_->setAlpha(0);
     gfx::Size offset{40, 90};
     if (!DeviceTools::isPad())
-        offset = {10, StudentAskHelpView::barHeight() + svd::byDevice(20, 20, 11.73, 10)};
+        offset = {10, StudentAskHelpView::barHeight() + DeviceTools::byDevice(20, 20, 11.73, 10)};
     PositionTools::placeView_atTheRightBottomOfTheView_offset(notesButton_, sharedAs<ui::View>(),
                                                               offset);
 }

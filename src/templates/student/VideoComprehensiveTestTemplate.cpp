@@ -36,16 +36,10 @@ void fitTitle(const std::shared_ptr<ui::Button>& button, gfx::Size size) {
     button->setFrame({f.x(), f.y(), std::max(size.width, f.width() + 8), size.height});
 }
 
-double byDevice(double pad, double phone55, double phone47, double other) {
-    if (DeviceTools::isPad()) return pad;
-    if (DeviceTools::is5p5InchPhone()) return phone55;
-    if (DeviceTools::is4p7InchPhone()) return phone47;
-    return other;
-}
-
 gfx::Font textButtonFont() {
     if (DeviceTools::isPad()) return gfx::Font("HelveticaNeue-Light", 30);
-    return PLECommonTools::getSanfranciscoLightFontWithSize(byDevice(30, 23.292, 21.114, 18));
+    return PLECommonTools::getSanfranciscoLightFontWithSize(
+        DeviceTools::byDevice(30, 23.292, 21.114, 18));
 }
 }  // namespace video_comprehensive
 
@@ -126,7 +120,7 @@ void VideoComprehensiveTestTemplate::whenPageTransitionFinished() {
         scrollViewWithPage_->setAlpha(0);
         const gfx::Rect video = smallVideoFrame();
         const double x = video.x() + (DeviceTools::isPad() ? 0 : 15);
-        const double y = video.maxY() + vct::byDevice(40, 16, 23.46, 20);
+        const double y = video.maxY() + DeviceTools::byDevice(40, 16, 23.46, 20);
         const gfx::Rect pager = scrollViewWithPage_->frame();
         scrollViewWithPage_->setFrame({x, y, pager.width(), pager.height()});
         if (showViewsButton_) bringSubviewToFront(showViewsButton_);
@@ -168,10 +162,9 @@ void VideoComprehensiveTestTemplate::whenMoviePlayFinished() {
 
 void VideoComprehensiveTestTemplate::createShowViewsButton() {
     if (showViewsButton_) return;
-    gfx::Font font =
-        DeviceTools::isPad()
-            ? gfx::Font("HelveticaNeue-Light", 30)
-            : PLECommonTools::getSanfranciscoLightFontWithSize(vct::byDevice(30, 27, 24.633, 21));
+    gfx::Font font = DeviceTools::isPad() ? gfx::Font("HelveticaNeue-Light", 30)
+                                          : PLECommonTools::getSanfranciscoLightFontWithSize(
+                                                DeviceTools::byDevice(30, 27, 24.633, 21));
     std::weak_ptr<VideoComprehensiveTestTemplate> weak = sharedAs<VideoComprehensiveTestTemplate>();
     showViewsButton_ =
         PLEUICreator::createButtonWithTitle_titleColor_font_frame_buttonType_target_action(
@@ -181,7 +174,8 @@ void VideoComprehensiveTestTemplate::createShowViewsButton() {
             });
     if (!showViewsButton_) return;
     showViewsButton_->setAccessibilityIdentifier("showQuestions");
-    double top = DeviceTools::is3p5InchPhone() ? 240 : vct::byDevice(626, 432, 368.322, 314);
+    double top =
+        DeviceTools::is3p5InchPhone() ? 240 : DeviceTools::byDevice(626, 432, 368.322, 314);
     vct::fitTitle(showViewsButton_, {120, 40});
     const double width = showViewsButton_->frame().width();
     showViewsButton_->setFrame({(bounds().width() - width) / 2, top, width, 40});

@@ -23,14 +23,6 @@
 
 namespace course_count_template {
 
-// Tablet, 5.5-inch, 4.7-inch and smaller phones.
-double byDevice(double pad, double p55, double p47, double small) {
-    if (DeviceTools::isPad()) return pad;
-    if (DeviceTools::is5p5InchPhone()) return p55;
-    if (DeviceTools::is4p7InchPhone()) return p47;
-    return small;
-}
-
 const gfx::Color kControlColor = gfx::Color::fromRGB255(50, 50, 50);
 
 }  // namespace course_count_template
@@ -50,15 +42,15 @@ void CourseCountTemplate::createBackground() {
 
 void CourseCountTemplate::initData() {
     namespace k = course_count_template;
-    starsCellHeight_ = k::byDevice(73, 47.231, 42.228, 36);
-    starsTableViewHeight_ = k::byDevice(470, 193, 211.14, 180);
+    starsCellHeight_ = DeviceTools::byDevice(73, 47.231, 42.228, 36);
+    starsTableViewHeight_ = DeviceTools::byDevice(470, 193, 211.14, 180);
     wordsArray_ = base::Value::array();
     const base::Value record = WordsLearningRecorder::sharedInstance()->getSavedWordInfo();
     for (const base::Value& item : record.get("learning").items()) wordsArray_.append(item.copy());
     reloadStarDatas();
     learningCountManager_ = LearningCountManager::initWithArray_tableViewFrame(
-        wordsArray_, {0, 0, bounds().width() - k::byDevice(190, 131, 152.49, 130),
-                      k::byDevice(450, 193, 211.14, 180)});
+        wordsArray_, {0, 0, bounds().width() - DeviceTools::byDevice(190, 131, 152.49, 130),
+                      DeviceTools::byDevice(450, 193, 211.14, 180)});
 }
 
 void CourseCountTemplate::createCustomView() {
@@ -72,11 +64,12 @@ void CourseCountTemplate::createCustomView() {
     auto title = ui::Label::create();
     title->setText("ACHIEVEMENTS OF THIS LESSON");
     title->setTextColor(gfx::Color::black());
-    title->setFont(
-        PLECommonTools::getSanfranciscoLightFontWithSize(k::byDevice(36, 25, 21.114, 18)));
+    title->setFont(PLECommonTools::getSanfranciscoLightFontWithSize(
+        DeviceTools::byDevice(36, 25, 21.114, 18)));
     title->sizeToFit();
     gfx::Rect titleFrame = title->frame();
-    titleFrame.origin = {k::byDevice(80, 53, 46.92, 40), k::byDevice(60, 36, 35.19, 30)};
+    titleFrame.origin = {DeviceTools::byDevice(80, 53, 46.92, 40),
+                         DeviceTools::byDevice(60, 36, 35.19, 30)};
     title->setFrame(titleFrame);
     addSubview(title);
 
@@ -84,8 +77,9 @@ void CourseCountTemplate::createCustomView() {
     if (showStatistics_) items.push_back("词句统计");
     items.push_back("个人表现");
     typeSegment_ = ui::SegmentedControl::createWithItems(items);
-    typeSegment_->setFrame({k::byDevice(80, 53, 46.92, 40), k::byDevice(148, 96, 86.802, 74),
-                            DT::scaledValue(180, 144), DT::scaledValue(30, 20)});
+    typeSegment_->setFrame({DeviceTools::byDevice(80, 53, 46.92, 40),
+                            DeviceTools::byDevice(148, 96, 86.802, 74), DT::scaledValue(180, 144),
+                            DT::scaledValue(30, 20)});
     typeSegment_->setSelectedSegmentIndex(0);
     typeSegment_->setTintColor(k::kControlColor);
     gfx::TextAttributes segmentTitle;
@@ -109,8 +103,8 @@ void CourseCountTemplate::createCustomView() {
         countView_ = LearningCountManager::createCountViewWithCount(
             static_cast<std::int64_t>(wordsArray_.count()));
         gfx::Rect frame = countView_->frame();
-        frame.origin = {width - k::byDevice(64, 41, 37.536, 32) - frame.width(),
-                        k::byDevice(70, 42, 41.055, 35)};
+        frame.origin = {width - DeviceTools::byDevice(64, 41, 37.536, 32) - frame.width(),
+                        DeviceTools::byDevice(70, 42, 41.055, 35)};
         countView_->setFrame(frame);
         addSubview(countView_);
     }
@@ -133,10 +127,10 @@ void CourseCountTemplate::createCustomView() {
     courseCountTableView_->setFrame(taught);
     addSubview(courseCountTableView_);
 
-    starsTableView_ =
-        ui::TableView::create({segment.minX(), tableTop, width - k::byDevice(155, 131, 103.224, 88),
-                               starsTableViewHeight_},
-                              ui::TableViewStyle::Plain);
+    starsTableView_ = ui::TableView::create(
+        {segment.minX(), tableTop, width - DeviceTools::byDevice(155, 131, 103.224, 88),
+         starsTableViewHeight_},
+        ui::TableViewStyle::Plain);
     starsTableView_->setBackgroundColor(gfx::Color::clear());
     starsTableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     starsTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
@@ -148,10 +142,10 @@ void CourseCountTemplate::createCustomView() {
     if (wordsArray_.count() > 0) {
         const double buttonWidth = DT::scaledValue(130, 60);
         const double buttonHeight = DT::scaledValue(40, 24);
-        saveButton_ =
-            ui::Button::create({width - DT::scaledValue(58, 29) - buttonWidth,
-                                height - k::byDevice(45, 29.115, 25.806, 22) - buttonHeight,
-                                buttonWidth, buttonHeight});
+        saveButton_ = ui::Button::create(
+            {width - DT::scaledValue(58, 29) - buttonWidth,
+             height - DeviceTools::byDevice(45, 29.115, 25.806, 22) - buttonHeight, buttonWidth,
+             buttonHeight});
         saveButton_->setTitle_forState(DT::isPad() ? "保存词句统计" : "保存",
                                        ui::ControlState::Normal);
         saveButton_->setTitleColor_forState(gfx::Color::black(), ui::ControlState::Normal);

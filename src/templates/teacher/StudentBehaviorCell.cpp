@@ -16,14 +16,6 @@ namespace student_behavior_cell {
 
 constexpr std::int64_t kStripStars = 9;
 
-// Tablet, 5.5-inch, 4.7-inch and smaller phones.
-double byDevice(double pad, double p55, double p47, double small) {
-    if (DeviceTools::isPad()) return pad;
-    if (DeviceTools::is5p5InchPhone()) return p55;
-    if (DeviceTools::is4p7InchPhone()) return p47;
-    return small;
-}
-
 std::shared_ptr<ui::Label> makeLabel(const gfx::Rect& frame, double fontSize) {
     auto label = ui::Label::create(frame);
     label->setTextColor(gfx::Color::fromRGB255(83, 88, 95));
@@ -43,16 +35,16 @@ void StudentBehaviorCell::setUp() {
     setBackgroundColor(gfx::Color::clear());
     contentView()->setBackgroundColor(gfx::Color::clear());
 
-    const double avatar = k::byDevice(46, 34, 26.979, 23);
-    headerImageView_ =
-        ui::ImageView::create(gfx::Rect{0, k::byDevice(13, 8.411, 7.0395, 6), avatar, avatar});
+    const double avatar = DeviceTools::byDevice(46, 34, 26.979, 23);
+    headerImageView_ = ui::ImageView::create(
+        gfx::Rect{0, DeviceTools::byDevice(13, 8.411, 7.0395, 6), avatar, avatar});
     headerImageView_->layerRef().setCornerRadius(avatar / 2);
     headerImageView_->setClipsToBounds(true);
     contentView()->addSubview(headerImageView_);
 
     nameLabel_ = k::makeLabel(
         {DT::scaledValue(66), DT::scaledValue(18), DT::scaledValue(180), DT::scaledValue(36)},
-        k::byDevice(32, 21, 18.768, 16));
+        DeviceTools::byDevice(32, 21, 18.768, 16));
     contentView()->addSubview(nameLabel_);
 
     auto strip = ui::ImageView::create();
@@ -72,7 +64,8 @@ void StudentBehaviorCell::setUp() {
     starBackView_->addSubview(strip);
     contentView()->addSubview(starBackView_);
 
-    const double starLabelX = DT::is3p5InchPhone() ? 370 : k::byDevice(815, 560, 480.93, 410);
+    const double starLabelX =
+        DT::is3p5InchPhone() ? 370 : DeviceTools::byDevice(815, 560, 480.93, 410);
     starLabel_ =
         k::makeLabel({starLabelX, DT::scaledValue(18), DT::scaledValue(180), DT::scaledValue(36)},
                      DT::scaledValue(32, 16));
