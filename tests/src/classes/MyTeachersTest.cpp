@@ -19,6 +19,7 @@
 #include "src/classes/TeacherCell.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -26,13 +27,6 @@
 namespace my_teachers_test {
 
 using devserver::RouteOverride;
-
-std::string myTeachersShot(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class MyTeachersTest : public nettest::NetUIWorld,
                        public ::testing::WithParamInterface<const char*> {
@@ -88,8 +82,8 @@ TEST_P(MyTeachersTest, TeachersThenTheHistoryWithItsStates) {
     EXPECT_EQ(cellText(table, {0, 0}, false), "教师ID: teacher");
     EXPECT_EQ(cellText(table, {1, 0}, false), MyTeacherTableViewController::kHistoryRow);
     EXPECT_EQ(cellText(table, {1, 0}, true), "new");
-    ASSERT_TRUE(
-        driver_.screenshot(myTeachersShot(std::string("my_teachers_") + GetParam() + ".png")));
+    ASSERT_TRUE(driver_.screenshot(
+        ui::testing::screenshotPath(std::string("my_teachers_") + GetParam() + ".png")));
 
     // A teacher's row does nothing; the history row opens the history with the notices.
     ASSERT_TRUE(lists_.tapRow(table, {0, 0}));
@@ -108,8 +102,8 @@ TEST_P(MyTeachersTest, TeachersThenTheHistoryWithItsStates) {
     ASSERT_EQ(consumed_.size(), 1u);
     EXPECT_EQ(consumed_[0], (std::vector<std::string>{"n1", "n2"}));
     EXPECT_FALSE(CommonGlobal::sharedInstance().hasNewRelationShipMessage());
-    ASSERT_TRUE(
-        driver_.screenshot(myTeachersShot(std::string("apply_history_") + GetParam() + ".png")));
+    ASSERT_TRUE(driver_.screenshot(
+        ui::testing::screenshotPath(std::string("apply_history_") + GetParam() + ".png")));
 
     // An accepted one does nothing; the rejected one gives its reason and applies again.
     ASSERT_TRUE(lists_.tapRow(rows, {0, 0}));

@@ -23,6 +23,7 @@
 #include "src/library/StudentCourseInfo.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -32,13 +33,6 @@ namespace course_lists_test {
 
 using base::Value;
 using devserver::RouteOverride;
-
-std::string courseListsShot(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class CourseListsTest : public nettest::NetUIWorld,
                         public ::testing::WithParamInterface<const char*> {
@@ -106,8 +100,8 @@ TEST_P(CourseListsTest, HistoryDatesThenADaysCourses) {
     EXPECT_EQ(StudentGlobal::sharedInstance().studyType(), 3);
     EXPECT_EQ(dates->dates().at(0).get("date").stringValue(), "2026-12-02");
     EXPECT_EQ(dates->helpImageView(), nullptr);
-    ASSERT_TRUE(
-        driver_.screenshot(courseListsShot(std::string("history_dates_") + GetParam() + ".png")));
+    ASSERT_TRUE(driver_.screenshot(
+        ui::testing::screenshotPath(std::string("history_dates_") + GetParam() + ".png")));
 
     ASSERT_TRUE(lists_.tapRow(*dates->tableView(), {0, 1}));
     std::shared_ptr<CourseListViewController> list;
@@ -126,8 +120,8 @@ TEST_P(CourseListsTest, HistoryDatesThenADaysCourses) {
     EXPECT_EQ(StudentGlobal::sharedInstance().couseListViewController(), list);
     // A history list never deletes rows.
     EXPECT_FALSE(list->creator()->respondsToCommitEditingStyle());
-    ASSERT_TRUE(
-        driver_.screenshot(courseListsShot(std::string("history_courses_") + GetParam() + ".png")));
+    ASSERT_TRUE(driver_.screenshot(
+        ui::testing::screenshotPath(std::string("history_courses_") + GetParam() + ".png")));
     ASSERT_TRUE(lists_.tapRow(*list->tableView(), {0, 0}));
     EXPECT_EQ(opened_, std::vector<std::string>{"c1"});
     EXPECT_TRUE(list->creator()->records()[0]->isCurrentCourse);
