@@ -207,8 +207,15 @@ TEST_F(StudentMeTest, ZeroStarsExplainThemselves) {
 }
 
 TEST_F(StudentMeTest, AchievementOpensTheLeaderBoardAndVocabulary) {
+    // The answer reloads the table; a tap is made once it is in, so no reload lands mid-tap.
+    StudentCourseInfoPersistenceManager::setLastTotalScore(0);
+    server_.setOverride("/event/statistic/achievement",
+                        RouteOverride::answeringJson(R"({"score": 77})"));
     auto screen = openAchievements("phone-4.7");
     ASSERT_TRUE(screen);
+    ASSERT_TRUE(
+        runUntil([] { return StudentCourseInfoPersistenceManager::getLastTotalScore() == 77; }));
+    driver_.runFor(0.1);
     ASSERT_TRUE(lists_.tapRowWithText(*screen->tableView(), "积分排行"));
     driver_.runFor(0.6);
     auto board = top<LeaderBoardViewController>();
