@@ -1,4 +1,4 @@
-"""Lesson c28 "Unit 24 Farm Friends": a student lesson with every part its course cover lists.
+"""Lesson c28 "Unit 25 Farm Friends": a student lesson with every part its course cover lists.
 
 - the study part ("courses"): a title page and a picture choice (the cat);
 - the exercise items ("exercises"), which the exercise-module configuration the app ships splits
@@ -17,7 +17,7 @@ PASSAGE = ("Tom lives on a farm. He has a cat and a dog. Every morning the dog r
 
 def course(image, voice, listening_audio):
     study = [
-        {"type": 200, "checksum": "c28-title", "title": "Unit 24: Farm Friends"},
+        {"type": 200, "checksum": "c28-title", "title": "Unit 25: Farm Friends"},
         {"type": 1, "checksum": "c28-cat", "word": "cat", "voice": voice["cat"],
          "right": [image["cat"]], "wrong": [image["dog"], image["bird"]]},
     ]
@@ -35,7 +35,7 @@ def course(image, voice, listening_audio):
          "list": [{"right": [image["red"]], "wrong": [image["blue"], image["bird"]],
                    "question": "Which one is red?"}]},
     ]
-    return {"id": "c28", "name": "Unit 24 Farm Friends", "size": 0, "types": [1, 2, 3, 9, 200],
+    return {"id": "c28", "name": "Unit 25 Farm Friends", "size": 0, "types": [1, 2, 3, 9, 200],
             "courses": study, "exercises": exercises, "listening": listening}
 
 

@@ -753,7 +753,7 @@ def main():
         lesson("c25", "Unit 22 Read and Say", 1),
         lesson("c26", "Unit 23 Choose the Words", 1),
         lesson("c27", "Unit 24 Speak Your Mind", 1),
-        lesson("c28", "Unit 24 Farm Friends", 2),
+        lesson("c28", "Unit 25 Farm Friends", 2),
     ]})
     write_json(os.path.join(out, "books", "8.json"), {"lastModified": stamp, "list": [
         lesson("c4", "Colours", 1, cover="cover/book_8.png", student=False),

@@ -370,7 +370,7 @@ TEST_F(CourseCoverViewTest, TheCoverOnTheTabletAndThePhone) {
         window_ = ui::Window::create();
         window_->setBackgroundColor(gfx::Color::white());
         window_->makeKeyAndVisible();
-        run().setCurrentCourseName(std::string("Unit 24 Farm Friends"));
+        run().setCurrentCourseName(std::string("Unit 25 Farm Friends"));
         run().setCurrentCourseType(std::string("1"));
         run().setCurrentCourseDifficulty(Value(2));
         openCourse(std::string("look-") + device, courseData(true, true, true), kExamList);
