@@ -13,19 +13,13 @@
 #include "../net/NetTestWorld.h"
 #include "base/FileManager.h"
 #include "src/account/AvatarPromptViewController.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 
 namespace avatar_manager_test {
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class AvatarManagerTest : public nettest::NetUIWorld {
   protected:
@@ -211,7 +205,7 @@ TEST_F(AvatarManagerTest, ThePromptClosesByEitherWayAndRunsItsBlock) {
             EXPECT_TRUE(driver.hasText("来张头像"));
         }
         if (c.shot) {
-            EXPECT_TRUE(driver.screenshot(shotPath(c.shot)));
+            EXPECT_TRUE(driver.screenshot(ui::testing::screenshotPath(c.shot)));
         }
         if (!c.tap) continue;
         ASSERT_TRUE(driver.tap(std::string(c.tap) == "avatar"

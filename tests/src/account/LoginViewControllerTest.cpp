@@ -22,6 +22,7 @@
 #include "src/account/UserLoginInfoCacheManager.h"
 #include "testing/AlertDriver.h"
 #include "testing/KeyboardDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
@@ -36,13 +37,6 @@ namespace {
 
 using devserver::RouteOverride;
 using ui::testing::KeyboardDriver;
-
-std::string loginShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class RecordingLoginDelegate : public LoginDelegate {
   public:
@@ -221,7 +215,7 @@ TEST_F(LoginScreenTest, EveryLoginAttemptShowsTheLoadingBoxWithItsSpinnerAndText
             ASSERT_TRUE(alertSays("用户名或密码错误"));
             ASSERT_TRUE(alerts_.pressButton("OK"));
         } else {
-            EXPECT_TRUE(driver_.screenshot(loginShotPath("login-loading.png")));
+            EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("login-loading.png")));
             ASSERT_TRUE(settle([&] { return !home_->presentedViewController(); }));
         }
     }
@@ -635,9 +629,9 @@ TEST_F(LoginScreenTest, FreshStartScreenshotsOnTabletAndPhone) {
         showScreen();
         ASSERT_TRUE(screen_->guideView());
         const std::string name = std::string("login-fresh-") + device;
-        EXPECT_TRUE(driver_.screenshot(loginShotPath(name + ".png")));
+        EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath(name + ".png")));
         ASSERT_TRUE(driver_.tapText(TeacherLoginViewController::kGuideStartTitle));
-        EXPECT_TRUE(driver_.screenshot(loginShotPath(name + "-form.png")));
+        EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath(name + "-form.png")));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "src/account/ModifyUserSingleInfoViewController.h"
 #include "src/account/UserAvatarManager.h"
 #include "testing/AlertDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
@@ -23,13 +24,6 @@
 #include "ui/TableViewCell.h"
 
 namespace my_account_test {
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 struct Login {
     const char* name;
@@ -232,7 +226,7 @@ TEST_F(MyAccountViewControllerTest, AccountPageScreens) {
         EXPECT_DOUBLE_EQ(head->superview()->bounds().width() - head->frame().maxX(),
                          c.avatarRightGap);
         EXPECT_TRUE(head->image());
-        EXPECT_TRUE(driver_.screenshot(shotPath(c.shot)));
+        EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath(c.shot)));
     }
 }
 
@@ -253,7 +247,7 @@ TEST_F(MyAccountViewControllerTest, TheAvatarEnlargesFromItsPlace) {
                v.frame().height() == v.frame().width();
     });
     EXPECT_FALSE(views.empty());
-    EXPECT_TRUE(driver_.screenshot(shotPath("my-account-big-avatar-phone.png")));
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("my-account-big-avatar-phone.png")));
 }
 
 }  // namespace my_account_test

@@ -17,6 +17,7 @@
 #include "src/tracking/DataCollectionDB.h"
 #include "testing/AlertDriver.h"
 #include "testing/KeyboardDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/BarButtonItem.h"
 #include "ui/DeviceProfile.h"
@@ -29,13 +30,6 @@ namespace {
 
 using devserver::RouteOverride;
 using ui::testing::KeyboardDriver;
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class ProfileEditorsTest : public nettest::NetUIWorld {
   protected:
@@ -206,7 +200,7 @@ TEST_F(ProfileEditorsTest, PasswordFormLayoutOnTabletAndPhone) {
                   c.appType == 1 ? gfx::Color::white() : gfx::Color::black());
         fill(form->oldPasswordTextField(), "teach123");
         fill(form->newPasswordTextField(), "new-pass");
-        EXPECT_TRUE(driver_.screenshot(shotPath(c.shot)));
+        EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath(c.shot)));
     }
 }
 
@@ -550,7 +544,7 @@ TEST_F(ProfileEditorsTest, EditorScreens) {
         EXPECT_EQ(field->clearButtonMode(), ui::TextFieldViewMode::WhileEditing);
         EXPECT_TRUE(driver_.isVisible(*field));
         EXPECT_EQ(editor->navigationItem()->leftBarButtonItem() != nullptr, c.appType == 1);
-        EXPECT_TRUE(driver_.screenshot(shotPath(c.shot)));
+        EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath(c.shot)));
     }
 }
 
@@ -625,7 +619,7 @@ TEST_F(ProfileEditorsTest, BindingPanelRefusesTextThatIsNoAddress) {
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->title, "绑定邮箱");
     EXPECT_EQ(panel->buttons, (std::vector<std::string>{"取消", "确认"}));
-    EXPECT_TRUE(driver_.screenshot(shotPath("bind-mailbox-panel.png")));
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("bind-mailbox-panel.png")));
     ASSERT_TRUE(alerts_.typeIntoTextField(0, "not-an-address"));
     ASSERT_TRUE(alerts_.pressButton("确认"));
     ASSERT_TRUE(alerts_.waitForAlert());

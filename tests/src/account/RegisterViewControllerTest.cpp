@@ -23,6 +23,7 @@
 #include "src/tracking/EventReporter.h"
 #include "testing/AlertDriver.h"
 #include "testing/KeyboardDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
 #include "ui/ImagePickerController.h"
@@ -32,13 +33,6 @@
 namespace {
 
 using ui::testing::KeyboardDriver;
-
-std::string registerShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 // A colourful picture standing in for the login screen's background.
 gfx::ImagePtr registerBackdrop(gfx::Size size) {
@@ -558,7 +552,7 @@ TEST_F(RegisterViewControllerTest, ScreenOnTabletAndPhones) {
         EXPECT_EQ(driver_.hasText("昵称，1-10字"), std::string(c.nickname).empty());
         EXPECT_EQ(driver_.hasText("PELiNOR"), c.appType == 1);
         EXPECT_EQ(driver_.hasText("注册"), c.appType == 0);
-        EXPECT_TRUE(driver_.screenshot(registerShotPath(c.shot)));
+        EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath(c.shot)));
     }
 }
 

@@ -22,6 +22,7 @@
 #include "src/chat/ChatViewController.h"
 #include "src/chat/MessageModel.h"
 #include "src/chat/MessageReadManager.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
@@ -222,13 +223,6 @@ TEST_F(ChatScreenTest, SendingShowsTheDeliveryStateAndOfflineReloads) {
 
 namespace {
 
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
-
 TEST_F(ChatScreenTest, ScreenWithTheBarTypingAndRecording) {
     for (const char* device : {"phone-4.7", "tablet"}) {
         ASSERT_TRUE(ui::DeviceProfile::select(device));
@@ -250,7 +244,8 @@ TEST_F(ChatScreenTest, ScreenWithTheBarTypingAndRecording) {
         }
         driver_.runFor(1);
         EXPECT_TRUE(driver_.hasText("好的，谢谢老师！"));
-        ASSERT_TRUE(driver_.screenshot(shotPath(std::string("chat_screen_") + device + ".png")));
+        ASSERT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath(std::string("chat_screen_") + device + ".png")));
 
         // Hold to talk: the record button in place of the input, the indicator over the list.
         auto bar = screen_->chatToolBar();
@@ -261,8 +256,8 @@ TEST_F(ChatScreenTest, ScreenWithTheBarTypingAndRecording) {
         driver_.runFor(0.5);
         EXPECT_TRUE(driver_.hasText("按住说话"));
         EXPECT_TRUE(driver_.hasText("手指上滑，取消发送"));
-        ASSERT_TRUE(
-            driver_.screenshot(shotPath(std::string("chat_screen_recording_") + device + ".png")));
+        ASSERT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath(std::string("chat_screen_recording_") + device + ".png")));
         bar->recordButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpOutside);
         screen_.reset();
     }
@@ -516,7 +511,8 @@ TEST_F(ChatScreenTest, ImageBrowserShowsPicturesAndClosesOnATap) {
     EXPECT_NE(browser->shownImage(), nullptr) << "a file address loads from the disk";
     EXPECT_TRUE(browser->navigationController()->isNavigationBarHidden());
     EXPECT_EQ(reader.photoBrowser_photoAtIndex(2), nullptr);
-    ASSERT_TRUE(driver_.screenshot(shotPath("chat_image_browser_phone-4.7.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("chat_image_browser_phone-4.7.png")));
     // The arrows hide a second after showing; the navigation bar never shows.
     driver_.runFor(1);
     EXPECT_TRUE(browser->controlsHidden());

@@ -15,19 +15,13 @@
 #include "src/chat/ChatViewController.h"
 #include "src/chat/PLETeacherContactListViewController.h"
 #include "src/chat/UserChatManager.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
 namespace {
-
-std::string contactShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 base::Value contactEntry(std::int64_t id, const std::string& name, const std::string& type) {
     return base::Value::dictionary({{"id", base::Value(id)},
@@ -94,7 +88,7 @@ TEST_F(ContactListTest, SectionsIndexAndSearch) {
     ASSERT_TRUE(contact);
     EXPECT_EQ(PLEContactUser::getValidNameWithUser(*contact), "吴敏");
     EXPECT_EQ(book->contactNumView()->text(), "共6位联系人");
-    ASSERT_TRUE(driver_.screenshot(contactShotPath("contact_list_phone.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("contact_list_phone.png")));
 
     // Pinyin: prefixes first, then later matches; the two 王芳 are listed once each.
     struct Case {
@@ -116,7 +110,8 @@ TEST_F(ContactListTest, SectionsIndexAndSearch) {
     book->searchBar_textDidChange(*book->searchBar(), "zzz");
     EXPECT_DOUBLE_EQ(book->tableView()->alpha(), 0);
     EXPECT_DOUBLE_EQ(book->seachEmptyLable()->alpha(), 1);
-    ASSERT_TRUE(driver_.screenshot(contactShotPath("contact_list_not_found_phone.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("contact_list_not_found_phone.png")));
     book->searchBarCancelButtonClicked(*book->searchBar());
     EXPECT_FALSE(book->isSeachBarActive());
     EXPECT_DOUBLE_EQ(book->tableView()->alpha(), 1);

@@ -26,6 +26,7 @@
 #include "src/chat/UserChatManager.h"
 #include "src/chat/UserContactViewController.h"
 #include "testing/AlertDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -37,13 +38,6 @@
 #include "ui/TableView.h"
 
 namespace {
-
-std::string conversationShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 base::Value friendEntry(std::int64_t id, const std::string& account, const std::string& name,
                         const std::string& type) {
@@ -195,7 +189,8 @@ TEST_F(ConversationListTest, RowsOrderBadgesReadsAndDeletes) {
     list->tableView_commitEditingStyle_forRowAtIndexPath(
         *list->tableView(), ui::TableViewCellEditingStyle::Delete, ui::IndexPath{0, 9});
     EXPECT_EQ(list->dataArray().size(), 3u);
-    ASSERT_TRUE(driver_.screenshot(conversationShotPath("conversation_list_badges_tablet.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("conversation_list_badges_tablet.png")));
 }
 
 TEST_F(ConversationListTest, TabletCentreHelpPicturesEmbeddedChatAndSending) {
@@ -227,7 +222,7 @@ TEST_F(ConversationListTest, TabletCentreHelpPicturesEmbeddedChatAndSending) {
     screen->sendTextMessage("回复");
     driver_.runFor(0.5);
     EXPECT_EQ(centre_->contactList()->dataArray()[0].conversation, "u2002");
-    ASSERT_TRUE(driver_.screenshot(conversationShotPath("message_centre_tablet.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("message_centre_tablet.png")));
 
     // A second friends answer rebuilds the list in place of the first.
     centre_->didGetFriendsList_list(true,
@@ -278,7 +273,7 @@ TEST_F(ConversationListTest, PhoneOpensAGivenStudentAtOnce) {
     EXPECT_NE(centre_->navigationItem()->rightBarButtonItem(), nullptr);
     EXPECT_EQ(rowNames(), (std::vector<std::string>{"王芳"}));
     EXPECT_EQ(cellAt(0)->unreadLabel()->text(), "1");
-    ASSERT_TRUE(driver_.screenshot(conversationShotPath("message_centre_phone.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("message_centre_phone.png")));
 
     // A friend who never wrote: a row is appended and its chat pushed.
     centre_.reset();

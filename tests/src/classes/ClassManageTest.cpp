@@ -32,6 +32,7 @@
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
 #include "ui/ImagePickerController.h"
@@ -46,13 +47,6 @@ namespace {
 
 using devserver::RouteOverride;
 using Cache = TeacherCourseInfoPersistenceManager;
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 std::shared_ptr<StudentView> tileFor(std::int64_t id, const std::string& name) {
     auto student = std::make_shared<Student>();
@@ -209,15 +203,15 @@ TEST_F(ClassManageTest, GuideOffersCancelOnlyAfterTheFirstVisitAndWalksItsPages)
         EXPECT_EQ(!guide->nextButt()->isHidden(), p.next) << p.index;
         EXPECT_EQ(guide->indexLable()->text(), p.number);
         EXPECT_EQ(guide->introLable()->text(), p.text);
-        ASSERT_TRUE(driver_.screenshot(
-            shotPath("manage_class_guide_page" + std::to_string(p.index + 1) + ".png")));
+        ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath(
+            "manage_class_guide_page" + std::to_string(p.index + 1) + ".png")));
     }
     // The next-page button turns one page.
     guide->introScrollView()->setContentOffset(gfx::Point{0, 0});
     guide->goNext();
     driver_.runFor(1);
     EXPECT_EQ(guide->introPageControl()->currentPage(), 1);
-    ASSERT_TRUE(driver_.screenshot(shotPath("manage_class_guide.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_guide.png")));
 
     FirstTimeGuideManager::hasEnterd(ManageClassOfIntroduce::kFirstTimeKey);
     auto later = ManageClassOfIntroduce::create(window_->bounds());
@@ -476,7 +470,7 @@ TEST_F(ClassManageTest, NewApplicationsBecomeTilesWhenAccepted) {
          {"新申请", "陈杰", "刘敏", "赵磊", "老师您好，我是三年级的赵磊", "接受", "拒绝"})
         EXPECT_TRUE(driver_.hasText(text)) << text;
     EXPECT_EQ(cachedIds(-1), (Ids{2004, 2005}));
-    ASSERT_TRUE(driver_.screenshot(shotPath("manage_class_new_apply.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_new_apply.png")));
 
     auto area = screen->studentContainer();
     auto card = area->inviteArray()[0];
@@ -670,9 +664,9 @@ TEST_F(ClassManageTest, ATappedTileOpensItsStudentsCard) {
     auto& card = ShowStudentDetailManager::sharedInstance();
     ASSERT_NE(card.coverView(), nullptr);
     EXPECT_EQ(card.studentInfo(), tile->studentInfo());
-    ASSERT_TRUE(driver_.screenshot(shotPath("manage_class_student_detail.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_student_detail.png")));
     card.hideCoveView();
-    ASSERT_TRUE(driver_.screenshot(shotPath("manage_class_members.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_members.png")));
 
     // "消息" closes the card and opens the chat with that student, named by the decimal id.
     std::vector<ShowStudentDetailManager::ChatRequest> chats;
@@ -794,7 +788,7 @@ TEST_F(ClassManageTest, ApplicationCardsStandThreeToARowAndLeaveOnceTheListIsRel
     }
     for (const char* text : {"赵磊", "周宁", "请收下我", "接受", "拒绝"})
         EXPECT_TRUE(driver_.hasText(text)) << text;
-    ASSERT_TRUE(driver_.screenshot(shotPath("apply_message_list.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("apply_message_list.png")));
 
     // A failed answer keeps the card.
     server_.setOverride("/user/relationship/2006/accept", RouteOverride::answering(500));
@@ -942,7 +936,7 @@ TEST_F(ClassManageTest, ANewCoverGoesUpAndShowsOnceTheServiceHasTakenIt) {
                shown->pixelHeight() == uploaded->pixelHeight();
     }));
     driver_.runFor(2);  // "上传成功" has gone
-    ASSERT_TRUE(driver_.screenshot(shotPath("manage_class_cover.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_cover.png")));
 
     // The service keeps it: the next class list carries it, and so does the cached list.
     screen->getClassList();

@@ -13,6 +13,7 @@
 #include "src/classes/ManageClassViewController.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/ListDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/NavigationController.h"
@@ -20,13 +21,6 @@
 namespace {
 
 using devserver::RouteOverride;
-
-std::string classShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class ClassScreensTest : public nettest::NetUIWorld {
   protected:
@@ -82,7 +76,7 @@ TEST_F(ClassScreensTest, TabletColumnShowsTheClassesThenNewApplicationsThenTheAd
     screen->updateMsgButtonItemWithBadgeValue(std::string("3"));
     driver_.runFor(0.2);
     EXPECT_TRUE(driver_.hasText("3"));
-    ASSERT_TRUE(driver_.screenshot(classShotPath("manage_class_tablet.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("manage_class_tablet.png")));
     screen->updateMsgButtonItemWithBadgeValue(std::nullopt);
     EXPECT_EQ(screen->msgButtonBadgeValue(), std::nullopt);
     EXPECT_FALSE(driver_.hasText("3"));

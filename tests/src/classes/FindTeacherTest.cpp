@@ -18,6 +18,7 @@
 #include "src/net/StudentServerCommunicator.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/NavigationController.h"
 #include "ui/TextField.h"
@@ -26,13 +27,6 @@
 namespace find_teacher_test {
 
 using devserver::RouteOverride;
-
-std::string findTeacherShot(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class FindTeacherTest : public nettest::NetUIWorld,
                         public ::testing::WithParamInterface<const char*> {
@@ -112,8 +106,8 @@ TEST_P(FindTeacherTest, FindTheSampleTeacherAndApply) {
     EXPECT_EQ(screen_->dataArray()[0].userName, "teacher");
     EXPECT_EQ(screen_->dataArray()[0].userNickname, "王老师");
     driver_.runFor(0.5);
-    ASSERT_TRUE(
-        driver_.screenshot(findTeacherShot(std::string("find_teacher_") + GetParam() + ".png")));
+    ASSERT_TRUE(driver_.screenshot(
+        ui::testing::screenshotPath(std::string("find_teacher_") + GetParam() + ".png")));
 
     const std::size_t found = screen_->dataArray().size();
     search("nobody");
@@ -131,8 +125,8 @@ TEST_P(FindTeacherTest, FindTheSampleTeacherAndApply) {
     provider->realNameField()->setText("小明");
     provider->messageBox()->setText("王老师好，我是三班的小明");
     driver_.runFor(0.3);
-    ASSERT_TRUE(
-        driver_.screenshot(findTeacherShot(std::string("apply_teacher_") + GetParam() + ".png")));
+    ASSERT_TRUE(driver_.screenshot(
+        ui::testing::screenshotPath(std::string("apply_teacher_") + GetParam() + ".png")));
 
     int listUpdates = 0;
     auto token = base::NotificationCenter::defaultCenter().addObserver(

@@ -32,6 +32,7 @@
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "testing/AlertDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -43,13 +44,6 @@ using devserver::RouteOverride;
 using Choose = CourseChooseViewController;
 
 constexpr double kLessonStamp = 1700000000;
-
-std::string chooseShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 // The course screen as the course choice sees it: every call in order.
 class FakeCourseScreen : public CourseScreen {
@@ -339,7 +333,8 @@ TEST_F(CourseChooseTest, EveryFailureOfTheChainEndsOnce) {
         });
         if (!c.passing.empty()) {
             EXPECT_TRUE(ended) << "the passing message shows";
-            ASSERT_TRUE(driver_.screenshot(chooseShotPath("course_choose_download_failed.png")));
+            ASSERT_TRUE(driver_.screenshot(
+                ui::testing::screenshotPath("course_choose_download_failed.png")));
         }
         quiet();
         EXPECT_EQ(openings(), c.opens ? 1 : 0);

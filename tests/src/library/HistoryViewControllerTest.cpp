@@ -15,6 +15,7 @@
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -25,13 +26,6 @@
 #include "ui/TableViewCell.h"
 
 namespace {
-
-std::string historyShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class HistoryViewControllerTest : public nettest::NetUIWorld {
   protected:
@@ -125,7 +119,7 @@ TEST_F(HistoryViewControllerTest, ListsTheCoursesNewestFirstWithTheirPageNumbers
             EXPECT_EQ(list->preferredContentSize(), (gfx::Size{300, 440}));
         }
         EXPECT_EQ(list->supportedInterfaceOrientations(), ui::OrientationMask::Landscape);
-        driver_.screenshot(historyShotPath(c.shot));
+        driver_.screenshot(ui::testing::screenshotPath(c.shot));
         if (phone) {
             ASSERT_TRUE(driver_.tap(driver_.findViewByText("返回", true)));
             driver_.runFor(1);

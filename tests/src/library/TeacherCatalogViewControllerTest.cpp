@@ -13,6 +13,7 @@
 #include "src/library/CatalogTileView.h"
 #include "src/library/TeacherCatalogViewController.h"
 #include "src/storage/TeacherCourseInfoCacheManager.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
@@ -21,13 +22,6 @@
 namespace {
 
 using devserver::RouteOverride;
-
-std::string catalogShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class TeacherCatalogTest : public nettest::NetUIWorld {
   protected:
@@ -62,7 +56,7 @@ TEST_F(TeacherCatalogTest, ShowsTheCatalogsWithTheirCountsAndArchivesThem) {
     // Stacked rows, each as wide as the screen.
     EXPECT_DOUBLE_EQ(tiles[1]->frame().minY(), tiles[0]->frame().maxY());
     EXPECT_DOUBLE_EQ(tiles[0]->frame().width(), 1024);
-    ASSERT_TRUE(driver_.screenshot(catalogShotPath("catalog_tablet.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("catalog_tablet.png")));
 
     auto cache = TeacherCourseInfoCacheManager::sharedInstance();
     EXPECT_EQ(cache->getCachedCatalogInfo().count(), 2u);
@@ -76,7 +70,7 @@ TEST_F(TeacherCatalogTest, PhoneShowsTheSameCatalogs) {
     auto catalog = show();
     ASSERT_TRUE(loaded(*catalog));
     EXPECT_DOUBLE_EQ(catalog->catalogTileViewArray()[0]->frame().width(), 375);
-    ASSERT_TRUE(driver_.screenshot(catalogShotPath("catalog_phone.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("catalog_phone.png")));
 }
 
 TEST_F(TeacherCatalogTest, CountsThatArriveLaterReachTheTilesAndMissingOnesShowNone) {

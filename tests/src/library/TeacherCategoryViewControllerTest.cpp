@@ -24,6 +24,7 @@
 #include "src/storage/UserCommonStorageManager.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -37,13 +38,6 @@
 using base::Value;
 
 namespace category_list_test {
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 Value parse(const std::string& json) {
     auto result = base::Json::parse(json);
@@ -238,7 +232,7 @@ TEST_F(TeacherCategoryViewControllerTest, RowsShowNewBadgesGroupsAndTheCurrentLe
         EXPECT_EQ(cell->accessoryType(), rows[i].accessory);
         EXPECT_EQ(cell->selectionStyle(), ui::TableViewCellSelectionStyle::Gray);
     }
-    EXPECT_TRUE(driver_.screenshot(shotPath("lesson-list-tablet.png")));
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("lesson-list-tablet.png")));
 
     // Once Unit 2 has been fetched in full its stamp is stored: the badge goes at the next draw.
     store().saveCategoryLastModified_withCategoryId(200, "u2");
@@ -264,7 +258,7 @@ TEST_F(TeacherCategoryViewControllerTest, OnPhonesTheListIsPushedAndFillsTheScre
     ASSERT_TRUE(button);
     EXPECT_EQ(button->titleColorForState(ui::ControlState::Normal), gfx::Color::white());
     EXPECT_EQ(button->titleLabel()->font().pointSize(), 14);
-    EXPECT_TRUE(driver_.screenshot(shotPath("lesson-list-phone.png")));
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("lesson-list-phone.png")));
     ASSERT_TRUE(driver_.tap(driver_.findViewByText("返回", true)));
     driver_.runFor(1);
     EXPECT_EQ(nav_->viewControllers().size(), 1u) << "back pops the list";
@@ -461,7 +455,7 @@ TEST_F(TeacherCategoryViewControllerTest, RecommendingPushesTheClassChoiceWithEv
     EXPECT_EQ(release->recieversList()[1]->name, "三年级二班");
     EXPECT_TRUE(driver_.hasText("三年级二班"));
     EXPECT_FALSE(driver_.hasText("Class Two"));
-    EXPECT_TRUE(driver_.screenshot(shotPath("release-course-classes.png")));
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("release-course-classes.png")));
 }
 
 TEST_F(TeacherCategoryViewControllerTest, EditingAddsDeletesAndRenamesThroughTheHost) {
@@ -484,7 +478,7 @@ TEST_F(TeacherCategoryViewControllerTest, EditingAddsDeletesAndRenamesThroughThe
               gfx::Color::fromRGB255(240, 184, 0));
     EXPECT_EQ(add->frame(), gfx::Rect(17, vc->view()->bounds().height() - 18 - 30, 80, 30));
     EXPECT_EQ(vc->tableView()->frame().height(), vc->view()->bounds().height() - 18 - 30 - 5);
-    EXPECT_TRUE(driver_.screenshot(shotPath("lesson-list-editing.png")));
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("lesson-list-editing.png")));
     ASSERT_TRUE(driver_.tap(add));
     EXPECT_EQ(created, 1);
 

@@ -22,6 +22,7 @@
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "testing/AlertDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -42,13 +43,6 @@ struct IndicatorOutcome : DownloadIndicatorDelegate {
     void didDownloadFailed() override { events.push_back("failed"); }
     void didDownloadCanceled() override { events.push_back("canceled"); }
 };
-
-std::string downloadShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class DownloadIndicatorTest : public nettest::NetUIWorld {
   protected:
@@ -614,7 +608,7 @@ TEST_F(DownloadIndicatorTest, ScreenshotsMidDownload) {
         const gfx::Rect frame = indicator->displayView()->frame();
         EXPECT_LE(frame.maxY(), window_->bounds().height());
         EXPECT_LE(indicator->explainTextView()->frame().maxY(), window_->bounds().height());
-        EXPECT_TRUE(driver_.screenshot(downloadShotPath(c.shot)));
+        EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath(c.shot)));
         indicator->cancelDownload();
     }
 }

@@ -12,6 +12,7 @@
 #include "src/net/MissingResourceManager.h"
 #include "src/net/StudentDownloadManager.h"
 #include "src/net/StudentMissingResourceManager.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "tests/src/net/NetTestWorld.h"
 #include "ui/ProgressHUD.h"
@@ -20,13 +21,6 @@ namespace {
 
 using base::Value;
 using devserver::RouteOverride;
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 // A student's exercise screen (a plain view in the key window) of the local service.
 class MissingResourceTest : public nettest::NetUIWorld {
@@ -118,7 +112,7 @@ TEST_F(MissingResourceTest, OverlayTitleFollowsTheRunsReports) {
         EXPECT_DOUBLE_EQ(overlay->progress(), s.progress) << s.name;
     }
     driver_->runFor(1);
-    EXPECT_TRUE(driver_->screenshot(shotPath("missing-resource-overlay.png")));
+    EXPECT_TRUE(driver_->screenshot(ui::testing::screenshotPath("missing-resource-overlay.png")));
 }
 
 TEST_F(MissingResourceTest, ResourcesFetchedThenOverlayGoesAndSuccessRuns) {

@@ -14,6 +14,7 @@
 #include "src/Common/tools/StringTools.h"
 #include "src/pages/AuditInfo.h"
 #include "src/pages/AuditItemCell.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/Label.h"
 #include "ui/PopoverController.h"
@@ -23,13 +24,6 @@
 using base::Value;
 
 namespace audittest {
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 // Reviewer user names of the roles (the deployment settings name them).
 constexpr const char* kLeader = "lead";
@@ -316,7 +310,7 @@ TEST_F(AuditViewControllerTest, PopoverShowsOneRowPerItemAndTheBatchRow) {
     ASSERT_TRUE(batch);
     EXPECT_EQ(batch->frame(), (gfx::Rect{300, 0, 300, 44}));
     EXPECT_EQ(batch->selectedSegmentIndex(), ui::SegmentedControl::NoSegment);
-    EXPECT_TRUE(driver_.screenshot(shotPath("audit-popover-9005.png")));
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("audit-popover-9005.png")));
 
     // A popover presented before its items are known is 700 high.
     popover_->dismissPopoverAnimated(false);

@@ -18,6 +18,7 @@
 #include "base/TestReset.h"
 #include "gfx/Image.h"
 #include "src/Common/state/PathTools.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Window.h"
@@ -25,10 +26,7 @@
 namespace pageviewstest {
 
 inline std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
+    return ui::testing::screenshotPath(name);
 }
 
 using picturetest::expectPicture;

@@ -35,6 +35,7 @@
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "testing/AlertDriver.h"
 #include "testing/GestureInput.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/BarButtonItem.h"
@@ -50,13 +51,6 @@
 using base::Value;
 
 namespace coursescreentest {
-
-std::string screenShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 // An engine whose word slide show can be started by the test.
 class SlideShowEngine : public TeacherPageManager {
@@ -315,7 +309,7 @@ TEST_F(TeacherPageContainerViewControllerTest, OnePopoverAtATime) {
     EXPECT_FALSE(menu->isExam());
     EXPECT_EQ(menu->rowTitles(),
               (std::vector<std::string>{"观看幻灯片", "恢复被删除的页面", "备注", "删除本页"}));
-    driver_.screenshot(screenShotPath("course_screen_operate_menu.png"));
+    driver_.screenshot(ui::testing::screenshotPath("course_screen_operate_menu.png"));
 
     // A second press closes the menu instead of opening another.
     ASSERT_TRUE(driver_.tapText("操作"));
@@ -397,7 +391,7 @@ TEST_F(TeacherPageContainerViewControllerTest, ClassPickerIsModalInItsPopoverAnd
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(TeacherGlobal::sharedInstance().currentClassId(), -1);
     EXPECT_FALSE(TeacherGlobal::sharedInstance().canSwipe());
-    driver_.screenshot(screenShotPath("course_screen_class_picker.png"));
+    driver_.screenshot(ui::testing::screenshotPath("course_screen_class_picker.png"));
     // A tap outside leaves it up: the teacher has to say which class is there.
     EXPECT_FALSE(screen_->popoverControllerShouldDismissPopover(*screen_->myPopoverController()));
 
@@ -584,7 +578,7 @@ TEST_F(TeacherPageContainerViewControllerTest, TwoFingerTapCallsAStudentIntoTheP
     ASSERT_NE(screen_->rollCaller(), nullptr);
     EXPECT_EQ(screen_->rollCaller()->spokenName(), "王小明");
     EXPECT_TRUE(driver_.hasText("王小明"));
-    driver_.screenshot(screenShotPath("course_screen_roll_call.png"));
+    driver_.screenshot(ui::testing::screenshotPath("course_screen_roll_call.png"));
 }
 
 TEST_F(TeacherPageContainerViewControllerTest, ACourseMissingFromTheCache) {
@@ -634,15 +628,16 @@ TEST_F(TeacherPageContainerViewControllerTest, CourseScreenWithItsNavigationBar)
     EXPECT_NE(screen_->categoryBarButtonItem(), nullptr);
     EXPECT_TRUE(driver_.hasText("操作"));
     // The bar over the page, the first tab selected (filled with the tint).
-    ASSERT_TRUE(driver_.screenshot(screenShotPath("course_screen_navigation_bar.png")));
-    pageviewstest::expectPicture(screenShotPath("course_screen_navigation_bar.png"), {2048, 1536},
-                                 {{{610, 64}, gfx::Color::fromRGB255(0, 122, 255)}});
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("course_screen_navigation_bar.png")));
+    pageviewstest::expectPicture(ui::testing::screenshotPath("course_screen_navigation_bar.png"),
+                                 {2048, 1536}, {{{610, 64}, gfx::Color::fromRGB255(0, 122, 255)}});
     // The lesson list it opens is titled with the book.
     TeacherGlobal::sharedInstance().setCurrentBookName(std::string("Fun English 1"));
     ASSERT_TRUE(driver_.tap(screen_->categoryBarButtonItem()->customView()));
     driver_.runFor(1);
     EXPECT_TRUE(driver_.hasText("Fun English 1"));
-    driver_.screenshot(screenShotPath("course_screen_lesson_list.png"));
+    driver_.screenshot(ui::testing::screenshotPath("course_screen_lesson_list.png"));
     screen_->dismissTestPopoverNoAnimation();
     driver_.runFor(0.5);
     // A double tap toggles the bar.
@@ -661,10 +656,10 @@ TEST_F(TeacherPageContainerViewControllerTest, CourseScreenOnAPhoneAndItsRestore
     driver_.runFor(1);
     showNavigationBar();
     EXPECT_TRUE(driver_.hasText("操作"));
-    ASSERT_TRUE(driver_.screenshot(screenShotPath("course_screen_phone.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("course_screen_phone.png")));
     // Landscape on the phone, the first of three tabs selected.
-    pageviewstest::expectPicture(screenShotPath("course_screen_phone.png"), {1334, 750},
-                                 {{{325, 60}, gfx::Color::fromRGB255(0, 122, 255)}});
+    pageviewstest::expectPicture(ui::testing::screenshotPath("course_screen_phone.png"),
+                                 {1334, 750}, {{{325, 60}, gfx::Color::fromRGB255(0, 122, 255)}});
 
     open("c1");
     screen_->showCourseSetting();
@@ -672,8 +667,9 @@ TEST_F(TeacherPageContainerViewControllerTest, CourseScreenOnAPhoneAndItsRestore
     ASSERT_NE(screen_->presentedViewController(), nullptr);
     EXPECT_TRUE(driver_.hasText("删除页设置"));
     EXPECT_TRUE(driver_.hasText("恢复"));
-    ASSERT_TRUE(driver_.screenshot(screenShotPath("course_screen_restore_pages.png")));
-    pageviewstest::expectPicture(screenShotPath("course_screen_restore_pages.png"), {2048, 1536});
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("course_screen_restore_pages.png")));
+    pageviewstest::expectPicture(ui::testing::screenshotPath("course_screen_restore_pages.png"),
+                                 {2048, 1536});
 }
 
 TEST_F(TeacherPageContainerViewControllerTest,

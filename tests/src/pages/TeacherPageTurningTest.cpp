@@ -15,6 +15,7 @@
 #include "src/pages/PageProgressView.h"
 #include "src/pages/WordSlider.h"
 #include "testing/AlertDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 
 using base::Value;
@@ -32,13 +33,6 @@ const char* kTurnCourse = R"({"exercises":[
   {"type":0,"subtype":100,"checksum":"w","list":[{"word":"apple","image":"I"}]},
   {"type":0,"subtype":100,"checksum":"x","list":[{"word":"pear","image":"J"}]},
   {"type":0,"subtype":100,"checksum":"y","list":[{"word":"apple","image":"K"}]}]})";
-
-std::string turnShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class TeacherPageTurningTest : public pagetest::EngineWorld {
   protected:
@@ -58,7 +52,7 @@ class TeacherPageTurningTest : public pagetest::EngineWorld {
     void driverShot(const std::string& name) {
         ui::testing::UIDriver driver(window_);
         driver.layout();
-        EXPECT_TRUE(driver.screenshot(turnShotPath(name)));
+        EXPECT_TRUE(driver.screenshot(ui::testing::screenshotPath(name)));
     }
     std::string parentTransition() {
         auto t = parent_->layer()->animationForKey(gfx::Transition::Key);

@@ -19,6 +19,7 @@
 #include "src/storage/StorageEnvironment.h"
 #include "src/storage/TeacherStorageWrapper.h"
 #include "testing/AlertDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
@@ -51,13 +52,6 @@ Value wordCourse(const std::vector<std::string>& entries) {
                 entries[i] + "]}";
     }
     return parse(json + "]}");
-}
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
 }
 
 class WordSliderTest : public mediatest::MediaTestWorld {
@@ -473,10 +467,10 @@ TEST_F(WordSliderTest, SnapshotsOfTheShowPlayingAndItsOptions) {
          std::string(R"({"english":"San Francisco","image":")") + kCityPicture + "\"}"}));
     run(2.5);  // half way through the zoom
     EXPECT_TRUE(driver_.hasText("a cute doggy"));
-    EXPECT_TRUE(driver_.screenshot(shotPath("word-slider-playing.png")));
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("word-slider-playing.png")));
     slider->playPause(true);
     ASSERT_TRUE(alerts_.waitForAlert());
-    EXPECT_TRUE(alerts_.screenshot(shotPath("word-slider-options.png")));
+    EXPECT_TRUE(alerts_.screenshot(ui::testing::screenshotPath("word-slider-options.png")));
 }
 
 }  // namespace word_slider_test

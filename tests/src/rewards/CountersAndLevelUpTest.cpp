@@ -12,6 +12,7 @@
 #include "src/Common/state/StudentAchievementManager.h"
 #include "src/rewards/ShowAchievementInfo.h"
 #include "src/rewards/UserLevelUpManager.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
@@ -22,13 +23,6 @@
 namespace {
 
 using base::Value;
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class LessonCountersTest : public TestWorld {};
 
@@ -166,7 +160,8 @@ TEST_F(LevelUpTest, StagesRunInOrderAndOnlyTheShownCardCloses) {
         EXPECT_EQ(checked_, 0);
         EXPECT_TRUE(driver_.hasText("4"));
         EXPECT_TRUE(driver_.hasText("恭喜你升到了第四级，继续加油！"));
-        ASSERT_TRUE(driver_.screenshot(shotPath(std::string("level_up_") + device + ".png")));
+        ASSERT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath(std::string("level_up_") + device + ".png")));
 
         ASSERT_TRUE(driver_.tapAt({20, 20}));
         driver_.runFor(0.5);

@@ -20,6 +20,7 @@
 #include "src/rewards/CustomAlertManager.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentStorageWrapper.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
@@ -29,13 +30,6 @@
 namespace course_buyer_test {
 
 using devserver::RouteOverride;
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class CourseBuyerTest : public nettest::NetUIWorld {
   protected:
@@ -126,7 +120,8 @@ TEST_F(CourseBuyerTest, APricedCourseIsBoughtThroughTheDialog) {
         EXPECT_TRUE(driver_.hasText("30"));
         EXPECT_TRUE(driver_.hasText("余额：" + std::to_string(coins())));
         EXPECT_TRUE(driver_.hasText("取消"));
-        ASSERT_TRUE(driver_.screenshot(shotPath(std::string("buy_course_") + c.device + ".png")));
+        ASSERT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath(std::string("buy_course_") + c.device + ".png")));
         if (std::string(c.device) == "tablet") {
             // The first dialog carried the help picture; a later one has none.
             EXPECT_TRUE(buyer_->alertManager()->fishImageView());

@@ -20,6 +20,7 @@
 #include "src/rewards/RankingViewController.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentStorageWrapper.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
@@ -30,13 +31,6 @@
 namespace ranking_test {
 
 using devserver::RouteOverride;
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 base::Value json(const std::string& text) {
     return base::Json::parse(text).value;
@@ -159,7 +153,8 @@ TEST_F(RankingScreenTest, PlainLeaderBoardShowsPlacesAndTheOwnRowAsMe) {
         EXPECT_FALSE(board->segControl());
         // The plain list asks for no learning figures.
         EXPECT_TRUE(server_.requestsTo("/event/statistic/learning").empty());
-        ASSERT_TRUE(driver_.screenshot(shotPath(std::string("leader_board_") + device + ".png")));
+        ASSERT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath(std::string("leader_board_") + device + ".png")));
     }
 }
 
@@ -182,7 +177,8 @@ TEST_F(RankingScreenTest, FullLeaderBoardFetchesAndSavesTheLearningFigures) {
     EXPECT_EQ(board->learningStatisticTableView()->alpha(), 1);
     EXPECT_EQ(board->leaderListTableView()->alpha(), 0);
     EXPECT_TRUE(driver_.hasText("阅读量"));
-    ASSERT_TRUE(driver_.screenshot(shotPath("leader_board_statistics_phone-4.7.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("leader_board_statistics_phone-4.7.png")));
 
     // A later answer without "completed" leaves the course count and its row as they were.
     const std::int64_t courses = achievement()->finishedCourseCount();
@@ -231,7 +227,8 @@ TEST_F(RankingScreenTest, TodayRankingCrownsTheFirstRowWithABurst) {
         // The burst runs the ring's birth rate from 125 down to 0 in half a second.
         EXPECT_TRUE(emitter->animationForKey(TodayRankingHeaderView::kBurstKey));
         driver_.runFor(0.2);
-        ASSERT_TRUE(driver_.screenshot(shotPath(std::string("today_ranking_") + device + ".png")));
+        ASSERT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath(std::string("today_ranking_") + device + ".png")));
         driver_.runFor(3);
         EXPECT_FALSE(emitter->animationForKey(TodayRankingHeaderView::kBurstKey));
         const ClassRanking self = ranking->getSelfRankInfo();

@@ -14,6 +14,7 @@
 #include "src/Common/state/PathTools.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/BarButtonItem.h"
 #include "ui/DeviceProfile.h"
@@ -22,13 +23,6 @@
 #include "ui/Window.h"
 
 namespace {
-
-std::string mySettingShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class MySettingScreenTest : public nettest::NetUIWorld {
   protected:
@@ -82,7 +76,7 @@ TEST_F(MySettingScreenTest, RowsAndTheCloseButtonOnTabletAndPhone) {
         ASSERT_TRUE(settings_->navigationItem()->rightBarButtonItem());
         EXPECT_EQ(settings_->navigationItem()->rightBarButtonItem()->title(), "关闭");
         ASSERT_TRUE(driver_.screenshot(
-            mySettingShotPath(std::string("student_settings_") + device + ".png")));
+            ui::testing::screenshotPath(std::string("student_settings_") + device + ".png")));
     }
     // Pushed from the Me tab it is not the root: no title of its own and no close button.
     auto root = ui::ViewController::create();

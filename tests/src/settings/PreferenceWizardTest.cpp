@@ -28,6 +28,7 @@
 #include "src/storage/TeacherCourseInfoCacheManager.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
@@ -39,13 +40,6 @@ namespace preference_wizard_test {
 
 using devserver::RouteOverride;
 using Page = std::shared_ptr<PreferenceSettingInfoView>;
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 // Counts the posts of one notification while alive.
 struct Counter {
@@ -103,7 +97,8 @@ class PreferenceWizardTest : public nettest::NetUIWorld {
             wizard.scrollView()->setContentOffset({page->frame().minX(), 0});
             wizard.scrollViewDidEndDecelerating(*wizard.scrollView());
             driver_.runFor(1.2);
-            EXPECT_TRUE(driver_.screenshot(shotPath(prefix + "_" + std::to_string(++n) + ".png")));
+            EXPECT_TRUE(driver_.screenshot(
+                ui::testing::screenshotPath(prefix + "_" + std::to_string(++n) + ".png")));
         }
     }
     std::vector<devserver::RecordedRequest> posts(const std::string& path) {
@@ -421,7 +416,8 @@ TEST_F(StudentWizardTest, AStoredPreferenceIsSavedAnsweredAndRestoredAndAReached
             EXPECT_EQ(wizard->goalFinishLabel()->text(), "今天的目标已经完成啦");
             EXPECT_FALSE(wizard->goalFinishLabel()->isHidden());
             EXPECT_TRUE(nav_->isNavigationBarHidden()) << "the wizard stays whole";
-            EXPECT_TRUE(driver_.screenshot(shotPath("preference_student_goal_reached_phone.png")));
+            EXPECT_TRUE(driver_.screenshot(
+                ui::testing::screenshotPath("preference_student_goal_reached_phone.png")));
         }
         if (c.answer) {
             ASSERT_TRUE(alerts_.waitForAlert());

@@ -25,6 +25,7 @@
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
@@ -35,13 +36,6 @@
 #include "ui/TabBarController.h"
 
 namespace {
-
-std::string settingShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class SettingScreensTest : public nettest::NetUIWorld {
   protected:
@@ -114,7 +108,7 @@ TEST_F(SettingScreensTest, PhoneMenuPushesTheAccountPageWhoseRowsOpenTheEditors)
     auto nav = showPhoneMenu();
     for (const char* text : {"我的账户", "课程筛选", "页面设置", "通用设置", "联系我们"})
         EXPECT_TRUE(driver_.hasText(text)) << text;
-    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_menu_phone.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("settings_menu_phone.png")));
 
     auto detail = openAccountPageOnPhone(nav);
     ASSERT_NE(detail, nullptr);
@@ -123,7 +117,7 @@ TEST_F(SettingScreensTest, PhoneMenuPushesTheAccountPageWhoseRowsOpenTheEditors)
     for (const char* text : {"头像", "修改密码", "修改昵称", "王老师", "教师身份认证",
                              "当前用户: teacher", "退出登录"})
         EXPECT_TRUE(driver_.hasText(text)) << text;
-    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_account_phone.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("settings_account_phone.png")));
 
     ASSERT_TRUE(tapDetailRow(*detail, "修改密码"));
     EXPECT_NE(std::dynamic_pointer_cast<ModifyPasswordViewController>(nav->topViewController()),
@@ -185,7 +179,7 @@ TEST_F(SettingScreensTest, TabletSplitShowsTheAccountPageAndFollowsTheMenu) {
     EXPECT_EQ(detail->tableType(), SettingDetailViewController::kMyAccount);
     EXPECT_TRUE(driver_.hasText("退出登录"));
     EXPECT_TRUE(driver_.hasText("设置"));
-    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_split_tablet.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("settings_split_tablet.png")));
 
     ASSERT_TRUE(tapDetailRow(*detail, "修改密码"));
     EXPECT_NE(
@@ -218,7 +212,7 @@ TEST_F(SettingScreensTest, GeneralPageClearsTheDownloadedResourcesAfterConfirmat
     ASSERT_NE(detail, nullptr);
     for (const char* text : {"清除缓存", "意见反馈", "给我们打分"})
         EXPECT_TRUE(driver_.hasText(text)) << text;
-    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_general_phone.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("settings_general_phone.png")));
 
     ASSERT_TRUE(tapDetailRow(*detail, "清除缓存"));
     ASSERT_TRUE(alerts_.waitForAlert());
@@ -251,7 +245,7 @@ TEST_F(SettingScreensTest, PageSettingsStoreWhatTheTeacherChooses) {
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->itemLabels().size(), 7u);
     EXPECT_EQ(picker->selectedIndex(), 2u);  // a new teacher's limit is 3
-    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_page_phone.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("settings_page_phone.png")));
 
     // Each tap on the neighbour peeking in at the right moves one up: 3 -> 7, and no further.
     for (int i = 0; i < 5; ++i) {
@@ -320,7 +314,7 @@ TEST_F(SettingScreensTest, PhoneCourseFilterAndContactPagesShowTheirScreens) {
     for (const char* text : {"课程筛选", "请选择您所教的年级"})
         EXPECT_TRUE(driver_.hasText(text)) << text;
     EXPECT_EQ(filter->preferenceVC()->completBtn()->titleLabel()->text(), "确 定");
-    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_filter_phone.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("settings_filter_phone.png")));
     nav->popViewControllerAnimated(false);
     driver_.runFor(0.5);
 
@@ -336,7 +330,7 @@ TEST_F(SettingScreensTest, PhoneCourseFilterAndContactPagesShowTheirScreens) {
     const gfx::Rect onScreen = panel->convertRect_toView(panel->bounds(), nullptr);
     EXPECT_LE(onScreen.maxY(), window_->bounds().height());
     EXPECT_GE(onScreen.minX(), 0);
-    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_contact_phone.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("settings_contact_phone.png")));
 }
 
 TEST_F(SettingScreensTest, TabletSwitchesBetweenEmbeddedPagesAndReturnsToTheAccount) {
@@ -366,7 +360,7 @@ TEST_F(SettingScreensTest, TabletSwitchesBetweenEmbeddedPagesAndReturnsToTheAcco
     const auto grades = detail->preferenceVC()->gradeView()->tableView();
     EXPECT_LE(grades->convertRect_toView(grades->bounds(), nullptr).maxX(),
               window_->bounds().width());
-    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_filter_tablet.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("settings_filter_tablet.png")));
 
     ASSERT_TRUE(lists_.tapRowWithText(*menu->tableView(), "联系我们"));
     driver_.runFor(1);
@@ -374,7 +368,7 @@ TEST_F(SettingScreensTest, TabletSwitchesBetweenEmbeddedPagesAndReturnsToTheAcco
     EXPECT_FALSE(driver_.hasText("请选择您所教的年级"));
     ASSERT_NE(detail->aboutUsVC(), nullptr);
     EXPECT_TRUE(driver_.hasText("PELiNOR老师"));
-    ASSERT_TRUE(driver_.screenshot(settingShotPath("settings_contact_tablet.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("settings_contact_tablet.png")));
 
     // Leaving the tab and coming back shows the contact page again (the section is kept with
     // the row, so it is not taken for the account page, row 0 of the first section).

@@ -27,6 +27,7 @@
 #include "src/storage/StudentStorageWrapper.h"
 #include "testing/AlertDriver.h"
 #include "testing/ListDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
@@ -37,13 +38,6 @@
 namespace student_me_test {
 
 using devserver::RouteOverride;
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class StudentMeTest : public nettest::NetUIWorld {
   protected:
@@ -105,7 +99,8 @@ TEST_F(StudentMeTest, MeTabRowsOpenTheirScreens) {
         for (std::size_t s = 0; s < 6; ++s) EXPECT_EQ(table.numberOfRowsInSection(s), rows[s]);
         EXPECT_TRUE(driver_.hasText("我的成就"));
         EXPECT_TRUE(driver_.hasText("我的学习设置"));
-        ASSERT_TRUE(driver_.screenshot(shotPath(std::string("me_tab_") + device + ".png")));
+        ASSERT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath(std::string("me_tab_") + device + ".png")));
         struct Entry {
             const char* row;
             std::string screen;
@@ -165,7 +160,8 @@ TEST_F(StudentMeTest, AchievementRowsFollowGoalSyncAndStars) {
         EXPECT_EQ(screen->rowInfo({2, 1}).value, std::optional<std::string>("12"));
         EXPECT_FALSE(driver_.hasText(AchievementViewController::kStarExplanation));
         driver_.runFor(0.5);
-        ASSERT_TRUE(driver_.screenshot(shotPath(std::string("achievements_") + device + ".png")));
+        ASSERT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath(std::string("achievements_") + device + ".png")));
         nav_->popToRootViewControllerAnimated(false);
     }
 
@@ -245,7 +241,8 @@ TEST_F(StudentMeTest, AchievementOpensTheLeaderBoardAndVocabulary) {
     ASSERT_TRUE(lists_.tapRowWithText(*screen->tableView(), "词汇量"));
     driver_.runFor(0.6);
     EXPECT_TRUE(top<WordStatisticViewController>());
-    ASSERT_TRUE(driver_.screenshot(shotPath("word_statistics_from_me_phone-4.7.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("word_statistics_from_me_phone-4.7.png")));
 }
 
 TEST(ShareTextTest, TargetsInOrderForTheInstalledApps) {
@@ -342,7 +339,7 @@ TEST_F(ShareTest, AFinishedShareIsReportedAndItsCoinsShown) {
     driver_.runFor(0.3);
     EXPECT_TRUE(driver_.hasText("朋友圈"));
     EXPECT_TRUE(driver_.hasText("QQ好友"));
-    ASSERT_TRUE(driver_.screenshot(shotPath("share_sheet_tablet.png")));
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("share_sheet_tablet.png")));
     ASSERT_TRUE(driver_.tapText("朋友圈"));
     ASSERT_TRUE(runUntil([&] {
         return !server_.requestsTo("/share/achievement/current/success").empty() &&

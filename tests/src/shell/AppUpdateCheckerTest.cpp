@@ -11,6 +11,7 @@
 #include "src/Common/state/PathTools.h"
 #include "src/shell/UINavigationController_Rotation_IOS6.h"
 #include "testing/AlertDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
@@ -18,13 +19,6 @@
 namespace {
 
 constexpr const char* kStore = "https://store.pelinor.test/app";
-
-std::string updateShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 class AppUpdateCheckerTest : public ::testing::Test {
   protected:
@@ -150,7 +144,7 @@ TEST_F(AppUpdateCheckerTest, PromptTextsAndButtons) {
     EXPECT_EQ(shown->title, "发现新版本");
     EXPECT_EQ(shown->message, "修复了若干问题");
     EXPECT_EQ(shown->buttons, (std::vector<std::string>{"取消", "更新"}));
-    EXPECT_TRUE(alerts.screenshot(updateShotPath("update-prompt.png")));
+    EXPECT_TRUE(alerts.screenshot(ui::testing::screenshotPath("update-prompt.png")));
     ASSERT_TRUE(alerts.pressButton("取消"));
     EXPECT_TRUE(opened().empty()) << "cancel does nothing";
 

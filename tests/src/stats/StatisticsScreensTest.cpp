@@ -26,6 +26,7 @@
 #include "src/stats/WordsStatisticsDisplayViewController.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "testing/ListDriver.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
@@ -39,13 +40,6 @@ namespace {
 
 using base::Value;
 using devserver::RouteOverride;
-
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
-}
 
 // The application's main window, as the app delegate keeps it.
 class MainWindowDelegate : public ui::ApplicationDelegate {
@@ -131,7 +125,8 @@ TEST_F(StatisticsScreensTest, ClassDaysComeTwentyAtATimeThroughTheLinkHeader) {
     EXPECT_FALSE(dates->isFinished());
     EXPECT_TRUE(spinning(*dates));
     EXPECT_TRUE(driver_.hasText("3月29日 / 2024"));
-    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_class_dates_tablet.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("statistics_class_dates_tablet.png")));
 
     // The bottom asks for the next page once, however often it is scrolled to meanwhile.
     server_.clearRequests();
@@ -242,7 +237,8 @@ TEST_F(StatisticsScreensTest, TeacherGoesFromADayToTheRankingToAStudentAndBack) 
     driver_.runFor(0.5);
     EXPECT_FALSE(detail->displayView()->typeArray().empty());
     EXPECT_TRUE(driver_.hasText("王小明"));
-    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_class_lesson_report_tablet.png")));
+    ASSERT_TRUE(driver_.screenshot(
+        ui::testing::screenshotPath("statistics_class_lesson_report_tablet.png")));
 
     // "课程": the class's books; the right pane keeps the lesson report.
     ASSERT_TRUE(driver_.tapText("课程"));
@@ -256,7 +252,8 @@ TEST_F(StatisticsScreensTest, TeacherGoesFromADayToTheRankingToAStudentAndBack) 
     ASSERT_TRUE(bookLessons);
     ASSERT_TRUE(runUntil([&] { return bookLessons->courseArray().size() == 4; }));
     driver_.runFor(0.3);
-    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_class_book_lessons_tablet.png")));
+    ASSERT_TRUE(driver_.screenshot(
+        ui::testing::screenshotPath("statistics_class_book_lessons_tablet.png")));
 
     // "排行": the ranking with its podium over both panes.
     ASSERT_TRUE(driver_.tapText("排行"));
@@ -264,7 +261,8 @@ TEST_F(StatisticsScreensTest, TeacherGoesFromADayToTheRankingToAStudentAndBack) 
     driver_.runFor(0.5);
     EXPECT_EQ(svc->rankView()->podium().size(), 3u);
     EXPECT_EQ(svc->rankView()->tableView()->numberOfRowsInSection(0), 8u);
-    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_class_ranking_tablet.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("statistics_class_ranking_tablet.png")));
     // Another report takes the ranking away.
     ASSERT_TRUE(driver_.tapText("时间"));
     EXPECT_FALSE(svc->rankCoverView());
@@ -277,7 +275,8 @@ TEST_F(StatisticsScreensTest, TeacherGoesFromADayToTheRankingToAStudentAndBack) 
     ASSERT_TRUE(lists_.tapRow(*svc->rankView()->tableView(), {0, 0}));
     driver_.runFor(0.5);
     ASSERT_TRUE(ShowStudentDetailManager::sharedInstance().coverView());
-    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_card_tablet.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("statistics_student_card_tablet.png")));
     ASSERT_TRUE(driver_.tapText(ShowStudentDetailManager::kScoreTitle));
     driver_.runFor(0.5);
     auto student = StudyStatisticsViewController::current();
@@ -295,7 +294,8 @@ TEST_F(StatisticsScreensTest, TeacherGoesFromADayToTheRankingToAStudentAndBack) 
     EXPECT_TRUE(days->isFinished()) << "a student's days come whole";
     ASSERT_FALSE(days->displayArray().empty());
     driver_.runFor(0.3);
-    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_dates_tablet.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("statistics_student_dates_tablet.png")));
     ASSERT_TRUE(lists_.tapRow(*days->tableView(), {0, 0}));
     driver_.runFor(0.6);
     auto lessons = masterTop<StatisticsCourseViewController>(student);
@@ -314,7 +314,8 @@ TEST_F(StatisticsScreensTest, TeacherGoesFromADayToTheRankingToAStudentAndBack) 
     EXPECT_TRUE(scores->averageLabel());
     EXPECT_FALSE(scores->scoreViews().empty());
     EXPECT_LE(scores->scoreViews().size(), 8u);
-    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_scores_tablet.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("statistics_student_scores_tablet.png")));
 
     // "积分": the class ranking with the student's own row.
     ASSERT_TRUE(driver_.tapText("积分"));
@@ -322,7 +323,8 @@ TEST_F(StatisticsScreensTest, TeacherGoesFromADayToTheRankingToAStudentAndBack) 
     driver_.runFor(0.5);
     EXPECT_TRUE(student->rankView()->podium().empty());
     EXPECT_EQ(student->rankView()->getCurrentStudentRank(), 0);
-    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_ranking_tablet.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("statistics_student_ranking_tablet.png")));
 
     // Closing the student's screen gives the class's screen back, closing that the main window.
     student->backToManageClass();
@@ -424,7 +426,8 @@ TEST_F(StudentStatisticsPageTest, FiguresWithAGoalAndTheVocabularyPopover) {
     EXPECT_EQ(page->leftNames().front(), "总积分：");
     EXPECT_GT(page->goalView()->frame().y(), page->nameLabel()->frame().maxY());
     EXPECT_TRUE(driver_.hasText("Lv.4 达人"));
-    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_figures_goal_tablet.png")));
+    ASSERT_TRUE(driver_.screenshot(
+        ui::testing::screenshotPath("statistics_student_figures_goal_tablet.png")));
 
     // The vocabulary row (second on the right with a goal) opens one popover, however often.
     // The button is tapped where a finger would touch it (the scenario taps the same point).
@@ -455,7 +458,8 @@ TEST_F(StudentStatisticsPageTest, FiguresWithAGoalAndTheVocabularyPopover) {
         EXPECT_EQ(words->lines()[i]->frame().origin, (gfx::Point{34, 85 + 54.0 * i}));
     EXPECT_EQ(words->countLabel()->text(), "1323");
     EXPECT_TRUE(driver_.hasText("820/820"));
-    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_vocabulary_popover_tablet.png")));
+    ASSERT_TRUE(driver_.screenshot(
+        ui::testing::screenshotPath("statistics_student_vocabulary_popover_tablet.png")));
     page->clearPopoverController();
 
     // "积分" takes the page away; "统计" makes a fresh one.
@@ -488,7 +492,8 @@ TEST_F(StudentStatisticsPageTest, FiguresWithoutAGoalShowTheTotalScore) {
               page->scoreLabel()->sizeThatFits({500, 1000}).height);
     EXPECT_TRUE(driver_.hasText("总积分"));
     EXPECT_EQ(page->nameLabel()->text(), "陈静");
-    ASSERT_TRUE(driver_.screenshot(shotPath("statistics_student_figures_tablet.png")));
+    ASSERT_TRUE(
+        driver_.screenshot(ui::testing::screenshotPath("statistics_student_figures_tablet.png")));
     svc->backToManageClass();
 }
 

@@ -10,6 +10,7 @@
 #include "base/Json.h"
 #include "src/stats/StudyGoalProgressView.h"
 #include "src/stats/StudyStepView.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
@@ -24,13 +25,6 @@ Value stepJson(const char* text) {
     auto result = base::Json::parse(text);
     EXPECT_TRUE(result.ok()) << text;
     return result.value;
-}
-
-std::string stepShotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
 }
 
 TEST(StudyStepFiguresTest, DateLabelsMarkOnlyTheFirstDaysOfMonths) {
@@ -133,8 +127,8 @@ TEST_F(StudyStepViewTest, TheGraphsPointsCarryTheDotsTicksDatesAndTip) {
         for (const auto& l : view->figureLabels())
             EXPECT_LE(l->convertRect_toView(l->bounds(), window_.get()).maxY(),
                       window_->bounds().height());
-        ASSERT_TRUE(
-            driver_.screenshot(stepShotPath(std::string("study_steps_") + device + ".png")));
+        ASSERT_TRUE(driver_.screenshot(
+            ui::testing::screenshotPath(std::string("study_steps_") + device + ".png")));
     }
 }
 

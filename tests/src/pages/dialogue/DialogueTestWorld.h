@@ -13,6 +13,7 @@
 #include "MediaTestWorld.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
+#include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Window.h"
@@ -20,10 +21,7 @@
 namespace dialoguetest {
 
 inline std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("PELINOR_BINARY_DIR");
-    const std::string shots = std::string(dir ? dir : "/tmp") + "/screenshots";
-    std::filesystem::create_directories(shots);
-    return shots + "/" + name;
+    return ui::testing::screenshotPath(name);
 }
 
 // Every post of one notification name, in order.
