@@ -129,6 +129,7 @@ void StudentExamManager::prepareForExam_ContentSource(const Value& pages,
 void StudentExamManager::initExamResultArray() {
     examResult_ = Value::array();
     archivedAnswersPath_.reset();
+    answersSent_ = false;
 }
 
 void StudentExamManager::saveExamResultByItemId_answer_score(
@@ -166,8 +167,9 @@ void StudentExamManager::cacheExamStatisticInfo() {
 
 void StudentExamManager::cacheExamResultInfo() {
     if (examResult_.empty()) return;
-    // This run's answers are archived once, whatever asks again.
-    if (archivedAnswersPath_ && base::FileManager::exists(*archivedAnswersPath_)) return;
+    // This run's answers are archived once, whatever asks again: a second archive would be sent
+    // a second time.
+    if (archivedAnswersPath_ || answersSent_) return;
     ExamResultInfo info;
     info.categoryId = run().currentCategoryId();
     info.answerResult = examResult_.copy();
@@ -176,6 +178,12 @@ void StudentExamManager::cacheExamResultInfo() {
 }
 
 // --- Sending --------------------------------------------------------------------------------
+
+bool StudentExamManager::answersTaken() const {
+    if (answersSent_) return true;
+    // Archived, and the archive is gone: a pass has handed them in.
+    return archivedAnswersPath_ && !base::FileManager::exists(*archivedAnswersPath_);
+}
 
 void StudentExamManager::prepareSlot(const std::shared_ptr<ui::View>& view) {
     if (!serverCommunicator_) serverCommunicator_ = std::make_shared<StudentServerCommunicator>();
@@ -206,6 +214,7 @@ void StudentExamManager::submitExamStatisticInfoLoadingInView(
     const std::shared_ptr<ui::View>& view) {
     if (!NetworkTools::isNetConnected()) {
         notifyNetIsNotConnect();
+        statisticFailed();
         return;
     }
     prepareSlot(view);
@@ -246,7 +255,12 @@ void StudentExamManager::submitExamResultLoadingInView(const std::shared_ptr<ui:
         return;
     }
     prepareSlot(view);
-    if (examResult_.empty()) {
+    // Nothing to send, or the service has them already, or a pass is sending the archive now (if
+    // that fails, the archive waits for the next pass).
+    const bool passSendsThem =
+        archivedAnswersPath_ &&
+        TestResultManager::sharedInstance().resultInFlight() == archivedAnswersPath_;
+    if (examResult_.empty() || answersTaken() || passSendsThem) {
         releaseClaims();
         return;
     }
@@ -307,6 +321,7 @@ void StudentExamManager::handleRequestFail(net::HttpRequest& request) {
         return;
     }
     releaseClaims();
+    if (request.tag() == ExamStatistic) statisticFailed();
 }
 
 void StudentExamManager::handleRequestCompletion_additionalInfo(net::HttpRequest& request,
@@ -318,16 +333,15 @@ void StudentExamManager::handleRequestCompletion_additionalInfo(net::HttpRequest
             store->deleteCachedStatisticInfoById(
                 info.isString() ? std::optional<std::string>(info.string()) : std::nullopt);
         releaseRow();
+        // An unreadable reply still ends the wait of whoever listens (with no figures in it).
         const Value reply = ServerAnswer::parseObject(request.responseString());
-        if (didSubmitExamStatisticInfo_ && reply.isDictionary())
-            didSubmitExamStatisticInfo_(reply, info.stringValue());
+        if (const StatisticCallback callback = didSubmitExamStatisticInfo_)
+            callback(reply.isDictionary() ? reply : Value(), info.stringValue());
         submitExamResult();
     } else if (tag == ExamAnswers || tag == ListeningAnswers) {
         // The archive this run wrote, never another one of the course.
-        if (claimedFile_) {
-            base::FileManager::remove(*claimedFile_);
-            if (archivedAnswersPath_ == claimedFile_) archivedAnswersPath_.reset();
-        }
+        if (claimedFile_) base::FileManager::remove(*claimedFile_);
+        answersSent_ = true;
         releaseClaims();
     }
 }
@@ -337,6 +351,7 @@ void StudentExamManager::handleRequestFail_additionalInfo(net::HttpRequest& requ
     if (tag == ExamStatistic) {
         // The row stays for the next pass; the answers go all the same.
         releaseRow();
+        statisticFailed();
         submitExamResult();
     } else if (tag == ExamAnswers || tag == ListeningAnswers) {
         releaseClaims();
@@ -344,6 +359,11 @@ void StudentExamManager::handleRequestFail_additionalInfo(net::HttpRequest& requ
     }
 }
 
-void StudentExamManager::handleRequestUnauthorized(net::HttpRequest&) {
+void StudentExamManager::handleRequestUnauthorized(net::HttpRequest& request) {
     releaseClaims();
+    if (request.tag() == ExamStatistic) statisticFailed();
+}
+
+void StudentExamManager::statisticFailed() {
+    if (const std::function<void()> callback = didFailToSubmitExamStatisticInfo_) callback();
 }

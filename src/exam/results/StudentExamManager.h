@@ -9,8 +9,10 @@
 //
 // What it sends it claims from TestResultManager, so that a submission pass running meanwhile
 // does not send the same row or archive a second time; on success exactly the row and the
-// archive file this run stored are deleted, and whatever fails stays for the next pass. One per
-// process; main thread; one request slot, reused.
+// archive file this run stored are deleted, and whatever fails stays for the next pass. A run's
+// answers go to the service once: when a pass has already taken (or is sending) the archive, or
+// the chain has sent them before, asking again sends nothing. One per process; main thread; one
+// request slot, reused.
 
 #include <cstdint>
 #include <functional>
@@ -84,12 +86,20 @@ class StudentExamManager : public ServerCommunicatorDelegate,
     void notifiSubmitFailedByMessage_duration(const std::string& message, double seconds);
 
     const std::optional<std::string>& statisticInfoId() const { return statisticInfoId_; }
-    // The archive file of this run's answers, while it waits.
+    // The archive file this run's answers were written to (deleted once the service has them).
     const std::optional<std::string>& archivedAnswersPath() const { return archivedAnswersPath_; }
-    // Run with the reply and the row id when the exam statistics were taken (the result page).
+    // Whether the service has this run's answers (from this chain or from a pass).
+    bool answersTaken() const;
+    // Run with the reply (a JSON object, or nil when the reply could not be read) and the row id
+    // when the exam statistics were taken (the result page).
     using StatisticCallback = std::function<void(const base::Value& reply, const std::string& id)>;
     void setDidSubmitExamStatisticInfo(StatisticCallback callback) {
         didSubmitExamStatisticInfo_ = std::move(callback);
+    }
+    // Run when the exam statistics could not go (no network, no answer, refused), so that the
+    // result page stops waiting for them and offers to send them again.
+    void setDidFailToSubmitExamStatisticInfo(std::function<void()> callback) {
+        didFailToSubmitExamStatisticInfo_ = std::move(callback);
     }
     // Gives back to the submission passes what the running chain claimed (the result page calls
     // it when it goes away).
@@ -114,13 +124,16 @@ class StudentExamManager : public ServerCommunicatorDelegate,
     // Prepares the slot for a new request; what the replaced request had claimed is released.
     void prepareSlot(const std::shared_ptr<ui::View>& view);
     void releaseRow();
+    void statisticFailed();
     void startFromCachedExamInfo();
 
     base::Value examResult_ = base::Value::array();
     std::optional<std::string> statisticInfoId_;
     std::optional<std::string> archivedAnswersPath_;
+    bool answersSent_ = false;  // this chain's answers were taken
     std::optional<std::string> claimedRow_;
     std::optional<std::string> claimedFile_;
     std::shared_ptr<StudentServerCommunicator> serverCommunicator_;
     StatisticCallback didSubmitExamStatisticInfo_;
+    std::function<void()> didFailToSubmitExamStatisticInfo_;
 };

@@ -334,7 +334,7 @@ void TestResultManager::submit(const std::shared_ptr<TestResultInfo>& info) {
     if (resultInFlight_ && resultInFlight_->entry.path == *path) return;
     std::erase_if(testResultQueue_, [&](const QueuedResult& e) { return e.path == *path; });
     if (info->score < 0) return;  // never sent
-    QueuedResult entry{*path, info};
+    QueuedResult entry{*path, info, base::FileManager::exists(*path)};
     if (resultInFlight_) {
         testResultQueue_.push_front(std::move(entry));
         return;
@@ -342,7 +342,18 @@ void TestResultManager::submit(const std::shared_ptr<TestResultInfo>& info) {
     send(std::move(entry));
 }
 
+void TestResultManager::dropTakenFromQueue() {
+    while (!testResultQueue_.empty()) {
+        const QueuedResult& next = testResultQueue_.front();
+        const bool taken = claimedFiles_.count(next.path) > 0 ||
+                           (next.archived && !base::FileManager::exists(next.path));
+        if (!taken) return;
+        testResultQueue_.pop_front();
+    }
+}
+
 void TestResultManager::submitTestResult() {
+    dropTakenFromQueue();
     if (resultInFlight_ || testResultQueue_.empty()) return;
     QueuedResult entry = std::move(testResultQueue_.front());
     testResultQueue_.pop_front();
@@ -394,6 +405,7 @@ void TestResultManager::handleResultReply(Outcome outcome) {
     }
     if (outcome == Outcome::Refused) {
         ++refusedResults_;
+        dropTakenFromQueue();
         if (!testResultQueue_.empty()) {
             submitTestResult();
             return;
@@ -407,6 +419,7 @@ void TestResultManager::handleResultReply(Outcome outcome) {
 
 void TestResultManager::handleOneResultIsSubmitted() {
     center().post(notify::kTestResultSubmitted);
+    dropTakenFromQueue();
     if (!testResultQueue_.empty()) {
         submitTestResult();
         return;

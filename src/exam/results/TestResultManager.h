@@ -10,7 +10,9 @@
 // reply names. A new pass while something is in flight never sends that record a second time:
 // the queue is rebuilt without it and the pass goes on when its reply has come. A record that
 // another sender has claimed (the exam answers and statistics the exam manager sends itself,
-// the lesson statistics the result page sends) is left to that sender.
+// the lesson statistics the result page sends) is left to that sender, also when the pass had
+// queued it before the claim; so is a queued file that has gone meanwhile (handed in by that
+// sender).
 //
 // A record the service refuses (it answers, with a status other than 2xx) does not block the
 // records behind it: it stays on the device, the pass goes on with the next one, and at the end
@@ -66,6 +68,9 @@ class TestResultManager {
     struct QueuedResult {
         std::string path;
         std::shared_ptr<base::Archivable> record;
+        // Read from its file: once the file has gone, someone else handed the record in. (A new
+        // practice result whose file could not be written is sent all the same.)
+        bool archived = true;
     };
 
     static TestResultManager& sharedInstance();
@@ -129,6 +134,8 @@ class TestResultManager {
     void submitLearningStatistic();
     void handleStatisticReply(net::HttpRequest* request, Outcome outcome);
     void submitTestResult();
+    // Drops from the head of the queue what another sender has claimed or handed in meanwhile.
+    void dropTakenFromQueue();
     void send(QueuedResult entry);
     void handleResultReply(Outcome outcome);
     void handleOneResultIsSubmitted();

@@ -139,6 +139,7 @@ TestStatisticView::~TestStatisticView() {
     base::RunLoop::main().cancelAll(this);
     if (auto exams = StudentExamManager::sharedInstance()) {
         exams->setDidSubmitExamStatisticInfo(nullptr);
+        exams->setDidFailToSubmitExamStatisticInfo(nullptr);
         exams->releaseClaims();
     }
     releaseRow();
@@ -260,15 +261,23 @@ void TestStatisticView::releaseRow() {
 void TestStatisticView::submitExamInfo() {
     auto exams = StudentExamManager::sharedInstance();
     exams->cacheAllExamInfo();
+    // The page hears how the exam statistics fare whenever they go: now, or on "重新提交" after
+    // the network was missing.
+    std::weak_ptr<TestStatisticView> weak =
+        std::static_pointer_cast<TestStatisticView>(shared_from_this());
+    exams->setDidSubmitExamStatisticInfo([weak](const Value& reply, const std::string&) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->statisticsTaken();
+        self->actionAfterSubmitStatistic(reply);
+    });
+    exams->setDidFailToSubmitExamStatisticInfo([weak] {
+        if (auto self = weak.lock()) self->statisticsFailed();
+    });
     if (!NetworkTools::isNetConnected()) {
         notifyNoNetwork();
         return;
     }
-    std::weak_ptr<TestStatisticView> weak =
-        std::static_pointer_cast<TestStatisticView>(shared_from_this());
-    exams->setDidSubmitExamStatisticInfo([weak](const Value& reply, const std::string&) {
-        if (auto self = weak.lock()) self->actionAfterSubmitStatistic(reply);
-    });
     exams->submitExamStatisticInfoLoadingInView(nullptr);
 }
 
@@ -280,11 +289,22 @@ void TestStatisticView::notifyNoNetwork() {
 
 // --- Replies --------------------------------------------------------------------------------
 
-void TestStatisticView::handleRequestCompletion_additionalInfo(net::HttpRequest& request,
-                                                               const Value& info) {
+void TestStatisticView::statisticsTaken() {
     noNetwork_ = false;
     getScoreFailed_ = false;
     hideProgress();
+}
+
+void TestStatisticView::statisticsFailed() {
+    hideProgress();
+    getScoreFailed_ = true;
+    increaseScore_ = 0;
+    if (achievementAnimationFinished_) createSubmitFailedView();
+}
+
+void TestStatisticView::handleRequestCompletion_additionalInfo(net::HttpRequest& request,
+                                                               const Value& info) {
+    statisticsTaken();
     releaseRow();
     learningStatisticId_ =
         info.isString() ? std::optional<std::string>(info.string()) : std::nullopt;
@@ -299,10 +319,7 @@ void TestStatisticView::handleRequestCompletion_additionalInfo(net::HttpRequest&
 
 void TestStatisticView::handleRequestFail_additionalInfo(net::HttpRequest&, const Value&) {
     releaseRow();
-    hideProgress();
-    getScoreFailed_ = true;
-    increaseScore_ = 0;
-    if (achievementAnimationFinished_) createSubmitFailedView();
+    statisticsFailed();
 }
 
 void TestStatisticView::handleRequestUnauthorized(net::HttpRequest&) {

@@ -10,7 +10,8 @@
 // The lesson statistics are built and stored on a worker from a snapshot of the run taken on the
 // main thread; the request starts on the main thread. The row in flight is claimed from the
 // submission passes, so a pass running meanwhile does not send it a second time. A reply without
-// any credit figure counts as no credit gained (0), so the page never waits on it for ever.
+// any credit figure counts as no credit gained (0), and exam statistics that cannot go show the
+// failure view as lesson statistics do, so the page never waits on them for ever.
 //
 // Once the lesson statistics have updated the course's figures, the page shows them one after
 // another (the score, the new words, the listening time, the words read), then the credit gained
@@ -219,6 +220,9 @@ class TestStatisticView : public ui::View,
     void setUp(std::weak_ptr<ui::ViewController> viewController);
     void sendArticleStatistic(const base::Value& payload, const std::string& infoId);
     void showProgress();
+    // The statistics (lesson or exam) were taken, or could not go: the wait ends either way.
+    void statisticsTaken();
+    void statisticsFailed();
     // Updates the course's figures from the stored payload and queues the display on the main
     // loop.
     void queueAchievementDisplay(const base::Value& payload);

@@ -1,16 +1,19 @@
 // The result page's build-up and submission: what each kind of run sends, how a reply becomes the
-// credit shown, the failure view and its resubmission under the same row id, and the speech
-// packages that are not part of this lesson's payload.
+// credit shown, the failure view and its resubmission under the same row id, the speech
+// packages that are not part of this lesson's payload, and an exam finished without the service
+// whose answers reach it once.
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
 #include "ResultsTestSupport.h"
+#include "src/exam/results/StudentExamManager.h"
 #include "src/exam/results/TestStatisticView.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/media/SpeechEvaluationManager.h"
 #include "src/net/ServerAnswer.h"
+#include "src/net/StudentServerCommunicator.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
@@ -159,6 +162,78 @@ TEST_F(ResultPageTest, APracticeResultOfflineIsArchivedAndShowsTheFailureView) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(server_.submissions().taken().size(), 2u);
     EXPECT_EQ(server_.submissions().taken()[1].body, "75");
+}
+
+// An exam finished while the service cannot be reached: the page stops waiting for the
+// statistics and offers "重新提交", the statistics row and the answers stay on the device. Back
+// online, the foreground pass and "重新提交" both run, in any order: the answers arrive once, the
+// statistics are taken once, and the page goes on to its panel.
+TEST_F(ResultPageTest, AnExamWithoutTheServiceKeepsItsAnswersAndTheyArriveOnceLater) {
+    enum class Back { PassEndsFirst, PassStartsFirst, ResubmitFirst };
+    struct Case {
+        const char* name;
+        bool linkDown;  // the device has no network; otherwise the service does not answer
+        Back order;     // of the foreground pass and the tap on "重新提交"
+    };
+    const Case cases[] = {
+        {"service away, the pass ends before the tap", false, Back::PassEndsFirst},
+        {"service away, the tap while the pass runs", false, Back::PassStartsFirst},
+        {"no network, the tap before the pass", true, Back::ResubmitFirst},
+    };
+    auto& exams = *StudentExamManager::sharedInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.clearRequests();
+        server_.submissions().clear();
+        run().setContentSource(TestInfoManager::Exam);
+        run().setCourseSection(TestInfoManager::ExamPractice);
+        run().initExamStatisticInfo();
+        exams.initExamResultArray();
+        exams.saveExamResultByItemId_answer_score(std::string("q41"), Value::array({"blue"}), 0.1f);
+        NetworkTools::setLinkProbeForTesting([&c] { return !c.linkDown; });
+        server_.setAway(true);
+        page = nullptr;
+        open();
+        ASSERT_TRUE(settleUntil([&] { return page->resubmitButton() != nullptr; }));
+        ui::testing::UIDriver ui(window_);
+        EXPECT_TRUE(ui.findViewByText(TestStatisticView::kFailTitle));
+        EXPECT_FALSE(ui.findViewByText(TestStatisticView::kStatisticInProgress));
+        EXPECT_EQ(waitingRows(), 1u);
+        EXPECT_EQ(waitingFiles(), std::vector<std::string>{"c1.examResult"});
+        EXPECT_TRUE(server_.submissions().taken().empty());
+
+        NetworkTools::setLinkProbeForTesting([] { return true; });
+        server_.setAway(false);
+        auto resubmit = [&] {
+            page->resubmitButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+        };
+        if (c.order == Back::PassEndsFirst) {
+            results().submit();
+            ASSERT_TRUE(settle());
+            resubmit();
+        } else if (c.order == Back::PassStartsFirst) {
+            // The pass's row is answered last, so the page's chain reaches the answers while the
+            // pass still holds them in its queue.
+            server_.setOverride("/event/statistic/exam", RouteOverride::delayed(0.5).only(1));
+            results().submit();
+            resubmit();
+        } else {
+            resubmit();
+            results().submit();
+        }
+        ASSERT_TRUE(settleUntil([&] {
+            return waitingFiles().empty() && waitingRows() == 0 && !results().isSubmitting() &&
+                   (!exams.serverCommunicator() || !exams.serverCommunicator()->isRunning());
+        }));
+        base::RunLoop::main().runFor(kWholeDisplay);
+        EXPECT_EQ(server_.requestsTo("/pebase/lesson/c1/challenge").size(), 1u);
+        EXPECT_EQ(taken(), (std::vector<std::string>{"examStatistic " + *exams.statisticInfoId(),
+                                                     "exam c1"}));
+        EXPECT_FALSE(ui.findViewByText(TestStatisticView::kFailTitle));
+        EXPECT_FALSE(ui.findViewByText(TestStatisticView::kStatisticInProgress));
+        ASSERT_TRUE(page->achievementView());
+        EXPECT_FALSE(page->achievementView()->isHidden());
+    }
 }
 
 }  // namespace

@@ -174,6 +174,37 @@ TEST_F(SubmissionPassTest, InterleavedPassesAndSendsNeitherLoseNorRepeat) {
     ResultSubmission::setHooks({});
 }
 
+// A file the pass has queued that another sender (the exam's result page) claims, or hands in
+// and deletes, before the pass reaches it is left to that sender: it is not sent a second time.
+TEST_F(SubmissionPassTest, AQueuedFileAnotherSenderTakesMeanwhileIsNotSentAgain) {
+    struct Case {
+        const char* name;
+        bool handedIn;  // its file is gone; otherwise it is claimed and still waits
+    };
+    const Case cases[] = {{"claimed while queued", false}, {"handed in while queued", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.clearRequests();
+        saveRow(1, 10);
+        const std::string path = results().saveExamResult(answers("c1", true, "q1")).value();
+        server_.setOverride("/event/statistic/exam", RouteOverride::delayed(0.3).only(1));
+        results().submit();
+        ASSERT_TRUE(runUntil([&] { return results().currentInfoId().has_value(); }, 5));
+        if (c.handedIn)
+            base::FileManager::remove(path);
+        else
+            results().claimResultFile(path);
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(server_.requestsTo("/pebase/lesson/c1/challenge").empty());
+        EXPECT_EQ(waitingRows(), 0u);
+        EXPECT_EQ(waitingFiles(), c.handedIn ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"c1.examResult"});
+        results().releaseResultFile(path);
+        base::FileManager::remove(path);
+        server_.resetOverrides();
+    }
+}
+
 TEST_F(SubmissionPassTest, TheRecordsOwnFileIsDeletedWhateverTheReplyNames) {
     const std::string mine = savePractice("c1", 1700000000);
     const std::string other = savePractice("c2", 1700000000, -1);  // never sent
