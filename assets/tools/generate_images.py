@@ -2193,6 +2193,12 @@ def look_padlock(w, h, look):
         if sy <= y <= top and abs(x - (scx + r)) <= half:
             return color
         if sy <= y <= (sy + (top - sy) * 0.35 if look.get("open") else top) and abs(x - (scx - r)) <= half:
+            return color
+        return None
+
+    return shade
+
+
 def look_star_row(w, h, look):
     """A row of five stars of one colour, side by side, as a difficulty rating shows them."""
     color = rgba(look["color"])
@@ -2221,6 +2227,76 @@ def look_star_row(w, h, look):
 
 LOOKS.update({"padlock": look_padlock})
 LOOKS.update({"star_row": look_star_row})
+
+
+# --- The student's favourites: the star that keeps a book, its short notices, the empty fish ----
+
+
+def look_favorite_notice(w, h, look):
+    """A short notice shown over the lesson list when a book joins or leaves the favourites: a dark
+    translucent rounded card with a star (solid when added, an outline when removed) above a
+    caption."""
+    back, ink = rgba(look["back"]), rgba(look["ink"])
+    side = min(w, h * 0.58)
+    star = look_star(side, side, {"fill": look["star"], "edge": look["star"],
+                                  "part": look.get("part", "full"), "empty": "#00000000"})
+    sx, sy = (w - side) / 2.0, h * 0.08
+    caption = text_ink(look["caption"], (w * 0.1, h * 0.7, w * 0.9, h * 0.92))
+
+    def shade(x, y):
+        if not in_round_rect(x, y, 0, 0, w, h, min(w, h) * 0.14):
+            return None
+        if 0 <= x - sx < side and 0 <= y - sy < side:
+            c = star(x - sx, y - sy)
+            if c and c[3] > 0:
+                return c
+        if caption(x, y):
+            return ink
+        return back
+
+    return shade
+
+
+def look_fish_tip(w, h, look):
+    """The fish mascot at the bottom left, turned to the right, saying a short caption from a
+    bubble at the top right, for a list or shelf that has nothing to show yet."""
+    fw, fh = w * 0.42, h * 0.5
+    fish = look_fish(fw, fh, {"body": look["body"], "fin": look["fin"], "eye": "#2B2B2B"})
+    fx, fy = 0.0, h * 0.5
+    fill, rim, ink = rgba(look["bubble"]), rgba(look["rim"]), rgba(look["ink"])
+    bx0, by0, bx1, by1 = w * 0.3, 0.0, w, h * 0.6
+    radius = (by1 - by0) * 0.25
+    stroke = max(1.5, h * 0.012)
+    # The bubble's tail points down-left at the fish's mouth.
+    a, b = (bx0 + (bx1 - bx0) * 0.14, by1 - stroke), (bx0 + (bx1 - bx0) * 0.3, by1 - stroke)
+    tip = (w * 0.35, h * 0.7)
+    tail = [a, b, tip]
+    caption = text_ink(look["caption"], (bx0 + w * 0.06, by0 + h * 0.08, bx1 - w * 0.06,
+                                         by1 - h * 0.08))
+
+    def in_bubble(x, y, inset):
+        return in_round_rect(x, y, bx0 + inset, by0 + inset, bx1 - inset, by1 - inset,
+                             max(0.0, radius - inset))
+
+    def shade(x, y):
+        if 0 <= x - fx < fw and 0 <= y - fy < fh:
+            # Mirrored, so the mouth faces the bubble.
+            c = fish(fw - (x - fx), y - fy)
+            if c:
+                return c
+        if in_bubble(x, y, stroke):
+            return ink if caption(x, y) else fill
+        if point_in_polygon(x, y, tail) and y > by1 - stroke:
+            near_edge = min(seg_dist(x, y, *a, *tip), seg_dist(x, y, *b, *tip)) <= stroke
+            return rim if near_edge else fill
+        if in_bubble(x, y, 0):
+            return rim
+        return None
+
+    return shade
+
+
+LOOKS.update({"favorite_notice": look_favorite_notice, "fish_tip": look_fish_tip})
 
 
 def main():

@@ -1,5 +1,7 @@
 #include "src/library/StudentBookShelfView.h"
 
+#include <cstdlib>
+
 #include "base/NotificationCenter.h"
 #include "base/Settings.h"
 #include "gfx/Color.h"
@@ -56,6 +58,9 @@ std::shared_ptr<StorageWrapperBase> StudentBookShelfView::storageWrapper() {
 
 void StudentBookShelfView::initVariables() {
     BookShelfView::initVariables();
+    // A rebuilt shelf starts without the empty-favourites picture.
+    if (favoriteFish_) favoriteFish_->removeFromSuperview();
+    favoriteFish_.reset();
     favoriteHelpImageName = DeviceTools::isPad() ? "favorite_help.png" : "favorite_help_iPhone.png";
     backViewOffset = DeviceTools::isPad() ? -7 : 4.75;
 }
@@ -165,6 +170,42 @@ void StudentBookShelfView::handleRequestFail(net::HttpRequest&) {
 void StudentBookShelfView::handleNoBook() {
     if (CommonGlobal::sharedInstance().isForFavoriteShow()) return;
     BookShelfView::handleNoBook();
+}
+
+void StudentBookShelfView::showFavoriteHelp() {
+    setBackgroundColor(gfx::Color::white());
+    if (favoriteFish_) favoriteFish_->removeFromSuperview();
+    const bool pad = DeviceTools::isPad();
+    favoriteFish_ = createFavoriteFish(bounds(), pad ? 168 : 31, pad ? 206 : 163);
+    if (favoriteFish_) addSubview(favoriteFish_);
+}
+
+std::shared_ptr<ui::ImageView> StudentBookShelfView::createFavoriteFish(const gfx::Rect& in,
+                                                                        double left,
+                                                                        double bottom) {
+    const std::string name = "favorite_fish_" + std::to_string(std::rand() % 2) +
+                             (DeviceTools::isPad() ? ".png" : "_iPhone.png");
+    auto fish = PLEUICreator::createImageViewFromImagename_use2X(name, true);
+    if (!fish || !fish->image()) return nullptr;
+    const gfx::Size size = fish->frame().size;
+    fish->setFrame(gfx::Rect{left, in.height() - bottom - size.height, size.width, size.height});
+    fish->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin);
+    fish->setUserInteractionEnabled(false);
+    return fish;
+}
+
+void StudentBookShelfView::placeFavoriteHelpImageView(
+    const std::shared_ptr<ui::ImageView>& imageView) {
+    const auto& help = favoriteHelpView();
+    if (!help || !imageView) return;
+    help->addSubview(imageView);
+    const gfx::Rect b = help->bounds();
+    imageView->setCenter(gfx::Point{b.width() / 2, b.height() / 2});
+}
+
+void StudentBookShelfView::addPullRefreshAction() {
+    BookShelfView::addPullRefreshAction();
+    hidePullHelp();
 }
 
 void StudentBookShelfView::handleTapped() {

@@ -9,6 +9,9 @@
 // A double tap on the shelf flips the statistics overlay (a red border shows while it is on)
 // only where the deployment allows it (settings "statisticsDoubleTap"); elsewhere the gesture is
 // not installed at all.
+//
+// Showing the favourite books, an empty shelf turns white with the fish picture at its bottom
+// left instead of a message about missing books.
 
 #include <memory>
 #include <optional>
@@ -42,12 +45,23 @@ class StudentBookShelfView : public BookShelfView {
     gfx::Rect getBackViewFrame() override;
     void getBookshelfInfoFromServer() override;
     void handleNoBook() override;
+    // White, with a fish picture (one of two) at the bottom left.
+    void showFavoriteHelp() override;
+    // Centres the picture in the favourite help view.
+    void placeFavoriteHelpImageView(const std::shared_ptr<ui::ImageView>& imageView) override;
+    void addPullRefreshAction() override;
     void handleTapped() override;
     void updateShelf() override;
     void didBookViewIsSelected(BookView& bookView) override;
     // A plain book view that tells this shelf when it is tapped.
     std::shared_ptr<BookView> getBookView_isDelayShow(const std::shared_ptr<Book>& book,
                                                       bool isDelayShow) override;
+
+    // The empty-favourites fish (one of two, at random) for a view of the given bounds, its left
+    // edge and its bottom that far in from the bounds' left and bottom; nullptr without the
+    // picture.
+    static std::shared_ptr<ui::ImageView> createFavoriteFish(const gfx::Rect& in, double left,
+                                                             double bottom);
 
     // --- Own operations ------------------------------------------------------------------------
     void hideHelpers();
@@ -67,6 +81,7 @@ class StudentBookShelfView : public BookShelfView {
         return serverCommunicator_;
     }
     bool hasStatisticsDoubleTap() const { return doubleTap_ != nullptr; }
+    const std::shared_ptr<ui::ImageView>& favoriteFish() const { return favoriteFish_; }
 
   protected:
     void setUp() override;
@@ -78,5 +93,6 @@ class StudentBookShelfView : public BookShelfView {
     std::optional<std::string> versionTag_;
     std::shared_ptr<StudentServerCommunicator> serverCommunicator_;
     std::shared_ptr<ui::ImageView> pullHelp_;
+    std::shared_ptr<ui::ImageView> favoriteFish_;
     std::shared_ptr<ui::TapGestureRecognizer> doubleTap_;
 };

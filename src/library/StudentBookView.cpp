@@ -15,6 +15,7 @@ std::shared_ptr<StudentBookView> StudentBookView::createWithBook(std::shared_ptr
 
 void StudentBookView::handleBookIsTapped() {
     base::NotificationCenter::defaultCenter().post(notify::kCancelRequest);
+    Book::setCurrentBook(book());
     showSelectEffect();
     if (auto shelf = delegate()) shelf->didBookViewIsSelected(*this);
     BookView::handleBookIsTapped();

@@ -1,6 +1,7 @@
 #pragma once
 // StudentBookView: a book on the student's shelf. A tap stops running course downloads
-// ("CancelRequest"), shows the select effect and tells the shelf, which makes the book current
+// ("CancelRequest"), becomes the current book (the one a lesson list's star keeps among the
+// favourites), shows the select effect and tells the shelf, which makes the book current
 // and opens its lessons; then the base's "BookIsSelected" lets the other books restore their look.
 
 #include <memory>

@@ -5,11 +5,16 @@
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/widgets/AutoRemoveMessageView.h"
+#include "src/Common/widgets/PLEUICreator.h"
 #include "src/library/RecommendCourseManager.h"
+#include "src/library/StudentBookShelfView.h"
 #include "src/library/StudentCourseGetter.h"
+#include "src/storage/Book.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -150,6 +155,51 @@ void StudentCategoryViewController::back() {
     if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
 }
 
+void StudentCategoryViewController::showFavoriteFish() {
+    const bool pad = DeviceTools::isPad();
+    fishView_ =
+        StudentBookShelfView::createFavoriteFish(view()->bounds(), pad ? 168 : 31, pad ? 186 : 143);
+    if (fishView_) view()->addSubview(fishView_);
+}
+
+void StudentCategoryViewController::addFavoriteButton() {
+    std::weak_ptr<StudentCategoryViewController> weak = sharedAs<StudentCategoryViewController>();
+    favoriteButton_ =
+        PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
+            PLECommonTools::getImageNameByDeviceBasedOnPad(isFavorite_ ? kFavoriteSolidImage
+                                                                       : kFavoriteHollowImage),
+            "",
+            [weak](ui::Control&) {
+                if (auto self = weak.lock()) self->toggleFavorite();
+            },
+            true);
+    favoriteButton_->setAccessibilityLabel(isFavorite_ ? "取消收藏" : "收藏");
+    navigationItem()->setRightBarButtonItem(
+        ui::BarButtonItem::createWithCustomView(favoriteButton_));
+}
+
+void StudentCategoryViewController::toggleFavorite() {
+    auto store = StudentStorageWrapper::sharedInstance();
+    if (!book_ || !store) return;
+    const bool wasFavorite = isFavorite_;
+    isFavorite_ = !wasFavorite;
+    const std::shared_ptr<ui::View> over = view()->superview();
+    if (wasFavorite) {
+        if (store->deleteFavoriteBook(book_->bookId)) {
+            AutoRemoveMessageView::showMessageWithImage_onView(kRemoveFromFavoriteImage, over);
+            if (CommonGlobal::sharedInstance().isForFavoriteShow())
+                base::NotificationCenter::defaultCenter().post(notify::kMsgUpdateFavorite);
+        } else {
+            isFavorite_ = true;
+        }
+    } else if (store->addFavoriteBook(book_)) {
+        AutoRemoveMessageView::showMessageWithImage_onView(kAddToFavoriteImage, over);
+    } else {
+        isFavorite_ = false;
+    }
+    addFavoriteButton();
+}
+
 void StudentCategoryViewController::setCurrentBookName(std::optional<std::string> name) {
     bookName() = std::move(name);
 }
@@ -177,8 +227,16 @@ void StudentCategoryViewController::viewDidLoad() {
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     PLECommonTools::setExtraCellLineHidden(tableView_);
     view()->addSubview(tableView_);
+    if (isShowForFavorite_ && infoArray_.empty()) showFavoriteFish();
     std::weak_ptr<StudentCategoryViewController> weak = self;
     if (categoryType_ == kWrongNoteType) showWrongNote();
+    // The star belongs to one book's lessons; the favourite lessons come from many books.
+    if (categoryType_ == kLessonsType && !isShowForFavorite_) {
+        book_ = Book::currentBook();
+        auto store = StudentStorageWrapper::sharedInstance();
+        isFavorite_ = book_ && store && store->isFavoriteBook(book_->bookId);
+        if (book_) addFavoriteButton();
+    }
     updateObserver_ = base::NotificationCenter::defaultCenter().addObserver(
         notify::kMsgUpdateCategory, [weak](const base::Notification&) {
             if (auto s = weak.lock()) s->handleUpdateCategory();

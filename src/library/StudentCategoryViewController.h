@@ -8,6 +8,11 @@
 // As the wrong-answer notebook (category type 1, from the Me tab) the rows are the days with
 // wrong answers, newest first, ticked once practised; a day opens its items, and a day can be
 // deleted with its items. An empty notebook is covered by a tip that leads back.
+//
+// A book's lesson list carries a star button that keeps the book (the one opened last) among the
+// favourites or takes it out, with a short picture saying which; a change the store refuses
+// leaves the star as it was. As the list of favourite lessons (isShowForFavorite) an empty list
+// shows the fish picture instead of rows.
 
 #include <functional>
 #include <memory>
@@ -19,7 +24,12 @@
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
+class Book;
 class StudentCourseGetter;
+namespace ui {
+class Button;
+class ImageView;
+}  // namespace ui
 
 class StudentCategoryViewController : public ui::ViewController,
                                       public ui::TableViewDataSource,
@@ -30,6 +40,10 @@ class StudentCategoryViewController : public ui::ViewController,
     static constexpr const char* kWrongNoteTitle = "错题本";
     static constexpr int kLessonsType = 0;
     static constexpr int kWrongNoteType = 1;
+    static constexpr const char* kAddToFavoriteImage = "addToFavorite";
+    static constexpr const char* kRemoveFromFavoriteImage = "removeFromFavorite";
+    static constexpr const char* kFavoriteSolidImage = "black-favorite-solid";
+    static constexpr const char* kFavoriteHollowImage = "black-favorite-hollow";
 
     // What the notebook does above this folder, set by the shell: open a day's wrong items (with
     // the view for the progress), and learn the notebook's date list.
@@ -60,6 +74,12 @@ class StudentCategoryViewController : public ui::ViewController,
     void hideWrongTipView();
     // Pops to the root screen.
     void back();
+    // Adds the book to the favourites or removes it, as the star button does.
+    void toggleFavorite();
+    bool isFavorite() const { return isFavorite_; }
+    const std::shared_ptr<ui::Button>& favoriteButton() const { return favoriteButton_; }
+    // The picture an empty favourite list shows; nullptr otherwise.
+    const std::shared_ptr<ui::ImageView>& fishView() const { return fishView_; }
     const std::shared_ptr<ui::View>& wrongTipView() const { return wrongTipView_; }
     const base::Value& infoArray() const { return infoArray_; }
     bool isShowForFavorite() const { return isShowForFavorite_; }
@@ -86,10 +106,19 @@ class StudentCategoryViewController : public ui::ViewController,
     bool respondsToCommitEditingStyle() const override { return categoryType_ == kWrongNoteType; }
 
   private:
+    void addFavoriteButton();
+    void showFavoriteFish();
+
     base::Value infoArray_;
     int categoryType_ = kLessonsType;
     std::shared_ptr<ui::View> wrongTipView_;
     bool isShowForFavorite_ = false;
+    bool isFavorite_ = false;
+    // The book whose lessons these are, taken when the list loads, so the star always acts on
+    // the book the list shows.
+    std::shared_ptr<Book> book_;
+    std::shared_ptr<ui::Button> favoriteButton_;
+    std::shared_ptr<ui::ImageView> fishView_;
     std::int64_t lastSelectIndex_ = -1;
     double maxCellWidth_ = 0;
     std::shared_ptr<ui::TableView> tableView_;

@@ -25,7 +25,7 @@ class Book : public base::Object {
 
     void addCatalogToCatalogsInBookshelf(const std::string& catalog);
 
-    // The book the teacher opened last (held weakly: the shelf owns it; none once it has gone).
+    // The book opened last on a shelf (held weakly: the shelf owns it; none once it has gone).
     static std::shared_ptr<Book> currentBook();
     static void setCurrentBook(std::weak_ptr<Book> book);
 
