@@ -660,12 +660,12 @@ def main():
 
     # --- exam items (the exam base's challenge lists) ----------------------------------------
     write_json(os.path.join(out, "exams", "c1.json"), [
-        {"type": "multiple_choice", "id": "q1", "title": "Which is a fruit?",
+        {"type": "multiple_choice", "id": "q1", "question": "Which is a fruit?",
          "right": ["apple"], "wrong": ["dog", "blue"]},
-        {"type": "multiple_choice", "id": "q2", "title": "Which is an animal?",
+        {"type": "multiple_choice", "id": "q2", "question": "Which is an animal?",
          "right": ["cat"], "wrong": ["pear", "red"]},
         {"type": "reading_comprehension", "id": "q3", "text": "Tom has a red apple.",
-         "questions": [{"title": "What colour is the apple?", "right": ["red"], "wrong": ["blue"]}]},
+         "questions": [{"question": "What colour is the apple?", "right": ["red"], "wrong": ["blue"]}]},
         {"type": "jumbled_sentence", "id": "q4", "text": "I ___(1) a cat.",
          "questions": [{"sequence": 1, "right": ["have"]}]},
         {"type": "essay", "id": "q5", "title": "Write about fruit."},
@@ -699,13 +699,13 @@ def main():
     write_json(os.path.join(out, "exams", "c28.json"), cover_pages.exam_items())
     # c5 is an exam-only lesson: it has no course data (the service answers 404), only exam items.
     write_json(os.path.join(out, "exams", "c5.json"), [
-        {"type": "multiple_choice", "id": "q51", "title": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
+        {"type": "multiple_choice", "id": "q51", "question": "Which is red?", "right": ["apple"], "wrong": ["sky"]},
         {"type": "multiple_choice", "id": "q52", "title": "Which is blue?", "right": ["sky"], "wrong": ["apple"]},
         {"type": "reading_comprehension", "id": "q53", "text": "The sky is blue.",
-         "questions": [{"title": "What colour is the sky?", "right": ["blue"], "wrong": ["red"]}]},
+         "questions": [{"question": "What colour is the sky?", "right": ["blue"], "wrong": ["red"]}]},
     ])
     write_json(os.path.join(out, "exams", "c4.json"), [
-        {"type": "multiple_choice", "id": "q41", "title": "The sky is ...", "right": ["blue"], "wrong": ["red"]},
+        {"type": "multiple_choice", "id": "q41", "question": "The sky is ...", "right": ["blue"], "wrong": ["red"]},
     ])
 
     # --- catalogues, books, lesson lists -----------------------------------------------------

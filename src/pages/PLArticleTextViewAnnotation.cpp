@@ -206,6 +206,11 @@ std::string PLArticleTextViewAnnotation::getFinalArticleText(const std::string& 
     return result;
 }
 
+std::string PLArticleTextViewAnnotation::getTextWithoutReferences(const std::string& text) {
+    if (text.empty()) return text;
+    return referencePattern().replaceAll(text, "");
+}
+
 bool PLArticleTextViewAnnotation::isMatchedAnnotationFromString(
     const std::string& text, const std::optional<std::string>& pattern) {
     if (text.empty()) return false;

@@ -53,6 +53,9 @@ class PLArticleTextViewAnnotation : public TextViewAnnotationTools {
         const std::string& text);
     // The text without its footnote lines.
     static std::string getFinalArticleText(const std::string& text);
+    // The text as it reads on screen, where a badge covers each reference: every footnote
+    // reference that does not start a line taken out.
+    static std::string getTextWithoutReferences(const std::string& text);
     // YES when the text holds footnote references that do not start a line. With no pattern the
     // reference pattern is used; an invalid pattern matches nothing.
     static bool isMatchedAnnotationFromString(const std::string& text,

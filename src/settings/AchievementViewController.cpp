@@ -218,7 +218,8 @@ std::shared_ptr<ui::TableViewCell> AchievementViewController::tableView_cellForR
     cell->textLabel()->setAttributedText(std::nullopt);
     std::string explanation;
     if (pad) {
-        const std::string text = info.title + "：" + value;
+        // The leader-board row carries no value: its title stands alone, without a dangling colon.
+        const std::string text = value.empty() ? info.title : info.title + "：" + value;
         cell->textLabel()->setText(text);
         cell->detailTextLabel()->setText("");
         explanation = text + "  " + kStarExplanation;

@@ -36,6 +36,22 @@ TestStatisticView::ShareHandler& shareHandler() {
     return handler;
 }
 
+gfx::ImagePtr nextButtonImage() {
+    return gfx::Image::imageNamed(
+        PLECommonTools::getImageNameByDeviceBasedOnPad("teststatistic_next"));
+}
+
+// The "next" button shows its picture at half the picture's pixel size (0.7 of that on 3.5-inch
+// phones).
+gfx::Size nextButtonSize() {
+    const auto image = nextButtonImage();
+    const bool pad = DeviceTools::isPad();
+    gfx::Size size = image ? gfx::Size{image->size().width / 2, image->size().height / 2}
+                           : gfx::Size{pad ? 80.0 : 48.0, pad ? 80.0 : 48.0};
+    if (DeviceTools::is3p5InchPhone()) size = {size.width * 0.7, size.height * 0.7};
+    return size;
+}
+
 bool studentHasSetGoal() {
     const auto& student = CurrentStudent::currentUser();
     return student && student->hasSetGoal();
@@ -64,9 +80,12 @@ void TestStatisticView::createAchievementAndRanksView() {
     if (achievementView_) return;
     const bool pad = DeviceTools::isPad();
     const double width = bounds().width();
-    const double top = pad ? 130 : 96;
-    const double side = pad ? 60 : 12;
-    const double bottom = pad ? 90 : 56;
+    // The steps tab draws at fixed offsets down to its figures row (804 points on tablets, 481
+    // on 4.7-inch phones), so the panel takes nearly the whole upper area and keeps its own
+    // margins small: above the figures only the tabs, below them only the "next" button.
+    const double top = 8;
+    const double side = pad ? 24 : 12;
+    const double bottom = 8;
     const double height = totalPointsBaseView_->frame().height() - top - bottom;
     achievementView_ = ui::View::create({side, top, width - 2 * side, height});
     achievementView_->setBackgroundColor(gfx::Color(0, 0, 0, 0.25));
@@ -82,8 +101,8 @@ void TestStatisticView::createAchievementAndRanksView() {
     const double segmentWidth = pad ? 420 : achievementView_->bounds().width() - 40;
     segementdControl_ = ui::SegmentedControl::createWithItems(
         {kSegmentTitles[0], kSegmentTitles[1], kSegmentTitles[2]});
-    segementdControl_->setFrame({(achievementView_->bounds().width() - segmentWidth) / 2,
-                                 pad ? 20.0 : 10.0, segmentWidth, pad ? 34.0 : 28.0});
+    segementdControl_->setFrame({(achievementView_->bounds().width() - segmentWidth) / 2, 10,
+                                 segmentWidth, pad ? 30.0 : 28.0});
     segementdControl_->setTintColor(gfx::Color::white());
     gfx::TextAttributes selected;
     selected.foregroundColor = gfx::Color::fromRGB255(38, 52, 71);
@@ -98,12 +117,9 @@ void TestStatisticView::createAchievementAndRanksView() {
         ui::ControlEvent::ValueChanged);
     achievementView_->addSubview(segementdControl_);
 
-    const double contentTop = segementdControl_->frame().maxY() + (pad ? 14 : 8);
+    const double contentTop = segementdControl_->frame().maxY() + 4;
     // The "next" button sits in the panel's bottom right corner, below the tab's content.
-    const auto next = gfx::Image::imageNamed(
-        PLECommonTools::getImageNameByDeviceBasedOnPad("teststatistic_next"));
-    const double buttonRoom =
-        (next ? next->size().height / 2 : (pad ? 60.0 : 34.0)) + (pad ? 32 : 6.832);
+    const double buttonRoom = nextButtonSize().height + (pad ? 32 : 6.832);
     achievementContentView_ =
         ui::View::create({0, contentTop, achievementView_->bounds().width(),
                           achievementView_->bounds().height() - contentTop - buttonRoom});
@@ -231,13 +247,11 @@ void TestStatisticView::createBottomButtons() {
         !nextCoursePartProcessor_->canCreateNextButton())
         return;
     const bool pad = DeviceTools::isPad();
-    auto image = gfx::Image::imageNamed(
-        PLECommonTools::getImageNameByDeviceBasedOnPad("teststatistic_next"));
-    gfx::Size size = image ? gfx::Size{image->size().width / 2, image->size().height / 2}
-                           : gfx::Size{pad ? 80.0 : 48.0, pad ? 80.0 : 48.0};
-    if (DeviceTools::is3p5InchPhone()) size = {size.width * 0.7, size.height * 0.7};
+    auto image = nextButtonImage();
+    const gfx::Size size = nextButtonSize();
     nextButton_ = ui::Button::create({0, 0, size.width, size.height}, ui::ButtonType::Custom);
-    nextButton_->setImage_forState(image, ui::ControlState::Normal);
+    // The picture fills the button: drawn at its own size it would be twice the button.
+    nextButton_->setBackgroundImage_forState(image, ui::ControlState::Normal);
     nextButton_->setAccessibilityLabel(nextCoursePartProcessor_->nextPartName());
     std::weak_ptr<TestStatisticView> weak =
         std::static_pointer_cast<TestStatisticView>(shared_from_this());

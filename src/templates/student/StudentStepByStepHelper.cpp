@@ -12,6 +12,7 @@
 #include "src/pages/LongSentenceInfo.h"
 #include "src/pages/LongSentenceParser.h"
 #include "src/pages/PLArticleTextViewAnnotation.h"
+#include "src/templates/student/TitleButtonFit.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -163,6 +164,7 @@ void StudentStepByStepHelper::createNextSentenceButton() {
                 if (auto self = weak.lock()) self->showNextSentence();
             });
     if (!nextSentenctButton_) return;
+    title_button_fit::fitTitle(nextSentenctButton_, size);
     nextSentenctButton_->setAccessibilityIdentifier("nextSentence");
     nextSentenctButton_->setAlpha(0);
     nextSentenctButton_->setHidden(true);
@@ -190,6 +192,7 @@ void StudentStepByStepHelper::createShowAllSentenceButton() {
                 if (auto self = weak.lock()) self->showAllSentences();
             });
     if (!showAllButton_) return;
+    title_button_fit::fitTitle(showAllButton_, size);
     showAllButton_->setAccessibilityIdentifier("showAllSentences");
     if (auto container = containerView_.lock())
         PositionTools::placeView_atTheRightBottomOfTheView_offset(showAllButton_, container,
@@ -236,8 +239,10 @@ void StudentStepByStepHelper::showNextSentenceNeedBlock(bool report) {
     addAnnotations();
     placeNextSentenceButton();
     if (report && !shownText.empty()) {
-        updateReadWordsCountWithText(shownText);
-        if (didShowNextSentence_) didShowNextSentence_(shownText);
+        // What the learner reads (and says) has no footnote marks: on screen a button covers each.
+        const std::string spoken = PLArticleTextViewAnnotation::getTextWithoutReferences(shownText);
+        updateReadWordsCountWithText(spoken);
+        if (didShowNextSentence_) didShowNextSentence_(spoken);
     }
 }
 
@@ -246,7 +251,9 @@ void StudentStepByStepHelper::showAllSentences() {
     while (!sentenceList_.empty()) showNextSentenceNeedBlock(false);
     if (sentenceList_.empty() && sentenceCount_ == 0) showNextSentenceNeedBlock(false);
     if (textView_) currentAttributeString_ = textView_->attributedText();
-    if (didShowNextSentence_) didShowNextSentence_(currentAttributeString_.string());
+    if (didShowNextSentence_)
+        didShowNextSentence_(PLArticleTextViewAnnotation::getTextWithoutReferences(
+            currentAttributeString_.string()));
 }
 
 base::Range StudentStepByStepHelper::getCurrentSentenceRange() const {

@@ -20,6 +20,7 @@
 #include "src/pages/dialogue/VideoDialogueCell.h"
 #include "src/pages/dialogue/VideoDialogueHelper.h"
 #include "src/templates/student/StudentAskHelpView.h"
+#include "src/templates/student/TitleButtonFit.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Button.h"
@@ -30,14 +31,6 @@ using base::Value;
 
 namespace student_video_dialogue {
 const gfx::Color kTitleColor = gfx::Color::fromRGB255(240, 184, 0);
-
-// A title button at least `size`, wider when its title needs more room.
-void fitTitle(const std::shared_ptr<ui::Button>& button, gfx::Size size) {
-    button->sizeToFit();
-    const gfx::Rect f = button->frame();
-    button->setFrame({f.x(), f.y(), std::max(size.width, f.width() + 8), size.height});
-}
-
 }  // namespace student_video_dialogue
 
 namespace svd = student_video_dialogue;
@@ -156,7 +149,7 @@ void StudentVideoDialogueTemplate::createDialogButton() {
     dialogButton_->setAccessibilityIdentifier("dialogButton");
     double top = DeviceTools::byDevice(626, 431, 368.322, 314);
     if (DeviceTools::is3p5InchPhone()) top = 240;
-    svd::fitTitle(dialogButton_, {120, 40});
+    title_button_fit::fitTitle(dialogButton_, {120, 40});
     const double width = dialogButton_->frame().width();
     dialogButton_->setFrame({(bounds().width() - width) / 2, top, width, 40});
     addSubview(dialogButton_);
@@ -194,7 +187,7 @@ void StudentVideoDialogueTemplate::createNextButton() {
             });
     if (!nextButton_) return;
     nextButton_->setAccessibilityIdentifier("nextLine");
-    svd::fitTitle(nextButton_, size);
+    title_button_fit::fitTitle(nextButton_, size);
     nextButton_->setAlpha(0);
     addSubview(nextButton_);
 }
@@ -212,7 +205,7 @@ void StudentVideoDialogueTemplate::createNotesButton() {
             });
     if (!notesButton_) return;
     notesButton_->setAccessibilityIdentifier("notesButton");
-    svd::fitTitle(notesButton_, size);
+    title_button_fit::fitTitle(notesButton_, size);
     notesButton_->setAlpha(0);
     gfx::Size offset{40, 90};
     if (!DeviceTools::isPad())

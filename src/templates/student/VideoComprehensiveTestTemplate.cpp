@@ -19,6 +19,7 @@
 #include "src/pages/PLArticleTextViewAnnotation.h"
 #include "src/templates/student/StudentAskHelpView.h"
 #include "src/templates/student/StudentStepByStepHelper.h"
+#include "src/templates/student/TitleButtonFit.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Button.h"
@@ -27,14 +28,6 @@ using base::Value;
 
 namespace video_comprehensive {
 const gfx::Color kButtonColor = gfx::Color::fromRGB255(240, 184, 0);
-
-// A title button at least `size`, wider when its title needs more room (a substitute font may
-// run wider than the one the sizes were made for).
-void fitTitle(const std::shared_ptr<ui::Button>& button, gfx::Size size) {
-    button->sizeToFit();
-    const gfx::Rect f = button->frame();
-    button->setFrame({f.x(), f.y(), std::max(size.width, f.width() + 8), size.height});
-}
 
 gfx::Font textButtonFont() {
     if (DeviceTools::isPad()) return gfx::Font("HelveticaNeue-Light", 30);
@@ -176,7 +169,7 @@ void VideoComprehensiveTestTemplate::createShowViewsButton() {
     showViewsButton_->setAccessibilityIdentifier("showQuestions");
     double top =
         DeviceTools::is3p5InchPhone() ? 240 : DeviceTools::byDevice(626, 432, 368.322, 314);
-    vct::fitTitle(showViewsButton_, {120, 40});
+    title_button_fit::fitTitle(showViewsButton_, {120, 40});
     const double width = showViewsButton_->frame().width();
     showViewsButton_->setFrame({(bounds().width() - width) / 2, top, width, 40});
     addSubview(showViewsButton_);
@@ -224,7 +217,7 @@ void VideoComprehensiveTestTemplate::createShowTextButton() {
                 });
         if (!videoTextButton_) return;
         videoTextButton_->setAccessibilityIdentifier("videoTextButton");
-        vct::fitTitle(videoTextButton_, {60, 40});
+        title_button_fit::fitTitle(videoTextButton_, {60, 40});
     }
     gfx::Size offset{4, 14};
     if (DeviceTools::isPad())
@@ -256,7 +249,7 @@ void VideoComprehensiveTestTemplate::createShowQuestionButton() {
                 });
         if (!videoQuestionButton_) return;
         videoQuestionButton_->setAccessibilityIdentifier("videoQuestionButton");
-        vct::fitTitle(videoQuestionButton_, size);
+        title_button_fit::fitTitle(videoQuestionButton_, size);
     }
     const gfx::Rect b = videoQuestionButton_->frame();
     videoQuestionButton_->setFrame(

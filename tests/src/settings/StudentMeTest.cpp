@@ -159,6 +159,15 @@ TEST_F(StudentMeTest, AchievementRowsFollowGoalSyncAndStars) {
         EXPECT_EQ(screen->rowInfo({0, 0}).value, std::optional<std::string>("1250"));
         EXPECT_EQ(screen->rowInfo({2, 1}).value, std::optional<std::string>("12"));
         EXPECT_FALSE(driver_.hasText(AchievementViewController::kStarExplanation));
+        // On the tablet title and value share one line; the leader-board row has no value.
+        auto cellText = [&](ui::IndexPath path) {
+            auto cell = screen->tableView()->cellForRowAtIndexPath(path);
+            return cell ? cell->textLabel()->text() + "|" + cell->detailTextLabel()->text()
+                        : std::string("no cell");
+        };
+        const bool pad = std::string(device) == "tablet";
+        EXPECT_EQ(cellText({0, 0}), pad ? "总积分：1250|" : "总积分|1250");
+        EXPECT_EQ(cellText({0, 2}), "积分排行|");
         driver_.runFor(0.5);
         ASSERT_TRUE(driver_.screenshot(
             ui::testing::screenshotPath(std::string("achievements_") + device + ".png")));

@@ -12,6 +12,8 @@
 #include "src/templates/student/StudentStepByStepHelper.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Button.h"
+#include "ui/DeviceProfile.h"
+#include "ui/Label.h"
 #include "ui/TextView.h"
 
 namespace step_by_step_helper_test {
@@ -108,6 +110,43 @@ TEST_F(StudentStepByStepHelperTest, StepsComeOneAtATimeWithTheirWords) {
     EXPECT_EQ(helper->readWordsCount(), 8);
     EXPECT_EQ(helper->getCurrentSentenceRange(), (base::Range{0, 0}));
     EXPECT_FALSE(helper->canShowNext());
+}
+
+// A footnote reference stays in the text view (a badge covers it) but is not part of the sentence
+// the learner reads aloud, is scored on and may send to a teacher; the words counted are the
+// ones read.
+TEST_F(StudentStepByStepHelperTest, FootnoteMarksStayOutOfTheSpokenSentence) {
+    auto helper = make(
+        Value::dictionary({{"text",
+                            "Kate lives on a farm[^1] with her grandpa.\nShe feeds[^2] the hens.\n"
+                            "[^1]: A farm is land.\n[^2]: gives food to"}}));
+    std::vector<std::string> reported;
+    helper->setDidShowNextSentence([&](const std::string& s) { reported.push_back(s); });
+    helper->showFirstSentence();
+    EXPECT_EQ(text_->text(), "Kate lives on a farm[^1] with her grandpa.");
+    EXPECT_EQ(helper->readWordsCount(), 8);
+    helper->showAllShownSentence();  // read aloud: "Next" and "全文" are offered
+    ASSERT_TRUE(driver_.tap(helper->showAllButton()));
+    EXPECT_EQ(reported, (std::vector<std::string>{
+                            "Kate lives on a farm with her grandpa.",
+                            "Kate lives on a farm with her grandpa.\n\nShe feeds the hens."}));
+}
+
+// "Next" and "全文" keep their sizes where the face draws the title inside them and grow where it
+// would not, so a title is never cut.
+TEST_F(StudentStepByStepHelperTest, ButtonTitlesFitTheirButtons) {
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        SCOPED_TRACE(device);
+        useDevice(device);
+        auto helper = make(Value::dictionary({{"text", "One.\nTwo."}}));
+        for (const auto& button : {helper->nextSentenctButton(), helper->showAllButton()}) {
+            ASSERT_TRUE(button);
+            const gfx::Size title = button->titleLabel()->sizeThatFits({1e6, 1e6});
+            EXPECT_GE(button->frame().width(), title.width + 8);
+        }
+        EXPECT_GE(helper->nextSentenctButton()->frame().width(),
+                  ui::DeviceProfile::current().isPad() ? 55 : 52.785);
+    }
 }
 
 TEST_F(StudentStepByStepHelperTest, OneStepNoStepsAndTheNotebook) {

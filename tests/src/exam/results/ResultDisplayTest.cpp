@@ -3,6 +3,9 @@
 // shown; and the end-of-part step that decides what comes next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "ResultsTestSupport.h"
 #include "src/Common/state/StudentAchievementInfo.h"
 #include "src/Common/state/StudentAchievementManager.h"
@@ -451,6 +454,8 @@ TEST_F(ResultDisplayTest, ThePageThroughItsStages) {
     for (const char* device : {"tablet", "phone-4.7"}) {
         SCOPED_TRACE(device);
         ASSERT_TRUE(ui::DeviceProfile::select(device));
+        // Upright, as the student's course screen stands.
+        ui::DeviceProfile::current().setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
         run().setCourseSection(TestInfoManager::Exercise);
@@ -471,6 +476,28 @@ TEST_F(ResultDisplayTest, ThePageThroughItsStages) {
         ASSERT_TRUE(page->studyStepView());
         ASSERT_TRUE(page->nextButton());
         EXPECT_EQ(page->nextButton()->accessibilityLabel(), NextCoursePartProcessor::kNextCourse);
+        // The steps tab's graph and figures show whole: above the "next" button, inside the
+        // content area, and the button inside the panel at half its picture's size.
+        const auto& area = page->achievementContentView();
+        double lowest = 0;
+        std::function<void(const ui::View&)> visit = [&](const ui::View& v) {
+            for (const auto& child : v.subviews()) {
+                if (child->isHidden() || child->frame().isEmpty()) continue;
+                lowest = std::max(lowest, child->convertRect_toView(child->bounds(), area).maxY());
+                visit(*child);
+            }
+        };
+        visit(*page->studyStepView());
+        EXPECT_LE(lowest, area->bounds().height());
+        const gfx::Rect next =
+            page->nextButton()->convertRect_toView(page->nextButton()->bounds(), area);
+        EXPECT_LE(lowest, next.minY());
+        const gfx::Rect panel = page->achievementView()->bounds();
+        EXPECT_LE(page->nextButton()->frame().maxY(), panel.maxY());
+        EXPECT_EQ(
+            page->nextButton()->frame().width(),
+            page->nextButton()->backgroundImageForState(ui::ControlState::Normal)->size().width /
+                2);
         shoot(std::string("result-page-steps-") + device + ".png");
     }
     TestStatisticView::setPanelMakers({});
