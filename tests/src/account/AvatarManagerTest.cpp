@@ -25,9 +25,7 @@ class AvatarManagerTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        signInAsStudent();
         manager_ = AvatarManager::create();
     }
     std::string picture(const std::string& host) const {

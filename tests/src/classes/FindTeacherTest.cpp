@@ -34,9 +34,7 @@ class FindTeacherTest : public nettest::NetUIWorld,
     void SetUp() override {
         NetUIWorld::SetUp();
         ASSERT_TRUE(ui::DeviceProfile::select(GetParam()));
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        signInAsStudent();
         RelationshipManager::resetForTesting();
         window_->setFrame(ui::DeviceProfile::current().screenBounds());
         screen_ = LookForTeacherViewController::create();

@@ -32,9 +32,7 @@ class CourseOpeningTest : public nettest::NetUIWorld {
     void SetUp() override {
         NetUIWorld::SetUp();
         ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        signInAsStudent();
         StudentStorageWrapper::sharedInstance()->initStorage();
         // The student's own per-book files hold the course (a course opened from history).
         StudentGlobal::sharedInstance().setStudyType(3);

@@ -35,9 +35,7 @@ class CourseScreenTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        signInAsStudent();
         StudentStorageWrapper::sharedInstance()->initStorage();
         StudentGlobal::sharedInstance().setStudyType(3);
         TestInfoManager::sharedInstance().setCurrentBookId(std::string("b1"));

@@ -272,9 +272,7 @@ class StudentCatalogScreenTest : public CatalogScreenTest {
   protected:
     void SetUp() override {
         CatalogScreenTest::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        signInAsStudent();
     }
     std::shared_ptr<StudentCatalogViewController> showStudent() {
         auto catalog = StudentCatalogViewController::create();

@@ -33,9 +33,7 @@ class StudentFavoriteTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        signInAsStudent();
         useDevice("tablet");
         StudentStorageWrapper::sharedInstance()->initStorage();
         StudentCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(101);

@@ -48,9 +48,7 @@ class StudentShelfTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        signInAsStudent();
         ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
         window_->setFrame(ui::DeviceProfile::current().screenBounds());
         StudentStorageWrapper::sharedInstance()->initStorage();

@@ -46,9 +46,7 @@ class StudyLineTest : public nettest::NetWorld {
   protected:
     void SetUp() override {
         NetWorld::SetUp();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        signInAsStudent();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         RecommendCourseManager::setCurrentCourseIdReader([this] { return currentId; });
         services::UsageAnalytics::resetForTesting();

@@ -131,6 +131,13 @@ class NetWorld : public TestWorld {
         CommonInfoPersistenceManager::setServerId(1);
     }
 
+    // The student edition with the local service's sample student signed in.
+    static void signInAsStudent() {
+        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
+        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+    }
+
     bool runUntil(const std::function<bool()>& condition, double seconds = 10) {
         return base::RunLoop::main().runUntil(condition, seconds);
     }

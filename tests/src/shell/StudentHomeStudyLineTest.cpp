@@ -23,9 +23,7 @@ class StudentHomeStudyLineTest : public nettest::NetUIWorld {
     void SetUp() override {
         NetUIWorld::SetUp();
         ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        signInAsStudent();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         window_->setFrame(ui::DeviceProfile::current().screenBounds());
     }

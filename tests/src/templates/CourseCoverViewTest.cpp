@@ -71,9 +71,7 @@ class CourseCoverViewTest : public nettest::NetUIWorld {
         ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        signInAsStudent();
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         StudentStorageWrapper::sharedInstance()->initStorage();
         StudentTemplateRegistry::registerTemplates();

@@ -24,9 +24,7 @@ class ResultsWorld : public nettest::NetUIWorld {
     void SetUp() override {
         NetUIWorld::SetUp();
         ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
-        base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        signInAsStudent();
         CommonInfoPersistenceManager::saveUserId(base::Value(2001));
         StudentStorageWrapper::sharedInstance()->initStorage();
         TestResultInfo::registerForArchiving();
