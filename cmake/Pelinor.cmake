@@ -85,6 +85,20 @@ function(pelinor_library target)
   _pelinor_speed_up(${target} pelinor_pch)
 endfunction()
 
+# Under ThreadSanitizer the suite runs several times slower than in the address-sanitized build,
+# so every test's time limit is this many times longer there. The limits only catch a test that
+# hangs; no test measures its own speed.
+if(PELINOR_SANITIZE MATCHES "thread")
+  set(PELINOR_TIMEOUT_SCALE 4)
+else()
+  set(PELINOR_TIMEOUT_SCALE 1)
+endif()
+# pelinor_timeout(<out> <seconds>): a test's time limit in this build.
+function(pelinor_timeout out seconds)
+  math(EXPR scaled "${seconds} * ${PELINOR_TIMEOUT_SCALE}")
+  set(${out} ${scaled} PARENT_SCOPE)
+endfunction()
+
 # The environment every test runs in: where the sources and the build are, and the sanitizer
 # options and suppressions of this build (so a plain `ctest` checks as scripts/test does). Tests
 # added with add_test (scenarios that run the app) take it too.
@@ -136,15 +150,16 @@ function(pelinor_test target)
                                           Threads::Threads)
   _pelinor_speed_up(${target} pelinor_test_pch)
   pelinor_test_environment(env)
+  pelinor_timeout(timeout 600)
   if(NOT T_SHARDS OR T_SHARDS LESS 2)
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})
     return()
   endif()
   math(EXPR last "${T_SHARDS} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${target}_${i} COMMAND ${target})
-    set_tests_properties(${target}_${i} PROPERTIES TIMEOUT 600 ENVIRONMENT
+    set_tests_properties(${target}_${i} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT
                          "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()

@@ -431,6 +431,13 @@ class ArchiveReader {
         return plist_.find(record, key, &ref) ? plist_.object(ref) : Plist::Object();
     }
 
+    // Empties every array and dictionary read so far, once the read has failed and lets go of
+    // them: one that holds itself (through its own items or an object's field) would otherwise
+    // keep itself alive, as it is shared by reference.
+    void emptyContainers() {
+        for (Value& v : cache_) v.removeAll();
+    }
+
   private:
     const Plist& plist_;
     Plist::Object objects_;
@@ -682,7 +689,10 @@ Value unarchive(const std::uint8_t* data, std::size_t size, std::string* error) 
     if (rootUid.kind != Plist::Kind::Uid) return fail("keyed archive without a root");
     ArchiveReader reader(plist, objects);
     Value value = reader.decode(plist.integer(rootUid), 0);
-    if (!reader.error.empty()) return fail(reader.error);
+    if (!reader.error.empty()) {
+        reader.emptyContainers();
+        return fail(reader.error);
+    }
     return value;
 }
 

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -57,15 +58,6 @@ bool webEngineStartDisplay() {
     return true;
 }
 
-gboolean webEngineRunTask(gpointer data) {
-    (*static_cast<std::function<void()>*>(data))();
-    return G_SOURCE_REMOVE;
-}
-
-void webEngineFreeTask(gpointer data) {
-    delete static_cast<std::function<void()>*>(data);
-}
-
 }  // namespace
 
 struct WebEngine::State {
@@ -73,7 +65,29 @@ struct WebEngine::State {
     std::condition_variable started;
     bool done = false;
     bool ok = false;
+    // Tasks handed to run(), oldest first. They pass to the engine thread under `mutex`, not
+    // inside the idle source that wakes it: GLib hands a source over under locks of its own,
+    // which ThreadSanitizer cannot see, so a task passed that way looks raced.
+    std::deque<std::function<void()>> tasks;
 };
+
+namespace {
+
+// One idle source per task handed over: each runs the oldest task waiting.
+gboolean webEngineRunTask(gpointer data) {
+    auto* state = static_cast<WebEngine::State*>(data);
+    std::function<void()> task;
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->tasks.empty()) return G_SOURCE_REMOVE;
+        task = std::move(state->tasks.front());
+        state->tasks.pop_front();
+    }
+    task();
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
 
 WebEngine& WebEngine::shared() {
     // Never destroyed: the engine thread runs until the process ends.
@@ -118,10 +132,13 @@ bool WebEngine::available() {
 
 void WebEngine::run(std::function<void()> task) {
     if (!available()) return;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->tasks.push_back(std::move(task));
+    }
     GSource* source = g_idle_source_new();
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
-    g_source_set_callback(source, webEngineRunTask, new std::function<void()>(std::move(task)),
-                          webEngineFreeTask);
+    g_source_set_callback(source, webEngineRunTask, state_, nullptr);
     g_source_attach(source, g_main_context_default());
     g_source_unref(source);
 }

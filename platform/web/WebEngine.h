@@ -20,10 +20,11 @@ class WebEngine {
     // engine thread only. The engine's own, not the library's default one: the default one is
     // released at process exit on the exiting thread, which the library refuses.
     void* context();
+    // What the caller threads and the engine thread share (defined with the engine).
+    struct State;
 
   private:
     WebEngine();
-    struct State;
     State* state_;
     void* context_ = nullptr;
 };
