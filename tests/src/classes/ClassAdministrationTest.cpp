@@ -164,8 +164,13 @@ TEST_F(ClassAdministrationTest, APageOfAnotherOriginReachesNoHandler) {
     const auto loads = screen_->webView()->finishedLoadCount();
     screen_->webView()->loadRequest(foreign);
     ASSERT_TRUE(runUntil([&] { return screen_->webView()->finishedLoadCount() > loads; }, 30));
-    ASSERT_TRUE(
-        runUntil([&] { return eval("document.querySelectorAll('.class').length") == "2"; }, 30));
+    // The load count may move for the first page still loading: wait for the other host's page.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return eval("location.hostname") == "\"localhost\"" &&
+                   eval("document.querySelectorAll('.class').length") == "2";
+        },
+        30));
     EXPECT_EQ(eval("typeof window.PelinorBridge"), "\"undefined\"");
     eval(
         "window.webkit.messageHandlers.pelinorBridge.postMessage(JSON.stringify("
