@@ -52,7 +52,7 @@ class UIDriver {
     void runFor(double seconds) const;
     // For runs against a real service: lets the loop take its answers and the clock run the
     // animations, in turns, until `condition` holds; false when it still fails after
-    // `realSeconds` of wall time.
+    // `realSeconds` of wall time (times PELINOR_TEST_TIME_FACTOR, which slow builds set).
     bool settle(const std::function<bool()>& condition, double realSeconds = 10) const;
     void runUntilIdle() const;
     // Runs the loop until no layer of a shown window is animated (a window growing in, a page
