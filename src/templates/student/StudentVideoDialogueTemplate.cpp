@@ -21,6 +21,7 @@
 #include "src/pages/dialogue/VideoDialogueHelper.h"
 #include "src/templates/student/StudentAskHelpView.h"
 #include "src/templates/student/TitleButtonFit.h"
+#include "src/templates/student/VideoListeningTally.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "ui/Button.h"
@@ -388,18 +389,13 @@ void StudentVideoDialogueTemplate::showSpeechResult() {
 // --- Listening time and leaving ---
 
 double StudentVideoDialogueTemplate::listeningSeconds() {
-    listeningCount_ = std::min(listeningCount_, kMaxListeningCount);
-    if (!moviePlayer_) return 0;
-    return moviePlayer_->getRealListenedDuration() +
-           double(listeningCount_) * moviePlayer_->duration();
+    return video_listening_tally::heardSeconds(moviePlayer_.get(), listeningCount_,
+                                               kMaxListeningCount);
 }
 
 void StudentVideoDialogueTemplate::checkListeningStatistic() {
     // Every swipe that begins and the bar's next button ask; the page's time counts once.
-    if (listeningCounted_) return;
-    listeningCounted_ = true;
-    TestInfoManager& run = TestInfoManager::sharedInstance();
-    run.setPhraseListeningDuration(run.phraseListeningDuration() + listeningSeconds());
+    video_listening_tally::addOnce(listeningCounted_, listeningSeconds());
 }
 
 bool StudentVideoDialogueTemplate::gestureRecognizerShouldBegin(ui::GestureRecognizer&) {
