@@ -6,6 +6,7 @@
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
@@ -29,6 +30,11 @@ namespace {
 
 StudentCategoryViewController::WrongNoteHooks& wrongNoteHooks() {
     static StudentCategoryViewController::WrongNoteHooks hooks;
+    return hooks;
+}
+
+StudentCategoryViewController::RunStateHooks& runStateHooks() {
+    static StudentCategoryViewController::RunStateHooks hooks;
     return hooks;
 }
 
@@ -78,6 +84,10 @@ StudentCategoryViewController::~StudentCategoryViewController() {
 
 void StudentCategoryViewController::setWrongNoteHooks(WrongNoteHooks hooks) {
     wrongNoteHooks() = std::move(hooks);
+}
+
+void StudentCategoryViewController::setRunStateHooks(RunStateHooks hooks) {
+    runStateHooks() = std::move(hooks);
 }
 
 void StudentCategoryViewController::setInfoArray(const base::Value& info) {
@@ -149,6 +159,11 @@ void StudentCategoryViewController::showWrongNote() {
 void StudentCategoryViewController::hideWrongTipView() {
     if (wrongTipView_) wrongTipView_->removeFromSuperview();
     wrongTipView_.reset();
+}
+
+void StudentCategoryViewController::goBack() {
+    if (runStateHooks().clearStatus) runStateHooks().clearStatus();
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
 void StudentCategoryViewController::back() {
@@ -254,7 +269,36 @@ void StudentCategoryViewController::viewWillAppear(bool animated) {
 
 void StudentCategoryViewController::viewDidDisappear(bool animated) {
     ui::ViewController::viewDidDisappear(animated);
+    if (auto home = StudentGlobal::sharedInstance().homeNavigationController();
+        home && home->delegate().get() == this)
+        home->setDelegate({});
     base::NotificationCenter::defaultCenter().post(kMsgCategoryDismissed);
+}
+
+void StudentCategoryViewController::willMoveToParentViewController(ui::ViewController* parent) {
+    ui::ViewController::willMoveToParentViewController(parent);
+    // A book's lessons pushed on the home stack hear its changes from here on; the notebook and
+    // the favourite lessons belong to screens of their own.
+    auto home = StudentGlobal::sharedInstance().homeNavigationController();
+    if (home && parent == home.get() && categoryType_ == kLessonsType && !isShowForFavorite_)
+        home->setDelegate(sharedAs<StudentCategoryViewController>());
+}
+
+void StudentCategoryViewController::navigationController_willShowViewController_animated(
+    ui::NavigationController&, ui::ViewController&, bool) {
+    showBackButton();
+}
+
+void StudentCategoryViewController::showBackButton() {
+    std::weak_ptr<StudentCategoryViewController> weak = sharedAs<StudentCategoryViewController>();
+    auto button = PLEUICreator::createButtonWithNormalImage_highlightedImage_target_action_use2X(
+        kBackImage, "",
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->goBack();
+        },
+        true);
+    button->setAccessibilityLabel(kBackImage);
+    navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::createWithCustomView(button));
 }
 
 double StudentCategoryViewController::getMaxCellWidth() {
@@ -340,7 +384,10 @@ void StudentCategoryViewController::tableView_didSelectRowAtIndexPath(
         return;
     }
     if (!row.isDictionary()) return;
+    if (runStateHooks().stopGettingAllLessons) runStateHooks().stopGettingAllLessons();
     lastSelectIndex_ = static_cast<std::int64_t>(indexPath.row);
+    if (!DeviceTools::isPad() && runStateHooks().keepWayBack)
+        runStateHooks().keepWayBack(infoArray_);
     if (!courseGetter_)
         courseGetter_ =
             StudentCourseGetter::initWithLoadingViewController(sharedAs<ui::ViewController>());

@@ -13,6 +13,10 @@
 // favourites or takes it out, with a short picture saying which; a change the store refuses
 // leaves the star as it was. As the list of favourite lessons (isShowForFavorite) an empty list
 // shows the fish picture instead of rows.
+//
+// A lesson list pushed on the home navigation controller (the phone's way in, and nested groups)
+// is that controller's delegate while it is on screen; its back button is the purple arrow, which
+// clears the course run's lesson lists before it pops.
 
 #include <functional>
 #include <memory>
@@ -21,6 +25,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
+#include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -33,7 +38,8 @@ class ImageView;
 
 class StudentCategoryViewController : public ui::ViewController,
                                       public ui::TableViewDataSource,
-                                      public ui::TableViewDelegate {
+                                      public ui::TableViewDelegate,
+                                      public ui::NavigationControllerDelegate {
   public:
     static constexpr const char* kCellId = "CategoryCell";
     static constexpr const char* kMsgCategoryDismissed = "MsgCategoryDismissed";
@@ -44,6 +50,7 @@ class StudentCategoryViewController : public ui::ViewController,
     static constexpr const char* kRemoveFromFavoriteImage = "removeFromFavorite";
     static constexpr const char* kFavoriteSolidImage = "black-favorite-solid";
     static constexpr const char* kFavoriteHollowImage = "black-favorite-hollow";
+    static constexpr const char* kBackImage = "purple-back";
 
     // What the notebook does above this folder, set by the shell: open a day's wrong items (with
     // the view for the progress), and learn the notebook's date list.
@@ -52,6 +59,15 @@ class StudentCategoryViewController : public ui::ViewController,
         std::function<void(const std::vector<std::string>& dates)> setDateList;
     };
     static void setWrongNoteHooks(WrongNoteHooks hooks);
+    // What choosing a lesson and going back do to the course run's state, set by the shell:
+    // clear the run's status, stop asking for all of a book's lessons, and keep the rows of a
+    // list the student went into (the way back through nested groups, on phones).
+    struct RunStateHooks {
+        std::function<void()> clearStatus;
+        std::function<void()> stopGettingAllLessons;
+        std::function<void(const base::Value& rows)> keepWayBack;
+    };
+    static void setRunStateHooks(RunStateHooks hooks);
 
     static std::shared_ptr<StudentCategoryViewController> create(const base::Value& info,
                                                                  bool isShowForFavorite = false);
@@ -60,6 +76,7 @@ class StudentCategoryViewController : public ui::ViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void willMoveToParentViewController(ui::ViewController* parent) override;
 
     // The book's name shown as the title (the current book's).
     static void setCurrentBookName(std::optional<std::string> name);
@@ -72,6 +89,8 @@ class StudentCategoryViewController : public ui::ViewController,
     // Fills and shows the notebook.
     void showWrongNote();
     void hideWrongTipView();
+    // Clears the run's status, then pops this screen.
+    void goBack();
     // Pops to the root screen.
     void back();
     // Adds the book to the favourites or removes it, as the star button does.
@@ -105,9 +124,14 @@ class StudentCategoryViewController : public ui::ViewController,
                                                         const ui::IndexPath& indexPath) override;
     bool respondsToCommitEditingStyle() const override { return categoryType_ == kWrongNoteType; }
 
+    void navigationController_willShowViewController_animated(ui::NavigationController& nav,
+                                                              ui::ViewController& shown,
+                                                              bool animated) override;
+
   private:
     void addFavoriteButton();
     void showFavoriteFish();
+    void showBackButton();
 
     base::Value infoArray_;
     int categoryType_ = kLessonsType;

@@ -259,6 +259,12 @@ void AppDelegate::registerSubsystems() {
          [](const std::vector<std::string>& dates) {
              NoteInfoManager::sharedInstance().setDateList(dates);
          }});
+    StudentCategoryViewController::setRunStateHooks(
+        {[] { TestInfoManager::sharedInstance().clearStatus(); },
+         [] { TestInfoManager::sharedInstance().setIsGetAllCategoryInfo(false); },
+         [](const base::Value& rows) {
+             TestInfoManager::sharedInstance().nestSelectedCategoryInfo().append(rows);
+         }});
     MineViewController::setScreenMaker("我的学习历史", [] {
         return std::static_pointer_cast<ui::ViewController>(
             CourseHistoryDateViewController::initWithArray());

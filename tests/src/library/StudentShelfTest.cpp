@@ -1,7 +1,8 @@
 // The student's bookshelf against the local service: a list answer is cached before its version
 // tag is stored, and an answer that is not a list leaves the cached shelf, its tag and the books
 // on the shelf as they were; the statistics double tap exists only where the deployment allows
-// it; a chosen book's lessons open in a list whose rows open the course.
+// it; a chosen book's lessons open in a list whose rows open the course, and on the phone the
+// list's purple arrow leads back.
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,57 @@ TEST_F(StudentShelfTest, AGroupRowOpensANestedList) {
     driver_.runFor(0.5);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].get("id").stringValue(), "g1");
+}
+
+// On the phone the lessons are pushed on the home stack, whose delegate they are while shown:
+// their back button is the purple arrow, which clears the run's status and pops one list; a
+// chosen row stops the run asking for all lessons and keeps the way back.
+TEST_F(StudentShelfTest, PhoneListsGoBackThroughThePurpleArrow) {
+    ASSERT_TRUE(ui::DeviceProfile::select("phone-4.7"));
+    window_->setFrame(ui::DeviceProfile::current().screenBounds());
+    StudentGlobal::sharedInstance().setStudyType(0);
+    int cleared = 0, stopped = 0;
+    std::vector<Value> wayBack;
+    StudentCategoryViewController::setRunStateHooks(
+        {[&] { ++cleared; }, [&] { ++stopped; },
+         [&](const Value& rows) { wayBack.push_back(rows); }});
+    const Value lessons = base::Json::parse(R"([
+        {"id":"g1","name":"Unit 1","list":[{"id":"c1","name":"Lesson A"}]},
+        {"id":"c3","name":"Revision"}])")
+                              .value;
+    auto home = ui::NavigationController::create(ui::ViewController::make<ui::ViewController>());
+    window_->setRootViewController(home);
+    StudentGlobal::sharedInstance().setHomeNavigationController(home);
+    driver_.runFor(0.5);
+    auto list = StudentCategoryViewController::create(lessons);
+    home->pushViewController_animated(list, true);
+    driver_.runFor(1);
+    EXPECT_EQ(home->delegate().get(), list.get());
+    ASSERT_TRUE(driver_.findViewByText("purple-back"));
+    ASSERT_TRUE(driver_.screenshot(studentShelfShot("student_lessons_phone.png")));
+
+    ASSERT_TRUE(lists_.tapRow(*list->tableView(), ui::IndexPath{0, 0}));
+    driver_.runFor(1);
+    auto nested =
+        std::dynamic_pointer_cast<StudentCategoryViewController>(home->topViewController());
+    ASSERT_TRUE(nested && nested != list);
+    EXPECT_EQ(stopped, 1);
+    ASSERT_EQ(wayBack.size(), 1u);
+    EXPECT_EQ(wayBack[0].count(), 2u);
+    EXPECT_EQ(home->delegate().get(), nested.get());
+
+    // Back from the nested list to the book's list, then to the screen below.
+    ASSERT_TRUE(driver_.tap(driver_.findViewByText("purple-back")));
+    driver_.runFor(1);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(home->topViewController(), list);
+    EXPECT_EQ(home->delegate(), nullptr);
+    ASSERT_TRUE(driver_.tap(driver_.findViewByText("purple-back")));
+    driver_.runFor(1);
+    EXPECT_EQ(cleared, 2);
+    EXPECT_EQ(home->viewControllers().size(), 1u);
+    EXPECT_EQ(home->delegate(), nullptr);
+    StudentCategoryViewController::setRunStateHooks({});
 }
 
 // The notebook: the days with wrong answers (a practised one ticked) open through the hook; a
