@@ -1011,7 +1011,7 @@ void Server::Impl::installRoutes() {
     std::vector<RestRoute> routes = restRoutes();
     // A route of one family refuses the other kind of account (403); a path both families
     // serve is open to both.
-    std::vector<RestRoute> teacherFamily = teacherRoutes(content, examReleases);
+    std::vector<RestRoute> teacherFamily = teacherRoutes(content, examReleases, students);
     for (RestRoute& route : teacherFamily) route.role = "teacher";
     std::vector<RestRoute> studentOnly;
     std::vector<RestRoute> studentFamily = studentRoutes(content, students);

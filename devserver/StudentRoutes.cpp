@@ -125,6 +125,21 @@ struct StudentState::Impl {
     }
 
     // The student of a user name, started from the sample content on first use. Call locked.
+    // Under the mutex: the applications waiting for one teacher (see pendingApplicationsTo).
+    json pendingTo(std::int64_t teacherId, const json& accounts) {
+        json pending = json::array();
+        for (const auto& a : accounts) {
+            if (a.value("user_role", "") != "student") continue;
+            for (const auto& app : student(a.value("username", "")).applications)
+                if (app.value("teacher_id", std::int64_t{0}) == teacherId &&
+                    app.value("status", "") == "pending")
+                    pending.push_back({{"source", studentPublicUser(a)},
+                                       {"message", app.value("message", "")},
+                                       {"status", "invite"}});
+        }
+        return pending;
+    }
+
     Student& student(const std::string& username) {
         auto it = students.find(username);
         if (it != students.end()) return it->second;
@@ -180,6 +195,31 @@ struct StudentState::Impl {
     json social = json::object();
     std::map<std::string, Student> students;
 };
+
+json StudentState::pendingApplicationsTo(std::int64_t teacherId, const json& accounts) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->pendingTo(teacherId, accounts);
+}
+
+bool StudentState::answerApplication(std::int64_t teacherId, std::int64_t studentId, bool accept,
+                                     const std::string& reason, const json& accounts) {
+    std::lock_guard lock(impl_->mutex);
+    const json* account = studentAccountById(accounts, studentId);
+    if (!account || account->value("user_role", "") != "student") return false;
+    Impl::Student& s = impl_->student(account->value("username", ""));
+    for (auto& app : s.applications) {
+        if (app.value("teacher_id", std::int64_t{0}) != teacherId ||
+            app.value("status", "") != "pending")
+            continue;
+        app["status"] = accept ? "accept" : "reject";
+        if (accept)
+            s.teachers.insert(teacherId);
+        else
+            app["message"] = reason;
+        return true;
+    }
+    return false;
+}
 
 StudentState::StudentState(const ContentStore& content) : impl_(std::make_unique<Impl>(content)) {}
 StudentState::~StudentState() = default;
@@ -468,18 +508,7 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                 }
                 return studentReply(list);
             }
-            json pending = json::array();
-            const auto teacherId = account.value("id", std::int64_t{0});
-            for (const auto& a : accounts) {
-                if (a.value("user_role", "") != "student") continue;
-                for (const auto& app : state->student(a.value("username", "")).applications)
-                    if (app.value("teacher_id", std::int64_t{0}) == teacherId &&
-                        app.value("status", "") == "pending")
-                        pending.push_back({{"source", studentPublicUser(a)},
-                                           {"message", app.value("message", "")},
-                                           {"status", "invite"}});
-            }
-            return studentReply(pending);
+            return studentReply(state->pendingTo(account.value("id", std::int64_t{0}), accounts));
         }});
     mine("GET", "/user/relationship",
          [](const RecordedRequest& rec, const json&, const json& accounts, Student& s) {

@@ -60,6 +60,14 @@ class StudentState {
 
     // Adds the live student fields to a student account's "/user/me" profile.
     void addProfileFields(nlohmann::json& profile);
+    // The applications waiting for one teacher, as relationship records: the student under
+    // "source", the "message" and the status "invite". `accounts`: the sample accounts.
+    nlohmann::json pendingApplicationsTo(std::int64_t teacherId, const nlohmann::json& accounts);
+    // The teacher's answer to a waiting application of the student with id `studentId`: an
+    // accepted student has the teacher among his teachers, a rejected one sees the reason in his
+    // history. False when that student has no application waiting for this teacher.
+    bool answerApplication(std::int64_t teacherId, std::int64_t studentId, bool accept,
+                           const std::string& reason, const nlohmann::json& accounts);
 
     struct Impl;
 

@@ -2,6 +2,7 @@
 
 #include "devserver/ContentStore.h"
 #include "devserver/ExamReleases.h"
+#include "devserver/StudentRoutes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -296,8 +297,17 @@ RestReply pagedDates(const RecordedRequest& rec, const json& list, const std::st
     return r;
 }
 
+// The id in "/user/relationship/<id>/<verb>".
+std::string relationshipIdOf(const std::string& path) {
+    constexpr std::string_view prefix = "/user/relationship/";
+    if (path.rfind(prefix, 0) != 0) return {};
+    const std::size_t start = prefix.size();
+    return path.substr(start, path.find('/', start) - start);
+}
+
 std::vector<RestRoute> routes(const ContentStore& content,
-                              const std::shared_ptr<ExamReleases>& releases) {
+                              const std::shared_ptr<ExamReleases>& releases,
+                              const std::shared_ptr<StudentState>& students) {
     auto state = std::make_shared<State>();
     state->classes = loadJson(content, "classes.json", json::array());
     state->students = loadJson(content, "students.json", json::array());
@@ -334,6 +344,22 @@ std::vector<RestRoute> routes(const ContentStore& content,
                       }});
     };
     using Captures = std::vector<std::string>;
+    // A route that also needs the calling teacher's account (and the sample accounts).
+    auto addForAccount = [&](std::string method, std::string pattern,
+                             std::function<RestReply(State&, const RecordedRequest&,
+                                                     const json& account, const json& accounts)>
+                                 handler) {
+        table.push_back(
+            RestRoute{std::move(method),
+                      std::move(pattern),
+                      true,
+                      {},
+                      [state, handler = std::move(handler)](
+                          const RecordedRequest& rec, const json& account, const json& accounts) {
+                          std::lock_guard lock(state->mutex);
+                          return handler(*state, rec, account, accounts);
+                      }});
+    };
     auto data = [](const char* key) {
         return [key](State& s, const RecordedRequest&, const Captures&) {
             return reply(s.data.value(key, json()));
@@ -351,9 +377,17 @@ std::vector<RestRoute> routes(const ContentStore& content,
     add("GET", "/nogroup", [](State& s, const RecordedRequest&, const Captures&) {
         return reply(s.members(s.nogroup));
     });
-    add("GET", "/group/pending", [](State& s, const RecordedRequest&, const Captures&) {
-        return reply({{"invite", s.applications()}, {"nogroup", s.members(s.nogroup)}});
-    });
+    addForAccount(
+        "GET", "/group/pending",
+        [students](State& s, const RecordedRequest&, const json& account, const json& accounts) {
+            json invite = s.applications();
+            if (students) {
+                for (auto& a : students->pendingApplicationsTo(account.value("id", std::int64_t{0}),
+                                                               accounts))
+                    invite.push_back(std::move(a));
+            }
+            return reply({{"invite", invite}, {"nogroup", s.members(s.nogroup)}});
+        });
     add("POST", "/group/move", [](State& s, const RecordedRequest& rec, const Captures&) {
         const auto id = integer(rec.formValue("id"));
         if (!id) return error(400, "id required");
@@ -421,19 +455,37 @@ std::vector<RestRoute> routes(const ContentStore& content,
     // application. Either way it is no longer pending.
     for (const char* verb : {"accept", "reject"}) {
         const bool accept = std::string(verb) == "accept";
-        add("POST", "/user/relationship/" + kNumber + "/" + verb,
-            [accept](State& s, const RecordedRequest& rec, const Captures& c) {
-                const auto id = *integer(c[1]);
-                const auto it = std::find_if(s.invite.begin(), s.invite.end(), [&](const json& a) {
-                    return a.value("id", std::int64_t{-1}) == id;
-                });
-                if (it == s.invite.end()) return error(404, "no such application");
-                s.invite.erase(it);
-                if (accept) s.settle(id);
-                json answer = {{"code", "success"}, {"id", id}};
-                if (!accept) answer["message"] = rec.formValue("message");
-                return reply(answer);
-            });
+        addForAccount("POST", "/user/relationship/" + kNumber + "/" + verb,
+                      [accept, students](State& s, const RecordedRequest& rec, const json& account,
+                                         const json& accounts) {
+                          const auto id = integer(relationshipIdOf(rec.path));
+                          if (!id) return error(404, "no such application");
+                          const auto it =
+                              std::find_if(s.invite.begin(), s.invite.end(), [&](const json& a) {
+                                  return a.value("id", std::int64_t{-1}) == *id;
+                              });
+                          if (it != s.invite.end()) {
+                              s.invite.erase(it);
+                          } else if (students && students->answerApplication(
+                                                     account.value("id", std::int64_t{0}), *id,
+                                                     accept, rec.formValue("message"), accounts)) {
+                              // A student of this run: the teacher now knows him by his account.
+                              for (const auto& a : accounts) {
+                                  if (a.value("id", std::int64_t{-1}) != *id) continue;
+                                  s.students.push_back({{"id", *id},
+                                                        {"username", a.value("username", "")},
+                                                        {"nickname", a.value("nickname", "")},
+                                                        {"real_name", a.value("realname", "")},
+                                                        {"figure_url", a.value("figure_url", "")}});
+                              }
+                          } else {
+                              return error(404, "no such application");
+                          }
+                          if (accept) s.settle(*id);
+                          json answer = {{"code", "success"}, {"id", *id}};
+                          if (!accept) answer["message"] = rec.formValue("message");
+                          return reply(answer);
+                      });
     }
     add("DELETE", "/user/relationship/" + kNumber,
         [](State& s, const RecordedRequest&, const Captures& c) {
@@ -881,9 +933,10 @@ std::vector<RestRoute> routes(const ContentStore& content,
 }  // namespace teacher_routes
 
 std::vector<RestRoute> teacherRoutes(const ContentStore& content,
-                                     std::shared_ptr<ExamReleases> releases) {
+                                     std::shared_ptr<ExamReleases> releases,
+                                     std::shared_ptr<StudentState> students) {
     return teacher_routes::routes(
-        content, releases ? std::move(releases) : std::make_shared<ExamReleases>());
+        content, releases ? std::move(releases) : std::make_shared<ExamReleases>(), students);
 }
 
 }  // namespace devserver

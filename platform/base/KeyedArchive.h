@@ -104,7 +104,8 @@ class Decoder {
     template <class T>
     std::vector<std::shared_ptr<T>> decodeObjectsOf(std::string_view key) const {
         std::vector<std::shared_ptr<T>> result;
-        for (auto& item : decodeValue(key).items())
+        const Value list = decodeValue(key);  // held: the loop must not outlive the array
+        for (auto& item : list.items())
             if (auto o = item.objectAs<T>()) result.push_back(std::move(o));
         return result;
     }

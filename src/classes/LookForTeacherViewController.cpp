@@ -164,10 +164,14 @@ bool LookForTeacherViewController::textFieldShouldBeginEditing(ui::TextField&) {
 
 bool LookForTeacherViewController::textFieldShouldReturn(ui::TextField& textField) {
     textField.resignFirstResponder();
-    if (DeviceTools::isPhone())
+    if (DeviceTools::isPhone()) {
         searchEnded();
-    else
+        // With the keyboard gone the views come back down; lifted, the first results would sit
+        // under the navigation bar, out of reach.
+        moveViews(0, true);
+    } else {
         moveViews(20, false);
+    }
     const std::string keyword = textField.text();
     if (!keyword.empty()) {
         if (keyword.find(' ') != std::string::npos)

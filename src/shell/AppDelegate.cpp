@@ -366,7 +366,8 @@ void AppDelegate::registerSubsystems() {
         [] { return TestInfoManager::sharedInstance().currentCategoryId(); });
     ApplyViewProvider::setLocalTeacherIdsProvider([] {
         std::vector<std::int64_t> ids;
-        for (const auto& f : UserChatManager::sharedInstance().getFriendsListFromLocal().items())
+        const base::Value friends = UserChatManager::sharedInstance().getFriendsListFromLocal();
+        for (const auto& f : friends.items())
             if (auto user = PLEContactUser::initWithDictionary(f); user && user->type == 1)
                 ids.push_back(user->userId);
         return ids;

@@ -163,4 +163,44 @@ TEST_F(ClassManageRoutesTest, ChangesAreSeenByTheNextList) {
     for (const auto& t : teachers) EXPECT_EQ(t["user_type"], "TEACHER");
 }
 
+// Applications students make in this run join the teacher's pending ones; the teacher's answer
+// reaches the student: accepted, the teacher is among his teachers; rejected, his history shows
+// the reason.
+TEST_F(ClassManageRoutesTest, ApplicationsOfThisRunAreAnsweredLikeTheSampleOnes) {
+    auto asStudent = [&](const std::string& token, const std::string& path,
+                         const httplib::Params* form = nullptr) {
+        const std::string url =
+            path + (path.find('?') == std::string::npos ? "?" : "&") + "access_token=" + token;
+        auto r = form ? client->Post(url.c_str(), *form) : client->Get(url.c_str());
+        return r ? json::parse(r->body, nullptr, false) : json();
+    };
+    const httplib::Params hello = {{"message", "王老师好"}};
+    asStudent("dev-token-newstudent", "/user/relationship/1001", &hello);
+    asStudent("dev-token-qqstudent", "/user/relationship/1001", &hello);
+    auto pendingNames = [&] {
+        std::set<std::string> names;
+        const json pending = list("/group/pending");
+        for (const auto& a : pending["invite"]) names.insert(a["source"].value("username", ""));
+        return names;
+    };
+    EXPECT_TRUE(pendingNames().count("newstudent"));
+    EXPECT_TRUE(pendingNames().count("qqstudent"));
+
+    EXPECT_EQ(send("POST", "/user/relationship/2002/accept"), 200);
+    EXPECT_EQ(send("POST", "/user/relationship/2003/reject", {{"message", "人满了"}}), 200);
+    EXPECT_FALSE(pendingNames().count("newstudent"));
+    EXPECT_FALSE(pendingNames().count("qqstudent"));
+    // Answered once: a second answer finds nothing.
+    EXPECT_EQ(send("POST", "/user/relationship/2002/accept"), 404);
+
+    const json teachers = asStudent("dev-token-newstudent", "/user/relationship?type=teacher");
+    ASSERT_TRUE(teachers.is_array());
+    ASSERT_FALSE(teachers.empty());
+    EXPECT_EQ(teachers.back().value("id", 0), 1001);
+    const json history = asStudent("dev-token-qqstudent", "/user/relationship/invite");
+    ASSERT_TRUE(history.is_array() && history.size() == 1u);
+    EXPECT_EQ(history[0].value("status", ""), "reject");
+    EXPECT_EQ(history[0].value("message", ""), "人满了");
+}
+
 }  // namespace

@@ -20,7 +20,10 @@
 #include "testing/ListDriver.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 
@@ -97,9 +100,20 @@ TEST_P(FindTeacherTest, SearchSendsTheKeywordWholeAndRefusesSpaces) {
 TEST_P(FindTeacherTest, FindTheSampleTeacherAndApply) {
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("newstudent"));
     CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-newstudent"));
+    // Typing lifts the views over the keyboard; once the search is sent the first result is
+    // below the navigation bar, within reach.
+    screen_->textFieldShouldBeginEditing(*screen_->searchTxt());
+    driver_.runFor(0.5);
     search("teacher");
     ASSERT_TRUE(waitFor([&] { return !screen_->dataArray().empty(); }));
     EXPECT_FALSE(screen_->teacherTableView()->isHidden());
+    driver_.runFor(0.5);
+    auto firstRow = screen_->teacherTableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0});
+    ASSERT_TRUE(firstRow);
+    const auto bar = screen_->navigationController()->navigationBar();
+    const double barBottom =
+        ui::testing::UIDriver::windowCenterOf(*bar).y + bar->bounds().height() / 2;
+    EXPECT_GT(ui::testing::UIDriver::windowCenterOf(*firstRow).y, barBottom);
     EXPECT_EQ(screen_->dataArray()[0].tid, "1001");
     EXPECT_EQ(screen_->dataArray()[0].userName, "teacher");
     EXPECT_EQ(screen_->dataArray()[0].userNickname, "王老师");
