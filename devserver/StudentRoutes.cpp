@@ -743,10 +743,20 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
             const std::string after = rec.formValue("lesson_id");
             for (std::size_t i = 0; i < line.size(); ++i)
                 if (line[i] == after) next = (i + 1) % line.size();
-            return studentReply({{"code", "success"},
-                                 {"lesson_id", line[next]},
-                                 {"type", rec.formValue("type")},
-                                 {"is_skipped", rec.formValue("is_skipped") == "1"}});
+            json answer = {{"code", "success"},
+                           {"lesson_id", line[next]},
+                           {"type", rec.formValue("type")},
+                           {"is_skipped", rec.formValue("is_skipped") == "1"}};
+            // The lesson's name, for the home screen to offer it by.
+            if (line[next].is_string()) {
+                if (auto bytes =
+                        state->content.read("courses/" + line[next].get<std::string>() + ".json")) {
+                    const json course = json::parse(*bytes, nullptr, false);
+                    if (course.is_object() && course.value("name", json()).is_string())
+                        answer["lesson_name"] = course["name"];
+                }
+            }
+            return studentReply(answer);
         });
     mine("DELETE", "/course/recommend/manual",
          [](const RecordedRequest& rec, const json&, const json&, Student& s) {

@@ -53,7 +53,11 @@ class StudentHomeViewController::LessonRequest : public CourseLineGetterDelegate
         if (id.isString() && !id.stringValue().empty()) {
             auto course = std::make_shared<StudentCourseInfo>();
             course->courseId = id.stringValue();
-            course->title = "课程 " + id.stringValue();
+            // Offered by its name when the answer gives one.
+            const Value name = reply.get("lesson_name");
+            course->title = name.isString() && !name.stringValue().empty()
+                                ? name.stringValue()
+                                : "课程 " + id.stringValue();
             RecommendCourseManager::saveStudentCurrentRecommendCourse(course);
             home->showLesson(id.stringValue(), course->title);
         } else {
