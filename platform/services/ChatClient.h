@@ -89,8 +89,9 @@ class ChatClient {
     std::size_t delegateCount() const;
 
     // --- Messages and groups of the logged-in account (or the one logging in) ---
-    // Empty while nobody is logged in.
-    const std::string& currentAccount() const { return account_; }
+    // The account whose messages these are: the logged-in one, or the one logging in; empty
+    // otherwise.
+    const std::string& currentAccount() const { return storeAccount_; }
     // 0 while no account is logged in or logging in.
     std::int64_t loadTotalUnreadMessagesCountFromDatabase() const;
     std::int64_t unreadMessagesCountInConversation(const std::string& chatter) const;
