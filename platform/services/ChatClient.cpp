@@ -145,6 +145,8 @@ void ChatClient::loginWithAccount(const std::string& account, const std::string&
         return;
     }
     const std::uint64_t generation = ++loginGeneration_;
+    // The account's history is there while its login runs: what is written meanwhile is kept.
+    if (!isLoggedIn()) openStore(account);
     std::weak_ptr<int> alive = lifetime_;
     transport_->login(account, password,
                       [this, alive, generation, account, password,
@@ -155,10 +157,40 @@ void ChatClient::loginWithAccount(const std::string& account, const std::string&
                               account_ = account;
                               lastAccount_ = account;
                               lastPassword_ = password;
-                              store_ = std::make_unique<ChatMessageStore>(account);
+                              openStore(account);
+                              for (const std::string& id : std::exchange(heldSends_, {}))
+                                  uploadAndSend(id);
+                          } else if (!isLoggedIn()) {
+                              closeStore(*error);
                           }
                           done(error);
                       });
+}
+
+void ChatClient::openStore(const std::string& account) {
+    if (store_ && storeAccount_ == account) return;
+    closeStore(ChatError{ChatErrorCode::NotLoggedIn, "another account logged in"});
+    if (account.empty()) return;
+    store_ = std::make_unique<ChatMessageStore>(account);
+    storeAccount_ = account;
+}
+
+void ChatClient::closeStore(const ChatError& error) {
+    // Messages that waited for a login that will not come fail; they stay in the history.
+    std::vector<ChatMessage> failed;
+    for (const std::string& id : std::exchange(heldSends_, {})) {
+        if (!store_ || !store_->setDeliveryState(id, ChatDeliveryState::Failed)) continue;
+        if (auto m = store_->message(id)) failed.push_back(std::move(*m));
+    }
+    store_.reset();
+    storeAccount_.clear();
+    if (failed.empty()) return;
+    std::weak_ptr<int> alive = lifetime_;
+    base::RunLoop::main().post([this, alive, failed = std::move(failed), error] {
+        if (alive.expired()) return;
+        for (const auto& m : failed)
+            eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(m, error); });
+    });
 }
 
 void ChatClient::asyncLoginWithUsername_password_completion(const std::string& account,
@@ -185,7 +217,7 @@ void ChatClient::autoLogin() {
 void ChatClient::didLoseConnection() {
     if (!isLoggedIn()) return;
     account_.clear();
-    store_.reset();
+    closeStore(ChatError{ChatErrorCode::NotLoggedIn, "connection lost"});
     if (!autoLogin_) return;
     eachDelegate([](ChatClientDelegate& d) { d.willAutoReconnect(); });
     loginWithAccount(lastAccount_, lastPassword_, [this](const std::optional<ChatError>& e) {
@@ -198,7 +230,7 @@ std::optional<ChatError> ChatClient::logoffWithUnbindDeviceToken(bool unbind) {
     ++loginGeneration_;
     if (transport_ && isLoggedIn()) transport_->logoff(account_, unbind);
     account_.clear();
-    store_.reset();
+    closeStore(ChatError{ChatErrorCode::NotLoggedIn, "logged off"});
     return std::nullopt;
 }
 
@@ -208,7 +240,7 @@ void ChatClient::asyncLogoffWithUnbindDeviceToken(bool unbind) {
     // hears of it in the background.
     ++loginGeneration_;
     const std::string account = std::exchange(account_, std::string());
-    store_.reset();
+    closeStore(ChatError{ChatErrorCode::NotLoggedIn, "logged off"});
     if (account.empty() || !transport_) return;
     std::weak_ptr<ChatTransport> weak = transport_;
     base::RunLoop::main().post([weak, account, unbind] {
@@ -432,7 +464,7 @@ std::optional<ChatMessage> ChatClient::sendMessage(const std::string& to,
     m.messageId = base::crypto::uuidString();
     m.messageType = ChatMessageType::Chat;
     m.conversationChatter = to;
-    m.from = account_;
+    m.from = storeAccount_;
     m.to = to;
     m.messageBodies = std::move(bodies);
     m.timestamp = base::RunLoop::main().now();
@@ -486,6 +518,12 @@ std::optional<ChatMessage> ChatClient::resendMessage(const std::string& messageI
 void ChatClient::uploadAndSend(const std::string& messageId) {
     auto m = store_ ? store_->message(messageId) : std::nullopt;
     if (!m) return;
+    if (!isLoggedIn()) {
+        // The login is still under way: the message goes when it succeeds.
+        if (std::find(heldSends_.begin(), heldSends_.end(), messageId) == heldSends_.end())
+            heldSends_.push_back(messageId);
+        return;
+    }
     if (!transport_) {
         std::weak_ptr<int> alive = lifetime_;
         base::RunLoop::main().post([this, alive, messageId] {
@@ -544,7 +582,7 @@ void ChatClient::finishSend(const std::string& messageId, const std::optional<Ch
 }
 
 void ChatClient::sendReadAck(const ChatMessage& message) {
-    if (!store_ || message.isSender) return;
+    if (!store_ || !isLoggedIn() || message.isSender) return;
     auto stored = store_->message(message.messageId);
     if (!stored || stored->isReadAcked) return;
     store_->setReadAcked(message.messageId);

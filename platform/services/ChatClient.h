@@ -9,6 +9,10 @@
 // the store. Completions and delegate callbacks run on the main run loop, never inside the call
 // that started them; delegates are held weakly.
 //
+// The account's store opens when its login is asked, so its history is readable and a message
+// written while the login still runs is kept; such a message goes out when the login succeeds and
+// fails (staying in the history) when the login fails or the account logs off first.
+//
 // Automatic login: while it is on, the client logs the last account in again by itself when the
 // application has finished launching and when a broken connection comes back, and reports through
 // didAutoLoginWithInfo_error / didAutoReconnectFinishedWithError. The password is kept in memory
@@ -84,10 +88,11 @@ class ChatClient {
     void removeDelegate(const ChatClientDelegate* delegate);
     std::size_t delegateCount() const;
 
-    // --- Messages and groups of the logged-in account ---
-    // Empty while nobody is logged in.
-    const std::string& currentAccount() const { return account_; }
-    // 0 while nobody is logged in.
+    // --- Messages and groups of the logged-in account (or the one logging in) ---
+    // The account whose messages these are: the logged-in one, or the one logging in; empty
+    // otherwise.
+    const std::string& currentAccount() const { return storeAccount_; }
+    // 0 while no account is logged in or logging in.
     std::int64_t loadTotalUnreadMessagesCountFromDatabase() const;
     std::int64_t unreadMessagesCountInConversation(const std::string& chatter) const;
     void markAllMessagesAsReadInConversation(const std::string& chatter);
@@ -108,13 +113,14 @@ class ChatClient {
     // --- Sending ---
     // Sends to `to`: the message comes back at once, stored and delivering; attachments with a
     // local file are copied into the client's folder and uploaded first. didSendMessage follows.
-    // Nullopt while nobody is logged in.
+    // While the login is under way it is kept and waits for it. Nullopt while no account is
+    // logged in or logging in.
     std::optional<ChatMessage> sendMessage(const std::string& to,
                                            std::vector<ChatMessageBody> bodies,
                                            base::Value ext = {});
     // Sends a failed message again; nullopt when it is not a message of ours.
     std::optional<ChatMessage> resendMessage(const std::string& messageId);
-    // Tells the sender that this account has read the message (once).
+    // Tells the sender that this account has read the message (once; not while the login runs).
     void sendReadAck(const ChatMessage& message);
 
     // --- Attachments ---
@@ -147,6 +153,9 @@ class ChatClient {
     void attachTransport();
     void loginWithAccount(const std::string& account, const std::string& password,
                           std::function<void(const std::optional<ChatError>&)> done);
+    // Opens the store of `account` (closing another account's); closing fails the held messages.
+    void openStore(const std::string& account);
+    void closeStore(const ChatError& error);
     void didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline);
     void didLoseConnection();
     void didReceiveAck(const std::string& messageId, const std::string& from,
@@ -160,10 +169,12 @@ class ChatClient {
     std::string appKey_;
     std::shared_ptr<ChatTransport> transport_;
     std::unique_ptr<ChatMessageStore> store_;
-    std::string account_;                // logged in; empty when not
-    std::string lastAccount_;            // for automatic login
-    std::string lastPassword_;           // kept in memory only
-    std::uint64_t loginGeneration_ = 0;  // a log-off silences the answer of an earlier login
+    std::string account_;                 // logged in; empty when not
+    std::string storeAccount_;            // whose store is open: logged in or logging in
+    std::vector<std::string> heldSends_;  // written while the login runs, in order
+    std::string lastAccount_;             // for automatic login
+    std::string lastPassword_;            // kept in memory only
+    std::uint64_t loginGeneration_ = 0;   // a log-off silences the answer of an earlier login
     bool autoLogin_ = false;
     ChatPushOptions pushOptions_;
     std::vector<std::weak_ptr<ChatClientDelegate>> delegates_;

@@ -37,7 +37,8 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(
     namespace body_type = services::ChatBodyType;
     auto model = std::make_shared<MessageModel>();
     auto& chat = services::ChatClient::sharedInstance();
-    const std::string me = chat.loginInfo().get("username").stringValue();
+    // Our own messages are ours while the chat login still runs too.
+    const std::string& me = chat.currentAccount();
     const std::string sender = m.messageType != 0 ? m.groupSenderName : m.from;
     model->isSender = !me.empty() && !sender.empty() && me == sender;
     model->isRead = m.isRead;

@@ -288,6 +288,67 @@ TEST_F(ChatSendingTest, AFailedSendIsKeptAndCanBeSentAgain) {
     EXPECT_EQ(chat.loadMessages("u2001", 0, 10).size(), 1u) << "a resend is the same message";
 }
 
+// A chat opened right after starting the app is written in while the login still runs: the
+// message is kept and shown at once, and goes when the login succeeds.
+TEST_F(ChatSendingTest, AMessageWrittenDuringTheLoginGoesOutWhenTheLoginSucceeds) {
+    auto& chat = ChatClient::sharedInstance();
+    chat.asyncLoginWithUsername_password_completion("u1001", "chat-1001", nullptr);
+    const auto sent = chat.sendMessage("u2001", {{ChatBodyType::Text, "明天的听写别忘了带本子。"}});
+    ASSERT_TRUE(sent) << "the message is not lost";
+    EXPECT_EQ(sent->from, "u1001");
+    EXPECT_EQ(sent->deliveryState, services::ChatDeliveryState::Delivering);
+    EXPECT_EQ(chat.loadMessages("u2001", 0, 10).size(), 1u);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(chat.isLoggedIn());
+    EXPECT_EQ(chat.message(sent->messageId)->deliveryState, services::ChatDeliveryState::Delivered);
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"will-send", "sent 2"}));
+
+    chat.logoffWithUnbindDeviceToken(false);
+    login("u2001", "chat-2001");
+    ASSERT_EQ(delegate->offline.size(), 1u);
+    EXPECT_EQ(delegate->offline.front().messageId, sent->messageId);
+    EXPECT_EQ(delegate->offline.front().conversationChatter, "u1001");
+}
+
+// A login that ends without a session fails what was written meanwhile; it stays in the
+// account's history and goes with a resend after the next login.
+TEST_F(ChatSendingTest, AMessageWrittenDuringALoginThatEndsWithoutASessionFailsAndIsKept) {
+    struct Case {
+        const char* what;
+        const char* password;
+        bool logOff;
+        int code;
+    } cases[] = {
+        {"wrong password", "wrong", false, services::ChatErrorCode::AuthenticationFailed},
+        {"log-off first", "chat-1001", true, services::ChatErrorCode::NotLoggedIn},
+    };
+    auto& chat = ChatClient::sharedInstance();
+    for (const auto& c : cases) {
+        delegate->events.clear();
+        chat.asyncLoginWithUsername_password_completion("u1001", c.password, nullptr);
+        const auto sent = chat.sendMessage("u2001", {{ChatBodyType::Text, c.what}});
+        ASSERT_TRUE(sent) << c.what;
+        if (c.logOff) chat.logoffWithUnbindDeviceToken(false);
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(chat.isLoggedIn()) << c.what;
+        EXPECT_EQ(delegate->events,
+                  (std::vector<std::string>{"will-send", "send-failed " + std::to_string(c.code)}))
+            << c.what;
+        EXPECT_FALSE(chat.sendMessage("u2001", {{ChatBodyType::Text, "x"}}))
+            << c.what << ": nobody is logged in or logging in";
+
+        login("u1001", "chat-1001");
+        EXPECT_EQ(chat.message(sent->messageId)->deliveryState, services::ChatDeliveryState::Failed)
+            << c.what;
+        ASSERT_TRUE(chat.resendMessage(sent->messageId)) << c.what;
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(chat.message(sent->messageId)->deliveryState,
+                  services::ChatDeliveryState::Delivered)
+            << c.what;
+        chat.logoffWithUnbindDeviceToken(false);
+    }
+}
+
 TEST_F(ChatSendingTest, AttachmentsTravelFromTheClientsOwnFolderUnderNamesItMakes) {
     login("u1001", "chat-1001");
     auto& chat = ChatClient::sharedInstance();

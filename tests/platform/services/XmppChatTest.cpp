@@ -212,6 +212,27 @@ TEST_F(XmppChatTest, OfflineMessagesReceiptsReadMarksAndHistoryAcrossARestart) {
     EXPECT_TRUE(student->events->offline.empty());
 }
 
+// The login over the network takes a while: a message written meanwhile waits for it and then
+// reaches the other side.
+TEST_F(XmppChatTest, AMessageWrittenDuringTheLoginGoesOutOnceItSucceeds) {
+    Side teacher;
+    teacher.client->setTransport(XmppChatTransport::create(server_->settings()));
+    teacher.client->addDelegate(teacher.events);
+    teacher.client->asyncLoginWithUsername_password_completion("u1002", "chat-1002", nullptr);
+    ASSERT_FALSE(teacher.client->isLoggedIn());
+    const auto early = teacher.client->sendMessage("u2002", {{ChatBodyType::Text, "早到的话"}});
+    ASSERT_TRUE(early);
+    ASSERT_TRUE(waitFor([&] { return teacher.events->sent.size() == 1; }));
+    EXPECT_EQ(teacher.events->sent.front(), early->messageId);
+
+    int code = -1;
+    auto student = connect("u2002", "chat-2002", &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(waitFor([&] { return student->events->offline.size() == 1; }));
+    EXPECT_EQ(student->events->offline.front().messageId, early->messageId);
+    EXPECT_EQ(student->events->offline.front().messageBodies.at(0).text, "早到的话");
+}
+
 }  // namespace
 
 namespace {

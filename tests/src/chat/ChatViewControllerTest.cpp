@@ -219,6 +219,27 @@ TEST_F(ChatScreenTest, SendingShowsTheDeliveryStateAndOfflineReloads) {
     EXPECT_EQ(screen_->messages().size(), 3u);
 }
 
+// A chat opened while the chat login still runs (a fresh start of the app): what is written
+// shows at once as our own, delivering, and goes when the login succeeds.
+TEST_F(ChatScreenTest, ATextWrittenDuringTheLoginShowsAsOursAndGoesAfterIt) {
+    open();
+    chat().logoffWithUnbindDeviceToken(false);
+    chat().asyncLoginWithUsername_password_completion("u1001", "pw", nullptr);
+    screen_->didSendText("明天见");
+    ASSERT_EQ(screen_->messages().size(), 1u);
+    const auto early = MessageModelManager::modelWithMessage(screen_->messages()[0]);
+    EXPECT_TRUE(early->isSender);
+    EXPECT_EQ(early->status(), services::ChatDeliveryState::Delivering);
+    EXPECT_TRUE(transport_->sentMessages().empty());
+    base::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(chat().isLoggedIn());
+    const auto model = std::get<std::shared_ptr<MessageModel>>(screen_->dataSource().back());
+    EXPECT_TRUE(model->isSender);
+    EXPECT_EQ(model->status(), services::ChatDeliveryState::Delivered);
+    ASSERT_EQ(transport_->sentMessages().size(), 1u);
+    EXPECT_EQ(transport_->sentMessages().back().messageBodies.at(0).text, "明天见");
+}
+
 }  // namespace
 
 namespace {
