@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../net/NetTestWorld.h"
 #include "src/chat/NotificationReadManager.h"
 #include "src/chat/PushManager.h"
@@ -55,7 +57,10 @@ TEST_F(NotificationReadTest, ConfirmationClearsOnlyTheIdsItCarried) {
         base::Value::array({base::Value("2"), base::Value("99")}));
     EXPECT_EQ(states(), (std::vector<std::string>{"1:Y", "2:Y", "3:T"}));
     ASSERT_TRUE(runUntil([&] { return !NotificationReadManager::notificationIdHasExists("2"); }));
-    EXPECT_EQ(consumeReports().back(), (std::vector<std::string>{"2", "99"}));
+    // The replaced request may still reach the service, before or after the second one.
+    const auto reports = consumeReports();
+    EXPECT_NE(std::find(reports.begin(), reports.end(), std::vector<std::string>{"2", "99"}),
+              reports.end());
     // 1 was never confirmed: it stays waiting, and the resend carries it alone.
     EXPECT_EQ(states(), (std::vector<std::string>{"1:Y", "3:T"}));
     const std::size_t sent = consumeReports().size();
