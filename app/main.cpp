@@ -19,6 +19,7 @@
 
 #include "app/Launch.h"
 #include "base/Clock.h"
+#include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
 #include "testing/Script.h"
 #include "testing/ScriptRunner.h"
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s:%d: %s\n", scriptPath.c_str(), e.line, e.message.c_str());
             return 2;
         }
+        // A scenario waits for what the service and the chat server deliver as long as a busy
+        // machine needs; the app's own timers still run on its clock.
+        base::stretchRealTimeLimits();
     }
     app::LaunchOptions options;
     options.device = device;

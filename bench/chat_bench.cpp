@@ -107,7 +107,11 @@ void BM_TextMessagesOverLocalServer(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_TextMessagesOverLocalServer)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Messages a second of wall time: the client waits on the server and the disk, not the CPU.
+BENCHMARK(BM_TextMessagesOverLocalServer)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 }  // namespace
 

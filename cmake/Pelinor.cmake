@@ -8,7 +8,8 @@
 #   pelinor_test(<target> SOURCES ... [DEPS ...] [SHARDS n])
 #     A GoogleTest executable run by CTest as one test. Tests run with the repository root as
 #     PELINOR_SOURCE_DIR and the build folder as PELINOR_BINARY_DIR in their environment, and, in
-#     a sanitized build, the sanitizer options and suppressions (scripts/sanitizers/).
+#     a sanitized build, the sanitizer options and suppressions (scripts/sanitizers/). Their main
+#     (tests/TestMain.cpp) stretches real-time waits on a slow build or a busy machine.
 #
 # Build time. Every library and test program is a unity build: CMake compiles its .cpp files in
 # batches of PELINOR_UNITY_BATCH_SIZE, each batch one translation unit, so the standard headers
@@ -145,13 +146,17 @@ endfunction()
 # (googletest's own sharding), so ctest runs them side by side and each stays within the timeout.
 function(pelinor_test target)
   cmake_parse_arguments(T "" "SHARDS" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET pelinor_test_main)
+    add_library(pelinor_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
+    target_link_libraries(pelinor_test_main PUBLIC platform_base GTest::gtest)
+  endif()
   add_executable(${target} ${T_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest GTest::gtest_main
+  target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest pelinor_test_main
                                           Threads::Threads)
   _pelinor_speed_up(${target} pelinor_test_pch)
   pelinor_test_environment(env)
-  pelinor_timeout(timeout 600)
+  pelinor_timeout(timeout 900)
   if(NOT T_SHARDS OR T_SHARDS LESS 2)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})

@@ -16,6 +16,7 @@
 
 #include "base/Clock.h"
 #include "base/OutsideWork.h"
+#include "base/RealTimeLimits.h"
 
 namespace base {
 
@@ -396,6 +397,7 @@ void RunLoop::runFor(double seconds) {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& condition, double realTimeoutSeconds) {
+    realTimeoutSeconds *= realTimeLimitScale();
     const auto deadline =
         SteadyClock::now() +
         std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(

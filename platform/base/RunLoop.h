@@ -70,7 +70,8 @@ class RunLoop {
     // to due task and ends exactly `seconds` later; with the system clock it waits for real.
     void runFor(double seconds);
     // Runs until condition() holds or realTimeoutSeconds of real time pass (waiting for other
-    // threads' posts; a manual clock is not moved). Returns whether the condition held.
+    // threads' posts; a manual clock is not moved), stretched by base::realTimeLimitScale() in
+    // test programs and scripted runs. Returns whether the condition held.
     bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds = 10.0);
     // Runs until quit() (the app's main loop, system clock).
     void run();

@@ -8,6 +8,7 @@
 
 #include "base/Clock.h"
 #include "base/OutsideWork.h"
+#include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
 #include "gfx/RunningAnimations.h"
 #include "testing/GestureInput.h"
@@ -81,7 +82,7 @@ bool ScriptRunner::waitForText(const std::string& text) {
         const double realSpent =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
         const bool clockDone = loop.now() - clockStart >= options_.expectClockSeconds;
-        const bool realDone = realSpent >= options_.expectRealSeconds;
+        const bool realDone = realSpent >= options_.expectRealSeconds * base::realTimeLimitScale();
         if (clockDone && realDone) return false;
         // Animations and timers move on the clock; the service's answers come in real time.
         if (!clockDone) loop.runFor(0.05);
@@ -91,6 +92,10 @@ bool ScriptRunner::waitForText(const std::string& text) {
 
 bool ScriptRunner::settle(double realSeconds, double clockSeconds, double requestSeconds) {
     auto& loop = base::RunLoop::main();
+    // A busy machine answers later; what is held back on a quiet one is held back on it too.
+    const double stretch = base::realTimeLimitScale();
+    realSeconds *= stretch;
+    requestSeconds *= stretch;
     const auto realEnd =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     const double clockEnd = loop.now() + clockSeconds;
@@ -122,7 +127,8 @@ void ScriptRunner::waitAsAPerson(double seconds) {
     // The clock moves a slice at a time; what the app asked for in a slice (a timer's request)
     // is answered before the next, as the service would have answered while a person waited.
     const auto realEnd = std::chrono::steady_clock::now() +
-                         std::chrono::duration<double>(seconds + options_.settleRealSeconds);
+                         std::chrono::duration<double>(seconds + options_.settleRealSeconds *
+                                                                     base::realTimeLimitScale());
     constexpr double kSlice = 0.25;
     for (double left = seconds; left > 0; left -= kSlice) {
         loop.runFor(std::min(kSlice, left));

@@ -12,7 +12,8 @@
 // clock in slices and lets the answers to what the app asked meanwhile arrive between them, so it
 // takes little real time; on the system clock it waits for real. `expect` waits for its text: it
 // fails once both expectClockSeconds of clock time and expectRealSeconds of real time have passed
-// without it.
+// without it. Every real-time figure here stretches with base::realTimeLimitScale() (a slow build,
+// a busy machine); the clock-time ones do not.
 
 #include <functional>
 #include <string>

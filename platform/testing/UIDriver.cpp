@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
 #include "gfx/Animation.h"
 #include "gfx/Layer.h"
@@ -135,24 +136,10 @@ std::vector<std::string> UIDriver::visibleTexts() const {
 void UIDriver::runFor(double seconds) const {
     base::RunLoop::main().runFor(seconds);
 }
-namespace {
-
-// A build that runs several times slower (ThreadSanitizer) stretches every real-time limit by
-// PELINOR_TEST_TIME_FACTOR, which its test environment sets.
-double realTimeFactor() {
-    static const double factor = [] {
-        const char* text = std::getenv("PELINOR_TEST_TIME_FACTOR");
-        const double value = text ? std::atof(text) : 1.0;
-        return value > 1.0 ? value : 1.0;
-    }();
-    return factor;
-}
-
-}  // namespace
 
 bool UIDriver::settle(const std::function<bool()>& condition, double realSeconds) const {
     const auto end = std::chrono::steady_clock::now() +
-                     std::chrono::duration<double>(realSeconds * realTimeFactor());
+                     std::chrono::duration<double>(realSeconds * base::realTimeLimitScale());
     while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;
         base::RunLoop::main().runUntil(condition, 0.05);
@@ -178,7 +165,8 @@ bool UIDriver::settleScreen(double clockSeconds, double realSeconds) const {
     };
     loop.runUntilIdle();
     const double until = loop.now() + clockSeconds;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration<double>(realSeconds * base::realTimeLimitScale());
     while (!still()) {
         if (loop.now() >= until || std::chrono::steady_clock::now() >= end) return false;
         // Answers from other threads (a loading box waits for one) arrive in real time; the

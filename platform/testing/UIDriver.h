@@ -52,13 +52,13 @@ class UIDriver {
     void runFor(double seconds) const;
     // For runs against a real service: lets the loop take its answers and the clock run the
     // animations, in turns, until `condition` holds; false when it still fails after
-    // `realSeconds` of wall time (times PELINOR_TEST_TIME_FACTOR, which slow builds set).
+    // `realSeconds` of wall time (stretched by base::realTimeLimitScale()).
     bool settle(const std::function<bool()>& condition, double realSeconds = 10) const;
     void runUntilIdle() const;
     // Runs the loop until no layer of a shown window is animated (a window growing in, a page
     // sliding) and no spinner turns (a loading box waiting for an answer), so a picture shows
     // where things came to rest; false when something still moves after `clockSeconds` of loop
-    // time or `realSeconds` of wall time.
+    // time or `realSeconds` of wall time (stretched by base::realTimeLimitScale()).
     bool settleScreen(double clockSeconds = 5, double realSeconds = 5) const;
     // Lays out every visible window.
     void layout() const;

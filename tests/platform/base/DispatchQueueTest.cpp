@@ -72,7 +72,7 @@ TEST_F(DispatchQueueTest, GlobalQueueRunsWorkInParallel) {
     for (int i = 0; i < 2; ++i) {
         DispatchQueue::global().async([&] {
             ++arrived;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (arrived < 2 && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::yield();
             if (arrived == 2) ++metPartner;

@@ -345,7 +345,7 @@ TEST_F(HttpRequestTest, CancelSilencesEveryCallback) {
     bool restWasQueued = false;
     queued->setOnResponseHeaders([&](net::HttpRequest& r) {
         queuedLog.events.push_back("headers");
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (base::RunLoop::main().postedCount() < 2 &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();

@@ -123,8 +123,11 @@ TEST_F(WebPagesTest, TheHowToLearnPageIsTheServicesPage) {
                    screen->webView()->snapshotCount() > 0;
         },
         30));
-    driver_.runFor(1);
-    EXPECT_EQ(ui::ProgressHUD::HUDForView(screen->view()), nullptr);
+    // The loading box goes once the page has loaded, which may come after its title.
+    EXPECT_TRUE(runUntil([&] {
+        driver_.runFor(0.1);
+        return ui::ProgressHUD::HUDForView(screen->view()) == nullptr;
+    }));
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("help_how_to_learn.png")));
 }
 
