@@ -13,12 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& line : LongSentenceParser::parseLongSentence(sentence)) {
             fuzz::check(!line.empty() && line.find('\n') == std::string::npos, "lines are lines");
             const LongSentenceInfo unit(line);
-            fuzz::check(unit.type >= LongSentenceInfo::Plain && unit.type <= LongSentenceInfo::Branch,
-                        "a known kind");
+            fuzz::check(
+                unit.type >= LongSentenceInfo::Plain && unit.type <= LongSentenceInfo::Branch,
+                "a known kind");
             fuzz::check(unit.symbleCount >= 0, "a branch depth");
-            fuzz::check(LongSentenceParser::dealwithUnderline(unit.text).find('_') ==
-                            std::string::npos,
-                        "underline marks removed");
+            fuzz::check(
+                LongSentenceParser::dealwithUnderline(unit.text).find('_') == std::string::npos,
+                "underline marks removed");
             (void)LongSentenceParser::dealWithBracket(unit.text);
         }
     }

@@ -1,8 +1,8 @@
 // gfx::decodePvrtc: compressed texture data of the reward effects. The first byte picks the
 // sides (powers of two from 8 to 256 wide and high, some out of range) and the bits a pixel;
 // the rest is the data. A texture decodes to exactly width x height RGBA pixels or to nothing.
-#include "FuzzCheck.h"
 #include "gfx/Pvrtc.h"
+#include "FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

@@ -1,8 +1,8 @@
 // net::URL: any text parses without a crash, to an address with a scheme and a host or to
 // nothing; its query reads into pairs; percent-encoding any bytes decodes back to them; the form
 // for the log never fails.
-#include "FuzzCheck.h"
 #include "net/URL.h"
+#include "FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto input = fuzz::text(data, size);

@@ -43,12 +43,12 @@ TEST(XmppStanzaTest, OnlyValidAccountsOfTheDomainAreHeard) {
 
 TEST(XmppStanzaTest, AMessageKeepsWhatTheSenderMaySay) {
     StanzaContext s;
-    const auto got = s.read(
-        R"(<message from="u1002@localhost/pelinor" type="chat" id="m-1"><body>hi</body>)"
-        R"(<bodies xmlns="urn:pelinor:chat">[{"type":2,"remotePath":"http://h/p.jpg",)"
-        R"("localPath":"/etc/passwd","attachmentStatus":2}]</bodies>)"
-        R"(<ext xmlns="urn:pelinor:chat">{"kind":"question"}</ext>)"
-        R"(<request xmlns="urn:xmpp:receipts"/></message>)");
+    const auto got =
+        s.read(R"(<message from="u1002@localhost/pelinor" type="chat" id="m-1"><body>hi</body>)"
+               R"(<bodies xmlns="urn:pelinor:chat">[{"type":2,"remotePath":"http://h/p.jpg",)"
+               R"("localPath":"/etc/passwd","attachmentStatus":2}]</bodies>)"
+               R"(<ext xmlns="urn:pelinor:chat">{"kind":"question"}</ext>)"
+               R"(<request xmlns="urn:xmpp:receipts"/></message>)");
     ASSERT_TRUE(got && got->message);
     const auto& m = *got->message;
     EXPECT_EQ(m.messageId, "m-1");
@@ -98,9 +98,9 @@ TEST(XmppStanzaTest, DamagedPartsFallBack) {
         EXPECT_TRUE(got->message->ext.isNil());
     }
     // Acknowledgements without a text carry no message.
-    const auto acks = s.read(
-        R"(<message from="u1002@localhost"><received xmlns="urn:xmpp:receipts" id="m-9"/>)"
-        R"(<displayed xmlns="urn:xmpp:chat-markers:0" id="m-8"/></message>)");
+    const auto acks =
+        s.read(R"(<message from="u1002@localhost"><received xmlns="urn:xmpp:receipts" id="m-9"/>)"
+               R"(<displayed xmlns="urn:xmpp:chat-markers:0" id="m-8"/></message>)");
     ASSERT_TRUE(acks);
     EXPECT_FALSE(acks->message);
     ASSERT_EQ(acks->acks.size(), 2u);
