@@ -417,7 +417,8 @@ class ArchiveReader {
           objects_(objects),
           count_(objects.count),
           cache_(count_),
-          ready_(count_, 0) {}
+          ready_(count_, 0),
+          filling_(count_, 0) {}
 
     Value decode(std::uint64_t id, int depth);
     // A field of an object's record: scalars stored in place, references resolved.
@@ -444,6 +445,9 @@ class ArchiveReader {
     std::size_t count_;
     std::vector<Value> cache_;
     std::vector<char> ready_;
+    // Arrays and dictionaries whose items are being read: a reference to one of them from inside
+    // is a container that holds itself, which nothing could ever let go of.
+    std::vector<char> filling_;
     // Items of the containers being read; each container pops what it pushed.
     std::vector<Value> stack_;
     // What a class stands for, found once per class record (by its UID) rather than once per
@@ -508,7 +512,10 @@ Value ArchiveReader::decode(std::uint64_t id, int depth) {
     if (!error.empty()) return {};
     if (id >= count_) return failWith("damaged archive: reference out of range");
     if (id == 0) return {};
-    if (ready_[id]) return cache_[id];
+    if (ready_[id]) {
+        if (filling_[id]) return failWith("damaged archive: a list or dictionary holds itself");
+        return cache_[id];
+    }
     if (depth > kMaxDepth) return failWith("damaged archive: nested too deeply");
     const Plist::Object node = plist_.object(plist_.item(objects_, id));
     if (isScalar(node)) {
@@ -565,11 +572,14 @@ Value ArchiveReader::decodeRecord(std::uint64_t id, const Plist::Object& record,
     };
     switch (cls->kind) {
         case ClassKind::Array: {
-            // Remembered before the items, so that an array holding itself comes back that way.
+            // Remembered before the items, so that a reference to it from inside is found.
             Value array = remember(Value::array());
             const std::size_t from = stack_.size();
             std::size_t count = 0;
-            if (!decodeList(record, "NS.objects", depth, &count)) {
+            filling_[id] = 1;
+            const bool read = decodeList(record, "NS.objects", depth, &count);
+            filling_[id] = 0;
+            if (!read) {
                 stack_.resize(from);
                 return failWith(error.empty() ? "damaged archive: bad array" : error);
             }
@@ -581,8 +591,11 @@ Value ArchiveReader::decodeRecord(std::uint64_t id, const Plist::Object& record,
             Value dict = remember(Value::dictionary());
             const std::size_t from = stack_.size();
             std::size_t keys = 0, values = 0;
-            if (!decodeList(record, "NS.keys", depth, &keys) ||
-                !decodeList(record, "NS.objects", depth, &values) || keys != values) {
+            filling_[id] = 1;
+            const bool read = decodeList(record, "NS.keys", depth, &keys) &&
+                              decodeList(record, "NS.objects", depth, &values);
+            filling_[id] = 0;
+            if (!read || keys != values) {
                 stack_.resize(from);
                 return failWith(error.empty() ? "damaged archive: bad dictionary" : error);
             }

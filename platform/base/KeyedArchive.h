@@ -9,7 +9,9 @@
 //
 // Reading is defensive: a missing, empty or damaged archive reads as nil, and a class name that
 // has not been registered makes the whole archive read as nil. No class is ever made from a name
-// that the app did not register.
+// that the app did not register. An array or dictionary that holds itself (through its items or
+// an object inside it) is damage too, since nothing could let go of it; objects may still refer
+// to each other, and whoever reads such a graph cuts its cycles when done with it.
 
 #include <cstdint>
 #include <functional>

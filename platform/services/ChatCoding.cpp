@@ -1,6 +1,7 @@
 #include "services/ChatCoding.h"
 
 #include <cmath>
+#include <limits>
 
 #include "base/Json.h"
 
@@ -25,6 +26,13 @@ std::string stringOf(const base::Value& v, const char* key) {
 double numberOf(const base::Value& v, const char* key) {
     auto d = v.get(key).asNumber();
     return d && std::isfinite(*d) ? *d : 0.0;
+}
+// A status: a whole number in the range of int, 0 otherwise.
+int statusOf(const base::Value& v, const char* key) {
+    const double d = numberOf(v, key);
+    return d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()
+               ? static_cast<int>(d)
+               : 0;
 }
 
 bool isPlain(const base::Value& v, int depth) {
@@ -105,8 +113,8 @@ std::optional<std::vector<ChatMessageBody>> decodeBodies(std::string_view json, 
         if (origin == Origin::Store) {
             b.localPath = stringOf(v, "localPath");
             b.thumbnailLocalPath = stringOf(v, "thumbnailLocalPath");
-            b.attachmentStatus = static_cast<int>(numberOf(v, "attachmentStatus"));
-            b.thumbnailStatus = static_cast<int>(numberOf(v, "thumbnailStatus"));
+            b.attachmentStatus = statusOf(v, "attachmentStatus");
+            b.thumbnailStatus = statusOf(v, "thumbnailStatus");
         }
         bodies.push_back(std::move(b));
     }

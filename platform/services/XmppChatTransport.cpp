@@ -25,6 +25,7 @@
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "services/ChatCoding.h"
+#include "services/XmppStanza.h"
 
 namespace services {
 
@@ -40,29 +41,6 @@ constexpr long kMaxAttachmentBytes = 64L * 1024 * 1024;
 
 bool isLoopbackHost(const std::string& host) {
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
-}
-
-// "2026-12-15T07:35:21Z" or with fractions of a second; 0 when it is not such a time.
-double parseStamp(const char* stamp) {
-    if (!stamp) return 0;
-    std::tm tm{};
-    int fields = std::sscanf(stamp, "%4d-%2d-%2dT%2d:%2d:%2d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                             &tm.tm_hour, &tm.tm_min, &tm.tm_sec);
-    if (fields != 6) return 0;
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
-    const std::time_t t = timegm(&tm);
-    return t < 0 ? 0 : static_cast<double>(t);
-}
-
-std::string childText(xmpp_ctx_t* ctx, xmpp_stanza_t* parent, const char* name, const char* ns) {
-    xmpp_stanza_t* child = xmpp_stanza_get_child_by_name_and_ns(parent, name, ns);
-    if (!child) return {};
-    char* text = xmpp_stanza_get_text(child);
-    if (!text) return {};
-    std::string s(text);
-    xmpp_free(ctx, text);
-    return s;
 }
 
 xmpp_stanza_t* element(xmpp_ctx_t* ctx, const char* name, const char* ns) {
@@ -255,70 +233,35 @@ class XmppChatTransport::Connection {
     static int onMessage(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* userdata) {
         auto* self = static_cast<Connection*>(userdata);
         xmpp_ctx_t* ctx = self->ctx_;
-        const char* type = xmpp_stanza_get_type(stanza);
-        if (type && std::string(type) == "error") return 1;
-        const char* fromJid = xmpp_stanza_get_from(stanza);
-        if (!fromJid) return 1;
-        char* node = xmpp_jid_node(ctx, fromJid);
-        char* domain = xmpp_jid_domain(ctx, fromJid);
-        const std::string from = node ? node : "";
-        const bool ourDomain = domain && self->settings_.domain == domain;
-        if (node) xmpp_free(ctx, node);
-        if (domain) xmpp_free(ctx, domain);
-        if (!ourDomain || !isValidAccount(from)) return 1;
-
-        for (auto [name, ns, ack] :
-             {std::tuple{"received", kReceiptsNs, ChatTransport::Ack::Delivered},
-              std::tuple{"displayed", kMarkersNs, ChatTransport::Ack::Read}}) {
-            xmpp_stanza_t* child = xmpp_stanza_get_child_by_name_and_ns(stanza, name, ns);
-            const char* id = child ? xmpp_stanza_get_attribute(child, "id") : nullptr;
-            if (!id) continue;
+        auto received =
+            xmppstanza::readMessage(ctx, stanza, self->settings_.domain, self->account_);
+        if (!received) return 1;
+        for (const auto& ack : received->acks) {
             Incoming in;
             in.kind = Incoming::Ack;
-            in.id = id;
-            in.from = from;  // the acknowledging account
-            in.ack = ack;
+            in.id = ack.id;
+            in.from = received->from;  // the acknowledging account
+            in.ack = ack.ack;
             self->post(std::move(in));
         }
-
-        char* bodyText = xmpp_message_get_body(stanza);
-        const std::string text = bodyText ? bodyText : "";
-        if (bodyText) xmpp_free(ctx, bodyText);
-        const std::string bodiesJson = childText(ctx, stanza, "bodies", kChatNs);
-        if (text.empty() && bodiesJson.empty()) return 1;
-
-        ChatMessage m;
-        const char* id = xmpp_stanza_get_id(stanza);
-        m.messageId = id && *id ? id : base::crypto::uuidString();
-        m.from = from;
-        m.to = self->account_;
-        m.conversationChatter = from;
-        if (!bodiesJson.empty()) {
-            auto bodies = chatcoding::decodeBodies(bodiesJson, chatcoding::Origin::Wire);
-            if (bodies && !bodies->empty()) m.messageBodies = std::move(*bodies);
-        }
-        if (m.messageBodies.empty()) m.messageBodies = {ChatMessageBody{ChatBodyType::Text, text}};
-        m.ext = chatcoding::decodeExt(childText(ctx, stanza, "ext", kChatNs));
-        xmpp_stanza_t* delay =
-            xmpp_stanza_get_child_by_name_and_ns(stanza, "delay", "urn:xmpp:delay");
-        const double stamp = delay ? parseStamp(xmpp_stanza_get_attribute(delay, "stamp")) : 0;
-        m.timestamp = stamp;
+        if (!received->message) return 1;
 
         // The sender asked to hear that this device has the message.
-        if (id && xmpp_stanza_get_child_by_name_and_ns(stanza, "request", kReceiptsNs)) {
+        if (received->wantsReceipt) {
             const std::string receiptId = base::crypto::uuidString();
-            xmpp_stanza_t* receipt = xmpp_message_new(ctx, "chat", fromJid, receiptId.c_str());
-            xmpp_stanza_t* received = element(ctx, "received", kReceiptsNs);
-            xmpp_stanza_set_attribute(received, "id", id);
-            addChild(receipt, received);
+            xmpp_stanza_t* receipt =
+                xmpp_message_new(ctx, "chat", received->fromJid.c_str(), receiptId.c_str());
+            xmpp_stanza_t* receivedElement = element(ctx, "received", kReceiptsNs);
+            xmpp_stanza_set_attribute(receivedElement, "id", received->message->messageId.c_str());
+            addChild(receipt, receivedElement);
             addChild(receipt, element(ctx, "store", kHintsNs));
             xmpp_send(conn, receipt);
             xmpp_stanza_release(receipt);
         }
         Incoming in;
         in.kind = Incoming::Message;
-        in.message = std::move(m);
-        in.delayed = delay != nullptr;
+        in.message = std::move(*received->message);
+        in.delayed = received->delayed;
         self->post(std::move(in));
         return 1;
     }
@@ -411,10 +354,7 @@ std::optional<XmppSettings> XmppChatTransport::settingsFromAppSettings() {
 }
 
 bool XmppChatTransport::isValidAccount(const std::string& account) {
-    if (account.empty() || account.size() > 256) return false;
-    for (unsigned char c : account)
-        if (!(std::isalnum(c) || c == '_' || c == '-' || c == '.')) return false;
-    return true;
+    return xmppstanza::isValidAccount(account);
 }
 
 void XmppChatTransport::login(const std::string& account, const std::string& password,

@@ -19,6 +19,7 @@
 
 #include "ui/TextInput.h"
 #include "ui/View.h"
+#include "web/WebOrigin.h"
 
 namespace web {
 
@@ -34,10 +35,6 @@ class WebViewDelegate {
         (void)error;
     }
 };
-
-// The scheme, host and port of a URL ("https://a.example:8443"), lower-cased, the port left out
-// when it is the scheme's default; empty for a URL without a host.
-std::string originOfUrl(std::string_view url);
 
 class WebView : public ui::View, public ui::TextInput {
   public:

@@ -5,6 +5,7 @@
 #include "base/Crypto.h"
 #include "base/Json.h"
 #include "base/Log.h"
+#include "web/BridgeMessage.h"
 
 namespace web {
 
@@ -155,24 +156,20 @@ void WebViewJavascriptBridge::dispatchToPage(const base::Value& message) {
 }
 
 void WebViewJavascriptBridge::receive(const std::string& text) {
-    const base::JsonResult parsed = base::Json::parse(text);
-    const base::Value& message = parsed.value;
-    if (!parsed.ok() || !message.isDictionary()) return;
-    if (message["secret"].stringValue() != secret_) return;
-    if (message.has("responseId")) {
-        const std::string id = message["responseId"].stringValue();
-        auto it = responseCallbacks_.find(id);
+    auto message = bridgemessage::read(text, secret_);
+    if (!message) return;
+    if (message->isResponse) {
+        auto it = responseCallbacks_.find(message->responseId);
         if (it == responseCallbacks_.end()) return;
         auto callback = std::move(it->second);
         responseCallbacks_.erase(it);
-        if (callback) callback(message["responseData"]);
+        if (callback) callback(message->responseData);
         return;
     }
     ResponseCallback respond;
-    if (message.has("callbackId")) {
+    if (message->callbackId) {
         std::weak_ptr<WebViewJavascriptBridge> weak = weak_from_this();
-        const base::Value callbackId = message["callbackId"];
-        respond = [weak, callbackId](const base::Value& responseData) {
+        respond = [weak, callbackId = *message->callbackId](const base::Value& responseData) {
             auto bridge = weak.lock();
             if (!bridge) return;
             auto reply = base::Value::dictionary();
@@ -181,12 +178,11 @@ void WebViewJavascriptBridge::receive(const std::string& text) {
             bridge->dispatchToPage(reply);
         };
     }
-    const base::Value data = message["data"];
-    if (!message.has("handlerName")) {
-        if (defaultHandler_) defaultHandler_(data, respond);
+    if (!message->handlerName) {
+        if (defaultHandler_) defaultHandler_(message->data, respond);
         return;
     }
-    const std::string name = message["handlerName"].stringValue();
+    const std::string& name = *message->handlerName;
     auto it = handlers_.find(name);
     if (it == handlers_.end()) {
         if (bridgeLogging) base::LogLine(base::LogLevel::Debug) << "bridge: no handler " << name;
@@ -195,7 +191,7 @@ void WebViewJavascriptBridge::receive(const std::string& text) {
     if (bridgeLogging) base::LogLine(base::LogLevel::Debug) << "bridge: handle " << name;
     // A copy: the handler may register or replace handlers.
     Handler handler = it->second;
-    handler(data, respond);
+    handler(message->data, respond);
 }
 
 void WebViewJavascriptBridge::enableLogging() {

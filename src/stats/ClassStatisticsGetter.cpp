@@ -9,6 +9,7 @@
 #include "src/net/TeacherServerCommunicator.h"
 #include "src/stats/ClassStatisticsGetterDelegate.h"
 #include "src/stats/ClassStatisticsManager.h"
+#include "src/stats/ClassStatisticsReport.h"
 #include "src/stats/WordsLearningRecorder.h"
 #include "src/storage/PLECourseInfoCacheManager.h"
 #include "src/storage/StorageEnvironment.h"
@@ -16,21 +17,6 @@
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 
 using base::Value;
-
-namespace {
-
-bool statisticsListHolds(const Value& list, const std::string& name) {
-    for (const Value& item : list.items())
-        if (item.isString() && item.stringValue() == name) return true;
-    return false;
-}
-
-void statisticsRemoveName(Value& list, const std::string& name) {
-    for (std::size_t i = list.count(); i-- > 0;)
-        if (list.at(i).isString() && list.at(i).stringValue() == name) list.removeAt(i);
-}
-
-}  // namespace
 
 std::shared_ptr<ClassStatisticsGetter>
 ClassStatisticsGetter::initWithNeedGetAllClasses_classArray_needGetLearningReport(
@@ -177,37 +163,14 @@ void ClassStatisticsGetter::handleLearning(const Value& reply) {
 }
 
 void ClassStatisticsGetter::saveNewResult_toDictionary(const Value& reply, Value& target) const {
-    const Value oldList = target.get("type");
-    Value newList = Value::array();
-    for (const Value& name : reply.get("type").items()) {
-        if (!name.isString()) continue;
-        const std::string key = name.stringValue();
-        if (reply.has(key)) target.set(key, reply.get(key));
-        newList.append(key);
-    }
-    // The speech statistic leads and the taught words close the list, as the service's own
-    // report does not name them.
-    if (speechRecordType_ && statisticsListHolds(oldList, *speechRecordType_)) {
-        statisticsRemoveName(newList, *speechRecordType_);
-        newList.insert(0, *speechRecordType_);
-    }
-    if (wordRecordType_ && statisticsListHolds(oldList, *wordRecordType_)) {
-        statisticsRemoveName(newList, *wordRecordType_);
-        newList.append(*wordRecordType_);
-    }
-    target.set("type", newList);
+    class_statistics_report::mergeReport(reply, target, speechRecordType_, wordRecordType_);
 }
 
 void ClassStatisticsGetter::createRecordData_baseDictionary_class(const Value& reply, Value& target,
                                                                   const std::string& classId) {
-    const Value title = reply.get("title").get("record");
-    speechRecordType_ = title.isString() ? std::optional(title.stringValue()) : std::nullopt;
+    speechRecordType_ = class_statistics_report::addSpeechRecord(reply, target);
     if (!speechRecordType_) return;
     ClassStatisticsManager::sharedInstance().setSpeechRecordType(speechRecordType_);
-    Value list = target.get("type").isArray() ? target.get("type") : Value::array();
-    if (!statisticsListHolds(list, *speechRecordType_)) list.insert(0, *speechRecordType_);
-    target.set("type", list);
-    target.set(*speechRecordType_, reply.get("record"));
     saveCacheDatas_class(target, classId);
 }
 

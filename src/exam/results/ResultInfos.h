@@ -31,7 +31,9 @@ class ExamResultInfo : public base::Archivable {
     static void registerForArchiving();
 
     std::optional<std::string> categoryId;
-    // The answer entries {"question", "options", "score"} in answering order.
+    // The answer entries {"question", "options", "score"} in answering order. Read back only
+    // when it is a list of plain values (text, numbers, flags, lists and dictionaries of them);
+    // otherwise empty.
     base::Value answerResult = base::Value::array();
     bool isExam = true;  // false: a listening test
 

@@ -267,6 +267,44 @@ TEST_F(KeyedArchiveTest, SharedObjectsAndCyclesComeBackShared) {
     a->next.reset();
 }
 
+// A list or dictionary that holds itself could never be let go of once read (containers are
+// shared by reference): such an archive is damage, however the loop runs.
+TEST_F(KeyedArchiveTest, ContainersThatHoldThemselvesReadAsNothing) {
+    Value selfList = Value::array({"x"});
+    selfList.append(selfList);
+    Value outer = Value::dictionary({{"name", "outer"}});
+    Value inner = Value::array({outer});
+    outer.set("inner", inner);
+    auto book = std::make_shared<Book>();
+    Value throughObject = Value::array({Value(std::shared_ptr<base::Object>(book))});
+    book->categoryArray = throughObject;
+
+    const struct {
+        const char* what;
+        Value root;
+    } cases[] = {
+        {"a list holding itself", selfList},
+        {"a dictionary holding itself through a list", Value::array({1, outer})},
+        {"a list holding itself through an object's field", throughObject},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes bytes = KeyedArchive::archivedDataWithRootObject(c.root);
+        ASSERT_FALSE(bytes.empty());
+        std::string error;
+        EXPECT_TRUE(KeyedArchive::unarchiveObjectWithData(bytes, &error).isNil());
+        EXPECT_NE(error.find("holds itself"), std::string::npos) << error;
+    }
+    // A list shared by two places of a tree is no loop.
+    Value shared = Value::array({"s"});
+    EXPECT_TRUE(KeyedArchive::unarchiveObjectWithData(
+                    KeyedArchive::archivedDataWithRootObject(Value::array({shared, shared})))
+                    .isArray());
+    selfList.removeAll();  // the loops written above
+    inner.removeAll();
+    throughObject.removeAll();
+}
+
 TEST_F(KeyedArchiveTest, ObjectsThatCannotBeArchivedFailTheWrite) {
     // An app object that is not Archivable; a string holding NUL, which libplist would cut.
     const std::string withNul("a\0b", 3);

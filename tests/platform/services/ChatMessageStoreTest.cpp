@@ -200,6 +200,23 @@ TEST(ChatCodingTest, WireTextDecidesNoLocalPathsAndOnlyPlainValues) {
     EXPECT_EQ(decodeExt(R"({"k":[1,"two",{"x":null}]})").get("k").count(), 3u);
 }
 
+// The store's own file is read back as written, but a damaged or altered file may hold any number.
+TEST(ChatCodingTest, StoreStatusesOutOfRangeReadAsNone) {
+    using services::chatcoding::decodeBodies;
+    using services::chatcoding::Origin;
+    for (const char* status : {"1e300", "-1e300", "2147483648", "-2147483649"}) {
+        const std::string json = std::string(R"([{"type":1,"text":"x","attachmentStatus":)") +
+                                 status + R"(,"thumbnailStatus":)" + status + "}]";
+        const auto bodies = decodeBodies(json, Origin::Store);
+        ASSERT_TRUE(bodies) << status;
+        EXPECT_EQ(bodies->at(0).attachmentStatus, 0) << status;
+        EXPECT_EQ(bodies->at(0).thumbnailStatus, 0) << status;
+    }
+    const auto kept = decodeBodies(R"([{"type":1,"attachmentStatus":2}])", Origin::Store);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->at(0).attachmentStatus, 2);
+}
+
 class ChatSendingTest : public TestWorld {
   protected:
     void SetUp() override {

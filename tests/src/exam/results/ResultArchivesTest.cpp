@@ -40,6 +40,21 @@ TEST_F(ResultArchivesTest, NamesAndReplacementFollowTheKindOfResult) {
     EXPECT_FALSE(results().saveTestResult(*practice("a/b", 1)));
 }
 
+// A pass reads back whatever the folder holds: answers that are not plain values (here the
+// result itself, a loop that would keep both alive for ever) read back as no answers.
+TEST_F(ResultArchivesTest, AnswersHoldingAnObjectReadBackEmpty) {
+    ExamResultInfo::registerForArchiving();
+    auto info = std::make_shared<ExamResultInfo>(answers("c1", true, "q1"));
+    info->answerResult.append(Value(std::shared_ptr<base::Object>(info)));
+    const base::Bytes bytes = base::KeyedArchive::archivedDataWithRootObject(info);
+    info->answerResult = Value::array();
+    ASSERT_FALSE(bytes.empty());
+    const auto back = base::KeyedArchive::unarchiveObjectOf<ExamResultInfo>(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->categoryId, "c1");
+    EXPECT_EQ(back->answerResult.count(), 0u);
+}
+
 TEST_F(ResultArchivesTest, OnlySendableResultFilesCount) {
     savePractice("c1", 1700000000);
     ASSERT_TRUE(results().saveExamResult(answers("c2", true, "q")));

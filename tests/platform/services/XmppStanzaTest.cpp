@@ -1,0 +1,109 @@
+// What a received <message> stanza says, read without a server: who may speak, what is kept of
+// the bodies from the wire, acknowledgements, offline stamps and receipts.
+#include <strophe.h>
+
+#include <gtest/gtest.h>
+
+#include "services/XmppStanza.h"
+
+using services::xmppstanza::readMessage;
+
+namespace {
+
+struct StanzaContext {
+    StanzaContext() {
+        xmpp_initialize();
+        ctx = xmpp_ctx_new(nullptr, nullptr);
+    }
+    ~StanzaContext() { xmpp_ctx_free(ctx); }
+    std::optional<services::xmppstanza::ReceivedMessage> read(const std::string& xml) {
+        xmpp_stanza_t* stanza = xmpp_stanza_new_from_string(ctx, xml.c_str());
+        EXPECT_TRUE(stanza) << xml;
+        if (!stanza) return std::nullopt;
+        auto out = readMessage(ctx, stanza, "localhost", "u1001");
+        xmpp_stanza_release(stanza);
+        return out;
+    }
+    xmpp_ctx_t* ctx = nullptr;
+};
+
+}  // namespace
+
+TEST(XmppStanzaTest, OnlyValidAccountsOfTheDomainAreHeard) {
+    StanzaContext s;
+    for (const char* xml : {
+             R"(<message from="u1002@elsewhere" type="chat"><body>x</body></message>)",
+             R"(<message from="localhost" type="chat"><body>x</body></message>)",
+             R"(<message from="u1002@localhost" type="error"><body>x</body></message>)",
+             R"(<message type="chat"><body>x</body></message>)",
+             R"(<message from="u%1002@localhost" type="chat"><body>x</body></message>)",
+         })
+        EXPECT_FALSE(s.read(xml)) << xml;
+}
+
+TEST(XmppStanzaTest, AMessageKeepsWhatTheSenderMaySay) {
+    StanzaContext s;
+    const auto got =
+        s.read(R"(<message from="u1002@localhost/pelinor" type="chat" id="m-1"><body>hi</body>)"
+               R"(<bodies xmlns="urn:pelinor:chat">[{"type":2,"remotePath":"http://h/p.jpg",)"
+               R"("localPath":"/etc/passwd","attachmentStatus":2}]</bodies>)"
+               R"(<ext xmlns="urn:pelinor:chat">{"kind":"question"}</ext>)"
+               R"(<request xmlns="urn:xmpp:receipts"/></message>)");
+    ASSERT_TRUE(got && got->message);
+    const auto& m = *got->message;
+    EXPECT_EQ(m.messageId, "m-1");
+    EXPECT_EQ(m.from, "u1002");
+    EXPECT_EQ(m.to, "u1001");
+    ASSERT_EQ(m.messageBodies.size(), 1u);
+    EXPECT_EQ(m.messageBodies[0].remotePath, "http://h/p.jpg");
+    EXPECT_EQ(m.messageBodies[0].localPath, "") << "no local path from the wire";
+    EXPECT_EQ(m.ext.get("kind").stringValue(), "question");
+    EXPECT_TRUE(got->wantsReceipt);
+    EXPECT_FALSE(got->delayed);
+    EXPECT_EQ(got->fromJid, "u1002@localhost/pelinor");
+}
+
+TEST(XmppStanzaTest, DamagedPartsFallBack) {
+    StanzaContext s;
+    const struct {
+        const char* what;
+        const char* xml;
+        const char* text;  // the single body's text
+        bool delayed;
+        bool receipt;
+    } cases[] = {
+        {"bodies that do not read: the body text",
+         R"(<message from="u1002@localhost" id="a"><body>plain</body><bodies xmlns="urn:pelinor:chat">[{"type":99}]</bodies></message>)",
+         "plain", false, false},
+        {"a stamp that does not read: time 0, still kept while away",
+         R"(<message from="u1002@localhost" id="b"><body>t</body><delay xmlns="urn:xmpp:delay" stamp="yesterday"/></message>)",
+         "t", true, false},
+        {"an empty id: no receipt",
+         R"(<message from="u1002@localhost" id=""><body>r</body><request xmlns="urn:xmpp:receipts"/></message>)",
+         "r", false, false},
+        {"an extension that is not a dictionary: none",
+         R"(<message from="u1002@localhost" id="c"><body>e</body><ext xmlns="urn:pelinor:chat">[1]</ext></message>)",
+         "e", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto got = s.read(c.xml);
+        ASSERT_TRUE(got && got->message);
+        ASSERT_EQ(got->message->messageBodies.size(), 1u);
+        EXPECT_EQ(got->message->messageBodies[0].text, c.text);
+        EXPECT_FALSE(got->message->messageId.empty());
+        EXPECT_EQ(got->message->timestamp, 0);
+        EXPECT_EQ(got->delayed, c.delayed);
+        EXPECT_EQ(got->wantsReceipt, c.receipt);
+        EXPECT_TRUE(got->message->ext.isNil());
+    }
+    // Acknowledgements without a text carry no message.
+    const auto acks =
+        s.read(R"(<message from="u1002@localhost"><received xmlns="urn:xmpp:receipts" id="m-9"/>)"
+               R"(<displayed xmlns="urn:xmpp:chat-markers:0" id="m-8"/></message>)");
+    ASSERT_TRUE(acks);
+    EXPECT_FALSE(acks->message);
+    ASSERT_EQ(acks->acks.size(), 2u);
+    EXPECT_EQ(acks->acks[0].id, "m-9");
+    EXPECT_EQ(acks->acks[1].ack, services::ChatTransport::Ack::Read);
+}
