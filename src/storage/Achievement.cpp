@@ -15,6 +15,10 @@ void takeText(const base::Value& info, std::string_view key, std::optional<std::
     const base::Value v = info.get(key);
     if (!v.isNilOrNull()) field = v.stringValue();
 }
+std::optional<std::string> figureText(const base::Value& v) {
+    if (v.isString() || v.isNumber()) return v.stringValue();
+    return std::nullopt;
+}
 }  // namespace
 
 void Achievement::setValueByDictionary(const base::Value& info) {
@@ -26,10 +30,10 @@ void Achievement::setValueByDictionary(const base::Value& info) {
     takeText(info, "level_title", levelDescription_);
     takeInt(info, "word_summary", wordSummary_);
     takeInt(info, "phrase_summary", phraseSummary_);
-    takeInt(info, "read_word_count", readWordCount_);
-    takeInt(info, "listening_time", listeningTime_);
-    takeInt(info, "use_time", useTime_);
-    takeInt(info, "record_time", recordTime_);
+    takeText(info, "read_word_count", readWordCount_);
+    takeText(info, "listening_time", listeningTime_);
+    takeText(info, "use_time", useTime_);
+    takeText(info, "record_time", recordTime_);
     takeText(info, "level_name", levelDescription_);
     if (auto self = weak_from_this().lock())
         StudentCourseInfoPersistenceManager::saveAchievement(self);
@@ -51,10 +55,10 @@ void Achievement::encode(base::Coder& coder) const {
     coder.encodeInt64("PhraseSummary", phraseSummary_);
     if (levelDescription_) coder.encodeString("LevelDescriptionKey", *levelDescription_);
     if (levelTitle_) coder.encodeString("levelTitle", *levelTitle_);
-    coder.encodeInt64("ReadWordCountKey", readWordCount_);
-    coder.encodeInt64("ListeningTimeKey", listeningTime_);
-    coder.encodeInt64("UseTimeKey", useTime_);
-    coder.encodeInt64("RecordTimeKey", recordTime_);
+    if (readWordCount_) coder.encodeString("ReadWordCountKey", *readWordCount_);
+    if (listeningTime_) coder.encodeString("ListeningTimeKey", *listeningTime_);
+    if (useTime_) coder.encodeString("UseTimeKey", *useTime_);
+    if (recordTime_) coder.encodeString("RecordTimeKey", *recordTime_);
 }
 
 void Achievement::decode(const base::Decoder& decoder) {
@@ -70,10 +74,11 @@ void Achievement::decode(const base::Decoder& decoder) {
     if (level.isString()) levelDescription_ = level.string();
     const base::Value title = decoder.decodeValue("levelTitle");
     if (title.isString()) levelTitle_ = title.string();
-    readWordCount_ = decoder.decodeInt64("ReadWordCountKey");
-    listeningTime_ = decoder.decodeInt64("ListeningTimeKey");
-    useTime_ = decoder.decodeInt64("UseTimeKey");
-    recordTime_ = decoder.decodeInt64("RecordTimeKey");
+    // Older records hold the figures as numbers: they read back as their decimal text.
+    readWordCount_ = figureText(decoder.decodeValue("ReadWordCountKey"));
+    listeningTime_ = figureText(decoder.decodeValue("ListeningTimeKey"));
+    useTime_ = figureText(decoder.decodeValue("UseTimeKey"));
+    recordTime_ = figureText(decoder.decodeValue("RecordTimeKey"));
 }
 
 namespace {

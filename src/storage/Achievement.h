@@ -48,14 +48,16 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     void setWordSummary(std::int64_t v) { wordSummary_ = v; }
     std::int64_t phraseSummary() const { return phraseSummary_; }
     void setPhraseSummary(std::int64_t v) { phraseSummary_ = v; }
-    std::int64_t readWordCount() const { return readWordCount_; }
-    void setReadWordCount(std::int64_t v) { readWordCount_ = v; }
-    std::int64_t listeningTime() const { return listeningTime_; }
-    void setListeningTime(std::int64_t v) { listeningTime_ = v; }
-    std::int64_t useTime() const { return useTime_; }
-    void setUseTime(std::int64_t v) { useTime_ = v; }
-    std::int64_t recordTime() const { return recordTime_; }
-    void setRecordTime(std::int64_t v) { recordTime_ = v; }
+    // The four study figures are kept as the text the service gives ("310", "12小时27分钟",
+    // "2.5"); absent until an answer holds them.
+    const std::optional<std::string>& readWordCount() const { return readWordCount_; }
+    void setReadWordCount(std::optional<std::string> v) { readWordCount_ = std::move(v); }
+    const std::optional<std::string>& listeningTime() const { return listeningTime_; }
+    void setListeningTime(std::optional<std::string> v) { listeningTime_ = std::move(v); }
+    const std::optional<std::string>& useTime() const { return useTime_; }
+    void setUseTime(std::optional<std::string> v) { useTime_ = std::move(v); }
+    const std::optional<std::string>& recordTime() const { return recordTime_; }
+    void setRecordTime(std::optional<std::string> v) { recordTime_ = std::move(v); }
     // Coins earned here and not yet reported to the server; never negative once read back.
     std::int64_t coinIncrement() const { return coinIncrement_; }
     void setCoinIncrement(std::int64_t v) { coinIncrement_ = v; }
@@ -116,10 +118,10 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     std::optional<std::string> levelTitle_;
     std::int64_t wordSummary_ = 0;
     std::int64_t phraseSummary_ = 0;
-    std::int64_t readWordCount_ = 0;
-    std::int64_t listeningTime_ = 0;
-    std::int64_t useTime_ = 0;
-    std::int64_t recordTime_ = 0;
+    std::optional<std::string> readWordCount_;
+    std::optional<std::string> listeningTime_;
+    std::optional<std::string> useTime_;
+    std::optional<std::string> recordTime_;
     std::int64_t coinIncrement_ = 0;
     std::optional<std::string> coinIncrementVerifyCode_;
     std::shared_ptr<void> coinReportChannel_;
