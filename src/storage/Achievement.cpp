@@ -49,6 +49,7 @@ void Achievement::encode(base::Coder& coder) const {
     if (coinIncrement_ >= 0) coder.encodeInt64("CoinIncrementKey", coinIncrement_);
     if (coinIncrementVerifyCode_)
         coder.encodeString("CoinIncrementVerifyCodeKey", *coinIncrementVerifyCode_);
+    if (coinIncrementKeyTag_) coder.encodeString("CoinIncrementKeyTagKey", *coinIncrementKeyTag_);
     coder.encodeInt64("StarKey", totalStar_);
     coder.encodeInt64("FinishedCourseCountKey", finishedCourseCount_);
     coder.encodeInt64("WordSummary", wordSummary_);
@@ -66,6 +67,8 @@ void Achievement::decode(const base::Decoder& decoder) {
     coinIncrement_ = std::max<std::int64_t>(0, decoder.decodeInt64("CoinIncrementKey"));
     const base::Value code = decoder.decodeValue("CoinIncrementVerifyCodeKey");
     if (code.isString()) coinIncrementVerifyCode_ = code.string();
+    const base::Value keyTag = decoder.decodeValue("CoinIncrementKeyTagKey");
+    if (keyTag.isString()) coinIncrementKeyTag_ = keyTag.string();
     totalStar_ = decoder.decodeInt64("StarKey");
     finishedCourseCount_ = decoder.decodeInt64("FinishedCourseCountKey");
     wordSummary_ = decoder.decodeInt64("WordSummary");
@@ -97,14 +100,42 @@ std::optional<std::string> Achievement::makeCoinCheckCode(std::int64_t increment
     return maker ? maker(increment) : std::nullopt;
 }
 
+namespace {
+Achievement::CoinCheckKeyTagMaker& coinCheckKeyTagMaker() {
+    static Achievement::CoinCheckKeyTagMaker maker;
+    return maker;
+}
+}  // namespace
+
+void Achievement::setCoinCheckKeyTagMaker(CoinCheckKeyTagMaker maker) {
+    coinCheckKeyTagMaker() = std::move(maker);
+}
+
+std::optional<std::string> Achievement::currentCoinCheckKeyTag() {
+    const auto& maker = coinCheckKeyTagMaker();
+    return maker ? maker() : std::nullopt;
+}
+
 void Achievement::renewCoinIncrementVerifyCode() {
     coinIncrementVerifyCode_ = makeCoinCheckCode(coinIncrement_);
+    coinIncrementKeyTag_ = coinIncrementVerifyCode_ ? currentCoinCheckKeyTag() : std::nullopt;
 }
 
 bool Achievement::isValidCoinIncrement() const {
     if (!coinIncrementVerifyCode_) return false;
     const auto now = makeCoinCheckCode(coinIncrement_);
     return now && *now == *coinIncrementVerifyCode_;
+}
+
+Achievement::CoinCheck Achievement::checkCoinIncrement() const {
+    const auto now = makeCoinCheckCode(coinIncrement_);
+    if (!now) return CoinCheck::NoKey;
+    if (!coinIncrementVerifyCode_) return CoinCheck::Unsigned;
+    if (*now == *coinIncrementVerifyCode_) return CoinCheck::Valid;
+    const auto keyNow = currentCoinCheckKeyTag();
+    if (coinIncrementKeyTag_ && keyNow && *coinIncrementKeyTag_ != *keyNow)
+        return CoinCheck::Unsigned;
+    return CoinCheck::Changed;
 }
 
 void Achievement::updateByCoin(std::int64_t coins) {

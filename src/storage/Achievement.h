@@ -72,12 +72,33 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     }
     // The code made now from the increment equals the stored one (an absent code never does).
     bool isValidCoinIncrement() const;
+    // Renews the check code and notes the key it is made with.
     void renewCoinIncrementVerifyCode();
     // How the check code is made from an increment (set once at launch by the folder that owns
     // the stored-string transform); without it no code is made and no increment is valid.
     using CoinCheckCodeMaker = std::function<std::optional<std::string>(std::int64_t increment)>;
     static void setCoinCheckCodeMaker(CoinCheckCodeMaker maker);
     static std::optional<std::string> makeCoinCheckCode(std::int64_t increment);
+    // A tag of the key the codes are made with now (it reveals nothing of the key), so that a
+    // code made under a key this device has since lost is told from a changed increment.
+    using CoinCheckKeyTagMaker = std::function<std::optional<std::string>()>;
+    static void setCoinCheckKeyTagMaker(CoinCheckKeyTagMaker maker);
+    static std::optional<std::string> currentCoinCheckKeyTag();
+    // The tag of the key the stored code was made with; absent in records of older versions and
+    // while no key could be had.
+    const std::optional<std::string>& coinIncrementKeyTag() const { return coinIncrementKeyTag_; }
+    void setCoinIncrementKeyTag(std::optional<std::string> v) {
+        coinIncrementKeyTag_ = std::move(v);
+    }
+    // What the check says about the unsent increment before a report:
+    // - Valid: its code matches;
+    // - Changed: the code does not match although it was made with the key of now (or of an
+    //   older version that kept no tag): the stored increment was changed outside the app;
+    // - Unsigned: there is no code (no key could be had when the coins were earned) or it was made
+    //   with a key this device has lost since: the coins are the student's and are signed anew;
+    // - NoKey: no code can be made now (the key cannot be had): the coins stay for a later report.
+    enum class CoinCheck { Valid, Changed, Unsigned, NoKey };
+    CoinCheck checkCoinIncrement() const;
 
     // Adds the coins to the unsent increment, renews the check code and saves the record (nothing
     // is saved while nobody is logged in). No notification.
@@ -124,5 +145,6 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     std::optional<std::string> recordTime_;
     std::int64_t coinIncrement_ = 0;
     std::optional<std::string> coinIncrementVerifyCode_;
+    std::optional<std::string> coinIncrementKeyTag_;
     std::shared_ptr<void> coinReportChannel_;
 };
