@@ -301,7 +301,7 @@ TEST_F(TeacherWizardTest, OnlyAnEchoedSaveIsArchivedAndRestoredWhenTheWizardOpen
     }
 }
 
-TEST_F(TeacherWizardTest, NoTextbookIsShownAsSuchButSentAsNoValue) {
+TEST_F(TeacherWizardTest, NoTextbookIsShownAsSuchAndSentAsTheEmptyValue) {
     TeacherCourseInfoCacheManager::sharedInstance()->cachedPreferenceInfo(
         base::Value::dictionary({{"selectedGradeStr", "7"},
                                  {"selectedMaterialStr", ""},
@@ -320,7 +320,9 @@ TEST_F(TeacherWizardTest, NoTextbookIsShownAsSuchButSentAsNoValue) {
     ASSERT_TRUE(runUntil([&] { return told.count > 0; }));
     const auto sent = posts("/teacher/preference").front();
     EXPECT_EQ(sent.formValue("fit_grade"), "7");
-    EXPECT_TRUE(sent.formValues("relation_material").empty());
+    // The field goes empty rather than missing: a service that keeps a textbook on a missing
+    // field would otherwise never let the teacher clear it.
+    EXPECT_EQ(sent.formValues("relation_material"), std::vector<std::string>{""});
     EXPECT_EQ(sent.formValues("difficulties"), std::vector<std::string>{"2"});
     EXPECT_EQ(TeacherCourseInfoCacheManager::sharedInstance()
                   ->getPreferenceInfo()
