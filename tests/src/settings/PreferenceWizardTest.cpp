@@ -409,7 +409,9 @@ TEST_F(StudentWizardTest, AStoredPreferenceIsSavedAnsweredAndRestoredAndAReached
         driver_.runFor(1);
 
         EXPECT_EQ(stored.count, c.stored ? 1 : 0);
-        EXPECT_EQ(complete.count, c.stored ? 1 : 0);
+        // Every answer of the service clears the cached course lists, so the catalog is told
+        // even when a reached goal stores nothing.
+        EXPECT_EQ(complete.count, c.answer ? 0 : 1);
         EXPECT_EQ(reached.count, c.goalRow == 0 ? 1 : 0);
         EXPECT_EQ(UserPreference::hasLocalPreferenceFile(), c.stored);
         EXPECT_EQ(nav_->topViewController() == wizard, !c.stored);
