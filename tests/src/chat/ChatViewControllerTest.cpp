@@ -22,6 +22,7 @@
 #include "src/chat/ChatViewController.h"
 #include "src/chat/MessageModel.h"
 #include "src/chat/MessageReadManager.h"
+#include "src/chat/UserChatManager.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
@@ -389,6 +390,17 @@ TEST_F(ChatScreenTest, TeacherTabletRecordsInAStripAndAnInterruptionCancels) {
     EXPECT_EQ(screen_->tableView()->frame().y(), 36);
     ASSERT_EQ(strip->subviews().size(), 1u);
     EXPECT_EQ(strip->subviews()[0]->center(), strip->bounds().center());
+    {
+        // Both lines fit the strip's 36 points, the lower one under the title.
+        auto& titles = UserChatManager::sharedInstance();
+        ASSERT_TRUE(titles.titleLabel() && titles.subLabel());
+        const gfx::Rect title = titles.titleLabel()->frame();
+        const gfx::Rect sub = titles.subLabel()->frame();
+        EXPECT_GE(title.y(), 0);
+        EXPECT_GE(title.height(), titles.titleLabel()->sizeThatFits({200, 100}).height);
+        EXPECT_LE(sub.maxY(), 36);
+        EXPECT_GE(sub.y(), title.maxY() - 4);
+    }
     EXPECT_EQ(screen_->navigationItem()->titleView(), barTitle);
     ASSERT_TRUE(driver_.screenshot(
         ui::testing::screenshotPath("chat_screen_recording_strip_teacher_tablet.png")));
