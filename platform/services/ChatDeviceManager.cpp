@@ -9,6 +9,7 @@
 #include "media/AmrCodec.h"
 #include "media/AudioRecorder.h"
 #include "media/AudioSession.h"
+#include "ui/Application.h"
 
 namespace services {
 
@@ -56,7 +57,32 @@ std::optional<std::string> ChatDeviceManager::startRecordingWithFileName(const s
         return std::string("the microphone could not record");
     }
     name_ = name;
+    interruption_ = base::NotificationCenter::defaultCenter().addObserver(
+        ui::ApplicationWillResignActiveNotification,
+        [this](const base::Notification&) { interruptRecording(); });
     return std::nullopt;
+}
+
+void ChatDeviceManager::interruptRecording() {
+    if (!recorder_) return;
+    cancelCurrentRecording();
+    // A delegate may add or remove delegates while it hears the news: a copy is told.
+    const auto delegates = delegates_;
+    for (const auto& weak : delegates)
+        if (auto delegate = weak.lock()) delegate->didInterruptionRecordAudio();
+}
+
+void ChatDeviceManager::addDelegate(const std::shared_ptr<ChatDeviceManagerDelegate>& delegate) {
+    if (!delegate) return;
+    removeDelegate(delegate.get());
+    delegates_.push_back(delegate);
+}
+
+void ChatDeviceManager::removeDelegate(const ChatDeviceManagerDelegate* delegate) {
+    std::erase_if(delegates_, [delegate](const auto& weak) {
+        auto held = weak.lock();
+        return !held || held.get() == delegate;
+    });
 }
 
 ChatDeviceManager::Recorded ChatDeviceManager::stopRecording() {
@@ -65,6 +91,7 @@ ChatDeviceManager::Recorded ChatDeviceManager::stopRecording() {
         out.error = "not recording";
         return out;
     }
+    interruption_.reset();
     const double seconds = recorder_->currentTime();
     const std::string wav = recorder_->path();
     recorder_->stop();
@@ -87,6 +114,7 @@ ChatDeviceManager::Recorded ChatDeviceManager::stopRecording() {
 }
 
 void ChatDeviceManager::cancelCurrentRecording() {
+    interruption_.reset();
     if (!recorder_) return;
     const std::string wav = recorder_->path();
     recorder_->stop();

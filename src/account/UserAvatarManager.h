@@ -97,6 +97,9 @@ class UserAvatarManager : public ServerCommunicatorDelegate,
                                                    const std::string& urlString,
                                                    const gfx::Rect& fromFrame,
                                                    const gfx::Rect& toFrame);
+    // The enlarged avatar's backdrop and picture once shown (for tests).
+    const std::shared_ptr<ui::View>& bigAvatarBackView() const { return bigAvatarBackView_; }
+    const std::shared_ptr<ui::ImageView>& bigAvatarImageView() const { return bigAvatarImageView_; }
 
     // --- Uploading ---
     void uploadAvatar(const gfx::ImagePtr& image);

@@ -76,6 +76,7 @@ std::shared_ptr<ChatViewController> ChatViewController::initWithWidth_chatter_is
 
 ChatViewController::~ChatViewController() {
     services::ChatClient::sharedInstance().removeDelegate(this);
+    services::ChatDeviceManager::sharedInstance().removeDelegate(this);
 }
 
 void ChatViewController::setCollectionNeedsChatFriendId_friendName_previousNewMessage(
@@ -105,6 +106,8 @@ void ChatViewController::viewDidLoad() {
     auto& chat = services::ChatClient::sharedInstance();
     chat.removeDelegate(this);
     chat.addDelegate(std::static_pointer_cast<services::ChatClientDelegate>(self));
+    services::ChatDeviceManager::sharedInstance().addDelegate(
+        std::static_pointer_cast<services::ChatDeviceManagerDelegate>(self));
     isScrollToBottom_ = true;
 
     const gfx::Rect bounds = view()->bounds();
@@ -661,9 +664,46 @@ void ChatViewController::updateTitleViewWithState(int state) {
     base::RunLoop::main().cancelAll(&titleState_);
     titleState_ = state;
     auto titleView = UserChatManager::sharedInstance().createTitleViewWithState(state);
-    navigationItem()->setTitleView(titleView);
-    if (!titleView && PLECommonTools::isTeacherVersion() && !isTeacherPadVersion())
-        PLECommonTools::addWhiteTitle_inViewController(title(), sharedAs<ui::ViewController>());
+    if (!isTeacherPadVersion()) {
+        navigationItem()->setTitleView(titleView);
+        if (!titleView && PLECommonTools::isTeacherVersion())
+            PLECommonTools::addWhiteTitle_inViewController(title(), sharedAs<ui::ViewController>());
+        return;
+    }
+    // The teacher's tablet: the state shows in the strip above the list, never in the bar.
+    if (!titleView) {
+        if (chattView_) chattView_->removeFromSuperview();
+        chattView_.reset();
+        return;
+    }
+    createChattView();
+    if (!chattView_) return;
+    const auto shown = chattView_->subviews();
+    for (const auto& old : shown) old->removeFromSuperview();
+    titleView->setCenter(chattView_->bounds().center());
+    chattView_->addSubview(titleView);
+}
+
+void ChatViewController::createChattView() {
+    if (!PLECommonTools::isTeacherVersion() || chattView_) return;
+    const bool pad = DeviceTools::isPad();
+    const double width = tableView_ ? tableView_->frame().width() : view()->bounds().width();
+    // The strip lies right above the list, at the top of the view (which starts below the bar).
+    chattView_ = ui::View::create(gfx::Rect{0, 0, width, pad ? 36.0 : 0.0});
+    chattView_->setBackgroundColor(gfx::Color::fromWhite(220 / 255.0));
+    view()->addSubview(chattView_);
+    if (tableView_) {
+        gfx::Rect frame = tableView_->frame();
+        frame.origin.y = pad ? 36 : 0;
+        tableView_->setFrame(frame);
+    }
+}
+
+void ChatViewController::didInterruptionRecordAudio() {
+    if (chatToolBar_) chatToolBar_->cancelTouchRecord();
+    services::ChatClient::sharedInstance().markAllMessagesAsReadInConversation(chatter_);
+    stopAudioPlaying();
+    updateTitleViewWithState(0);
 }
 
 // --- More panel and picker

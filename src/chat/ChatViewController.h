@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "services/ChatDeviceManager.h"
 #include "services/ChatTypes.h"
 #include "src/chat/GrixMessageToolBar.h"
 #include "src/chat/ZuvoChatViewCell.h"
@@ -44,6 +45,7 @@ class ChatViewController : public ui::ViewController,
                            public GrixMessageToolBarDelegate,
                            public GrixChatBarMoreViewDelegate,
                            public ui::ImagePickerControllerDelegate,
+                           public services::ChatDeviceManagerDelegate,
                            public ChatEventResponder {
   public:
     // A row: a time separator text or a message model.
@@ -128,9 +130,17 @@ class ChatViewController : public ui::ViewController,
     void sendImageMessage(const gfx::ImagePtr& image);
     void sendAudioMessage(const std::string& path, int duration);
     bool sendVideoMessage(const std::string& mp4Path);
-    // The recording title: 0 none, 1 recording, 2 finger outside, 3 failed, 4 too short.
+    // The recording title: 0 none, 1 recording, 2 finger outside, 3 failed, 4 too short. On the
+    // teacher's tablet it shows in a strip above the list (the navigation bar keeps its title);
+    // elsewhere it takes the place of the navigation title.
     void updateTitleViewWithState(int state);
     int titleState() const { return titleState_; }
+    // The teacher tablet's recording strip while a recording title shows.
+    void createChattView();
+    const std::shared_ptr<ui::View>& chattView() const { return chattView_; }
+    // The recorder was interrupted (the recording is cancelled): the held record button lets go,
+    // the conversation is marked read, a playing voice stops and the recording title goes.
+    void didInterruptionRecordAudio() override;
     const std::optional<std::string>& commonSource() const { return commonSource_; }
 
     // More panel and picker.
@@ -206,6 +216,7 @@ class ChatViewController : public ui::ViewController,
     std::shared_ptr<GrixMessageToolBar> chatToolBar_;
     std::optional<std::string> commonSource_;
     int titleState_ = 0;
+    std::shared_ptr<ui::View> chattView_;
     std::shared_ptr<ui::ImagePickerController> imagePicker_;
     std::optional<std::size_t> longPressIndexPath_;
     bool isPlayingAudio_ = false;

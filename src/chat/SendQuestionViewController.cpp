@@ -260,10 +260,30 @@ void SendQuestionViewController::viewDidAppear(bool animated) {
                                                              gfx::Color::fromRGB255(242, 242, 242));
 }
 
+namespace {
+// Bar titles and bar button titles go back to black.
+void restoreBarTitles(ui::NavigationBar& bar) {
+    gfx::TextAttributes title = bar.titleTextAttributes();
+    title.foregroundColor = gfx::Color::black();
+    bar.setTitleTextAttributes(title);
+    bar.setTintColor(gfx::Color::black());
+}
+}  // namespace
+
 void SendQuestionViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    if (auto navigation = navigationController())
+    if (auto navigation = navigationController()) {
         navigation->navigationBar()->setBarTintColor(gfx::Color::white());
+        restoreBarTitles(*navigation->navigationBar());
+        // Presented in a navigation of its own (a tablet): the bar below is the one the teacher
+        // returns to.
+        if (auto below = navigation->presentingViewController()) {
+            auto belowNavigation = std::dynamic_pointer_cast<ui::NavigationController>(below);
+            if (!belowNavigation) belowNavigation = below->navigationController();
+            if (belowNavigation && belowNavigation != navigation)
+                restoreBarTitles(*belowNavigation->navigationBar());
+        }
+    }
     ui::Application::sharedApplication().setStatusBarStyle(ui::StatusBarStyle::Default);
 }
 

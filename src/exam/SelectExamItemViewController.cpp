@@ -145,8 +145,8 @@ void SelectExamItemViewController::showExamContent(ui::SegmentedControl& control
     }
     // The popover's bar names what is listed below the switch: the knowledge-point catalogue
     // (whose deeper levels are pushed under the same title) or the type's topics.
-    std::string header =
-        kExamTypeChoices[currentExamTypeIndex_ < 3 ? currentExamTypeIndex_ : 0].title;
+    const bool typeChosen = currentExamTypeIndex_ >= 0 && currentExamTypeIndex_ < 3;
+    std::string header = typeChosen ? kExamTypeChoices[currentExamTypeIndex_].title : "";
     if (currentExamTypeIndex_ == 0 && multiChoiceExamSelectionView_ &&
         multiChoiceExamSelectionView_->kptvc())
         header = multiChoiceExamSelectionView_->kptvc()->title();

@@ -33,6 +33,8 @@ class StudyLineScreen {
     virtual void askForNextCourseSkip(bool skip) = 0;
     // Moving on from a course: skipped or not, and whether the course was finished.
     virtual void askForNextCourseSkip_finished(bool skip, bool finished) = 0;
+    // Today's figures changed (a lesson's statistics were answered): the title shows them anew.
+    virtual void updateTitleView() {}
 };
 
 // The course-with-cover list (StudentGlobal::pleCouseWithCoverListViewController) and the course

@@ -13,6 +13,7 @@
 
 void AchievementCoinReporter::registerWithAchievement() {
     Achievement::setCoinCheckCodeMaker(&AchievementCoinReporter::coinCheckCode);
+    Achievement::setCoinCheckKeyTagMaker(&AchievementCoinReporter::coinCheckKeyTag);
     Achievement::setCoinInfoSubmitter(&AchievementCoinReporter::submitCoinInfo);
 }
 
@@ -23,13 +24,32 @@ std::optional<std::string> AchievementCoinReporter::coinCheckCode(std::int64_t i
     return base::crypto::md5Hex(*transformed, base::crypto::HexCase::Upper);
 }
 
+std::optional<std::string> AchievementCoinReporter::coinCheckKeyTag() {
+    // The transform of a fixed text depends on the key alone; its digest names the key.
+    const auto transformed = ResourceTools::getEncrytedStringByString("coin check key");
+    if (!transformed) return std::nullopt;
+    return base::crypto::md5Hex(*transformed, base::crypto::HexCase::Upper);
+}
+
 void AchievementCoinReporter::submitCoinInfo(Achievement& live,
                                              const std::shared_ptr<Achievement>& report) {
     if (!report || report->coinIncrement() <= 0) return;
     // The reported record's own code: a pending copy is checked as it was written.
-    if (!report->isValidCoinIncrement()) {
-        report->setCoinIncrement(0);
-        return;
+    switch (report->checkCoinIncrement()) {
+        case Achievement::CoinCheck::Valid:
+            break;
+        case Achievement::CoinCheck::Changed:
+            report->setCoinIncrement(0);
+            return;
+        case Achievement::CoinCheck::NoKey:
+            // Nothing can be checked now: the coins stay, to be reported once a key is there.
+            return;
+        case Achievement::CoinCheck::Unsigned:
+            // Earned while no key could be had, or signed with a key the device has lost: the
+            // coins are kept and signed anew (the service stays the authority on the total).
+            report->renewCoinIncrementVerifyCode();
+            if (report.get() == &live) live.save();
+            break;
     }
     StudentCourseInfoPersistenceManager::cacheAchievement(report);
     auto reporter = std::static_pointer_cast<AchievementCoinReporter>(live.coinReportChannel());

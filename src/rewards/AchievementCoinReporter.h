@@ -13,7 +13,11 @@
 //
 // The check code is 32 upper-case hex digits: MD5 of the stored-string transform of the increment
 // in decimal. That transform is keyed by this device's storage key, so no key is built into the
-// app or its settings; the service stays the authority on the total. Main thread only.
+// app or its settings; the service stays the authority on the total. A lost key does not lose
+// coins: an increment signed with a key the device no longer has (its key tag differs), or earned
+// while no key could be had, is signed anew and reported; while no key can be had at all the
+// increment stays unsent. Only an increment whose code fails under the key of now is dropped.
+// Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +35,8 @@ class AchievementCoinReporter : public ServerCommunicatorDelegate,
     // Gives the achievement record its check-code maker and its coin submitter (at launch).
     static void registerWithAchievement();
     static std::optional<std::string> coinCheckCode(std::int64_t increment);
+    // 32 upper-case hex digits that name the device key the codes are made with now.
+    static std::optional<std::string> coinCheckKeyTag();
     // Reports `report`'s increment for the live record `live` (the record itself at the end of a
     // lesson, the pending copy on a return to the foreground).
     static void submitCoinInfo(Achievement& live, const std::shared_ptr<Achievement>& report);

@@ -29,9 +29,9 @@ const std::vector<std::string> kStatisticImages = {
     "listen-time", "speech-statistic", "use-time",           "course-statistic",
     "gold-coin",   "orange-star"};
 
+// The reply value as it reads ("310", "2.5", "12小时27分钟").
 std::string boardText(const base::Value& v) {
-    if (v.isString()) return v.stringValue();
-    if (v.isNumber()) return std::to_string(v.integerValue());
+    if (v.isString() || v.isNumber()) return v.stringValue();
     return {};
 }
 
@@ -153,7 +153,7 @@ void LeaderBoardViewController::handleRequestCompletion(net::HttpRequest& reques
     struct Figure {
         const char* key;
         std::size_t row;
-        void (Achievement::*set)(std::int64_t);
+        void (Achievement::*set)(std::optional<std::string>);
     };
     static const Figure figures[] = {{"readWordCount", 3, &Achievement::setReadWordCount},
                                      {"listeningTime", 4, &Achievement::setListeningTime},
@@ -164,7 +164,7 @@ void LeaderBoardViewController::handleRequestCompletion(net::HttpRequest& reques
         const base::Value v = reply.get(f.key);
         if (v.isNilOrNull()) continue;
         statistics_[f.row] = boardText(v);
-        if (achievement) (achievement.get()->*f.set)(boardInteger(v));
+        if (achievement) (achievement.get()->*f.set)(statistics_[f.row]);
     }
     const base::Value completed = reply.get("completed");
     if (!completed.isNilOrNull()) {

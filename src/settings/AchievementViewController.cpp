@@ -173,13 +173,13 @@ AchievementViewController::RowInfo AchievementViewController::rowInfo(
                     return {"学过的句子", synced ? count(a.phraseSummary()) : kSyncingText,
                             "sentence-statistic"};
                 case 2:
-                    return {"阅读量", count(a.readWordCount()), "read-wordcount"};
+                    return {"阅读量", a.readWordCount(), "read-wordcount"};
                 case 3:
-                    return {"总听力时长", count(a.listeningTime()), "listen-time"};
+                    return {"总听力时长", a.listeningTime(), "listen-time"};
                 case 4:
-                    return {"总口语时长", count(a.recordTime()), "speech-statistic"};
+                    return {"总口语时长", a.recordTime(), "speech-statistic"};
                 case 5:
-                    return {"总学习时长", count(a.useTime()), "use-time"};
+                    return {"总学习时长", a.useTime(), "use-time"};
                 default:
                     return {"课程数", count(a.finishedCourseCount()), "course-statistic"};
             }

@@ -2,6 +2,7 @@
 
 #include "gfx/Image.h"
 #include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/ProgressWrapper.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
@@ -191,4 +192,9 @@ void OrvelWebViewController::webView_didFailLoadWithError(web::WebView&, const s
     if (ProgressWrapper::exists()) ProgressWrapper::sharedProgressWrapper()->hide();
     ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(false);
     updateToolbarItems();
+}
+
+ui::InterfaceOrientationMask OrvelWebViewController::supportedInterfaceOrientations() const {
+    if (PLECommonTools::isTeacherVersion()) return ui::OrientationMask::Landscape;
+    return ui::OrientationMask::Portrait | ui::OrientationMask::PortraitUpsideDown;
 }

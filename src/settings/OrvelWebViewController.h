@@ -28,6 +28,9 @@ class OrvelWebViewController : public ui::ViewController, public web::WebViewDel
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // The teacher edition keeps it in the two landscape orientations, the student edition in the
+    // two portrait ones.
+    ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
     void updateToolbarItems();
 
     void goBackTapped();

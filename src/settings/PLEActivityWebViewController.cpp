@@ -1,5 +1,7 @@
 #include "src/settings/PLEActivityWebViewController.h"
 
+#include "src/Common/tools/DeviceTools.h"
+#include "src/Common/tools/PLECommonTools.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationItem.h"
 #include "web/WebView.h"
@@ -29,4 +31,10 @@ void PLEActivityWebViewController::viewDidLoad() {
 
 void PLEActivityWebViewController::hideWebView() {
     if (didWebViewClosed_) didWebViewClosed_();
+}
+
+ui::InterfaceOrientationMask PLEActivityWebViewController::supportedInterfaceOrientations() const {
+    if (DeviceTools::isPad() && PLECommonTools::isTeacherVersion())
+        return ui::OrientationMask::Landscape;
+    return ui::OrientationMask::Portrait | ui::OrientationMask::PortraitUpsideDown;
 }

@@ -18,6 +18,9 @@ class PLEActivityWebViewController : public ui::ViewController {
     std::string className() const override { return "PLEActivityWebViewController"; }
     void viewDidLoad() override;
     void hideWebView();
+    // Portrait (either way up) on phones and in the student edition; the teacher's tablet keeps
+    // the two landscape orientations.
+    ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
     const std::function<void()>& didWebViewClosed() const { return didWebViewClosed_; }
     void setDidWebViewClosed(std::function<void()> block) { didWebViewClosed_ = std::move(block); }
     const std::string& url() const { return url_; }

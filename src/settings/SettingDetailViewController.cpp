@@ -41,6 +41,7 @@
 #include "ui/SegmentedControl.h"
 #include "ui/Switch.h"
 #include "ui/TableViewCell.h"
+#include "ui/TapGestureRecognizer.h"
 
 namespace {
 
@@ -368,7 +369,15 @@ std::shared_ptr<ui::TableViewCell> SettingDetailViewController::accountCell(
         headImageView_->setClipsToBounds(true);
         headImageView_->setBackgroundColor(gfx::Color::fromRGB255(190, 200, 212));
         PLECommonTools::showSavedAvatarInImageView(headImageView_);
+        headImageView_->setUserInteractionEnabled(true);
+        std::weak_ptr<SettingDetailViewController> weakSelf =
+            sharedAs<SettingDetailViewController>();
+        headImageView_->addGestureRecognizer(
+            std::make_shared<ui::TapGestureRecognizer>([weakSelf](ui::GestureRecognizer&) {
+                if (auto self = weakSelf.lock()) self->showBigAvatar();
+            }));
         cell->contentView()->addSubview(headImageView_);
+        accountAvatarManager();
         return cell;
     }
     if (indexPath.section == 1) {
@@ -401,6 +410,33 @@ std::shared_ptr<ui::TableViewCell> SettingDetailViewController::accountCell(
     return cell;
 }
 
+const std::shared_ptr<UserAvatarManager>& SettingDetailViewController::accountAvatarManager() {
+    if (!avatarManager_) {
+        auto presenter = TeacherGlobal::sharedInstance().mainViewController();
+        avatarManager_ = UserAvatarManager::initWithLoadingView_targetViewController(
+            view(), presenter ? presenter : sharedAs<ui::ViewController>());
+        // The avatar shown is the one of the page now on screen (the page may be made again).
+        std::weak_ptr<SettingDetailViewController> weakSelf =
+            sharedAs<SettingDetailViewController>();
+        avatarManager_->setSelectFinished([weakSelf](gfx::ImagePtr image) {
+            auto self = weakSelf.lock();
+            if (self && self->headImageView_ && image) self->headImageView_->setImage(image);
+        });
+    }
+    return avatarManager_;
+}
+
+void SettingDetailViewController::showBigAvatar() {
+    if (!headImageView_ || !headImageView_->superview()) return;
+    const gfx::Rect from =
+        headImageView_->superview()->convertRect_toView(headImageView_->frame(), view());
+    const gfx::Rect bounds = view()->bounds();
+    const double side = bounds.width();
+    accountAvatarManager()->showBigAvatar_urlString_fromFrame_toFrame(
+        headImageView_->image(), CommonInfoPersistenceManager::getFigureUrl().value_or(""), from,
+        gfx::Rect{0, (bounds.height() - side) / 2, side, side});
+}
+
 void SettingDetailViewController::tableView_didSelectRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath_animated(indexPath, true);
@@ -416,15 +452,7 @@ void SettingDetailViewController::tableView_didSelectRowAtIndexPath(
     }
     if (tableType_ != kMyAccount) return;
     if (indexPath.section == 0) {
-        auto presenter = TeacherGlobal::sharedInstance().mainViewController();
-        auto manager = UserAvatarManager::initWithLoadingView_targetViewController(
-            view(), presenter ? presenter : sharedAs<ui::ViewController>());
-        std::weak_ptr<ui::ImageView> weakHead = headImageView_;
-        manager->setSelectFinished([weakHead](gfx::ImagePtr image) {
-            if (auto head = weakHead.lock(); head && image) head->setImage(image);
-        });
-        avatarManager_ = manager;
-        manager->showCustomActionSheetAlert();
+        accountAvatarManager()->showCustomActionSheetAlert();
         return;
     }
     if (indexPath.section == 2) {

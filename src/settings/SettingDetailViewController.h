@@ -81,6 +81,12 @@ class SettingDetailViewController : public ui::ViewController,
     void tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
                                            const ui::IndexPath& indexPath) override;
 
+    // The account page's avatar tapped: the picture grows from its place to a square as wide as
+    // this screen's view, centred vertically; a tap takes it away.
+    void showBigAvatar();
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<UserAvatarManager>& avatarManager() const { return avatarManager_; }
+
     // Asks "你确认要退出登录吗？"; "确定" logs out.
     void confirmLogout();
     // Asks first; "确定" removes the downloaded resources and makes the catalogs and course data
@@ -98,6 +104,8 @@ class SettingDetailViewController : public ui::ViewController,
     void makeTable(std::int64_t tableType);
     void pushEditor(const std::shared_ptr<ui::ViewController>& editor);
     std::shared_ptr<ui::TableViewCell> accountCell(const ui::IndexPath& indexPath);
+    // The account page's picture manager, made on first need and kept.
+    const std::shared_ptr<UserAvatarManager>& accountAvatarManager();
     std::shared_ptr<ui::TableViewCell> teachSettingCell(ui::TableView& tableView,
                                                         const ui::IndexPath& indexPath);
     // Page settings: whether the auto-delete rows are offered (a teacher with classes).

@@ -65,11 +65,10 @@ void SettingTableViewController::viewDidLoad() {
 void SettingTableViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     if (!DeviceTools::isPad()) return;
-    // The tablet always shows a page beside the menu: the one chosen last (the contact page
-    // included), the account page before any choice.
-    ui::IndexPath indexPath{static_cast<std::size_t>(selectedSection_),
-                            static_cast<std::size_t>(selectedRow_)};
-    if (selectedRow_ < 0 || selectedSection_ < 0 || !entryAt(indexPath)) indexPath = {0, 0};
+    // The tablet always shows a page beside the menu: the one of the last row number in the
+    // first section, so the contact page gives way to the account page.
+    ui::IndexPath indexPath{0, static_cast<std::size_t>(selectedRow_)};
+    if (selectedRow_ < 0 || !entryAt(indexPath)) indexPath = {0, 0};
     tableView_->selectRowAtIndexPath_animated_scrollPosition(indexPath, false,
                                                              ui::TableViewScrollPosition::None);
     showDetailSettingContent(entryAt(indexPath)->page);
@@ -103,7 +102,6 @@ void SettingTableViewController::tableView_didSelectRowAtIndexPath(ui::TableView
     const Entry* entry = entryAt(indexPath);
     if (!entry) return;
     selectedRow_ = static_cast<std::int64_t>(indexPath.row);
-    selectedSection_ = static_cast<std::int64_t>(indexPath.section);
     showDetailSettingContent(entry->page);
 }
 

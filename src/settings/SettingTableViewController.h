@@ -47,13 +47,13 @@ class SettingTableViewController : public ui::ViewController,
     // Tablets: posts the page name; phones: pushes a detail screen for it. No name does nothing.
     void showDetailSettingContent(const std::optional<std::string>& page);
 
-    // The row and section chosen last; the tablet shows that page again when the menu returns.
+    // The row number chosen last, whatever its section. When the menu returns the tablet shows the
+    // page of that row of the first section: after "联系我们" (the first row of the second
+    // section) that is the account page.
     std::int64_t selectedRow() const { return selectedRow_; }
-    std::int64_t selectedSection() const { return selectedSection_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
 
   private:
     std::shared_ptr<ui::TableView> tableView_;
     std::int64_t selectedRow_ = 0;
-    std::int64_t selectedSection_ = 0;
 };

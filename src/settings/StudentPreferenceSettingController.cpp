@@ -186,7 +186,6 @@ void StudentPreferenceSettingController::handleRequestCompletion(net::HttpReques
     clearCachedBookShelfInfo();
     const base::JsonResult parsed = base::Json::parse(request.responseString());
     const base::Value goal = parsed.ok() ? parsed.value.get("goal") : base::Value();
-    bool stored = false;
     if (goal.isDictionary() && goal.get("goal_complete_msg").isString()) {
         showGoalFinished(goal.get("goal_complete_msg").string());
         base::NotificationCenter::defaultCenter().post(kMsgGoalHasFinished);
@@ -208,10 +207,11 @@ void StudentPreferenceSettingController::handleRequestCompletion(net::HttpReques
         // the whole screen.
         if (canBack_)
             if (auto nav = navigationController()) nav->setNavigationBarHidden(false);
-        stored = actionsAfterSettingPreference();
+        actionsAfterSettingPreference();
     }
-    // The catalog reloads from the stored preference: without one there is nothing to reload.
-    if (stored) base::NotificationCenter::defaultCenter().post(notify::kMsgPrefereceSetComplete);
+    // The cached course lists are gone after every answer: the catalog reloads them, whether or
+    // not the answers were stored.
+    base::NotificationCenter::defaultCenter().post(notify::kMsgPrefereceSetComplete);
     recordCommonPreferenceSettingSuccess();
 }
 

@@ -4,10 +4,11 @@
 // from "我的学习设置" with a back button ("确 定"); the new-version prompt presents it at first
 // ("开 始") and waits for "MsgDidPostCoursePreferenceSuccessed". The answers go to the service;
 // after an accepted save they are copied into the student's preference, which is saved, the home
-// navigation returns to its root and "MsgDidPostCoursePreferenceSuccessed" and
-// "MsgPrefereceSetComplete" are posted. When the service answers that the goal is already reached
-// its message is shown over the goal page, "MsgGoalHasFinished" is posted and nothing is stored,
-// so neither of the other two is posted. A failed save says "偏好设置失败".
+// navigation returns to its root and "MsgDidPostCoursePreferenceSuccessed" is posted. When the
+// service answers that the goal is already reached its message is shown over the goal page,
+// "MsgGoalHasFinished" is posted and nothing is stored. Every answer clears the cached course
+// lists and posts "MsgPrefereceSetComplete", so the catalog reloads them. A failed save says
+// "偏好设置失败".
 
 #include <cstdint>
 #include <memory>

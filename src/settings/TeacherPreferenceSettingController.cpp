@@ -119,9 +119,9 @@ void TeacherPreferenceSettingController::completeBtnTouched() {
     serverCommunicator_->prepare_loadingInView(std::static_pointer_cast<ServerCommunicatorDelegate>(
                                                    sharedAs<TeacherPreferenceSettingController>()),
                                                view());
-    const auto& material = bookView_->selectedItemString();
+    // No textbook goes as the empty value, so the service clears a textbook it kept.
     serverCommunicator_->postPreferenceSettingWithGrade_andMaterial_andLevels(
-        gradeView_->selectedItemString(), material && !material->empty() ? material : std::nullopt,
+        gradeView_->selectedItemString(), bookView_->selectedItemString(),
         levelView_->selectedItemArray());
 }
 

@@ -9,7 +9,7 @@
 // the answers on screen.
 //
 // A teacher who uses no textbook has the empty textbook value; the page shows it as "不选教材",
-// and the empty value is not sent.
+// and the empty value is sent as such, so a textbook the service kept is cleared.
 
 #include <memory>
 #include <string>

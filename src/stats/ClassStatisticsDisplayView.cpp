@@ -4,6 +4,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/stats/ClassStatisticsManager.h"
 #include "src/stats/CourseCoverScoreCell.h"
+#include "src/stats/LearningCountManager.h"
 #include "src/storage/TeacherCourseInfoPersistenceManager.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -137,11 +138,11 @@ void ClassStatisticsDisplayView::createScoreTableView() {
 void ClassStatisticsDisplayView::createLearningTableView() {
     const bool pad = DeviceTools::isPad();
     if (learningTableView_) learningTableView_->removeFromSuperview();
-    learningTableView_ = ui::TableView::create(learningFrame_, ui::TableViewStyle::Plain);
+    // The taught words and sentences wrap, each row as high as its text needs.
+    learningCountManager_ =
+        LearningCountManager::initWithArray_tableViewFrame(learningArray_, learningFrame_);
+    learningTableView_ = learningCountManager_->createLeaningTableView();
     learningTableView_->setBackgroundColor(gfx::Color::clear());
-    const auto self = sharedAs<ClassStatisticsDisplayView>();
-    learningTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    learningTableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     learningTableView_->setHidden(true);
     addSubview(learningTableView_);
 
@@ -361,25 +362,11 @@ Value ClassStatisticsDisplayView::getStudentArrayByType(
 
 std::size_t ClassStatisticsDisplayView::tableView_numberOfRowsInSection(ui::TableView& tableView,
                                                                         std::size_t) {
-    if (&tableView == learningTableView_.get()) return learningArray_.count();
     return studentArray_.count();
 }
 
 std::shared_ptr<ui::TableViewCell> ClassStatisticsDisplayView::tableView_cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    if (&tableView == learningTableView_.get()) {
-        auto cell = tableView.dequeueReusableCellWithIdentifier(kLearningCellIdentifier);
-        if (!cell)
-            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle,
-                                             kLearningCellIdentifier);
-        cell->setBackgroundColor(gfx::Color::clear());
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        const Value item = learningArray_.at(indexPath.row);
-        cell->textLabel()->setText(item.get("word").stringValue());
-        const Value sentence = item.has("phrase") ? item.get("phrase") : item.get("sentence");
-        if (cell->detailTextLabel()) cell->detailTextLabel()->setText(sentence.stringValue());
-        return cell;
-    }
     auto cell = std::dynamic_pointer_cast<CourseCoverScoreCell>(
         tableView.dequeueReusableCellWithIdentifier(CourseCoverScoreCell::kReuseIdentifier));
     if (!cell) cell = CourseCoverScoreCell::create();
@@ -400,6 +387,5 @@ std::shared_ptr<ui::TableViewCell> ClassStatisticsDisplayView::tableView_cellFor
 
 std::optional<double> ClassStatisticsDisplayView::tableView_heightForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath&) {
-    if (&tableView == learningTableView_.get()) return DeviceTools::isPad() ? 56.0 : 36.0;
     return DeviceTools::isPad() ? 44.0 : 32.0;
 }

@@ -18,6 +18,7 @@
 #include "ui/TableView.h"
 #include "ui/View.h"
 
+class LearningCountManager;
 namespace ui {
 class Button;
 class Label;
@@ -27,8 +28,6 @@ class ClassStatisticsDisplayView : public ui::View,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate {
   public:
-    static constexpr const char* kLearningCellIdentifier = "learningCellId";
-
     static std::shared_ptr<ClassStatisticsDisplayView>
     initWithFrame_learningArray_wordRecordType_studentDictionary_currentClass_currentType_displayType_learnedStudents(
         const gfx::Rect& frame, const base::Value& learningArray,
@@ -51,6 +50,9 @@ class ClassStatisticsDisplayView : public ui::View,
     const base::Value& studentArray() const { return studentArray_; }
     const std::shared_ptr<ui::TableView>& scoreTableView() const { return scoreTableView_; }
     const std::shared_ptr<ui::TableView>& learningTableView() const { return learningTableView_; }
+    const std::shared_ptr<LearningCountManager>& learningCountManager() const {
+        return learningCountManager_;
+    }
     const std::shared_ptr<ui::Label>& countLabel() const { return countLabel_; }
     const std::shared_ptr<ui::View>& scoreBackView() const { return scoreBackView_; }
 
@@ -94,6 +96,7 @@ class ClassStatisticsDisplayView : public ui::View,
     std::shared_ptr<ui::View> typeView_;
     std::shared_ptr<ui::TableView> scoreTableView_;
     std::shared_ptr<ui::TableView> learningTableView_;
+    std::shared_ptr<LearningCountManager> learningCountManager_;  // the taught-items rows
     std::shared_ptr<ui::Label> countLabel_;
     std::shared_ptr<ui::Label> explainLabel_;
     std::shared_ptr<ui::Label> correctRateLabel_;

@@ -1,5 +1,7 @@
 #include "src/stats/CourseCoverScoreCell.h"
 
+#include <cmath>
+
 #include "base/NotificationCenter.h"
 #include "gfx/Font.h"
 #include "src/Common/tools/DeviceTools.h"
@@ -54,8 +56,7 @@ void CourseCoverScoreCell::setUp() {
 
     scoreLabel_ = ui::Label::create(gfx::Rect{0, 0, 50, 18});
     scoreLabel_->setTextColor(gfx::Color::white());
-    // Sized to the bar's height: a larger number would be cut off by the bar's clipping.
-    scoreLabel_->setFont(gfx::Font::systemFont(pad ? 15 : 11));
+    scoreLabel_->setFont(gfx::Font::systemFont(pad ? 21 : 14));
     scoreLabel_->setTextAlignment(gfx::TextAlignment::Right);
 
     finishLabel_ = ui::Label::create(gfx::Rect{96, -1, 100, 24});
@@ -98,9 +99,14 @@ void CourseCoverScoreCell::fillSubViewsWith_imageName_width(const base::Value& r
     scoreImageView_->setFrame(
         {0, 0, std::max(barWidth, pad ? 656.0 : 460.0), scoreBackView_->bounds().height()});
 
+    // The score is written over the bar's right end, 5 points in, centred on the bar. Its font
+    // is taller than the bar, so it lies over the bar rather than inside it (the bar clips).
     scoreLabel_->setText(scoreText);
-    scoreLabel_->setFrame({barWidth - 55, 0, 50, scoreBackView_->bounds().height()});
-    scoreBackView_->addSubview(scoreLabel_);
+    const gfx::Rect bar = scoreBackView_->frame();
+    const double lineHeight = std::ceil(scoreLabel_->font().lineHeight());
+    const double labelY = bar.y() + (bar.height() - lineHeight) / 2;
+    scoreLabel_->setFrame({bar.x() + barWidth - 55, labelY, 50, lineHeight});
+    contentView()->addSubview(scoreLabel_);
 
     if (row.has("finish_type")) {
         const std::string finish = row.get("finish_type").stringValue();
@@ -121,12 +127,9 @@ void CourseCoverScoreCell::fillSubViewsWith_imageName_width(const base::Value& r
     // A bar too short for its number shows it just right of the bar instead.
     const double textWidth = scoreLabel_->sizeThatFits({1000, 100}).width;
     if (!scoreLabel_->isHidden() && barWidth < textWidth + 10) {
-        scoreLabel_->removeFromSuperview();
-        const gfx::Rect bar = scoreBackView_->frame();
         scoreLabel_->setTextAlignment(gfx::TextAlignment::Left);
-        scoreLabel_->setFrame({bar.maxX() - 3, bar.y(), 50, bar.height()});
+        scoreLabel_->setFrame({bar.maxX() - 3, labelY, 50, lineHeight});
         scoreLabel_->setTextColor(kLightGrey);
-        contentView()->addSubview(scoreLabel_);
     } else {
         scoreLabel_->setTextAlignment(gfx::TextAlignment::Right);
     }

@@ -83,8 +83,11 @@ void LearningCountManager::initData(const base::Value& array) {
         const gfx::Rect bounding = gfx::boundingRect(
             text, {frame_.width() - 10, 0},
             gfx::StringDrawingUsesLineFragmentOrigin | gfx::StringDrawingUsesFontLeading);
-        double height = std::max(bounding.height() + 10, sizes.leastRowHeight);
-        if (!DeviceTools::isPad()) height *= 0.6;
+        // Phones scale the least height down by 0.6, never the text itself: a sentence that
+        // wraps keeps every line.
+        const double least =
+            DeviceTools::isPad() ? sizes.leastRowHeight : sizes.leastRowHeight * 0.6;
+        const double height = std::max(bounding.height() + 10, least);
         totalHeight_ += height;
         wordsArray_.push_back(item.copy());
         wordsHeightArray_.push_back(height);

@@ -15,6 +15,10 @@ void takeText(const base::Value& info, std::string_view key, std::optional<std::
     const base::Value v = info.get(key);
     if (!v.isNilOrNull()) field = v.stringValue();
 }
+std::optional<std::string> figureText(const base::Value& v) {
+    if (v.isString() || v.isNumber()) return v.stringValue();
+    return std::nullopt;
+}
 }  // namespace
 
 void Achievement::setValueByDictionary(const base::Value& info) {
@@ -26,10 +30,10 @@ void Achievement::setValueByDictionary(const base::Value& info) {
     takeText(info, "level_title", levelDescription_);
     takeInt(info, "word_summary", wordSummary_);
     takeInt(info, "phrase_summary", phraseSummary_);
-    takeInt(info, "read_word_count", readWordCount_);
-    takeInt(info, "listening_time", listeningTime_);
-    takeInt(info, "use_time", useTime_);
-    takeInt(info, "record_time", recordTime_);
+    takeText(info, "read_word_count", readWordCount_);
+    takeText(info, "listening_time", listeningTime_);
+    takeText(info, "use_time", useTime_);
+    takeText(info, "record_time", recordTime_);
     takeText(info, "level_name", levelDescription_);
     if (auto self = weak_from_this().lock())
         StudentCourseInfoPersistenceManager::saveAchievement(self);
@@ -45,16 +49,17 @@ void Achievement::encode(base::Coder& coder) const {
     if (coinIncrement_ >= 0) coder.encodeInt64("CoinIncrementKey", coinIncrement_);
     if (coinIncrementVerifyCode_)
         coder.encodeString("CoinIncrementVerifyCodeKey", *coinIncrementVerifyCode_);
+    if (coinIncrementKeyTag_) coder.encodeString("CoinIncrementKeyTagKey", *coinIncrementKeyTag_);
     coder.encodeInt64("StarKey", totalStar_);
     coder.encodeInt64("FinishedCourseCountKey", finishedCourseCount_);
     coder.encodeInt64("WordSummary", wordSummary_);
     coder.encodeInt64("PhraseSummary", phraseSummary_);
     if (levelDescription_) coder.encodeString("LevelDescriptionKey", *levelDescription_);
     if (levelTitle_) coder.encodeString("levelTitle", *levelTitle_);
-    coder.encodeInt64("ReadWordCountKey", readWordCount_);
-    coder.encodeInt64("ListeningTimeKey", listeningTime_);
-    coder.encodeInt64("UseTimeKey", useTime_);
-    coder.encodeInt64("RecordTimeKey", recordTime_);
+    if (readWordCount_) coder.encodeString("ReadWordCountKey", *readWordCount_);
+    if (listeningTime_) coder.encodeString("ListeningTimeKey", *listeningTime_);
+    if (useTime_) coder.encodeString("UseTimeKey", *useTime_);
+    if (recordTime_) coder.encodeString("RecordTimeKey", *recordTime_);
 }
 
 void Achievement::decode(const base::Decoder& decoder) {
@@ -62,6 +67,8 @@ void Achievement::decode(const base::Decoder& decoder) {
     coinIncrement_ = std::max<std::int64_t>(0, decoder.decodeInt64("CoinIncrementKey"));
     const base::Value code = decoder.decodeValue("CoinIncrementVerifyCodeKey");
     if (code.isString()) coinIncrementVerifyCode_ = code.string();
+    const base::Value keyTag = decoder.decodeValue("CoinIncrementKeyTagKey");
+    if (keyTag.isString()) coinIncrementKeyTag_ = keyTag.string();
     totalStar_ = decoder.decodeInt64("StarKey");
     finishedCourseCount_ = decoder.decodeInt64("FinishedCourseCountKey");
     wordSummary_ = decoder.decodeInt64("WordSummary");
@@ -70,10 +77,11 @@ void Achievement::decode(const base::Decoder& decoder) {
     if (level.isString()) levelDescription_ = level.string();
     const base::Value title = decoder.decodeValue("levelTitle");
     if (title.isString()) levelTitle_ = title.string();
-    readWordCount_ = decoder.decodeInt64("ReadWordCountKey");
-    listeningTime_ = decoder.decodeInt64("ListeningTimeKey");
-    useTime_ = decoder.decodeInt64("UseTimeKey");
-    recordTime_ = decoder.decodeInt64("RecordTimeKey");
+    // Older records hold the figures as numbers: they read back as their decimal text.
+    readWordCount_ = figureText(decoder.decodeValue("ReadWordCountKey"));
+    listeningTime_ = figureText(decoder.decodeValue("ListeningTimeKey"));
+    useTime_ = figureText(decoder.decodeValue("UseTimeKey"));
+    recordTime_ = figureText(decoder.decodeValue("RecordTimeKey"));
 }
 
 namespace {
@@ -92,14 +100,42 @@ std::optional<std::string> Achievement::makeCoinCheckCode(std::int64_t increment
     return maker ? maker(increment) : std::nullopt;
 }
 
+namespace {
+Achievement::CoinCheckKeyTagMaker& coinCheckKeyTagMaker() {
+    static Achievement::CoinCheckKeyTagMaker maker;
+    return maker;
+}
+}  // namespace
+
+void Achievement::setCoinCheckKeyTagMaker(CoinCheckKeyTagMaker maker) {
+    coinCheckKeyTagMaker() = std::move(maker);
+}
+
+std::optional<std::string> Achievement::currentCoinCheckKeyTag() {
+    const auto& maker = coinCheckKeyTagMaker();
+    return maker ? maker() : std::nullopt;
+}
+
 void Achievement::renewCoinIncrementVerifyCode() {
     coinIncrementVerifyCode_ = makeCoinCheckCode(coinIncrement_);
+    coinIncrementKeyTag_ = coinIncrementVerifyCode_ ? currentCoinCheckKeyTag() : std::nullopt;
 }
 
 bool Achievement::isValidCoinIncrement() const {
     if (!coinIncrementVerifyCode_) return false;
     const auto now = makeCoinCheckCode(coinIncrement_);
     return now && *now == *coinIncrementVerifyCode_;
+}
+
+Achievement::CoinCheck Achievement::checkCoinIncrement() const {
+    const auto now = makeCoinCheckCode(coinIncrement_);
+    if (!now) return CoinCheck::NoKey;
+    if (!coinIncrementVerifyCode_) return CoinCheck::Unsigned;
+    if (*now == *coinIncrementVerifyCode_) return CoinCheck::Valid;
+    const auto keyNow = currentCoinCheckKeyTag();
+    if (coinIncrementKeyTag_ && keyNow && *coinIncrementKeyTag_ != *keyNow)
+        return CoinCheck::Unsigned;
+    return CoinCheck::Changed;
 }
 
 void Achievement::updateByCoin(std::int64_t coins) {

@@ -48,14 +48,16 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     void setWordSummary(std::int64_t v) { wordSummary_ = v; }
     std::int64_t phraseSummary() const { return phraseSummary_; }
     void setPhraseSummary(std::int64_t v) { phraseSummary_ = v; }
-    std::int64_t readWordCount() const { return readWordCount_; }
-    void setReadWordCount(std::int64_t v) { readWordCount_ = v; }
-    std::int64_t listeningTime() const { return listeningTime_; }
-    void setListeningTime(std::int64_t v) { listeningTime_ = v; }
-    std::int64_t useTime() const { return useTime_; }
-    void setUseTime(std::int64_t v) { useTime_ = v; }
-    std::int64_t recordTime() const { return recordTime_; }
-    void setRecordTime(std::int64_t v) { recordTime_ = v; }
+    // The four study figures are kept as the text the service gives ("310", "12小时27分钟",
+    // "2.5"); absent until an answer holds them.
+    const std::optional<std::string>& readWordCount() const { return readWordCount_; }
+    void setReadWordCount(std::optional<std::string> v) { readWordCount_ = std::move(v); }
+    const std::optional<std::string>& listeningTime() const { return listeningTime_; }
+    void setListeningTime(std::optional<std::string> v) { listeningTime_ = std::move(v); }
+    const std::optional<std::string>& useTime() const { return useTime_; }
+    void setUseTime(std::optional<std::string> v) { useTime_ = std::move(v); }
+    const std::optional<std::string>& recordTime() const { return recordTime_; }
+    void setRecordTime(std::optional<std::string> v) { recordTime_ = std::move(v); }
     // Coins earned here and not yet reported to the server; never negative once read back.
     std::int64_t coinIncrement() const { return coinIncrement_; }
     void setCoinIncrement(std::int64_t v) { coinIncrement_ = v; }
@@ -70,12 +72,33 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     }
     // The code made now from the increment equals the stored one (an absent code never does).
     bool isValidCoinIncrement() const;
+    // Renews the check code and notes the key it is made with.
     void renewCoinIncrementVerifyCode();
     // How the check code is made from an increment (set once at launch by the folder that owns
     // the stored-string transform); without it no code is made and no increment is valid.
     using CoinCheckCodeMaker = std::function<std::optional<std::string>(std::int64_t increment)>;
     static void setCoinCheckCodeMaker(CoinCheckCodeMaker maker);
     static std::optional<std::string> makeCoinCheckCode(std::int64_t increment);
+    // A tag of the key the codes are made with now (it reveals nothing of the key), so that a
+    // code made under a key this device has since lost is told from a changed increment.
+    using CoinCheckKeyTagMaker = std::function<std::optional<std::string>()>;
+    static void setCoinCheckKeyTagMaker(CoinCheckKeyTagMaker maker);
+    static std::optional<std::string> currentCoinCheckKeyTag();
+    // The tag of the key the stored code was made with; absent in records of older versions and
+    // while no key could be had.
+    const std::optional<std::string>& coinIncrementKeyTag() const { return coinIncrementKeyTag_; }
+    void setCoinIncrementKeyTag(std::optional<std::string> v) {
+        coinIncrementKeyTag_ = std::move(v);
+    }
+    // What the check says about the unsent increment before a report:
+    // - Valid: its code matches;
+    // - Changed: the code does not match although it was made with the key of now (or of an
+    //   older version that kept no tag): the stored increment was changed outside the app;
+    // - Unsigned: there is no code (no key could be had when the coins were earned) or it was made
+    //   with a key this device has lost since: the coins are the student's and are signed anew;
+    // - NoKey: no code can be made now (the key cannot be had): the coins stay for a later report.
+    enum class CoinCheck { Valid, Changed, Unsigned, NoKey };
+    CoinCheck checkCoinIncrement() const;
 
     // Adds the coins to the unsent increment, renews the check code and saves the record (nothing
     // is saved while nobody is logged in). No notification.
@@ -116,11 +139,12 @@ class Achievement : public base::Archivable, public std::enable_shared_from_this
     std::optional<std::string> levelTitle_;
     std::int64_t wordSummary_ = 0;
     std::int64_t phraseSummary_ = 0;
-    std::int64_t readWordCount_ = 0;
-    std::int64_t listeningTime_ = 0;
-    std::int64_t useTime_ = 0;
-    std::int64_t recordTime_ = 0;
+    std::optional<std::string> readWordCount_;
+    std::optional<std::string> listeningTime_;
+    std::optional<std::string> useTime_;
+    std::optional<std::string> recordTime_;
     std::int64_t coinIncrement_ = 0;
     std::optional<std::string> coinIncrementVerifyCode_;
+    std::optional<std::string> coinIncrementKeyTag_;
     std::shared_ptr<void> coinReportChannel_;
 };

@@ -25,4 +25,9 @@ std::shared_ptr<const gfx::Image> boxblurImageWithBlur_withTintColor(
     const std::shared_ptr<const gfx::Image>& image, double blur,
     const std::optional<gfx::Color>& tintColor);
 
+// A blur of the given radius in points (a Gaussian of about that reach, made with three box
+// passes scaled to the picture's pixels), opaque, with no tint. Null for a null or empty image.
+std::shared_ptr<const gfx::Image> blurredImageWithRadius(
+    const std::shared_ptr<const gfx::Image>& image, double radius);
+
 }  // namespace UIImage_BoxBlur

@@ -7,6 +7,7 @@
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "net/HttpRequest.h"
+#include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/StudentAchievementInfo.h"
 #include "src/Common/state/StudentAchievementManager.h"
 #include "src/Common/state/StudentGlobal.h"
@@ -14,6 +15,8 @@
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/Common/tools/ProgressWrapper.h"
+#include "src/Common/tools/UIImage_BoxBlur.h"
+#include "src/Common/widgets/UIImageView_WebCache.h"
 #include "src/account/CurrentStudent.h"
 #include "src/account/StudentUser.h"
 #include "src/account/UserPreference.h"
@@ -24,6 +27,7 @@
 #include "src/exam/results/TestResultManager.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/library/RecommendCourseManager.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/media/SpeechEvaluationManager.h"
 #include "src/net/NetworkTools.h"
@@ -308,18 +312,20 @@ void TestStatisticView::handleRequestCompletion_additionalInfo(net::HttpRequest&
     releaseRow();
     learningStatisticId_ =
         info.isString() ? std::optional<std::string>(info.string()) : std::nullopt;
-    actionAfterSubmitStatistic_infoId(ServerAnswer::parseObject(request.responseString()),
-                                      learningStatisticId_);
+    const Value reply = ServerAnswer::parseObject(request.responseString());
+    actionAfterSubmitStatistic_infoId(reply, learningStatisticId_);
     if (statisticRun().didListen()) {
         auto exams = StudentExamManager::sharedInstance();
         exams->cacheExamResultInfo();
         exams->submitExamResultLoadingInView(nullptr);
     }
+    recordUpdateProfileByReturnInfo(reply);
 }
 
 void TestStatisticView::handleRequestFail_additionalInfo(net::HttpRequest&, const Value&) {
     releaseRow();
     statisticsFailed();
+    recordStudentFinishModuleCollection();
 }
 
 void TestStatisticView::handleRequestUnauthorized(net::HttpRequest&) {
@@ -359,6 +365,10 @@ void TestStatisticView::actionAfterSubmitStatistic_infoId(
         learningInfo_ = reply.get("learning");
         StudentCourseInfoPersistenceManager::setLastTodayScore(
             learningInfo_.get("todayScore").longLongValue());
+        // The study line's title shows today's score.
+        if (auto* line = dynamic_cast<StudyLineScreen*>(
+                StudentGlobal::sharedInstance().studyLineViewController().get()))
+            line->updateTitleView();
     }
     if (reply.has("theScore")) {
         increaseScore_ = reply.get("theScore").longLongValue();
@@ -375,6 +385,28 @@ void TestStatisticView::actionAfterSubmitStatistic_infoId(
     if (infoId)
         if (const auto store = StudentStorageWrapper::sharedInstance())
             store->deleteCachedStatisticInfoById(infoId);
+    recordStudentFinishModuleCollection();
+}
+
+void TestStatisticView::recordUpdateProfileByReturnInfo(const Value& reply) {
+    if (!reply.isDictionary() || !CommonGlobal::sharedInstance().allowShowUnauthorizedMessage())
+        return;
+    Value profile = Value::dictionary();
+    const Value steps = reply.get("goal").get("finishStep");
+    if (!steps.isNilOrNull()) profile.set("steps", steps);
+    if (reply.has("level")) profile.set("ranking", reply.get("level"));
+    if (reply.has("score")) profile.set("credit", reply.get("score"));
+    if (auto collector = PLEDataCollector::sharedInstance())
+        collector->updateStudentAchievementProfileByAchievementInfo(profile);
+}
+
+void TestStatisticView::recordStudentFinishModuleCollection() {
+    if (!CommonGlobal::sharedInstance().allowToCollectDatas()) return;
+    if (auto collector = PLEDataCollector::sharedInstance())
+        collector->startFinishModuleCollectionWithIncreaseInfo(
+            Value::dictionary({{"acquired_credit", increaseScore_},
+                               {"acquired_gold", ScoreCoinManager::sharedInstance().totalCoin()},
+                               {"acquired_steps", goalInfo_.get("thisStep").longLongValue()}}));
 }
 
 // --- Failure view, resubmission ---------------------------------------------------------------
@@ -461,6 +493,19 @@ void TestStatisticView::setBackground() {
     bkView_->setBackgroundColor(gfx::Color::fromRGB255(38, 52, 71));
     if (const auto& picture = StudentGlobal::sharedInstance().currentCourseImage())
         bkView_->setImage(picture);
+    // The course's cover picture, blurred, takes the place of the course picture.
+    if (const auto& cover = statisticRun().currentCourseCoverUrl(); cover && !cover->empty()) {
+        const double radius = DeviceTools::is5p5InchPhone() ? 33 : 50;
+        std::weak_ptr<ui::ImageView> weakBack = bkView_;
+        UIImageView_WebCache::setImageWithURL_placeholderImage_completed(
+            bkView_, *cover, bkView_->image(),
+            [weakBack, radius](const std::shared_ptr<const gfx::Image>& picture) {
+                auto back = weakBack.lock();
+                if (!back) return;
+                if (auto blurred = UIImage_BoxBlur::blurredImageWithRadius(picture, radius))
+                    back->setImage(blurred);
+            });
+    }
     auto shade = ui::View::create(bounds());
     shade->setBackgroundColor(gfx::Color(0, 0, 0, 0.2));
     bkView_->addSubview(shade);

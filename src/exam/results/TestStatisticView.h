@@ -118,7 +118,12 @@ class TestStatisticView : public ui::View,
                                            const std::optional<std::string>& infoId);
     void createSubmitFailedView();
     void resubmitStatistics();
+    // The current course picture, then the course's cover picture loaded and blurred over it.
     void setBackground();
+    // Behaviour records: the profile figures of a statistics reply ("steps", "ranking",
+    // "credit"), and the finished module with the credit, coins and steps it gained.
+    void recordUpdateProfileByReturnInfo(const base::Value& reply);
+    void recordStudentFinishModuleCollection();
 
     // StudentPageHooks: the run's coins go to the student's achievement record and are reported.
     void whenPageTransitionFinished() override;
@@ -181,6 +186,7 @@ class TestStatisticView : public ui::View,
     }
     const std::optional<std::string>& learningStatisticId() const { return learningStatisticId_; }
     const std::shared_ptr<ui::View>& totalPointsBaseView() const { return totalPointsBaseView_; }
+    const std::shared_ptr<ui::ImageView>& bkView() const { return bkView_; }
     const std::shared_ptr<ui::View>& creditView() const { return creditView_; }
     // The figure views shown so far, in order, by item name.
     const std::vector<std::string>& shownAchievementNames() const { return shownNames_; }

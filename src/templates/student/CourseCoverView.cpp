@@ -470,9 +470,16 @@ void CourseCoverView::handleExamCheckAnswer(const Value& answer) {
     if (!cache->hasLocalExamInfoFile()) {
         cache->cacheExamInfo(answer);
         resetEntries();
-    } else if (!answer.empty()) {
-        cache->cacheCandidateExamInfo(answer);
+        return;
     }
+    if (!answer.empty()) cache->cacheCandidateExamInfo(answer);
+    // The rows were made from the cached list: when the service now says otherwise about the
+    // exam, they are made again, so that the listening row and the exam row each start their own
+    // part.
+    const bool examRowShown =
+        std::any_of(sectionArray_.begin(), sectionArray_.end(),
+                    [](const Entry& e) { return !e.unit && e.title == kExamTitle; });
+    if (examRowShown != hasExam_) resetEntries();
 }
 
 void CourseCoverView::resetEntries() {
@@ -498,7 +505,12 @@ void CourseCoverView::resetEntries() {
                                                  : kNoContentMessage,
                                              "提示");
         }
-        if (placeholder != sectionArray_.end()) sectionArray_.erase(placeholder);
+        // Neither the placeholder nor an exam row of an earlier list stays.
+        std::erase_if(sectionArray_, [](const Entry& e) {
+            return !e.unit && (e.title == kCheckingTitle || e.title == kExamTitle);
+        });
+        refDoneSectionInfo_.remove(kChallengeSection);
+        entryIndex_ &= ~ExamBit;
     }
     if (tableView_) tableView_->reloadData();
     checkIsAllPartFinished();

@@ -147,7 +147,7 @@ void CourseCover::createClassButton() {
 
 void CourseCover::beginSelectClass() {
     if (classArray_.count() == 1) {
-        didBeginGetReportWithClass(classArray_.at(0));
+        didBeginGetReportWithClass(classArray_.at(0), true);
         return;
     }
     std::weak_ptr<CourseCover> weak = sharedAs<CourseCover>();
@@ -210,7 +210,7 @@ void CourseCover::actionsAfterSelectClass(const Value& classRecord) {
     didBeginGetReportWithClass(classRecord);
 }
 
-void CourseCover::didBeginGetReportWithClass(const Value& classRecord) {
+void CourseCover::didBeginGetReportWithClass(const Value& classRecord, bool byItself) {
     currentClassInfo_ = classRecord;
     hasSelectedClass_ = true;
     addGesture();
@@ -221,7 +221,9 @@ void CourseCover::didBeginGetReportWithClass(const Value& classRecord) {
     auto& global = TeacherGlobal::sharedInstance();
     global.setCurrentClassId(static_cast<std::int32_t>(classRecord.get("id").longLongValue()));
     Value userInfo = Value::dictionary({{"ClassName", name}, {"examType", type_}});
-    if (classArray_.count() == 1) userInfo.set("AutoSelectClassFromCover", true);
+    // The mark tells the course screen the cover chose by itself, so a phone leaves what it
+    // presents alone; a teacher's pick in the chooser (even of the only class) closes the chooser.
+    if (byItself) userInfo.set("AutoSelectClassFromCover", true);
     base::NotificationCenter::defaultCenter().post(notify::kMsgDidSelectedClass, {}, userInfo);
     global.setClassStarsInfo({});
     TeacherGlobal_Stores::getExamResult(global);

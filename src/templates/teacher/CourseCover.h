@@ -51,7 +51,9 @@ class CourseCover : public TeacherBaseTemplateView,
     static double selectClassHeight(std::size_t classCount, double uiScale);
 
     void selectClass();
-    void didBeginGetReportWithClass(const base::Value& classRecord);
+    // Takes the class and announces it; `byItself` when the cover took its only class without
+    // the chooser (a pick in the chooser is the teacher's, even of the only class).
+    void didBeginGetReportWithClass(const base::Value& classRecord, bool byItself = false);
     void updateReportByTimer();
     void refreshStudentArray();
     void stopTimer();

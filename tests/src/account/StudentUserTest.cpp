@@ -105,8 +105,8 @@ TEST_F(StudentUserTest, TheAchievementTakesTheAnswerAndIsReadAtTheNextStart) {
                                                                {"level_name", "青铜"},
                                                                {"level_title", "Lv2"},
                                                                {"listening_time", 300},
-                                                               {"use_time", 900},
-                                                               {"record_time", 60},
+                                                               {"use_time", "12小时27分钟"},
+                                                               {"record_time", 2.5},
                                                                {"read_word_count", 77}}));
     achievement->setValueByDictionary(
         base::Value::dictionary({{"gold", base::Value::null()}, {"gem", 11}}));
@@ -120,10 +120,11 @@ TEST_F(StudentUserTest, TheAchievementTakesTheAnswerAndIsReadAtTheNextStart) {
     EXPECT_EQ(read.finishedCourseCount(), 4);
     EXPECT_EQ(read.levelDescription(), "青铜");
     EXPECT_EQ(read.levelTitle(), "Lv2");
-    EXPECT_EQ(read.listeningTime(), 300);
-    EXPECT_EQ(read.useTime(), 900);
-    EXPECT_EQ(read.recordTime(), 60);
-    EXPECT_EQ(read.readWordCount(), 77);
+    // The study figures come back as the service gave them, text and decimals included.
+    EXPECT_EQ(read.listeningTime(), "300");
+    EXPECT_EQ(read.useTime(), "12小时27分钟");
+    EXPECT_EQ(read.recordTime(), "2.5");
+    EXPECT_EQ(read.readWordCount(), "77");
 
     // Coins earned here and not yet confirmed count towards the total.
     EXPECT_EQ(read.getTotalCoin(), 120);

@@ -22,6 +22,7 @@
 #include "src/chat/ChatViewController.h"
 #include "src/chat/MessageModel.h"
 #include "src/chat/MessageReadManager.h"
+#include "src/chat/UserChatManager.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
@@ -359,6 +360,64 @@ TEST_F(ChatScreenTest, VoiceRecordingSendsAmrOrShowsTooShort) {
         EXPECT_TRUE(recorder.startRecordingWithFileName(name)) << name;
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_TRUE(recorder.stopRecording().error);
+}
+
+TEST_F(ChatScreenTest, TeacherTabletRecordsInAStripAndAnInterruptionCancels) {
+    const std::string wav = base::Sandbox::root() + "/mic.wav";
+    ASSERT_TRUE(base::FileManager::writeFileAtomically(wav, silentWav(30)));
+    base::Settings::reloadForTesting(
+        base::Value::dictionary({{"media", base::Value::dictionary({{"microphoneFile", wav}})}}));
+    media::Microphone::resetForTesting();
+    base::UserDefaults::standard().setInteger_forKey(1, "AppType");  // the teacher edition
+    ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
+    window_ = ui::Window::create();
+    window_->makeKeyAndVisible();
+    open();
+    screen_->setTitle("王小明");
+    auto bar = screen_->chatToolBar();
+    bar->buttonAction(*bar->styleChangeButton());
+    auto record = bar->recordButton();
+    const auto barTitle = screen_->navigationItem()->titleView();
+
+    // Recording: the state shows in a grey strip right above the list, not in the bar.
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchDown);
+    driver_.runFor(0.5);
+    EXPECT_EQ(screen_->titleState(), 1);
+    auto strip = screen_->chattView();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->superview().get(), screen_->view().get());
+    EXPECT_EQ(strip->frame(), (gfx::Rect{0, 0, screen_->tableView()->frame().width(), 36}));
+    EXPECT_EQ(screen_->tableView()->frame().y(), 36);
+    ASSERT_EQ(strip->subviews().size(), 1u);
+    EXPECT_EQ(strip->subviews()[0]->center(), strip->bounds().center());
+    {
+        // Both lines fit the strip's 36 points, the lower one under the title.
+        auto& titles = UserChatManager::sharedInstance();
+        ASSERT_TRUE(titles.titleLabel() && titles.subLabel());
+        const gfx::Rect title = titles.titleLabel()->frame();
+        const gfx::Rect sub = titles.subLabel()->frame();
+        EXPECT_GE(title.y(), 0);
+        EXPECT_GE(title.height(), titles.titleLabel()->sizeThatFits({200, 100}).height);
+        EXPECT_LE(sub.maxY(), 36);
+        EXPECT_GE(sub.y(), title.maxY() - 4);
+    }
+    EXPECT_EQ(screen_->navigationItem()->titleView(), barTitle);
+    ASSERT_TRUE(driver_.screenshot(
+        ui::testing::screenshotPath("chat_screen_recording_strip_teacher_tablet.png")));
+
+    // Another app takes the foreground: the recording is cancelled and its state goes away.
+    ui::Application::sharedApplication().simulateWillResignActive();
+    driver_.runFor(0.2);
+    EXPECT_FALSE(services::ChatDeviceManager::sharedInstance().isRecording());
+    EXPECT_EQ(screen_->titleState(), 0);
+    EXPECT_FALSE(screen_->chattView());
+    EXPECT_FALSE(strip->superview());
+    // The finger let go later: nothing was recorded, so nothing is sent.
+    record->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    driver_.runFor(1.5);
+    EXPECT_TRUE(screen_->messages().empty());
+    EXPECT_EQ(screen_->titleState(), 0);
+    EXPECT_FALSE(screen_->chattView());
 }
 
 TEST_F(ChatScreenTest, PicturesGoAsJpegWithAThumbnail) {

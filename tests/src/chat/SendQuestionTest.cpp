@@ -21,8 +21,10 @@
 #include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
@@ -229,6 +231,53 @@ TEST_F(SendQuestionTest, AVoiceFollowsThePageAndWithNobodyToAskTheMicrophoneStop
     EXPECT_EQ(sent[1].messageBodies.at(0).displayName, "audio");
     EXPECT_EQ(sent[1].messageBodies.at(0).duration, 2);
     EXPECT_EQ(heard_, std::vector<bool>{false});
+}
+
+TEST_F(SendQuestionTest, LeavingGivesTheBarBackItsBlackTitlesAndButtons) {
+    // The course screen greys its bar's buttons before it opens the question screen; the dark
+    // question bar must not leave them, or a light title, behind.
+    auto greyCourseBar = [](ui::NavigationBar& bar) {
+        gfx::TextAttributes title;
+        title.foregroundColor = gfx::Color::white();
+        bar.setTitleTextAttributes(title);
+        bar.setTintColor(gfx::Color::fromWhite(65.0 / 255));
+    };
+    auto expectBlack = [](const ui::NavigationBar& bar) {
+        EXPECT_EQ(bar.titleTextAttributes().foregroundColor, gfx::Color::black());
+        EXPECT_EQ(bar.tintColor(), gfx::Color::black());
+    };
+    {
+        SCOPED_TRACE("phone: pushed on the course screen's navigation");
+        open("t1001");
+        auto navigation = screen_->navigationController();
+        ASSERT_TRUE(navigation);
+        greyCourseBar(*navigation->navigationBar());
+        driver_.runFor(0.3);
+        EXPECT_EQ(navigation->navigationBar()->barTintColor(), gfx::Color::fromRGB255(50, 50, 50));
+        navigation->popViewControllerAnimated(false);
+        driver_.runFor(0.5);
+        EXPECT_EQ(navigation->navigationBar()->barTintColor(), gfx::Color::white());
+        expectBlack(*navigation->navigationBar());
+        EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(),
+                  ui::StatusBarStyle::Default);
+    }
+    {
+        SCOPED_TRACE("tablet: presented over the course screen, closed after sending");
+        ASSERT_TRUE(ui::DeviceProfile::select("tablet"));
+        window_ = ui::Window::create();
+        window_->makeKeyAndVisible();
+        auto course =
+            ui::NavigationController::create(ui::ViewController::make<ui::ViewController>());
+        window_->setRootViewController(course);
+        driver_.runFor(0.3);
+        greyCourseBar(*course->navigationBar());
+        screen_ = SendQuestionViewController::initWithImage(page_);
+        course->presentViewController(ui::NavigationController::create(screen_), false);
+        driver_.runFor(0.5);
+        course->dismissViewControllerAnimated(false);
+        driver_.runFor(0.5);
+        expectBlack(*course->navigationBar());
+    }
 }
 
 TEST_F(SendQuestionTest, ScreenOnATablet) {

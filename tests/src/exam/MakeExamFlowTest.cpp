@@ -136,6 +136,54 @@ TEST_F(MakeExamFlowTest, LinkHeadersNameTheNextPage) {
     }
 }
 
+TEST_F(MakeExamFlowTest, TappedTypeAndTopicBecomeTheStoresRuleTypeCodeAndTitle) {
+    auto picker = SelectExamItemViewController::create();
+    std::vector<std::pair<std::string, std::string>> told;
+    picker->setDidSelectKnowledgePoint(
+        [&](const std::string& rule, const std::string& title) { told.emplace_back(rule, title); });
+    host_->presentViewController(ui::NavigationController::create(picker), false);
+    settle(0.7);
+    auto& store = ExamItemInfoManager::sharedInstance();
+    const auto& control = picker->examTypeSegmentedControl();
+    ASSERT_TRUE(control);
+    // The switch's segments left to right, and the store's code of each type.
+    struct Case {
+        int segment;
+        std::int64_t code;
+        const char* title;
+    };
+    const Case cases[] = {{1, 2, "完形填空"}, {2, 1, "阅读理解"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const gfx::Rect f = control->convertRect_toView(control->bounds(), nullptr);
+        ASSERT_TRUE(
+            driver_.tapAt({f.x() + f.width() * (2 * c.segment + 1) / 6, f.y() + f.height() / 2}));
+        settle(0.3);
+        EXPECT_EQ(picker->currentExamTypeIndex(), c.segment);
+        auto list = c.segment == 1 ? picker->clozeTestTypeExamSelectionView()
+                                   : picker->readingComprehensionExamSelectionView();
+        ASSERT_TRUE(list);
+        ASSERT_FALSE(list->topicArray().empty());
+        auto row = list->cellForRowAtIndexPath({0, 0});
+        ASSERT_TRUE(row);
+        told.clear();
+        ASSERT_TRUE(driver_.tap(row));
+        settle(0.3);
+        EXPECT_EQ(store.selectRule(), list->topicArray().front());
+        EXPECT_EQ(store.currentExamItemType(), c.code);
+        EXPECT_EQ(store.currentItemTypeString(), c.title);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], std::make_pair(list->topicArray().front(), std::string(c.title)));
+    }
+
+    // A switch with no segment chosen shows no condition and names none.
+    control->setSelectedSegmentIndex(ui::SegmentedControl::NoSegment);
+    picker->showExamContent(*control);
+    EXPECT_EQ(picker->title(), "");
+    EXPECT_EQ(picker->readingComprehensionExamSelectionView()->alpha(), 0);
+    EXPECT_EQ(picker->clozeTestTypeExamSelectionView()->alpha(), 0);
+}
+
 TEST_F(MakeExamFlowTest, ALevelComesFirstThenItemsArriveThreePagesWithAHostileLinkDropped) {
     open();
     ASSERT_TRUE(screen_->levelPopover()) << "no level yet: the level picker comes first";

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../account/SampleStudentTestSupport.h"
 #include "../net/NetTestWorld.h"
 #include "base/FileManager.h"
+#include "src/Common/state/DeviceStorageKey.h"
+#include "src/Common/state/IdentitySecretStore.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/net/StudentServerCommunicator.h"
@@ -39,6 +43,7 @@ class AchievementCoinTest : public nettest::NetWorld {
         live.reset();
         Achievement::setCoinInfoSubmitter(nullptr);
         Achievement::setCoinCheckCodeMaker(nullptr);
+        Achievement::setCoinCheckKeyTagMaker(nullptr);
         NetWorld::TearDown();
     }
     std::size_t reports() const { return server_.requestsTo("/user/profile").size(); }
@@ -165,6 +170,46 @@ TEST_F(AchievementCoinTest, OnlyAnIncrementWithItsOwnCodeIsReported) {
     EXPECT_EQ(live->totalCoin(), 107);
     EXPECT_EQ(live->coinIncrement(), 0);
     EXPECT_FALSE(pendingCopyExists());
+}
+
+TEST_F(AchievementCoinTest, UnsentCoinsSurviveALostOrUnstorableDeviceKey) {
+    // Earned, then the device key is lost (a new one is made): the coins are signed anew and
+    // reported, not taken for an edited file.
+    live->updateByCoin(30);
+    ASSERT_TRUE(IdentitySecretStore::set(DeviceStorageKey::kSecretName, std::nullopt));
+    live->submitCoinInfo();
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(reports(), 1u);
+    EXPECT_EQ(server_.requestsTo("/user/profile")[0].formValue("increment"), "30");
+    ASSERT_TRUE(runUntil([&] { return live->coinIncrement() == 0; }));
+    const std::int64_t confirmed = live->totalCoin();
+
+    // Earned while no key can be stored: the coins stay and nothing goes out...
+    server_.clearRequests();
+    ASSERT_TRUE(IdentitySecretStore::set(DeviceStorageKey::kSecretName, std::nullopt));
+    const std::string secrets = IdentitySecretStore::filePath();
+    const auto kept = base::FileManager::readFile(secrets);
+    base::FileManager::remove(secrets);
+    std::filesystem::create_directories(secrets);  // the secrets file cannot be written
+    ASSERT_FALSE(DeviceStorageKey::deviceKey());
+    live->updateByCoin(20);
+    live->submitCoinInfo();
+    live->submitCoinInfo();
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(reports(), 0u);
+    EXPECT_EQ(live->coinIncrement(), 20);
+    EXPECT_EQ(live->getTotalCoin(), confirmed + 20);
+
+    // ...until a key can be had again: then they are signed and reported.
+    std::filesystem::remove_all(secrets);
+    if (kept) {
+        ASSERT_TRUE(base::FileManager::writeFileAtomically(secrets, *kept));
+    }
+    live->submitCoinInfo();
+    ASSERT_TRUE(runUntil([&] { return reports() == 1u; }));
+    EXPECT_EQ(server_.requestsTo("/user/profile")[0].formValue("increment"), "20");
+    ASSERT_TRUE(runUntil([&] { return live->coinIncrement() == 0; }));
+    EXPECT_EQ(live->totalCoin(), confirmed + 20);
 }
 
 }  // namespace achievement_coin_test

@@ -163,14 +163,14 @@ TEST_F(RankingScreenTest, FullLeaderBoardFetchesAndSavesTheLearningFigures) {
     showIn("phone-4.7", board);
     board->getLeaderBoardInfo();
     ASSERT_TRUE(runUntil([&] { return !server_.requestsTo("/event/statistic/learning").empty(); }));
-    ASSERT_TRUE(runUntil([&] { return achievement()->useTime() == 7200; }));
+    ASSERT_TRUE(runUntil([&] { return achievement()->useTime() == "7200"; }));
     const auto& values = board->learningStatisticArray();
     ASSERT_EQ(values.size(), LeaderBoardViewController::kStatisticRows);
     EXPECT_EQ(values[3], "120");
     EXPECT_EQ(values[6], "7200");
     EXPECT_EQ(values[8], "100");
     EXPECT_EQ(values[9], "4");
-    EXPECT_EQ(achievement()->readWordCount(), 120);
+    EXPECT_EQ(achievement()->readWordCount(), "120");
     board->segControl()->setSelectedSegmentIndex(1);
     board->segDidSelected();
     driver_.runFor(1);
@@ -180,13 +180,19 @@ TEST_F(RankingScreenTest, FullLeaderBoardFetchesAndSavesTheLearningFigures) {
     ASSERT_TRUE(
         driver_.screenshot(ui::testing::screenshotPath("leader_board_statistics_phone-4.7.png")));
 
-    // A later answer without "completed" leaves the course count and its row as they were.
+    // A later answer without "completed" leaves the course count and its row as they were; the
+    // figures are kept and shown as the service gives them, words and decimals included.
     const std::int64_t courses = achievement()->finishedCourseCount();
     const std::string courseRow = board->learningStatisticArray()[7];
-    server_.setOverride("/event/statistic/learning",
-                        RouteOverride::answeringJson(R"({"useTime": 10})"));
+    server_.setOverride(
+        "/event/statistic/learning",
+        RouteOverride::answeringJson(R"({"useTime": "12小时27分钟", "listeningTime": 2.5})"));
     board->getLeaderBoardInfo();
-    ASSERT_TRUE(runUntil([&] { return achievement()->useTime() == 10; }));
+    ASSERT_TRUE(runUntil([&] { return achievement()->useTime() == "12小时27分钟"; }));
+    EXPECT_EQ(achievement()->listeningTime(), "2.5");
+    EXPECT_EQ(board->learningStatisticArray()[6], "12小时27分钟");
+    EXPECT_EQ(board->learningStatisticArray()[4], "2.5");
+    EXPECT_EQ(achievement()->readWordCount(), "120");
     EXPECT_EQ(achievement()->finishedCourseCount(), courses);
     EXPECT_EQ(board->learningStatisticArray()[7], courseRow);
     achievement()->updateLocalCoin(150);

@@ -301,7 +301,7 @@ TEST_F(TeacherWizardTest, OnlyAnEchoedSaveIsArchivedAndRestoredWhenTheWizardOpen
     }
 }
 
-TEST_F(TeacherWizardTest, NoTextbookIsShownAsSuchButSentAsNoValue) {
+TEST_F(TeacherWizardTest, NoTextbookIsShownAsSuchAndSentAsTheEmptyValue) {
     TeacherCourseInfoCacheManager::sharedInstance()->cachedPreferenceInfo(
         base::Value::dictionary({{"selectedGradeStr", "7"},
                                  {"selectedMaterialStr", ""},
@@ -320,7 +320,9 @@ TEST_F(TeacherWizardTest, NoTextbookIsShownAsSuchButSentAsNoValue) {
     ASSERT_TRUE(runUntil([&] { return told.count > 0; }));
     const auto sent = posts("/teacher/preference").front();
     EXPECT_EQ(sent.formValue("fit_grade"), "7");
-    EXPECT_TRUE(sent.formValues("relation_material").empty());
+    // The field goes empty rather than missing: a service that keeps a textbook on a missing
+    // field would otherwise never let the teacher clear it.
+    EXPECT_EQ(sent.formValues("relation_material"), std::vector<std::string>{""});
     EXPECT_EQ(sent.formValues("difficulties"), std::vector<std::string>{"2"});
     EXPECT_EQ(TeacherCourseInfoCacheManager::sharedInstance()
                   ->getPreferenceInfo()
@@ -407,7 +409,9 @@ TEST_F(StudentWizardTest, AStoredPreferenceIsSavedAnsweredAndRestoredAndAReached
         driver_.runFor(1);
 
         EXPECT_EQ(stored.count, c.stored ? 1 : 0);
-        EXPECT_EQ(complete.count, c.stored ? 1 : 0);
+        // Every answer of the service clears the cached course lists, so the catalog is told
+        // even when a reached goal stores nothing.
+        EXPECT_EQ(complete.count, c.answer ? 0 : 1);
         EXPECT_EQ(reached.count, c.goalRow == 0 ? 1 : 0);
         EXPECT_EQ(UserPreference::hasLocalPreferenceFile(), c.stored);
         EXPECT_EQ(nav_->topViewController() == wizard, !c.stored);

@@ -14,6 +14,7 @@
 #include "src/Common/state/SettingInfoManager.h"
 #include "src/account/ModifyPasswordViewController.h"
 #include "src/account/ModifyUserSingleInfoViewController.h"
+#include "src/account/UserAvatarManager.h"
 #include "src/settings/AboutUsViewController.h"
 #include "src/settings/HorizontalPickerView.h"
 #include "src/settings/PreferenceSettingInfoView.h"
@@ -29,6 +30,7 @@
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/SegmentedControl.h"
 #include "ui/Storyboard.h"
@@ -129,6 +131,32 @@ TEST_F(SettingScreensTest, PhoneMenuPushesTheAccountPageWhoseRowsOpenTheEditors)
         std::dynamic_pointer_cast<ModifyUserSingleInfoViewController>(nav->topViewController());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->type(), ModifyUserSingleInfoViewController::kTypeNickname);
+}
+
+TEST_F(SettingScreensTest, TappingTheAvatarEnlargesItAndATapTakesItAway) {
+    usePhone();
+    auto nav = showPhoneMenu();
+    auto detail = openAccountPageOnPhone(nav);
+    ASSERT_NE(detail, nullptr);
+    auto head = detail->headImageView();
+    ASSERT_TRUE(head && head->window());
+    ASSERT_TRUE(driver_.tap(head));
+    driver_.runFor(0.6);
+    // Over the page, not the picture source sheet: the picture grows to a square as wide as the
+    // screen's view, centred vertically in it.
+    ASSERT_TRUE(detail->avatarManager());
+    auto back = detail->avatarManager()->bigAvatarBackView();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->superview().get(), detail->view().get());
+    const gfx::Rect bounds = detail->view()->bounds();
+    EXPECT_EQ(
+        detail->avatarManager()->bigAvatarImageView()->frame(),
+        (gfx::Rect{0, (bounds.height() - bounds.width()) / 2, bounds.width(), bounds.width()}));
+    EXPECT_FALSE(alerts_.frontAlert());
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("settings_big_avatar_phone.png")));
+    ASSERT_TRUE(driver_.tapAt(back->convertPoint_toView(gfx::Point{20, 20}, nullptr)));
+    driver_.runFor(0.5);
+    EXPECT_FALSE(back->superview());
 }
 
 TEST_F(SettingScreensTest, CertificationRowAsksTheHomeScreenToCheck) {
@@ -370,18 +398,27 @@ TEST_F(SettingScreensTest, TabletSwitchesBetweenEmbeddedPagesAndReturnsToTheAcco
     EXPECT_TRUE(driver_.hasText("PELiNOR老师"));
     ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("settings_contact_tablet.png")));
 
-    // Leaving the tab and coming back shows the contact page again (the section is kept with
-    // the row, so it is not taken for the account page, row 0 of the first section).
+    // Leaving the tab and coming back shows the account page: the contact row is row 0 (of
+    // the second section), and row 0 of the first section is the account.
     tabs->setSelectedIndex(0);
     driver_.runFor(0.5);
     tabs->setSelectedIndex(1);
     driver_.runFor(1);
-    EXPECT_EQ(menu->selectedSection(), 1);
-    ASSERT_NE(detail->aboutUsVC(), nullptr);
-    EXPECT_TRUE(driver_.hasText("PELiNOR老师"));
-    EXPECT_FALSE(driver_.hasText("退出登录"));
+    EXPECT_EQ(menu->selectedRow(), 0);
+    EXPECT_EQ(detail->tableType(), SettingDetailViewController::kMyAccount);
+    EXPECT_EQ(detail->aboutUsVC(), nullptr);
+    EXPECT_FALSE(driver_.hasText("PELiNOR老师"));
+    EXPECT_TRUE(driver_.hasText("退出登录"));
 
-    // After a page of the first section, that page comes back.
+    // After another page of the first section, that page comes back.
+    ASSERT_TRUE(lists_.tapRowWithText(*menu->tableView(), "页面设置"));
+    driver_.runFor(1);
+    tabs->setSelectedIndex(0);
+    driver_.runFor(0.5);
+    tabs->setSelectedIndex(1);
+    driver_.runFor(1);
+    EXPECT_EQ(detail->tableType(), SettingDetailViewController::kTeachSetting);
+
     ASSERT_TRUE(lists_.tapRowWithText(*menu->tableView(), "我的账户"));
     driver_.runFor(1);
     tabs->setSelectedIndex(0);

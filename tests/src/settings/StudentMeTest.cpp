@@ -211,6 +211,21 @@ TEST_F(StudentMeTest, ZeroStarsExplainThemselves) {
               std::string("星星") + AchievementViewController::kStarExplanation);
 }
 
+TEST_F(StudentMeTest, StudyFiguresShowAsTheServiceGivesThem) {
+    server_.setOverride(
+        "/event/statistic/achievement",
+        RouteOverride::answeringJson(R"({"use_time": "12小时27分钟", "record_time": 2.5})"));
+    auto screen = openAchievements("phone-4.7");
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(runUntil([&] {
+        return screen->rowInfo({1, 5}).value == std::optional<std::string>("12小时27分钟");
+    }));
+    EXPECT_EQ(screen->rowInfo({1, 4}).value, std::optional<std::string>("2.5"));
+    // A figure the service has not given yet shows as being fetched.
+    EXPECT_EQ(screen->rowInfo({1, 2}).value, std::nullopt);
+    EXPECT_EQ(student()->achievement()->useTime(), "12小时27分钟");
+}
+
 TEST_F(StudentMeTest, AchievementOpensTheLeaderBoardAndVocabulary) {
     // The answer reloads the table; a tap is made once it is in, so no reload lands mid-tap.
     StudentCourseInfoPersistenceManager::setLastTotalScore(0);

@@ -11,6 +11,7 @@
 #include "base/Date.h"
 #include "base/KeyedArchive.h"
 #include "base/NotificationCenter.h"
+#include "base/UserDefaults.h"
 #include "gfx/Bitmap.h"
 #include "gfx/ImageCodec.h"
 #include "services/UsageAnalytics.h"
@@ -94,6 +95,33 @@ TEST_F(WebPagesTest, TheBrowserGoesBackAndForwardWithItsToolbar) {
     ASSERT_TRUE(runUntil([&] { return web->snapshotCount() > pictures; }, 30));
     driver_.runFor(0.5);
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("browser_toolbar.png")));
+}
+
+TEST_F(WebPagesTest, TheBrowserAndTheActivityPageTurnAsTheirEditionDoes) {
+    const ui::InterfaceOrientationMask portrait =
+        ui::OrientationMask::Portrait | ui::OrientationMask::PortraitUpsideDown;
+    const ui::InterfaceOrientationMask landscape = ui::OrientationMask::Landscape;
+    struct Case {
+        int appType;
+        const char* device;
+        ui::InterfaceOrientationMask browser;
+        ui::InterfaceOrientationMask activity;
+    };
+    const Case cases[] = {{1, "tablet", landscape, landscape},
+                          {1, "phone-4.7", landscape, portrait},
+                          {0, "tablet", portrait, portrait},
+                          {0, "phone-4.7", portrait, portrait}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + (c.appType ? " teacher" : " student"));
+        base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
+        ASSERT_TRUE(ui::DeviceProfile::select(c.device));
+        auto browser = OrvelWebViewController::initWithAddress(page("help.html"));
+        auto activity = PLEActivityWebViewController::initWithUrl(page("help.html"));
+        EXPECT_EQ(browser->supportedInterfaceOrientations(), c.browser);
+        EXPECT_EQ(activity->supportedInterfaceOrientations(), c.activity);
+        EXPECT_TRUE(browser->shouldAutorotate());
+        EXPECT_TRUE(activity->shouldAutorotate());
+    }
 }
 
 TEST_F(WebPagesTest, TheHowToLearnPageIsTheServicesPage) {

@@ -155,6 +155,18 @@ TEST_F(CourseCoverTest, TheOnlyClassIsTakenAtOnceAndItsReportShown) {
         EXPECT_EQ(names, (Strings{"王小明 92 ", "李丽 78 ", "金智 0 unfinish"}))
             << "highest first, then the members without a row";
         EXPECT_EQ(driver_.screenshot(pageviewstest::shotPath("cover-report.png")), true);
+
+        // Picking the only class from the class button is the teacher's own choice: no mark.
+        cover->selectClass();
+        driver_.runFor(0.5);
+        auto chooser = cover->selectClassVC();
+        ASSERT_TRUE(chooser && chooser->tableView());
+        ASSERT_TRUE(
+            ui::testing::ListDriver(driver_).tapRowWithText(*chooser->tableView(), "三年级一班"));
+        driver_.runFor(0.5);
+        ASSERT_EQ(selected.posts.size(), 2u);
+        EXPECT_EQ(selected.posts[1].userInfo.get("ClassName").stringValue(), "三年级一班");
+        EXPECT_FALSE(selected.posts[1].userInfo.has("AutoSelectClassFromCover"));
         cover->removeFromSuperview();
     }
 }

@@ -272,6 +272,49 @@ TEST_F(CourseCoverViewTest, ANewerExamListWaitsForTheNextVisitAndAnExamFoundLate
     EXPECT_EQ(fresh->tipView()->tag(), CourseCoverView::ExamTip);
 }
 
+TEST_F(CourseCoverViewTest, AServiceAnswerThatDiffersFromTheCachedListRebuildsTheRows) {
+    struct Case {
+        const char* name;
+        Value cached;
+        const char* answer;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"the exam is gone", kExamList, "[]", {"自主学习", "听力测验"}},
+        {"an exam has come",
+         Value::array(),
+         R"([{"type":"multiple_choice","id":"n1"}])",
+         {"自主学习", "听力测验", "考题实战"}},
+    };
+    const char* ids[] = {"c2", "c3"};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = ids[n++];
+        server_.setOverride("/pebase/lesson/" + id + "/challenge",
+                            RouteOverride::answeringJson(c.answer));
+        openCourse(id, courseData(true, false, true), c.cached);
+        // The study part is done, so the later rows are open.
+        StudentStorageWrapper::sharedInstance()->saveMyCourseRecord_sectionIsDone(id,
+                                                                                  "TYPE_LEARNING");
+        auto cover = showCover();
+        ASSERT_TRUE(cover);
+        // The rows first come from the cached list, then from the service's answer.
+        ASSERT_TRUE(runUntil([&] { return titles(*cover) == c.rows; }))
+            << "rows: " << titles(*cover).size();
+        EXPECT_EQ(cover->hasExam(), c.rows.size() == 3);
+        // Each row starts its own part: the listening row never starts the exam.
+        run().setCourseSection(TestInfoManager::Study);
+        cover->selectRow(1);
+        if (cover->tipView()) {
+            EXPECT_EQ(cover->tipView()->tag(), CourseCoverView::ListeningTip);
+            cover->hideTipView();
+        }
+        EXPECT_EQ(run().courseSection(), TestInfoManager::Listening);
+        dismiss(cover);
+    }
+}
+
 TEST_F(CourseCoverViewTest, ACourseWithoutPartsSaysSoWhenOnline) {
     ui::testing::AlertDriver alerts;
     server_.setOverride("/pebase/lesson/z1/challenge", RouteOverride::answeringJson("[]"));

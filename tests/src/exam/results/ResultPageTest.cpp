@@ -7,17 +7,23 @@
 #include <gtest/gtest.h>
 
 #include "ResultsTestSupport.h"
+#include "gfx/Bitmap.h"
+#include "gfx/Image.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/exam/results/StudentExamManager.h"
 #include "src/exam/results/TestStatisticView.h"
 #include "src/exam/run/ScoreCoinManager.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/library/RecommendCourseManager.h"
 #include "src/media/SpeechEvaluationManager.h"
 #include "src/net/ServerAnswer.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
+#include "src/tracking/DataCollectionDB.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 
 using base::Value;
@@ -111,6 +117,75 @@ TEST_F(ResultPageTest, TheLessonStatisticsAreStoredSentAndTheirRowDeleted) {
     EXPECT_TRUE(page->creditView());
     EXPECT_FALSE(page->achievementView()->isHidden());
     shoot("result-page-credit-tablet.png");
+}
+
+// A study line that counts how often its title is refreshed.
+class TitleCountingLine : public ui::ViewController, public StudyLineScreen {
+  public:
+    void askForNextCourseSkip(bool) override {}
+    void askForNextCourseSkip_finished(bool, bool) override {}
+    void updateTitleView() override { ++titleUpdates; }
+    int titleUpdates = 0;
+};
+
+TEST_F(ResultPageTest, TheReplyReachesBehaviourTrackingTheStudyLineAndTheBlurredCover) {
+    const std::string cover = "/assets/res/cover/book_7.png";
+    run().setCurrentCourseCoverUrl(server_.baseURL() + cover);
+    auto line = ui::ViewController::make<TitleCountingLine>();
+    StudentGlobal::sharedInstance().setStudyLineViewController(line);
+    auto events = [](const char* key) {
+        std::vector<Value> found;
+        for (const Value& row : DataCollectionDB::sharedInstance().getEvents())
+            if (row.get("key").stringValue() == key || row.get("type").stringValue() == key)
+                found.push_back(row.get("properties"));
+        return found;
+    };
+    open();
+    ASSERT_TRUE(runUntil([&] { return page->increaseScore() >= 0; }));
+    const Value reply = page->returnInfo();
+    ASSERT_TRUE(reply.has("score") && reply.has("goal") && reply.has("learning"));
+
+    // The profile figures of the reply, and the finished module with what it gained.
+    ASSERT_TRUE(runUntil([&] { return !events("finish_module").empty(); }));
+    const auto profiles = events("profile_set");
+    ASSERT_FALSE(profiles.empty());
+    const Value& profile = profiles.back();
+    EXPECT_EQ(profile.get("credit"), reply.get("score"));
+    EXPECT_EQ(profile.get("ranking"), reply.get("level"));
+    EXPECT_EQ(profile.get("steps"), reply.get("goal").get("finishStep"));
+    const Value finished = events("finish_module").back();
+    EXPECT_EQ(finished.get("acquired_credit").longLongValue(), page->increaseScore());
+    EXPECT_EQ(finished.get("acquired_steps").longLongValue(),
+              reply.get("goal").get("thisStep").longLongValue());
+    EXPECT_TRUE(finished.has("acquired_gold"));
+
+    // Today's score changed: the study line's title shows it anew.
+    EXPECT_EQ(line->titleUpdates, 1);
+
+    // The cover picture arrives and lies blurred behind the page.
+    ASSERT_TRUE(runUntil([&] { return page->bkView()->image() != nullptr; }));
+    const auto raw = gfx::Image::fromFile(server_.contentRoot() + cover);
+    ASSERT_TRUE(raw);
+    const auto shown = page->bkView()->image()->upright();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->bitmap().width(), raw->upright()->bitmap().width());
+    EXPECT_FALSE(shown->bitmap() == raw->upright()->bitmap()) << "not blurred";
+    StudentGlobal::sharedInstance().setStudyLineViewController(nullptr);
+}
+
+TEST_F(ResultPageTest, AFailedLessonReportStillRecordsTheFinishedModule) {
+    server_.setOverride("/event/statistic/article", RouteOverride::answering(500));
+    open();
+    ASSERT_TRUE(runUntil([&] { return page->getScoreFailed(); }));
+    bool recorded = false;
+    ASSERT_TRUE(runUntil([&] {
+        for (const Value& row : DataCollectionDB::sharedInstance().getEvents())
+            if (row.get("key").stringValue() == "finish_module") {
+                recorded = true;
+                EXPECT_EQ(row.get("properties").get("acquired_credit").longLongValue(), 0);
+            }
+        return recorded;
+    }));
 }
 
 TEST_F(ResultPageTest, AFailureOffersAResubmissionUnderTheSameRowId) {
