@@ -212,17 +212,33 @@ void ChatClient::openStore(const std::string& account) {
     if (account.empty()) return;
     store_ = std::make_unique<ChatMessageStore>(account);
     storeAccount_ = account;
-    // What an earlier run left on its way goes first, with what is left of its time.
+    // What an earlier run left on its way goes first, with what is left of its time; what has
+    // no time left fails.
     const double now = base::RunLoop::main().now();
-    for (const ChatMessage& m : store_->unsentMessages()) {
+    std::vector<ChatMessage> late;
+    for (ChatMessage& m : store_->unsentMessages()) {
+        const double left = m.timestamp + kSendLimit - now;
+        if (left <= 0) {
+            store_->setDeliveryState(m.messageId, ChatDeliveryState::Failed);
+            m.deliveryState = ChatDeliveryState::Failed;
+            late.push_back(std::move(m));
+            continue;
+        }
         outbox_.push_back(m.messageId);
-        const double left = std::max(0.0, m.timestamp + kSendLimit - now);
         std::weak_ptr<int> alive = lifetime_;
         sendLimits_[m.messageId] =
             base::RunLoop::main().postDelayed(left, [this, alive, id = m.messageId] {
                 if (!alive.expired()) expireSend(id);
             });
     }
+    if (late.empty()) return;
+    std::weak_ptr<int> alive = lifetime_;
+    base::RunLoop::main().post([this, alive, late = std::move(late)] {
+        if (alive.expired()) return;
+        const ChatError error{ChatErrorCode::ServerNotReachable, "not sent in time"};
+        for (const auto& m : late)
+            eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(m, error); });
+    });
 }
 
 void ChatClient::closeStore(const ChatError& error) {

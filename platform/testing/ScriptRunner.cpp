@@ -70,11 +70,15 @@ bool ScriptRunner::fail(const ScriptStep& step, std::string message) {
 
 bool ScriptRunner::waitForText(const std::string& text) {
     UIDriver driver;
+    return waitFor([&] { return driver.hasText(text); });
+}
+
+bool ScriptRunner::waitFor(const std::function<bool()>& present) {
+    UIDriver driver;
     auto& loop = base::RunLoop::main();
     const bool manual = loop.clock().isManual();
     const auto realStart = std::chrono::steady_clock::now();
     const double clockStart = loop.now();
-    auto present = [&] { return driver.hasText(text); };
     for (;;) {
         driver.runUntilIdle();
         if (present()) return true;
@@ -207,6 +211,30 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
         case Kind::Expect:
             if (!waitForText(step.text)) return fail(step, quoted(step.text) + " is not on screen");
             return true;
+        case Kind::ExpectOrder: {
+            // Each text exactly once (a view showing just it), each below the one before.
+            std::string problem;
+            auto inOrder = [&] {
+                double above = -1e18;
+                for (const auto& text : step.texts) {
+                    const auto views = driver.findViewsByText(text);
+                    if (views.size() != 1) {
+                        problem =
+                            quoted(text) + " is shown " + std::to_string(views.size()) + " times";
+                        return false;
+                    }
+                    const double y = UIDriver::windowCenterOf(*views.front()).y;
+                    if (y <= above) {
+                        problem = quoted(text) + " is not below the text before it";
+                        return false;
+                    }
+                    above = y;
+                }
+                return true;
+            };
+            if (!waitFor(inOrder)) return fail(step, problem);
+            return true;
+        }
         case Kind::ExpectNo:
             driver.runUntilIdle();
             if (driver.hasText(step.text)) return fail(step, quoted(step.text) + " is on screen");

@@ -74,7 +74,8 @@ class ChatReconnectTest : public TestWorld {
     std::shared_ptr<ReconnectEvents> events = std::make_shared<ReconnectEvents>();
 };
 
-TEST_F(ChatReconnectTest, ALostConnectionIsTriedAgainAfterGrowingPausesAndAtOnceWhenThingsComeBack) {
+TEST_F(ChatReconnectTest,
+       ALostConnectionIsTriedAgainAfterGrowingPausesAndAtOnceWhenThingsComeBack) {
     serverDown();
     // Pauses of 1, 2, 4 ... seconds, never more than a minute apart.
     const auto at = attemptsWithin(300);
@@ -137,7 +138,8 @@ TEST_F(ChatReconnectTest, ALoginTheServiceRefusesIsNotTriedAgainAndFailsWhatWait
     ASSERT_TRUE(waiting);
     EXPECT_EQ(attemptsWithin(600).size(), 1u) << "one attempt, refused, and no other";
     EXPECT_FALSE(chat().isReconnecting());
-    EXPECT_EQ(events->log.back(), "failed " + std::to_string(Code::AuthenticationFailed) + " 还在吗");
+    EXPECT_EQ(events->log.back(),
+              "failed " + std::to_string(Code::AuthenticationFailed) + " 还在吗");
     EXPECT_FALSE(chat().sendMessage("u2001", {{BodyType::Text, "x"}})) << "the session is over";
 
     // A first login that finds the service out of reach waits and tries again.
@@ -202,11 +204,11 @@ TEST_F(ChatReconnectTest, WhatIsWrittenWhileAwayIsKeptAndGoesInOrderOnceConnecte
         std::erase_if(events->log, [](const std::string& e) {
             return e.find("reconnect") == std::string::npos;
         });
-        EXPECT_EQ(events->log, (std::vector<std::string>{"will-reconnect", "reconnect 1001",
-                                                         "will-reconnect", "reconnect 1001",
-                                                         "will-reconnect", "reconnect 1001",
-                                                         "will-reconnect", "reconnect 1001",
-                                                         "will-reconnect", "reconnected"}))
+        EXPECT_EQ(events->log,
+                  (std::vector<std::string>{"will-reconnect", "reconnect 1001", "will-reconnect",
+                                            "reconnect 1001", "will-reconnect", "reconnect 1001",
+                                            "will-reconnect", "reconnect 1001", "will-reconnect",
+                                            "reconnected"}))
             << "retried whatever the automatic login says";
     }
 }
@@ -251,6 +253,34 @@ TEST_F(ChatReconnectTest, ASendCutByTheConnectionGoesAgainUnderItsId) {
     ASSERT_EQ(transport->sentMessages().size(), 1u);
     EXPECT_EQ(transport->sentMessages()[0].messageId, m->messageId);
     EXPECT_EQ(chat().message(m->messageId)->deliveryState, State::Delivered);
+}
+
+// The app ends while messages wait for the server: the next run sends them after its login, or
+// fails them when their time is over.
+TEST_F(ChatReconnectTest, WhatAnEarlierRunLeftOnItsWayGoesAfterTheNextLogin) {
+    struct Case {
+        const char* what;
+        double away;  // seconds between the two runs
+        int state;
+    } cases[] = {{"back soon", 60, State::Delivered},
+                 {"back after the limit", ChatClient::kSendLimit + 1, State::Failed}};
+    for (const auto& c : cases) {
+        serverDown();
+        const auto kept = chat().sendMessage("u2001", {{BodyType::Text, c.what}});
+        ASSERT_TRUE(kept);
+        const std::size_t sentBefore = transport->sentMessages().size();
+        ChatClient::resetForTesting();  // the app ends; it starts again later
+        clock->advance(c.away);
+        transport->setReachable(true);
+        chat().setTransport(transport);
+        chat().addDelegate(events);
+        chat().asyncLoginWithUsername_password_completion("u1001", "chat-1001", nullptr);
+        base::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(chat().isLoggedIn()) << c.what;
+        EXPECT_EQ(chat().message(kept->messageId)->deliveryState, c.state) << c.what;
+        EXPECT_EQ(transport->sentMessages().size(), sentBefore + (c.state == State::Delivered))
+            << c.what;
+    }
 }
 
 }  // namespace
