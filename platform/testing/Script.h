@@ -6,7 +6,7 @@
 //   swipe left|right|up|down              drag X1 Y1 X2 Y2
 //   type "text"                           key return|backspace
 //   wait 2s | wait 500ms                  expect "text" | expect-no "text"
-//   expect-order "first" "second" ...     each text shown exactly once, top to bottom
+//   expect-order "first" "second" ...     in one list, each text once, top to bottom
 //   screenshot NAME.png                   rotate | background | foreground
 //   screenshot NAME.png after 800ms       the picture mid-motion (see below)
 //   offline | online                      the learning service goes away / comes back

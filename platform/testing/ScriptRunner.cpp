@@ -15,6 +15,7 @@
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
+#include "ui/ScrollView.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -29,6 +30,13 @@ std::shared_ptr<View> findTarget(const UIDriver& driver, const std::string& text
     // The exact text first, so "Log in" does not hit "Log in with a code" when both show.
     if (auto v = driver.findViewByText(text)) return v;
     return driver.findViewByText(text, true);
+}
+
+// The nearest scrolling view around `view` (nullptr when none).
+std::shared_ptr<View> enclosingScrollView(const std::shared_ptr<View>& view) {
+    for (auto v = view ? view->superview() : nullptr; v; v = v->superview())
+        if (dynamic_cast<ScrollView*>(v.get())) return v;
+    return nullptr;
 }
 
 std::string quoted(const std::string& text) {
@@ -212,25 +220,37 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
             if (!waitForText(step.text)) return fail(step, quoted(step.text) + " is not on screen");
             return true;
         case Kind::ExpectOrder: {
-            // Each text exactly once (a view showing just it), each below the one before.
+            // In one list (the scrolling view around the first text: a row elsewhere, such as a
+            // conversation's latest message in the list beside the chat, does not count), each
+            // text exactly once, each below the one before.
             std::string problem;
             auto inOrder = [&] {
-                double above = -1e18;
-                for (const auto& text : step.texts) {
-                    const auto views = driver.findViewsByText(text);
-                    if (views.size() != 1) {
-                        problem =
-                            quoted(text) + " is shown " + std::to_string(views.size()) + " times";
-                        return false;
+                problem = quoted(step.texts.front()) + " is not on screen";
+                for (const auto& first : driver.findViewsByText(step.texts.front())) {
+                    const auto list = enclosingScrollView(first);
+                    double above = -1e18;
+                    bool ok = true;
+                    for (const auto& text : step.texts) {
+                        std::vector<std::shared_ptr<View>> inList;
+                        for (const auto& v : driver.findViewsByText(text))
+                            if (enclosingScrollView(v) == list) inList.push_back(v);
+                        if (inList.size() != 1) {
+                            problem = quoted(text) + " is shown " + std::to_string(inList.size()) +
+                                      " times in the list";
+                            ok = false;
+                            break;
+                        }
+                        const double y = UIDriver::windowCenterOf(*inList.front()).y;
+                        if (y <= above) {
+                            problem = quoted(text) + " is not below the text before it";
+                            ok = false;
+                            break;
+                        }
+                        above = y;
                     }
-                    const double y = UIDriver::windowCenterOf(*views.front()).y;
-                    if (y <= above) {
-                        problem = quoted(text) + " is not below the text before it";
-                        return false;
-                    }
-                    above = y;
+                    if (ok) return true;
                 }
-                return true;
+                return false;
             };
             if (!waitFor(inOrder)) return fail(step, problem);
             return true;
