@@ -38,6 +38,8 @@ ChatClient::ChatClient() : transport_(defaultTransport()) {
     attachTransport();
 }
 ChatClient::~ChatClient() {
+    if (reconnectTask_) base::RunLoop::main().cancel(reconnectTask_);
+    for (const auto& [id, task] : sendLimits_) base::RunLoop::main().cancel(task);
     if (transport_) {
         transport_->setMessageSink(nullptr);
         transport_->setConnectionLost(nullptr);
@@ -78,12 +80,14 @@ void ChatClient::applicationDidEnterBackground(const base::Value&) {
 }
 void ChatClient::applicationWillEnterForeground(const base::Value&) {
     lifeCycle("applicationWillEnterForeground");
+    reconnectNow();
 }
 void ChatClient::applicationDidFinishLaunching(const base::Value&) {
     lifeCycle("applicationDidFinishLaunching");
 }
 void ChatClient::applicationDidBecomeActive(const base::Value&) {
     lifeCycle("applicationDidBecomeActive");
+    reconnectNow();
 }
 void ChatClient::applicationWillResignActive(const base::Value&) {
     lifeCycle("applicationWillResignActive");
@@ -134,6 +138,20 @@ void ChatClient::setTransport(std::shared_ptr<ChatTransport> transport) {
     attachTransport();
 }
 
+namespace {
+// The service refused the account or its password: trying again cannot help.
+bool isRefusal(const ChatError& error) {
+    return error.errorCode == ChatErrorCode::AuthenticationFailed ||
+           error.errorCode == ChatErrorCode::AccountForbidden ||
+           error.errorCode == ChatErrorCode::AccountNotFound;
+}
+// A send that broke with the connection (not one the service refused).
+bool isConnectionError(const ChatError& error) {
+    return error.errorCode == ChatErrorCode::ServerNotReachable ||
+           error.errorCode == ChatErrorCode::NotLoggedIn;
+}
+}  // namespace
+
 void ChatClient::loginWithAccount(const std::string& account, const std::string& password,
                                   std::function<void(const std::optional<ChatError>&)> done) {
     if (!transport_) {
@@ -145,23 +163,44 @@ void ChatClient::loginWithAccount(const std::string& account, const std::string&
         return;
     }
     const std::uint64_t generation = ++loginGeneration_;
+    cancelReconnect();
     // The account's history is there while its login runs: what is written meanwhile is kept.
-    if (!isLoggedIn()) openStore(account);
+    if (!isLoggedIn()) {
+        if (storeAccount_ != account) connectedBefore_ = false;
+        openStore(account);
+    }
+    sessionPassword_ = password;
+    loginUnderWay_ = true;
+    // The network coming back is the moment to try again (observed per session: tests drop every
+    // observer between them).
+    auto onNetwork = [this](const base::Notification& n) {
+        if (n.object.isBool() ? n.object.boolValue() : true) reconnectNow();
+    };
+    auto& center = base::NotificationCenter::defaultCenter();
+    customNetworkObserver_ = center.addObserver("kNetworkReachabilityCustom", onNetwork);
+    networkObserver_ = center.addObserver("kNetworkReachabilityChangedNotification",
+                                          [this](const base::Notification&) { reconnectNow(); });
     std::weak_ptr<int> alive = lifetime_;
     transport_->login(account, password,
                       [this, alive, generation, account, password,
                        done = std::move(done)](const std::optional<ChatError>& error) {
                           // A log-off (or another login) after this one was asked wins.
                           if (alive.expired() || generation != loginGeneration_) return;
+                          loginUnderWay_ = false;
                           if (!error) {
                               account_ = account;
                               lastAccount_ = account;
                               lastPassword_ = password;
+                              connectedBefore_ = true;
+                              retryPause_ = kFirstRetryPause;
                               openStore(account);
-                              for (const std::string& id : std::exchange(heldSends_, {}))
-                                  uploadAndSend(id);
+                              pumpSends();
                           } else if (!isLoggedIn()) {
-                              closeStore(*error);
+                              // Refused: the session ends; out of reach: it waits and tries again.
+                              if (isRefusal(*error))
+                                  closeStore(*error);
+                              else
+                                  scheduleReconnect();
                           }
                           done(error);
                       });
@@ -173,17 +212,55 @@ void ChatClient::openStore(const std::string& account) {
     if (account.empty()) return;
     store_ = std::make_unique<ChatMessageStore>(account);
     storeAccount_ = account;
+    // What an earlier run left on its way goes first, with what is left of its time; what has
+    // no time left fails.
+    const double now = base::RunLoop::main().now();
+    std::vector<ChatMessage> late;
+    for (ChatMessage& m : store_->unsentMessages()) {
+        const double left = m.timestamp + kSendLimit - now;
+        if (left <= 0) {
+            store_->setDeliveryState(m.messageId, ChatDeliveryState::Failed);
+            m.deliveryState = ChatDeliveryState::Failed;
+            late.push_back(std::move(m));
+            continue;
+        }
+        outbox_.push_back(m.messageId);
+        std::weak_ptr<int> alive = lifetime_;
+        sendLimits_[m.messageId] =
+            base::RunLoop::main().postDelayed(left, [this, alive, id = m.messageId] {
+                if (!alive.expired()) expireSend(id);
+            });
+    }
+    if (late.empty()) return;
+    std::weak_ptr<int> alive = lifetime_;
+    base::RunLoop::main().post([this, alive, late = std::move(late)] {
+        if (alive.expired()) return;
+        const ChatError error{ChatErrorCode::ServerNotReachable, "not sent in time"};
+        for (const auto& m : late)
+            eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(m, error); });
+    });
 }
 
 void ChatClient::closeStore(const ChatError& error) {
-    // Messages that waited for a login that will not come fail; they stay in the history.
+    // Messages that waited for a connection that will not come fail; they stay in the history.
+    cancelReconnect();
+    loginUnderWay_ = false;
+    networkObserver_.reset();
+    customNetworkObserver_.reset();
+    ++sendGeneration_;
+    sending_.clear();
+    expired_.clear();
+    for (const auto& [id, task] : sendLimits_) base::RunLoop::main().cancel(task);
+    sendLimits_.clear();
     std::vector<ChatMessage> failed;
-    for (const std::string& id : std::exchange(heldSends_, {})) {
+    for (const std::string& id : std::exchange(outbox_, {})) {
         if (!store_ || !store_->setDeliveryState(id, ChatDeliveryState::Failed)) continue;
         if (auto m = store_->message(id)) failed.push_back(std::move(*m));
     }
     store_.reset();
     storeAccount_.clear();
+    sessionPassword_.assign(sessionPassword_.size(), '\0');
+    sessionPassword_.clear();
     if (failed.empty()) return;
     std::weak_ptr<int> alive = lifetime_;
     base::RunLoop::main().post([this, alive, failed = std::move(failed), error] {
@@ -191,6 +268,45 @@ void ChatClient::closeStore(const ChatError& error) {
         for (const auto& m : failed)
             eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(m, error); });
     });
+}
+
+void ChatClient::cancelReconnect() {
+    if (reconnectTask_) base::RunLoop::main().cancel(reconnectTask_);
+    reconnectTask_ = 0;
+}
+
+void ChatClient::scheduleReconnect() {
+    if (!store_ || isLoggedIn() || loginUnderWay_ || reconnectTask_) return;
+    const double pause = retryPause_;
+    retryPause_ = std::min(retryPause_ * 2, kLongestRetryPause);
+    std::weak_ptr<int> alive = lifetime_;
+    reconnectTask_ = base::RunLoop::main().postDelayed(pause, [this, alive] {
+        if (alive.expired()) return;
+        reconnectTask_ = 0;
+        reconnect();
+    });
+}
+
+void ChatClient::reconnectNow() {
+    if (!store_ || isLoggedIn() || loginUnderWay_) return;
+    cancelReconnect();
+    retryPause_ = kFirstRetryPause;
+    reconnect();
+}
+
+void ChatClient::reconnect() {
+    if (!store_ || isLoggedIn() || loginUnderWay_) return;
+    const bool announced = connectedBefore_;
+    if (announced) eachDelegate([](ChatClientDelegate& d) { d.willAutoReconnect(); });
+    loginWithAccount(
+        storeAccount_, sessionPassword_, [this, announced](const std::optional<ChatError>& e) {
+            if (!announced) {
+                const base::Value info = e ? base::Value() : loginInfo();
+                eachDelegate([&](ChatClientDelegate& d) { d.didLoginWithInfo_error(info, e); });
+                return;
+            }
+            eachDelegate([&](ChatClientDelegate& d) { d.didAutoReconnectFinishedWithError(e); });
+        });
 }
 
 void ChatClient::asyncLoginWithUsername_password_completion(const std::string& account,
@@ -217,17 +333,17 @@ void ChatClient::autoLogin() {
 void ChatClient::didLoseConnection() {
     if (!isLoggedIn()) return;
     account_.clear();
-    closeStore(ChatError{ChatErrorCode::NotLoggedIn, "connection lost"});
-    if (!autoLogin_) return;
-    eachDelegate([](ChatClientDelegate& d) { d.willAutoReconnect(); });
-    loginWithAccount(lastAccount_, lastPassword_, [this](const std::optional<ChatError>& e) {
-        eachDelegate([&](ChatClientDelegate& d) { d.didAutoReconnectFinishedWithError(e); });
-    });
+    // The message under way goes again after the next login: its answer, if any, is dropped.
+    ++sendGeneration_;
+    sending_.clear();
+    retryPause_ = kFirstRetryPause;
+    scheduleReconnect();
 }
 
 std::optional<ChatError> ChatClient::logoffWithUnbindDeviceToken(bool unbind) {
     CallRecord::add(kChatClient, "logoffWithUnbindDeviceToken", base::Value(unbind));
     ++loginGeneration_;
+    cancelReconnect();
     if (transport_ && isLoggedIn()) transport_->logoff(account_, unbind);
     account_.clear();
     closeStore(ChatError{ChatErrorCode::NotLoggedIn, "logged off"});
@@ -239,6 +355,7 @@ void ChatClient::asyncLogoffWithUnbindDeviceToken(bool unbind) {
     // The client forgets the account at once (so a new login may follow right away); the service
     // hears of it in the background.
     ++loginGeneration_;
+    cancelReconnect();
     const std::string account = std::exchange(account_, std::string());
     closeStore(ChatError{ChatErrorCode::NotLoggedIn, "logged off"});
     if (account.empty() || !transport_) return;
@@ -499,37 +616,93 @@ std::optional<ChatMessage> ChatClient::sendMessage(const std::string& to,
     }
     store_->insertMessage(m);
     eachDelegate([&](ChatClientDelegate& d) { d.willSendMessage(m); });
-    uploadAndSend(m.messageId);
+    enqueueSend(m.messageId);
     return m;
 }
 
 std::optional<ChatMessage> ChatClient::resendMessage(const std::string& messageId) {
     if (!store_) return std::nullopt;
     auto m = store_->message(messageId);
-    if (!m || !m->isSender || m->deliveryState == ChatDeliveryState::Delivering)
+    if (!m || !m->isSender || m->deliveryState == ChatDeliveryState::Delivering ||
+        std::find(outbox_.begin(), outbox_.end(), messageId) != outbox_.end())
         return std::nullopt;
     m->deliveryState = ChatDeliveryState::Delivering;
     store_->setDeliveryState(messageId, m->deliveryState);
     eachDelegate([&](ChatClientDelegate& d) { d.willSendMessage(*m); });
-    uploadAndSend(messageId);
+    enqueueSend(messageId);
     return m;
 }
 
-void ChatClient::uploadAndSend(const std::string& messageId) {
-    auto m = store_ ? store_->message(messageId) : std::nullopt;
-    if (!m) return;
-    if (!isLoggedIn()) {
-        // The login is still under way: the message goes when it succeeds.
-        if (std::find(heldSends_.begin(), heldSends_.end(), messageId) == heldSends_.end())
-            heldSends_.push_back(messageId);
+void ChatClient::enqueueSend(const std::string& messageId) {
+    if (std::find(outbox_.begin(), outbox_.end(), messageId) == outbox_.end())
+        outbox_.push_back(messageId);
+    auto& main = base::RunLoop::main();
+    if (auto it = sendLimits_.find(messageId); it != sendLimits_.end()) main.cancel(it->second);
+    std::weak_ptr<int> alive = lifetime_;
+    sendLimits_[messageId] = main.postDelayed(kSendLimit, [this, alive, messageId] {
+        if (!alive.expired()) expireSend(messageId);
+    });
+    pumpSends();
+}
+
+void ChatClient::pumpSends() {
+    if (!isLoggedIn() || !sending_.empty()) return;
+    while (!outbox_.empty()) {
+        const std::string id = outbox_.front();
+        // A message deleted while it waited is gone from the line too.
+        if (store_ && store_->message(id)) {
+            sending_ = id;
+            uploadAndSend(id, sendGeneration_);
+            return;
+        }
+        outbox_.pop_front();
+        if (auto it = sendLimits_.find(id); it != sendLimits_.end()) {
+            base::RunLoop::main().cancel(it->second);
+            sendLimits_.erase(it);
+        }
+    }
+}
+
+void ChatClient::expireSend(const std::string& messageId) {
+    sendLimits_.erase(messageId);
+    if (std::find(outbox_.begin(), outbox_.end(), messageId) == outbox_.end()) return;
+    // The one under way fails when its answer says the connection broke.
+    if (messageId == sending_) {
+        expired_.insert(messageId);
         return;
     }
+    finishSend(messageId, ChatError{ChatErrorCode::ServerNotReachable, "not sent in time"});
+}
+
+void ChatClient::sendAnswered(const std::string& messageId, std::uint64_t generation,
+                              const std::optional<ChatError>& error) {
+    if (generation != sendGeneration_ || messageId != sending_) return;
+    if (error && isConnectionError(*error) && !expired_.count(messageId) && store_) {
+        // The connection broke under it: it stays first in line for the next connection. Still
+        // connected as far as the client knows: the transport's own loss report follows, or a
+        // second later it goes again.
+        sending_.clear();
+        if (isLoggedIn()) {
+            std::weak_ptr<int> alive = lifetime_;
+            const std::uint64_t current = sendGeneration_;
+            base::RunLoop::main().postDelayed(kFirstRetryPause, [this, alive, current] {
+                if (!alive.expired() && current == sendGeneration_) pumpSends();
+            });
+        }
+        return;
+    }
+    finishSend(messageId, error);
+}
+
+void ChatClient::uploadAndSend(const std::string& messageId, std::uint64_t generation) {
+    auto m = store_ ? store_->message(messageId) : std::nullopt;
+    if (!m || generation != sendGeneration_) return;
     if (!transport_) {
         std::weak_ptr<int> alive = lifetime_;
-        base::RunLoop::main().post([this, alive, messageId] {
+        base::RunLoop::main().post([this, alive, messageId, generation] {
             if (!alive.expired())
-                finishSend(messageId,
-                           ChatError{ChatErrorCode::ServerNotReachable, "no chat service"});
+                sendAnswered(messageId, generation,
+                             ChatError{ChatErrorCode::MessageRejected, "no chat service"});
         });
         return;
     }
@@ -542,43 +715,57 @@ void ChatClient::uploadAndSend(const std::string& messageId) {
             continue;
         if (body.localPath.empty() || body.attachmentStatus == ChatAttachmentStatus::Failed) {
             std::weak_ptr<int> alive = lifetime_;
-            base::RunLoop::main().post([this, alive, messageId] {
+            base::RunLoop::main().post([this, alive, messageId, generation] {
                 if (!alive.expired())
-                    finishSend(messageId,
-                               ChatError{ChatErrorCode::AttachmentFailed, "the file is missing"});
+                    sendAnswered(messageId, generation,
+                                 ChatError{ChatErrorCode::AttachmentFailed, "the file is missing"});
             });
             return;
         }
         const bool thumb = !body.remotePath.empty();
         std::weak_ptr<int> alive = lifetime_;
-        transport_->uploadFile(thumb ? body.thumbnailLocalPath : body.localPath,
-                               thumb ? "image/jpeg" : contentTypeFor(body.messageBodyType),
-                               [this, alive, messageId, i, thumb](
-                                   const std::string& url, const std::optional<ChatError>& error) {
-                                   if (alive.expired() || !store_) return;
-                                   if (error) return finishSend(messageId, error);
-                                   auto stored = store_->message(messageId);
-                                   if (!stored || i >= stored->messageBodies.size()) return;
-                                   (thumb ? stored->messageBodies[i].thumbnailRemotePath
-                                          : stored->messageBodies[i].remotePath) = url;
-                                   store_->updateMessage(*stored);
-                                   uploadAndSend(messageId);
-                               });
+        transport_->uploadFile(
+            thumb ? body.thumbnailLocalPath : body.localPath,
+            thumb ? "image/jpeg" : contentTypeFor(body.messageBodyType),
+            [this, alive, messageId, generation, i, thumb](const std::string& url,
+                                                           const std::optional<ChatError>& error) {
+                if (alive.expired() || !store_ || generation != sendGeneration_) return;
+                // An upload that broke with the connection goes again later.
+                if (error && !isLoggedIn())
+                    return sendAnswered(
+                        messageId, generation,
+                        ChatError{ChatErrorCode::ServerNotReachable, error->description});
+                if (error) return sendAnswered(messageId, generation, error);
+                auto stored = store_->message(messageId);
+                if (!stored || i >= stored->messageBodies.size()) return;
+                (thumb ? stored->messageBodies[i].thumbnailRemotePath
+                       : stored->messageBodies[i].remotePath) = url;
+                store_->updateMessage(*stored);
+                uploadAndSend(messageId, generation);
+            });
         return;
     }
     std::weak_ptr<int> alive = lifetime_;
-    transport_->sendMessage(*m, [this, alive, messageId](const std::optional<ChatError>& error) {
-        if (!alive.expired()) finishSend(messageId, error);
-    });
+    transport_->sendMessage(
+        *m, [this, alive, messageId, generation](const std::optional<ChatError>& error) {
+            if (!alive.expired()) sendAnswered(messageId, generation, error);
+        });
 }
 
 void ChatClient::finishSend(const std::string& messageId, const std::optional<ChatError>& error) {
     if (!store_) return;
+    std::erase(outbox_, messageId);
+    if (sending_ == messageId) sending_.clear();
+    expired_.erase(messageId);
+    if (auto it = sendLimits_.find(messageId); it != sendLimits_.end()) {
+        base::RunLoop::main().cancel(it->second);
+        sendLimits_.erase(it);
+    }
     const int state = error ? ChatDeliveryState::Failed : ChatDeliveryState::Delivered;
     store_->setDeliveryState(messageId, state);
-    auto m = store_->message(messageId);
-    if (!m) return;
-    eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(*m, error); });
+    if (auto m = store_->message(messageId))
+        eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(*m, error); });
+    pumpSends();
 }
 
 void ChatClient::sendReadAck(const ChatMessage& message) {

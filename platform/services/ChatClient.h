@@ -9,22 +9,38 @@
 // the store. Completions and delegate callbacks run on the main run loop, never inside the call
 // that started them; delegates are held weakly.
 //
-// The account's store opens when its login is asked, so its history is readable and a message
-// written while the login still runs is kept; such a message goes out when the login succeeds and
-// fails (staying in the history) when the login fails or the account logs off first.
+// The session: the account's store opens when its login is asked and stays open until a log-off,
+// a login the service refuses (wrong password, locked or unknown account) or another account's
+// login. While the session lasts its history is readable and what is written is stored at once and
+// shown as delivering, connected or not. Messages go out one at a time in the order they were
+// written, once connected; the service's answer (it took the message) makes one delivered. A
+// message whose send broke with the connection stays first in line and goes again, with the same
+// id, after the next login (the other side keeps a message id once). One that has not gone within
+// kSendLimit seconds of being written (or resent) fails and stays in the history; the end of the
+// session fails whatever still waits.
 //
-// Automatic login: while it is on, the client logs the last account in again by itself when the
-// application has finished launching and when a broken connection comes back, and reports through
-// didAutoLoginWithInfo_error / didAutoReconnectFinishedWithError. The password is kept in memory
+// Reconnecting: a login that cannot reach the service and a connection that breaks are retried,
+// for as long as the session lasts, after pauses on the run loop's clock that grow from
+// kFirstRetryPause to kLongestRetryPause, and at once when the application comes to the
+// foreground or the network comes back ("kNetworkReachabilityChangedNotification" of a reachable
+// watcher, "kNetworkReachabilityCustom" with true). Each attempt after a lost connection is told
+// through willAutoReconnect / didAutoReconnectFinishedWithError. The password is kept in memory
 // only, for this purpose.
+//
+// Automatic login: while it is on, the client also logs the last account in by itself when the
+// application has finished launching, and reports through didAutoLoginWithInfo_error.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "services/ChatTransport.h"
 #include "services/ChatTypes.h"
@@ -39,6 +55,12 @@ class ChatClient {
     static void resetForTesting();
 
     static bool isAvailable() { return true; }
+
+    // Seconds: the first pause before a login is tried again, the longest, and how long a
+    // message may wait for a connection before it fails.
+    static constexpr double kFirstRetryPause = 1;
+    static constexpr double kLongestRetryPause = 60;
+    static constexpr double kSendLimit = 300;
 
     ChatClient();
     ~ChatClient();
@@ -77,7 +99,10 @@ class ChatClient {
     std::optional<ChatError> logoffWithUnbindDeviceToken(bool unbind);
     // Logs off in the background; with `unbind` the device token is unbound too.
     void asyncLogoffWithUnbindDeviceToken(bool unbind);
+    // Connected and logged in (a session waiting for its connection is not).
     bool isLoggedIn() const { return !account_.empty(); }
+    // A login of the session's account is under way or waits for its next attempt.
+    bool isReconnecting() const { return !storeAccount_.empty() && !isLoggedIn(); }
     // {"username": account} while logged in, nil otherwise.
     base::Value loginInfo() const;
     void setIsAutoLoginEnabled(bool on);
@@ -113,8 +138,8 @@ class ChatClient {
     // --- Sending ---
     // Sends to `to`: the message comes back at once, stored and delivering; attachments with a
     // local file are copied into the client's folder and uploaded first. didSendMessage follows.
-    // While the login is under way it is kept and waits for it. Nullopt while no account is
-    // logged in or logging in.
+    // While the session waits for its connection the message waits with it. Nullopt without a
+    // session.
     std::optional<ChatMessage> sendMessage(const std::string& to,
                                            std::vector<ChatMessageBody> bodies,
                                            base::Value ext = {});
@@ -153,14 +178,28 @@ class ChatClient {
     void attachTransport();
     void loginWithAccount(const std::string& account, const std::string& password,
                           std::function<void(const std::optional<ChatError>&)> done);
-    // Opens the store of `account` (closing another account's); closing fails the held messages.
+    // Opens the store of `account` (closing another account's); closing fails the waiting
+    // messages.
     void openStore(const std::string& account);
     void closeStore(const ChatError& error);
+    // The next attempt to log the session in after the current pause (which then grows), or now.
+    void scheduleReconnect();
+    void reconnectNow();
+    void reconnect();
+    void cancelReconnect();
+    // Puts a message of ours in line (once) and starts its time limit.
+    void enqueueSend(const std::string& messageId);
+    // Hands the first message in line to the transport when connected and none is under way.
+    void pumpSends();
+    void expireSend(const std::string& messageId);
     void didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline);
     void didLoseConnection();
     void didReceiveAck(const std::string& messageId, const std::string& from,
                        ChatTransport::Ack ack);
-    void uploadAndSend(const std::string& messageId);
+    void uploadAndSend(const std::string& messageId, std::uint64_t generation);
+    // The answer for the message under way; answers of an earlier connection are dropped.
+    void sendAnswered(const std::string& messageId, std::uint64_t generation,
+                      const std::optional<ChatError>& error);
     void finishSend(const std::string& messageId, const std::optional<ChatError>& error);
     void autoLogin();
     template <typename Call>
@@ -169,12 +208,22 @@ class ChatClient {
     std::string appKey_;
     std::shared_ptr<ChatTransport> transport_;
     std::unique_ptr<ChatMessageStore> store_;
-    std::string account_;                 // logged in; empty when not
-    std::string storeAccount_;            // whose store is open: logged in or logging in
-    std::vector<std::string> heldSends_;  // written while the login runs, in order
-    std::string lastAccount_;             // for automatic login
-    std::string lastPassword_;            // kept in memory only
-    std::uint64_t loginGeneration_ = 0;   // a log-off silences the answer of an earlier login
+    std::string account_;               // logged in; empty when not
+    std::string storeAccount_;          // whose store is open: logged in or logging in
+    std::deque<std::string> outbox_;    // our messages waiting to go, in the order written
+    std::string sending_;               // the first of them, handed to the transport
+    std::uint64_t sendGeneration_ = 0;  // a broken connection silences answers of its sends
+    std::map<std::string, std::uint64_t> sendLimits_;  // message id -> its time limit's task
+    std::set<std::string> expired_;                    // under way when their time was up
+    std::string lastAccount_;                          // for automatic login
+    std::string lastPassword_;                         // kept in memory only
+    std::string sessionPassword_;        // the session's, for reconnecting; in memory only
+    std::uint64_t loginGeneration_ = 0;  // a log-off silences the answer of an earlier login
+    bool loginUnderWay_ = false;
+    bool connectedBefore_ = false;  // the session had a connection (attempts are reconnects)
+    double retryPause_ = kFirstRetryPause;
+    std::uint64_t reconnectTask_ = 0;
+    base::ObserverToken networkObserver_, customNetworkObserver_;
     bool autoLogin_ = false;
     ChatPushOptions pushOptions_;
     std::vector<std::weak_ptr<ChatClientDelegate>> delegates_;

@@ -149,6 +149,19 @@ std::optional<ChatMessage> ChatMessageStore::message(const std::string& messageI
     return found;
 }
 
+std::vector<ChatMessage> ChatMessageStore::unsentMessages() const {
+    std::vector<ChatMessage> messages;
+    queue_->inDatabase([&](db::Database& db) {
+        auto rs = db.executeQuery(
+            std::string("SELECT ") + kColumns +
+                " FROM messages WHERE is_sender = 1 AND delivery_state IN "
+                "(?, ?) ORDER BY seq",
+            {base::Value(ChatDeliveryState::Pending), base::Value(ChatDeliveryState::Delivering)});
+        while (rs && rs->next()) messages.push_back(messageFromRow(*rs));
+    });
+    return messages;
+}
+
 std::vector<ChatMessage> ChatMessageStore::loadMessages(const std::string& chatter, double before,
                                                         int count) const {
     std::vector<ChatMessage> messages;

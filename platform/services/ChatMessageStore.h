@@ -36,6 +36,9 @@ class ChatMessageStore {
     // Replaces the stored record of message.messageId (bodies, ext, state); false when absent.
     bool updateMessage(const ChatMessage& message);
     std::optional<ChatMessage> message(const std::string& messageId) const;
+    // The messages of this account still on their way (pending or delivering), in the order they
+    // were stored.
+    std::vector<ChatMessage> unsentMessages() const;
 
     // Up to `count` messages of the conversation older than `before` (seconds; 0 or less: the
     // newest), oldest first. Messages of the same second keep the order they were stored in.

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "base/Crypto.h"
@@ -133,6 +134,11 @@ bool transfer(const std::string& url, const std::string& method, std::FILE* file
     return code == CURLE_OK && status >= 200 && status < 300;
 }
 
+std::mutex& handshakeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 }  // namespace
 
 // What the connection's thread hands to the main run loop.
@@ -170,6 +176,20 @@ class XmppChatTransport::Connection {
         commands_.push_back(std::move(command));
     }
     bool isConnected() const { return connected_; }
+    // On the connection's thread: `answer` hears whether the server has taken what was sent so
+    // far. A ping follows it on the stream, and the server answers stanzas in order, so its answer
+    // (a result or an error alike) comes after the server has handled everything before it. A
+    // connection that ends first answers ServerNotReachable.
+    void confirmSent(xmpp_conn_t* conn, std::function<void(std::optional<ChatError>)> answer) {
+        const std::string id = "sent-" + base::crypto::uuidString();
+        xmpp_stanza_t* iq = xmpp_iq_new(ctx_, "get", id.c_str());
+        xmpp_stanza_set_to(iq, settings_.domain.c_str());
+        addChild(iq, element(ctx_, "ping", "urn:xmpp:ping"));
+        confirmations_.emplace(id, std::move(answer));
+        xmpp_id_handler_add(conn, onConfirmed, id.c_str(), this);
+        xmpp_send(conn, iq);
+        xmpp_stanza_release(iq);
+    }
     const std::string& account() const { return account_; }
     std::string jidOf(const std::string& account) const { return account + "@" + settings_.domain; }
 
@@ -182,7 +202,7 @@ class XmppChatTransport::Connection {
 
   private:
     static void onConnection(xmpp_conn_t* conn, xmpp_conn_event_t event, int error,
-                             xmpp_stream_error_t*, void* userdata) {
+                             xmpp_stream_error_t* streamError, void* userdata) {
         auto* self = static_cast<Connection*>(userdata);
         if (event == XMPP_CONN_CONNECT) {
             self->connected_ = true;
@@ -208,18 +228,37 @@ class XmppChatTransport::Connection {
         const bool was = self->connected_;
         self->connected_ = false;
         self->ended_ = true;
+        self->failConfirmations();
         if (self->stopping_) return;
         Incoming out;
         if (was || self->everConnected_) {
             out.kind = Incoming::Lost;
         } else {
             out.kind = Incoming::LoginFailed;
-            // The server was reached (the probe before the stream): a closed stream is the server
-            // refusing the account or its password.
-            out.errorCode =
-                error ? ChatErrorCode::ServerNotReachable : ChatErrorCode::AuthenticationFailed;
+            // Only an authentication the server answered with a failure is a refusal of the
+            // account or its password; a stream that ended otherwise (a server going down or
+            // starting up, a broken socket) is a server out of reach, tried again later.
+            (void)error, (void)streamError;
+            out.errorCode = self->authRefused_ ? ChatErrorCode::AuthenticationFailed
+                                               : ChatErrorCode::ServerNotReachable;
         }
         self->post(std::move(out));
+    }
+
+    static int onConfirmed(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
+        auto* self = static_cast<Connection*>(userdata);
+        const char* id = xmpp_stanza_get_id(stanza);
+        auto it = id ? self->confirmations_.find(id) : self->confirmations_.end();
+        if (it == self->confirmations_.end()) return 0;
+        auto answer = std::move(it->second);
+        self->confirmations_.erase(it);
+        answer(std::nullopt);
+        return 0;
+    }
+
+    void failConfirmations() {
+        for (auto& [id, answer] : std::exchange(confirmations_, {}))
+            answer(ChatError{ChatErrorCode::ServerNotReachable, "connection lost"});
     }
 
     static int onOfflineEnd(xmpp_conn_t*, xmpp_stanza_t*, void* userdata) {
@@ -266,8 +305,20 @@ class XmppChatTransport::Connection {
         return 1;
     }
 
+    // The library's log is read for one fact only, its authentication failing; nothing of it is
+    // kept or written (stanzas may hold what is private).
+    static void onLog(void* userdata, xmpp_log_level_t, const char*, const char* message) {
+        auto* self = static_cast<Connection*>(userdata);
+        if (!message) return;
+        const std::string_view text(message);
+        if ((text.rfind("SASL ", 0) == 0 && text.find(" auth failed") != std::string_view::npos) ||
+            text == "Legacy client authentication failed.")
+            self->authRefused_ = true;
+    }
+
     void run() {
-        ctx_ = xmpp_ctx_new(nullptr, nullptr);  // no logger: stanzas may hold what is private
+        log_ = xmpp_log_t{&Connection::onLog, this};
+        ctx_ = xmpp_ctx_new(nullptr, &log_);
         conn_ = xmpp_conn_new(ctx_);
         long flags = XMPP_CONN_FLAG_DISABLE_SM;
         flags |= isLoopbackHost(settings_.host) ? XMPP_CONN_FLAG_DISABLE_TLS
@@ -296,12 +347,17 @@ class XmppChatTransport::Connection {
                 commands.swap(commands_);
             }
             for (auto& command : commands) command(ctx_, conn_);
+            // Two logins of one process at the same moment (two accounts reconnecting together)
+            // spoil each other's SCRAM proof inside the library: one handshake at a time.
+            std::unique_lock<std::mutex> handshake(handshakeMutex(), std::defer_lock);
+            if (!connected_ && !ended_) handshake.lock();
             xmpp_run_once(ctx_, 10);
         }
         if (connected_) {
             xmpp_disconnect(conn_);
             for (int i = 0; i < 100 && !ended_; ++i) xmpp_run_once(ctx_, 10);
         }
+        failConfirmations();
         xmpp_conn_release(conn_);
         xmpp_ctx_free(ctx_);
     }
@@ -316,8 +372,12 @@ class XmppChatTransport::Connection {
     std::atomic<bool> everConnected_{false};
     std::atomic<bool> ended_{false};
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> authRefused_{false};
+    xmpp_log_t log_{};
     std::mutex mutex_;
     std::deque<std::function<void(xmpp_ctx_t*, xmpp_conn_t*)>> commands_;
+    // Sends waiting for the server's answer, by the id of their ping (the connection's thread).
+    std::map<std::string, std::function<void(std::optional<ChatError>)>> confirmations_;
     std::thread thread_;
 };
 
@@ -455,24 +515,29 @@ void XmppChatTransport::sendMessage(const ChatMessage& message, SendDone done) {
         chatcoding::encodeBodies(message.messageBodies, chatcoding::Origin::Wire);
     const std::string ext = chatcoding::encodeExt(message.ext);
     std::weak_ptr<XmppChatTransport> weak = weak_from_this();
-    connection_->submit([to, id, text, bodies, ext, weak, done = std::move(done)](
-                            xmpp_ctx_t* ctx, xmpp_conn_t* conn) {
-        std::optional<ChatError> error;
-        if (!xmpp_conn_is_connected(conn)) {
-            error = ChatError{ChatErrorCode::NotLoggedIn, "not connected"};
-        } else {
-            xmpp_stanza_t* m = xmpp_message_new(ctx, "chat", to.c_str(), id.c_str());
-            if (!text.empty()) xmpp_message_set_body(m, text.c_str());
-            addTextChild(ctx, m, "bodies", kChatNs, bodies);
-            if (!ext.empty()) addTextChild(ctx, m, "ext", kChatNs, ext);
-            addChild(m, element(ctx, "request", kReceiptsNs));
-            addChild(m, element(ctx, "markable", kMarkersNs));
-            xmpp_send(conn, m);
-            xmpp_stanza_release(m);
-        }
+    // The answer comes once the server has taken the message (or the connection broke first);
+    // the client counts it as delivered only then.
+    // It counts as work the app waits for until then, so a scripted run does not end first.
+    auto answer = [weak, done = std::move(done),
+                   work = base::OutsideWork::begin()](std::optional<ChatError> error) {
         base::RunLoop::main().post([weak, error, done] {
             if (weak.lock() && done) done(error);
         });
+    };
+    Connection* connection = connection_.get();
+    connection_->submit([to, id, text, bodies, ext, connection, answer = std::move(answer)](
+                            xmpp_ctx_t* ctx, xmpp_conn_t* conn) {
+        if (!xmpp_conn_is_connected(conn))
+            return answer(ChatError{ChatErrorCode::NotLoggedIn, "not connected"});
+        xmpp_stanza_t* m = xmpp_message_new(ctx, "chat", to.c_str(), id.c_str());
+        if (!text.empty()) xmpp_message_set_body(m, text.c_str());
+        addTextChild(ctx, m, "bodies", kChatNs, bodies);
+        if (!ext.empty()) addTextChild(ctx, m, "ext", kChatNs, ext);
+        addChild(m, element(ctx, "request", kReceiptsNs));
+        addChild(m, element(ctx, "markable", kMarkersNs));
+        xmpp_send(conn, m);
+        xmpp_stanza_release(m);
+        connection->confirmSent(conn, answer);
     });
 }
 

@@ -108,6 +108,7 @@ constexpr StepName kSteps[] = {
     {"wait", Kind::Wait},
     {"expect", Kind::Expect},
     {"expect-no", Kind::ExpectNo},
+    {"expect-order", Kind::ExpectOrder},
     {"screenshot", Kind::Screenshot},
     {"rotate", Kind::Rotate},
     {"background", Kind::Background},
@@ -194,6 +195,14 @@ std::string parseLine(std::string_view line, ScriptStep& step) {
         case Kind::ExpectNo:
             if (auto e = oneText(); !e.empty()) return e;
             if (step.text.empty()) return "the expected text is empty";
+            return {};
+        case Kind::ExpectOrder:
+            if (args.empty()) return usage + " \"text\" \"text\" ...";
+            for (const auto& arg : args) {
+                if (!arg.quoted) return usage + " \"text\" \"text\" ...";
+                if (arg.text.empty()) return "the expected text is empty";
+                step.texts.push_back(arg.text);
+            }
             return {};
         case Kind::Key:
             if (args.size() != 1 || args[0].quoted ||

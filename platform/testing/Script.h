@@ -6,6 +6,7 @@
 //   swipe left|right|up|down              drag X1 Y1 X2 Y2
 //   type "text"                           key return|backspace
 //   wait 2s | wait 500ms                  expect "text" | expect-no "text"
+//   expect-order "first" "second" ...     in one list, each text once, top to bottom
 //   screenshot NAME.png                   rotate | background | foreground
 //   screenshot NAME.png after 800ms       the picture mid-motion (see below)
 //   offline | online                      the learning service goes away / comes back
@@ -40,6 +41,7 @@ struct ScriptStep {
         Wait,
         Expect,
         ExpectNo,
+        ExpectOrder,
         Screenshot,
         Rotate,
         Background,
@@ -53,6 +55,7 @@ struct ScriptStep {
     // expect and expect-no use `text`; screenshot its file name; swipe its direction; key the key
     // name.
     std::string text;
+    std::vector<std::string> texts;  // expect-order's, in the order expected
     bool hasPoint = false;
     double x = 0, y = 0, x2 = 0, y2 = 0;  // window points
     double seconds = 0;                   // wait; a screenshot's `after`

@@ -16,6 +16,7 @@
 #include "testing/UIDriver.h"
 #include "ui/Application.h"
 #include "ui/DeviceProfile.h"
+#include "ui/ScrollView.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -30,6 +31,13 @@ std::shared_ptr<View> findTarget(const UIDriver& driver, const std::string& text
     // The exact text first, so "Log in" does not hit "Log in with a code" when both show.
     if (auto v = driver.findViewByText(text)) return v;
     return driver.findViewByText(text, true);
+}
+
+// The nearest scrolling view around `view` (nullptr when none).
+std::shared_ptr<View> enclosingScrollView(const std::shared_ptr<View>& view) {
+    for (auto v = view ? view->superview() : nullptr; v; v = v->superview())
+        if (dynamic_cast<ScrollView*>(v.get())) return v;
+    return nullptr;
 }
 
 std::string quoted(const std::string& text) {
@@ -71,11 +79,15 @@ bool ScriptRunner::fail(const ScriptStep& step, std::string message) {
 
 bool ScriptRunner::waitForText(const std::string& text) {
     UIDriver driver;
+    return waitFor([&] { return driver.hasText(text); });
+}
+
+bool ScriptRunner::waitFor(const std::function<bool()>& present) {
+    UIDriver driver;
     auto& loop = base::RunLoop::main();
     const bool manual = loop.clock().isManual();
     const auto realStart = std::chrono::steady_clock::now();
     const double clockStart = loop.now();
-    auto present = [&] { return driver.hasText(text); };
     for (;;) {
         driver.runUntilIdle();
         if (present()) return true;
@@ -213,6 +225,42 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
         case Kind::Expect:
             if (!waitForText(step.text)) return fail(step, quoted(step.text) + " is not on screen");
             return true;
+        case Kind::ExpectOrder: {
+            // In one list (the scrolling view around the first text: a row elsewhere, such as a
+            // conversation's latest message in the list beside the chat, does not count), each
+            // text exactly once, each below the one before.
+            std::string problem;
+            auto inOrder = [&] {
+                problem = quoted(step.texts.front()) + " is not on screen";
+                for (const auto& first : driver.findViewsByText(step.texts.front())) {
+                    const auto list = enclosingScrollView(first);
+                    double above = -1e18;
+                    bool ok = true;
+                    for (const auto& text : step.texts) {
+                        std::vector<std::shared_ptr<View>> inList;
+                        for (const auto& v : driver.findViewsByText(text))
+                            if (enclosingScrollView(v) == list) inList.push_back(v);
+                        if (inList.size() != 1) {
+                            problem = quoted(text) + " is shown " + std::to_string(inList.size()) +
+                                      " times in the list";
+                            ok = false;
+                            break;
+                        }
+                        const double y = UIDriver::windowCenterOf(*inList.front()).y;
+                        if (y <= above) {
+                            problem = quoted(text) + " is not below the text before it";
+                            ok = false;
+                            break;
+                        }
+                        above = y;
+                    }
+                    if (ok) return true;
+                }
+                return false;
+            };
+            if (!waitFor(inOrder)) return fail(step, problem);
+            return true;
+        }
         case Kind::ExpectNo:
             driver.runUntilIdle();
             if (driver.hasText(step.text)) return fail(step, quoted(step.text) + " is on screen");

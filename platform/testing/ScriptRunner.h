@@ -70,6 +70,8 @@ class ScriptRunner {
     bool runStep(const ScriptStep& step);
     bool fail(const ScriptStep& step, std::string message);
     bool waitForText(const std::string& text);
+    // Waits until `present` holds, as expect waits for its text.
+    bool waitFor(const std::function<bool()>& present);
     void waitAsAPerson(double seconds);
 
     Options options_;

@@ -48,6 +48,9 @@ bool countsAsFailure(const std::optional<services::ChatError>& error) {
         case 1006:
         case 1007:
         case 1009:
+        // This chat layer's codes for a server out of reach and a failed upload.
+        case services::ChatErrorCode::ServerNotReachable:
+        case services::ChatErrorCode::AttachmentFailed:
             return true;
         default:
             return false;
@@ -359,9 +362,10 @@ void SendQuestionViewController::didCancelRecordingVoiceAction(ui::View&) {
 void SendQuestionViewController::didFinishRecoingVoiceAction(ui::View&) {
     updateTitleViewWithState(0);
     auto& device = services::ChatDeviceManager::sharedInstance();
-    if (chatToId_.empty()) {
-        // Nobody to send to: the microphone still stops, and nothing is kept.
+    if (!canHandOverQuestion()) {
+        // Nobody to send to: the microphone still stops, and the opener hears that it failed.
         device.cancelCurrentRecording();
+        keepUnsentQuestion({});
     } else {
         const auto recorded = device.stopRecording();
         if (recorded.error)
@@ -401,7 +405,23 @@ void SendQuestionViewController::sendQuestionImage() {
     if (chatToolBar_) chatToolBar_->setHidden(false);
 }
 
+bool SendQuestionViewController::canHandOverQuestion() const {
+    return !chatToId_.empty() && !services::ChatClient::sharedInstance().currentAccount().empty();
+}
+
+void SendQuestionViewController::keepUnsentQuestion(const std::string& text) {
+    if (didsendMessageWithError_) didsendMessageWithError_(true);
+    if (text.empty() || !chatToolBar_) return;
+    // The bar clears its text after handing it over: it comes back after that.
+    std::weak_ptr<SendQuestionViewController> weakSelf = sharedAs<SendQuestionViewController>();
+    base::RunLoop::main().post([weakSelf, text] {
+        auto me = weakSelf.lock();
+        if (me && me->chatToolBar_) me->chatToolBar_->inputTextView()->setText(text);
+    });
+}
+
 void SendQuestionViewController::didClickedSendButtonWithMessage(const std::string& text) {
+    if (!canHandOverQuestion()) return keepUnsentQuestion(text);
     sendQuestionImage();
     if (!text.empty() && !chatToId_.empty()) {
         auto sent = services::ChatClient::sharedInstance().sendMessage(
@@ -414,16 +434,15 @@ void SendQuestionViewController::didClickedSendButtonWithMessage(const std::stri
 }
 
 void SendQuestionViewController::sendAudioMessage(const std::string& path, int duration) {
-    if (!chatToId_.empty()) {
-        sendQuestionImage();
-        services::ChatMessageBody body(services::ChatBodyType::Voice, "");
-        body.localPath = path;
-        body.displayName = "audio";
-        body.duration = duration;
-        auto sent = services::ChatClient::sharedInstance().sendMessage(chatToId_, {body});
-        sendQuestionWithMessageType_contentLength("audio", duration);
-        if (sent) messageQueue_.push_back(sent->messageId);
-    }
+    if (!canHandOverQuestion()) return keepUnsentQuestion({});
+    sendQuestionImage();
+    services::ChatMessageBody body(services::ChatBodyType::Voice, "");
+    body.localPath = path;
+    body.displayName = "audio";
+    body.duration = duration;
+    auto sent = services::ChatClient::sharedInstance().sendMessage(chatToId_, {body});
+    sendQuestionWithMessageType_contentLength("audio", duration);
+    if (sent) messageQueue_.push_back(sent->messageId);
     hideQuestionBackView();
 }
 

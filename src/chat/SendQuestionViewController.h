@@ -4,7 +4,10 @@
 // bar to type a text or hold to record a voice. Sending hands two messages to the chat client for
 // the teacher: the marked screenshot as a picture, then the text or the voice; the screen closes
 // at once. The opener hears once per question whether a message failed (YES, at the first
-// failure) or all were delivered (NO). Only deliveries of this question's own messages count.
+// failure) or all were delivered (NO). Only deliveries of this question's own messages count; a
+// failed upload and a server out of reach count as failures. A question that cannot be handed to
+// the chat client (no teacher's chat account, no chat session of the student's) is kept: the
+// opener hears YES, the screen stays open with the drawing and the typed text back in the bar.
 //
 // The course screen makes the screen once and reuses it: each question starts with
 // createViewWithImage_chatter_isGroup and setCollectionDataWithFriendId_friendName.
@@ -99,6 +102,11 @@ class SendQuestionViewController : public ui::ViewController,
     void createTitleViewWithButtons();
     void showPenTitle();
     void sendQuestionWithMessageType_contentLength(const std::string& type, std::int64_t length);
+    // Whether the question can be handed to the chat client: a teacher's account to send to and a
+    // chat session of the student's.
+    bool canHandOverQuestion() const;
+    // Nothing was handed over: the opener hears YES, the screen stays, `text` returns to the bar.
+    void keepUnsentQuestion(const std::string& text);
 
     gfx::ImagePtr questionImage_;
     std::string chatToId_, friendId_, friendName_;

@@ -150,6 +150,8 @@ TEST_F(ChatClientTest, AutomaticLoginReconnectsABrokenConnection) {
     chat.setIsAutoLoginEnabled(true);
     transport->dropConnection();
     base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delegate->will, 0) << "the first attempt comes after a pause";
+    base::RunLoop::main().runFor(services::ChatClient::kFirstRetryPause);
     EXPECT_EQ(delegate->will, 1);
     ASSERT_TRUE(delegate->finished.has_value());
     EXPECT_FALSE(delegate->finished->has_value());

@@ -1,6 +1,7 @@
 #pragma once
 // A private chat server for one test program: scripts/chat-server in a fresh data folder, stopped
 // (with the server it started) when the object goes. Reads the address line the script prints.
+// stop() and start() take the server down and bring it back on the same ports with its data.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,24 +11,47 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "services/XmppChatTransport.h"
 
 class ChatServerProcess {
   public:
-    explicit ChatServerProcess(const std::string& dataFolder) {
+    explicit ChatServerProcess(const std::string& dataFolder) : dataFolder_(dataFolder) { start(); }
+    ~ChatServerProcess() { stop(); }
+    bool ready() const { return ready_; }
+    const services::XmppSettings& settings() const { return settings_; }
+
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        ready_ = false;
+    }
+    // Starts the server (again: on the ports it had); true once it listens.
+    bool start() {
+        if (pid_ > 0) return ready_;
+        std::vector<std::string> args{"--data", dataFolder_};
+        if (settings_.port > 0 && httpPort_ > 0) {
+            args.insert(args.end(), {"--port", std::to_string(settings_.port), "--http-port",
+                                     std::to_string(httpPort_)});
+        }
         const char* root = std::getenv("PELINOR_SOURCE_DIR");
         const std::string script = std::string(root ? root : ".") + "/scripts/chat-server";
         int out[2];
-        if (pipe(out) != 0) return;
+        if (pipe(out) != 0) return false;
         pid_ = fork();
         if (pid_ == 0) {
             setpgid(0, 0);
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
             close(out[1]);
-            execl("/bin/bash", "bash", script.c_str(), "--data", dataFolder.c_str(),
-                  static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>("bash"), const_cast<char*>(script.c_str())};
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv("/bin/bash", argv.data());
             _exit(127);
         }
         close(out[1]);
@@ -41,17 +65,11 @@ class ChatServerProcess {
             ready_ = chat == "chat" && server == "server" && settings_.port > 0;
         }
         if (f) std::fclose(f);
+        return ready_;
     }
-    ~ChatServerProcess() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    bool ready() const { return ready_; }
-    const services::XmppSettings& settings() const { return settings_; }
 
   private:
+    std::string dataFolder_;
     pid_t pid_ = -1;
     bool ready_ = false;
     services::XmppSettings settings_;

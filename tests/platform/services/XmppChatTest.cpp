@@ -127,6 +127,7 @@ TEST_F(XmppChatTest, OfflineMessagesReceiptsReadMarksAndHistoryAcrossARestart) {
     ASSERT_TRUE(base::FileManager::writeFileAtomically(thumb, thumbBytes));
 
     // The student is away: both messages wait at the server.
+    const std::size_t workBefore = base::OutsideWork::count();
     const auto text = teacher->client->sendMessage(
         "u2001", {{ChatBodyType::Text, "Please read page 12 😀"}},
         base::Value::dictionary({{"lesson", base::Value(12)}, {"kind", base::Value("homework")}}));
@@ -135,11 +136,12 @@ TEST_F(XmppChatTest, OfflineMessagesReceiptsReadMarksAndHistoryAcrossARestart) {
     image.thumbnailLocalPath = thumb;
     image.width = 640;
     image.height = 480;
-    const std::size_t workBefore = base::OutsideWork::count();
     const auto picture = teacher->client->sendMessage("u2001", {image});
     ASSERT_TRUE(text && picture);
-    // The upload is work the app waits for (a scripted run must not end before it is sent).
-    EXPECT_GT(base::OutsideWork::count(), workBefore);
+    // The sends (the picture's upload too) are work the app waits for until the server has taken
+    // them (a scripted run must not end before they are sent).
+    // (Out at another thread, or its answer waiting on the loop: a driver waits for both.)
+    EXPECT_TRUE(base::OutsideWork::count() > workBefore || base::RunLoop::main().postedCount() > 0);
     ASSERT_TRUE(waitFor([&] { return teacher->events->sent.size() == 2; }));
     EXPECT_TRUE(waitFor([&] { return base::OutsideWork::count() == workBefore; }));
     const auto storedPicture = teacher->client->message(picture->messageId);
@@ -231,6 +233,75 @@ TEST_F(XmppChatTest, AMessageWrittenDuringTheLoginGoesOutOnceItSucceeds) {
     ASSERT_TRUE(waitFor([&] { return student->events->offline.size() == 1; }));
     EXPECT_EQ(student->events->offline.front().messageId, early->messageId);
     EXPECT_EQ(student->events->offline.front().messageBodies.at(0).text, "早到的话");
+}
+
+// The server stops and starts again on its ports with its data. Both clients try again by
+// themselves (pauses on their clock), and what both sides wrote meanwhile, stored at once and
+// shown as delivering, arrives once each and in the order written.
+TEST_F(XmppChatTest, WhatBothSidesWriteWhileTheServerIsDownArrivesOnceItIsBack) {
+    int code = -1;
+    auto teacher = connect("u1003", "chat-1003", &code);
+    ASSERT_EQ(code, 0);
+    auto student = connect("u2003", "chat-2003", &code);
+    ASSERT_EQ(code, 0);
+    const auto before = teacher->client->sendMessage("u2003", {{ChatBodyType::Text, "before"}});
+    ASSERT_TRUE(waitFor([&] { return student->events->live.size() == 1; }));
+    // Time passes on the clients' clock while the real one waits for the server's answers.
+    auto passUntil = [&](const std::function<bool()>& condition, double seconds = 120) {
+        for (double passed = 0; !condition() && passed < seconds; passed += 0.5) {
+            base::RunLoop::main().runFor(0.5);
+            base::RunLoop::main().runUntil(condition, 0.1);
+        }
+        return condition();
+    };
+
+    server_->stop();
+    ASSERT_TRUE(
+        waitFor([&] { return !teacher->client->isLoggedIn() && !student->client->isLoggedIn(); }));
+    std::vector<std::string> fromTeacher{before->messageId}, fromStudent;
+    for (const char* text : {"一", "二", "三"}) {
+        const auto t = teacher->client->sendMessage("u2003", {{ChatBodyType::Text, text}});
+        const auto s = student->client->sendMessage("u1003", {{ChatBodyType::Text, text}});
+        ASSERT_TRUE(t && s) << "kept while the server is down";
+        EXPECT_EQ(t->deliveryState, services::ChatDeliveryState::Delivering);
+        fromTeacher.push_back(t->messageId);
+        fromStudent.push_back(s->messageId);
+        clock->advance(1);
+    }
+    passUntil([] { return false; }, 20);  // a while of failed attempts
+    for (const auto& id : fromTeacher)
+        if (id != before->messageId)
+            EXPECT_EQ(teacher->client->message(id)->deliveryState,
+                      services::ChatDeliveryState::Delivering);
+
+    ASSERT_TRUE(server_->start()) << "scripts/chat-server did not start again";
+    auto received = [](Side& side, const std::string& chatter) {
+        std::vector<std::string> ids;
+        for (const auto& m : side.client->loadMessages(chatter, 0, 100))
+            if (!m.isSender) ids.push_back(m.messageId);
+        return ids;
+    };
+    EXPECT_TRUE(passUntil([&] {
+        return received(*student, "u1003").size() == fromTeacher.size() &&
+               received(*teacher, "u2003").size() == fromStudent.size() &&
+               teacher->events->sent.size() == fromTeacher.size() &&
+               student->events->sent.size() == fromStudent.size();
+    }));
+    EXPECT_TRUE(teacher->client->isLoggedIn() && student->client->isLoggedIn());
+    EXPECT_EQ(received(*student, "u1003"), fromTeacher);
+    EXPECT_EQ(received(*teacher, "u2003"), fromStudent);
+    EXPECT_EQ(teacher->events->sent.size(), fromTeacher.size()) << "each delivered once";
+    EXPECT_EQ(student->events->sent.size(), fromStudent.size());
+    for (const auto& id : fromStudent)
+        EXPECT_EQ(student->client->message(id)->deliveryState,
+                  services::ChatDeliveryState::Delivered);
+    // A round trip after everything: nothing comes a second time.
+    const auto last = teacher->client->sendMessage("u2003", {{ChatBodyType::Text, "end"}});
+    ASSERT_TRUE(last);
+    fromTeacher.push_back(last->messageId);
+    EXPECT_TRUE(passUntil([&] { return received(*student, "u1003").size() == 5; }));
+    passUntil([] { return false; }, 5);
+    EXPECT_EQ(received(*student, "u1003"), fromTeacher);
 }
 
 }  // namespace

@@ -61,9 +61,10 @@ TEST(ScriptParse, GoodLinesBecomeTheirSteps) {
         "two-finger-tap 300 200\n"
         "offline\n"
         "online\n"
-        "screenshot medal.png after 850ms");
+        "screenshot medal.png after 850ms\n"
+        "expect-order \"一\" \"two words\"");
     ASSERT_TRUE(s.ok()) << s.errors.front().message;
-    ASSERT_EQ(s.steps.size(), 21u);
+    ASSERT_EQ(s.steps.size(), 22u);
     const auto& st = s.steps;
     EXPECT_EQ(st[0].kind, Kind::Tap);
     EXPECT_EQ(st[0].text, "Log in");
@@ -92,6 +93,8 @@ TEST(ScriptParse, GoodLinesBecomeTheirSteps) {
     EXPECT_EQ(st[20].text, "medal.png");
     EXPECT_DOUBLE_EQ(st[20].seconds, 0.85);
     EXPECT_FALSE(st[20].settles);
+    EXPECT_EQ(st[21].kind, Kind::ExpectOrder);
+    EXPECT_EQ(st[21].texts, (std::vector<std::string>{"一", "two words"}));
 }
 
 TEST(ScriptParse, DamagedLinesAreRefusedWithTheirLineNumber) {
@@ -123,6 +126,9 @@ TEST(ScriptParse, DamagedLinesAreRefusedWithTheirLineNumber) {
         {"key escape", "usage: key"},
         {"expect Welcome", "usage: expect"},
         {"expect \"\"", "empty"},
+        {"expect-order", "usage: expect-order"},
+        {"expect-order \"a\" b", "usage: expect-order"},
+        {"expect-order \"a\" \"\"", "empty"},
         {"screenshot ../../etc/x.png", "screenshot name"},
         {"screenshot /tmp/x.png", "screenshot name"},
         {"screenshot .hidden.png", "screenshot name"},

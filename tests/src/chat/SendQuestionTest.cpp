@@ -111,7 +111,9 @@ TEST_F(SendQuestionTest, TheMarkedPageGoesFirstThenTheText) {
 }
 
 TEST_F(SendQuestionTest, TheOpenerHearsOncePerQuestion) {
-    const services::ChatError refused{1007, "refused"}, other{1008, "upload"};
+    const services::ChatError refused{1007, "refused"}, other{1010, "other"},
+        upload{services::ChatErrorCode::AttachmentFailed, "upload failed"},
+        away{services::ChatErrorCode::ServerNotReachable, "not sent in time"};
     struct Case {
         const char* name;
         std::string text;
@@ -123,6 +125,8 @@ TEST_F(SendQuestionTest, TheOpenerHearsOncePerQuestion) {
         {"both fail: YES once", "q", {refused, refused}, {true}},
         {"picture fails, text delivered", "q", {refused, std::nullopt}, {true}},
         {"an error outside the list is a success", "q", {other, std::nullopt}, {false}},
+        {"a failed upload is a failure", "q", {upload, std::nullopt}, {true}},
+        {"a server out of reach is a failure", "q", {away, away}, {true}},
     };
     for (const auto& c : cases) {
         heard_.clear();
@@ -201,23 +205,39 @@ TEST_F(SendQuestionTest, AVoiceFollowsThePageAndWithNobodyToAskTheMicrophoneStop
     media::Microphone::resetForTesting();
     auto& device = services::ChatDeviceManager::sharedInstance();
 
-    // Nobody to ask: the finished recording is neither kept nor sent, and the microphone stops.
-    open("");
-    screen_->didStartRecordingVoiceAction(*screen_->view());
-    EXPECT_EQ(screen_->titleState(), 1);
-    EXPECT_TRUE(device.isRecording());
-    driver_.runFor(1.5);
-    screen_->didFinishRecoingVoiceAction(*screen_->view());
-    EXPECT_FALSE(device.isRecording());
-    EXPECT_TRUE(transport_->sentMessages().empty());
-    EXPECT_NE(screen_->navigationController(), nullptr) << "the screen stays";
-    // Sending a text still closes it, with nothing sent.
-    screen_->didClickedSendButtonWithMessage("hello");
-    driver_.runFor(1);
-    EXPECT_TRUE(transport_->sentMessages().empty());
-    EXPECT_EQ(screen_->navigationController(), nullptr);
+    // Nothing can be handed to the chat client (the teacher has no chat account, or the student no
+    // chat session): the finished recording is not sent and the microphone stops; a text stays
+    // in the bar; the screen stays open and the opener hears YES each time.
+    struct Case {
+        const char* what;
+        const char* teacher;
+        bool session;
+    } cases[] = {{"no teacher's chat account", "", true}, {"no chat session", "t1001", false}};
+    for (const auto& c : cases) {
+        heard_.clear();
+        if (!c.session) chat().logoffWithUnbindDeviceToken(false);
+        open(c.teacher);
+        screen_->didStartRecordingVoiceAction(*screen_->view());
+        EXPECT_EQ(screen_->titleState(), 1) << c.what;
+        EXPECT_TRUE(device.isRecording()) << c.what;
+        driver_.runFor(1.5);
+        screen_->didFinishRecoingVoiceAction(*screen_->view());
+        EXPECT_FALSE(device.isRecording()) << c.what;
+        EXPECT_NE(screen_->navigationController(), nullptr) << c.what << ": the screen stays";
+        screen_->chatToolBar()->inputTextView()->setText("hello");
+        screen_->chatToolBar()->sendButtonAction();
+        driver_.runFor(1);
+        EXPECT_TRUE(transport_->sentMessages().empty()) << c.what;
+        EXPECT_NE(screen_->navigationController(), nullptr) << c.what << ": the screen stays";
+        EXPECT_EQ(screen_->chatToolBar()->inputTextView()->text(), "hello") << c.what;
+        EXPECT_EQ(heard_, (std::vector<bool>{true, true})) << c.what;
+    }
 
     // A teacher to ask: the page, then the voice of its whole seconds.
+    chat().asyncLoginWithUsername_password_completion("s3001", "pw", nullptr);
+    driver_.runFor(1);
+    ASSERT_TRUE(chat().isLoggedIn());
+    heard_.clear();
     open("t1001");
     screen_->didStartRecordingVoiceAction(*screen_->view());
     driver_.runFor(2.5);

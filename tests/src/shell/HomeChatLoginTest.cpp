@@ -76,9 +76,10 @@ TEST_F(HomeChatLoginTest, LoginCycleEndsByTheServiceAnswer) {
         // Each 1005 asks the service to register the account again and logs in anew; the seventh
         // answer finds the six requests of the cycle used up.
         {"never registered 1005", [](auto&) {}, false, 7, 6, 2},
-        // Any other code asks for nothing more; the client's login callback still marks the
-        // login failed, so the contact screens retry later.
-        {"unreachable", [](auto& t) { t.setReachable(false); }, false, 1, 0, 2},
+        // Any other code asks for nothing more of the learning service; the login is marked
+        // failed and the chat client itself tries again a second later (then after longer
+        // pauses) while the user stays logged in.
+        {"unreachable", [](auto& t) { t.setReachable(false); }, false, 2, 0, 2},
         {"automatic login on", [](auto& t) { t.addAccount("u1001", "chat-1001"); }, true, 0, 0, 0},
     };
     for (const auto& c : cases) {
