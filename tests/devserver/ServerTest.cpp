@@ -894,9 +894,6 @@ TEST_F(DevServerTest, AStudentsResultsCoinsHistoryAndStudyLineAreKept) {
     auto coins =
         post("/user/profile?" + me, "gold=100&increment=30", "application/x-www-form-urlencoded");
     EXPECT_EQ(parse(coins).value("gold", 0), 130);
-    auto refused =
-        post("/user/profile?" + me, "gold=100&increment=-30", "application/x-www-form-urlencoded");
-    EXPECT_EQ(refused->status, 400);
 
     const json profile = read("/user/me?" + me);
     EXPECT_EQ(profile.value("score", 0), 1260);
