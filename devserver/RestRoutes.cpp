@@ -70,7 +70,7 @@ RestHandler fixed(json doc) {
 }
 }  // namespace
 
-std::vector<RestRoute> restRoutes() {
+std::vector<RestRoute> restRoutes(CoinKeeper coins) {
     std::vector<RestRoute> routes;
     auto add = [&](std::string method, std::string pattern, bool token, RestHandler handler) {
         routes.push_back(
@@ -99,15 +99,17 @@ std::vector<RestRoute> restRoutes() {
                       if (next == current) return reply({{"error", "新旧密码不能一样"}});
                       return reply({{"code", "success"}});
                   });
-    addForAccount("/user/profile", [](const RecordedRequest& rec, const json& account,
-                                      const json& accounts) {
+    addForAccount("/user/profile", [coins](const RecordedRequest& rec, const json& account,
+                                           const json& accounts) {
         json answer = {{"code", "success"}, {"received", formEcho(rec)}};
-        // A student's coin change: the coins before and the increment give the new total.
+        // A student's coin report: the increment adds to the coins the service keeps for him
+        // (without a keeper, to the total the report names).
         if (hasField(rec, "increment")) {
             const auto gold = parseInteger(rec.formValue("gold"));
             const auto increment = parseInteger(rec.formValue("increment"));
             if (!gold || !increment) return reply({{"error", "gold and increment"}}, 400);
-            answer["gold"] = *gold + *increment;
+            const bool kept = coins && account.value("user_role", "") == "student";
+            answer["gold"] = kept ? coins(account, *increment) : *gold + *increment;
         }
         if (hasField(rec, "realname")) {
             const std::string name = base::trimmed(rec.formValue("realname"));

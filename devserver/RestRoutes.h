@@ -4,6 +4,7 @@
 // recording wrapper, so tests see every request they get; a route marked needsToken answers 401
 // without a valid access token, like the other routes.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ struct RestRoute {
     std::string role = {};
 };
 
-std::vector<RestRoute> restRoutes();
+// Adds a report of coins earned on a device (`increment`) to the coins the service keeps for the
+// student `account`, answering the new total.
+using CoinKeeper = std::function<std::int64_t(const nlohmann::json& account, std::int64_t)>;
+
+// `coins` keeps the students' coins that "/user/profile" reports; without it the answer is the
+// reported total plus the increment, kept nowhere.
+std::vector<RestRoute> restRoutes(CoinKeeper coins = {});
 
 }  // namespace devserver

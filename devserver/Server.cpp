@@ -1008,14 +1008,18 @@ void Server::Impl::installRoutes() {
         });
 
     // Sample answers of the remaining account, device, chat, audit and teacher routes.
-    std::vector<RestRoute> routes = restRoutes();
+    std::vector<RestRoute> routes =
+        restRoutes([students = students](const json& account, std::int64_t increment) {
+            return students->addCoins(account, increment);
+        });
     // A route of one family refuses the other kind of account (403); a path both families
     // serve is open to both.
     std::vector<RestRoute> teacherFamily = teacherRoutes(content, examReleases, students);
     for (RestRoute& route : teacherFamily) route.role = "teacher";
     std::vector<RestRoute> studentOnly;
     std::vector<RestRoute> studentFamily = studentRoutes(content, students);
-    for (RestRoute& r : submissionRoutes(submissions)) studentFamily.push_back(std::move(r));
+    for (RestRoute& r : submissionRoutes(submissions, students))
+        studentFamily.push_back(std::move(r));
     for (RestRoute& studentRoute : studentFamily) {
         auto same = std::find_if(teacherFamily.begin(), teacherFamily.end(), [&](const auto& r) {
             return r.method == studentRoute.method && r.pattern == studentRoute.pattern;

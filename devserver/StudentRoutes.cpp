@@ -111,6 +111,15 @@ struct StudentState::Impl {
         std::set<std::int64_t> friendRequests;  // users this student asked
         std::map<std::int64_t, std::string> aliases;
         std::set<std::string> shares;  // what already earned coins
+        // The study figures, taken from the account on first use (see figuresOf).
+        bool figuresTaken = false;
+        std::int64_t credits = 0;
+        std::int64_t todayScore = 0;
+        std::int64_t steps = 0;        // today's steps towards the goal
+        std::int64_t accountGoal = 0;  // the account's daily goal in steps; 0: none
+        std::string level;
+        std::string day;         // the day todayScore and steps count ("%Y-%m-%d", UTC)
+        std::string lineLesson;  // the lesson the study line offers now; empty: its first
     };
 
     explicit Impl(const ContentStore& content) : content(content) {
@@ -162,6 +171,53 @@ struct StudentState::Impl {
             if (a.is_object() && a.value("teacher_id", json()).is_number_integer())
                 s.applications.push_back(a);
         return students.emplace(username, std::move(s)).first->second;
+    }
+
+    // The student of an account, with the study figures the account starts him with: credits
+    // ("score"), today's credits ("today_score"), today's steps and goal ("goal": current_step,
+    // goal_step) and the level's name ("level_title"). A new day starts today's figures at 0.
+    // Call locked.
+    Student& figuresOf(const json& account) {
+        Student& s = student(account.value("username", ""));
+        const std::string today = studentToday();
+        if (!s.figuresTaken) {
+            s.figuresTaken = true;
+            auto integer = [](const json& v) {
+                return v.is_number_integer() ? v.get<std::int64_t>() : std::int64_t{0};
+            };
+            s.credits = integer(account.value("score", json()));
+            s.todayScore = integer(account.value("today_score", json()));
+            const json goal = account.value("goal", json::object());
+            if (goal.is_object()) {
+                s.steps = integer(goal.value("current_step", json()));
+                s.accountGoal = integer(goal.value("goal_step", json()));
+            }
+            const json level = account.value("level_title", json());
+            s.level = level.is_string() ? level.get<std::string>() : std::string();
+            s.day = today;
+        } else if (s.day != today) {
+            s.day = today;
+            s.todayScore = 0;
+            s.steps = 0;
+        }
+        return s;
+    }
+
+    // The daily goal in steps: the preference's, else the account's, else 10.
+    static std::int64_t goalOf(const Student& s) {
+        const json goal = s.preference.value("goal", json());
+        if (goal.is_number_integer() && goal.get<std::int64_t>() > 0)
+            return goal.get<std::int64_t>();
+        return s.accountGoal > 0 ? s.accountGoal : 10;
+    }
+
+    static std::string studentToday() {
+        const std::time_t now = std::time(nullptr);
+        std::tm parts{};
+        gmtime_r(&now, &parts);
+        char day[16];
+        std::strftime(day, sizeof day, "%Y-%m-%d", &parts);
+        return day;
     }
 
     std::int64_t price(const std::string& bookCourseId) const {
@@ -221,12 +277,55 @@ bool StudentState::answerApplication(std::int64_t teacherId, std::int64_t studen
     return false;
 }
 
+StudentState::StudyFigures StudentState::takeStatistics(const json& account, std::int64_t credits,
+                                                        const std::string& lessonId) {
+    std::lock_guard lock(impl_->mutex);
+    Impl::Student& s = impl_->figuresOf(account);
+    StudyFigures f;
+    f.goalStep = Impl::goalOf(s);
+    f.thisStep = credits > 0 ? 1 + credits / 20 : 0;
+    const std::int64_t before = s.steps;
+    s.credits += credits;
+    s.todayScore += credits;
+    s.steps += f.thisStep;
+    f.credits = s.credits;
+    f.todayScore = s.todayScore;
+    f.steps = s.steps;
+    f.reachedGoal = s.steps >= f.goalStep && before < f.goalStep;
+    f.level = s.level;
+    if (!lessonId.empty()) {
+        json& day = s.history[s.day];
+        if (!day.is_array()) day = json::array();
+        bool listed = false;
+        for (auto& entry : day) {
+            if (!entry.is_object() || entry.value("course_id", "") != lessonId) continue;
+            entry["finished"] = true;
+            entry["is_skipped"] = false;
+            listed = true;
+        }
+        if (!listed)
+            day.push_back({{"course_id", lessonId}, {"finished", true}, {"is_skipped", false}});
+    }
+    return f;
+}
+
+std::int64_t StudentState::addCoins(const json& account, std::int64_t increment) {
+    std::lock_guard lock(impl_->mutex);
+    Impl::Student& s = impl_->figuresOf(account);
+    s.gold += increment;
+    return s.gold;
+}
+
 StudentState::StudentState(const ContentStore& content) : impl_(std::make_unique<Impl>(content)) {}
 StudentState::~StudentState() = default;
 
 void StudentState::addProfileFields(json& profile) {
     std::lock_guard lock(impl_->mutex);
-    auto& s = impl_->student(profile.value("username", ""));
+    auto& s = impl_->figuresOf(profile);
+    profile["score"] = s.credits;
+    profile["today_score"] = s.todayScore;
+    if (profile.contains("goal") && profile["goal"].is_object())
+        profile["goal"]["current_step"] = s.steps;
     std::int64_t lastWord = 0;
     for (const auto& w : impl_->progress.value("words", json::array()))
         lastWord = std::max(lastWord, w.value("updateTime", std::int64_t{0}));
@@ -245,7 +344,7 @@ void StudentState::addProfileFields(json& profile) {
         if (!goal.is_object()) goal = json::object();
         goal["id"] = s.preference["goal"];
         goal["goal_step"] = s.preference["goal"];
-        if (!goal.contains("current_step")) goal["current_step"] = 0;
+        goal["current_step"] = s.steps;
         profile["goal"] = goal;
     }
 }
@@ -287,8 +386,7 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                     if (!subject) return studentRefusal("NOT_FOUND", "没有这个学生");
                 }
                 std::lock_guard lock(state->mutex);
-                return handler(rec, *subject, accounts,
-                               state->student(subject->value("username", "")));
+                return handler(rec, *subject, accounts, state->figuresOf(*subject));
             }});
     };
     const std::string id = R"([A-Za-z0-9_\-]{1,64})";
@@ -405,17 +503,19 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                   {"catalogs", json::array({{{"catalog", "!!!A"}, {"learned", learned}},
                                             {{"catalog", "!!!B"}, {"learned", 20}}})}});
          });
-    // Rankings: every student account by score (total) or today's score.
-    auto ranking = [](const char* scoreKey) {
-        return [scoreKey](const RecordedRequest&, const json& account, const json& accounts,
-                          Student&) {
+    // Rankings: every student account by his credits in total or today's.
+    auto ranking = [state](bool today) {
+        return [state, today](const RecordedRequest&, const json& account, const json& accounts,
+                              Student&) {
             json list = json::array();
-            for (const auto& a : accounts)
-                if (a.value("user_role", "") == "student")
-                    list.push_back({{"userId", a.value("id", 0)},
-                                    {"nickname", a.value("nickname", "")},
-                                    {"figure_url", a.value("figure_url", "")},
-                                    {"score", a.value(scoreKey, 0)}});
+            for (const auto& a : accounts) {
+                if (a.value("user_role", "") != "student") continue;
+                const Student& them = state->figuresOf(a);
+                list.push_back({{"userId", a.value("id", 0)},
+                                {"nickname", a.value("nickname", "")},
+                                {"figure_url", a.value("figure_url", "")},
+                                {"score", today ? them.todayScore : them.credits}});
+            }
             std::stable_sort(list.begin(), list.end(), [](const json& x, const json& y) {
                 return x.value("score", 0) > y.value("score", 0);
             });
@@ -430,8 +530,8 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
             return studentReply({{"list", list}, {"myRank", rank}});
         };
     };
-    mine("GET", "/event/statistic/score/list", ranking("score"));
-    mine("GET", "/event/statistic/score/rank", ranking("today_score"));
+    mine("GET", "/event/statistic/score/list", ranking(false));
+    mine("GET", "/event/statistic/score/rank", ranking(true));
     mine("GET", "/event/statistic/learning",
          [](const RecordedRequest&, const json&, const json&, Student& s) {
              std::int64_t completed = 0;
@@ -446,18 +546,25 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
          [](const RecordedRequest&, const json& account, const json&, Student& s) {
              json goal = account.value("goal", json::object());
              if (!goal.is_object()) goal = json::object();
-             // The goal's size and id go along when the account has a goal (a teacher's view of
+             // The goal's size and id go along when the student has a goal (a teacher's view of
              // the student draws its progress from them).
-             json figures = {{"current_step", goal.value("current_step", 0)}};
-             if (goal.contains("goal_step")) figures["goal_step"] = goal["goal_step"];
-             if (goal.contains("id")) figures["id"] = goal["id"];
-             return studentReply({{"score", account.value("score", 0)},
+             json figures = {{"current_step", s.steps}};
+             if (goal.contains("goal_step") || s.preference.contains("goal"))
+                 figures["goal_step"] = StudentState::Impl::goalOf(s);
+             if (s.preference.contains("goal"))
+                 figures["id"] = s.preference["goal"];
+             else if (goal.contains("id"))
+                 figures["id"] = goal["id"];
+             std::int64_t completed = 0;
+             for (const auto& [lesson, entry] : s.finished) completed += entry.first ? 1 : 0;
+             return studentReply({{"score", s.credits},
                                   {"gem", 12},
-                                  {"level_name", account.value("level_title", "")},
+                                  {"level_name", s.level},
                                   {"word_count", 120},
                                   {"phrase_count", 15},
                                   {"goal", figures},
                                   {"gold", s.gold},
+                                  {"completed", completed},
                                   {"analytics", {{"days", 9}, {"lessons", s.finished.size()}}}});
          });
     mine("POST", "/event/statistic/convert",
@@ -689,9 +796,7 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                  if (!goal || *goal < 0) return studentRefusal("PARAM_ERROR", "goal");
                  s.preference["goal"] = *goal;
              }
-             json current = account.value("goal", json::object());
-             const std::int64_t step =
-                 current.is_object() ? current.value("current_step", std::int64_t{0}) : 0;
+             const std::int64_t step = s.steps;
              const std::int64_t goal = s.preference.value("goal", std::int64_t{0});
              // The message comes only when today's steps already reach the new goal.
              json answer = {{"current_step", step}, {"goal_step", goal}};
@@ -702,12 +807,10 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
          [](const RecordedRequest& rec, const json&, const json&, Student& s) {
              const std::string course = rec.formValue("course_id");
              if (course.empty()) return studentRefusal("PARAM_ERROR", "course_id");
-             const std::time_t now = std::time(nullptr);
-             char day[16];
-             std::strftime(day, sizeof day, "%Y-%m-%d", std::gmtime(&now));
-             s.history[day].push_back({{"course_id", course},
-                                       {"finished", rec.formValue("finished") == "1"},
-                                       {"is_skipped", rec.formValue("is_skipped") == "1"}});
+             s.history[StudentState::Impl::studentToday()].push_back(
+                 {{"course_id", course},
+                  {"finished", rec.formValue("finished") == "1"},
+                  {"is_skipped", rec.formValue("is_skipped") == "1"}});
              return studentReply({{"code", "success"}});
          });
     mine(
@@ -734,30 +837,36 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                  if (entry.is_object()) list.push_back(state->historyRecord(entry, day));
              return studentReply({{"date", day}, {"course_history", list}});
          });
-    // The next lesson of the study line after the given one (the first one without).
-    add("POST", "/course/recommend", true,
-        [state](const RecordedRequest& rec, const std::vector<std::string>&) {
-            const json line = state->progress.value("studyLine", json::array());
-            if (line.empty()) return studentReply({{"code", "NO_LESSON"}, {"msg", "没有推荐课程"}});
-            std::size_t next = 0;
-            const std::string after = rec.formValue("lesson_id");
-            for (std::size_t i = 0; i < line.size(); ++i)
-                if (line[i] == after) next = (i + 1) % line.size();
-            json answer = {{"code", "success"},
-                           {"lesson_id", line[next]},
-                           {"type", rec.formValue("type")},
-                           {"is_skipped", rec.formValue("is_skipped") == "1"}};
-            // The lesson's name, for the home screen to offer it by.
-            if (line[next].is_string()) {
-                if (auto bytes =
-                        state->content.read("courses/" + line[next].get<std::string>() + ".json")) {
-                    const json course = json::parse(*bytes, nullptr, false);
-                    if (course.is_object() && course.value("name", json()).is_string())
-                        answer["lesson_name"] = course["name"];
-                }
-            }
-            return studentReply(answer);
-        });
+    // The student's place on the study line: with a lesson id (the lesson on offer, finished
+    // or skipped) the lesson after it, which is kept as the place; without one the kept place
+    // (the line's first lesson until the student moves on).
+    mine("POST", "/course/recommend",
+         [state](const RecordedRequest& rec, const json&, const json&, Student& s) {
+             const json line = state->progress.value("studyLine", json::array());
+             if (line.empty())
+                 return studentReply({{"code", "NO_LESSON"}, {"msg", "没有推荐课程"}});
+             std::size_t next = 0;
+             const std::string after = rec.formValue("lesson_id");
+             for (std::size_t i = 0; i < line.size(); ++i) {
+                 if (after.empty() && line[i] == s.lineLesson) next = i;
+                 if (!after.empty() && line[i] == after) next = (i + 1) % line.size();
+             }
+             if (line[next].is_string()) s.lineLesson = line[next].get<std::string>();
+             json answer = {{"code", "success"},
+                            {"lesson_id", line[next]},
+                            {"type", rec.formValue("type")},
+                            {"is_skipped", rec.formValue("is_skipped") == "1"}};
+             // The lesson's name, for the home screen to offer it by.
+             if (line[next].is_string()) {
+                 if (auto bytes = state->content.read("courses/" + line[next].get<std::string>() +
+                                                      ".json")) {
+                     const json course = json::parse(*bytes, nullptr, false);
+                     if (course.is_object() && course.value("name", json()).is_string())
+                         answer["lesson_name"] = course["name"];
+                 }
+             }
+             return studentReply(answer);
+         });
     mine("DELETE", "/course/recommend/manual",
          [](const RecordedRequest& rec, const json&, const json&, Student& s) {
              const std::string lesson = rec.queryValue("lesson_id");

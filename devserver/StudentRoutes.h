@@ -37,6 +37,7 @@
 //  4. GET /user/me of a new student says "first_login": 1 until POST /user/first_login, which
 //     answers {"gold","gift"}.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +50,9 @@ namespace devserver {
 
 class ContentStore;
 
-// Each student's coins, purchases, finished lessons, preference, history, teachers, friends and
-// shares for the server's life, started from the sample content. Thread-safe.
+// Each student's coins, credits, goal steps, place on the study line, purchases, finished
+// lessons, preference, history, teachers, friends and shares for the server's life, started from
+// the sample content and the student's account. Thread-safe.
 class StudentState {
   public:
     explicit StudentState(const ContentStore& content);
@@ -68,6 +70,26 @@ class StudentState {
     // history. False when that student has no application waiting for this teacher.
     bool answerApplication(std::int64_t teacherId, std::int64_t studentId, bool accept,
                            const std::string& reason, const nlohmann::json& accounts);
+
+    // What one part's statistics did to the student's figures (see takeStatistics).
+    struct StudyFigures {
+        std::int64_t credits = 0;     // the credits in total, after this part
+        std::int64_t todayScore = 0;  // the credits earned today
+        std::int64_t thisStep = 0;    // the steps this part earned
+        std::int64_t steps = 0;       // today's steps towards the goal, after this part
+        std::int64_t goalStep = 0;    // the daily goal in steps
+        bool reachedGoal = false;     // this part's steps reached the goal
+        std::string level;            // the level's name
+    };
+    // The statistics of a lesson part or an exam the student `account` handed in: `credits` add
+    // to his credits in total and today's, the part earns 1 + credits / 20 steps towards his
+    // daily goal (his preference's goal, else his account's, else 10 steps), and a non-empty
+    // `lessonId` enters today's study history as a finished lesson (once a day). The profile,
+    // the achievement figures, the rankings and the history answer with them from then on.
+    StudyFigures takeStatistics(const nlohmann::json& account, std::int64_t credits,
+                                const std::string& lessonId);
+    // The student's coins after adding `increment` (a report of coins earned on the device).
+    std::int64_t addCoins(const nlohmann::json& account, std::int64_t increment);
 
     struct Impl;
 

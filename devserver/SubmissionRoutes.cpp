@@ -1,7 +1,6 @@
 #include "devserver/SubmissionRoutes.h"
 
 #include <charconv>
-#include <map>
 #include <optional>
 #include <set>
 
@@ -45,16 +44,10 @@ std::optional<std::int64_t> submissionScore(const std::string& text) {
 }  // namespace
 
 struct SubmissionLedger::Impl {
-    struct Student {
-        std::int64_t credits = 0;
-        std::int64_t steps = 0;
-        std::int64_t todayScore = 0;
-    };
     mutable std::mutex mutex;
     std::vector<HandedInResult> taken;
     std::set<std::string> keys;  // "<student>\n<kind>\n<key>\n<body>" of what was taken
     std::size_t repeats = 0;
-    std::map<std::string, Student> students;
 
     // Takes the result unless the same one was taken before. Call locked.
     bool take(HandedInResult result, bool bodyCounts) {
@@ -87,10 +80,10 @@ void SubmissionLedger::clear() {
     impl_->taken.clear();
     impl_->keys.clear();
     impl_->repeats = 0;
-    impl_->students.clear();
 }
 
-std::vector<RestRoute> submissionRoutes(std::shared_ptr<SubmissionLedger> ledger) {
+std::vector<RestRoute> submissionRoutes(std::shared_ptr<SubmissionLedger> ledger,
+                                        std::shared_ptr<StudentState> students) {
     std::vector<RestRoute> routes;
     const std::string id = R"([A-Za-z0-9_\-]{1,64})";
     auto route = [&](std::string method, std::string pattern, AccountRestHandler handler) {
@@ -139,58 +132,58 @@ std::vector<RestRoute> submissionRoutes(std::shared_ptr<SubmissionLedger> ledger
     for (const char* kind : {"exam", "article"}) {
         const std::string ledgerKind = std::string(kind) == "exam" ? "examStatistic" : "article";
         route("POST", std::string("/event/statistic/") + kind,
-              [ledger, studentOf, ledgerKind](const RecordedRequest& rec, const json& account,
-                                              const json&) {
+              [ledger, students, studentOf, ledgerKind](const RecordedRequest& rec,
+                                                        const json& account, const json&) {
                   const json body = json::parse(rec.body, nullptr, false);
                   if (body.is_discarded() || !(body.is_object() || body.is_array()))
                       return submissionRefusal("body is not a JSON object or list");
                   const std::string requestId = rec.header("Request-ID");
-                  std::lock_guard lock(ledger->impl_->mutex);
-                  auto& impl = *ledger->impl_;
-                  const bool fresh = impl.take(
-                      {studentOf(account), ledgerKind, requestId, rec.body}, requestId.empty());
-                  if (!fresh) {
-                      RestReply duplicate = submissionReply({{"duplicate-error", true}});
-                      duplicate.headers.emplace_back("duplicate-error", "1");
-                      return duplicate;
+                  {
+                      std::lock_guard lock(ledger->impl_->mutex);
+                      const bool fresh = ledger->impl_->take(
+                          {studentOf(account), ledgerKind, requestId, rec.body}, requestId.empty());
+                      if (!fresh) {
+                          RestReply duplicate = submissionReply({{"duplicate-error", true}});
+                          duplicate.headers.emplace_back("duplicate-error", "1");
+                          return duplicate;
+                      }
                   }
                   std::int64_t added = 10;
                   if (body.is_object() && body.contains("score") && body["score"].is_number())
                       added = body["score"].get<std::int64_t>();
-                  auto& student = impl.students[studentOf(account)];
-                  student.credits += added;
-                  student.todayScore += added;
-                  const std::int64_t thisStep = added > 0 ? 1 + added / 20 : 0;
-                  student.steps += thisStep;
-                  const std::int64_t goalStep = 10;
+                  // A lesson's statistics name it: it goes into today's history.
+                  std::string lesson;
+                  if (body.is_object() && body.contains("lessonId") && body["lessonId"].is_string())
+                      lesson = body["lessonId"].get<std::string>();
+                  const StudentState::StudyFigures figures =
+                      students->takeStatistics(account, added, lesson);
                   json footprint = json::array();
-                  for (std::int64_t step : {std::int64_t{3}, std::int64_t{5}, student.steps})
+                  for (std::int64_t step : {std::int64_t{3}, std::int64_t{5}, figures.steps})
                       footprint.push_back({{"step", step}});
                   double listening = 0;
                   if (body.is_object() && body.contains("phrase") && body["phrase"].is_object())
                       listening = body["phrase"].value("phraseListeningDuration", 0.0);
                   const std::int64_t words =
                       body.is_object() ? body.value("wordCount", std::int64_t{0}) : 0;
-                  json goal = {{"thisStep", thisStep},       {"finishStep", student.steps},
-                               {"goalStep", goalStep},       {"avgStep", 4},
-                               {"stepFootprint", footprint}, {"days", 3}};
+                  json goal = {{"thisStep", figures.thisStep}, {"finishStep", figures.steps},
+                               {"goalStep", figures.goalStep}, {"avgStep", 4},
+                               {"stepFootprint", footprint},   {"days", 3}};
                   // Present only with the part that reached the goal: the app shows its goal ring
                   // whenever the key is there, and a tap on the ring leaves the course.
-                  if (student.steps >= goalStep && student.steps - thisStep < goalStep)
-                      goal["goalCompleteMsg"] = "今天的目标完成了！";
-                  return submissionReply(
-                      {{"duplicate-error", false},
-                       {"level", "Lv." + std::to_string(1 + student.credits / 100)},
-                       {"score", student.credits},
-                       {"theScore", added},
-                       {"goal", goal},
-                       {"learning",
-                        {{"listeningDuration", listening},
-                         {"wordCount", words},
-                         {"readWordCount", words},
-                         {"recordScore", 0},
-                         {"todayScore", student.todayScore}}},
-                       {"levelUp", false}});
+                  if (figures.reachedGoal) goal["goalCompleteMsg"] = "今天的目标完成了！";
+                  json answer = {{"duplicate-error", false},
+                                 {"score", figures.credits},
+                                 {"theScore", added},
+                                 {"goal", goal},
+                                 {"learning",
+                                  {{"listeningDuration", listening},
+                                   {"wordCount", words},
+                                   {"readWordCount", words},
+                                   {"recordScore", 0},
+                                   {"todayScore", figures.todayScore}}},
+                                 {"levelUp", false}};
+                  if (!figures.level.empty()) answer["level"] = figures.level;
+                  return submissionReply(answer);
               });
     }
     return routes;

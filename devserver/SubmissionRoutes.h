@@ -9,10 +9,11 @@
 //  - POST /event/statistic/article and /statistic/exam (a JSON object or list, "Request-ID"):
 //    lesson and exam statistics. A Request-ID taken before answers 200 with the header
 //    "duplicate-error" (and "duplicate-error": true in the body) and is not taken again;
-//    otherwise the record's "score" (or 10) adds to the student's credits and the answer holds
-//    "level" (text), "score" (the credits now), "theScore" (added), "goal" {thisStep,
-//    finishStep, goalStep, avgStep, stepFootprint [{step}], days, goalCompleteMsg}, "learning"
-//    {listeningDuration, wordCount, readWordCount, recordScore, todayScore}, "levelUp" false.
+//    otherwise the record's "score" (or 10) adds to the student's credits (a lesson's "lessonId"
+//    enters today's history) and the answer holds "level" (the level's name), "score" (the
+//    credits now), "theScore" (added), "goal" {thisStep, finishStep, goalStep, avgStep,
+//    stepFootprint [{step}], days, goalCompleteMsg}, "learning" {listeningDuration, wordCount,
+//    readWordCount, recordScore, todayScore}, "levelUp" false.
 // Refusals, duplicates sent by the service itself and slow answers come from the route
 // overrides (Server::setOverride: answering(500), withHeader("duplicate-error", "1"),
 // delayed(s)). Every route needs a student's token.
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "devserver/RestRoutes.h"
+#include "devserver/StudentRoutes.h"
 
 namespace devserver {
 
@@ -51,9 +53,12 @@ class SubmissionLedger {
 
   private:
     std::unique_ptr<Impl> impl_;
-    friend std::vector<RestRoute> submissionRoutes(std::shared_ptr<SubmissionLedger>);
+    friend std::vector<RestRoute> submissionRoutes(std::shared_ptr<SubmissionLedger>,
+                                                   std::shared_ptr<StudentState>);
 };
 
-std::vector<RestRoute> submissionRoutes(std::shared_ptr<SubmissionLedger> ledger);
+// The routes; the statistics move the figures `students` keeps (StudentState::takeStatistics).
+std::vector<RestRoute> submissionRoutes(std::shared_ptr<SubmissionLedger> ledger,
+                                        std::shared_ptr<StudentState> students);
 
 }  // namespace devserver

@@ -24,6 +24,7 @@
 #include "src/exam/results/TestResultManager.h"
 #include "src/exam/results/TestStatisticView.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/library/RecommendCourseManager.h"
 #include "src/net/NetworkTools.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/StudentStorageWrapper.h"
@@ -574,6 +575,13 @@ void CourseViewController::exitCourseStudy() {
     if (auto home = StudentGlobal::sharedInstance().homeNavigationController()) {
         home->popToRootViewControllerAnimated(false);
     }
+    // A lesson of the study line that is now finished: the line moves on past it.
+    const auto lesson = run.currentCategoryId();
+    const auto store = StudentStorageWrapper::sharedInstance();
+    if (!lesson || !store || !store->isCourseFinished(*lesson)) return;
+    if (auto* line = dynamic_cast<StudyLineScreen*>(
+            StudentGlobal::sharedInstance().studyLineViewController().get()))
+        line->askForNextCourseSkip_finished(false, true);
 }
 
 void CourseViewController::dismissSelf() {

@@ -140,6 +140,9 @@ RankingViewController::~RankingViewController() {
 
 void RankingViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
+    // The ranking lies in its host's panel, whose dark ground its white names and places are
+    // drawn for: its own view lets that ground show.
+    view()->setBackgroundColor(gfx::Color::clear());
     if (communicator_) communicator_->clearEnvironment();
     communicator_ = std::make_shared<StudentServerCommunicator>();
     if (isTodayRanking_)

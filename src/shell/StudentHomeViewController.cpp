@@ -20,6 +20,7 @@
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentCatalogViewController.h"
 #include "src/library/StudentCourseInfo.h"
+#include "src/net/ResourceUpdateManager.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/rewards/CoinView.h"
 #include "src/rewards/SendGoldenCoinsManager.h"
@@ -41,9 +42,9 @@ class StudentHomeViewController::LessonRequest : public CourseLineGetterDelegate
     explicit LessonRequest(std::weak_ptr<StudentHomeViewController> home)
         : home_(std::move(home)), getter_(CourseLineGetter::create()) {}
 
-    void start(std::weak_ptr<LessonRequest> self, bool skip) {
+    void start(std::weak_ptr<LessonRequest> self, bool skip, bool finished) {
         getter_->setDelegate(std::move(self));
-        getter_->getSmartRecommendCourses_isFinished_isAskForNext(skip, false, skip);
+        getter_->getSmartRecommendCourses_isFinished_isAskForNext(skip, finished, skip || finished);
     }
     void didGetCourseLineInfoSuccessed(const Value& reply) override {
         const Value id = reply.get("lesson_id");
@@ -84,6 +85,7 @@ void StudentHomeViewController::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(gfx::Color::white());
     StudentGlobal::sharedInstance().setHomeViewController(sharedAs<ui::ViewController>());
+    StudentGlobal::sharedInstance().setStudyLineViewController(sharedAs<ui::ViewController>());
     if (auto nav = navigationController()) {
         StudentGlobal::sharedInstance().setHomeNavigationController(nav);
         nav->setNavigationBarHidden(true);
@@ -287,16 +289,27 @@ void StudentHomeViewController::didLoginSucceed() {
         self->entry_.reset();
         // Coming back into view may have started it already.
         if (!self->accountInfoGetter_) self->getAccountInfo();
+        // The updatable resources (the list the bookshelf finds its covers in among them), as a
+        // return to the foreground with a user fetches them.
+        ResourceUpdateManager::sharedInstance()->checkUpdateOnBackground();
         self->askForNextLesson(false);
     });
 }
 
-void StudentHomeViewController::askForNextLesson(bool skip) {
+void StudentHomeViewController::askForNextLesson(bool skip, bool finished) {
     startButton_->setEnabled(false);
     skipButton_->setEnabled(false);
     lessonLabel_->setText(kLoading);
     request_ = std::make_shared<LessonRequest>(sharedAs<StudentHomeViewController>());
-    request_->start(request_, skip);
+    request_->start(request_, skip, finished);
+}
+
+void StudentHomeViewController::askForNextCourseSkip(bool skip) {
+    askForNextLesson(skip);
+}
+
+void StudentHomeViewController::askForNextCourseSkip_finished(bool skip, bool finished) {
+    askForNextLesson(skip, finished);
 }
 
 void StudentHomeViewController::showLesson(const std::optional<std::string>& lessonId,

@@ -13,6 +13,7 @@
 #include "src/account/AccountInfoGetterDelegate.h"
 #include "src/account/LoginDelegate.h"
 #include "src/account/UserEntryViewController.h"
+#include "src/library/RecommendCourseManager.h"
 #include "src/shell/HomeViewController.h"
 
 namespace ui {
@@ -28,7 +29,8 @@ class CoinView;
 class StudentHomeViewController : public HomeViewController,
                                   public LoginDelegate,
                                   public EntryBackgroundFollower,
-                                  public AccountInfoGetterDelegate {
+                                  public AccountInfoGetterDelegate,
+                                  public StudyLineScreen {
   public:
     static constexpr const char* kTitle = "今日课程";
     static constexpr const char* kStartTitle = "开始学习";
@@ -63,8 +65,13 @@ class StudentHomeViewController : public HomeViewController,
     // EntryBackgroundFollower
     std::shared_ptr<ui::ImageView> maskImageView() const override { return mask_; }
 
-    // Asks the study line for the next lesson (after the one on offer when skipping).
-    void askForNextLesson(bool skip);
+    // Asks the study line for the next lesson (after the one on offer when skipping or when it
+    // was finished).
+    void askForNextLesson(bool skip, bool finished = false);
+    // StudyLineScreen: the home screen is the study line's screen. Moving on from the lesson on
+    // offer, skipped or finished, offers the one after it.
+    void askForNextCourseSkip(bool skip) override;
+    void askForNextCourseSkip_finished(bool skip, bool finished) override;
     // Presents the course screen on the lesson on offer.
     void startLesson();
     // Pushes the student's Me tab onto the home navigation controller.

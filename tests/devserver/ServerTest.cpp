@@ -839,8 +839,8 @@ TEST_F(DevServerTest, TheGoalMessageComesOnlyWithThePartThatReachesTheGoal) {
         int score;
         bool message;
     };
-    // Steps per part: 1 + score / 20; the goal is 10 steps.
-    const Case cases[] = {{10, false}, {100, false}, {40, true}, {10, false}};
+    // Steps per part: 1 + score / 20; the sample student has 2 of his goal's 5 steps.
+    const Case cases[] = {{10, false}, {40, true}, {10, false}, {100, false}};
     int n = 0;
     for (const Case& c : cases) {
         const httplib::Headers id = {{"Request-ID", "goal-" + std::to_string(++n)}};
@@ -852,6 +852,93 @@ TEST_F(DevServerTest, TheGoalMessageComesOnlyWithThePartThatReachesTheGoal) {
         EXPECT_EQ(goal.contains("goalCompleteMsg"), c.message) << n << ": " << goal.dump();
         EXPECT_TRUE(goal.contains("finishStep")) << n;
     }
+}
+
+// What a student hands in stays with him and is answered from then on: the lesson's statistics
+// move his credits, today's score and steps (profile, achievement figures, rankings) and enter
+// the lesson in today's history; a coin report adds to his coins; the study line keeps his place.
+// Another student's figures do not move.
+TEST_F(DevServerTest, AStudentsResultsCoinsHistoryAndStudyLineAreKept) {
+    const std::string me = "access_token=dev-token-student";
+    const std::string other = "access_token=dev-token-newstudent";
+    auto post = [&](const std::string& path, const std::string& body, const std::string& type,
+                    const httplib::Headers& headers = {}) {
+        auto r = client->Post(path.c_str(), headers, body, type.c_str());
+        EXPECT_TRUE(r) << path;
+        return r;
+    };
+    auto read = [&](const std::string& path) {
+        auto r = get(path);
+        EXPECT_TRUE(r && r->status == 200) << path;
+        return parse(r);
+    };
+    const json before = read("/user/me?" + me);
+    EXPECT_EQ(before.value("score", 0), 1250);
+    EXPECT_EQ(before["goal"].value("current_step", 0), 2);
+
+    auto stats = post("/event/statistic/article?" + me,
+                      json{{"lessonId", "c4"}, {"read", json::array()}}.dump(), "application/json",
+                      {{"Request-ID", "lesson-1"}});
+    ASSERT_EQ(stats->status, 200) << stats->body;
+    const json answer = parse(stats);
+    EXPECT_EQ(answer.value("theScore", 0), 10);
+    EXPECT_EQ(answer.value("score", 0), 1260);
+    EXPECT_EQ(answer.value("level", ""), "英语小达人");
+    EXPECT_EQ(answer["goal"].value("finishStep", 0), 3);
+    EXPECT_EQ(answer["goal"].value("goalStep", 0), 5);
+    EXPECT_EQ(answer["learning"].value("todayScore", 0), 40);
+    // The same row again is a duplicate and moves nothing.
+    post("/event/statistic/article?" + me, json{{"lessonId", "c4"}}.dump(), "application/json",
+         {{"Request-ID", "lesson-1"}});
+
+    auto coins =
+        post("/user/profile?" + me, "gold=100&increment=30", "application/x-www-form-urlencoded");
+    EXPECT_EQ(parse(coins).value("gold", 0), 130);
+
+    const json profile = read("/user/me?" + me);
+    EXPECT_EQ(profile.value("score", 0), 1260);
+    EXPECT_EQ(profile.value("today_score", 0), 40);
+    EXPECT_EQ(profile.value("gold", 0), 130);
+    EXPECT_EQ(profile["goal"].value("current_step", 0), 3);
+    const json figures = read("/event/statistic/achievement?" + me);
+    EXPECT_EQ(figures.value("score", 0), 1260);
+    EXPECT_EQ(figures.value("gold", 0), 130);
+    EXPECT_EQ(figures["goal"].value("current_step", 0), 3);
+
+    const json total = read("/event/statistic/score/list?" + me);
+    ASSERT_FALSE(total["list"].empty());
+    EXPECT_EQ(total["list"][0].value("nickname", ""), "小明");
+    EXPECT_EQ(total["list"][0].value("score", 0), 1260);
+    EXPECT_EQ(total["list"][0].value("number", 0), 1);
+    const json today = read("/event/statistic/score/rank?" + me);
+    EXPECT_EQ(today["list"][0].value("score", 0), 40);
+
+    // Today's date comes first in the history, with the lesson finished.
+    const json dates = read("/course_history/date?" + me);
+    ASSERT_EQ(dates["course_date"].size(), 3u);
+    const std::string day = dates["course_date"][0].value("date", "");
+    EXPECT_GT(day, "2026-12-02");
+    EXPECT_EQ(dates["course_date"][0].value("count", 0), 1);
+    const json lessons = read("/course_history/get_history?date=" + day + "&" + me);
+    ASSERT_EQ(lessons["course_history"].size(), 1u);
+    EXPECT_EQ(lessons["course_history"][0].value("courseName", ""), "Colours");
+    EXPECT_TRUE(lessons["course_history"][0].value("finished", false));
+
+    // The line moves past the lesson it is told of and stays there.
+    auto next = post("/course/recommend?" + me, "type=smart&lesson_id=c4&is_skipped=0",
+                     "application/x-www-form-urlencoded");
+    EXPECT_EQ(parse(next).value("lesson_id", ""), "c6");
+    auto again = post("/course/recommend?" + me, "type=smart&is_skipped=0",
+                      "application/x-www-form-urlencoded");
+    EXPECT_EQ(parse(again).value("lesson_id", ""), "c6");
+
+    // The other student: as the samples start him.
+    const json theirs = read("/user/me?" + other);
+    EXPECT_EQ(theirs.value("score", -1), 0);
+    EXPECT_EQ(theirs.value("gold", 0), 20);
+    auto theirLine = post("/course/recommend?" + other, "type=smart&is_skipped=0",
+                          "application/x-www-form-urlencoded");
+    EXPECT_EQ(parse(theirLine).value("lesson_id", ""), "c1");
 }
 
 // Away, as set or while its switch file exists, the service answers nobody and records nothing;

@@ -801,12 +801,13 @@ TEST_F(StudentEndpointsTest, TheServiceKeepsWhatStudentsDo) {
     EXPECT_EQ(dates.get("course_date")[0].get("date").stringValue(), "2026-12-02");
     as(kStudentToken);
 
-    // The upload queue may send a statistics record twice: the second is a duplicate.
+    // The upload queue may send a statistics record twice: the second is a duplicate. The
+    // answer's "score" is the student's credits in total (1250 in the samples) with these.
     const base::Value stats = base::Value::dictionary({{"score", 40}});
     EXPECT_EQ(send([&](auto& c) { c.submitExamStatistic_infoId(stats, base::Value("r-9")); })
                   .get("score")
                   .intValue(),
-              40);
+              1290);
     EXPECT_TRUE(send([&](auto& c) { c.submitExamStatistic_infoId(stats, base::Value("r-9")); })
                     .get("duplicate-error")
                     .boolValue());

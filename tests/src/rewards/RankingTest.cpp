@@ -243,4 +243,45 @@ TEST_F(RankingScreenTest, TodayRankingCrownsTheFirstRowWithABurst) {
     }
 }
 
+// The result page lays a ranking into its dark panel: the other students' names and places, white
+// on clear rows, stand on that panel's ground, in both forms.
+TEST_F(RankingScreenTest, OtherRowsShowTheirWhiteTextsOnTheHostsDarkPanel) {
+    const gfx::Color panel = gfx::Color::fromRGB255(24, 30, 42);
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        for (const bool today : {true, false}) {
+            SCOPED_TRACE(std::string(device) + (today ? " today" : " total"));
+            auto host = ui::ViewController::make<ui::ViewController>();
+            showIn(device, host);
+            host->view()->setBackgroundColor(panel);
+            auto ranking = RankingViewController::create();
+            ranking->setIsTodayRanking(today);
+            ranking->view()->setFrame(host->view()->bounds());
+            host->view()->addSubview(ranking->view());
+            ranking->createTableWithFrame(ranking->view()->bounds());
+            ASSERT_TRUE(runUntil([&] { return ranking->classRankingArray().size() == 3; }));
+            driver_.runFor(0.5);
+            auto& table = *ranking->tableView();
+            auto other =
+                std::dynamic_pointer_cast<LeaderListCell>(table.cellForRowAtIndexPath({0, 1}));
+            ASSERT_TRUE(other);
+            ASSERT_TRUE(other->markView()->isHidden());
+            EXPECT_EQ(other->nameLabel()->textColor(), gfx::Color::white());
+            EXPECT_EQ(other->indexLabel()->textColor(), gfx::Color::white());
+            EXPECT_FALSE(other->nameLabel()->text().empty());
+            EXPECT_EQ(other->indexLabel()->text(), "2");
+            // The ground beside the name: dark, as the panel is.
+            const auto shot = driver_.screenshot(1);
+            ASSERT_TRUE(shot);
+            const gfx::Rect name =
+                other->nameLabel()->convertRect_toView(other->nameLabel()->bounds(), nullptr);
+            const gfx::Color ground = shot->colorAt({name.maxX() + 4, name.midY()});
+            EXPECT_LT(ground.r + ground.g + ground.b, 1.2)
+                << "the white names stand on a light ground";
+            if (!today)
+                ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath(
+                    std::string("ranking_in_panel_") + device + ".png")));
+        }
+    }
+}
+
 }  // namespace ranking_test

@@ -8,6 +8,7 @@
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentCourseInfo.h"
 #include "src/shell/StudentHomeViewController.h"
@@ -64,6 +65,50 @@ TEST_F(StudentHomeStudyLineTest, TheOfferComesFromTheSmartStudyLine) {
     ASSERT_TRUE(driver_.settle([&] { return !home->lessonId().has_value(); }));
     EXPECT_FALSE(home->startButton()->isEnabled());
     EXPECT_EQ(archived(), "c2");
+}
+
+// The home is the study line's screen: a lesson finished in the course screen (which tells the
+// screen StudentGlobal holds) moves the line past it, and the service keeps the student's place,
+// so a later start offers the same next lesson.
+TEST_F(StudentHomeStudyLineTest, AFinishedLessonMovesTheLineOnAndTheServiceKeepsThePlace) {
+    auto home = ui::ViewController::make<StudentHomeViewController>();
+    ASSERT_TRUE(home->view());
+    home->askForNextLesson(false);
+    ASSERT_TRUE(
+        driver_.settle([&] { return home->lessonId() == std::optional<std::string>("c1"); }));
+
+    auto* line = dynamic_cast<StudyLineScreen*>(
+        StudentGlobal::sharedInstance().studyLineViewController().get());
+    ASSERT_TRUE(line) << "the home screen is not the study line's screen";
+    line->askForNextCourseSkip_finished(false, true);
+    ASSERT_TRUE(
+        driver_.settle([&] { return home->lessonId() == std::optional<std::string>("c2"); }));
+    ASSERT_EQ(asked().size(), 2u);
+    EXPECT_EQ(asked()[1].formValue("lesson_id"), "c1");
+    EXPECT_EQ(asked()[1].formValue("is_skipped"), "0");
+    EXPECT_EQ(archived(), "c2");
+
+    // Another start (a new home) asks without a lesson and is offered the place the line has come
+    // to.
+    auto later = ui::ViewController::make<StudentHomeViewController>();
+    ASSERT_TRUE(later->view());
+    later->askForNextLesson(false);
+    ASSERT_TRUE(driver_.settle([&] { return later->lessonId().has_value(); }));
+    EXPECT_EQ(asked().back().formValue("lesson_id"), "");
+    EXPECT_EQ(*later->lessonId(), "c2");
+}
+
+// A login brings the updatable resources' list, as a return to the foreground with a user does:
+// the bookshelf finds its covers in it on the first visit.
+TEST_F(StudentHomeStudyLineTest, ALoginFetchesTheResourceList) {
+    auto home = ui::ViewController::make<StudentHomeViewController>();
+    window_->setRootViewController(home);
+    driver_.runFor(0.3);
+    server_.clearRequests();
+    home->didLoginSucceed();
+    ASSERT_TRUE(
+        driver_.settle([&] { return !server_.requestsTo("/assets/res/res.json").empty(); }));
+    EXPECT_FALSE(server_.requestsTo("/assets/res/res.version").empty());
 }
 
 }  // namespace student_home_study_line_test

@@ -103,7 +103,9 @@ TEST_F(ResultPageTest, TheLessonStatisticsAreStoredSentAndTheirRowDeleted) {
     ASSERT_TRUE(runUntil([&] { return page->increaseScore() >= 0; }));
     EXPECT_EQ(page->increaseScore(), 10);
     EXPECT_EQ(waitingRows(), 0u);
-    EXPECT_EQ(page->goalInfo().get("goalStep").intValue(), 10);
+    // The sample student's daily goal, and today's steps with this lesson's.
+    EXPECT_EQ(page->goalInfo().get("goalStep").intValue(), 5);
+    EXPECT_EQ(page->goalInfo().get("finishStep").intValue(), 3);
     const auto requests = server_.requestsTo("/event/statistic/article");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].header("Request-ID"), *page->articleStatisticInfoId());

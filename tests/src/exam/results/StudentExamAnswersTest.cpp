@@ -96,7 +96,8 @@ TEST_F(StudentExamAnswersTest, StatisticsThenAnswersGoAndOnlyThisRunsRecordsAreD
     results().submit();
     ASSERT_TRUE(runUntil([&] { return waitingFiles().empty() && waitingRows() == 0; }));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(replyId, *exams().statisticInfoId() + ":Lv.1");
+    // The answer names the student's level as the service keeps it.
+    EXPECT_EQ(replyId, *exams().statisticInfoId() + ":英语小达人");
     // Both answers went (the pass sent the earlier ones), each once; the statistics once.
     std::vector<std::string> sent = taken();
     std::sort(sent.begin(), sent.end());

@@ -45,8 +45,9 @@ TEST_F(SubmissionPassTest, RowsGoNewestFirstThenTheFilesAndEachIsDeletedOnceTake
     EXPECT_EQ(posts["TestResultSubmitted"], 3);
     EXPECT_EQ(posts["SubmitTestResultSuccessful"], 1);
     EXPECT_EQ(server_.submissions().repeats(), 0u);
-    // The last row's answer: the credits now are the last total score.
-    EXPECT_EQ(StudentCourseInfoPersistenceManager::getLastTotalScore(), 60);
+    // The last row's answer: the credits now (the sample student's 1250 and these rows') are the
+    // last total score.
+    EXPECT_EQ(StudentCourseInfoPersistenceManager::getLastTotalScore(), 1310);
 }
 
 TEST_F(SubmissionPassTest, ADuplicateRowIsDeletedWithoutReadingItsReply) {
