@@ -708,7 +708,9 @@ void Server::Impl::installRoutes() {
         if (!figure.empty())
             figure = "http://" + call.rec.header("Host") + ObjectStorage::kRoutePrefix +
                      "/pelinor-local/" + figure;
-        json account = newAccount(id, username, "teacher", "email");
+        // The student edition registers students; any other client, teachers.
+        const bool student = clientEdition(call.rec.header("User-Agent")) == "student";
+        json account = newAccount(id, username, student ? "student" : "teacher", "email");
         account["password"] = password;
         account["access_token"] = "dev-token-signup-" + std::to_string(id);
         account["nickname"] = nickname;

@@ -240,7 +240,12 @@ void CompareRecorder::speechRecognizeDidStop() {
     } else if (auto d = delegate()) {
         d->didCompareFinished();
     }
-    if (auto d = delegate()) d->didRecordFinish();
+    if (auto d = delegate()) {
+        if (cannotListen_)
+            d->didRecordNothing();
+        else
+            d->didRecordFinish();
+    }
     if (isRecognizing_ && !targetString_.empty()) showWaitingLabel();
     deliverHeldResult();
 }
@@ -349,6 +354,22 @@ void CompareRecorder::speechRecognizeDidFailed(const std::string& message) {
     showFailure(message);
 }
 
+void CompareRecorder::speechRecognizeCannotListen(const std::string& message) {
+    isRecognizing_ = false;
+    removeWaitingLabel();
+    if (isRecording_) {
+        cannotListen_ = true;
+        stopping_ = true;
+        actionsBeforeStopRecord();
+        stopping_ = false;
+        // What the recorder wrote holds nothing the learner said: the take leaves no recording.
+        PLEAudioManager::removeOriRecodFiles();
+        speechRecognizeDidStop();
+        cannotListen_ = false;
+    }
+    PLECommonTools::showMsgBox_title_cancelText(message, kCannotListenTitle, kCannotListenButton);
+}
+
 void CompareRecorder::speechRecognizeDidCancel() {
     // No result follows a cancel: a later stop must not wait for one.
     isRecognizing_ = false;
@@ -384,7 +405,7 @@ void CompareRecorder::compare() {
         isPlaying_ = true;
         PelinorAnimator::rotateView(compareButton_);
         vqManager_->beginPlay();
-    } else {
+    } else if (!cannotListen_) {
         AutoRemoveMessageView::show_withContainerView_completion(kNoRecordingText, nullptr, {});
     }
     // 3.

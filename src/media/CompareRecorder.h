@@ -4,7 +4,10 @@
 // text; a second tap, or the recogniser's own end of speech, stops both. The control then plays
 // the learner's recording followed by the page's model voice ("compare"), shows "识别中…" while
 // the recogniser is still busy, floats the recogniser's failure text above the button, and
-// tells its delegate every step and the scored attempt.
+// tells its delegate every step and the scored attempt. Without a microphone a take cannot be
+// recorded at all: it ends at once as the learner's stop would (unscored, so the page may be left
+// as after a failed recording) and the recogniser's message stays in an alert until the learner
+// closes it.
 //
 // Timing (all delayed calls on the main run loop):
 // - Recording and listening start kStartDelay seconds after the tap, once the start sound has
@@ -51,6 +54,9 @@ class CompareRecorderDelegate {
     virtual void didRecordBegin() {}
     // The learner's recording has stopped.
     virtual void didRecordFinish() {}
+    // The take could not be recorded at all (there is no microphone) and has ended, leaving no
+    // recording; comes in place of didRecordFinish, which it runs unless overridden.
+    virtual void didRecordNothing() { didRecordFinish(); }
     // compare() ran (also when it stopped a running comparison or found no recording).
     virtual void didCompareBegin() {}
     // The learner stopped the comparison with the stop-replay button.
@@ -76,6 +82,8 @@ class CompareRecorder : public ui::View,
     static constexpr int kLevelPictureCount = 19;
     static constexpr const char* kRecognizingText = "识别中…";
     static constexpr const char* kNoRecordingText = "未检测到录音，无法对比。";
+    static constexpr const char* kCannotListenTitle = "提示";
+    static constexpr const char* kCannotListenButton = "确定";
     static constexpr const char* kHelpKey = "NewShowRecordHelp";
 
     // Type 0 with automatic comparison.
@@ -157,6 +165,7 @@ class CompareRecorder : public ui::View,
     // ---- Callbacks it answers ----
     void speechRecognizeDidFinished(const std::shared_ptr<SpeechEvaluationResult>& result) override;
     void speechRecognizeDidFailed(const std::string& message) override;
+    void speechRecognizeCannotListen(const std::string& message) override;
     void speechRecognizeDidCancel() override;
     void speechRecognizeRestart(const std::string& fileName) override;
     void didVoiceQueueCleared() override;
@@ -188,6 +197,8 @@ class CompareRecorder : public ui::View,
     bool canAutoCompare_ = true;
     // Inside the stop steps of a second tap (a result arriving then waits for them).
     bool stopping_ = false;
+    // Inside the stop of a take that could not be recorded (its alert says why).
+    bool cannotListen_ = false;
     std::shared_ptr<PLEAudioManager> audioManager_;
     std::int64_t buttonType_ = 0;
     std::shared_ptr<SpeechEvaluationResult> speechResult_;

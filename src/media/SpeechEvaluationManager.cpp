@@ -168,7 +168,12 @@ void SpeechEvaluationManager::onCompleted(int errorCode, const std::string& erro
         withdrawRestart();
         const std::string message =
             errorCode == 20001 || errorCode == 10200 ? kNetworkFailureMessage : errorText;
-        if (auto d = delegate()) d->speechRecognizeDidFailed(message);
+        if (auto d = delegate()) {
+            if (errorCode == media::SpeechRecognizer::kErrorNoMicrophone)
+                d->speechRecognizeCannotListen(message);
+            else
+                d->speechRecognizeDidFailed(message);
+        }
         return;
     }
     decideSessionEnd();  // a session that ended without a last result

@@ -56,6 +56,12 @@ class SpeechDelegate {
     }
     // The recogniser ended with an error; the message is ready to show.
     virtual void speechRecognizeDidFailed(const std::string& message) { (void)message; }
+    // The recogniser cannot hear the learner at all (there is no microphone), so no attempt can
+    // succeed until one is there; the message is ready to show. An ordinary failure unless
+    // overridden.
+    virtual void speechRecognizeCannotListen(const std::string& message) {
+        speechRecognizeDidFailed(message);
+    }
     virtual void speechRecognizeDidCancel() {}
     // A session ended by itself and listening restarts into the segment of this file name.
     virtual void speechRecognizeRestart(const std::string& fileName) { (void)fileName; }

@@ -125,12 +125,15 @@ void ServerCommunicator::requestOutside(const std::string& url) {
 
 namespace {
 
-// The teacher edition names itself to the service after the platform's agent text, so that the
-// service can refuse a student's account at its login ("Pelinor/1.0 (Linux; teacher)").
+// Each edition names itself to the service after the platform's agent text, so that the service
+// can refuse an account of the other kind at its login ("Pelinor/1.0 (Linux; teacher)",
+// "Pelinor/1.0 (Linux; student)").
 std::string editionUserAgent() {
     std::string agent = net::HttpRequest::defaultUserAgent();
-    if (PLECommonTools::isTeacherVersion() && !agent.empty() && agent.back() == ')')
-        agent.insert(agent.size() - 1, "; teacher");
+    const char* edition = PLECommonTools::isTeacherVersion()   ? "; teacher"
+                          : PLECommonTools::isStudentVersion() ? "; student"
+                                                               : nullptr;
+    if (edition && !agent.empty() && agent.back() == ')') agent.insert(agent.size() - 1, edition);
     return agent;
 }
 

@@ -4,6 +4,7 @@
 #include "gfx/Color.h"
 #include "gfx/Layer.h"
 #include "net/HttpRequest.h"
+#include "services/ChatClient.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/StudentGlobal.h"
@@ -17,6 +18,7 @@
 #include "src/exam/CourseViewController.h"
 #include "src/exam/run/TestInfoManager.h"
 #include "src/library/CourseLineGetter.h"
+#include "src/library/HistoryManager.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentCatalogViewController.h"
 #include "src/library/StudentCourseInfo.h"
@@ -26,6 +28,7 @@
 #include "src/rewards/SendGoldenCoinsManager.h"
 #include "src/settings/MineViewController.h"
 #include "src/storage/StudentStorageWrapper.h"
+#include "src/tracking/PLEDataCollector.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -92,6 +95,11 @@ void StudentHomeViewController::viewDidLoad() {
     }
     const gfx::Rect bounds = root->bounds();
     mask_ = ui::ImageView::create();
+    std::weak_ptr<StudentHomeViewController> weakHome = sharedAs<StudentHomeViewController>();
+    unauthorized_ = base::NotificationCenter::defaultCenter().addObserver(
+        notify::kUnauthorized, [weakHome](const base::Notification&) {
+            if (auto self = weakHome.lock()) self->logOut();
+        });
     const double scale = DeviceTools::isPad() ? 1 : 0.6;
 
     titleLabel_ = ui::Label::create({0, bounds.height() * 0.3, bounds.width(), 60 * scale});
@@ -273,7 +281,47 @@ bool StudentHomeViewController::isLoggedIn() const {
     return token && !token->empty();
 }
 
+void StudentHomeViewController::logOut() {
+    auto& chat = services::ChatClient::sharedInstance();
+    chat.asyncLogoffWithUnbindDeviceToken(true);
+    chat.setIsAutoLoginEnabled(false);
+    HistoryManager::sharedInstance().setHistoryList(std::nullopt);
+    // The saved token and user name go: the next start, too, begins at the entry screen.
+    CommonGlobal::sharedInstance().handleLogout();
+    PLEDataCollector::recordCurrentUserLogout();
+    // What this screen and the shared student state hold of the user; the next login starts anew.
+    request_.reset();
+    accountInfoGetter_.reset();
+    goldenCoinsManager_.reset();
+    if (coinRain_) coinRain_->removeFromSuperview();
+    coinRain_.reset();
+    lessonId_.reset();
+    if (lessonLabel_) lessonLabel_->setText("");
+    if (startButton_) startButton_->setEnabled(false);
+    if (skipButton_) skipButton_->setEnabled(false);
+    StudentStorageWrapper::sharedInstance()->clear();
+    storeUser_.clear();
+    CurrentStudent::setCurrentUser(nullptr);
+    // Every screen over the home goes; the entry screen comes up in their place.
+    if (auto nav = navigationController()) {
+        nav->popToRootViewControllerAnimated(false);
+        nav->setNavigationBarHidden(true);
+    }
+    auto presented = presentedViewController();
+    if (presented && presented == entry_) return;
+    if (!presented) {
+        showEntry();
+        return;
+    }
+    std::weak_ptr<StudentHomeViewController> weak = sharedAs<StudentHomeViewController>();
+    dismissViewControllerAnimated(false, [weak] {
+        auto self = weak.lock();
+        if (self && !self->presentedViewController() && !self->isLoggedIn()) self->showEntry();
+    });
+}
+
 void StudentHomeViewController::showEntry() {
+    if (presentedViewController()) return;
     entry_ = ui::ViewController::make<UserEntryViewController>();
     entry_->setDelegate(
         std::static_pointer_cast<LoginDelegate>(sharedAs<StudentHomeViewController>()));

@@ -4,12 +4,16 @@
 // logged in it asks the study line for the lesson to learn next and offers it: "开始学习" presents
 // the course screen on that lesson, "换一课" skips to the one after. "我的书架" opens the course
 // catalog and its bookshelves, "找老师" the find-a-teacher screen, and the "我" button at the top
-// right the student's Me tab. Main thread.
+// right the student's Me tab. "Unauthorized" (the account page's log-out, an expired login) ends
+// the session: chat is logged off and stops logging in by itself, the saved login and the
+// student's record, store, history and lesson on offer are let go, every screen over the home
+// goes, and the entry screen comes up, as it does at the next start. Main thread.
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "base/NotificationCenter.h"
 #include "src/account/AccountInfoGetterDelegate.h"
 #include "src/account/LoginDelegate.h"
 #include "src/account/UserEntryViewController.h"
@@ -74,6 +78,10 @@ class StudentHomeViewController : public HomeViewController,
     void askForNextCourseSkip_finished(bool skip, bool finished) override;
     // Presents the course screen on the lesson on offer.
     void startLesson();
+    // Ends the session of the logged-in student and puts the entry screen up (see above).
+    void logOut();
+    const std::shared_ptr<UserEntryViewController>& entry() const { return entry_; }
+
     // Pushes the student's Me tab onto the home navigation controller.
     void showMine();
     // Push the catalog (and its bookshelves) / the find-a-teacher screen on the home stack.
@@ -89,6 +97,7 @@ class StudentHomeViewController : public HomeViewController,
     void showLesson(const std::optional<std::string>& lessonId, const std::string& message);
     bool isLoggedIn() const;
 
+    base::ObserverToken unauthorized_;
     std::shared_ptr<ui::ImageView> mask_;
     std::string storeUser_;
     std::shared_ptr<ui::Label> titleLabel_;

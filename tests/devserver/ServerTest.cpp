@@ -158,6 +158,39 @@ TEST_F(DevServerTest, EachEditionLogsInOnlyItsOwnKindOfAccount) {
     }
 }
 
+// A registration makes an account of the kind of the edition it came from, which that edition
+// then logs in and the other refuses.
+TEST_F(DevServerTest, ARegistrationMakesAnAccountOfItsEditionsKind) {
+    struct Case {
+        const char* agent;
+        const char* user;
+        const char* ownEdition;
+        const char* otherEdition;
+    };
+    const std::vector<Case> cases = {
+        {"Pelinor/1.0 (Linux; student)", "fresh.student@pelinor.test",
+         "Pelinor/1.0 (Linux; student)", "Pelinor/1.0 (Linux; teacher)"},
+        {"Pelinor/1.0 (Linux; teacher)", "fresh.teacher@pelinor.test",
+         "Pelinor/1.0 (Linux; teacher)", "Pelinor/1.0 (Linux; student)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        const std::string form = std::string("username=") + c.user + "&password=fresh123";
+        auto signup = client->Post("/signup", {{"User-Agent", c.agent}}, form,
+                                   "application/x-www-form-urlencoded");
+        ASSERT_TRUE(signup);
+        ASSERT_EQ(parse(signup)["status"], "success");
+        auto own = client->Post("/login", {{"User-Agent", c.ownEdition}}, form,
+                                "application/x-www-form-urlencoded");
+        ASSERT_TRUE(own);
+        EXPECT_EQ(parse(own)["code"], "success");
+        auto other = client->Post("/login", {{"User-Agent", c.otherEdition}}, form,
+                                  "application/x-www-form-urlencoded");
+        ASSERT_TRUE(other);
+        EXPECT_EQ(parse(other)["code"], "USER_ROLE_ERROR");
+    }
+}
+
 TEST_F(DevServerTest, EachFamilyOfRoutesRefusesTheOtherKindOfAccount) {
     struct Case {
         const char* route;

@@ -1,7 +1,8 @@
 // A student's account after a real login against the local learning service: the account
 // information sequence (the course lists fetched the first time and skipped while their versions
-// stay), the account page showing what it brought, and the page's log-out ending in
-// "Unauthorized" with the device unbound at the service.
+// stay), the account page showing what it brought, and the page's log-out: the device unbound at
+// the service, and the student home ending the session (chat, saved login, the student's record)
+// and showing the entry screen, at once and at the next start.
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,22 @@
 #include <filesystem>
 
 #include "LocalServiceLaunchTest.h"
+#include "services/ChatClient.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
+#include "src/account/CurrentStudent.h"
 #include "src/account/LoginDelegate.h"
 #include "src/account/LoginReturnInfoManager.h"
 #include "src/account/MyAccountViewController.h"
 #include "src/account/StudentAccountInfoGetter.h"
+#include "src/account/UserEntryViewController.h"
 #include "src/chat/PushManager.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/rewards/ScoreConverter.h"
+#include "src/shell/StudentHomeViewController.h"
 #include "src/storage/StudentStorageWrapper.h"
 #include "src/tracking/PLEDataCollectorGlobal.h"
 #include "testing/AlertDriver.h"
@@ -150,21 +155,25 @@ TEST_F(StudentAccountTest, TheCourseListsAreFetchedOnlyWhenTheirVersionsMove) {
 
 TEST_F(StudentAccountTest, TheAccountPageShowsTheAccountAndLogsOut) {
     logIn();
-    fetchAccount(std::make_shared<Home>());
 
-    // The account page shows the saved identity; its log-out unbinds, resets and posts.
-    auto me = ui::ViewController::create();
-    me->setTitle("我");
-    auto navigation = ui::NavigationController::create(me);
+    // The student edition's home with the student logged in: it fetches the account and logs in
+    // to chat; the account page is pushed over it as the Me tab does.
+    auto home = ui::ViewController::make<StudentHomeViewController>();
+    auto navigation = ui::NavigationController::create(home);
     window_->setRootViewController(navigation);
+    auto& chat = services::ChatClient::sharedInstance();
+    ASSERT_TRUE(settle([&] { return chat.isLoggedIn() && home->lessonId().has_value(); }));
     auto page = MyAccountViewController::initWithStyle(ui::TableViewStyle::Grouped);
     page->setTitle("我的账户");
+    navigation->setNavigationBarHidden(false);
     navigation->pushViewController(page, false);
     driver_.runFor(0.6);
     EXPECT_TRUE(driver_.hasText("student"));
     EXPECT_TRUE(driver_.hasText(CommonInfoPersistenceManager::getNickname().value_or("?")));
     EXPECT_TRUE(driver_.screenshot(shot("my-account-student-after-login-phone.png")));
 
+    // "退出登录", "确定": the device is unbound, the stack popped, the logout type set, and the
+    // home ends the session.
     int unauthorized = 0;
     auto token = base::NotificationCenter::defaultCenter().addObserver(
         "Unauthorized", [&](const base::Notification&) { ++unauthorized; });
@@ -177,6 +186,34 @@ TEST_F(StudentAccountTest, TheAccountPageShowsTheAccountAndLogsOut) {
     EXPECT_EQ(PLEDataCollectorGlobal::sharedInstance().logoutType(), "logout");
     ASSERT_TRUE(settle([&] { return !server_.requestsTo("/relationship/unbind").empty(); }));
     EXPECT_EQ(server_.requestsTo("/relationship/unbind").front().formValue("userId"), "2001");
+
+    // The entry screen is up over the home, and nothing of the student is left to sign in with.
+    ASSERT_TRUE(settle([&] {
+        return std::dynamic_pointer_cast<UserEntryViewController>(
+                   home->presentedViewController()) != nullptr;
+    }));
+    EXPECT_EQ(CommonInfoPersistenceManager::getTokenId().value_or(""), "");
+    EXPECT_EQ(CommonInfoPersistenceManager::getSavedUsername().value_or(""), "");
+    EXPECT_FALSE(CommonGlobal::sharedInstance().currentUsername());
+    EXPECT_FALSE(chat.isLoggedIn());
+    EXPECT_FALSE(chat.isAutoLoginEnabled()) << "the next start must not log the student in to chat";
+    EXPECT_FALSE(CurrentStudent::currentUser());
+    EXPECT_FALSE(home->lessonId());
+    EXPECT_FALSE(home->startButton()->isEnabled());
+    driver_.runFor(1);
+    EXPECT_TRUE(driver_.screenshot(shot("student-entry-after-logout-phone.png")));
+
+    // A home made at the next start, with what was saved, begins at the entry screen as well.
+    window_->setRootViewController(nullptr);
+    auto next = ui::ViewController::make<StudentHomeViewController>();
+    window_->setRootViewController(ui::NavigationController::create(next));
+    ASSERT_TRUE(settle([&] {
+        return std::dynamic_pointer_cast<UserEntryViewController>(
+                   next->presentedViewController()) != nullptr;
+    }));
+    server_.clearRequests();
+    driver_.runFor(1);
+    EXPECT_TRUE(server_.requestsTo("/user/me").empty()) << "nobody's account is fetched";
 }
 
 }  // namespace student_account_e2e

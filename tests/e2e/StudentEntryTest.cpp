@@ -135,6 +135,35 @@ TEST_F(StudentEntryTest, AStudentLogsInWithNameAndPassword) {
     EXPECT_TRUE(server_.requestsTo("/openid/after_bind").empty());
 }
 
+// A teacher's account is the teacher edition's: the service refuses it with a message that names
+// that edition, and nobody is logged in.
+TEST_F(StudentEntryTest, ATeacherAccountIsRefusedWithTheServicesMessage) {
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        SCOPED_TRACE(device);
+        showEntry(device);
+        ASSERT_TRUE(driver_.tap(entry_->loginButton()));
+        ASSERT_TRUE(settle([&] { return entry_->stulVC() && entry_->presentedViewController(); }));
+        driver_.runFor(1.5);
+        typeInto("邮箱/用户名", "teacher");
+        typeInto("密   码", "teach123");
+        ASSERT_TRUE(ui::testing::KeyboardDriver::dismiss());
+        driver_.runFor(0.6);
+        driver_.layout();
+        ASSERT_TRUE(driver_.tapText(StudentLoginViewController::kLoginTitle));
+        ASSERT_TRUE(settle([&] {
+            auto front = alerts_.frontAlert();
+            return front && front->message == "教师帐号不能登录学生版，请使用教师版登录";
+        }));
+        screenshot(std::string("e2e-student-login-teacher-refused-") + device + ".png");
+        ASSERT_TRUE(alerts_.pressButton("OK"));
+        EXPECT_TRUE(entryIsUp());
+        EXPECT_EQ(CommonInfoPersistenceManager::getTokenId().value_or(""), "");
+        EXPECT_TRUE(server_.requestsTo("/user/me").empty()) << "no account is fetched";
+        entry_.reset();
+        home_.reset();
+    }
+}
+
 TEST_F(StudentEntryTest, ANewStudentRegistersAndIsLoggedInAtOnce) {
     showEntry();
     ASSERT_TRUE(driver_.tap(entry_->registerButton()));

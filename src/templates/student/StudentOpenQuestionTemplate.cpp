@@ -273,6 +273,12 @@ void StudentOpenQuestionTemplate::didRecordFinish() {
     }
 }
 
+void StudentOpenQuestionTemplate::didRecordNothing() {
+    if (auto bar = studentAskForHelpView()) bar->showNextPageButton();
+    showQuestion();
+    makeSelfCanSwipeToLeft();
+}
+
 void StudentOpenQuestionTemplate::didRecognizeFinished(
     const std::shared_ptr<SpeechEvaluationResult>& result) {
     if (!result || result->resultString().empty()) return;

@@ -69,6 +69,9 @@ class StudentOpenQuestionTemplate : public StudentBaseTemplateView,
     // --- Compare recorder ---
     void didRecordBegin() override;
     void didRecordFinish() override;
+    // Nothing could be recorded: the question stays unanswered (no voice bubble, nothing to send
+    // for comment), but the page may be left.
+    void didRecordNothing() override;
     void didCompareStoped() override;
     void didCompareFinished() override;
     void didRecognizeFinished(const std::shared_ptr<SpeechEvaluationResult>& result) override;

@@ -12,6 +12,7 @@
 #include "media/AudioPlayer.h"
 #include "src/media/PLEAudioManager.h"
 #include "src/media/RecorderWithVolumeControlHelper.h"
+#include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -309,6 +310,42 @@ TEST_F(CompareRecorderTest, RecognizerFailureFloatsItsTextAndTheTakeCarriesOn) {
         EXPECT_EQ(owner->events, (Events{"recordBegin", "compareBegin", "recordFinish"}));
         run(1.6);
         EXPECT_FALSE(label->superview()) << "floated away";
+        EXPECT_EQ(std::count(owner->events.begin(), owner->events.end(), "recognized"), 0);
+        control->removeFromSuperview();
+    }
+}
+
+// Without a microphone nothing can be recorded: the take ends at once as a stop would (unscored,
+// so the page can be left), and the message waits in an alert until the learner closes it.
+TEST_F(CompareRecorderTest, WithoutAMicrophoneTheTakeEndsAndItsMessageWaitsForTheLearner) {
+    for (const bool autoCompare : {true, false}) {
+        SCOPED_TRACE(autoCompare);
+        ui::testing::AlertDriver alerts;
+        storeResource(kVoiceId, 0.5);
+        makeControl(0, autoCompare);
+        owner->events.clear();
+        recognizer->setScript({{0.0, Event::Completed, "无法打开麦克风", false,
+                                media::SpeechRecognizer::kErrorNoMicrophone}});
+        tapRecord();
+        run(0.5);
+        expectIdle();
+        const Events ended = autoCompare
+                                 ? Events{"recordBegin", "compareBegin", "recordNothing"}
+                                 : Events{"recordBegin", "compareFinished", "recordNothing"};
+        EXPECT_EQ(std::vector<std::string>(
+                      owner->events.begin(),
+                      owner->events.begin() + std::min(owner->events.size(), ended.size())),
+                  ended);
+        EXPECT_FALSE(control->badNetWorkLabel()) << "no floating text that is gone at once";
+        EXPECT_FALSE(PLEAudioManager::hasRecordFile()) << "the take left no recording";
+        EXPECT_FALSE(control->isPlaying()) << "nothing to compare";
+        ASSERT_TRUE(alerts.waitForAlert());
+        EXPECT_EQ(alerts.frontAlert()->message, "无法打开麦克风");
+        run(10);
+        ASSERT_TRUE(alerts.frontAlert()) << "the message stays until it is closed";
+        EXPECT_EQ(alerts.alerts().size(), 1u) << "one message for the one take";
+        ASSERT_TRUE(alerts.pressButton("确定"));
+        EXPECT_FALSE(alerts.frontAlert());
         EXPECT_EQ(std::count(owner->events.begin(), owner->events.end(), "recognized"), 0);
         control->removeFromSuperview();
     }

@@ -25,6 +25,7 @@ struct Owner : CompareRecorderDelegate {
     explicit Owner(base::ManualClock* clock) : clock(clock) {}
     void didRecordBegin() override { log("recordBegin"); }
     void didRecordFinish() override { log("recordFinish"); }
+    void didRecordNothing() override { log("recordNothing"); }
     void didCompareBegin() override { log("compareBegin"); }
     void didCompareStoped() override { log("compareStoped"); }
     void didCompareFinished() override { log("compareFinished"); }
