@@ -91,7 +91,7 @@ std::string NavigationBar::backButtonTitle() const {
         if (!t.empty()) return t;
     }
     if (!back->title().empty()) return back->title();
-    return "Back";
+    return "返回";
 }
 
 void NavigationBar::backTapped() {

@@ -2,7 +2,8 @@
 // ui::NavigationBar: the bar along the top of a navigation controller. It keeps a stack of
 // navigation items and shows the top one: its title (or title view) in the middle, its left
 // items (or a back button) on the left and its right items on the right. The back button is
-// titled with the item below's back bar button item, else that item's title, else "Back".
+// titled with the item below's back bar button item, else that item's title, else "返回" (the
+// system's word for it in the app's language).
 // Looks: tint (item colours), bar tint, translucency, bar style, background and shadow images
 // and title text attributes.
 

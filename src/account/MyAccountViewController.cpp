@@ -90,6 +90,7 @@ void MyAccountViewController::loadView() {
 
 void MyAccountViewController::viewDidLoad() {
     const auto self = sharedAs<MyAccountViewController>();
+    setTitle("我的账户");
     setEdgesForExtendedLayout(ui::RectEdges::None);
     PLECommonTools::setExtraCellLineHidden(tableView_);
     avatarManager_ = UserAvatarManager::initWithLoadingView_targetViewController(

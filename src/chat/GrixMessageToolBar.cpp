@@ -397,6 +397,9 @@ void GrixMessageToolBar::setupSubviews() {
         frame.origin = {x - (isForChat_ && pad ? 4 : 0), m.V - m.R};
         if (teacher && (DeviceTools::is4InchPhone() || DeviceTools::is3p5InchPhone()))
             frame.size.width *= 0.95;
+        // The light style's picture is drawn at the phone's size: halved on a tablet it would
+        // be a sliver above the input, so there it takes the input's place instead.
+        if (pad && light && frame.height() < m.I) frame.size = {w, m.I + 2 * m.R};
         recordButton_->setFrame(frame);
         recordButton_->setTitle_forState("按住说话", ui::ControlState::Normal);
         recordButton_->setTitle_forState("松开发送", ui::ControlState::Highlighted);

@@ -66,10 +66,14 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(
             model->size = {body.width, body.height};
             model->localPath = body.localPath;
             model->thumbnailImage = imageAt(body.thumbnailLocalPath);
-            if (model->isSender)
+            if (model->isSender) {
                 model->image = model->thumbnailImage;
-            else
+                // A picture sent without a thumbnail (a question's marked page) shows itself.
+                if (!model->image && body.thumbnailLocalPath.empty())
+                    model->image = imageAt(body.localPath);
+            } else {
                 model->imageRemoteURL = body.remotePath;
+            }
             break;
         case body_type::Video:
             model->thumbnailSize = model->size = {body.width, body.height};

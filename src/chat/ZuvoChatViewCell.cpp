@@ -36,7 +36,7 @@ gfx::AttributedString bubbleText(const std::string& content) {
     attributes.font = ZuvoChatTextBubbleView::textLabelFont();
     gfx::ParagraphStyle paragraph;
     paragraph.lineSpacing = ZuvoChatTextBubbleView::lineSpacing();
-    paragraph.lineBreakMode = gfx::LineBreakMode::CharWrap;
+    paragraph.lineBreakMode = gfx::LineBreakMode::WordWrap;
     attributes.paragraphStyle = paragraph;
     return gfx::AttributedString(content, attributes);
 }
@@ -145,7 +145,7 @@ void ZuvoChatTextBubbleView::setUp() {
     ChatBubbleView::setUp();
     textLabel_ = ui::Label::create();
     textLabel_->setNumberOfLines(0);
-    textLabel_->setLineBreakMode(gfx::LineBreakMode::CharWrap);
+    textLabel_->setLineBreakMode(gfx::LineBreakMode::WordWrap);
     textLabel_->setFont(textLabelFont());
     textLabel_->setTextColor(gfx::Color::black());
     textLabel_->setBackgroundColor(gfx::Color::clear());
@@ -200,7 +200,7 @@ std::optional<std::size_t> ZuvoChatTextBubbleView::characterIndexAtPoint(gfx::Po
     if (text.empty()) return std::nullopt;
     gfx::TextContainer container;
     container.size = {labelBounds.width(), 0};
-    container.lineBreakMode = gfx::LineBreakMode::CharWrap;
+    container.lineBreakMode = gfx::LineBreakMode::WordWrap;
     gfx::TextAttributes defaults;
     defaults.font = textLabel_->font();
     const gfx::TextLayout layout(text, container, defaults);

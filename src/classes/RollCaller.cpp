@@ -196,7 +196,9 @@ void RollCaller::createFirstCaller() {
     bandAtBottom_ = SettingInfoManager::sharedInstance().wordDisplayPosition() != 0;
     const double y = bandAtBottom_ ? container->bounds().height() - height : 0;
     backView_ = ui::View::create(gfx::Rect{0, y, width, height});
-    backView_->setBackgroundColor(gfx::Color{0, 0, 0, 0.45});
+    // Opaque: what the page shows under the band (a cover's class name and title) would
+    // otherwise read through the card's name and stars.
+    backView_->setBackgroundColor(gfx::Color::fromWhite(0.3));
     backView_->setClipsToBounds(true);
     const double ui = DeviceTools::getUIScale();
     const double inset = scaled(20);

@@ -36,6 +36,12 @@ std::shared_ptr<ServerCommunicator> StudentCatalogViewController::createCatalogC
     return std::make_shared<StudentServerCommunicator>();
 }
 
+void StudentCatalogViewController::initVaribles() {
+    PLECatalogViewController::initVaribles();
+    // The tiles start below the bar, whose picture the home screen makes translucent.
+    setEdgesForExtendedLayout(ui::RectEdges::None);
+}
+
 void StudentCatalogViewController::viewDidAppear(bool animated) {
     PLECatalogViewController::viewDidAppear(animated);
     if (StudentGlobal::sharedInstance().hasChangedCourseLearndCount()) getCatalogCourseCount();

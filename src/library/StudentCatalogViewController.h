@@ -20,6 +20,7 @@ class StudentCatalogViewController : public PLECatalogViewController {
     void handleUpdateTileViewBackImage(const base::Value& userInfo);
 
   protected:
+    void initVaribles() override;
     void getCatalogInfo() override { loadCatalogData(); }
     void createCatalogTiles() override;
     void showCourseByCatalog(const std::shared_ptr<CatalogChooseModel>& model) override;

@@ -81,9 +81,10 @@ void MySettingViewController::viewDidLoad() {
     // The table starts below the navigation bar, so its first row is not hidden under it.
     setEdgesForExtendedLayout(ui::RectEdges::None);
     PLECommonTools::setExtraCellLineHidden(tableView_);
+    // Titled wherever it shows: pushed from the Me tab too, not only presented on its own.
+    setTitle("设置");
     auto nav = navigationController();
     if (nav && !nav->viewControllers().empty() && nav->viewControllers().front() == self) {
-        setTitle("设置");
         std::weak_ptr<MySettingViewController> weak = self;
         navigationItem()->setRightBarButtonItem(ui::BarButtonItem::create(
             "关闭", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {

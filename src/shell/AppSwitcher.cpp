@@ -84,6 +84,17 @@ void AppSwitcher::showWindow() {
     w->setBackgroundColor(gfx::Color::white());
     restore();
     w->makeKeyAndVisible();
+    orientForHome();
+}
+
+void AppSwitcher::orientForHome() {
+    // The edition's home decides the orientation at every start, whatever the device was left
+    // in: the student edition in portrait, the teacher's tablet in landscape. Without this only
+    // a screen presented over the home (the first start's entry screen) would turn the device.
+    auto w = window();
+    if (!w || !w->isKeyWindow()) return;
+    if (auto root = std::dynamic_pointer_cast<ui::ViewController>(w->rootViewController()))
+        ui::ViewController::orientInterfaceFor(*root);
 }
 
 void AppSwitcher::restore() {
@@ -98,6 +109,7 @@ void AppSwitcher::restore() {
     } else {
         w->setRootViewController(mainNavigationController_);
     }
+    orientForHome();
 }
 
 void AppSwitcher::changeToTeacherApp() {

@@ -44,6 +44,8 @@ class AppSwitcher {
   private:
     AppSwitcher() = default;
     void changeTo(int appType);
+    // Turns the interface to an orientation the window's home supports (the key window only).
+    void orientForHome();
     // Moves what an older version stored into the present folders, through the edition's
     // factory (an edition without one has nothing to move); a current layout is left as it is.
     void migrateOlderLayout();

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -421,4 +423,20 @@ TEST_F(ScriptRunnerTest, OfflineAndOnlineTurnTheServiceSwitch) {
     ASSERT_TRUE(switching.run(parseScript("online\nonline\n"))) << switching.failure().message;
     EXPECT_FALSE(std::filesystem::exists(path));
     std::filesystem::remove_all(folder);
+}
+
+// The README's scenario paragraph is where a writer of scenarios learns the language: every step
+// the parser accepts is named there in backquotes.
+TEST(ScriptParse, TheReadmeNamesEveryStep) {
+    const char* root = std::getenv("PELINOR_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    std::ifstream in(std::filesystem::path(root) / "README.md");
+    ASSERT_TRUE(in);
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (int k = static_cast<int>(Kind::Tap); k <= static_cast<int>(Kind::Online); ++k) {
+        const std::string name = ui::testing::scriptStepName(static_cast<Kind>(k));
+        EXPECT_TRUE(readme.find("`" + name + "`") != std::string::npos ||
+                    readme.find("`" + name + " ") != std::string::npos)
+            << "the README does not name the step " << name;
+    }
 }

@@ -143,7 +143,7 @@ TEST_F(NavigationControllerTest, BackButtonTitles) {
              below.setBackBarButtonItem(ui::BarButtonItem::create("Return"));
          },
          "Return"},
-        {"untitled previous", [](auto& below, auto&) { below.setTitle(""); }, "Back"},
+        {"untitled previous", [](auto& below, auto&) { below.setTitle(""); }, "返回"},
         {"hidden", [](auto&, auto& top) { top.setHidesBackButton(true); }, ""},
         {"left item replaces",
          [](auto&, auto& top) { top.setLeftBarButtonItem(ui::BarButtonItem::create("Menu")); }, ""},

@@ -20,7 +20,9 @@
 #include "ui/DeviceProfile.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/TableViewCell.h"
 
 namespace my_account_test {
@@ -58,7 +60,6 @@ class MyAccountViewControllerTest : public nettest::NetUIWorld {
         navigation_ = ui::NavigationController::create(me_);
         window_->setRootViewController(navigation_);
         page_ = MyAccountViewController::initWithStyle(ui::TableViewStyle::Grouped);
-        page_->setTitle("我的账户");
         navigation_->pushViewController(page_, false);
         driver_.runFor(0.5);
     }
@@ -107,6 +108,8 @@ TEST_F(MyAccountViewControllerTest, RowsFollowTheKindOfLogin) {
         login(c.login);
         showPage();
         EXPECT_EQ(page_->numberOfSectionsInTableView(*page_->tableView()), 3u);
+        // The page names itself in the bar.
+        EXPECT_EQ(navigation_->navigationBar()->topItem()->title(), "我的账户");
         EXPECT_EQ(sectionTexts(0), std::vector<std::string>{"头像"});
         EXPECT_EQ(sectionTexts(1), c.rows);
         EXPECT_TRUE(driver_.hasText("退出登录"));

@@ -118,6 +118,34 @@ TEST_F(MessageCellTest, RowHeightsAndIdentifiers) {
         74 + 5 + 8 + 2);
 }
 
+// English in a bubble wraps between words, as the label lays its text out in the bubble: no line
+// ends inside a word ("gr" / "andpa"), and the lines hold the whole text.
+TEST_F(MessageCellTest, TextBubblesBreakBetweenWords) {
+    const std::string text =
+        "My grandpa likes to tell stories about his grandpa and the old farm by the river, "
+        "and 爷爷 laughs every time.";
+    auto cell = cellFor(textModel(text));
+    auto bubble = std::dynamic_pointer_cast<ZuvoChatTextBubbleView>(cell->bubbleView());
+    ASSERT_NE(bubble, nullptr);
+    const auto& label = bubble->textLabel();
+    gfx::TextContainer container;
+    container.size = {label->frame().width(), 0};
+    container.lineBreakMode = label->lineBreakMode();
+    gfx::TextAttributes defaults;
+    defaults.font = label->font();
+    const gfx::TextLayout layout(label->attributedText(), container, defaults);
+    ASSERT_GT(layout.numberOfLines(), 1u);
+    const std::u16string utf16 = label->attributedText().utf16();
+    auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    for (const auto& line : layout.lines()) {
+        const std::size_t end = line.range.end();
+        if (end == 0 || end >= utf16.size()) continue;
+        EXPECT_FALSE(letter(utf16[end - 1]) && letter(utf16[end]))
+            << "a line ends inside a word at " << end;
+    }
+    EXPECT_EQ(layout.lines().back().range.end(), utf16.size());
+}
+
 TEST_F(MessageCellTest, LinkTapsCountOnlyInsideTheLink) {
     const std::string text = "看 http://a.cn/x 吧";
     auto cell = cellFor(textModel(text));

@@ -170,6 +170,19 @@ TEST_F(MessageModelTest, PicturesAndVideo) {
     // A missing thumbnail file leaves the pictures empty.
     picture.thumbnailLocalPath = folder_ + "/none.png";
     EXPECT_EQ(MessageModelManager::modelWithMessage(message(picture))->thumbnailImage, nullptr);
+
+    // A picture sent without a thumbnail (the question screen's marked page) shows the picture
+    // itself to its sender; the receiver still loads it from its address.
+    services::ChatMessageBody question(ChatBodyType::Image, "");
+    question.localPath = thumb;
+    question.remotePath = "http://files/q.jpg";
+    question.width = 120, question.height = 120;
+    auto asked = MessageModelManager::modelWithMessage(message(question, "u1001"));
+    ASSERT_NE(asked->image, nullptr);
+    EXPECT_EQ(asked->image->pixelWidth(), 120);
+    auto heard = MessageModelManager::modelWithMessage(message(question));
+    EXPECT_EQ(heard->image, nullptr);
+    EXPECT_EQ(heard->imageRemoteURL, "http://files/q.jpg");
 }
 
 TEST_F(MessageModelTest, VoicePlayedFlagLivesInTheExtension) {

@@ -97,6 +97,27 @@ TEST_F(MessageToolBarTest, DefaultHeightsAndStyles) {
     }
 }
 
+// The question screen's bar (the light style) shows its record button where the input stood, as
+// tall as the input at least, on the tablet and the phone: "按住说话" is never squeezed into a
+// sliver at the top of the bar.
+TEST_F(MessageToolBarTest, TheRecordButtonTakesTheInputsPlace) {
+    base::UserDefaults::standard().setInteger_forKey(0, "AppType");
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        SCOPED_TRACE(device);
+        ASSERT_TRUE(ui::DeviceProfile::select(device));
+        window_ = ui::Window::create();
+        window_->makeKeyAndVisible();
+        auto b = bar(false, false);
+        const gfx::Rect input = b->inputTextView()->frame();
+        const gfx::Rect record = b->recordButton()->frame();
+        EXPECT_GE(record.height(), input.height());
+        EXPECT_GE(record.width(), input.width() * 0.9);
+        EXPECT_LE(record.minY(), input.minY());
+        EXPECT_GE(record.maxY(), input.maxY());
+        EXPECT_LE(record.maxY(), b->frame().height());
+    }
+}
+
 TEST_F(MessageToolBarTest, SendingAndGrowing) {
     auto b = bar();
     const double D = b->frame().height();

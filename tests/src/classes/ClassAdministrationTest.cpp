@@ -1,6 +1,7 @@
 // The phone's class tab: the service's class-management page in the web view, served through the
-// bridge. The page (devserver/content/web/class-admin.html) lists the classes and has a button for
-// each native handler; the tests press them in the page and watch the app's side.
+// bridge. The page (devserver/content/web/class-admin.html) lists the applications and the classes
+// and calls each native handler from its own controls (answering an application, a class's
+// members, the bar's refresh); the tests press them in the page and watch the app's side.
 
 #include <gtest/gtest.h>
 
@@ -101,32 +102,46 @@ TEST_F(ClassAdministrationTest, TheTabShowsTheServicePageForTheTeacher) {
     EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("class_administration_page.png")));
 }
 
-TEST_F(ClassAdministrationTest, EveryHandlerReachesTheApp) {
+TEST_F(ClassAdministrationTest, EveryHandlerReachesTheAppThroughThePagesOwnControls) {
     showTab();
-    // The native list: "刷新班级" reloads the class list into the cache the app's screens read.
+    // The sample teacher has two applications waiting: the page marks the class tab "new".
+    ASSERT_TRUE(runUntil([&] { return !posted_.empty(); }));
+    EXPECT_EQ(posted_, (std::vector<std::string>{"addManageClassTabBarNewBadage"}));
+    posted_.clear();
+
+    // The bar's "刷新" reloads the class list into the cache the app's screens read.
     TeacherCourseInfoPersistenceManager::saveClassList(base::Value::array());
-    const std::size_t listBefore = requestsTo("/group");
-    press("btn-updateClassInfo");
+    press("reload");
     ASSERT_TRUE(runUntil(
         [&] { return TeacherCourseInfoPersistenceManager::getCachedClassList().count() == 2; }));
-    EXPECT_EQ(requestsTo("/group"), listBefore + 1);
 
-    // The member lists go to the one kept loader, in order.
+    // A class's members take the whole page while the tab bar is away; the member lists go to
+    // the one kept loader, in order.
     press("members-301");
-    ASSERT_TRUE(runUntil([&] { return requestsTo("/group/301") >= 1; }));
+    ASSERT_TRUE(runUntil([&] { return screen_->classMemeberInfoManager() != nullptr; }));
     auto members = screen_->classMemeberInfoManager();
+    press("members-back");
     press("members-302");
-    ASSERT_TRUE(runUntil([&] { return requestsTo("/group/302") >= 1; }));
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/group/302") >= 2; }));
     EXPECT_EQ(screen_->classMemeberInfoManager(), members);
+    press("members-back");
+    ASSERT_TRUE(runUntil([&] { return posted_.size() == 4; }));
+    EXPECT_EQ(posted_,
+              (std::vector<std::string>{"HideTabbar", "ShowTabbar", "HideTabbar", "ShowTabbar"}));
+    posted_.clear();
 
-    for (const char* name : {"hideTabbar", "showTabbar", "handleUnAuthorized",
-                             "consumeNotification", "addNewBadage", "refreshFriendList"}) {
-        press(std::string("btn-") + name);
-    }
+    // Answering the applications: an accepted student becomes a chat friend; once none is left
+    // the news counts as seen.
+    press("accept-2006");
     ASSERT_TRUE(runUntil([&] { return friendRefreshes_ == 1; }));
-    EXPECT_EQ(posted_, (std::vector<std::string>{"HideTabbar", "ShowTabbar", "Unauthorized",
-                                                 "MsgFindNewRelationShipDone",
-                                                 "addManageClassTabBarNewBadage"}));
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/user/relationship/2006/accept") == 1; }));
+    EXPECT_TRUE(posted_.empty());
+    press("reject-2007");
+    ASSERT_TRUE(runUntil([&] { return !posted_.empty(); }));
+    EXPECT_EQ(posted_, (std::vector<std::string>{"MsgFindNewRelationShipDone"}));
+    EXPECT_EQ(friendRefreshes_, 1);
+    EXPECT_EQ(eval("document.querySelectorAll('.application').length"), "0");
+    posted_.clear();
 
     // The class picture: the id comes as text, the chooser opens, the page hears the answer;
     // after the upload the page shows the new picture.
@@ -135,8 +150,8 @@ TEST_F(ClassAdministrationTest, EveryHandlerReachesTheApp) {
     EXPECT_EQ(screen_->selectedClassId(), 301);
     ASSERT_TRUE(runUntil(
         [&] {
-            return eval("document.getElementById('status').textContent")
-                       .find("Response from uploadClassImage") != std::string::npos;
+            return eval("document.body.dataset.uploadAnswer || ''") ==
+                   "\"Response from uploadClassImage\"";
         },
         30));
     const std::string picture = server_.baseURL() + "/web/class-301.png";
@@ -150,13 +165,33 @@ TEST_F(ClassAdministrationTest, EveryHandlerReachesTheApp) {
     // Later appearances ask the page to refresh, once each.
     screen_->viewWillAppear(false);
     screen_->viewWillAppear(false);
-    ASSERT_TRUE(runUntil(
-        [&] { return eval("document.getElementById('refreshCount').textContent") == "\"2\""; },
-        30));
+    ASSERT_TRUE(
+        runUntil([&] { return eval("document.body.dataset.refreshes || ''") == "\"2\""; }, 30));
+
+    // An expired login: the page's first answer is refused and the app hears it.
+    screen_->webView()->loadRequest(page() + "?access_token=expired");
+    ASSERT_TRUE(runUntil([&] { return !posted_.empty(); }, 30));
+    EXPECT_EQ(posted_, (std::vector<std::string>{"Unauthorized"}));
+}
+
+// The page is what a teacher is shown: no control of it is there only to reach a handler.
+TEST_F(ClassAdministrationTest, ThePageShowsNoControlsMadeForTesting) {
+    showTab();
+    const std::string texts = eval("document.body.innerText");
+    for (const char* developerText : {"隐藏标签栏", "显示标签栏", "标记新学生", "新学生已读",
+                                      "刷新好友", "重新登录", "刷新次数", "Response from"}) {
+        EXPECT_EQ(texts.find(developerText), std::string::npos) << developerText;
+    }
+    EXPECT_NE(texts.find("三年级一班"), std::string::npos);
+    EXPECT_NE(texts.find("新的申请"), std::string::npos);
 }
 
 TEST_F(ClassAdministrationTest, APageOfAnotherOriginReachesNoHandler) {
     showTab();
+    // The service's own page marks the tab for the waiting applications; from here on nothing
+    // may reach the app.
+    ASSERT_TRUE(runUntil([&] { return !posted_.empty(); }));
+    posted_.clear();
     // The same service under another host name is another origin: its copy of the page gets no
     // bridge and its buttons reach nothing.
     const std::string foreign = "http://localhost:" + std::to_string(server_.port()) +
@@ -175,7 +210,7 @@ TEST_F(ClassAdministrationTest, APageOfAnotherOriginReachesNoHandler) {
     eval(
         "window.webkit.messageHandlers.pelinorBridge.postMessage(JSON.stringify("
         "{handlerName: 'handleUnAuthorized', data: null})); 0");
-    press("btn-hideTabbar");
+    press("members-301");
     eval("0");
     base::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(posted_.empty());

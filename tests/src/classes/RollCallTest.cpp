@@ -7,6 +7,8 @@
 
 #include "../net/NetTestWorld.h"
 #include "base/Random.h"
+#include "gfx/Bitmap.h"
+#include "gfx/Image.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/TeacherGlobal.h"
@@ -142,6 +144,26 @@ TEST_F(RollCallTest, AOneMemberClassHasNoNextControl) {
     ASSERT_TRUE(rollCaller->backView());
     EXPECT_EQ(rollCaller->nextButton(), nullptr);
     EXPECT_EQ(rollCaller->spokenName(), "s0");
+}
+
+// The band hides the page's own top line (a cover's class name and "本课成绩统计"): nothing of
+// the page reads through beside the card.
+TEST_F(RollCallTest, TheBandCoversThePageUnderIt) {
+    cacheClass(301, 2);
+    container_->setBackgroundColor(gfx::Color::white());
+    auto header = ui::View::create(gfx::Rect{100, 10, 200, 60});
+    header->setBackgroundColor(gfx::Color{1, 0, 0, 1});
+    container_->addSubview(header);
+    auto rollCaller = caller();
+    rollCaller->getRandomMemberName();
+    driver_.runFor(1);
+    ASSERT_TRUE(rollCaller->backView());
+    const gfx::ImagePtr shot = driver_.screenshot(1);
+    ASSERT_TRUE(shot);
+    const gfx::Color under = shot->bitmap().pixel(200, 40);
+    const gfx::Color beside = shot->bitmap().pixel(200, 75);
+    EXPECT_NEAR(under.r, under.g, 0.02) << "the red header shows through the band";
+    EXPECT_NEAR(under.r, beside.r, 0.02);
 }
 
 TEST_F(RollCallTest, StarsCountWhenTheCardGoesAwayAndAddUpPerStudent) {

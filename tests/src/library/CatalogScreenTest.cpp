@@ -26,6 +26,7 @@
 #include "testing/UIDriver.h"
 #include "ui/DeviceProfile.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -305,6 +306,28 @@ TEST_F(StudentCatalogScreenTest, TileOpensTheShelfAndSavedCoversReachTheirTile) 
     ASSERT_NE(shelf, nullptr);
     EXPECT_EQ(shelf->title(), "小学英语");
     EXPECT_EQ(StudentCourseInfoCacheManager::sharedInstance()->currentCatalogId(), 101);
+}
+
+// Every tile starts below the navigation bar, on the tablet and the phone: the first tile's
+// title is not drawn under the bar.
+TEST_F(StudentCatalogScreenTest, TheTilesStartBelowTheBar) {
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        SCOPED_TRACE(device);
+        ASSERT_TRUE(ui::DeviceProfile::select(device));
+        window_ = ui::Window::create();
+        window_->makeKeyAndVisible();
+        auto catalog = showStudent();
+        ASSERT_TRUE(tilesShown(*catalog, 2));
+        driver_.runFor(0.5);
+        const gfx::Rect bar = nav_->navigationBar()->convertRect_toView(
+            nav_->navigationBar()->bounds(), static_cast<const ui::View*>(nullptr));
+        const auto& first = catalog->catalogTileViewArray()[0];
+        const gfx::Rect tile =
+            first->convertRect_toView(first->bounds(), static_cast<const ui::View*>(nullptr));
+        EXPECT_GE(tile.minY(), bar.maxY() - 0.5);
+        driver_.screenshot(
+            ui::testing::screenshotPath(std::string("student-catalog-") + device + ".png"));
+    }
 }
 
 TEST_F(StudentCatalogScreenTest, FinishedCourseBringsFreshCountsWhenTheScreenReturns) {

@@ -18,6 +18,7 @@
 #include "testing/UIDriver.h"
 #include "ui/BarButtonItem.h"
 #include "ui/DeviceProfile.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/Window.h"
@@ -78,7 +79,7 @@ TEST_F(MySettingScreenTest, RowsAndTheCloseButtonOnTabletAndPhone) {
         ASSERT_TRUE(driver_.screenshot(
             ui::testing::screenshotPath(std::string("student_settings_") + device + ".png")));
     }
-    // Pushed from the Me tab it is not the root: no title of its own and no close button.
+    // Pushed from the Me tab it is not the root: titled the same, but no close button.
     auto root = ui::ViewController::create();
     auto nav = ui::NavigationController::create(root);
     window_->setRootViewController(nav);
@@ -86,6 +87,8 @@ TEST_F(MySettingScreenTest, RowsAndTheCloseButtonOnTabletAndPhone) {
     nav->pushViewController(pushed, false);
     driver_.runFor(0.5);
     EXPECT_FALSE(pushed->navigationItem()->rightBarButtonItem());
+    EXPECT_EQ(nav->navigationBar()->topItem()->title(), "设置");
+    EXPECT_TRUE(driver_.hasText("设置"));
 }
 
 TEST_F(MySettingScreenTest, ClearingTheCacheSaysWhetherTheFolderWent) {

@@ -130,6 +130,27 @@ TEST_F(AppSwitcherTest, TeacherRestoreMakesANewStackAroundTheSameHome) {
     EXPECT_EQ(nav->viewControllers().front(), switcher.homeVC());
 }
 
+// Each edition's home opens in its own orientation at every start, from the tablet's landscape:
+// the student edition in portrait, the teacher edition in landscape (and back again). A saved
+// login shows the home at once, with no entry screen over it to turn the device.
+TEST_F(AppSwitcherTest, TheHomeOpensInItsEditionsOrientation) {
+    CommonInfoPersistenceManager::saveTokenId(std::string("saved-token"));
+    auto& app = ui::Application::sharedApplication();
+    ASSERT_TRUE(ui::isLandscape(app.statusBarOrientation()));
+    auto window = ui::Window::create();
+    window->makeKeyAndVisible();
+    auto& switcher = AppSwitcher::sharedInstance();
+    switcher.setWindow(window);
+    setAppType(0);
+    switcher.switchApp();
+    EXPECT_FALSE(ui::isLandscape(app.statusBarOrientation()));
+    EXPECT_LT(window->bounds().width(), window->bounds().height());
+    setAppType(1);
+    switcher.switchApp();
+    EXPECT_TRUE(ui::isLandscape(app.statusBarOrientation()));
+    EXPECT_GT(window->bounds().width(), window->bounds().height());
+}
+
 TEST_F(AppSwitcherTest, StudentFactoryMakesTheStudentProducts) {
     setAppType(0);
     auto f = PelinorFactory::getFactory();
