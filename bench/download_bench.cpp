@@ -93,7 +93,7 @@ void pointAppAt(const Fixture& f) {
     CommonInfoPersistenceManager::setServerId(1);
     CommonGlobal::resetForTesting();
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
-    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+    CommonInfoPersistenceManager::saveTokenId(f.server->issueToken("teacher"));
 }
 
 bool downloadWithManager(const Fixture& f, double* seconds) {

@@ -18,9 +18,13 @@ namespace {
 
 // How often the open sockets are looked at.
 constexpr auto kTick = std::chrono::milliseconds(100);
-// While connections wait for a worker, a connection without a whole request for this long is
-// taken to be idle or slow: a real client sends its request at once.
-constexpr double kShedAfterSeconds = 0.2;
+// While connections wait for a worker, a connection that has not sent its first request whole for
+// this long is taken to be a slow one: a client may well open its connection a second or two
+// before it sends (the read time-out ends one that sends nothing at all).
+constexpr double kShedFirstRequestSeconds = 3;
+// ... and a kept-alive connection idle for this long since its last answer: its client has had
+// its answer, and one that sends again finds the connection closed and opens a new one.
+constexpr double kShedKeptAliveSeconds = 0.5;
 // A connection that closed before the watch saw it is forgotten after this long.
 constexpr double kForgetUnseenSeconds = 5;
 
@@ -104,6 +108,7 @@ void ConnectionWatch::answerSent(int peerPort) {
     auto it = byPeer_.find(peerPort);
     if (it == byPeer_.end()) return;
     it->second.handling = false;
+    it->second.answered = true;
     it->second.phaseStart = nowSeconds();
 }
 
@@ -155,26 +160,36 @@ void ConnectionWatch::scan(double now) {
 void ConnectionWatch::enforce(double now) {
     std::vector<Entry*> open;
     for (auto& [peer, entry] : byPeer_) {
-        if (entry.inode == 0 || entry.cut) continue;
-        if (!entry.handling && now - entry.phaseStart > deadline_) {
-            cut(entry);
-        } else {
-            open.push_back(&entry);
-        }
+        if (entry.inode != 0 && !entry.cut) open.push_back(&entry);
     }
-    const int waiting = waiting_.load();
-    if (waiting <= 0) return;
     // Workers take connections in the order they came: the connections that wait for a worker
-    // are the newest ones, and cutting them would free nothing. Among the others, those without
-    // a whole request go, oldest first, one for each connection that waits.
+    // are the newest ones. Their clocks start when a worker takes them (the client is not to
+    // blame for the wait), and cutting them would free nothing.
     std::sort(open.begin(), open.end(), [](const Entry* a, const Entry* b) {
         // Seen in the same look: socket numbers grow as sockets are made.
         return a->opened != b->opened ? a->opened < b->opened : a->inode < b->inode;
     });
+    const int waiting = std::max(0, waiting_.load());
     const std::size_t held = open.size() > std::size_t(waiting) ? open.size() - waiting : 0;
+    for (std::size_t i = held; i < open.size(); ++i) open[i]->queued = true;
     open.resize(held);
+    for (Entry* e : open) {
+        if (e->queued) {
+            e->queued = false;
+            if (!e->handling) e->phaseStart = now;
+        }
+    }
+    std::erase_if(open, [&](Entry* e) {
+        if (e->handling || now - e->phaseStart <= deadline_) return false;
+        cut(*e);
+        return true;
+    });
+    if (waiting == 0) return;
+    // Among the connections that hold a worker, those without a whole request for a while go,
+    // the longest waiting first, one for each connection that waits.
     std::erase_if(open, [&](const Entry* e) {
-        return e->handling || now - e->phaseStart < kShedAfterSeconds;
+        return e->handling || now - e->phaseStart <
+                                  (e->answered ? kShedKeptAliveSeconds : kShedFirstRequestSeconds);
     });
     std::sort(open.begin(), open.end(),
               [](const Entry* a, const Entry* b) { return a->phaseStart < b->phaseStart; });

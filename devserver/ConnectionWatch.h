@@ -5,10 +5,12 @@
 // hold its worker for ever. The watch notes every connection of the service's port (from the
 // process's open sockets) and what the service tells it as requests arrive and answers go, and
 // cuts (shuts down) the connection of
-//   - a request that has not arrived whole within the deadline since its connection opened or
-//     its previous answer went, and
+//   - a request that has not arrived whole within the deadline since a worker took its
+//     connection or its previous answer went, and
 //   - while connections wait for a worker, as many connections as wait among those that hold a
-//     worker without a whole request (idle or slow ones, oldest first).
+//     worker without a whole request: kept-alive connections idle since their last answer, and
+//     connections whose first request has not arrived whole after a few seconds (slow ones),
+//     oldest first. A client that sends its request within a few seconds is not cut.
 // A request that has arrived whole is never cut, however long its route takes.
 
 #include <atomic>
@@ -45,6 +47,8 @@ class ConnectionWatch {
         double opened = 0;        // when the watch first saw it
         double phaseStart = 0;    // when the wait for the current request began
         bool handling = false;    // a whole request is being answered
+        bool answered = false;    // an answer has gone: the connection is kept alive
+        bool queued = false;      // waits for a worker (as far as the watch can tell)
         bool cut = false;
         bool seen = false;
     };

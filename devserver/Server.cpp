@@ -12,6 +12,10 @@
 #include "devserver/TeacherRoutes.h"
 
 #include <httplib.h>
+#include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/rand.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -230,6 +234,15 @@ std::size_t heldBytes(const RecordedRequest& rec) {
     return n;
 }
 
+// Bodies from this size on are given back to the system once their answer is made.
+constexpr std::size_t kReturnMemoryAfterBytes = 1u << 20;
+
+// The allocator keeps the pages of freed blocks for later, in each worker's arena: after a run of
+// big posts the service would stay hundreds of megabytes large. Free pages go back at once.
+void returnFreeMemory() {
+    ::malloc_trim(0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -390,7 +403,6 @@ struct Server::Impl {
         return {{"id", id},
                 {"username", username},
                 {"password", ""},
-                {"access_token", ""},
                 {"nickname", ""},
                 {"realname", ""},
                 {"email", ""},
@@ -420,19 +432,35 @@ struct Server::Impl {
         return users;
     }
 
-    std::optional<json> userForToken(const std::string& token) const {
-        if (token.empty()) return std::nullopt;
-        const auto users = accounts();
-        std::string username;
-        {
-            std::lock_guard lock(mutex);
-            if (auto it = issuedTokens.find(token); it != issuedTokens.end()) username = it->second;
+    // A new access token for an account: 128 random bits, good until the server stops.
+    std::string issueToken(const std::string& username) {
+        unsigned char bits[16];
+        if (RAND_bytes(bits, sizeof bits) != 1) return {};
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string token;
+        for (const unsigned char b : bits) {
+            token += kHex[b >> 4];
+            token += kHex[b & 15];
         }
-        for (const auto& user : *users) {
-            if (user.value("access_token", "") == token ||
-                (!username.empty() && user.value("username", "") == username)) {
-                return user;
-            }
+        std::lock_guard lock(mutex);
+        issuedTokens[token] = username;
+        return token;
+    }
+
+    // The account name a token was issued to ("" for none).
+    std::string accountOfToken(const std::string& token) const {
+        std::lock_guard lock(mutex);
+        const auto it = token.empty() ? issuedTokens.end() : issuedTokens.find(token);
+        return it == issuedTokens.end() ? std::string() : it->second;
+    }
+
+    // The account of a token a login issued; no other token opens any account.
+    std::optional<json> userForToken(const std::string& token) const {
+        const std::string username = accountOfToken(token);
+        if (username.empty()) return std::nullopt;
+        const json users = accounts().value_or(json::array());
+        for (const auto& user : users) {
+            if (user.value("username", "") == username) return user;
         }
         return std::nullopt;
     }
@@ -463,11 +491,7 @@ struct Server::Impl {
 
     // The answer of a successful login, as "/login" gives it; the token works from then on.
     json loginAnswer(const json& user) {
-        const std::string token = user.value("access_token", "");
-        {
-            std::lock_guard lock(mutex);
-            issuedTokens[token] = user.value("username", "");
-        }
+        const std::string token = issueToken(user.value("username", ""));
         return {{"code", "success"},
                 {"msg", ""},
                 {"access_token", token},
@@ -611,9 +635,58 @@ struct Server::Impl {
         };
     }
 
+    // Requests with a body read it through a content reader: the HTTP layer's own reading
+    // refuses URL-encoded forms over 8 KB, and grows the body a few kilobytes at a time. Read
+    // here, the body is held once at its whole length (within kMaxBodyBytes, which the layer
+    // checks) and given back to the system once the answer is made.
+    httplib::Server::HandlerWithContentReader withBody(Handler h) {
+        return [handler = wrap(std::move(h))](const httplib::Request& req, httplib::Response& res,
+                                              const httplib::ContentReader& reader) {
+            std::size_t held = 0;
+            {
+                httplib::Request whole = req;
+                if (!readBody(whole, reader)) {
+                    if (res.status == -1) res.status = 400;  // else 413 for a body too long
+                    return;
+                }
+                held = whole.body.size();
+                for (const auto& [name, part] : whole.files) held += part.content.size();
+                handler(whole, res);
+            }
+            if (held >= kReturnMemoryAfterBytes) returnFreeMemory();
+        };
+    }
+    static bool readBody(httplib::Request& whole, const httplib::ContentReader& reader) {
+        if (whole.is_multipart_form_data()) {
+            auto part = whole.files.end();
+            return reader(
+                [&](const httplib::MultipartFormData& file) {
+                    part = whole.files.emplace(file.name, file);
+                    return true;
+                },
+                [&](const char* data, std::size_t n) {
+                    if (part == whole.files.end()) return false;
+                    part->second.content.append(data, n);
+                    return true;
+                });
+        }
+        const auto length = whole.get_header_value<std::uint64_t>("Content-Length");
+        if (length > 0 && length <= kMaxBodyBytes) whole.body.reserve(length);
+        return reader([&](const char* data, std::size_t n) {
+            if (whole.body.size() + n > kMaxBodyBytes) return false;
+            whole.body.append(data, n);
+            return true;
+        });
+    }
+
     void get(const std::string& pattern, Handler h) { http->Get(pattern, wrap(std::move(h))); }
-    void post(const std::string& pattern, Handler h) { http->Post(pattern, wrap(std::move(h))); }
-    void del(const std::string& pattern, Handler h) { http->Delete(pattern, wrap(std::move(h))); }
+    void post(const std::string& pattern, Handler h) {
+        http->Post(pattern, withBody(std::move(h)));
+    }
+    void del(const std::string& pattern, Handler h) {
+        http->Delete(pattern, withBody(std::move(h)));
+    }
+    void put(const std::string& pattern, Handler h) { http->Put(pattern, withBody(std::move(h))); }
 
     void installRoutes();
 };
@@ -651,11 +724,7 @@ void Server::Impl::installRoutes() {
                     return answerJson(res,
                                       json{{"code", "USER_ROLE_ERROR"},
                                            {"msg", "教师帐号不能登录学生版，请使用教师版登录"}});
-                const std::string token = user.value("access_token", "");
-                {
-                    std::lock_guard lock(mutex);
-                    issuedTokens[token] = user.value("username", "");
-                }
+                const std::string token = issueToken(user.value("username", ""));
                 json answer = {
                     {"code", "success"},
                     {"msg", user.value("requirePasswordChange", false) ? "请修改初始密码" : ""},
@@ -712,7 +781,6 @@ void Server::Impl::installRoutes() {
         const bool student = clientEdition(call.rec.header("User-Agent")) == "student";
         json account = newAccount(id, username, student ? "student" : "teacher", "email");
         account["password"] = password;
-        account["access_token"] = "dev-token-signup-" + std::to_string(id);
         account["nickname"] = nickname;
         account["email"] = username;
         account["figure_url"] = figure;
@@ -758,7 +826,6 @@ void Server::Impl::installRoutes() {
             const int id = 5001 + static_cast<int>(signedUpAccounts.size());
             const std::string username = platform + "_" + openId;
             user = newAccount(id, username, "student", platform == "qzone" ? "qzone" : "weixin");
-            user["access_token"] = "dev-token-social-" + std::to_string(id);
             user["nickname"] = call.rec.formValue("nickname");
             user["figure_url"] = call.rec.formValue("figure_url");
             user["gift"] = json::array({"lesson_convert_score"});
@@ -1016,7 +1083,9 @@ void Server::Impl::installRoutes() {
         });
     // A route of one family refuses the other kind of account (403); a path both families
     // serve is open to both.
-    std::vector<RestRoute> teacherFamily = teacherRoutes(content, examReleases, students);
+    std::vector<RestRoute> teacherFamily =
+        teacherRoutes(content, examReleases, students,
+                      [this](const std::string& token) { return accountOfToken(token); });
     for (RestRoute& route : teacherFamily) route.role = "teacher";
     std::vector<RestRoute> studentOnly;
     std::vector<RestRoute> studentFamily = studentRoutes(content, students);
@@ -1129,7 +1198,7 @@ void Server::Impl::installRoutes() {
     get(any, notFound);
     post(any, notFound);
     del(any, notFound);
-    http->Put(any, wrap(notFound));
+    put(any, notFound);
 }
 
 Server::Server(std::string contentRoot)
@@ -1160,10 +1229,17 @@ bool Server::start(int port) {
         impl_->connections.answerSent(req.remote_port);
     });
     impl_->http->set_payload_max_length(kMaxBodyBytes);
+    // Answers go out as they are written: the HTTP layer writes the head and the body apart,
+    // and with Nagle's algorithm the body waited for the client's delayed acknowledgement of the
+    // head (some 40 ms per answer on a kept-alive connection). Accepted connections take the
+    // option from the listening socket.
+    impl_->http->set_tcp_nodelay(true);
     // The library listens with a queue of 5 connections, so a burst of clients met refusals and
     // retries; the listening socket is noted as it is made, and its queue widened once bound.
     impl_->http->set_socket_options([this](socket_t sock) {
         httplib::default_socket_options(sock);
+        int on = 1;
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         impl_->listenSocket = sock;
     });
     impl_->http->set_exception_handler(
@@ -1291,6 +1367,18 @@ void Server::setOverride(const std::string& pathPattern, RouteOverride override,
                               }),
                list.end());
     list.push_back(Impl::OverrideEntry{method, pathPattern, std::move(override)});
+}
+
+std::string Server::issueToken(const std::string& username) {
+    const json users = impl_->accounts().value_or(json::array());
+    for (const auto& user : users) {
+        if (user.value("username", "") == username) return impl_->issueToken(username);
+    }
+    return {};
+}
+
+std::string Server::accountOfToken(const std::string& token) const {
+    return impl_->accountOfToken(token);
 }
 
 std::string Server::queueURL() const {

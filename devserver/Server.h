@@ -10,9 +10,11 @@
 // answers 413, a JSON body nested deeper than kMaxJsonDepth answers 400 (neither is recorded).
 // Idle connections are closed after kIdleSeconds; a request that has not arrived whole within
 // kRequestSeconds (a client sending a byte a second) is cut off; and while connections wait for
-// a worker, the connections that hold workers without a whole request are cut first, so idle or
-// slow clients cannot hold the others up. The request log keeps the latest records only, each
-// body (and form value) cut to a limit and all of them within a byte limit; see setLogLimits.
+// a worker, kept-alive connections idle since their answer and connections whose first request
+// has not arrived whole within a few seconds are cut first, so idle or slow clients cannot hold
+// the others up (a client that sends its request within a few seconds is answered). The request log
+// keeps the latest records only, each body (and form value) cut to a limit and all of them within a
+// byte limit; see setLogLimits.
 
 #include <functional>
 #include <memory>
@@ -121,8 +123,8 @@ class Server {
     static constexpr std::size_t kLogRecords = 1000;
     static constexpr std::size_t kLogBodyBytes = 64u << 10;
     static constexpr std::size_t kLogBytes = 64u << 20;  // all records together
-    // A request must arrive whole (line, headers and body) this long after its connection opened
-    // or its previous answer went; a client that sends slower is cut off.
+    // A request must arrive whole (line, headers and body) this long after a worker took its
+    // connection or its previous answer went; a client that sends slower is cut off.
     static constexpr double kRequestSeconds = 10;
 
     // contentRoot empty: the sample content of the source tree (defaultContentRoot()).
@@ -178,6 +180,13 @@ class Server {
     void setOverride(const std::string& pathPattern, RouteOverride override,
                      const std::string& method = {});
     void resetOverrides();
+
+    // Access tokens are issued by a login ("/login", a social login: random, one per login, good
+    // while the server runs) and open only the account they were issued to. A test that starts
+    // signed in takes one as a login would give it ("" for an unknown account name), and reads
+    // whose a token is ("" for a token never issued).
+    std::string issueToken(const std::string& username);
+    std::string accountOfToken(const std::string& token) const;
 
     // What the student routes of results and statistics took (devserver/SubmissionRoutes.h).
     SubmissionLedger& submissions() const;

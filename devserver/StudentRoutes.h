@@ -20,7 +20,7 @@
 //     open id bound to no user answers {"code":"need_bind"}; a bound one answers a login answer as
 //     "/login" gives it: {"code":"success","access_token","id","username","nickname"}.
 //     The sample bound account: QQ ("qzone") open id "qq-openid-bound-2003" is user "qqstudent"
-//     (id 2003, token "dev-token-qqstudent"). Missing open_id, platform_name or access_token:
+//     (id 2003). Missing open_id, platform_name or access_token:
 //     {"code":"PARAM_ERROR","msg"}.
 //  2. The platforms' profile stubs (deployment settings "serviceKeys" qqOpenApiBase = <base>/qq,
 //     wechatOpenApiBase = <base>/wechat): GET /qq/user/get_user_info?access_token&

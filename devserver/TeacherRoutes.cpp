@@ -165,7 +165,8 @@ struct State {
     json classReports;  // class_reports.json: per class id its lesson "report" and "learning"
     json statistics;    // class_statistics.json: report days, lessons, books, rankings, scores
     std::int64_t nextClassId = 400;
-    json users;                       // the sample accounts, for the owner of a practice book
+    // The account name of an access token ("" for none), for the owner of a practice book.
+    std::function<std::string(const std::string&)> accountOfToken;
     std::int64_t stamp = 1700000000;  // the "lastModified" of the latest book change
     int nextBookId = 1;
     int nextListId = 1;
@@ -250,11 +251,7 @@ struct State {
     // The sample account of the request's token ("" for none).
     std::string callerName(const RecordedRequest& rec) const {
         const std::string token = rec.queryValue("access_token");
-        for (const auto& user : users) {
-            if (user.is_object() && !token.empty() && user.value("access_token", "") == token)
-                return user.value("username", "");
-        }
-        return {};
+        return token.empty() || !accountOfToken ? std::string() : accountOfToken(token);
     }
     // Account names compare without case, as the client compares them; a book without an owner
     // is anybody's.
@@ -307,14 +304,15 @@ std::string relationshipIdOf(const std::string& path) {
 
 std::vector<RestRoute> routes(const ContentStore& content,
                               const std::shared_ptr<ExamReleases>& releases,
-                              const std::shared_ptr<StudentState>& students) {
+                              const std::shared_ptr<StudentState>& students,
+                              AccountOfToken accountOfToken) {
     auto state = std::make_shared<State>();
     state->classes = loadJson(content, "classes.json", json::array());
     state->students = loadJson(content, "students.json", json::array());
     state->data = loadJson(content, "teacher/teacher.json", json::object());
     state->classReports = loadJson(content, "class_reports.json", json::object());
     state->statistics = loadJson(content, "class_statistics.json", json::object());
-    state->users = loadJson(content, "users.json", json::array());
+    state->accountOfToken = std::move(accountOfToken);
     for (const auto& s : state->data.value("nogroup", json::array())) {
         state->students.push_back(s);
         state->nogroup.push_back(s.value("id", json()));
@@ -934,9 +932,11 @@ std::vector<RestRoute> routes(const ContentStore& content,
 
 std::vector<RestRoute> teacherRoutes(const ContentStore& content,
                                      std::shared_ptr<ExamReleases> releases,
-                                     std::shared_ptr<StudentState> students) {
-    return teacher_routes::routes(
-        content, releases ? std::move(releases) : std::make_shared<ExamReleases>(), students);
+                                     std::shared_ptr<StudentState> students,
+                                     AccountOfToken accountOfToken) {
+    return teacher_routes::routes(content,
+                                  releases ? std::move(releases) : std::make_shared<ExamReleases>(),
+                                  students, std::move(accountOfToken));
 }
 
 }  // namespace devserver

@@ -5,6 +5,8 @@
 
 #include "devserver/Server.h"
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+    // Bodies of many megabytes come and go. The allocator would raise its limits to the largest
+    // block it has seen and keep the memory of freed bodies in each worker's heap (hundreds of
+    // megabytes after a run of big posts): blocks of a megabyte or more are mapped on their own
+    // and unmapped when freed, and free memory beyond a megabyte at a heap's top goes back.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 20);
 
     // Block the stop signals before the server's threads start, so only sigwait below sees them.
     sigset_t signals;

@@ -797,13 +797,14 @@ def main():
     queue = {"event_queue_name": "queues/event", "event_queue_url": "{BASE}/queue",
              "log_queue_name": "queues/log", "log_queue_url": "{BASE}/queue"}
 
-    def user(uid, username, password, token, role, nickname, **extra):
-        u = {"id": uid, "username": username, "password": password, "access_token": token,
-             "nickname": nickname, "realname": nickname, "email": username + "@example.com",
-             "figure_url": "", "user_role": role, "is_star_teacher": False,
-             "is_certified_teacher": role == "teacher", "current_login_type": "email",
-             "signup_time": 1451606400, "queue": queue, "easemob_username": "u%d" % uid,
-             "easemob_password": "chat-%d" % uid, "client_tasks": [], "requirePasswordChange": False}
+    # Access tokens are not part of an account: the service issues one at each login.
+    def user(uid, username, password, role, nickname, **extra):
+        u = {"id": uid, "username": username, "password": password, "nickname": nickname,
+             "realname": nickname, "email": username + "@example.com", "figure_url": "",
+             "user_role": role, "is_star_teacher": False, "is_certified_teacher": role == "teacher",
+             "current_login_type": "email", "signup_time": 1451606400, "queue": queue,
+             "easemob_username": "u%d" % uid, "easemob_password": "chat-%d" % uid,
+             "client_tasks": [], "requirePasswordChange": False}
         u.update(extra)
         return u
 
@@ -812,21 +813,21 @@ def main():
                "goal": {"id": 3, "current_step": 2, "goal_step": 5}, "grade": "3",
                "publication": "PEP", "difficulty": "2", "first_login": 0}
     write_json(os.path.join(out, "users.json"), [
-        user(1001, "teacher", "teach123", "dev-token-teacher", "teacher", "王老师"),
-        user(2001, "student", "learn123", "dev-token-student", "student", "小明", **learner),
-        user(1002, "newteacher", "change123", "dev-token-newteacher", "teacher", "李老师",
+        user(1001, "teacher", "teach123", "teacher", "王老师"),
+        user(2001, "student", "learn123", "student", "小明", **learner),
+        user(1002, "newteacher", "change123", "teacher", "李老师",
              requirePasswordChange=True),
-        user(1003, "kicked", "kicked123", "dev-token-kicked", "teacher", "赵老师",
+        user(1003, "kicked", "kicked123", "teacher", "赵老师",
              client_tasks=[{"key": "NEED_RE_LOGIN", "msg": "您的账号在其他设备登录，请重新登录"}]),
         # Its account answer has no nickname, a cut queue and a second task after the re-login.
-        user(1002, "relogin", "teach123", "dev-token-relogin", "teacher", "", realname="李老师",
+        user(1002, "relogin", "teach123", "teacher", "", realname="李老师",
              queue={"event_queue_name": "queues/event"},
              client_tasks=[{"key": "NEED_RE_LOGIN", "msg": "您的账号已在服务端更新，请重新登录"},
                            {"key": "OTHER", "msg": ""}]),
-        user(2002, "newstudent", "learn123", "dev-token-newstudent", "student", "小新", score=0,
+        user(2002, "newstudent", "learn123", "student", "小新", score=0,
              today_score=0, level_title="新手", gift=["lesson_convert_score"], grade="1",
              publication="PEP", difficulty="1", first_login=1),
-        user(2003, "qqstudent", "learn123", "dev-token-qqstudent", "student", "QQ小红",
+        user(2003, "qqstudent", "learn123", "student", "QQ小红",
              current_login_type="qzone", **learner,
              social_accounts=[{"platform_name": "qzone", "open_id": "qq-openid-bound-2003"}]),
     ])

@@ -299,6 +299,12 @@ bool FileManager::writeFileAtomically(std::string_view path, std::string_view da
     std::string temp = temporarySibling(target);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0644);
     if (fd < 0) return failErrno(error, errno, "cannot write", path, true);
+    // The file that replaces another is never open to more users than the one it replaces.
+    struct stat before {
+    }, made{};
+    if (::stat(target.c_str(), &before) == 0 && ::fstat(fd, &made) == 0 &&
+        (made.st_mode & ~before.st_mode & 07777) != 0)
+        ::fchmod(fd, made.st_mode & before.st_mode & 07777);
     bool written = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && written) {

@@ -59,9 +59,9 @@ class FileManager {
     static std::optional<Bytes> readFile(std::string_view path, FileError* error = nullptr);
     static std::optional<std::string> readText(std::string_view path, FileError* error = nullptr);
     // Writes the whole file so that readers see the old or the new content, never a part: the
-    // data goes to a temporary file in the same folder, is flushed to disk, then renamed over the
-    // target. Missing parent folders are created. `ownerOnly` makes the file readable by its
-    // owner alone from its first byte (mode 0600).
+    // data goes to a temporary file in the same folder, flushed to disk, then renamed over the
+    // target (missing folders are made). `ownerOnly`: readable by its owner alone from its first
+    // byte (0600); a file replacing another is open to no more users than it (0600 stays 0600).
     static bool writeFileAtomically(std::string_view path, std::string_view data,
                                     FileError* error = nullptr, bool ownerOnly = false);
     static bool writeFileAtomically(std::string_view path, const Bytes& data,

@@ -1,6 +1,7 @@
 #include "base/Sandbox.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,18 +30,36 @@ SandboxState& sandboxState() {
     return *state;
 }
 
+// The root as an absolute path: paths made from it must not depend on the working folder (a
+// relative one lands wherever the process happens to run, and some writers refuse it).
+std::string absoluteRoot(std::string path) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
+}
+
 std::string defaultRoot() {
-    if (const char* env = std::getenv("PELINOR_SANDBOX"); env && *env) return env;
+    if (const char* env = std::getenv("PELINOR_SANDBOX"); env && *env) return absoluteRoot(env);
     const char* home = std::getenv("HOME");
     return joinPath({home && *home ? home : "/tmp", ".local/share/pelinor"});
 }
 
+// The sandbox holds a user's own things (results, chat history, saved logins): what the process
+// makes from now on is for its user alone (files 0600, folders 0700), and the standard folders
+// are closed to other users, also when an earlier run made them open.
 void createStandardFolders(const std::string& root) {
+    ::umask(077);
+    FileError error;
+    if (!FileManager::createDirectory(root, &error))
+        base::logWarning() << "Sandbox: " << error.message;
     for (const char* sub : {"Documents", "Library", "Library/Application Support", "Library/Caches",
                             "Library/Preferences", "tmp"}) {
-        FileError error;
-        if (!FileManager::createDirectory(joinPath(root, sub), &error))
+        const std::string folder = joinPath(root, sub);
+        if (!FileManager::createDirectory(folder, &error)) {
             base::logWarning() << "Sandbox: " << error.message;
+        } else if (::chmod(folder.c_str(), 0700) != 0) {
+            base::logWarning() << "Sandbox: cannot close \"" << folder << "\" to other users";
+        }
     }
 }
 
@@ -67,6 +86,7 @@ const std::string& Sandbox::root() {
 }
 
 void Sandbox::setRoot(std::string path) {
+    path = absoluteRoot(std::move(path));
     createStandardFolders(path);
     auto& state = sandboxState();
     std::lock_guard lock(state.mutex);

@@ -3,7 +3,7 @@
 // bundle (assets/). Both are injectable so tests run in a temporary folder.
 //
 // Layout under the root: Documents/, Library/, Library/Application Support/, Library/Caches/,
-// Library/Preferences/, tmp/. The folders are created when the root is set.
+// Library/Preferences/, tmp/. Made with the root for its user alone (0700, umask 077 from then).
 
 #include <string>
 #include <string_view>
@@ -16,7 +16,7 @@ class Sandbox {
   public:
     // The current root. Until set, $PELINOR_SANDBOX or ~/.local/share/pelinor.
     static const std::string& root();
-    static void setRoot(std::string path);  // creates the standard folders
+    static void setRoot(std::string path);  // made absolute; creates the standard folders
     // A fresh temporary root for a test (removed by the next call or at exit).
     static const std::string& resetForTesting();
 

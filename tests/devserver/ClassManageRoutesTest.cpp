@@ -21,8 +21,8 @@ class ClassManageRoutesTest : public ::testing::Test {
         client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
         client->set_read_timeout(5, 0);
     }
-    static std::string withToken(const std::string& path) {
-        return path + "?access_token=dev-token-teacher";
+    std::string withToken(const std::string& path) {
+        return path + "?access_token=" + server.issueToken("teacher");
     }
     int send(const std::string& method, const std::string& path, const httplib::Params& form = {}) {
         auto status = [](const httplib::Result& r) { return r ? r->status : 0; };
@@ -156,7 +156,8 @@ TEST_F(ClassManageRoutesTest, ChangesAreSeenByTheNextList) {
     EXPECT_EQ(ids("/group/301"), (Ids{2002}));
     EXPECT_FALSE(ids("/user/relationship/easemob").count(2001));
     // A student's chat friends are still the sample teachers.
-    auto mine = client->Get("/user/relationship/easemob?access_token=dev-token-student");
+    auto mine = client->Get(
+        ("/user/relationship/easemob?access_token=" + server.issueToken("student")).c_str());
     ASSERT_TRUE(mine && mine->status == 200);
     const json teachers = json::parse(mine->body, nullptr, false);
     ASSERT_FALSE(teachers.empty());
@@ -175,8 +176,8 @@ TEST_F(ClassManageRoutesTest, ApplicationsOfThisRunAreAnsweredLikeTheSampleOnes)
         return r ? json::parse(r->body, nullptr, false) : json();
     };
     const httplib::Params hello = {{"message", "王老师好"}};
-    asStudent("dev-token-newstudent", "/user/relationship/1001", &hello);
-    asStudent("dev-token-qqstudent", "/user/relationship/1001", &hello);
+    asStudent(server.issueToken("newstudent"), "/user/relationship/1001", &hello);
+    asStudent(server.issueToken("qqstudent"), "/user/relationship/1001", &hello);
     auto pendingNames = [&] {
         std::set<std::string> names;
         const json pending = list("/group/pending");
@@ -193,11 +194,12 @@ TEST_F(ClassManageRoutesTest, ApplicationsOfThisRunAreAnsweredLikeTheSampleOnes)
     // Answered once: a second answer finds nothing.
     EXPECT_EQ(send("POST", "/user/relationship/2002/accept"), 404);
 
-    const json teachers = asStudent("dev-token-newstudent", "/user/relationship?type=teacher");
+    const json teachers =
+        asStudent(server.issueToken("newstudent"), "/user/relationship?type=teacher");
     ASSERT_TRUE(teachers.is_array());
     ASSERT_FALSE(teachers.empty());
     EXPECT_EQ(teachers.back().value("id", 0), 1001);
-    const json history = asStudent("dev-token-qqstudent", "/user/relationship/invite");
+    const json history = asStudent(server.issueToken("qqstudent"), "/user/relationship/invite");
     ASSERT_TRUE(history.is_array() && history.size() == 1u);
     EXPECT_EQ(history[0].value("status", ""), "reject");
     EXPECT_EQ(history[0].value("message", ""), "人满了");

@@ -49,7 +49,8 @@ class LessonReportTest : public ::testing::Test {
         std::ofstream(root_ / "exams" / name) << text;
     }
     httplib::Result get(const std::string& path, const httplib::Headers& headers = {}) {
-        return client_->Get((path + "?access_token=dev-token-teacher").c_str(), headers);
+        return client_->Get((path + "?access_token=" + server_->issueToken("teacher")).c_str(),
+                            headers);
     }
     static std::string tagOf(const std::string& body) {
         return "\"" + ContentStore::md5Hex(body) + "\"";

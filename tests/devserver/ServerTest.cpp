@@ -32,14 +32,27 @@ using devserver::Server;
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-const std::string kTeacherToken = "dev-token-teacher";
-
 class DevServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(server.start(0));
         client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
         client->set_read_timeout(5, 0);
+        teacherToken = loginToken("teacher");
+        studentToken = loginToken("student");
+        ASSERT_FALSE(teacherToken.empty());
+        ASSERT_FALSE(studentToken.empty());
+        server.clearRequests();
+    }
+
+    // The token a login of a sample account answers ("" when refused).
+    std::string loginToken(const std::string& user) {
+        const std::string password = user == "teacher" ? "teach123" : "learn123";
+        auto r = client->Post("/login", "username=" + user + "&password=" + password,
+                              "application/x-www-form-urlencoded");
+        if (!r) return {};
+        const json answer = json::parse(r->body, nullptr, false);
+        return answer.is_object() ? answer.value("access_token", "") : "";
     }
 
     httplib::Result get(const std::string& path, const httplib::Headers& headers = {}) {
@@ -47,12 +60,13 @@ class DevServerTest : public ::testing::Test {
     }
     httplib::Result getWithToken(const std::string& path, const httplib::Headers& headers = {}) {
         const char* join = path.find('?') == std::string::npos ? "?" : "&";
-        return get(path + join + "access_token=" + kTeacherToken, headers);
+        return get(path + join + "access_token=" + teacherToken, headers);
     }
     static json parse(const httplib::Result& r) { return json::parse(r->body, nullptr, false); }
 
     Server server;
     std::unique_ptr<httplib::Client> client;
+    std::string teacherToken, studentToken;  // issued by logins of the sample accounts
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -194,27 +208,28 @@ TEST_F(DevServerTest, ARegistrationMakesAnAccountOfItsEditionsKind) {
 TEST_F(DevServerTest, EachFamilyOfRoutesRefusesTheOtherKindOfAccount) {
     struct Case {
         const char* route;
-        const char* token;
+        std::string token;
         int status;
     };
     const std::vector<Case> cases = {
-        {"/teacher/exercise/c1", "dev-token-student", 403},
-        {"/teacher/preference", "dev-token-student", 403},
-        {"/group", "dev-token-student", 403},
-        {"/nogroup", "dev-token-student", 403},
-        {"/student/publication/c1", "dev-token-teacher", 403},
-        {"/event/statistic/score/list", "dev-token-teacher", 403},
-        {"/teacher/exercise/c1", "dev-token-teacher", 200},
-        {"/group", "dev-token-teacher", 200},
-        {"/student/publication/c1", "dev-token-student", 200},
+        {"/teacher/exercise/c1", studentToken, 403},
+        {"/teacher/preference", studentToken, 403},
+        {"/group", studentToken, 403},
+        {"/nogroup", studentToken, 403},
+        {"/student/publication/c1", teacherToken, 403},
+        {"/event/statistic/score/list", teacherToken, 403},
+        {"/teacher/exercise/c1", teacherToken, 200},
+        {"/group", teacherToken, 200},
+        {"/student/publication/c1", studentToken, 200},
         // Shared routes answer both kinds.
-        {"/user/me", "dev-token-student", 200},
-        {"/catalog", "dev-token-student", 200},
-        {"/event/statistic/achievement", "dev-token-teacher", 200},
-        {"/event/statistic/achievement", "dev-token-student", 200},
+        {"/user/me", studentToken, 200},
+        {"/catalog", studentToken, 200},
+        {"/event/statistic/achievement", teacherToken, 200},
+        {"/event/statistic/achievement", studentToken, 200},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.route) + " " + c.token);
+        SCOPED_TRACE(std::string(c.route) + " " +
+                     (c.token == teacherToken ? "teacher" : "student"));
         auto r = get(std::string(c.route) + "?access_token=" + c.token);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, c.status) << r->body;
@@ -233,7 +248,7 @@ TEST_F(DevServerTest, AConsumedNoticeIsNoLongerListed) {
         return listed;
     };
     EXPECT_EQ(ids(), (std::set<int>{7, 9}));
-    auto r = client->Post(("/notification/consume?access_token=" + kTeacherToken).c_str(), "id=9",
+    auto r = client->Post(("/notification/consume?access_token=" + teacherToken).c_str(), "id=9",
                           "application/x-www-form-urlencoded");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
@@ -241,7 +256,7 @@ TEST_F(DevServerTest, AConsumedNoticeIsNoLongerListed) {
 }
 
 TEST_F(DevServerTest, ATeachersPreferenceIsKeptAndBadFormsAreRefused) {
-    const std::string path = "/teacher/preference?access_token=" + kTeacherToken;
+    const std::string path = "/teacher/preference?access_token=" + teacherToken;
     const char* form = "application/x-www-form-urlencoded";
     struct Case {
         const char* what;
@@ -274,6 +289,10 @@ TEST_F(DevServerTest, LoginTokenOpensTheProfile) {
                               "application/x-www-form-urlencoded");
     ASSERT_TRUE(login);
     const std::string token = parse(login)["access_token"];
+    // Each login is given a token of its own, which names its account.
+    EXPECT_NE(token, studentToken);
+    EXPECT_EQ(server.accountOfToken(token), "student");
+    EXPECT_EQ(server.accountOfToken(teacherToken), "teacher");
     auto r = get("/user/me?access_token=" + token);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->status, 200);
@@ -312,8 +331,10 @@ TEST_F(DevServerTest, TokenGuardedRoutesAnswer401WithoutAValidToken) {
     for (const auto& route : routes) {
         SCOPED_TRACE(route);
         const char* join = route.find('?') == std::string::npos ? "?" : "&";
-        for (const std::string& suffix :
-             {std::string(), std::string(join) + "access_token=forged"}) {
+        // The sample accounts' former fixed tokens open nothing: only a login's token does.
+        for (const std::string& suffix : {std::string(), std::string(join) + "access_token=forged",
+                                          std::string(join) + "access_token=dev-token-teacher",
+                                          std::string(join) + "access_token=dev-token-student"}) {
             auto r = get(route + suffix);
             ASSERT_TRUE(r);
             EXPECT_EQ(r->status, 401);
@@ -322,7 +343,7 @@ TEST_F(DevServerTest, TokenGuardedRoutesAnswer401WithoutAValidToken) {
         // A student's route answers the student's token.
         const bool student = route.rfind("/student/", 0) == 0;
         auto ok =
-            student ? get(route + join + "access_token=dev-token-student") : getWithToken(route);
+            student ? get(route + join + "access_token=" + studentToken) : getWithToken(route);
         ASSERT_TRUE(ok);
         EXPECT_EQ(ok->status, 200);
         EXPECT_FALSE(parse(ok).is_discarded()) << ok->body;
@@ -788,7 +809,7 @@ TEST_F(DevServerTest, PasswordAndProfileChangesAreJudgedAgainstTheCallersAccount
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
-        auto r = client->Post((std::string(c.path) + "?access_token=" + kTeacherToken).c_str(),
+        auto r = client->Post((std::string(c.path) + "?access_token=" + teacherToken).c_str(),
                               c.form, "application/x-www-form-urlencoded");
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 200);
@@ -877,7 +898,7 @@ TEST_F(DevServerTest, TheGoalMessageComesOnlyWithThePartThatReachesTheGoal) {
     int n = 0;
     for (const Case& c : cases) {
         const httplib::Headers id = {{"Request-ID", "goal-" + std::to_string(++n)}};
-        auto r = client->Post("/event/statistic/article?access_token=dev-token-student", id,
+        auto r = client->Post(("/event/statistic/article?access_token=" + studentToken).c_str(), id,
                               json{{"score", c.score}}.dump(), "application/json");
         ASSERT_TRUE(r);
         ASSERT_EQ(r->status, 200) << r->body;
@@ -1102,9 +1123,8 @@ TEST_F(DevServerTest, HostileRequestsAreRefusedBeforeAnyRouteRuns) {
     // Routes that read any body as JSON: a million levels behind a byte-order mark once took
     // the service down.
     const std::string million = std::string(1000000, '[') + std::string(1000000, ']');
-    auto deepUpload =
-        client->Post(("/event/statistic/lesson?access_token=" + kTeacherToken).c_str(),
-                     "\xEF\xBB\xBF" + million, "text/plain");
+    auto deepUpload = client->Post(("/event/statistic/lesson?access_token=" + teacherToken).c_str(),
+                                   "\xEF\xBB\xBF" + million, "text/plain");
     ASSERT_TRUE(deepUpload) << "the server must answer, not die";
     EXPECT_EQ(deepUpload->status, 400);
 
@@ -1319,12 +1339,12 @@ TEST_F(DevServerTest, ClassListsMembersAndReleaseJudgeTheirIds) {
     };
     for (const auto& c : releases) {
         SCOPED_TRACE(c.name);
-        auto r = client->Post("/course/recommend/manual?access_token=" + kTeacherToken, c.form,
+        auto r = client->Post("/course/recommend/manual?access_token=" + teacherToken, c.form,
                               "application/x-www-form-urlencoded");
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, c.status) << r->body;
     }
-    auto student = client->Post("/course/recommend/manual?access_token=dev-token-student",
+    auto student = client->Post("/course/recommend/manual?access_token=" + studentToken,
                                 "lesson_ids=c1&user_ids=2001", "application/x-www-form-urlencoded");
     ASSERT_TRUE(student);
     EXPECT_EQ(student->status, 403);
@@ -1334,8 +1354,8 @@ TEST_F(DevServerTest, ClassListsMembersAndReleaseJudgeTheirIds) {
              {R"([{"teacherId":1,"studentId":2001,"createTime":1,"number":2}])", 200},
              {"[{", 400}}) {
         SCOPED_TRACE(body);
-        auto r = client->Post("/user/gem/push?access_token=" + kTeacherToken,
-                              {{"Request-ID", "r1"}}, body, "application/json");
+        auto r = client->Post("/user/gem/push?access_token=" + teacherToken, {{"Request-ID", "r1"}},
+                              body, "application/json");
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, status) << r->body;
     }

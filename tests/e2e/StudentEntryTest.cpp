@@ -129,7 +129,8 @@ TEST_F(StudentEntryTest, AStudentLogsInWithNameAndPassword) {
     ASSERT_TRUE(driver_.tapText(StudentLoginViewController::kLoginTitle));
     ASSERT_TRUE(settle([&] { return !entryIsUp(); }));
     EXPECT_EQ(CommonInfoPersistenceManager::getSavedUsername(), "student");
-    EXPECT_EQ(CommonInfoPersistenceManager::getTokenId(), "dev-token-student");
+    EXPECT_EQ(server_.accountOfToken(CommonInfoPersistenceManager::getTokenId().value_or("")),
+              "student");
     EXPECT_EQ(UserLoginInfoCacheManager::sharedUserLoginInfoCacheManager()->getUserInfosFromLocal(),
               base::Value::array({base::Value::dictionary({{"student", "learn123"}})}));
     EXPECT_TRUE(server_.requestsTo("/openid/after_bind").empty());

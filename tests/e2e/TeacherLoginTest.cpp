@@ -35,7 +35,8 @@ TEST_F(TeacherLoginTest, TheTeacherLogsInAndTheIdentityIsSaved) {
     ASSERT_TRUE(settle([&] { return loginScreen() == nullptr; }));
     EXPECT_EQ(CommonInfoPersistenceManager::getSavedUsername(), "teacher");
     EXPECT_EQ(CommonInfoPersistenceManager::getSavedUserId().longLongValue(), 1001);
-    EXPECT_EQ(CommonInfoPersistenceManager::getTokenId(), "dev-token-teacher");
+    EXPECT_EQ(server_.accountOfToken(CommonInfoPersistenceManager::getTokenId().value_or("")),
+              "teacher");
     const auto logins = server_.requestsTo("/login");
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(logins[0].formValue("username"), "teacher");

@@ -1,6 +1,10 @@
 #include "base/Sandbox.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "base/FileManager.h"
 
@@ -21,6 +25,67 @@ TEST(Sandbox, ResetForTestingMakesAFreshRootWithTheStandardFolders) {
         EXPECT_EQ(folder.rfind(second, 0), 0u) << folder;
     }
     EXPECT_EQ(Sandbox::cachesPath(), second + "/Library/Caches");
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 07777;
+}
+
+// The sandbox holds a student's results, chat history and saved logins: before, its files were
+// made 0644 and its folders 0755, readable by every user of the machine, and a relative root was
+// kept relative (writers that need a whole path refused it).
+TEST(Sandbox, ARelativeRootIsMadeWholeAndWhatItHoldsIsTheUsersAlone) {
+    const std::string base = Sandbox::resetForTesting();
+    // Folders an earlier run left open to everybody.
+    const std::string root = joinPath(base, "relative/sandbox");
+    ASSERT_TRUE(FileManager::createDirectory(joinPath(root, "Library")));
+    ::chmod(joinPath(root, "Library").c_str(), 0755);
+    const mode_t processMask = ::umask(022);  // as a process starts
+    const auto workingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(base);
+    Sandbox::setRoot("relative/sandbox");
+    std::filesystem::current_path(workingFolder);
+
+    EXPECT_EQ(Sandbox::root(), root);
+    for (const std::string& folder :
+         {Sandbox::documentsPath(), Sandbox::libraryPath(), Sandbox::applicationSupportPath(),
+          Sandbox::cachesPath(), Sandbox::preferencesPath(), Sandbox::tmpPath()}) {
+        EXPECT_EQ(modeOf(folder), 0700u) << folder;
+    }
+    // Whatever writes them: an atomic write, a stream, a new folder.
+    const std::string results = joinPath(Sandbox::documentsPath(), "student/results.plist");
+    ASSERT_TRUE(FileManager::writeFileAtomically(results, "<plist/>"));
+    const std::string chat = joinPath(Sandbox::libraryPath(), "chat.log");
+    std::ofstream(chat) << "hello";
+    const std::string folder = joinPath(Sandbox::cachesPath(), "a/b");
+    ASSERT_TRUE(FileManager::createDirectory(folder));
+    EXPECT_EQ(modeOf(results), 0600u);
+    EXPECT_EQ(modeOf(joinPath(Sandbox::documentsPath(), "student")), 0700u);
+    EXPECT_EQ(modeOf(chat), 0600u);
+    EXPECT_EQ(modeOf(folder), 0700u);
+
+    ::umask(processMask);
+    Sandbox::resetForTesting();
+}
+
+// A file replaced by an atomic write is open to no more users than before: before, rewriting a
+// 0600 file made it 0644.
+TEST(Sandbox, AnAtomicRewriteKeepsAFileForItsOwnerAlone) {
+    const std::string path = joinPath(Sandbox::resetForTesting(), "secret.plist");
+    const mode_t processMask = ::umask(022);
+    ASSERT_TRUE(FileManager::writeFileAtomically(path, "one", nullptr, /*ownerOnly=*/true));
+    EXPECT_EQ(modeOf(path), 0600u);
+    ASSERT_TRUE(FileManager::writeFileAtomically(path, "two"));
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(FileManager::readText(path).value_or(""), "two");
+    // A file of its own mode keeps it.
+    const std::string open = joinPath(Sandbox::root(), "open.txt");
+    ASSERT_TRUE(FileManager::writeFileAtomically(open, "one"));
+    EXPECT_EQ(modeOf(open), 0644u);
+    ASSERT_TRUE(FileManager::writeFileAtomically(open, "two"));
+    EXPECT_EQ(modeOf(open), 0644u);
+    ::umask(processMask);
 }
 
 class BundleTest : public ::testing::Test {

@@ -36,10 +36,10 @@ class AccountInfoGetterTest : public nettest::NetUIWorld {
         getter_ = AccountInfoGetter::createWithHudContainer(window_);
         getter_->setDelegate(owner_);
     }
-    void loginAs(const std::string& name, const std::string& token, std::int64_t id) {
+    void loginAs(const std::string& name, std::int64_t id) {
         CommonGlobal::sharedInstance().setCurrentUsername(name);
         CommonInfoPersistenceManager::saveUsername(name);
-        CommonInfoPersistenceManager::saveTokenId(token);
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken(name));
         CommonInfoPersistenceManager::saveUserId(base::Value(id));
     }
     void fetch() {
@@ -59,7 +59,7 @@ class AccountInfoGetterTest : public nettest::NetUIWorld {
 };
 
 TEST_F(AccountInfoGetterTest, AnAnswerFillsTheIdentityTheUserTheQueuesAndTheCollectorState) {
-    loginAs("teacher", "dev-token-teacher", 1001);
+    loginAs("teacher", 1001);
     fetch();
     EXPECT_EQ(log_, std::vector<std::string>{"finished"});
 
@@ -92,7 +92,7 @@ TEST_F(AccountInfoGetterTest, AnAnswerFillsTheIdentityTheUserTheQueuesAndTheColl
 }
 
 TEST_F(AccountInfoGetterTest, AFailedRequestSavesNothingAndTellsTheOwner) {
-    loginAs("teacher", "dev-token-teacher", 1001);
+    loginAs("teacher", 1001);
     for (int status : {500, 404}) {
         server_.setOverride("/user/me", RouteOverride::answering(status).only(1));
         fetch();
@@ -111,7 +111,7 @@ TEST_F(AccountInfoGetterTest, AFailedRequestSavesNothingAndTellsTheOwner) {
 // The service asks for a new login: the owner hears of the answer first, the alert shows the
 // service's message, and only its button unbinds the device and logs out.
 TEST_F(AccountInfoGetterTest, ANewLoginTaskWithAMessageLogsOutAfterTheAlertButton) {
-    loginAs("relogin", "dev-token-relogin", 1002);
+    loginAs("relogin", 1002);
     window_->setBackgroundColor(gfx::Color::white());  // the home screen behind the alert
     fetch();
     EXPECT_EQ(log_, std::vector<std::string>{"finished"});

@@ -91,7 +91,8 @@ TEST_F(AvatarManagerTest, OnlyTheServicesHostsGetTheToken) {
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests.front().hasQuery("access_token"), c.service);
         if (c.service) {
-            EXPECT_EQ(requests.front().queryValue("access_token"), "dev-token-student");
+            EXPECT_EQ(server_.accountOfToken(requests.front().queryValue("access_token")),
+                      "student");
         }
     }
     // Downloads never make the local copy.

@@ -183,7 +183,8 @@ TEST_F(LoginScreenTest, ATypedLoginSavesTheIdentityAndClosesTheScreen) {
     ASSERT_TRUE(settle([&] { return delegate_->calls.size() == 2; }));
     EXPECT_EQ(delegate_->calls, std::vector<std::string>({"willDismiss", "didLoginSucceed"}));
     EXPECT_EQ(CommonInfoPersistenceManager::getSavedUsername(), "teacher");
-    EXPECT_EQ(CommonInfoPersistenceManager::getTokenId(), "dev-token-teacher");
+    EXPECT_EQ(server_.accountOfToken(CommonInfoPersistenceManager::getTokenId().value_or("")),
+              "teacher");
     EXPECT_EQ(CommonInfoPersistenceManager::getSavedUserId().longLongValue(), 1001);
     EXPECT_EQ(savedNames()->getLastUserInfo(), base::Value::dictionary({{"Teacher", "teach123"}}));
     // The background stops changing once the user is in.
@@ -460,7 +461,8 @@ TEST_F(LoginScreenTest, ANewTeacherIsLoggedInRightAfterRegistering) {
     EXPECT_TRUE(screen_->isLoginAfterRegister());
     ASSERT_TRUE(settle([&] { return delegate_->calls.size() == 2; }));
     EXPECT_EQ(PLEDataCollectorGlobal::sharedInstance().loginMethod(), "signup");
-    EXPECT_EQ(CommonInfoPersistenceManager::getTokenId(), "dev-token-teacher");
+    EXPECT_EQ(server_.accountOfToken(CommonInfoPersistenceManager::getTokenId().value_or("")),
+              "teacher");
 }
 
 TEST_F(LoginScreenTest, LeavingTheRegistrationWithoutAnAccountBringsTheFormBack) {

@@ -46,7 +46,7 @@ class MyAccountViewControllerTest : public nettest::NetUIWorld {
         CommonInfoPersistenceManager::saveUsername(std::string(l.username));
         CommonInfoPersistenceManager::saveIsSnsLogin(l.social);
         // The saved identity is kept per user.
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken("student"));
         CommonInfoPersistenceManager::saveUserId(base::Value(2001));
         CommonInfoPersistenceManager::saveNickname(std::string("小明"));
         CommonInfoPersistenceManager::saveRealName(std::string("王小明"));

@@ -164,7 +164,7 @@ TEST_F(ProfileEditorsTest, PasswordFormLayoutOnTabletAndPhone) {
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
         base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
         // The saved identity is kept per edition.
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
         showHome();
@@ -523,7 +523,7 @@ TEST_F(ProfileEditorsTest, EditorScreens) {
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
         base::UserDefaults::standard().setInteger_forKey(c.appType, "AppType");
         // The saved identity is kept per edition.
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
         CommonInfoPersistenceManager::saveNickname(std::string("王老师"));
         CommonInfoPersistenceManager::saveRealName(std::nullopt);
         window_ = ui::Window::create();

@@ -6,6 +6,7 @@
 
 #include "base/UserDefaults.h"
 #include "base/Value.h"
+#include "devserver/Server.h"
 #include "gtest/gtest.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
@@ -14,11 +15,11 @@
 
 namespace samplestudent {
 
-inline void signIn() {
+inline void signIn(devserver::Server& server) {
     base::UserDefaults::standard().setInteger_forKey(0, "AppType");
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
     CommonInfoPersistenceManager::saveUsername(std::string("student"));
-    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+    CommonInfoPersistenceManager::saveTokenId(server.issueToken("student"));
     CommonInfoPersistenceManager::saveUserId(base::Value(2001));
     ASSERT_TRUE(PathTools::createUserStorageInfoPath());
     StudentStorageWrapper::sharedInstance()->initStorage();

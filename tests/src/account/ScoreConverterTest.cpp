@@ -33,7 +33,7 @@ class ScoreConverterTest : public nettest::NetWorld {
   protected:
     void SetUp() override {
         NetWorld::SetUp();
-        samplestudent::signIn();
+        samplestudent::signIn(server_);
         auto user = std::make_shared<StudentUser>();
         user->setAchievement(std::make_shared<Achievement>());
         CurrentStudent::setCurrentUser(user);
@@ -95,7 +95,7 @@ TEST_F(ScoreConverterTest, TheConversionAnswerSetsTheFlagTheLevelAndTheScore) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].method, "POST");
         EXPECT_EQ(sent[0].formValue("wordCount"), "0");
-        EXPECT_EQ(sent[0].queryValue("access_token"), "dev-token-student");
+        EXPECT_EQ(server_.accountOfToken(sent[0].queryValue("access_token")), "student");
         EXPECT_EQ(ScoreConverter::isEverConvertScore(), c.converted);
         EXPECT_EQ(achievement().levelDescription(), c.level);
         EXPECT_EQ(StudentCourseInfoPersistenceManager::getLastTotalScore(), c.score);

@@ -78,7 +78,7 @@ class StudentAccountInfoGetterTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        samplestudent::signIn();
+        samplestudent::signIn(server_);
         StudentAccountInfoGetter::setGiftChecker(&ScoreConverter::checkGiftInfo);
         getter_ = StudentAccountInfoGetter::initWithHudContainer(window_);
         getter_->setDelegate(owner_);

@@ -247,7 +247,8 @@ TEST_F(StudentLoginViewControllerTest, AStudentLogsInAndTheScreenCloses) {
     ASSERT_TRUE(driver_.tap(screen_->loginButton()));
     ASSERT_TRUE(driver_.settle([&] { return home_->calls.size() == 2; }));
     EXPECT_FALSE(home_->presentedViewController());
-    EXPECT_EQ(CommonInfoPersistenceManager::getTokenId(), "dev-token-student");
+    EXPECT_EQ(server_.accountOfToken(CommonInfoPersistenceManager::getTokenId().value_or("")),
+              "student");
     EXPECT_EQ(server_.requestsTo("/login")[0].header("X-PE-Product").substr(0, 22),
               "com.pelinoredu.student");
 }

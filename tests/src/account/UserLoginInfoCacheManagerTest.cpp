@@ -180,6 +180,30 @@ TEST_F(UserLoginInfoCacheManagerTest, FileIsSealedPerServerAndDamageReadsAsEmpty
 
 // The earlier files: the list's text through AES-256-CBC (zero IV) under the device's key text.
 // The bytes were made with `openssl enc` from the pinned key's text.
+// `--sandbox` with a relative folder: before, every save failed ("could not write the saved
+// names"), the folder being taken as it was given.
+TEST_F(UserLoginInfoCacheManagerTest, ARelativeSandboxKeepsTheNamesForTheUserAlone) {
+    const std::string base = base::Sandbox::root();
+    const auto workingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(base);
+    base::Sandbox::setRoot("relative/sandbox");
+    std::filesystem::current_path(workingFolder);
+
+    save({{"李雷", "pw1"}, {"韩梅梅", "pw2"}});
+    EXPECT_EQ(entryNames(manager()->getUserInfosFromLocal()),
+              (std::vector<std::string>{"韩梅梅", "李雷"}));
+    EXPECT_EQ(path().rfind(base + "/relative/sandbox/Documents/", 0), 0u) << path();
+    // The file and every folder above it within the sandbox are the user's alone.
+    struct stat info {};
+    ASSERT_EQ(::stat(path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    for (std::filesystem::path folder = std::filesystem::path(path()).parent_path();
+         folder.string().size() > base::Sandbox::root().size(); folder = folder.parent_path()) {
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+    }
+}
+
 TEST_F(UserLoginInfoCacheManagerTest, EarlierFilesAreReadOnceAndRewrittenSealed) {
     pinDeviceKey();
     struct Case {

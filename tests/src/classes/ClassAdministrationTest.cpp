@@ -91,7 +91,8 @@ TEST_F(ClassAdministrationTest, TheTabShowsTheServicePageForTheTeacher) {
     const std::string url = screen_->webView()->url();
     EXPECT_EQ(url, page() +
                        "?user_id=1001&topbar_height=44&tabbar_height=59"
-                       "&access_token=dev-token-teacher");
+                       "&access_token=" +
+                       CommonInfoPersistenceManager::getTokenId().value_or("?"));
     EXPECT_EQ(screen_->webView()->frame().origin.y, 20);
     EXPECT_EQ(screen_->webView()->title(), "班级管理");
     EXPECT_EQ(eval("document.querySelector('.class .name').textContent"), "\"三年级一班\"");
@@ -195,7 +196,8 @@ TEST_F(ClassAdministrationTest, APageOfAnotherOriginReachesNoHandler) {
     // The same service under another host name is another origin: its copy of the page gets no
     // bridge and its buttons reach nothing.
     const std::string foreign = "http://localhost:" + std::to_string(server_.port()) +
-                                "/web/class-admin.html?access_token=dev-token-teacher";
+                                "/web/class-admin.html?access_token=" +
+                                CommonInfoPersistenceManager::getTokenId().value_or("?");
     const auto loads = screen_->webView()->finishedLoadCount();
     screen_->webView()->loadRequest(foreign);
     ASSERT_TRUE(runUntil([&] { return screen_->webView()->finishedLoadCount() > loads; }, 30));

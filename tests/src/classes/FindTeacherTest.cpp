@@ -99,7 +99,7 @@ TEST_P(FindTeacherTest, SearchSendsTheKeywordWholeAndRefusesSpaces) {
 // sample student already belongs to the sample teacher: the new sample student applies).
 TEST_P(FindTeacherTest, FindTheSampleTeacherAndApply) {
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("newstudent"));
-    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-newstudent"));
+    CommonInfoPersistenceManager::saveTokenId(server_.issueToken("newstudent"));
     // Typing lifts the views over the keyboard; once the search is sent the first result is
     // below the navigation bar, within reach.
     screen_->textFieldShouldBeginEditing(*screen_->searchTxt());
@@ -157,7 +157,7 @@ TEST_P(FindTeacherTest, FindTheSampleTeacherAndApply) {
 
     // The teacher's class management lists the application.
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
-    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+    CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
     base::UserDefaults::standard().setInteger_forKey(1, "AppType");
     auto loader = std::make_shared<RelationshipInfoManager>();
     base::Value pending;

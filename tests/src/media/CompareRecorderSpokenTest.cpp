@@ -60,7 +60,7 @@ class CompareRecorderSpokenTest : public TestWorld {
         configure("");
         CommonInfoPersistenceManager::setServerId(1);
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        CommonInfoPersistenceManager::saveTokenId(server.issueToken("student"));
         ASSERT_TRUE(PathTools::createFolderIfFileNotExists(*PathTools::getUserStorageInfoPath()));
         StudentStorageWrapper::sharedInstance()->initStorage();
         TestInfoManager::sharedInstance().setCurrentCategoryId(std::string("c3"));

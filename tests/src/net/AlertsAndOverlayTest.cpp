@@ -87,8 +87,8 @@ TEST_F(AlertsAndOverlayTest, MobileDataWarningOffersNeverAgainOnlyToSignedInUser
     };
     const Case cases[] = {
         {"", {"我知道了"}, "我知道了", true},
-        {"dev-token-teacher", {"我知道了", "不再提醒"}, "我知道了", true},
-        {"dev-token-teacher", {"我知道了", "不再提醒"}, "不再提醒", false},
+        {"a-saved-token", {"我知道了", "不再提醒"}, "我知道了", true},
+        {"a-saved-token", {"我知道了", "不再提醒"}, "不再提醒", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.token) + " " + c.press);

@@ -21,7 +21,7 @@ class CourseResourcesDownloadTest : public nettest::NetUIWorld {
     void SetUp() override {
         NetUIWorld::SetUp();
         base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
         screen_ = ui::View::create(window_->bounds());
         window_->addSubview(screen_);
         driver_ = std::make_unique<ui::testing::UIDriver>(window_);

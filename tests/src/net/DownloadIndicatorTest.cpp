@@ -75,7 +75,7 @@ class DownloadIndicatorTest : public nettest::NetUIWorld {
     // Switches the edition; the saved token is per edition, so the user logs in again.
     void becomeEdition(int appType) {
         base::UserDefaults::standard().setInteger_forKey(appType, "AppType");
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
     }
 
     bool screenShown() const {

@@ -356,7 +356,7 @@ TEST_F(DownloadManagerTest, EditionsCreditTheirCurrentBookAndTheStudentFetchesFr
     EXPECT_TRUE(server_.requests().empty());
     EXPECT_EQ(alerts_.size(), 1u);
 
-    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+    CommonInfoPersistenceManager::saveTokenId(server_.issueToken("student"));
     auto manager = StudentDownloadManager::initWithResourceList(ids);
     EXPECT_EQ(manager->currentDownloadBookId(), "s-3");
     auto outcome = std::make_shared<Outcome>();

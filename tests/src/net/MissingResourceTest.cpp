@@ -28,7 +28,7 @@ class MissingResourceTest : public nettest::NetUIWorld {
     void SetUp() override {
         NetUIWorld::SetUp();
         base::UserDefaults::standard().setInteger_forKey(0, "AppType");
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken("student"));
         screen_ = ui::View::create(window_->bounds());
         screen_->setBackgroundColor(gfx::Color(0.93, 0.95, 0.97, 1));
         window_->addSubview(screen_);

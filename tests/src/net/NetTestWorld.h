@@ -90,7 +90,7 @@ class NetWorld : public TestWorld {
         base::UserDefaults::standard().setInteger_forKey(1, "AppType");
         configureServers(extraSettings());
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
         alerts_.clear();
         ServerCommunicator::setUnauthorizedAlertPresenter([this](const std::string& title,
                                                                  const std::string& message,
@@ -132,10 +132,25 @@ class NetWorld : public TestWorld {
     }
 
     // The student edition with the local service's sample student signed in.
-    static void signInAsStudent() {
+    void signInAsStudent() {
         base::UserDefaults::standard().setInteger_forKey(0, "AppType");
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken("student"));
+    }
+
+  public:
+    // Tables of expected requests name the token signed in now (one the service issued, new in
+    // each test) as kSignedInToken: `pairs` as a request carried them, with that token so named.
+    static constexpr const char* kSignedInToken = "<the signed-in token>";
+
+  protected:
+    static devserver::Pairs namingToken(devserver::Pairs pairs) {
+        const auto token = CommonInfoPersistenceManager::getTokenId();
+        for (auto& [name, value] : pairs) {
+            if (name == "access_token" && token && !token->empty() && value == *token)
+                value = kSignedInToken;
+        }
+        return pairs;
     }
 
     bool runUntil(const std::function<bool()>& condition, double seconds = 10) {

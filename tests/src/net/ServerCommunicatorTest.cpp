@@ -38,13 +38,13 @@ struct EndpointCase {
     std::function<void(TeacherServerCommunicator&)> call;
     const char* method;
     const char* path;
-    Pairs query;  // exact, in order; "<t>" stands for the token
+    Pairs query;  // exact, in order; kSignedInToken stands for the token
     Pairs form;   // exact, in order
     Pairs headers = {};
 };
 
 TEST_F(ServerCommunicatorTest, EachEndpointSendsItsMethodPathQueryAndBody) {
-    const std::string t = "dev-token-teacher";
+    const std::string t = kSignedInToken;
     const std::vector<EndpointCase> cases = {
         {"login",
          [](auto& c) { c.loginWithUsername_password("teacher", "teach123"); },
@@ -406,8 +406,8 @@ TEST_F(ServerCommunicatorTest, EachEndpointSendsItsMethodPathQueryAndBody) {
         const auto& r = requests.front();
         EXPECT_EQ(r.method, c.method);
         EXPECT_EQ(r.path, c.path);
-        EXPECT_EQ(r.query, c.query);
-        EXPECT_EQ(r.form, c.form);
+        EXPECT_EQ(namingToken(r.query), c.query);
+        EXPECT_EQ(namingToken(r.form), c.form);
         for (const auto& [name, value] : c.headers) EXPECT_EQ(r.header(name), value) << name;
         if (std::string(c.name) != "recommend class") {
             EXPECT_FALSE(r.hasHeader("If-None-Match"));
@@ -432,7 +432,7 @@ TEST_F(ServerCommunicatorTest, ValuesFromOutsideAreEncodedAndKeepTheirMeaning) {
     const auto requests = server_.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/course/a/../b?x=1#f/data");  // one segment, decoded by the server
-    EXPECT_EQ(requests[0].query, (Pairs{{"access_token", "dev-token-teacher"}}));
+    EXPECT_EQ(namingToken(requests[0].query), (Pairs{{"access_token", kSignedInToken}}));
 }
 
 TEST_F(ServerCommunicatorTest, UnauthorizedAnswersAlertOncePerLoginAndReachNoOwnerCallback) {
@@ -475,7 +475,9 @@ TEST_F(ServerCommunicatorTest, EtagAnswerOf304GoesToTheFailureCallback) {
     std::string etag;
     {
         auto probe = net::HttpRequest::blockingGetAllowingMainThread(
-            "http://" + server_.hostAndPort() + "/catalog?access_token=dev-token-teacher", 5);
+            "http://" + server_.hostAndPort() +
+                "/catalog?access_token=" + server_.issueToken("teacher"),
+            5);
         etag = probe.headers.value("ETag");
     }
     ASSERT_FALSE(etag.empty());

@@ -17,7 +17,7 @@ using devserver::RouteOverride;
 using nettest::NetWorld;
 using nettest::RecordingDelegate;
 
-const char* const kStudentToken = "dev-token-student";
+const char* const kStudentToken = nettest::NetWorld::kSignedInToken;
 
 services::SocialAccount studentQQAccount(std::string openId, std::string token) {
     services::SocialAccount account;
@@ -38,6 +38,7 @@ class StudentEndpointsTest : public NetWorld {
     std::shared_ptr<StudentServerCommunicator> client_ =
         std::make_shared<StudentServerCommunicator>();
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
+    std::string studentToken_;  // the token the service issued the sample student
 
     base::Value extraSettings() override {
         return base::Value::dictionary(
@@ -50,7 +51,8 @@ class StudentEndpointsTest : public NetWorld {
     void SetUp() override {
         NetWorld::SetUp();
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("student"));
-        CommonInfoPersistenceManager::saveTokenId(std::string(kStudentToken));
+        studentToken_ = server_.issueToken("student");
+        CommonInfoPersistenceManager::saveTokenId(studentToken_);
         client_->prepare_loadingInView(delegate_, nullptr);
     }
 
@@ -592,8 +594,8 @@ TEST_F(StudentEndpointsTest, EachEndpointSendsItsMethodPathQueryBodyHeadersAndTi
         const auto& r = requests.front();
         EXPECT_EQ(r.method, c.method);
         EXPECT_EQ(r.path, c.path);
-        EXPECT_EQ(r.query, c.query);
-        EXPECT_EQ(r.form, c.form);
+        EXPECT_EQ(namingToken(r.query), c.query);
+        EXPECT_EQ(namingToken(r.form), c.form);
         for (const auto& [name, value] : c.headers) EXPECT_EQ(r.header(name), value) << name;
         for (const auto& name : c.absentHeaders) EXPECT_FALSE(r.hasHeader(name)) << name;
         EXPECT_FALSE(r.hasHeader("If-None-Match"));
@@ -633,7 +635,7 @@ TEST_F(StudentEndpointsTest, WithoutATokenOnlyTheTokenFreeRequestsGoOut) {
         } else {
             ASSERT_TRUE(runUntil([&] { return delegate_->done; }));
             ASSERT_EQ(server_.requests().size(), 1u);
-            EXPECT_NE(server_.requests().front().queryValue("access_token"), kStudentToken);
+            EXPECT_NE(server_.requests().front().queryValue("access_token"), studentToken_);
         }
     }
     ASSERT_EQ(alerts_.size(), 1u);
@@ -760,12 +762,12 @@ TEST_F(StudentEndpointsTest, ListVersionsRoundTrip) {
 // The sample service keeps what students do: friend requests, applications, statistics records,
 // share rewards and the preference show up in later answers.
 TEST_F(StudentEndpointsTest, TheServiceKeepsWhatStudentsDo) {
-    auto as = [](const char* token) {
-        CommonInfoPersistenceManager::saveTokenId(std::string(token));
+    auto as = [this](const char* user) {
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken(user));
     };
-    as("dev-token-qqstudent");
+    as("qqstudent");
     send([](auto& c) { c.addFriendByUserId_other(2001, std::string("一起学")); });
-    as(kStudentToken);
+    as("student");
     EXPECT_FALSE(send([](auto& c) { c.updateAliaskByUserId_withAlias(2003, std::string("红")); })
                      .get("success")
                      .boolValue());
@@ -785,21 +787,22 @@ TEST_F(StudentEndpointsTest, TheServiceKeepsWhatStudentsDo) {
     EXPECT_EQ(applications[1].get("status").stringValue(), "reject");
     EXPECT_EQ(applications[2].get("status").stringValue(), "invite");
     EXPECT_EQ(applications[2].get("target").get("username").stringValue(), "newteacher");
-    as("dev-token-newteacher");
+    as("newteacher");
+    const std::string teacherToken = CommonInfoPersistenceManager::getTokenId().value_or("");
     // The teacher's list: the sample applications, then this student's.
     const base::Value pending = send([](auto& c) { c.getApplyStatus(); });
     ASSERT_GE(pending.count(), 1u);
     EXPECT_EQ(pending[pending.count() - 1].get("message").stringValue(), "老师好");
     // A teacher reads a student's history by the student's id.
-    const base::Value dates = send([](auto& c) {
+    const base::Value dates = send([&](auto& c) {
         c.requestAsynchronous_needAccessToken(
             ServerManager::sharedInstance().getBaseServerAddress() +
-                "/course_history/date?user_id=2001&access_token=dev-token-newteacher",
+                "/course_history/date?user_id=2001&access_token=" + teacherToken,
             false);
     });
     ASSERT_EQ(dates.get("course_date").count(), 2u);
     EXPECT_EQ(dates.get("course_date")[0].get("date").stringValue(), "2026-12-02");
-    as(kStudentToken);
+    as("student");
 
     // The upload queue may send a statistics record twice: the second is a duplicate. The
     // answer's "score" is the student's credits in total (1250 in the samples) with these.
@@ -874,7 +877,7 @@ TEST_F(StudentEndpointsTest, SocialLoginNeedsBindingThenLogsIn) {
         c.loginWithQQAcount_payload(studentQQAccount("qq-openid-bound-2003", "tok"), std::nullopt);
     });
     EXPECT_EQ(answer.get("username").stringValue(), "qqstudent");
-    EXPECT_EQ(answer.get("access_token").stringValue(), "dev-token-qqstudent");
+    EXPECT_EQ(server_.accountOfToken(answer.get("access_token").stringValue()), "qqstudent");
 }
 
 TEST_F(StudentEndpointsTest, SocialBindToAnOldUserAndPlatformRefusals) {
@@ -884,7 +887,7 @@ TEST_F(StudentEndpointsTest, SocialBindToAnOldUserAndPlatformRefusals) {
         send([&](auto& c) { c.bindQQAccout_oldUserId(account, std::string("2001")); });
     EXPECT_EQ(answer.get("username").stringValue(), "student");
     answer = send([&](auto& c) { c.loginWithQQAcount_payload(account, std::nullopt); });
-    EXPECT_EQ(answer.get("access_token").stringValue(), kStudentToken);
+    EXPECT_EQ(server_.accountOfToken(answer.get("access_token").stringValue()), "student");
 
     // The QQ stub checks the application id; WeChat wants a token.
     answer = send([&](auto& c) {
@@ -917,7 +920,7 @@ TEST_F(StudentEndpointsTest, TeacherRecommendationPagesBySizeAndLink) {
         ASSERT_TRUE(ui::DeviceProfile::select(c.device));
         server_.clearRequests();
         send([](auto& cl) { cl.getTeacherRecommendDateListByTeacherId_page("1001", 2); });
-        EXPECT_EQ(server_.requests().back().query,
+        EXPECT_EQ(namingToken(server_.requests().back().query),
                   (Pairs{{"access_token", kStudentToken}, {"size", c.size}, {"page", "2"}}));
         send([](auto& cl) {
             cl.getTeacherRecommendDailyCourseWithTeacherId_date_page("1001", "2026-12-01", 1);
@@ -926,10 +929,10 @@ TEST_F(StudentEndpointsTest, TeacherRecommendationPagesBySizeAndLink) {
         EXPECT_EQ(server_.requests().back().queryValue("size"), c.size);
     }
     // The sample teacher released lessons on two dates: a page of one has a next page.
-    const base::Value first = send([](auto& c) {
+    const base::Value first = send([&](auto& c) {
         c.requestAsynchronous_needAccessToken(
             ServerManager::sharedInstance().getBaseServerAddress() +
-                "/course/recommend/teacher/1001/date?size=1&page=1&access_token=" + kStudentToken,
+                "/course/recommend/teacher/1001/date?size=1&page=1&access_token=" + studentToken_,
             false);
     });
     EXPECT_EQ(base::Json::write(first), R"(["2026-12-02"])");

@@ -23,7 +23,7 @@ using devserver::RouteOverride;
 using nettest::NetWorld;
 using nettest::RecordingDelegate;
 
-const std::string kToken = "dev-token-teacher";
+const std::string kToken = NetWorld::kSignedInToken;
 
 // One row per call: what the service must receive, and how the answer reaches the owner.
 struct Row {
@@ -82,8 +82,8 @@ class TeacherEndpointsTest : public NetWorld {
             const auto& r = requests.front();
             EXPECT_EQ(r.method, row.method);
             EXPECT_EQ(r.path, row.path);
-            EXPECT_EQ(r.query, row.query);
-            EXPECT_EQ(r.form, row.form);
+            EXPECT_EQ(namingToken(r.query), row.query);
+            EXPECT_EQ(namingToken(r.form), row.form);
             for (const auto& [name, value] : row.headers) EXPECT_EQ(r.header(name), value) << name;
             const bool tagged =
                 std::any_of(row.headers.begin(), row.headers.end(),
@@ -472,7 +472,8 @@ TEST_F(TeacherEndpointsTest, PreviewPagesFollowTheLinkHeader) {
             // The token joins the service's next-page URL after its own query.
             const auto q = server_.requests().back().query;
             ASSERT_GE(q.size(), 3u);
-            EXPECT_EQ(q.back(), (std::pair<std::string, std::string>{"access_token", kToken}));
+            EXPECT_EQ(namingToken(q).back(),
+                      (std::pair<std::string, std::string>{"access_token", kToken}));
             EXPECT_EQ(q.front().first, "catalogs");
         }
         next = nextPage();

@@ -27,7 +27,7 @@ class AchievementCoinTest : public nettest::NetWorld {
   protected:
     void SetUp() override {
         NetWorld::SetUp();
-        samplestudent::signIn();
+        samplestudent::signIn(server_);
         ASSERT_TRUE(PathTools::createCachedInfoFolderPath());
         Achievement::registerForArchiving();
         AchievementCoinReporter::registerWithAchievement();

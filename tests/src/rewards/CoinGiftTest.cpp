@@ -23,7 +23,7 @@ class CoinGiftTest : public nettest::NetUIWorld {
         window_ = ui::Window::create();
         window_->makeKeyAndVisible();
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("newstudent"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-newstudent"));
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken("newstudent"));
         screen_ = ui::ViewController::create();
         screen_->view()->setBackgroundColor(gfx::Color::fromRGB255(90, 160, 220));
         nav_ = ui::NavigationController::create(screen_);

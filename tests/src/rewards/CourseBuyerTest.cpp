@@ -36,7 +36,7 @@ class CourseBuyerTest : public nettest::NetUIWorld {
     void SetUp() override {
         NetUIWorld::SetUp();
         window_->setBackgroundColor(gfx::Color::white());
-        samplestudent::signIn();
+        samplestudent::signIn(server_);
         auto user = std::make_shared<StudentUser>();
         auto achievement = std::make_shared<Achievement>();
         achievement->setGold(100);  // the sample student's coins
@@ -191,7 +191,7 @@ TEST_F(CourseBuyerTest, RefusedAndBrokenAnswersLeaveTheStudentWhereTheyWere) {
         server_.resetOverrides();
         server_.clearRequests();
         CommonInfoPersistenceManager::saveTokenId(
-            std::string(c.answer ? "dev-token-student" : "dev-token-newstudent"));
+            server_.issueToken(c.answer ? "student" : "newstudent"));
         if (c.answer) server_.setOverride("/buy", *c.answer);
         check("8", 30);
         ASSERT_TRUE(driver_.tap(buyer_->alertManager()->buyButton()));

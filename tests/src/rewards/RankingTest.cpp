@@ -91,7 +91,7 @@ class RankingScreenTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        samplestudent::signIn();
+        samplestudent::signIn(server_);
         auto user = std::make_shared<StudentUser>();
         auto achievement = std::make_shared<Achievement>();
         achievement->setGold(100);

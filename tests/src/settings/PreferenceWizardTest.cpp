@@ -337,7 +337,7 @@ class StudentWizardTest : public PreferenceWizardTest {
   protected:
     void SetUp() override {
         PreferenceWizardTest::SetUp();
-        samplestudent::signIn();
+        samplestudent::signIn(server_);
         auto user = std::make_shared<StudentUser>();
         user->setPreference(std::make_shared<UserPreference>());
         CurrentStudent::setCurrentUser(user);

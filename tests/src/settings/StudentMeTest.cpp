@@ -43,7 +43,7 @@ class StudentMeTest : public nettest::NetUIWorld {
   protected:
     void SetUp() override {
         NetUIWorld::SetUp();
-        samplestudent::signIn();
+        samplestudent::signIn(server_);
         auto user = std::make_shared<StudentUser>();
         auto achievement = std::make_shared<Achievement>();
         achievement->setGold(100);

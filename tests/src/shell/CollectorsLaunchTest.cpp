@@ -35,7 +35,7 @@ TEST_F(CollectorsLaunchTest, SessionAndStatisticsReachTheQueuesTheServiceNamed) 
     CommonInfoPersistenceManager::setServerId(1);
     CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
-    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+    CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
     CommonInfoPersistenceManager::saveUserId(base::Value(1001));
     // What an earlier run kept of the service's information answer.
     defaults.setObject_forKey(base::Value::dictionary({{"log_queue_url", server_.queueURL()},

@@ -30,7 +30,7 @@ class HomeChatLoginTest : public shelltest::LocalServiceLaunchTest {
         base::UserDefaults::standard().setInteger_forKey(1, "AppType");
         CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
         CommonInfoPersistenceManager::saveUserId(base::Value(1001));
         auto user = std::make_shared<User>();
         user->setName(std::string("teacher"));

@@ -23,18 +23,21 @@ namespace {
 
 using SavedLoginLaunchTest = shelltest::LocalServiceLaunchTest;
 
-void saveTheTeachersLogin() {
+// The login a run saved: the token the service issued then (answered again from this run on).
+std::string saveTheTeachersLogin(devserver::Server& server) {
     base::UserDefaults::standard().setInteger_forKey(1, "AppType");
     CommonInfoPersistenceManager::setServerId(1);
     CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
-    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+    const std::string token = server.issueToken("teacher");
+    CommonInfoPersistenceManager::saveTokenId(token);
     CommonInfoPersistenceManager::saveUserId(base::Value(1001));
+    return token;
 }
 
 TEST_F(SavedLoginLaunchTest, TheHomeScreenFetchesTheAccountAndKeepsTheLogin) {
     auto& defaults = base::UserDefaults::standard();
-    saveTheTeachersLogin();
+    const std::string token = saveTheTeachersLogin(server_);
 
     auto delegate = std::make_shared<AppDelegate>();
     auto& app = ui::Application::sharedApplication();
@@ -52,7 +55,7 @@ TEST_F(SavedLoginLaunchTest, TheHomeScreenFetchesTheAccountAndKeepsTheLogin) {
 
     const auto me = server_.requestsTo("/user/me");
     ASSERT_EQ(me.size(), 1u);
-    EXPECT_EQ(me[0].queryValue("access_token"), "dev-token-teacher");
+    EXPECT_EQ(me[0].queryValue("access_token"), token);
     const auto user = CurrentTeacher::currentUser();
     EXPECT_EQ(user->name(), "teacher");
     EXPECT_EQ(user->nickName(), "王老师");
@@ -62,7 +65,7 @@ TEST_F(SavedLoginLaunchTest, TheHomeScreenFetchesTheAccountAndKeepsTheLogin) {
               base::Value("http://" + server_.hostAndPort() + "/queue"));
     EXPECT_EQ(PLEDataCollectorGlobal::sharedInstance().currentUserId(), "1001");
     EXPECT_TRUE(PLEDataCollectorGlobal::sharedInstance().isCertifiedTeacher());
-    EXPECT_EQ(CommonInfoPersistenceManager::getTokenId(), "dev-token-teacher");
+    EXPECT_EQ(CommonInfoPersistenceManager::getTokenId(), token);
     // The finished answer opens the rest of the home screen's work.
     const auto calls = services::CallRecord::texts();
     EXPECT_GE(shelltest::indexOf(calls, "PushManager.bindUserAndDevice"), 0);
@@ -75,7 +78,7 @@ class SavedLoginFirstFrameTest : public shelltest::LocalServiceLaunchTest {
   protected:
     void launchWithTheServiceAnswering(devserver::RouteOverride answer) {
         server_.setOverride("/*", answer);
-        saveTheTeachersLogin();
+        saveTheTeachersLogin(server_);
         app::LaunchOptions options;
         options.waitForRest = false;
         ASSERT_EQ(app::launchToFirstScreen(options), app::LaunchResult::FirstScreenDrawn);

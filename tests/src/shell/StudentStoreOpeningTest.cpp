@@ -21,12 +21,12 @@ namespace {
 using base::Value;
 using StudentStoreOpeningTest = shelltest::LocalServiceLaunchTest;
 
-void saveTheStudentsLogin(const std::string& name) {
+void saveTheStudentsLogin(devserver::Server& server, const std::string& name) {
     base::UserDefaults::standard().setInteger_forKey(0, "AppType");
     CommonInfoPersistenceManager::setServerId(1);
     CommonInfoPersistenceManager::saveUsername(name);
     CommonGlobal::sharedInstance().setCurrentUsername(name);
-    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-student"));
+    CommonInfoPersistenceManager::saveTokenId(server.issueToken("student"));
     CommonInfoPersistenceManager::saveUserId(Value(2001));
 }
 
@@ -52,7 +52,7 @@ TEST_F(StudentStoreOpeningTest, ASavedLoginStartOpensTheStoreAndRunsKeepRepeatab
     // What the runs of a student edition that never opened its store were given.
     EXPECT_EQ(exercisesKept(), 1u);
 
-    saveTheStudentsLogin("student");
+    saveTheStudentsLogin(server_, "student");
     auto delegate = std::make_shared<AppDelegate>();
     auto& app = ui::Application::sharedApplication();
     app.setDelegate(delegate);
@@ -74,7 +74,7 @@ TEST_F(StudentStoreOpeningTest, ASavedLoginStartOpensTheStoreAndRunsKeepRepeatab
 
 TEST_F(StudentStoreOpeningTest, ALaterHomeScreenMovesEveryFileToTheNextStudent) {
     auto store = StudentStorageWrapper::sharedInstance();
-    saveTheStudentsLogin("student");
+    saveTheStudentsLogin(server_, "student");
     auto first = ui::ViewController::make<StudentHomeViewController>();
     first->openStudentStore();
     ASSERT_TRUE(store->countWord_withTemplate("apple", 1));
@@ -82,14 +82,14 @@ TEST_F(StudentStoreOpeningTest, ALaterHomeScreenMovesEveryFileToTheNextStudent) 
 
     // Another student on a home screen of its own (the first screen is gone with its edition).
     first.reset();
-    saveTheStudentsLogin("classmate");
+    saveTheStudentsLogin(server_, "classmate");
     auto second = ui::ViewController::make<StudentHomeViewController>();
     second->openStudentStore();
     EXPECT_NE(store->getWordStatisticDbPath().find("classmate"), std::string::npos);
     EXPECT_EQ(store->getTotalLearnedWordCount(), 0) << "the first student's words stay theirs";
     ASSERT_TRUE(store->countWord_withTemplate("bird", 1));
 
-    saveTheStudentsLogin("student");
+    saveTheStudentsLogin(server_, "student");
     second->openStudentStore();
     EXPECT_EQ(store->getTotalLearnedWordCount(), 1);
 }

@@ -49,7 +49,7 @@ class TeacherHomeScreenTest : public shelltest::LocalServiceLaunchTest {
         CommonInfoPersistenceManager::setServerId(1);
         CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
         CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
         CommonInfoPersistenceManager::saveUserId(base::Value(1001));
         delegate = std::make_shared<AppDelegate>();
         auto& app = ui::Application::sharedApplication();
@@ -322,7 +322,7 @@ TEST_F(TeacherHomeScreenTest, LoggingOutAndInAgainBuildsANewTabBar) {
     // What the login screen saves, then its report of a successful login.
     CommonInfoPersistenceManager::saveUsername(std::string("teacher"));
     CommonGlobal::sharedInstance().setCurrentUsername(std::string("teacher"));
-    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+    CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
     h->loginViewControllerWillDismiss();
     h->dismissViewControllerAnimated(false);
     h->didLoginSucceed();
@@ -458,7 +458,7 @@ namespace {
 
 TEST_F(TeacherHomeScreenTest, ASavedTokenWithoutAUserNameShowsTheLogin) {
     base::UserDefaults::standard().setInteger_forKey(1, "AppType");
-    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+    CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
     CommonGlobal::sharedInstance().setCurrentUsername(std::string(""));
     delegate = std::make_shared<AppDelegate>();
     ui::Application::sharedApplication().setDelegate(delegate);

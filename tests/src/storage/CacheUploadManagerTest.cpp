@@ -27,7 +27,7 @@ class CacheUploadTest : public TestWorld {
         storagetest::resetWorld("teacher");
         ASSERT_TRUE(server.start());
         // Server 1 is the local service.
-        storagetest::useLocalService(server.hostAndPort());
+        storagetest::useLocalService(server);
         path = base::Sandbox::documentsPath() + "/teacher/host/waitUploadStars.plist";
         queue = CacheUploadManager::initWithPath_type(path, 1);
         owner = std::make_shared<RecordingOwner>();
@@ -76,7 +76,7 @@ TEST_F(CacheUploadTest, SendsNewestFirstOneAtATimeAndEmptiesTheQueue) {
               (std::vector<std::string>{R"({"r":"C"})", R"({"r":"B"})", R"({"r":"A"})"}));
     const auto requests = server.requestsTo("/user/gem/push");
     EXPECT_EQ(requests[0].header("Request-ID"), stored.at(2).get("infoId").string());
-    EXPECT_EQ(requests[0].queryValue("access_token"), "dev-token-teacher");
+    EXPECT_EQ(server.accountOfToken(requests[0].queryValue("access_token")), "teacher");
     EXPECT_TRUE(storedJson().empty());
     EXPECT_EQ(owner->told, 1);
 }

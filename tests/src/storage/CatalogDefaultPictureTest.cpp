@@ -22,7 +22,7 @@ class CatalogDefaultPictureTest : public TestWorld {
         TestWorld::SetUp();
         storagetest::resetWorld("teacher");
         ASSERT_TRUE(server.start());
-        storagetest::useLocalService(server.hostAndPort());
+        storagetest::useLocalService(server);
         cache = TeacherCourseInfoCacheManager::sharedInstance();
         cache->setCurrentCatalogId(5);
         ASSERT_TRUE(base::FileManager::createDirectory(cache->getCatalogRootPathByCatalogId(5)));

@@ -37,7 +37,7 @@ class DataSynchronizerTest : public TestWorld {
         storagetest::resetWorld("student");
         base::UserDefaults::standard().setInteger_forKey(0, "AppType");
         ASSERT_TRUE(server.start());
-        storagetest::useLocalService(server.hostAndPort(), "student");
+        storagetest::useLocalService(server, "student");
         CommonInfoPersistenceManager::saveUserId(Value(1002));
         StudentStorageWrapper::sharedInstance()->initStorage();
 
@@ -122,7 +122,7 @@ TEST_F(DataSynchronizerTest, StatisticsGoUpAndTheServersListsReplaceTheLocalCoun
     const auto& request = requests[0];
     EXPECT_EQ(request.queryValue("last_update_time"), "0");
     EXPECT_FALSE(request.queryValue("identifier").empty());
-    EXPECT_EQ(request.queryValue("access_token"), "dev-token-student");
+    EXPECT_EQ(server.accountOfToken(request.queryValue("access_token")), "student");
     EXPECT_NE(request.body.find("\"zebra\""), std::string::npos);
     EXPECT_EQ(request.body.find("signup"), std::string::npos);
 

@@ -31,7 +31,7 @@ class NewInfoCheckerTest : public TestWorld {
         storagetest::resetWorld("teacher");
         PelinorFactory::registerEditionProducts();  // as launch does
         ASSERT_TRUE(server.start());
-        storagetest::useLocalService(server.hostAndPort());
+        storagetest::useLocalService(server);
         TeacherCourseInfoCacheManager::sharedInstance()->setCurrentCatalogId(999);
         store = TeacherStorageWrapper::sharedInstance();
         store->initStorage();

@@ -9,6 +9,7 @@
 #include "base/Settings.h"
 #include "base/TestReset.h"
 #include "base/UserDefaults.h"
+#include "devserver/Server.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/exam/run/TestInfoManager.h"
@@ -32,16 +33,17 @@ inline void resetWorld(const std::string& user = "alice") {
     CommonGlobal::sharedInstance().setCurrentUsername(user);
 }
 
-// Points server 1 (the selected one) at a running local service and logs in with its
-// development token for `user`. Call it before anything uses the server list: the list is made
-// from the settings on first use.
-inline void useLocalService(const std::string& hostAndPort, const std::string& user = "teacher") {
+// Points server 1 (the selected one) at a running local service and signs `user` in with a token
+// the service issues. Call it before anything uses the server list: the list is made from the
+// settings on first use.
+inline void useLocalService(devserver::Server& server, const std::string& user = "teacher") {
+    const std::string hostAndPort = server.hostAndPort();
     base::Settings::reloadForTesting(base::Value::dictionary(
         {{"servers", base::Value::array(
                          {base::Value::dictionary({{"name", "x"}, {"host", "none.test"}}),
                           base::Value::dictionary({{"name", "local"}, {"host", hostAndPort}})})}}));
     StoreRequestCommunicator::registerStoreRequests();
-    CommonInfoPersistenceManager::saveTokenId("dev-token-" + user);
+    CommonInfoPersistenceManager::saveTokenId(server.issueToken(user));
 }
 
 inline void selectServer(int id) {

@@ -64,7 +64,7 @@ class CourseCoverTest : public templatetest::PageWorld {
         PageWorld::SetUp();
         NetworkTools::setLinkProbeForTesting([] { return true; });
         ASSERT_TRUE(server_.start(0));
-        storagetest::useLocalService(server_.hostAndPort());
+        storagetest::useLocalService(server_);
         ASSERT_TRUE(PathTools::createUserStorageInfoPath());
         TeacherGlobal::sharedInstance().setCurrentCategoryId(std::string("c1"));
         TeacherGlobal::sharedInstance().setCanSwipe(true);

@@ -26,7 +26,7 @@ class BehaviorTimeTest : public nettest::NetWorld {
         NetWorld::SetUp();
         base::UserDefaults::standard().setInteger_forKey(0, "AppType");
         // The saved login belongs to the edition.
-        CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+        CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
         CommonInfoPersistenceManager::saveUserId(Value("12345"));
         clock->set(kTenOClock);
         uploadsFinished_ = 0;
@@ -188,7 +188,7 @@ TEST_F(BehaviorTimeTest, WithoutATokenThePassEndsAndTheRecordsStayQueued) {
               kTenOClockMs + 2000);
 
     // Logged in again: the next pass sends the kept record.
-    CommonInfoPersistenceManager::saveTokenId(std::string("dev-token-teacher"));
+    CommonInfoPersistenceManager::saveTokenId(server_.issueToken("teacher"));
     M::stopTimer();
     ASSERT_TRUE(runUntilUploaded(2));
     EXPECT_EQ(server_.requestsTo("/event/behavior/push").size(), 1u);

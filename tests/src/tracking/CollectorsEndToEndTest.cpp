@@ -117,7 +117,8 @@ TEST_F(CollectorsEndToEndTest, AQueueRefusalKeepsTheLoginAndTheMessages) {
     EXPECT_TRUE(server_.queueMessages().empty());
     EXPECT_TRUE(alerts_.empty()) << "no signed-out alert";
     EXPECT_EQ(unauthorizedPosts_, 0);
-    EXPECT_EQ(CommonInfoPersistenceManager::getTokenId(), "dev-token-teacher");
+    EXPECT_EQ(server_.accountOfToken(CommonInfoPersistenceManager::getTokenId().value_or("")),
+              "teacher");
 
     DataCollectionConnectionQueue::sharedInstance().tick();
     PLETabulonConnectionQueue::sharedInstance().tickForMQS();
