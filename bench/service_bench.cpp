@@ -127,10 +127,9 @@ pid_t startServiceProcess(int& port) {
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return -1;
     self[n] = 0;
-    const std::string binary =
-        (std::filesystem::path(self).parent_path().parent_path() / "devserver" /
-         "pelinor-devserver")
-            .string();
+    const std::string binary = (std::filesystem::path(self).parent_path().parent_path() /
+                                "devserver" / "pelinor-devserver")
+                                   .string();
     int out[2];
     if (::pipe(out) != 0) return -1;
     const pid_t pid = ::fork();

@@ -913,8 +913,9 @@ TEST_F(DevServerTest, TheGoalMessageComesOnlyWithThePartThatReachesTheGoal) {
 // the lesson in today's history; a coin report adds to his coins; the study line keeps his place.
 // Another student's figures do not move.
 TEST_F(DevServerTest, AStudentsResultsCoinsHistoryAndStudyLineAreKept) {
-    const std::string me = "access_token=dev-token-student";
-    const std::string other = "access_token=dev-token-newstudent";
+    const std::string me = "access_token=" + studentToken;
+    const std::string other = "access_token=" + loginToken("newstudent");
+    ASSERT_NE(other, "access_token=");
     auto post = [&](const std::string& path, const std::string& body, const std::string& type,
                     const httplib::Headers& headers = {}) {
         auto r = client->Post(path.c_str(), headers, body, type.c_str());

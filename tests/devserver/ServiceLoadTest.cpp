@@ -164,8 +164,7 @@ TEST(ServiceLoadTest, FormBodiesUpToTheLimitAreTaken) {
     const Case cases[] = {
         {"a form of 8 KB and a byte", (8u << 10) + 1, "application/x-www-form-urlencoded"},
         {"a form of 1 MB", 1u << 20, "application/x-www-form-urlencoded"},
-        {"a form as long as the limit", Server::kMaxBodyBytes,
-         "application/x-www-form-urlencoded"},
+        {"a form as long as the limit", Server::kMaxBodyBytes, "application/x-www-form-urlencoded"},
         {"a form with its character set", 64u << 10,
          "application/x-www-form-urlencoded; charset=utf-8"},
     };
