@@ -579,8 +579,9 @@ def main():
          "right": [image["dog"]], "wrong": [image["cat"], image["bird"]]},
         {"type": 3, "checksum": "c2-t3", "question": "The ___ is red.", "image": image["apple"],
          "answer": "apple", "right": ["apple"], "wrong": ["bird", "dog"]},
-        {"type": 4, "checksum": "c2-t4", "image": scene_picture, "requirement": "What can you see?",
-         "example_text": "I can see the sky and the grass."},
+        # The picture shows what the model answer says (the bare scene gradient shows nothing).
+        {"type": 4, "checksum": "c2-t4", "image": tree_picture, "requirement": "What can you see?",
+         "example_text": "I can see a tree."},
         {"type": 5, "checksum": "c2-t5", "question": "What colour is the sky?", "right": ["blue"],
          "wrong": ["red"]},
         # The dictation page types the "word" it hears ("voice") under its picture.
@@ -686,7 +687,9 @@ def main():
     # A lesson written for the teacher carries a study part of the student's kinds (c2 and c3
     # are drawn by both editions as they are).
     for course in courses:
-        if "courses" in course or course["id"] in ("c2", "c3"):
+        # (Left for now: the colour lesson c4, whose two word cards still reach the student as
+        # the upgrade page: its study part is the run the redo scenario turns.)
+        if "courses" in course or course["id"] in ("c2", "c3", "c4"):
             continue
         study = student_parts.study_part(course["exercises"])
         if study != course["exercises"]:
