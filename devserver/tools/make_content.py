@@ -687,9 +687,10 @@ def main():
     # A lesson written for the teacher carries a study part of the student's kinds (c2 and c3
     # are drawn by both editions as they are).
     for course in courses:
-        # (Left for now: the colour lesson c4, whose two word cards still reach the student as
-        # the upgrade page: its study part is the run the redo scenario turns.)
-        if "courses" in course or course["id"] in ("c2", "c3", "c4"):
+        # (Left for now: the colour lesson c4 and the word-card lesson c6, whose word cards still
+        # reach the student as the upgrade page: their runs are the ones the redo and the offline
+        # result scenarios turn, and the student's word study pages turn differently.)
+        if "courses" in course or course["id"] in ("c2", "c3", "c4", "c6"):
             continue
         study = student_parts.study_part(course["exercises"])
         if study != course["exercises"]:

@@ -29,13 +29,21 @@ make_content.py calls study_part() for each teacher lesson and puts what it retu
 """
 
 import copy
+import re
 
 EXERCISE_SUBTYPES = (1, 2, 3, 4, 5, 6, 14)
 TEXT_SUBTYPES = (0, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 200, 201)
 
 
+def _clean(text):
+    """A teacher text without its footnotes ("[^1]" marks and "[^1]: ..." lines) and line tags."""
+    lines = [line for line in text.replace("<br/>", " ").split("\n")
+             if not re.match(r"\s*\[\^\d+\]:", line)]
+    return re.sub(r"\[\^\d+\]", "", "\n".join(lines))
+
+
 def _lines(*parts):
-    return "\n".join(p for p in parts if isinstance(p, str) and p.strip())
+    return "\n".join(_clean(p) for p in parts if isinstance(p, str) and p.strip())
 
 
 def _article(page, text):
