@@ -571,6 +571,10 @@ def main():
     # "question_text". (The word cards are in c1 and c6, the student's word study in c21, the
     # dialogues in c1 and c8.)
     c2_pages = [
+        # A scene the class looks at (a course page, so the teacher's lesson opens on its course
+        # tab); the student sees its picture and goes on.
+        {"type": 0, "subtype": 11, "type_string": "content_scene", "checksum": "c2-scene",
+         "background": tree_picture},
         {"type": 1, "checksum": "c2-t1", "word": "apple", "voice": voice["apple"],
          "right": [image["apple"]], "wrong": [image["pear"], image["banana"]],
          "explanation": "An apple is round and red or green."},
@@ -589,24 +593,21 @@ def main():
          "word": "banana", "image": image["banana"]},
         {"type": 14, "checksum": "c2-t14", "question_text": "Tell us about your pet."},
     ]
-    c2 = {"id": "c2", "name": "Unit 2 Animals", "size": 0, "types": [1, 2, 3, 4, 5, 6, 12, 14],
+    c2 = {"id": "c2", "name": "Unit 2 Animals", "size": 0, "types": [0, 1, 2, 3, 4, 5, 6, 12, 14],
           "exercises": c2_pages}
 
     # --- course c3: listening pages and the student's own kinds -------------------------------
-    # Every page is one the student edition draws (the kinds it does not are in c1).
+    # The student's own kinds are ones the student edition draws (the kinds it does not are in
+    # c1); the teacher's listening records without a kind (audio, video, explanation) still reach
+    # the student as an empty listening frame.
     c3_pages = [
         {"type": 9, "checksum": "c3-cover", "type_string": "listening_group_cover", "title": "Listening"},
         {"type": 9, "checksum": "c3-picture", "type_string": "group_test_item_picture",
          "audio": listening_audio,
          "list": [{"right": [image["red"]], "wrong": [image["blue"], image["bird"]], "question": "Which one is red?"}]},
-        {"type": 9, "checksum": "c3-audio", "type_string": "group_test_item_audio",
-         "audio": listening_audio, "text": "Listen and choose. Which one is red?",
-         "list": [{"id": "c3-q1", "question": "Which one is red?", "right": ["The apple."],
-                   "wrong": ["The sky.", "The grass."]}]},
-        {"type": 9, "checksum": "c3-video", "type_string": "group_test_item_video", "video": video,
-         "audio": None, "text": "Coloured bars stand side by side.",
-         "list": [{"id": "c3-q2", "question": "What do you see?", "right": ["Coloured bars."],
-                   "wrong": ["A cat.", "A tree."]}]},
+        {"type": 9, "checksum": "c3-audio", "audio": listening_audio, "text": "Listen."},
+        {"type": 9, "checksum": "c3-video", "video": video, "audio": None},
+        {"type": 9, "checksum": "c3-explain", "text": "Explanation only."},
         {"type": 0, "subtype": 11, "type_string": "content_scene", "checksum": "c3-student-scene",
          "background": scene_picture,
          "list": [{"actor": "Tom", "script": "Hello. How are you?", "audio": dialogue_audio}]},
@@ -624,10 +625,7 @@ def main():
          "right": ["banana"], "wrong": ["apple", "dog"]},
     ]
     c3 = {"id": "c3", "name": "Listening 1", "size": 0, "types": [0, 5, 9], "exercises": c3_pages,
-          "listening": [{"type": 9, "checksum": "c3-listening-extra", "type_string": "group_test_item_audio",
-                         "audio": listening_audio, "text": "Listen and choose. Which one is red?",
-                         "list": [{"id": "c3-q3", "question": "Which one is red?",
-                                   "right": ["The apple."], "wrong": ["The bird."]}]}]}
+          "listening": [{"type": 9, "checksum": "c3-listening-extra", "audio": listening_audio}]}
 
     # --- course c4: a short course of the second book ---------------------------------------
     c4 = {"id": "c4", "name": "Colours", "size": 0, "types": [0, 1],
