@@ -29,6 +29,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #ifndef PELINOR_DEVSERVER_CONTENT_DIR
@@ -1091,6 +1092,8 @@ void Server::Impl::installRoutes() {
     std::vector<RestRoute> studentFamily = studentRoutes(content, students);
     for (RestRoute& r : submissionRoutes(submissions, students))
         studentFamily.push_back(std::move(r));
+    std::set<std::pair<std::string, std::string>> studentServes;
+    for (const RestRoute& r : studentFamily) studentServes.insert({r.method, r.pattern});
     for (RestRoute& studentRoute : studentFamily) {
         auto same = std::find_if(teacherFamily.begin(), teacherFamily.end(), [&](const auto& r) {
             return r.method == studentRoute.method && r.pattern == studentRoute.pattern;
@@ -1145,24 +1148,26 @@ void Server::Impl::installRoutes() {
         }
     }
     // A shared route the teacher family also serves (the chat friends) answers teachers from
-    // the family and everyone else as before.
+    // the family, students too when the student family serves it, and everyone else as before.
     for (RestRoute& shared : routes) {
         auto same = std::find_if(teacherFamily.begin(), teacherFamily.end(), [&](const auto& r) {
             return r.method == shared.method && r.pattern == shared.pattern;
         });
         if (same == teacherFamily.end()) continue;
-        shared =
-            RestRoute{shared.method,
-                      shared.pattern,
-                      true,
-                      {},
-                      [teacher = *same, other = shared](const RecordedRequest& rec,
-                                                        const json& account, const json& accounts) {
-                          const RestRoute& side =
-                              account.value("user_role", "") == "teacher" ? teacher : other;
-                          return side.accountHandler ? side.accountHandler(rec, account, accounts)
-                                                     : side.handler(rec, {rec.path});
-                      }};
+        const bool forStudents = studentServes.count({shared.method, shared.pattern}) > 0;
+        shared = RestRoute{
+            shared.method,
+            shared.pattern,
+            true,
+            {},
+            [teacher = *same, other = shared, forStudents](
+                const RecordedRequest& rec, const json& account, const json& accounts) {
+                const std::string role = account.value("user_role", "");
+                const RestRoute& side =
+                    role == "teacher" || (forStudents && role == "student") ? teacher : other;
+                return side.accountHandler ? side.accountHandler(rec, account, accounts)
+                                           : side.handler(rec, {rec.path});
+            }};
         teacherFamily.erase(same);
     }
     routes.insert(routes.end(), teacherFamily.begin(), teacherFamily.end());

@@ -654,6 +654,30 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
         });
 
     // --- friends ---------------------------------------------------------------------------
+    // The student's chat friends: the teachers who accepted the student (what "my teachers"
+    // lists) and the students who became friends, each under the chat account the chat server
+    // knows it by. A teacher who refused the student, or never heard of them, is not among them.
+    mine("GET", "/user/relationship/easemob",
+         [](const RecordedRequest&, const json&, const json& accounts, Student& s) {
+             json list = json::array();
+             std::set<std::int64_t> listed;
+             auto add = [&](std::int64_t id) {
+                 const json* a = studentAccountById(accounts, id);
+                 if (!a || a->value("easemob_username", "").empty() || !listed.insert(id).second)
+                     return;
+                 const bool teacher = a->value("user_role", "") == "teacher";
+                 list.push_back({{"id", id},
+                                 {"username", a->value("username", "")},
+                                 {"nickname", a->value("nickname", "")},
+                                 {"real_name", a->value("realname", "")},
+                                 {"easemob_username", a->value("easemob_username", "")},
+                                 {"figure_url", a->value("figure_url", "")},
+                                 {"user_type", teacher ? "TEACHER" : "STUDENT"}});
+             };
+             for (const auto teacher : s.teachers) add(teacher);
+             for (const auto other : s.friends) add(other);
+             return studentReply(list);
+         });
     mine("GET", "/search/friend",
          [](const RecordedRequest& rec, const json& account, const json& accounts, Student&) {
              const auto page = studentInteger(rec.queryValue("current_page"));

@@ -26,7 +26,7 @@ def course(image, voice, listening_audio):
          "right": [image["dog"]], "wrong": [image["cat"], image["pear"]]},
         {"type": 2, "checksum": "c28-bird", "audio": voice["bird"], "voice": voice["bird"],
          "right": [image["bird"]], "wrong": [image["apple"], image["dog"]]},
-        {"type": 3, "checksum": "c28-fly", "text": "The ___ can fly.", "right": ["bird"],
+        {"type": 3, "checksum": "c28-fly", "question": "The ___ can fly.", "right": ["bird"],
          "wrong": ["cat", "dog"]},
     ]
     listening = [

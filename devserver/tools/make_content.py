@@ -69,6 +69,7 @@ import picture_pages
 import practice_covers
 import reading_pages
 import self_study_pages
+import student_parts
 import read_pages
 import select_words_pages
 import shelf_fixtures
@@ -520,7 +521,8 @@ def main():
          "requirement": "What can you see?", "example_text": "I can see a tree."},
         {"type": 0, "subtype": 5, "checksum": "c1-as-type-5", "question": "What colour is an apple?",
          "right": ["red"], "wrong": ["blue"]},
-        {"type": 0, "subtype": 6, "checksum": "c1-as-type-6", "audio": voice["banana"], "right": ["banana"]},
+        {"type": 0, "subtype": 6, "checksum": "c1-as-type-6", "audio": voice["banana"], "right": ["banana"],
+         "image": image["banana"]},
         {"type": 0, "subtype": 7, "checksum": "c1-as-type-7", "list": ["I", "like", "pears"],
          "right": ["I like pears"]},
         {"type": 0, "subtype": 8, "checksum": "c1-as-type-8",
@@ -533,42 +535,71 @@ def main():
         {"type": 0, "subtype": 50, "checksum": "c1-unknown-subtype"},
         {"type": 10, "examtype": "multiple_choice", "id": "old-exam-item", "checksum": "c1-old-exam"},
     ]
-    c1 = {"id": "c1", "name": "Unit 1 Fruit", "size": 0, "types": [0, 9, 10], "exercises": c1_pages,
-          "listening": [{"type": 9, "checksum": "c1-listen-extra", "video": None, "audio": ""}]}
+    # A dialogue page at the top level, then the kinds only the teacher draws and the kinds no
+    # edition knows: sorting and classifying pages, a course-practice record (never listed: the practice gathers
+    # the other exercise pages), an unnamed kind, a scene with only a sound, an old exam record and
+    # an exam item of a kind no template takes. The student's study part of this lesson (made
+    # below) leaves them out.
+    c1_pages += [
+        {"type": 7, "checksum": "c1-t7", "list": ["I", "like", "apples"], "right": ["I like apples"]},
+        {"type": 8, "checksum": "c1-t8",
+         "list": [{"group": "fruit", "items": ["apple", "pear", "banana"]},
+                  {"group": "animal", "items": ["cat", "dog", "bird"]}]},
+        {"type": 11, "checksum": "c1-t11", "audio": dialogue_audio, "background": scene_picture,
+         "list": [{"actor": "Tom", "script": "Hello. How are you?", "audio": dialogue_audio},
+                  {"actor": "Amy", "script": "I am fine, thank you.", "audio": dialogue_audio}]},
+        {"type": 12, "checksum": "c1-t12-never-listed"},
+        {"type": 13, "checksum": "c1-t13"},
+        {"type": 0, "subtype": 11, "type_string": "content_scene_audio", "checksum": "c1-scene-audio",
+         "audio": dialogue_audio},
+        {"type": 10, "examtype": "multiple_choice", "checksum": "c1-student-exam", "id": "q-s1",
+         "right": ["cat"], "wrong": ["dog", "bird"]},
+        {"type": 10, "examtype": "unknown_text_kind", "checksum": "c1-student-unknown"},
+    ]
+    c1 = {"id": "c1", "name": "Unit 1 Fruit", "size": 0, "types": [0, 7, 8, 9, 10, 11, 12, 13],
+          "exercises": c1_pages,
+          # A listening question whose sound is missing ("audio" empty, "video" null): the
+          # student reads the question and answers it without the sound.
+          "listening": [{"type": 9, "checksum": "c1-listen-extra", "type_string": "group_test_item_audio",
+                         "video": None, "audio": "", "text": "Apples are red or green.",
+                         "list": [{"id": "c1-q1", "question": "What colour are apples?",
+                                   "right": ["Red or green."], "wrong": ["Blue."]}]}]}
 
-    # --- course c2: the exercise types 1 to 14 ---------------------------------------------
+    # --- course c2: the exercise types both editions draw --------------------------------------
+    # Each page carries what both editions read: a sentence with its gap and a question under
+    # "question", the look-and-say task under "requirement", the open question under
+    # "question_text". (The word cards are in c1 and c6, the student's word study in c21, the
+    # dialogues in c1 and c8.)
     c2_pages = [
-        {"type": 0, "subtype": 100, "checksum": "c2-word-cat", "list": [entry("cat")]},
+        # A scene the class looks at (a course page, so the teacher's lesson opens on its course
+        # tab); the student sees its picture and goes on.
+        {"type": 0, "subtype": 11, "type_string": "content_scene", "checksum": "c2-scene",
+         "background": tree_picture},
         {"type": 1, "checksum": "c2-t1", "word": "apple", "voice": voice["apple"],
          "right": [image["apple"]], "wrong": [image["pear"], image["banana"]],
          "explanation": "An apple is round and red or green."},
         # The student's page plays "voice"; the teacher's list reads "audio".
         {"type": 2, "checksum": "c2-t2", "audio": voice["dog"], "voice": voice["dog"],
          "right": [image["dog"]], "wrong": [image["cat"], image["bird"]]},
-        {"type": 3, "checksum": "c2-t3", "text": "The ___ is red.", "right": ["apple"],
-         "wrong": ["bird", "dog"]},
-        {"type": 4, "checksum": "c2-t4", "image": scene_picture, "text": "What can you see?"},
-        {"type": 5, "checksum": "c2-t5", "text": "What colour is the sky?", "right": ["blue"],
+        {"type": 3, "checksum": "c2-t3", "question": "The ___ is red.", "image": image["apple"],
+         "answer": "apple", "right": ["apple"], "wrong": ["bird", "dog"]},
+        # The picture shows what the model answer says (the bare scene gradient shows nothing).
+        {"type": 4, "checksum": "c2-t4", "image": tree_picture, "requirement": "What can you see?",
+         "example_text": "I can see a tree."},
+        {"type": 5, "checksum": "c2-t5", "question": "What colour is the sky?", "right": ["blue"],
          "wrong": ["red"]},
         # The dictation page types the "word" it hears ("voice") under its picture.
         {"type": 6, "checksum": "c2-t6", "audio": voice["banana"], "voice": voice["banana"],
          "word": "banana", "image": image["banana"]},
-        {"type": 7, "checksum": "c2-t7", "list": ["I", "like", "apples"], "right": ["I like apples"]},
-        {"type": 8, "checksum": "c2-t8",
-         "list": [{"group": "fruit", "items": ["apple", "pear", "banana"]},
-                  {"group": "animal", "items": ["cat", "dog", "bird"]}]},
-        # A dialogue record whose entries name no speaker: the page shows no line and lets the
-        # student go on (the sample student's run passes it); c1 has the dialogue with lines.
-        {"type": 11, "checksum": "c2-t11", "audio": dialogue_audio,
-         "list": [{"role": "A", "text": "Hello."}, {"role": "B", "text": "Hi."}]},
-        {"type": 12, "checksum": "c2-t12-never-listed"},
-        {"type": 13, "checksum": "c2-t13"},
-        {"type": 14, "checksum": "c2-t14", "text": "Tell us about your pet."},
+        {"type": 14, "checksum": "c2-t14", "question_text": "Tell us about your pet."},
     ]
-    c2 = {"id": "c2", "name": "Unit 2 Animals", "size": 0, "types": [0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14],
+    c2 = {"id": "c2", "name": "Unit 2 Animals", "size": 0, "types": [0, 1, 2, 3, 4, 5, 6, 12, 14],
           "exercises": c2_pages}
 
     # --- course c3: listening pages and the student's own kinds -------------------------------
+    # The student's own kinds are ones the student edition draws (the kinds it does not are in
+    # c1); the teacher's listening records without a kind (audio, video, explanation) still reach
+    # the student as an empty listening frame.
     c3_pages = [
         {"type": 9, "checksum": "c3-cover", "type_string": "listening_group_cover", "title": "Listening"},
         {"type": 9, "checksum": "c3-picture", "type_string": "group_test_item_picture",
@@ -577,23 +608,23 @@ def main():
         {"type": 9, "checksum": "c3-audio", "audio": listening_audio, "text": "Listen."},
         {"type": 9, "checksum": "c3-video", "video": video, "audio": None},
         {"type": 9, "checksum": "c3-explain", "text": "Explanation only."},
-        {"type": 0, "subtype": 11, "type_string": "content_scene_audio", "checksum": "c3-student-audio",
-         "audio": dialogue_audio},
         {"type": 0, "subtype": 11, "type_string": "content_scene", "checksum": "c3-student-scene",
-         "image": scene_picture},
-        {"type": 5, "checksum": "c3-student-t5", "text": "Pick one.", "right": ["cat"], "wrong": ["dog"]},
-        {"type": 200, "checksum": "c3-student-200", "text": "Read aloud: The bird can fly.",
+         "background": scene_picture,
+         "list": [{"actor": "Tom", "script": "Hello. How are you?", "audio": dialogue_audio}]},
+        {"type": 5, "checksum": "c3-student-t5", "question": "Which one can say miaow?", "right": ["cat"],
+         "wrong": ["dog"]},
+        {"type": 200, "checksum": "c3-student-200", "title": "Read aloud: The bird can fly.",
          "audio": sentence["bird"]},
-        {"type": 500, "checksum": "c3-student-500", "list": [entry("bird")]},
-        {"type": 501, "checksum": "c3-student-501", "list": [entry("apple")]},
-        {"type": 502, "checksum": "c3-student-502", "list": [entry("cat")]},
-        {"type": 503, "checksum": "c3-student-503", "list": [entry("dog")]},
-        {"type": 504, "checksum": "c3-student-504", "list": [entry("banana")]},
-        {"type": 10, "examtype": "multiple_choice", "checksum": "c3-student-exam", "id": "q-s1",
-         "right": ["cat"], "wrong": ["dog", "bird"]},
-        {"type": 10, "examtype": "unknown_text_kind", "checksum": "c3-student-unknown"},
+        student_parts.word_study("c3-student-500", entry("bird")),
+        # The article pages read "text" with its "voice" (or picture); the first keeps its word.
+        {"type": 501, "checksum": "c3-student-501", "list": [entry("apple")],
+         "text": "I like apples.", "video": video},
+        {"type": 502, "checksum": "c3-student-502", "text": "This is a cat.", "voice": sentence["cat"]},
+        {"type": 503, "checksum": "c3-student-503", "text": "The bird can fly.", "image": image["bird"]},
+        {"type": 504, "checksum": "c3-student-504", "question": "Which one is yellow?",
+         "right": ["banana"], "wrong": ["apple", "dog"]},
     ]
-    c3 = {"id": "c3", "name": "Listening 1", "size": 0, "types": [0, 5, 9, 10], "exercises": c3_pages,
+    c3 = {"id": "c3", "name": "Listening 1", "size": 0, "types": [0, 5, 9], "exercises": c3_pages,
           "listening": [{"type": 9, "checksum": "c3-listening-extra", "audio": listening_audio}]}
 
     # --- course c4: a short course of the second book ---------------------------------------
@@ -651,6 +682,17 @@ def main():
 
     courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25,
                c30, c26, c27, c28]
+    # A lesson written for the teacher carries a study part of the student's kinds (c2 and c3
+    # are drawn by both editions as they are).
+    for course in courses:
+        # (Left for now: the colour lesson c4 and the word-card lesson c6, whose word cards still
+        # reach the student as the upgrade page: their runs are the ones the redo and the offline
+        # result scenarios turn, and the student's word study pages turn differently.)
+        if "courses" in course or course["id"] in ("c2", "c3", "c4", "c6"):
+            continue
+        study = student_parts.study_part(course["exercises"])
+        if study != course["exercises"]:
+            course["courses"] = study
     for course in courses:
         ids = collect_resources(course)
         course["size"] = sum(os.path.getsize(os.path.join(res.folder, n))

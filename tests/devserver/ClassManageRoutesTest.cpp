@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <set>
 
 #include "devserver/Server.h"
@@ -155,13 +156,39 @@ TEST_F(ClassManageRoutesTest, ChangesAreSeenByTheNextList) {
     EXPECT_EQ(send("DELETE", "/user/relationship/2001"), 200);
     EXPECT_EQ(ids("/group/301"), (Ids{2002}));
     EXPECT_FALSE(ids("/user/relationship/easemob").count(2001));
-    // A student's chat friends are still the sample teachers.
-    auto mine = client->Get(
-        ("/user/relationship/easemob?access_token=" + server.issueToken("student")).c_str());
-    ASSERT_TRUE(mine && mine->status == 200);
-    const json teachers = json::parse(mine->body, nullptr, false);
-    ASSERT_FALSE(teachers.empty());
-    for (const auto& t : teachers) EXPECT_EQ(t["user_type"], "TEACHER");
+}
+
+// A student's chat friends are the student's own teachers (those who accepted, what "my
+// teachers" lists) and the student's friends: never a teacher who refused or one the student
+// never applied to.
+TEST_F(ClassManageRoutesTest, AStudentsChatFriendsAreTheirOwnTeachersAndFriends) {
+    auto chatFriends = [&](const std::string& token) {
+        std::map<std::int64_t, std::string> found;
+        auto r = client->Get(("/user/relationship/easemob?access_token=" + token).c_str());
+        EXPECT_TRUE(r && r->status == 200);
+        if (!r) return found;
+        const json friends = json::parse(r->body, nullptr, false);
+        EXPECT_TRUE(friends.is_array());
+        for (const auto& f : friends) {
+            EXPECT_EQ(f.value("easemob_username", ""), "u" + std::to_string(f.value("id", 0)));
+            found[f.value("id", 0)] = f.value("user_type", "");
+        }
+        return found;
+    };
+    using Friends = std::map<std::int64_t, std::string>;
+    // The sample student: accepted by 1001, refused by 1003, a friend of 2002.
+    EXPECT_EQ(chatFriends(server.issueToken("student")),
+              (Friends{{1001, "TEACHER"}, {2002, "STUDENT"}}));
+    const std::string newStudent = server.issueToken("newstudent");
+    EXPECT_EQ(chatFriends(newStudent), Friends{});
+    // An application the teacher accepts in this run adds the teacher.
+    const httplib::Params hello = {{"message", "王老师好"}};
+    ASSERT_TRUE(
+        client->Post(("/user/relationship/1001?access_token=" + newStudent).c_str(), hello));
+    EXPECT_EQ(send("POST", "/user/relationship/2002/accept"), 200);
+    EXPECT_EQ(chatFriends(newStudent), (Friends{{1001, "TEACHER"}}));
+    // A teacher's chat friends are still the teacher's students.
+    EXPECT_TRUE(ids("/user/relationship/easemob").count(2001));
 }
 
 // Applications students make in this run join the teacher's pending ones; the teacher's answer

@@ -192,7 +192,7 @@ TEST_F(CachedCourseTest, TheRecordKindsOfASampleCourseReadFromTheCache) {
     const CourseDataDocument doc = CourseDataDocument::getCachedCourse("c1");
     ASSERT_TRUE(doc.hasDocument());
     EXPECT_EQ(doc.courseId(), "c1");
-    EXPECT_EQ(doc.types(), (std::vector<std::int64_t>{0, 9, 10}));
+    EXPECT_EQ(doc.types(), (std::vector<std::int64_t>{0, 7, 8, 9, 10, 11, 12, 13}));
     EXPECT_EQ(doc.exercises().count(), original.get("exercises").count());
 
     const Value course = doc.recordsOfPageType(0);
@@ -236,9 +236,14 @@ TEST_F(CachedCourseTest, TheRecordKindsOfASampleCourseReadFromTheCache) {
     EXPECT_TRUE(CourseDataDocument::hasMedia(last, "audio"));
 
     const Value exams = doc.recordsOfPageType(10);
-    ASSERT_EQ(exams.count(), 1u);
+    ASSERT_EQ(exams.count(), 3u);
     EXPECT_EQ(exams.at(0).get("examtype").stringValue(), "multiple_choice");
-    EXPECT_TRUE(doc.recordsOfPageType(12).empty());
+    EXPECT_EQ(exams.at(2).get("examtype").stringValue(), "unknown_text_kind");
+    // The practice gathers the top-level sorting and classifying pages, never its own record.
+    const Value practice = doc.recordsOfPageType(12);
+    ASSERT_EQ(practice.count(), 2u);
+    EXPECT_EQ(practice.at(0).get("checksum").stringValue(), "c1-t7");
+    EXPECT_EQ(practice.at(1).get("checksum").stringValue(), "c1-t8");
 }
 
 TEST_F(CachedCourseTest, CoursePracticeGathersTheExerciseTypesButNotItsOwn) {
@@ -248,7 +253,7 @@ TEST_F(CachedCourseTest, CoursePracticeGathersTheExerciseTypesButNotItsOwn) {
     const Value practice = doc.recordsOfPageType(12);
     for (const Value& record : practice.items())
         types.push_back(CourseDataDocument::pageType(record));
-    EXPECT_EQ(types, (std::vector<std::int64_t>{1, 2, 3, 5, 6, 7, 8}));
+    EXPECT_EQ(types, (std::vector<std::int64_t>{1, 2, 3, 5, 6}));
     EXPECT_EQ(doc.recordsOfPageType(4).count(), 1u);
     EXPECT_TRUE(doc.recordsOfPageType(9).empty());
 }

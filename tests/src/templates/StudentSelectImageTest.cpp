@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "media/PcmFile.h"
 #include "src/Common/widgets/AnswerItemButton.h"
 #include "src/exam/run/ScoreCoinManager.h"
+#include "src/templates/student/ExplanationView.h"
 #include "src/templates/student/StudentSelectImageTemplate.h"
 #include "ui/Button.h"
 
@@ -144,6 +146,48 @@ TEST_F(StudentSelectImageTest, TheListenKindPlaysItsSoundAfterTheSlideAndCountsT
     EXPECT_EQ(event.get("phrase_audio_times"), Value(1));
     EXPECT_EQ(event.get("answers_array"), Value::array({pictureId(0)}));
     EXPECT_EQ(event.get("text"), Value("apple"));
+}
+
+// After a wrong picture the explanation slides up; the student's next tap on the right picture
+// (beside the panel) is taken at once and closes the explanation, while a tap elsewhere on the
+// page only closes it.
+TEST_F(StudentSelectImageTest, TheFirstTapOnTheRightPictureBesideTheExplanationIsTaken) {
+    for (const char* device : {"tablet", "phone-4.7"}) {
+        for (const bool onAnswer : {true, false}) {
+            SCOPED_TRACE(std::string(device) + (onAnswer ? " on the answer" : " beside it"));
+            useDevice(device);
+            Value record = pageRecord(1, 1, 2);
+            record.set("explanation", "An apple is round and red or green.");
+            auto page = show(record);
+            ASSERT_TRUE(page);
+            driver_.runFor(0.5);
+            ASSERT_TRUE(driver_.tap(button(*page, pictureId(1))));
+            driver_.runFor(ExplanationView::kSlideSeconds + 0.1);
+            auto explanation = page->explanationView();
+            ASSERT_TRUE(explanation) << "a wrong picture opens the explanation";
+            if (onAnswer) {
+                // A point of the right picture that the panel does not cover.
+                auto right = button(*page, pictureId(0));
+                const gfx::Rect r = right->convertRect_toView(right->bounds(), nullptr);
+                const gfx::Rect panel = explanation->panel()->convertRect_toView(
+                    explanation->panel()->bounds(), nullptr);
+                const double bottom = std::min(r.maxY(), panel.minY());
+                ASSERT_LT(r.minY() + 4, bottom);
+                ASSERT_TRUE(driver_.tapAt({r.midX(), (r.minY() + bottom) / 2}));
+                EXPECT_EQ(right->flag(), AnswerItemButton::Right);
+                if (std::string(device) == "tablet")
+                    EXPECT_TRUE(driver_.screenshot(pageviewstest::shotPath(
+                        "student-select-image-right-after-explanation.png")));
+            } else {
+                ASSERT_TRUE(driver_.tapAt(driver_.windowCenterOf(*explanation->panel())));
+                EXPECT_TRUE(page->rightAnswerArray().size() == 1u) << "no answer taken";
+            }
+            driver_.runFor(ExplanationView::kSlideSeconds + 2);
+            EXPECT_FALSE(page->explanationView()) << "the explanation has gone";
+            EXPECT_EQ(rightPosts(), onAnswer ? 1u : 0u);
+            page->removeFromSuperview();
+        }
+    }
 }
 
 TEST_F(StudentSelectImageTest, PicturesBeforeAndAfterAnAnswer) {
