@@ -510,7 +510,10 @@ void ChatViewController::didChangeFrameToHeight(double height) {
 }
 
 void ChatViewController::didSendText(const std::string& text) {
-    if (!text.empty()) sendTextMessage(text);
+    if (text.empty() || sendTextMessage(text)) return;
+    // Not taken (no chat session): the text stays in the field and the user is told.
+    if (chatToolBar_ && chatToolBar_->inputTextView()) chatToolBar_->inputTextView()->setText(text);
+    showHintInTableViewWithHint_autoRemove("消息发送失败", true);
 }
 
 // --- Sending
@@ -534,12 +537,14 @@ void ChatViewController::recordSend(const std::string& type, std::optional<std::
     previousNewMessage_ = 0;
 }
 
-void ChatViewController::sendTextMessage(const std::string& text) {
+bool ChatViewController::sendTextMessage(const std::string& text) {
     services::ChatMessageBody body(services::ChatBodyType::Text,
                                    services::chatkit::convertToCommonEmoticons(text));
     auto sent = services::ChatClient::sharedInstance().sendMessage(chatter_, {body});
+    if (!sent) return false;
     recordSend("text", static_cast<std::int64_t>(base::utf16Length(text)), std::nullopt);
     addMessage(sent);
+    return true;
 }
 
 std::string ChatViewController::writeTemporaryJpeg(const gfx::Image& image,

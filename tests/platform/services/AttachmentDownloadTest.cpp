@@ -83,7 +83,8 @@ class HostileHttpServer {
             if (put(c, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n"))
                 endless(c, false);
         } else if (path == "/chunked") {
-            if (put(c, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"))
+            if (put(c,
+                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"))
                 endless(c, true);
         } else if (path == "/liar") {
             if (put(c, "HTTP/1.1 200 OK\r\nContent-Length: 1024\r\nConnection: close\r\n\r\n"))
@@ -110,8 +111,8 @@ TEST_F(AttachmentDownloadTest, HostileAddressesAndBodiesEndAsFailedDownloadsWith
     services::XmppSettings settings;
     settings.uploadUrl = own + "/";
     auto transport = services::XmppChatTransport::create(settings);
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("pelinor-downloads-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("pelinor-downloads-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
 
     struct Case {

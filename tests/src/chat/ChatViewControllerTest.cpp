@@ -220,6 +220,21 @@ TEST_F(ChatScreenTest, SendingShowsTheDeliveryStateAndOfflineReloads) {
     EXPECT_EQ(screen_->messages().size(), 3u);
 }
 
+// With no chat session at all (logged off) nothing can take a text: it stays in the field and
+// the screen says it was not sent, instead of clearing as if it went.
+TEST_F(ChatScreenTest, ATextThatCannotBeSentStaysInTheField) {
+    open();
+    chat().logoffWithUnbindDeviceToken(false);
+    auto bar = screen_->chatToolBar();
+    bar->inputTextView()->setText("明天交作业");
+    bar->sendButtonAction();
+    driver_.runFor(0.5);
+    EXPECT_EQ(bar->inputTextView()->text(), "明天交作业");
+    EXPECT_TRUE(screen_->messages().empty());
+    EXPECT_TRUE(driver_.hasText("消息发送失败"));
+    EXPECT_TRUE(transport_->sentMessages().empty());
+}
+
 // A chat opened while the chat login still runs (a fresh start of the app): what is written
 // shows at once as our own, delivering, and goes when the login succeeds.
 TEST_F(ChatScreenTest, ATextWrittenDuringTheLoginShowsAsOursAndGoesAfterIt) {
