@@ -730,7 +730,10 @@ TEST_F(ChatScreenTest, PicturesOpenOnceFetchedAndAreAcknowledgedThen) {
     screen_->chatImageCellBubblePressed(p1);
     EXPECT_TRUE(driver_.hasText("图片获取中"));
     driver_.runFor(1);
-    EXPECT_EQ(MessageReadManager::defaultManager().photos().size(), 1u);
+    // The picture is decoded on a worker: the browser opens once it is.
+    EXPECT_TRUE(base::RunLoop::main().runUntil(
+        [] { return MessageReadManager::defaultManager().photos().size() == 1u; }, 20));
+    driver_.runFor(1);  // the browser's presentation settles
     EXPECT_EQ(transport_->readAcks(), std::vector<std::string>{"p1"});
     MessageReadManager::defaultManager().hideShowImagesVC();
     driver_.runFor(3);
