@@ -813,6 +813,8 @@ TEST_F(ChatScreenTest, PictureBubblesFetchNothingAPeerNamed) {
             return bubble && bubble->imageView()->image();
         },
         20));
+    driver_.runFor(0.5);
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("chat_peer_picture_phone-4.7.png")));
 }
 
 TEST_F(ChatScreenTest, LinksOpenOnlyOnTheWebAndPlacesInTheMap) {
