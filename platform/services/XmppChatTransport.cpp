@@ -1,7 +1,9 @@
 #include "services/XmppChatTransport.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <strophe.h>
 #include <sys/socket.h>
@@ -11,7 +13,9 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -65,8 +69,20 @@ void addTextChild(xmpp_ctx_t* ctx, xmpp_stanza_t* parent, const char* name, cons
     addChild(parent, e);
 }
 
+// A download's file and how much of the size limit it has used.
+struct DownloadSink {
+    std::FILE* file = nullptr;
+    curl_off_t written = 0;
+};
+
+// Writes a received piece; a body that grows past the limit stops the transfer (a returned
+// count short of the piece's size is an error for curl), whatever length the server declared.
 size_t writeToFile(char* data, size_t size, size_t count, void* userdata) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(userdata)) * size;
+    auto* sink = static_cast<DownloadSink*>(userdata);
+    const size_t bytes = size * count;
+    if (sink->written + static_cast<curl_off_t>(bytes) > kMaxAttachmentBytes) return 0;
+    sink->written += static_cast<curl_off_t>(bytes);
+    return std::fwrite(data, 1, bytes, sink->file);
 }
 size_t readFromFile(char* data, size_t size, size_t count, void* userdata) {
     return std::fread(data, size, count, static_cast<std::FILE*>(userdata)) * size;
@@ -101,9 +117,86 @@ bool isHttpUrl(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
+// Where an http(s) address connects: scheme, lower-case host and port. nullopt for any other
+// address, and for one with a user part, blanks or a host curl might read differently.
+struct Origin {
+    std::string scheme, host;
+    int port = 0;
+    bool operator==(const Origin&) const = default;
+};
+std::optional<Origin> originOf(const std::string& url) {
+    if (!isHttpUrl(url) || url.find_first_of(" \t\r\n\\") != std::string::npos) return std::nullopt;
+    Origin o;
+    o.scheme = url.rfind("https://", 0) == 0 ? "https" : "http";
+    const std::size_t start = o.scheme.size() + 3;
+    const std::string authority = url.substr(start, url.find_first_of("/?#", start) - start);
+    if (authority.empty() || authority.find('@') != std::string::npos) return std::nullopt;
+    std::string port;
+    if (authority.front() == '[') {
+        const auto close = authority.find(']');
+        if (close == std::string::npos) return std::nullopt;
+        o.host = authority.substr(0, close + 1);
+        if (close + 1 < authority.size()) {
+            if (authority[close + 1] != ':') return std::nullopt;
+            port = authority.substr(close + 2);
+        }
+    } else {
+        const auto colon = authority.find(':');
+        o.host = authority.substr(0, colon);
+        if (colon != std::string::npos) port = authority.substr(colon + 1);
+    }
+    for (char& c : o.host) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && (c == '\0' || !std::strchr(".-[]:", c)))
+            return std::nullopt;
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (o.host.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    o.port = port.empty() ? (o.scheme == "https" ? 443 : 80) : std::stoi(port);
+    if (o.port <= 0 || o.port > 65535) return std::nullopt;
+    return o;
+}
+
+// Whether an address is one of the wide network: not this machine, its local network, a
+// link-local, private, shared, multicast or unspecified range.
+bool isPublicAddress(const sockaddr* address) {
+    auto publicV4 = [](std::uint32_t a) {
+        const auto in = [a](std::uint32_t net, int bits) {
+            return (a >> (32 - bits)) == (net >> (32 - bits));
+        };
+        return !(in(0x00000000, 8) || in(0x0A000000, 8) || in(0x7F000000, 8) ||
+                 in(0x64400000, 10) || in(0xA9FE0000, 16) || in(0xAC100000, 12) ||
+                 in(0xC0000000, 24) || in(0xC0A80000, 16) || in(0xC6120000, 15) ||
+                 in(0xE0000000, 4) || in(0xF0000000, 4));
+    };
+    if (address->sa_family == AF_INET)
+        return publicV4(ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr));
+    if (address->sa_family != AF_INET6) return false;
+    const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&a) || IN6_IS_ADDR_V4COMPAT(&a)) {
+        std::uint32_t v4 = 0;
+        std::memcpy(&v4, a.s6_addr + 12, 4);
+        return publicV4(ntohl(v4));
+    }
+    return !(IN6_IS_ADDR_UNSPECIFIED(&a) || IN6_IS_ADDR_LOOPBACK(&a) || IN6_IS_ADDR_LINKLOCAL(&a) ||
+             IN6_IS_ADDR_SITELOCAL(&a) || IN6_IS_ADDR_MULTICAST(&a) ||
+             (a.s6_addr[0] & 0xFE) == 0xFC);
+}
+
+// Opens a connection's socket only towards an address of the wide network: what curl resolved
+// is checked, so a name that points inside is refused too.
+curl_socket_t openPublicSocket(void*, curlsocktype purpose, curl_sockaddr* address) {
+    if (purpose != CURLSOCKTYPE_IPCXN || !isPublicAddress(&address->addr)) return CURL_SOCKET_BAD;
+    return socket(address->family, address->socktype, address->protocol);
+}
+
 // One HTTP transfer with certificate checks on; false on any failure or a status not 2xx.
+// A download is limited to the attachment size whatever the server says, and with
+// `anyAddress` false it connects only to addresses of the wide network.
 bool transfer(const std::string& url, const std::string& method, std::FILE* file, long uploadSize,
-              const std::vector<std::string>& headers) {
+              const std::vector<std::string>& headers, bool anyAddress = true) {
+    DownloadSink sink{file};
     CURL* curl = curl_easy_init();
     if (!curl) return false;
     curl_slist* list = nullptr;
@@ -121,7 +214,8 @@ bool transfer(const std::string& url, const std::string& method, std::FILE* file
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(uploadSize));
     } else {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+        if (!anyAddress) curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, openPublicSocket);
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(kMaxAttachmentBytes));
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -410,6 +504,7 @@ std::optional<XmppSettings> XmppChatTransport::settingsFromAppSettings() {
     if (auto domain = chat.get("domain").asString(); domain && !domain->empty())
         s.domain = std::string(*domain);
     if (auto upload = chat.get("uploadService").asString()) s.uploadService = std::string(*upload);
+    if (auto url = chat.get("uploadUrl").asString()) s.uploadUrl = std::string(*url);
     return s;
 }
 
@@ -658,20 +753,26 @@ void XmppChatTransport::uploadFile(const std::string& localPath, const std::stri
 
 void XmppChatTransport::downloadFile(const std::string& remoteUrl, const std::string& localPath,
                                      DownloadDone done) {
-    if (!isHttpUrl(remoteUrl)) {
+    // A peer's address is fetched from the wide network only; this client's own upload
+    // service (on this machine or its local network) is the one exception.
+    const auto origin = originOf(remoteUrl);
+    if (!origin) {
         base::RunLoop::main().post([done = std::move(done)] {
             if (done) done(ChatError{ChatErrorCode::AttachmentFailed, "not a file address"});
         });
         return;
     }
-    std::thread([remoteUrl, localPath, done = std::move(done), work = base::OutsideWork::begin()] {
+    const auto own = originOf(settings_.uploadUrl);
+    const bool anyAddress = own && *own == *origin;
+    std::thread([remoteUrl, localPath, anyAddress, done = std::move(done),
+                 work = base::OutsideWork::begin()] {
         const std::string partial = localPath + ".part";
         bool ok = false;
         const auto slash = localPath.find_last_of('/');
         if (slash != std::string::npos)
             base::FileManager::createDirectory(localPath.substr(0, slash));
         if (std::FILE* f = std::fopen(partial.c_str(), "wb")) {
-            ok = transfer(remoteUrl, "GET", f, 0, {});
+            ok = transfer(remoteUrl, "GET", f, 0, {}, anyAddress);
             ok = std::fclose(f) == 0 && ok;
         }
         ok = ok && std::rename(partial.c_str(), localPath.c_str()) == 0;

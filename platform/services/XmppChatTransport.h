@@ -9,7 +9,9 @@
 // the server kept while the account was away arrives after login as one offline batch (the
 // messages before the answer to a ping sent right after the first presence).
 // Attachments go to the server's HTTP file upload service (upload.<domain> unless set) with PUT,
-// and come back with GET.
+// and come back with GET, at most 64 MB whatever the server declares, from the wide network or
+// the upload service's own address (uploadUrl), never from another host on this machine or a
+// private network.
 //
 // The connection runs on a thread of its own; answers, messages and acknowledgements are handed
 // to the main run loop. On a loopback host the stream stays unencrypted (the password is never
@@ -30,6 +32,9 @@ struct XmppSettings {
     int port = 5222;
     std::string domain = "localhost";
     std::string uploadService;  // empty: "upload." + domain
+    // The address its files are fetched from ("http://127.0.0.1:5280/"): the one host on this
+    // machine or a private network that a peer's attachment may come from.
+    std::string uploadUrl;
     std::string resource = "pelinor";
 };
 
@@ -37,8 +42,8 @@ class XmppChatTransport : public ChatTransport,
                           public std::enable_shared_from_this<XmppChatTransport> {
   public:
     static std::shared_ptr<XmppChatTransport> create(XmppSettings settings);
-    // The settings' "chat.xmpp" dictionary (host, port, domain, uploadService); nullopt when it
-    // names no host.
+    // The settings' "chat.xmpp" dictionary (host, port, domain, uploadService, uploadUrl); nullopt
+    // when it names no host.
     static std::optional<XmppSettings> settingsFromAppSettings();
 
     explicit XmppChatTransport(XmppSettings settings);

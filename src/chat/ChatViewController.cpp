@@ -510,7 +510,10 @@ void ChatViewController::didChangeFrameToHeight(double height) {
 }
 
 void ChatViewController::didSendText(const std::string& text) {
-    if (!text.empty()) sendTextMessage(text);
+    if (text.empty() || sendTextMessage(text)) return;
+    // Not taken (no chat session): the text stays in the field and the user is told.
+    if (chatToolBar_ && chatToolBar_->inputTextView()) chatToolBar_->inputTextView()->setText(text);
+    showHintInTableViewWithHint_autoRemove("消息发送失败", true);
 }
 
 // --- Sending
@@ -534,12 +537,14 @@ void ChatViewController::recordSend(const std::string& type, std::optional<std::
     previousNewMessage_ = 0;
 }
 
-void ChatViewController::sendTextMessage(const std::string& text) {
+bool ChatViewController::sendTextMessage(const std::string& text) {
     services::ChatMessageBody body(services::ChatBodyType::Text,
                                    services::chatkit::convertToCommonEmoticons(text));
     auto sent = services::ChatClient::sharedInstance().sendMessage(chatter_, {body});
+    if (!sent) return false;
     recordSend("text", static_cast<std::int64_t>(base::utf16Length(text)), std::nullopt);
     addMessage(sent);
+    return true;
 }
 
 std::string ChatViewController::writeTemporaryJpeg(const gfx::Image& image,
@@ -775,6 +780,15 @@ std::string localPathOf(const MessageModel& model) {
     return model.localPath;
 }
 
+// Shows a received picture in the browser once it is decoded; the decoding runs on a worker, so
+// a large file never holds the screen. Nothing when the screen has gone or the file is no picture.
+void showPictureFile(const std::weak_ptr<ChatViewController>& screen, const std::string& path) {
+    gfx::Image::fromFileAsync(path, 0, [screen](gfx::ImagePtr image) {
+        if (image && !screen.expired())
+            MessageReadManager::defaultManager().showBrowserWithImages({image});
+    });
+}
+
 // The movie player full screen over the app; a tap closes it.
 class ChatMoviePlayerViewController : public ui::ViewController {
   public:
@@ -906,9 +920,8 @@ void ChatViewController::chatImageCellBubblePressed(const std::shared_ptr<Messag
         if (fileHere) {
             if (shouldAckMessage_read(model->message, true))
                 sendHasReadResponseForMessages({model->message});
-            auto image = gfx::Image::fromFile(localPathOf(*model));
             isScrollToBottom_ = false;
-            if (image) MessageReadManager::defaultManager().showBrowserWithImages({image});
+            showPictureFile(weakSelf, localPathOf(*model));
             return;
         }
         showHintInTableViewWithHint_autoRemove("图片获取中", false);
@@ -929,9 +942,8 @@ void ChatViewController::chatImageCellBubblePressed(const std::shared_ptr<Messag
                     me->showHintInTableViewWithHint_autoRemove("图片获取失败", true);
                     return;
                 }
-                auto image = gfx::Image::fromFile(path);
                 me->isScrollToBottom_ = false;
-                if (image) MessageReadManager::defaultManager().showBrowserWithImages({image});
+                showPictureFile(weakSelf, path);
             });
         return;
     }

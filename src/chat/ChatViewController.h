@@ -126,7 +126,8 @@ class ChatViewController : public ui::ViewController,
 
     // Sending. A picture goes as a JPEG of quality 0.6 with a thumbnail the screen makes; a
     // video only with a file; a voice as the recorder's AMR file.
-    void sendTextMessage(const std::string& text);
+    // False when the chat client did not take it (no chat session).
+    bool sendTextMessage(const std::string& text);
     void sendImageMessage(const gfx::ImagePtr& image);
     void sendAudioMessage(const std::string& path, int duration);
     bool sendVideoMessage(const std::string& mp4Path);

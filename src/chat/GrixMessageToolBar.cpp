@@ -508,9 +508,11 @@ void GrixMessageToolBar::buttonAction(ui::Button& button) {
 }
 
 void GrixMessageToolBar::sendButtonAction() {
-    if (auto delegate = delegate_.lock()) delegate->didSendText(inputTextView_->text());
-    // Cleared without measuring again: the bar keeps its height until the next change.
+    // Cleared before the delegate sends it (without measuring again: the bar keeps its height
+    // until the next change), so that a text that could not go out can be put back.
+    const std::string text = inputTextView_->text();
     inputTextView_->setText("");
+    if (auto delegate = delegate_.lock()) delegate->didSendText(text);
 }
 
 void GrixMessageToolBar::willShowBottomView(const std::shared_ptr<ui::View>& view) {
@@ -576,8 +578,9 @@ bool GrixMessageToolBar::textView_shouldChangeTextInRange_replacementText(ui::Te
     if (text != "\n") return true;
     view.scrollRangeToVisible({base::utf16Length(view.text()), 0});
     if (auto delegate = delegate_.lock()) {
-        delegate->didSendText(view.text());
+        const std::string typed = view.text();
         view.setText("");
+        delegate->didSendText(typed);
         willShowInputTextViewToHeight(inputContentHeight());
     }
     return false;

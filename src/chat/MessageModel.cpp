@@ -102,9 +102,15 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(
         case body_type::File: {
             // The player is handed a ".wav" copy of the bytes; the content says what it is.
             const std::string wav = withExtension(body.localPath, "wav");
-            if (!body.localPath.empty() && !base::FileManager::exists(wav)) {
-                if (auto bytes = base::FileManager::readFile(body.localPath))
-                    base::FileManager::writeFileAtomically(wav, *bytes);
+            // Copied file to file (never held whole in memory), under a temporary name until
+            // complete, so a copy cut short is never taken for the sound.
+            if (!body.localPath.empty() && !base::FileManager::exists(wav) &&
+                base::FileManager::exists(body.localPath)) {
+                const std::string partial = wav + ".part";
+                if (base::FileManager::exists(partial)) base::FileManager::remove(partial);
+                if (!base::FileManager::copy(body.localPath, partial) ||
+                    !base::FileManager::move(partial, wav))
+                    base::FileManager::remove(partial);
             }
             const int seconds =
                 body.localPath.empty() ? 0 : services::ChatClient::voiceDurationOfFile(wav);

@@ -222,8 +222,8 @@ std::string UserChatManager::subTitleMessageByConversation(const std::string& ch
         case services::ChatBodyType::Voice:
             return "[声音]";
         case services::ChatBodyType::File:
-            // A file is fetched in the background, and its row reads as a voice message.
-            client.fetchMessageAttachment(message->messageId, nullptr);
+            // Its row reads as a voice message. The file itself waits until the chat is opened:
+            // drawing the list downloads nothing a peer sent.
             return "[声音]";
         default:
             return "";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/FileManager.h"
 #include "base/Strings.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
@@ -342,11 +343,19 @@ void ChatImageBubbleView::setModel(std::shared_ptr<MessageModel> model) {
     if (!model_) return;
     backImageView_->setImage(nullptr);  // the picture is the bubble
     gfx::ImagePtr shown = model_->image ? model_->image : model_->thumbnailImage;
-    if (shown || model_->imageRemoteURL.empty())
-        imageView_->setImage(shown);
-    else
-        UIImageView_WebCache::setImageWithURL_placeholderImage(imageView_, model_->imageRemoteURL,
-                                                               nullptr);
+    imageView_->setImage(shown);
+    // The bubble never fetches the address a peer named: the chat client downloads it (within
+    // its limits) when the chat is opened. Until a thumbnail is here, a picture already on the
+    // device is shown, decoded on a worker.
+    if (!shown && model_->type == 2 && !model_->localPath.empty() &&
+        base::FileManager::exists(model_->localPath)) {
+        std::weak_ptr<ChatBubbleView> weakSelf = sharedAs<ChatBubbleView>();
+        const MessageModel* expected = model_.get();
+        gfx::Image::fromFileAsync(model_->localPath, 0, [weakSelf, expected](gfx::ImagePtr image) {
+            auto me = std::dynamic_pointer_cast<ChatImageBubbleView>(weakSelf.lock());
+            if (me && image && me->model_.get() == expected) me->imageView_->setImage(image);
+        });
+    }
     imageView_->setBackgroundColor(gfx::Color::fromWhite(0.85));
     markLabel_->setHidden(model_->type != 3);
 }

@@ -63,6 +63,7 @@ class ChatServerProcess {
             words >> chat >> server >> settings_.host >> settings_.port >> settings_.domain >>
                 httpPort_;
             ready_ = chat == "chat" && server == "server" && settings_.port > 0;
+            settings_.uploadUrl = "http://127.0.0.1:" + std::to_string(httpPort_) + "/";
         }
         if (f) std::fclose(f);
         return ready_;

@@ -311,14 +311,16 @@ namespace {
 TEST(XmppSettingsTest, TheSettingsNameTheServer) {
     base::resetAllForTesting();
     base::Settings::reloadForTesting(base::Value::dictionary(
-        {{"chat",
-          base::Value::dictionary(
-              {{"xmpp", base::Value::dictionary({{"host", base::Value("chat.school.cn")},
-                                                 {"port", base::Value(5322)},
-                                                 {"domain", base::Value("school.cn")}})}})}}));
+        {{"chat", base::Value::dictionary(
+                      {{"xmpp", base::Value::dictionary(
+                                    {{"host", base::Value("chat.school.cn")},
+                                     {"port", base::Value(5322)},
+                                     {"domain", base::Value("school.cn")},
+                                     {"uploadUrl", base::Value("http://10.1.2.3:5280/")}})}})}}));
     const auto s = services::XmppChatTransport::settingsFromAppSettings();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->host, "chat.school.cn");
+    EXPECT_EQ(s->uploadUrl, "http://10.1.2.3:5280/");
     EXPECT_EQ(s->port, 5322);
     EXPECT_EQ(s->domain, "school.cn");
     EXPECT_EQ(services::XmppChatTransport::create(*s)->settings().uploadService,

@@ -4,6 +4,10 @@
 // batch reloading the newest page, and a picture of the screen with every kind of row.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +27,7 @@
 #include "src/chat/MessageModel.h"
 #include "src/chat/MessageReadManager.h"
 #include "src/chat/UserChatManager.h"
+#include "src/chat/ZuvoChatViewCell.h"
 #include "testing/ScreenshotPath.h"
 #include "testing/TestWorld.h"
 #include "testing/UIDriver.h"
@@ -30,6 +35,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/DeviceProfile.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/MenuController.h"
 #include "ui/NavigationController.h"
@@ -218,6 +224,21 @@ TEST_F(ChatScreenTest, SendingShowsTheDeliveryStateAndOfflineReloads) {
     chat().asyncLoginWithUsername_password_completion("u1001", "pw", nullptr);
     base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(screen_->messages().size(), 3u);
+}
+
+// With no chat session at all (logged off) nothing can take a text: it stays in the field and
+// the screen says it was not sent, instead of clearing as if it went.
+TEST_F(ChatScreenTest, ATextThatCannotBeSentStaysInTheField) {
+    open();
+    chat().logoffWithUnbindDeviceToken(false);
+    auto bar = screen_->chatToolBar();
+    bar->inputTextView()->setText("明天交作业");
+    bar->sendButtonAction();
+    driver_.runFor(0.5);
+    EXPECT_EQ(bar->inputTextView()->text(), "明天交作业");
+    EXPECT_TRUE(screen_->messages().empty());
+    EXPECT_TRUE(driver_.hasText("消息发送失败"));
+    EXPECT_TRUE(transport_->sentMessages().empty());
 }
 
 // A chat opened while the chat login still runs (a fresh start of the app): what is written
@@ -715,7 +736,10 @@ TEST_F(ChatScreenTest, PicturesOpenOnceFetchedAndAreAcknowledgedThen) {
     screen_->chatImageCellBubblePressed(p1);
     EXPECT_TRUE(driver_.hasText("图片获取中"));
     driver_.runFor(1);
-    EXPECT_EQ(MessageReadManager::defaultManager().photos().size(), 1u);
+    // The picture is decoded on a worker: the browser opens once it is.
+    EXPECT_TRUE(base::RunLoop::main().runUntil(
+        [] { return MessageReadManager::defaultManager().photos().size() == 1u; }, 20));
+    driver_.runFor(1);  // the browser's presentation settles
     EXPECT_EQ(transport_->readAcks(), std::vector<std::string>{"p1"});
     MessageReadManager::defaultManager().hideShowImagesVC();
     driver_.runFor(3);
@@ -727,6 +751,70 @@ TEST_F(ChatScreenTest, PicturesOpenOnceFetchedAndAreAcknowledgedThen) {
     EXPECT_TRUE(driver_.hasText("图片获取失败"));
     EXPECT_EQ(MessageReadManager::defaultManager().photos().size(), 0u);
     EXPECT_EQ(transport_->readAcks().size(), 1u);
+}
+
+// A peer's picture is fetched by the chat client, within its limits, never by its bubble: drawing
+// the chat connects to nothing the peer named, and once the picture is on the device (no
+// thumbnail came) the bubble shows it.
+TEST_F(ChatScreenTest, PictureBubblesFetchNothingAPeerNamed) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t len = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/p.jpg";
+
+    services::ChatMessage m;
+    m.messageId = "peer-picture";
+    m.from = m.conversationChatter = "u2001";
+    m.to = "u1001";
+    m.timestamp = 1'700'000'000;
+    services::ChatMessageBody b(body::Image, "");
+    b.remotePath = url;
+    b.width = b.height = 100;
+    m.messageBodies = {b};
+    transport_->deliver("u1001", m);
+    base::RunLoop::main().runUntilIdle();
+    open();
+    driver_.runFor(2);
+    pollfd p{listener, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 200), 0) << "nothing connected to the peer's address";
+    close(listener);
+
+    // The chat client's download (here the loopback service's file) shows in the bubble.
+    const char* source = std::getenv("PELINOR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    transport_->uploadFile(std::string(source) + "/assets/images/San Francisco.jpg", "image/jpeg",
+                           [&](const std::string& stored, auto) { b.remotePath = stored; });
+    base::RunLoop::main().runUntilIdle();
+    m.messageId = "peer-picture-2";
+    m.timestamp += 1;
+    m.messageBodies = {b};
+    transport_->deliver("u1001", m);
+    base::RunLoop::main().runUntilIdle();
+    open();
+    std::shared_ptr<ChatImageBubbleView> bubble;
+    EXPECT_TRUE(base::RunLoop::main().runUntil(
+        [&] {
+            driver_.runFor(0.1);
+            bubble.reset();
+            std::function<void(const std::shared_ptr<ui::View>&)> find =
+                [&](const std::shared_ptr<ui::View>& v) {
+                    auto candidate = std::dynamic_pointer_cast<ChatImageBubbleView>(v);
+                    if (candidate && candidate->model() &&
+                        candidate->model()->messageId() == "peer-picture-2")
+                        bubble = candidate;
+                    for (const auto& sub : v->subviews()) find(sub);
+                };
+            find(window_);
+            return bubble && bubble->imageView()->image();
+        },
+        20));
+    driver_.runFor(0.5);
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("chat_peer_picture_phone-4.7.png")));
 }
 
 TEST_F(ChatScreenTest, LinksOpenOnlyOnTheWebAndPlacesInTheMap) {

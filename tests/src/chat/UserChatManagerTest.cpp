@@ -205,9 +205,15 @@ TEST_F(UserChatManagerTest, ConversationRowTexts) {
         m.to = "u1001";
         m.timestamp = (today + 3 * 3600 + 5 * 60) * 1000 + n;  // milliseconds
         m.messageBodies = {{c.type, c.text}};
+        m.messageBodies[0].remotePath = "http://files.example/" + m.messageId;
         transport->deliver("u1001", m);
         base::RunLoop::main().runUntilIdle();
         EXPECT_EQ(manager().subTitleMessageByConversation("u2001"), c.summary) << c.type;
+        base::RunLoop::main().runUntilIdle();
+        // Drawing the list fetches nothing: attachments wait for the chat to be opened.
+        EXPECT_EQ(chat.message(m.messageId)->messageBodies[0].attachmentStatus,
+                  services::ChatAttachmentStatus::Pending)
+            << c.type;
     }
     EXPECT_EQ(manager().lastMessageTimeByConversation("u2001"), "03:05");
     EXPECT_EQ(manager().unreadMessageCountByConversation("u2001"), n);
