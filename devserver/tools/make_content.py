@@ -598,8 +598,8 @@ def main():
 
     # --- course c3: listening pages and the student's own kinds -------------------------------
     # The student's own kinds are ones the student edition draws (the kinds it does not are in
-    # c1); the teacher's listening records without a kind (audio, video, explanation) still reach
-    # the student as an empty listening frame.
+    # c1); the teacher's listening records without a kind (audio, video, explanation) reach the
+    # student as article pages of its study part.
     c3_pages = [
         {"type": 9, "checksum": "c3-cover", "type_string": "listening_group_cover", "title": "Listening"},
         {"type": 9, "checksum": "c3-picture", "type_string": "group_test_item_picture",
@@ -625,7 +625,10 @@ def main():
          "right": ["banana"], "wrong": ["apple", "dog"]},
     ]
     c3 = {"id": "c3", "name": "Listening 1", "size": 0, "types": [0, 5, 9], "exercises": c3_pages,
-          "listening": [{"type": 9, "checksum": "c3-listening-extra", "audio": listening_audio}]}
+          "listening": [{"type": 9, "checksum": "c3-listening-extra", "type_string": "group_test_item_audio",
+                         "audio": listening_audio, "text": "Listen and choose. Which one is red?",
+                         "list": [{"id": "c3-q1", "question": "Which one is red?",
+                                   "right": ["The apple."], "wrong": ["The sky."]}]}]}
 
     # --- course c4: a short course of the second book ---------------------------------------
     c4 = {"id": "c4", "name": "Colours", "size": 0, "types": [0, 1],
@@ -682,13 +685,14 @@ def main():
 
     courses = [c1, c2, c3, c4, c6, c7, c8, c15, c9, c13, c14, c12, c10, c11, c16, c17, c21, c23, c24, c25,
                c30, c26, c27, c28]
-    # A lesson written for the teacher carries a study part of the student's kinds (c2 and c3
-    # are drawn by both editions as they are).
+    # A lesson written for the teacher carries a study part of the student's kinds (c2 is drawn
+    # by both editions as it is).
     for course in courses:
         # (Left for now: the colour lesson c4 and the word-card lesson c6, whose word cards still
         # reach the student as the upgrade page: their runs are the ones the redo and the offline
-        # result scenarios turn, and the student's word study pages turn differently.)
-        if "courses" in course or course["id"] in ("c2", "c3", "c4", "c6"):
+        # result scenarios turn by their page numbers, which the student's word study pages do
+        # not show.)
+        if "courses" in course or course["id"] in ("c2", "c4", "c6"):
             continue
         study = student_parts.study_part(course["exercises"])
         if study != course["exercises"]:

@@ -20,8 +20,9 @@ kind becomes a page of that kind with the same content, the others are left out 
                                page's picture, sound or video
   type 0, subtype 7            the story to put in order, as an article in its order
   exercise pages (types 1-6, 11, 14) and student kinds   as they are;
-  type 9                       as it is; a type-9 text without sound or video (the teacher's
-                               reading explanation) as an article
+  type 9                       as it is when it has a kind ("type_string"); the teacher's
+                               listening records without one (a sound, a video, a reading
+                               explanation) as an article of their text with their sound or video
   classifying, exam items and kinds no edition knows   left out
 
 make_content.py calls study_part() for each teacher lesson and puts what it returns under
@@ -47,7 +48,9 @@ def _lines(*parts):
 
 
 def _article(page, text):
-    out = {"type": 503, "checksum": page["checksum"] + "-student", "text": text}
+    out = {"type": 503, "checksum": page["checksum"] + "-student"}
+    if text:
+        out["text"] = text
     for key in ("image", "video"):
         if isinstance(page.get(key), str) and page[key] and page[key] != "notebook":
             out[key] = page[key]
@@ -100,11 +103,12 @@ def student_page(page):
     if isinstance(kind, str) or kind in (1, 2, 3, 4, 5, 6, 11, 14, 200, 500, 501, 502, 503, 504):
         return copy.deepcopy(page)
     if kind == 9:
-        if page.get("type_string") or page.get("audio") or page.get("video"):
+        if page.get("type_string"):
             return copy.deepcopy(page)
-        # A reading explanation of the teacher's listening tab: its text as an article.
+        # A record of the teacher's listening tab without a kind (its sound, its video or its
+        # reading explanation): its text as an article with its sound or video.
         text = _lines(page.get("text"), *page.get("texts", []))
-        return _article(page, text) if text else None
+        return _article(page, text) if text or page.get("audio") or page.get("video") else None
     if kind != 0:
         return None
     sub = page.get("subtype", 0)
