@@ -99,9 +99,12 @@ TEST_F(WebViewTest, LoadsAPageWithItsTitleHistoryAndPicture) {
     EXPECT_EQ(view->title(), "皮林诺教育");
     EXPECT_TRUE(view->canGoBack());
     view->goBack();
+    // The engine reports the history's change apart from the load: both are waited for.
     ASSERT_TRUE(base::RunLoop::main().runUntil(
-        [&] { return view->url() == page("help.html") && !view->isLoading(); }, 30));
-    EXPECT_TRUE(view->canGoForward());
+        [&] {
+            return view->url() == page("help.html") && !view->isLoading() && view->canGoForward();
+        },
+        30));
     view->goForward();
     ASSERT_TRUE(base::RunLoop::main().runUntil(
         [&] { return view->url() == page("about.html") && view->title() == "皮林诺教育"; }, 30));
