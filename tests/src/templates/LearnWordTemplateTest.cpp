@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,7 @@ TEST_F(LearnWordTemplateTest, SayingTheWordScoresAndAWrongWordScoresNothing) {
     Value card = wordCard();
     // A sentence holding the word: the heard word must be one of its words to score at all.
     card.set("english", "an apple");
+    std::string lastScreen;
     // One attempt: the take, the recogniser's end of it, the comparison; the page's score.
     auto attempt = [&](const std::string& micFile) -> std::int64_t {
         base::Settings::reloadForTesting(
@@ -447,13 +449,20 @@ TEST_F(LearnWordTemplateTest, SayingTheWordScoresAndAWrongWordScoresNothing) {
         }
         EXPECT_EQ(page->fullFeedbackCount(), 1);
         const std::int64_t score = page->speechScore();
+        // What was on screen after an attempt that scored nothing (a message, the page's state).
+        if (score <= 0) {
+            std::error_code ec;
+            lastScreen = micFile + " (" + std::to_string(std::filesystem::file_size(micFile, ec)) +
+                         " bytes):";
+            for (const auto& text : driver_.visibleTexts()) lastScreen += " \"" + text + "\"";
+        }
         page->removeFromSuperview();
         return score;
     };
     // The decoder does not always hear the same audio the same way: up to three attempts.
     std::int64_t heard = 0;
     for (int i = 0; i < 3 && heard <= 0; ++i) heard = attempt(apple);
-    EXPECT_GT(heard, 0);
+    EXPECT_GT(heard, 0) << lastScreen;
     // Sentence scoring gives an attempt that shares anything with the sentence one point at
     // least; a wrong word earns no more than that.
     const std::int64_t wrong = attempt(banana);
