@@ -40,7 +40,7 @@ std::vector<std::int16_t> speech(const std::string& words, const std::string& na
     std::string raw = (folder() / (name + "-raw.wav")).string();
     std::string out = (folder() / (name + ".wav")).string();
     std::string cmd = "espeak-ng -v en-us -s 130 -w '" + raw + "' '" + words +
-                      "' >/dev/null 2>&1 && sox '" + raw + "' -r 16000 -c 1 -b 16 '" + out +
+                      "' >/dev/null 2>&1 && sox -D '" + raw + "' -r 16000 -c 1 -b 16 '" + out +
                       "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return {};
     auto pcm = media::decodeAudioFile(out);

@@ -72,7 +72,7 @@ class SpeechRecognizerTest : public MediaTest {
     std::string speak(const std::string& words, const std::string& name) {
         std::string raw = path(name + "-raw.wav"), out = path(name + ".wav");
         std::string cmd = "espeak-ng -v en-us -s 130 -w '" + raw + "' '" + words +
-                          "' >/dev/null 2>&1 && sox '" + raw + "' -r 16000 -c 1 -b 16 '" + out +
+                          "' >/dev/null 2>&1 && sox -D '" + raw + "' -r 16000 -c 1 -b 16 '" + out +
                           "' >/dev/null 2>&1";
         return std::system(cmd.c_str()) == 0 ? out : std::string();
     }

@@ -257,8 +257,8 @@ TEST_F(SpokenAppleTest, ASpokenAppleScoresAboveZero) {
     ASSERT_TRUE(base::FileManager::createDirectory(dir));
     const std::string raw = dir + "/apple-raw.wav", wav = dir + "/apple.wav";
     const std::string cmd = "espeak-ng -v en-us -s 130 -w '" + raw +
-                            "' apple >/dev/null 2>&1 && sox '" + raw + "' -r 16000 -c 1 -b 16 '" +
-                            wav + "' >/dev/null 2>&1";
+                            "' apple >/dev/null 2>&1 && sox -D '" + raw +
+                            "' -r 16000 -c 1 -b 16 '" + wav + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "espeak-ng or sox missing";
     base::Settings::reloadForTesting(
         Value::dictionary({{"media", Value::dictionary({{"microphoneFile", Value(wav)}})}}));

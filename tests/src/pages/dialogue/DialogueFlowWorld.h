@@ -92,7 +92,7 @@ class DialogueTestWorld : public mediatest::MediaTestWorld {
     std::string speak(const std::string& words) {
         const std::string raw = scratch + "/raw.wav", out = scratch + "/spoken.wav";
         const std::string cmd = "espeak-ng -v en-us -s 130 -w '" + raw + "' '" + words +
-                                "' >/dev/null 2>&1 && sox '" + raw + "' -r 16000 -c 1 -b 16 '" +
+                                "' >/dev/null 2>&1 && sox -D '" + raw + "' -r 16000 -c 1 -b 16 '" +
                                 out + "' pad 0.3 0 >/dev/null 2>&1";
         return std::system(cmd.c_str()) == 0 ? out : std::string();
     }
