@@ -64,6 +64,7 @@ int connectTo(int port) {
 
 struct Connections {
     std::vector<int> fds;
+    std::vector<std::chrono::steady_clock::time_point> connectedAt;  // one a connection
     ~Connections() {
         for (const int fd : fds) ::close(fd);
     }
@@ -71,11 +72,14 @@ struct Connections {
 
 // Sends `request` (which asks the service to close after its answer) on every connection and
 // reads every answer to its end, or until `limitSeconds` have passed: the answers, in order.
-std::vector<std::string> answersOf(const std::vector<int>& fds, const std::string& request,
-                                   double limitSeconds) {
+// With `sendAt`, connection i sends no earlier than sendAt[i].
+std::vector<std::string> answersOf(
+    const std::vector<int>& fds, const std::string& request, double limitSeconds,
+    const std::vector<std::chrono::steady_clock::time_point>& sendAt = {}) {
     std::vector<std::string> answers(fds.size());
     std::vector<bool> done(fds.size(), false);
     for (std::size_t i = 0; i < fds.size(); ++i) {
+        if (i < sendAt.size()) std::this_thread::sleep_until(sendAt[i]);
         if (::send(fds[i], request.data(), request.size(), MSG_NOSIGNAL) !=
             static_cast<ssize_t>(request.size()))
             done[i] = true;
@@ -133,9 +137,15 @@ TEST(ServiceLoadTest, ClientsThatSendWithinSecondsAreAnsweredWhileOthersWait) {
             const int fd = connectTo(server.port());
             ASSERT_GE(fd, 0) << "client " << i;
             crowd.fds.push_back(fd);
+            crowd.connectedAt.push_back(std::chrono::steady_clock::now());
         }
-        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-        const auto answers = answersOf(crowd.fds, request, 120 * timeFactor());
+        // Each client is silent for `delay` after its own connect (the behaviour under test),
+        // however long the others took to connect on a slow machine.
+        std::vector<std::chrono::steady_clock::time_point> sendAt;
+        for (const auto& at : crowd.connectedAt)
+            sendAt.push_back(at + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(delay)));
+        const auto answers = answersOf(crowd.fds, request, 120 * timeFactor(), sendAt);
         const auto answered = std::count_if(answers.begin(), answers.end(), isPong);
         EXPECT_EQ(answered, clients);
     }
