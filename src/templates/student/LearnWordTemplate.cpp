@@ -1,6 +1,7 @@
 #include "src/templates/student/LearnWordTemplate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
@@ -261,6 +262,11 @@ void LearnWordTemplate::createQuestionMark() {
     questionButton_->titleLabel()->setFont(
         gfx::Font::systemFont(m.wordsFont, gfx::FontWeight::Thin));
     questionButton_->setAccessibilityIdentifier("wordsButton");
+    // The thin title is wider in the fonts this system has than the button's set width: the
+    // button grows to its title so "Words" is never cut.
+    const double titleWidth = questionButton_->titleLabel()->sizeThatFits({0, 0}).width;
+    if (titleWidth > m.wordsWidth)
+        questionButton_->setFrame({0, 0, std::ceil(titleWidth), m.wordsHeight});
     std::weak_ptr<LearnWordTemplate> weak = sharedAs<LearnWordTemplate>();
     questionButton_->addAction(
         [weak](ui::Control&) {
