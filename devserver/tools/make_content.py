@@ -688,11 +688,7 @@ def main():
     # A lesson written for the teacher carries a study part of the student's kinds (c2 is drawn
     # by both editions as it is).
     for course in courses:
-        # (Left for now: the colour lesson c4 and the word-card lesson c6, whose word cards still
-        # reach the student as the upgrade page: their runs are the ones the redo and the offline
-        # result scenarios turn by their page numbers, which the student's word study pages do
-        # not show.)
-        if "courses" in course or course["id"] in ("c2", "c4", "c6"):
+        if "courses" in course or course["id"] == "c2":
             continue
         study = student_parts.study_part(course["exercises"])
         if study != course["exercises"]:

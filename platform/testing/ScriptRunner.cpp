@@ -30,6 +30,8 @@ using Kind = ScriptStep::Kind;
 std::shared_ptr<View> findTarget(const UIDriver& driver, const std::string& text) {
     // The exact text first, so "Log in" does not hit "Log in with a code" when both show.
     if (auto v = driver.findViewByText(text)) return v;
+    // A control drawn only by its picture is named by its identifier.
+    if (auto v = driver.findViewByAccessibilityIdentifier(text)) return v;
     return driver.findViewByText(text, true);
 }
 

@@ -122,6 +122,7 @@ void StudentAskHelpView::createRightContents() {
             },
             DeviceTools::isPad());
     if (!nextPageButton_) return;
+    nextPageButton_->setAccessibilityIdentifier("nextPageButton");
     nextPageButton_->setAlpha(0);
     addSubview(nextPageButton_);
     PositionTools::placeView_atTheRightBottomOfTheView_offset(nextPageButton_, sharedAs<ui::View>(),
