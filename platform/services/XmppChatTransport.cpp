@@ -529,7 +529,11 @@ class XmppChatTransport::Connection {
             // spoil each other's SCRAM proof inside the library: one handshake at a time.
             std::unique_lock<std::mutex> handshake(handshakeMutex(), std::defer_lock);
             if (!connected_ && !ended_) handshake.lock();
-            xmpp_run_once(ctx_, 10);
+            // The library waits on its socket only, so commands wait for the end of a turn: short
+            // turns while work is under way (sends awaiting answers, messages being stored, a
+            // burst of commands), longer ones when the stream is quiet.
+            const bool busy = !commands.empty() || !confirmations_.empty() || !unstored_.empty();
+            xmpp_run_once(ctx_, busy ? 1 : 10);
         }
         if (connected_) {
             xmpp_disconnect(conn_);
