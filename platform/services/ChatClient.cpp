@@ -863,8 +863,16 @@ void ChatClient::fetchMessageAttachment(const std::string& messageId, Attachment
 
 void ChatClient::fetchMessageThumbnail(const std::string& messageId, AttachmentDone done) {
     auto m = store_ ? store_->message(messageId) : std::nullopt;
-    if (!m || m->messageBodies.empty() || !transport_) return;
+    if (!m || m->messageBodies.empty() || !transport_) {
+        std::weak_ptr<int> alive = lifetime_;
+        base::RunLoop::main().post([alive, done, message = m.value_or(ChatMessage{})] {
+            if (!alive.expired() && done)
+                done(message, ChatError{ChatErrorCode::AttachmentFailed, "no such message"});
+        });
+        return;
+    }
     auto& body = m->messageBodies.front();
+    if (body.thumbnailRemotePath.empty()) return fetchMessageAttachment(messageId, std::move(done));
     // The path is the client's own, made again from the message id, never the sender's.
     body.thumbnailLocalPath = attachmentPath(messageId, body.messageBodyType, true);
     body.thumbnailStatus = ChatAttachmentStatus::Downloading;
@@ -875,16 +883,20 @@ void ChatClient::fetchMessageThumbnail(const std::string& messageId, AttachmentD
                                  if (alive.expired() || !store_) return;
                                  auto stored = store_->message(messageId);
                                  if (!stored || stored->messageBodies.empty()) return;
-                                 stored->messageBodies.front().thumbnailStatus =
-                                     error ? ChatAttachmentStatus::Failed
-                                           : ChatAttachmentStatus::Downloaded;
+                                 auto& got = stored->messageBodies.front();
+                                 got.thumbnailStatus = error ? ChatAttachmentStatus::Failed
+                                                             : ChatAttachmentStatus::Downloaded;
                                  store_->updateMessage(*stored);
-                                 // The file itself is on the device; a thumbnail that failed leaves
-                                 // the bubble to it.
+                                 // With the file itself on the device, a thumbnail that failed
+                                 // leaves the bubble to it.
+                                 const std::optional<ChatError> told =
+                                     got.attachmentStatus == ChatAttachmentStatus::Downloaded
+                                         ? std::nullopt
+                                         : error;
                                  eachDelegate([&](ChatClientDelegate& d) {
-                                     d.didMessageAttachmentsStatusChanged(*stored, {});
+                                     d.didMessageAttachmentsStatusChanged(*stored, told);
                                  });
-                                 if (done) done(*stored, std::nullopt);
+                                 if (done) done(*stored, told);
                              });
 }
 

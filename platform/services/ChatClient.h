@@ -164,6 +164,10 @@ class ChatClient {
     using AttachmentDone =
         std::function<void(const ChatMessage& message, const std::optional<ChatError>& error)>;
     void fetchMessageAttachment(const std::string& messageId, AttachmentDone done);
+    // Fetches only the thumbnail of a received picture or video (the bubble's image; the file
+    // itself comes when the user opens it). A picture sent without a thumbnail is its own: then
+    // the file is fetched.
+    void fetchMessageThumbnail(const std::string& messageId, AttachmentDone done);
     std::vector<std::string> ignoredGroupIds() const;
     std::vector<ChatGroup> groupList() const;
 
@@ -175,8 +179,6 @@ class ChatClient {
     void setApnsNickname(const std::string& nickname);
 
   private:
-    // The thumbnail step of fetchMessageAttachment.
-    void fetchMessageThumbnail(const std::string& messageId, AttachmentDone done);
     void lifeCycle(const char* event);
     void attachTransport();
     void loginWithAccount(const std::string& account, const std::string& password,
