@@ -3,7 +3,8 @@
 //    the account's store opened, the newest page of 20 read and the unread count taken.
 //  - TextMessagesOverLocalServer: text messages from the teacher to a logged-in student over
 //    Prosody on loopback, each iteration sending 200 and waiting until the student has them all
-//    (stored). items_per_second is the rate.
+//    (stored). items_per_second is the rate (wall time); per_second_vs_goal is it against
+//    2,000 a second.
 // The counter "ratio" is the time of one open, or of one message, against one 60 Hz frame
 // (16.7 ms): below 1 fits a frame.
 
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kMessagesPerSecondGoal = 2000;
 
 void BM_OpenConversation10000(benchmark::State& state) {
     base::Sandbox::resetForTesting();
@@ -104,6 +106,9 @@ void BM_TextMessagesOverLocalServer(benchmark::State& state) {
         }
         state.SetItemsProcessed(state.iterations() * kBatch);
         state.counters["ratio"] = seconds / double(state.iterations() * kBatch) / kFrameSeconds;
+        // Messages a second of wall time against the goal of 2,000 (1 or more meets it).
+        state.counters["per_second_vs_goal"] =
+            double(state.iterations() * kBatch) / seconds / kMessagesPerSecondGoal;
     }
     std::filesystem::remove_all(folder);
 }

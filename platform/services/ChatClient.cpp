@@ -120,7 +120,7 @@ void ChatClient::application_didFailToRegisterForRemoteNotificationsWithError(
 void ChatClient::attachTransport() {
     if (!transport_) return;
     transport_->setMessageSink([this](const std::vector<ChatMessage>& messages, bool offline) {
-        didReceiveMessages(messages, offline);
+        return didReceiveMessages(messages, offline);
     });
     transport_->setConnectionLost([this] { didLoseConnection(); });
     transport_->setAckSink([this](const std::string& messageId, const std::string& from,
@@ -249,6 +249,7 @@ void ChatClient::closeStore(const ChatError& error) {
     customNetworkObserver_.reset();
     ++sendGeneration_;
     sending_.clear();
+    uploading_.clear();
     expired_.clear();
     for (const auto& [id, task] : sendLimits_) base::RunLoop::main().cancel(task);
     sendLimits_.clear();
@@ -333,9 +334,8 @@ void ChatClient::autoLogin() {
 void ChatClient::didLoseConnection() {
     if (!isLoggedIn()) return;
     account_.clear();
-    // The message under way goes again after the next login: its answer, if any, is dropped.
-    ++sendGeneration_;
-    sending_.clear();
+    // The messages under way go again after the next login: their answers, if any, are dropped.
+    dropSending();
     retryPause_ = kFirstRetryPause;
     scheduleReconnect();
 }
@@ -458,8 +458,8 @@ std::string ChatClient::attachmentPath(const std::string& messageId, int bodyTyp
            extensionFor(bodyType, thumbnail);
 }
 
-void ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline) {
-    if (!store_) return;
+bool ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline) {
+    if (!store_) return false;
     std::vector<ChatMessage> prepared;
     for (auto message : messages) {
         // A received message's files go to paths of the client's making, never the sender's.
@@ -478,8 +478,9 @@ void ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bo
         }
         prepared.push_back(std::move(message));
     }
-    const std::vector<ChatMessage> fresh = store_->insertMessages(prepared);
-    if (fresh.empty()) return;
+    bool kept = false;
+    const std::vector<ChatMessage> fresh = store_->insertMessages(prepared, &kept);
+    if (fresh.empty()) return kept;
     if (offline) {
         eachDelegate([&](ChatClientDelegate& d) { d.didReceiveOfflineMessages(fresh); });
         eachDelegate([](ChatClientDelegate& d) { d.didFinishedReceiveOfflineMessages(); });
@@ -488,6 +489,7 @@ void ChatClient::didReceiveMessages(const std::vector<ChatMessage>& messages, bo
             eachDelegate([&](ChatClientDelegate& d) { d.didReceiveMessage(message); });
     }
     eachDelegate([](ChatClientDelegate& d) { d.didUnreadMessagesCountChanged(); });
+    return kept;
 }
 
 void ChatClient::didReceiveAck(const std::string& messageId, const std::string& from,
@@ -645,29 +647,62 @@ void ChatClient::enqueueSend(const std::string& messageId) {
     pumpSends();
 }
 
-void ChatClient::pumpSends() {
-    if (!isLoggedIn() || !sending_.empty()) return;
-    while (!outbox_.empty()) {
-        const std::string id = outbox_.front();
-        // A message deleted while it waited is gone from the line too.
-        if (store_ && store_->message(id)) {
-            sending_ = id;
-            uploadAndSend(id, sendGeneration_);
-            return;
-        }
-        outbox_.pop_front();
-        if (auto it = sendLimits_.find(id); it != sendLimits_.end()) {
-            base::RunLoop::main().cancel(it->second);
-            sendLimits_.erase(it);
-        }
+namespace {
+// Whether a message still has a file (or a picture's thumbnail) to upload before it can go.
+bool needsUpload(const ChatMessage& m) {
+    for (const auto& body : m.messageBodies) {
+        if (!hasAttachment(body.messageBodyType)) continue;
+        if (body.remotePath.empty() ||
+            (!body.thumbnailLocalPath.empty() && body.thumbnailRemotePath.empty()))
+            return true;
     }
+    return false;
+}
+}  // namespace
+
+void ChatClient::pumpSends() {
+    if (!isLoggedIn()) return;
+    for (auto it = outbox_.begin(); it != outbox_.end();) {
+        const std::string id = *it;
+        if (sending_.count(id)) {
+            // Nothing written after a message whose files are going up overtakes it.
+            if (id == uploading_) return;
+            ++it;
+            continue;
+        }
+        if (sending_.size() >= kSendWindow) return;
+        // A message deleted while it waited is gone from the line too.
+        auto m = store_ ? store_->message(id) : std::nullopt;
+        if (!m) {
+            it = outbox_.erase(it);
+            if (auto limit = sendLimits_.find(id); limit != sendLimits_.end()) {
+                base::RunLoop::main().cancel(limit->second);
+                sendLimits_.erase(limit);
+            }
+            continue;
+        }
+        sending_.insert(id);
+        const bool upload = needsUpload(*m);
+        if (upload) uploading_ = id;
+        uploadAndSend(id, sendGeneration_);
+        if (upload) return;
+        ++it;
+    }
+}
+
+void ChatClient::dropSending() {
+    ++sendGeneration_;
+    sending_.clear();
+    uploading_.clear();
+    for (const std::string& id : std::exchange(expired_, {}))
+        finishSend(id, ChatError{ChatErrorCode::ServerNotReachable, "not sent in time"}, false);
 }
 
 void ChatClient::expireSend(const std::string& messageId) {
     sendLimits_.erase(messageId);
     if (std::find(outbox_.begin(), outbox_.end(), messageId) == outbox_.end()) return;
-    // The one under way fails when its answer says the connection broke.
-    if (messageId == sending_) {
+    // One under way fails when its answer says the connection broke.
+    if (sending_.count(messageId)) {
         expired_.insert(messageId);
         return;
     }
@@ -676,12 +711,12 @@ void ChatClient::expireSend(const std::string& messageId) {
 
 void ChatClient::sendAnswered(const std::string& messageId, std::uint64_t generation,
                               const std::optional<ChatError>& error) {
-    if (generation != sendGeneration_ || messageId != sending_) return;
+    if (generation != sendGeneration_ || !sending_.count(messageId)) return;
     if (error && isConnectionError(*error) && !expired_.count(messageId) && store_) {
-        // The connection broke under it: it stays first in line for the next connection. Still
-        // connected as far as the client knows: the transport's own loss report follows, or a
-        // second later it goes again.
-        sending_.clear();
+        // The connection broke under it: it and the ones after it stay in line for the next
+        // connection (those out of time fail). Still connected as far as the client knows: the
+        // transport's own loss report follows, or a second later they go again.
+        dropSending();
         if (isLoggedIn()) {
             std::weak_ptr<int> alive = lifetime_;
             const std::uint64_t current = sendGeneration_;
@@ -750,12 +785,19 @@ void ChatClient::uploadAndSend(const std::string& messageId, std::uint64_t gener
         *m, [this, alive, messageId, generation](const std::optional<ChatError>& error) {
             if (!alive.expired()) sendAnswered(messageId, generation, error);
         });
+    // Its files are up and it is on its way: the ones after it may follow.
+    if (uploading_ == messageId) {
+        uploading_.clear();
+        pumpSends();
+    }
 }
 
-void ChatClient::finishSend(const std::string& messageId, const std::optional<ChatError>& error) {
+void ChatClient::finishSend(const std::string& messageId, const std::optional<ChatError>& error,
+                            bool next) {
     if (!store_) return;
     std::erase(outbox_, messageId);
-    if (sending_ == messageId) sending_.clear();
+    sending_.erase(messageId);
+    if (uploading_ == messageId) uploading_.clear();
     expired_.erase(messageId);
     if (auto it = sendLimits_.find(messageId); it != sendLimits_.end()) {
         base::RunLoop::main().cancel(it->second);
@@ -765,7 +807,7 @@ void ChatClient::finishSend(const std::string& messageId, const std::optional<Ch
     store_->setDeliveryState(messageId, state);
     if (auto m = store_->message(messageId))
         eachDelegate([&](ChatClientDelegate& d) { d.didSendMessage(*m, error); });
-    pumpSends();
+    if (next) pumpSends();
 }
 
 void ChatClient::sendReadAck(const ChatMessage& message) {
@@ -821,8 +863,16 @@ void ChatClient::fetchMessageAttachment(const std::string& messageId, Attachment
 
 void ChatClient::fetchMessageThumbnail(const std::string& messageId, AttachmentDone done) {
     auto m = store_ ? store_->message(messageId) : std::nullopt;
-    if (!m || m->messageBodies.empty() || !transport_) return;
+    if (!m || m->messageBodies.empty() || !transport_) {
+        std::weak_ptr<int> alive = lifetime_;
+        base::RunLoop::main().post([alive, done, message = m.value_or(ChatMessage{})] {
+            if (!alive.expired() && done)
+                done(message, ChatError{ChatErrorCode::AttachmentFailed, "no such message"});
+        });
+        return;
+    }
     auto& body = m->messageBodies.front();
+    if (body.thumbnailRemotePath.empty()) return fetchMessageAttachment(messageId, std::move(done));
     // The path is the client's own, made again from the message id, never the sender's.
     body.thumbnailLocalPath = attachmentPath(messageId, body.messageBodyType, true);
     body.thumbnailStatus = ChatAttachmentStatus::Downloading;
@@ -833,16 +883,20 @@ void ChatClient::fetchMessageThumbnail(const std::string& messageId, AttachmentD
                                  if (alive.expired() || !store_) return;
                                  auto stored = store_->message(messageId);
                                  if (!stored || stored->messageBodies.empty()) return;
-                                 stored->messageBodies.front().thumbnailStatus =
-                                     error ? ChatAttachmentStatus::Failed
-                                           : ChatAttachmentStatus::Downloaded;
+                                 auto& got = stored->messageBodies.front();
+                                 got.thumbnailStatus = error ? ChatAttachmentStatus::Failed
+                                                             : ChatAttachmentStatus::Downloaded;
                                  store_->updateMessage(*stored);
-                                 // The file itself is on the device; a thumbnail that failed leaves
-                                 // the bubble to it.
+                                 // With the file itself on the device, a thumbnail that failed
+                                 // leaves the bubble to it.
+                                 const std::optional<ChatError> told =
+                                     got.attachmentStatus == ChatAttachmentStatus::Downloaded
+                                         ? std::nullopt
+                                         : error;
                                  eachDelegate([&](ChatClientDelegate& d) {
-                                     d.didMessageAttachmentsStatusChanged(*stored, {});
+                                     d.didMessageAttachmentsStatusChanged(*stored, told);
                                  });
-                                 if (done) done(*stored, std::nullopt);
+                                 if (done) done(*stored, told);
                              });
 }
 

@@ -13,9 +13,10 @@
 // a login the service refuses (wrong password, locked or unknown account) or another account's
 // login. While the session lasts its history is readable and what is written is stored at once and
 // shown as delivering, connected or not. Messages go out one at a time in the order they were
-// written, once connected; the service's answer (it took the message) makes one delivered. A
-// message whose send broke with the connection stays first in line and goes again, with the same
-// id, after the next login (the other side keeps a message id once). One that has not gone within
+// written, once connected, without waiting for each other's answers (a message with files waits
+// for them, and the ones after it for it); the service's answer (it took the message) makes one
+// delivered. A message whose send broke with the connection stays in line, with those after it,
+// and goes again, with the same id, after the next login (the other side keeps a message id once). One that has not gone within
 // kSendLimit seconds of being written (or resent) fails and stays in the history; the end of the
 // session fails whatever still waits.
 //
@@ -61,6 +62,8 @@ class ChatClient {
     static constexpr double kFirstRetryPause = 1;
     static constexpr double kLongestRetryPause = 60;
     static constexpr double kSendLimit = 300;
+    // How many messages may be on their way to the service at once (their answers not yet in).
+    static constexpr std::size_t kSendWindow = 128;
 
     ChatClient();
     ~ChatClient();
@@ -161,6 +164,10 @@ class ChatClient {
     using AttachmentDone =
         std::function<void(const ChatMessage& message, const std::optional<ChatError>& error)>;
     void fetchMessageAttachment(const std::string& messageId, AttachmentDone done);
+    // Fetches only the thumbnail of a received picture or video (the bubble's image; the file
+    // itself comes when the user opens it). A picture sent without a thumbnail is its own: then
+    // the file is fetched.
+    void fetchMessageThumbnail(const std::string& messageId, AttachmentDone done);
     std::vector<std::string> ignoredGroupIds() const;
     std::vector<ChatGroup> groupList() const;
 
@@ -172,8 +179,6 @@ class ChatClient {
     void setApnsNickname(const std::string& nickname);
 
   private:
-    // The thumbnail step of fetchMessageAttachment.
-    void fetchMessageThumbnail(const std::string& messageId, AttachmentDone done);
     void lifeCycle(const char* event);
     void attachTransport();
     void loginWithAccount(const std::string& account, const std::string& password,
@@ -189,10 +194,15 @@ class ChatClient {
     void cancelReconnect();
     // Puts a message of ours in line (once) and starts its time limit.
     void enqueueSend(const std::string& messageId);
-    // Hands the first message in line to the transport when connected and none is under way.
+    // Hands the messages in line to the transport, in order, while connected: up to kSendWindow
+    // at once, and none after one whose files are still going up.
     void pumpSends();
+    // The connection under the messages handed out broke: they stay in line, their answers are
+    // dropped, and those whose time ran out meanwhile fail.
+    void dropSending();
     void expireSend(const std::string& messageId);
-    void didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline);
+    // True once they are all in the store.
+    bool didReceiveMessages(const std::vector<ChatMessage>& messages, bool offline);
     void didLoseConnection();
     void didReceiveAck(const std::string& messageId, const std::string& from,
                        ChatTransport::Ack ack);
@@ -200,7 +210,8 @@ class ChatClient {
     // The answer for the message under way; answers of an earlier connection are dropped.
     void sendAnswered(const std::string& messageId, std::uint64_t generation,
                       const std::optional<ChatError>& error);
-    void finishSend(const std::string& messageId, const std::optional<ChatError>& error);
+    void finishSend(const std::string& messageId, const std::optional<ChatError>& error,
+                    bool next = true);
     void autoLogin();
     template <typename Call>
     void eachDelegate(Call call);
@@ -211,7 +222,8 @@ class ChatClient {
     std::string account_;               // logged in; empty when not
     std::string storeAccount_;          // whose store is open: logged in or logging in
     std::deque<std::string> outbox_;    // our messages waiting to go, in the order written
-    std::string sending_;               // the first of them, handed to the transport
+    std::set<std::string> sending_;     // the first of them, handed to the transport
+    std::string uploading_;             // the last of those, while its files go up
     std::uint64_t sendGeneration_ = 0;  // a broken connection silences answers of its sends
     std::map<std::string, std::uint64_t> sendLimits_;  // message id -> its time limit's task
     std::set<std::string> expired_;                    // under way when their time was up

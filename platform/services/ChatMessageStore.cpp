@@ -63,8 +63,13 @@ ChatMessageStore::ChatMessageStore(const std::string& account) {
     const std::string digest = accountDigest(account);
     path_ = folder + digest + ".sqlite";
     attachments_ = folder + digest + "-files";
-    queue_ = db::DatabaseQueue::databaseQueueWithPath(path_);
+    // The write-ahead log: a commit is one append to the log file, which the system keeps when
+    // the process is killed, so a stored message survives a kill without a sync of its own (a
+    // power cut may lose the last commits, never the file).
+    queue_ = db::DatabaseQueue::databaseQueueWithPath(path_,
+                                                      db::OpenDefault | db::OpenWriteAheadLog);
     queue_->inDatabase([](db::Database& db) {
+        db.executeUpdate("PRAGMA synchronous=NORMAL");
         db.executeUpdate(
             "CREATE TABLE IF NOT EXISTS messages (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
             "message_id TEXT UNIQUE NOT NULL, chatter TEXT NOT NULL, chat_type INTEGER, "
@@ -106,19 +111,30 @@ bool ChatMessageStore::insertMessage(const ChatMessage& message) {
     return inserted;
 }
 
-std::vector<ChatMessage> ChatMessageStore::insertMessages(
-    const std::vector<ChatMessage>& messages) {
+std::vector<ChatMessage> ChatMessageStore::insertMessages(const std::vector<ChatMessage>& messages,
+                                                          bool* kept) {
     std::vector<ChatMessage> fresh;
+    bool ok = true;
     const std::string sql = std::string("INSERT OR IGNORE INTO messages (") + kColumns +
                             ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    queue_->inTransaction([&](db::Database& db, bool&) {
+    queue_->inTransaction([&](db::Database& db, bool& rollback) {
         for (const auto& m : messages) {
             if (m.messageId.empty()) continue;
             std::vector<base::Value> args{base::Value(m.messageId)};
             for (auto& v : rowValues(m)) args.push_back(std::move(v));
-            if (db.executeUpdate(sql, args) && db.changes() > 0) fresh.push_back(m);
+            if (!db.executeUpdate(sql, args)) {
+                ok = false;
+                continue;
+            }
+            if (db.changes() > 0) fresh.push_back(m);
+        }
+        // A transaction that fails as a whole keeps none of them.
+        if (!ok) {
+            rollback = true;
+            fresh.clear();
         }
     });
+    if (kept) *kept = ok;
     return fresh;
 }
 

@@ -32,7 +32,9 @@ class ChatMessageStore {
     bool insertMessage(const ChatMessage& message);
     bool insertReceivedMessage(const ChatMessage& message) { return insertMessage(message); }
     // Keeps a batch in one transaction (an offline batch, a history); the ones that were new.
-    std::vector<ChatMessage> insertMessages(const std::vector<ChatMessage>& messages);
+    // `kept` (when given) tells whether every one with an id is in the store now.
+    std::vector<ChatMessage> insertMessages(const std::vector<ChatMessage>& messages,
+                                            bool* kept = nullptr);
     // Replaces the stored record of message.messageId (bodies, ext, state); false when absent.
     bool updateMessage(const ChatMessage& message);
     std::optional<ChatMessage> message(const std::string& messageId) const;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <thread>
 
@@ -41,6 +42,7 @@ constexpr const char* kReceiptsNs = "urn:xmpp:receipts";
 constexpr const char* kMarkersNs = "urn:xmpp:chat-markers:0";
 constexpr const char* kHintsNs = "urn:xmpp:hints";
 constexpr const char* kUploadNs = "urn:xmpp:http:upload:0";
+constexpr const char* kStreamManagementNs = "urn:xmpp:sm:3";
 constexpr const char* kOfflineEndId = "pelinor-offline-end";
 constexpr long kMaxAttachmentBytes = 64L * 1024 * 1024;
 
@@ -246,6 +248,19 @@ struct XmppChatTransport::Incoming {
     ChatTransport::Ack ack = ChatTransport::Ack::Delivered;
     std::string url;
     std::string from;  // the account that acknowledged
+    // A received message's place among the stanzas of its stream (0: the stream counts none),
+    // and where its delivery receipt goes once it is stored (empty: none asked).
+    std::uint64_t sequence = 0;
+    std::string receiptTo;
+};
+
+// What a connection's thread has handed over and the main run loop has not taken yet, in the
+// order it came. One task on the run loop takes all of it, so the messages of a burst or an
+// offline delivery are stored together.
+struct XmppChatTransport::Inbox {
+    std::mutex mutex;
+    std::vector<Incoming> items;
+    std::string account;
 };
 
 // The libstrophe context and connection of one login, on a thread of their own. Commands from
@@ -258,8 +273,10 @@ class XmppChatTransport::Connection {
           settings_(std::move(settings)),
           account_(std::move(account)),
           password_(std::move(password)) {
-        thread_ = std::thread([this] { run(); });
+        inbox_->account = account_;
     }
+    // Starts the connection's thread (once the owner's pointer to it is set).
+    void start() { thread_ = std::thread([this] { run(); }); }
     ~Connection() {
         stopping_ = true;
         if (thread_.joinable()) thread_.join();
@@ -288,10 +305,42 @@ class XmppChatTransport::Connection {
     std::string jidOf(const std::string& account) const { return account + "@" + settings_.domain; }
 
     void post(Incoming incoming) {
+        {
+            std::lock_guard<std::mutex> lock(inbox_->mutex);
+            inbox_->items.push_back(std::move(incoming));
+            if (inbox_->items.size() > 1) return;  // a task to take them is on its way
+        }
         std::weak_ptr<XmppChatTransport> owner = owner_;
-        base::RunLoop::main().post([owner, incoming = std::move(incoming)] {
-            if (auto self = owner.lock()) self->handle(incoming);
+        std::weak_ptr<Connection> connection = self_;
+        base::RunLoop::main().post([owner, connection, inbox = inbox_] {
+            std::vector<Incoming> items;
+            {
+                std::lock_guard<std::mutex> lock(inbox->mutex);
+                items.swap(inbox->items);
+            }
+            if (auto self = owner.lock()) self->receive(items, inbox->account, connection.lock());
         });
+    }
+    void setSelf(const std::shared_ptr<Connection>& self) { self_ = self; }
+
+    // On the connection's thread: the messages of these places are stored. Their receipts go
+    // out, and the server hears how far the stream's stanzas are safe, so it keeps (and gives
+    // again after the next login) only what is not.
+    void stored(xmpp_conn_t* conn, const std::vector<std::pair<std::uint64_t, std::string>>& done,
+                const std::vector<std::pair<std::string, std::string>>& receipts) {
+        for (const auto& [sequence, id] : done) unstored_.erase(sequence);
+        if (!xmpp_conn_is_connected(conn)) return;
+        for (const auto& [to, id] : receipts) {
+            const std::string receiptId = base::crypto::uuidString();
+            xmpp_stanza_t* receipt = xmpp_message_new(ctx_, "chat", to.c_str(), receiptId.c_str());
+            xmpp_stanza_t* receivedElement = element(ctx_, "received", kReceiptsNs);
+            xmpp_stanza_set_attribute(receivedElement, "id", id.c_str());
+            addChild(receipt, receivedElement);
+            addChild(receipt, element(ctx_, "store", kHintsNs));
+            xmpp_send(conn, receipt);
+            xmpp_stanza_release(receipt);
+        }
+        sendHandled(conn, false);
     }
 
   private:
@@ -302,10 +351,21 @@ class XmppChatTransport::Connection {
             self->connected_ = true;
             self->everConnected_ = true;
             xmpp_handler_add(conn, onMessage, nullptr, "message", nullptr, self);
+            xmpp_handler_add(conn, onOtherStanza, nullptr, "presence", nullptr, self);
+            xmpp_handler_add(conn, onOtherStanza, nullptr, "iq", nullptr, self);
+            xmpp_handler_add(conn, onEnabled, kStreamManagementNs, "enabled", nullptr, self);
+            xmpp_handler_add(conn, onAckRequest, kStreamManagementNs, "r", nullptr, self);
             xmpp_id_handler_add(conn, onOfflineEnd, kOfflineEndId, self);
             Incoming ok;
             ok.kind = Incoming::LoginOk;
             self->post(std::move(ok));
+            // Stream management before anything is handed over: the server then keeps every
+            // stanza until this client says it is handled, and a stream that breaks gives what
+            // was not back to the account's offline store. (No resumption: a new login, in this
+            // process or the next, gets them from there.)
+            xmpp_stanza_t* enable = element(self->ctx_, "enable", kStreamManagementNs);
+            xmpp_send(conn, enable);
+            xmpp_stanza_release(enable);
             // The first presence makes the server hand over what it kept; the ping's answer comes
             // after the last of it.
             xmpp_stanza_t* presence = xmpp_presence_new(self->ctx_);
@@ -355,6 +415,36 @@ class XmppChatTransport::Connection {
             answer(ChatError{ChatErrorCode::ServerNotReachable, "connection lost"});
     }
 
+    // Stream management (the server's count of the stanzas it sent): every stanza after the
+    // server's <enabled> has its place; a message is handled once the main run loop has stored
+    // it, anything else once it is read. The count told to the server is that of the stanzas
+    // handled without a gap.
+    std::uint64_t countStanza() { return streamManaged_ ? ++received_ : 0; }
+    std::uint64_t handledCount() const {
+        return unstored_.empty() ? received_ : *unstored_.begin() - 1;
+    }
+    void sendHandled(xmpp_conn_t* conn, bool asked) {
+        const std::uint64_t handled = handledCount();
+        if (!streamManaged_ || (!asked && handled == toldHandled_)) return;
+        xmpp_stanza_t* a = element(ctx_, "a", kStreamManagementNs);
+        xmpp_stanza_set_attribute(a, "h", std::to_string(handled % (1ULL << 32)).c_str());
+        xmpp_send(conn, a);
+        xmpp_stanza_release(a);
+        toldHandled_ = handled;
+    }
+    static int onEnabled(xmpp_conn_t*, xmpp_stanza_t*, void* userdata) {
+        static_cast<Connection*>(userdata)->streamManaged_ = true;
+        return 1;
+    }
+    static int onAckRequest(xmpp_conn_t* conn, xmpp_stanza_t*, void* userdata) {
+        static_cast<Connection*>(userdata)->sendHandled(conn, true);
+        return 1;
+    }
+    static int onOtherStanza(xmpp_conn_t*, xmpp_stanza_t*, void* userdata) {
+        static_cast<Connection*>(userdata)->countStanza();
+        return 1;
+    }
+
     static int onOfflineEnd(xmpp_conn_t*, xmpp_stanza_t*, void* userdata) {
         auto* self = static_cast<Connection*>(userdata);
         Incoming end;
@@ -366,6 +456,7 @@ class XmppChatTransport::Connection {
     static int onMessage(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* userdata) {
         auto* self = static_cast<Connection*>(userdata);
         xmpp_ctx_t* ctx = self->ctx_;
+        const std::uint64_t sequence = self->countStanza();
         auto received =
             xmppstanza::readMessage(ctx, stanza, self->settings_.domain, self->account_);
         if (!received) return 1;
@@ -379,22 +470,15 @@ class XmppChatTransport::Connection {
         }
         if (!received->message) return 1;
 
-        // The sender asked to hear that this device has the message.
-        if (received->wantsReceipt) {
-            const std::string receiptId = base::crypto::uuidString();
-            xmpp_stanza_t* receipt =
-                xmpp_message_new(ctx, "chat", received->fromJid.c_str(), receiptId.c_str());
-            xmpp_stanza_t* receivedElement = element(ctx, "received", kReceiptsNs);
-            xmpp_stanza_set_attribute(receivedElement, "id", received->message->messageId.c_str());
-            addChild(receipt, receivedElement);
-            addChild(receipt, element(ctx, "store", kHintsNs));
-            xmpp_send(conn, receipt);
-            xmpp_stanza_release(receipt);
-        }
+        (void)conn;
+        // Handled (and, when the sender asked, receipted) once it is stored.
         Incoming in;
         in.kind = Incoming::Message;
         in.message = std::move(*received->message);
         in.delayed = received->delayed;
+        in.sequence = sequence;
+        if (received->wantsReceipt) in.receiptTo = received->fromJid;
+        if (sequence) self->unstored_.insert(sequence);
         self->post(std::move(in));
         return 1;
     }
@@ -445,7 +529,11 @@ class XmppChatTransport::Connection {
             // spoil each other's SCRAM proof inside the library: one handshake at a time.
             std::unique_lock<std::mutex> handshake(handshakeMutex(), std::defer_lock);
             if (!connected_ && !ended_) handshake.lock();
-            xmpp_run_once(ctx_, 10);
+            // The library waits on its socket only, so commands wait for the end of a turn: short
+            // turns while work is under way (sends awaiting answers, messages being stored, a
+            // burst of commands), longer ones when the stream is quiet.
+            const bool busy = !commands.empty() || !confirmations_.empty() || !unstored_.empty();
+            xmpp_run_once(ctx_, busy ? 1 : 10);
         }
         if (connected_) {
             xmpp_disconnect(conn_);
@@ -472,6 +560,13 @@ class XmppChatTransport::Connection {
     std::deque<std::function<void(xmpp_ctx_t*, xmpp_conn_t*)>> commands_;
     // Sends waiting for the server's answer, by the id of their ping (the connection's thread).
     std::map<std::string, std::function<void(std::optional<ChatError>)>> confirmations_;
+    std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
+    std::weak_ptr<Connection> self_;
+    // Stream management (the connection's thread).
+    bool streamManaged_ = false;
+    std::uint64_t received_ = 0;         // stanzas counted since <enabled>
+    std::set<std::uint64_t> unstored_;   // places of messages not stored yet
+    std::uint64_t toldHandled_ = 0;      // the count the server last heard
     std::thread thread_;
 };
 
@@ -517,7 +612,6 @@ void XmppChatTransport::login(const std::string& account, const std::string& pas
     connection_.reset();
     connected_ = false;
     offlineDone_ = false;
-    offline_.clear();
     account_ = account;
     if (!isValidAccount(account)) {
         base::RunLoop::main().post([done = std::move(done)] {
@@ -527,13 +621,14 @@ void XmppChatTransport::login(const std::string& account, const std::string& pas
     }
     loginDone_ = std::move(done);
     connection_ = std::make_shared<Connection>(weak_from_this(), settings_, account, password);
+    connection_->setSelf(connection_);
+    connection_->start();
 }
 
 void XmppChatTransport::logoff(const std::string&, bool) {
     connection_.reset();
     connected_ = false;
     loginDone_ = nullptr;
-    offline_.clear();
     account_.clear();
 }
 
@@ -567,21 +662,10 @@ void XmppChatTransport::handle(const Incoming& in) {
             if (lost_) lost_();
             break;
         }
-        case Incoming::Message: {
-            ChatMessage m = in.message;
-            if (m.timestamp <= 0) m.timestamp = base::RunLoop::main().now();
-            if (in.delayed && !offlineDone_) {
-                offline_.push_back(std::move(m));
-            } else if (sink_) {
-                sink_({m}, false);
-            }
-            break;
-        }
+        case Incoming::Message:
+            break;  // taken in runs by receive()
         case Incoming::OfflineEnd: {
             offlineDone_ = true;
-            auto batch = std::move(offline_);
-            offline_.clear();
-            if (!batch.empty() && sink_) sink_(batch, true);
             break;
         }
         case Incoming::Ack: {
@@ -592,6 +676,53 @@ void XmppChatTransport::handle(const Incoming& in) {
         case Incoming::Downloaded:
             break;  // answered through the transfer's own callback
     }
+}
+
+void XmppChatTransport::receive(const std::vector<Incoming>& items, const std::string& account,
+                                const std::shared_ptr<Connection>& connection) {
+    // Messages for an account no longer logged in here stay unhandled: the server keeps them.
+    if (account != account_) return;
+    std::vector<ChatMessage> run;
+    bool runOffline = false;
+    std::vector<std::pair<std::uint64_t, std::string>> stored;
+    std::vector<std::pair<std::string, std::string>> receipts;
+    std::size_t taken = 0;  // of `stored`, the ones in flushed runs the sink kept
+    auto flush = [&] {
+        if (run.empty()) return;
+        // The sink stores the run (one transaction) before it returns; what it did not keep
+        // stays unhandled, and the server keeps it.
+        const bool kept = sink_ && sink_(run, runOffline);
+        if (!kept) {
+            std::erase_if(receipts, [&](const auto& r) {
+                return std::any_of(run.begin(), run.end(),
+                                   [&](const ChatMessage& m) { return m.messageId == r.second; });
+            });
+            stored.resize(taken);
+        }
+        taken = stored.size();
+        run.clear();
+    };
+    for (const Incoming& in : items) {
+        if (in.kind != Incoming::Message) {
+            flush();
+            handle(in);
+            continue;
+        }
+        ChatMessage m = in.message;
+        if (m.timestamp <= 0) m.timestamp = base::RunLoop::main().now();
+        const bool offline = in.delayed && !offlineDone_;
+        if (offline != runOffline) flush();
+        runOffline = offline;
+        stored.emplace_back(in.sequence, m.messageId);
+        if (!in.receiptTo.empty()) receipts.emplace_back(in.receiptTo, m.messageId);
+        run.push_back(std::move(m));
+    }
+    flush();
+    if (!connection || connection != connection_ || (stored.empty() && receipts.empty())) return;
+    connection->submit([connection = connection.get(), stored = std::move(stored),
+                        receipts = std::move(receipts)](xmpp_ctx_t*, xmpp_conn_t* conn) {
+        connection->stored(conn, stored, receipts);
+    });
 }
 
 void XmppChatTransport::sendMessage(const ChatMessage& message, SendDone done) {

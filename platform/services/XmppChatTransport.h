@@ -7,7 +7,11 @@
 // extension dictionary in an ext element, both JSON in the namespace urn:pelinor:chat. It asks for
 // a delivery receipt and is markable; a read acknowledgement is a "displayed" chat marker. What
 // the server kept while the account was away arrives after login as one offline batch (the
-// messages before the answer to a ping sent right after the first presence).
+// messages before the answer to a ping sent right after the first presence), in runs as it comes,
+// never held back until its end. Stream management keeps the server holding every message until
+// it is in this client's store: only then is it acknowledged, to the server and (a receipt) to
+// its sender. What a broken stream or a killed process left unacknowledged the server gives again
+// after the next login.
 // Attachments go to the server's HTTP file upload service (upload.<domain> unless set) with PUT,
 // and come back with GET, at most 64 MB whatever the server declares, from the wide network or
 // the upload service's own address (uploadUrl), never from another host on this machine or a
@@ -68,10 +72,15 @@ class XmppChatTransport : public ChatTransport,
 
     // Called on the main run loop by the connection's thread.
     struct Incoming;
+    struct Inbox;
+    class Connection;
     void handle(const Incoming& incoming);
+    // What a connection handed over, in order: runs of messages are stored through the sink
+    // together, then the connection hears which are safe.
+    void receive(const std::vector<Incoming>& items, const std::string& account,
+                 const std::shared_ptr<Connection>& connection);
 
   private:
-    class Connection;
 
     XmppSettings settings_;
     std::shared_ptr<Connection> connection_;
@@ -79,7 +88,6 @@ class XmppChatTransport : public ChatTransport,
     LoginDone loginDone_;
     bool connected_ = false;
     bool offlineDone_ = false;
-    std::vector<ChatMessage> offline_;
 };
 
 }  // namespace services

@@ -949,7 +949,7 @@ void ChatViewController::chatImageCellBubblePressed(const std::shared_ptr<Messag
     }
     if ((kind == services::ChatBodyType::Image || kind == services::ChatBodyType::Video) &&
         !thumbnailHere) {
-        chat.fetchMessageAttachment(
+        chat.fetchMessageThumbnail(
             model->messageId(), [weakSelf](const services::ChatMessage& fetched,
                                            const std::optional<services::ChatError>& error) {
                 auto me = weakSelf.lock();
@@ -1040,8 +1040,9 @@ void ChatViewController::downloadMessageAttachments(const services::ChatMessage&
     switch (body.messageBodyType) {
         case services::ChatBodyType::Image:
         case services::ChatBodyType::Video:
+            // The bubble needs the thumbnail only; the file comes when the message is opened.
             if (waiting(body.thumbnailStatus) && waiting(body.attachmentStatus))
-                chat.fetchMessageAttachment(message.messageId, done);
+                chat.fetchMessageThumbnail(message.messageId, done);
             break;
         case services::ChatBodyType::Voice:
             if (waiting(body.attachmentStatus))

@@ -163,6 +163,21 @@ TEST_F(XmppChatTest, OfflineMessagesReceiptsReadMarksAndHistoryAcrossARestart) {
     EXPECT_EQ(gotPicture.messageBodies.at(0).width, 640);
     EXPECT_EQ(student->client->unreadMessagesCountInConversation("u1001"), 2);
 
+    // The bubble needs the thumbnail only: the file itself waits until the picture is opened.
+    std::optional<std::optional<ChatError>> thumbnailFetched;
+    student->client->fetchMessageThumbnail(
+        gotPicture.messageId,
+        [&](const ChatMessage&, const std::optional<ChatError>& e) { thumbnailFetched = e; });
+    ASSERT_TRUE(waitFor([&] { return thumbnailFetched.has_value(); }));
+    EXPECT_FALSE(thumbnailFetched->has_value());
+    {
+        const auto body = student->client->message(gotPicture.messageId)->messageBodies[0];
+        EXPECT_EQ(body.thumbnailStatus, services::ChatAttachmentStatus::Downloaded);
+        EXPECT_EQ(base::FileManager::readText(body.thumbnailLocalPath).value_or(""), thumbBytes);
+        EXPECT_NE(body.attachmentStatus, services::ChatAttachmentStatus::Downloaded);
+        EXPECT_FALSE(base::FileManager::exists(body.localPath));
+    }
+
     std::optional<std::optional<ChatError>> fetched;
     student->client->fetchMessageAttachment(
         gotPicture.messageId,
@@ -171,7 +186,7 @@ TEST_F(XmppChatTest, OfflineMessagesReceiptsReadMarksAndHistoryAcrossARestart) {
     EXPECT_FALSE(fetched->has_value());
     const auto local = student->client->message(gotPicture.messageId)->messageBodies[0].localPath;
     EXPECT_EQ(base::FileManager::readText(local).value_or(""), photoBytes);
-    // The thumbnail comes with it, so the bubble shows the picture from the device.
+    // The thumbnail stays, so the bubble shows the picture from the device.
     const auto gotBody = student->client->message(gotPicture.messageId)->messageBodies[0];
     EXPECT_EQ(gotBody.thumbnailStatus, services::ChatAttachmentStatus::Downloaded);
     EXPECT_EQ(base::FileManager::readText(gotBody.thumbnailLocalPath).value_or(""), thumbBytes);
