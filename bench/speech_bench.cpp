@@ -110,7 +110,8 @@ const std::vector<Recording>& recordings() {
             // join words with "_" or "-" or in camel case.
             bool spokenName = name != "yay" && name.find_first_of("_-") == std::string::npos;
             for (std::size_t c = 1; c < name.size(); ++c)
-                if (std::islower((unsigned char)name[c - 1]) && std::isupper((unsigned char)name[c]))
+                if (std::islower((unsigned char)name[c - 1]) &&
+                    std::isupper((unsigned char)name[c]))
                     spokenName = false;
             if (!spokenName) continue;
             auto pcm = media::decodeAudioFile(file.string());
@@ -139,7 +140,8 @@ std::vector<std::string> words(const std::string& text) {
 }
 
 // Word edit distance (substitutions, deletions, insertions) between the target and the heard.
-std::size_t wordErrors(const std::vector<std::string>& target, const std::vector<std::string>& heard) {
+std::size_t wordErrors(const std::vector<std::string>& target,
+                       const std::vector<std::string>& heard) {
     std::vector<std::size_t> previous(heard.size() + 1), current(heard.size() + 1);
     for (std::size_t j = 0; j <= heard.size(); ++j) previous[j] = j;
     for (std::size_t i = 1; i <= target.size(); ++i) {
@@ -157,8 +159,8 @@ std::size_t commonSubsequence(const T& a, const T& b) {
     std::vector<std::size_t> previous(b.size() + 1, 0), current(b.size() + 1, 0);
     for (std::size_t i = 1; i <= a.size(); ++i) {
         for (std::size_t j = 1; j <= b.size(); ++j)
-            current[j] = a[i - 1] == b[j - 1] ? previous[j - 1] + 1
-                                              : std::max(previous[j], current[j - 1]);
+            current[j] =
+                a[i - 1] == b[j - 1] ? previous[j - 1] + 1 : std::max(previous[j], current[j - 1]);
         std::swap(previous, current);
     }
     return previous[b.size()];
@@ -281,10 +283,11 @@ void BM_LongSentence(benchmark::State& state) {
     const auto target = words(sentence->text);
     state.counters["audio_s"] = seconds(*sentence);
     state.counters["accuracy"] =
-        1 - double(std::min(wordErrors(target, words(heard)), target.size())) /
-                double(target.size());
-    state.counters["rtf"] = benchmark::Counter(
-        seconds(*sentence), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        1 -
+        double(std::min(wordErrors(target, words(heard)), target.size())) / double(target.size());
+    state.counters["rtf"] =
+        benchmark::Counter(seconds(*sentence), benchmark::Counter::kIsIterationInvariantRate |
+                                                   benchmark::Counter::kInvert);
     state.counters["ratio"] = benchmark::Counter(
         seconds(*sentence) * kRtfGoal,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -71,10 +71,10 @@ class SphinxDecoder {
         // target's next words and a few dozen distractors, so a wide beam costs little, and a
         // narrower one loses the target's path wherever a synthetic or unclear voice strays from
         // the model for a word or two.
-        cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict",
-                                       dict.c_str(), "-samprate", "16000", "-beam", "1e-60",
-                                       "-pbeam", "1e-60", "-wbeam", "1e-40", "-logfn",
-                                       "/dev/null", nullptr);
+        cmd_ln_t* config =
+            cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
+                        "-samprate", "16000", "-beam", "1e-60", "-pbeam", "1e-60", "-wbeam",
+                        "1e-40", "-logfn", "/dev/null", nullptr);
         if (!config) return nullptr;
         ps_decoder_t* ps = ps_init(config);
         cmd_ln_free_r(config);
@@ -101,8 +101,8 @@ class SphinxDecoder {
         std::string name = "answer" + std::to_string(++searches_);
         FILE* in = fmemopen(text.data(), text.size(), "r");
         if (!in) return false;
-        fsg_model_t* fsg = fsg_model_read(in, ps_get_logmath(ps_), float(cmd_ln_float32_r(
-                                                                        ps_get_config(ps_), "-lw")));
+        fsg_model_t* fsg = fsg_model_read(in, ps_get_logmath(ps_),
+                                          float(cmd_ln_float32_r(ps_get_config(ps_), "-lw")));
         fclose(in);
         if (!fsg) return false;
         const int set = ps_set_fsg(ps_, name.c_str(), fsg);
@@ -233,7 +233,8 @@ std::string PocketSphinxRecognizer::grammarFor(const std::string& target,
         g << "T " << i << " " << i + 1 << " " << kSkip << "\n";
     }
     if (n > 0)
-        for (const auto& d : distractors) g << "T " << n << " " << n << " " << around << " " << d << "\n";
+        for (const auto& d : distractors)
+            g << "T " << n << " " << n << " " << around << " " << d << "\n";
     g << "T " << n << " " << n + 1 << " 1\nFSG_END\n";
     return g.str();
 }

@@ -105,12 +105,12 @@ TEST_F(SpeechRecognizerTest, GrammarKeepsTheTargetInOrderWithEachWordOptional) {
         PocketSphinxRecognizer::grammarFor("How are you?", {"how", "are", "you"}, {"cat", "dog"});
     // States 0..3 between the words, 4 the end.
     EXPECT_EQ(g.rfind("FSG_BEGIN answer\nN 5\nS 0\nF 4\n", 0), 0u) << g;
-    for (const char* line : {
-             "T 0 1 0.9 how\n", "T 1 2 0.9 are\n", "T 2 3 0.9 you\n",  // the target, in order
-             "T 1 2 0.025 dog\n",                                     // a word said instead
-             "T 1 2 0.05\n",                                          // a word left out
-             "T 0 0 0.01 cat\n", "T 3 3 0.01 dog\n",                 // words before and after
-             "T 3 4 1\nFSG_END\n"})
+    for (const char* line :
+         {"T 0 1 0.9 how\n", "T 1 2 0.9 are\n", "T 2 3 0.9 you\n",  // the target, in order
+          "T 1 2 0.025 dog\n",                                      // a word said instead
+          "T 1 2 0.05\n",                                           // a word left out
+          "T 0 0 0.01 cat\n", "T 3 3 0.01 dog\n",                   // words before and after
+          "T 3 4 1\nFSG_END\n"})
         EXPECT_NE(g.find(line), std::string::npos) << line << " missing from\n" << g;
     // A target word is never heard out of its place.
     EXPECT_EQ(g.find("T 0 1 0.9 are"), std::string::npos);
