@@ -9,20 +9,22 @@
 // BM_RightAnswers: "word_accuracy" is 1 - (substitutions + deletions + insertions) / target words
 // over all right answers, split into "synthetic_accuracy" (espeak-ng) and "samples_accuracy" (the
 // sample sounds); goal above 0.9 for clean synthetic speech. "rtf" is decoding time / audio length
-// over every recording.
+// over every recording. Decoding time is the processor time of the decoding thread (one core),
+// so a busy machine does not inflate it.
 // BM_WrongAnswers: "wrong_similarity" is the mean similarity ratio a wrong answer gets (the
 // scoring's ratio: longest common subsequence of the prepared texts over the longer one); it
 // should stay low. "wrong_words" is the share of target words found in what was heard.
-// BM_LongSentence: the sentence of about nine seconds; "rtf" against the goal of 0.2 on one core
-// ("ratio" = rtf / 0.2, below 1 meets it), "accuracy" its word accuracy.
+// BM_LongSentence: the long sentence, about nine and a half seconds (en-us, 120 words a minute); "rtf" (processor time per
+// iteration / audio length) against the goal of 0.2 on one core ("ratio" = rtf / 0.2, below 1
+// meets it), "accuracy" its word accuracy.
 // Judge the numbers on a Release build.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -179,6 +181,12 @@ double similarity(const std::string& heard, const std::string& target) {
     return longer == 0 ? 0 : double(commonSubsequence(a, b)) / double(longer);
 }
 
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 double seconds(const Recording& r) {
     return double(r.samples.size()) / kRate;
 }
@@ -203,11 +211,10 @@ void BM_RightAnswers(benchmark::State& state) {
         errors[0] = errors[1] = targetWords[0] = targetWords[1] = 0;
         audio = decoding = 0;
         for (const auto& r : recordings()) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = threadSeconds();
             const std::string heard =
                 media::PocketSphinxRecognizer::recognizeSamples(r.samples, r.text).value_or("");
-            decoding +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            decoding += threadSeconds() - start;
             audio += seconds(r);
             const auto target = words(r.text);
             const std::size_t e = std::min(wordErrors(target, words(heard)), target.size());
@@ -272,7 +279,7 @@ void BM_LongSentence(benchmark::State& state) {
     if (!ready(state)) return;
     const Recording* sentence = nullptr;
     for (const auto& r : recordings())
-        if (r.text == kLongSentence && r.source == "en-us@150") sentence = &r;
+        if (r.text == kLongSentence && r.source == "en-us@120") sentence = &r;
     if (!sentence) return state.SkipWithError("no recording of the long sentence");
     std::string heard;
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <locale>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -222,6 +223,7 @@ std::string PocketSphinxRecognizer::grammarFor(const std::string& target,
     constexpr double kTarget = 0.9, kDistractor = 0.05, kSkip = 0.05, kAround = 0.02;
     const std::size_t n = known.size();
     std::ostringstream g;
+    g.imbue(std::locale::classic());  // the reader takes "0.9" whatever the process's locale
     g << "FSG_BEGIN answer\nN " << n + 2 << "\nS 0\nF " << n + 1 << "\n";
     const double around = distractors.empty() ? 0 : kAround / double(distractors.size());
     const double instead = distractors.empty() ? 0 : kDistractor / double(distractors.size());
