@@ -14,10 +14,10 @@
 // BM_WrongAnswers: "wrong_similarity" is the mean similarity ratio a wrong answer gets (the
 // scoring's ratio: longest common subsequence of the prepared texts over the longer one); it
 // should stay low. "wrong_words" is the share of target words found in what was heard.
-// BM_LongSentence: the long sentence, about nine and a half seconds (en-us, 120 words a minute); "rtf" (processor time per
-// iteration / audio length) against the goal of 0.2 on one core ("ratio" = rtf / 0.2, below 1
-// meets it), "accuracy" its word accuracy.
-// Judge the numbers on a Release build.
+// BM_LongSentence: the long sentence, about nine and a half seconds (en-us, 120 words a minute);
+// "rtf" (processor time per iteration / audio length) against the goal of 0.2 on one core ("ratio"
+// = rtf / 0.2, below 1 meets it), "accuracy" its word accuracy. Judge the numbers on a Release
+// build.
 
 #include <benchmark/benchmark.h>
 
