@@ -5,8 +5,12 @@
 // --script FILE plays a scenario (testing/Script.h) once the first screen is drawn and exits
 // non-zero at the first failing step; headless, it runs on a manual clock so `wait` is free.
 
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +71,21 @@ bool readScript(const std::string& path, std::string& out) {
     text << in.rdbuf();
     out = text.str();
     return true;
+}
+
+// The start-up benchmark runs this executable with PELINOR_FIRST_FRAME_FD naming a descriptor;
+// the monotonic time (nanoseconds) at which the first screen was drawn is written there, so the
+// start is measured from exec as a user waits for it.
+void reportFirstFrame() {
+    const char* fdText = std::getenv("PELINOR_FIRST_FRAME_FD");
+    if (!fdText) return;
+    const int fd = std::atoi(fdText);
+    if (fd <= STDERR_FILENO) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t nanoseconds = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    (void)!write(fd, &nanoseconds, sizeof nanoseconds);
+    close(fd);
 }
 
 }  // namespace
@@ -156,6 +175,7 @@ int main(int argc, char** argv) {
                          options.firstScreenTimeoutSeconds);
             break;
         case app::LaunchResult::FirstScreenDrawn:
+            reportFirstFrame();
             break;
     }
 

@@ -2,6 +2,9 @@
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/fsg_model.h>
+
+#include <stdio.h>
 
 #include <sys/stat.h>
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <locale>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -64,12 +68,14 @@ class SphinxDecoder {
         std::call_once(quiet, [] { err_set_logfp(nullptr); });
         std::string hmm = modelPath(), dict = dictionaryPath();
         if (!exists(hmm) || !exists(dict)) return nullptr;
-        // Beams narrower than the defaults (1e-48): a grammar of one answer and a few dozen
-        // distractors keeps its best paths well inside them, and a sentence decodes in about
-        // three quarters of the time with the same words heard.
-        cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict",
-                                       dict.c_str(), "-samprate", "16000", "-beam", "1e-40",
-                                       "-pbeam", "1e-40", "-logfn", "/dev/null", nullptr);
+        // Beams wider than the defaults (1e-48): the grammar (grammarFor) keeps the search to the
+        // target's next words and a few dozen distractors, so a wide beam costs little, and a
+        // narrower one loses the target's path wherever a synthetic or unclear voice strays from
+        // the model for a word or two.
+        cmd_ln_t* config =
+            cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
+                        "-samprate", "16000", "-beam", "1e-60", "-pbeam", "1e-60", "-wbeam",
+                        "1e-40", "-logfn", "/dev/null", nullptr);
         if (!config) return nullptr;
         ps_decoder_t* ps = ps_init(config);
         cmd_ln_free_r(config);
@@ -92,9 +98,17 @@ class SphinxDecoder {
         for (auto& w : PocketSphinxRecognizer::distractorWords())
             if (knows(w) && std::find(known.begin(), known.end(), w) == known.end())
                 distractors.push_back(w);
-        std::string jsgf = PocketSphinxRecognizer::grammarFor(target, known, distractors);
+        std::string text = PocketSphinxRecognizer::grammarFor(target, known, distractors);
         std::string name = "answer" + std::to_string(++searches_);
-        if (ps_set_jsgf_string(ps_, name.c_str(), jsgf.c_str()) != 0) return false;
+        FILE* in = fmemopen(text.data(), text.size(), "r");
+        if (!in) return false;
+        fsg_model_t* fsg = fsg_model_read(in, ps_get_logmath(ps_),
+                                          float(cmd_ln_float32_r(ps_get_config(ps_), "-lw")));
+        fclose(in);
+        if (!fsg) return false;
+        const int set = ps_set_fsg(ps_, name.c_str(), fsg);
+        fsg_model_free(fsg);
+        if (set != 0) return false;
         if (ps_set_search(ps_, name.c_str()) != 0) return false;
         if (!lastSearch_.empty()) ps_unset_search(ps_, lastSearch_.c_str());
         lastSearch_ = name;
@@ -201,18 +215,30 @@ std::string PocketSphinxRecognizer::grammarFor(const std::string& target,
                                                const std::vector<std::string>& known,
                                                const std::vector<std::string>& distractors) {
     (void)target;
-    std::string g = "#JSGF V1.0;\ngrammar answer;\n";
-    std::string other;
-    for (const auto& d : distractors) other += (other.empty() ? "" : " | ") + d;
-    if (other.empty()) other = "<NULL>";
-    g += "<other> = " + other + ";\n";
-    if (known.empty()) return g + "public <answer> = <other>+;\n";
-    // Between target words at most one distractor: repeated loops there multiply the search
-    // space of a long sentence for little gain in telling a wrong word from a right one.
-    std::string seq = "[<other>+]";
-    for (std::size_t i = 0; i < known.size(); ++i)
-        seq += " [" + known[i] + "] " + (i + 1 < known.size() ? "[<other>]" : "[<other>+]");
-    return g + "public <answer> = " + seq + ";\n";
+    // State i is "before target word i"; the last state, after every word, leads to the end.
+    // Each word of the target is heard (kTarget), in its place another word (kDistractor, shared
+    // by the distractors) or nothing (kSkip); before and after the answer any number of
+    // distractors (kAround each). Without weights every path would be as likely as the target's,
+    // and the short distractors would win wherever the voice is unclear.
+    constexpr double kTarget = 0.9, kDistractor = 0.05, kSkip = 0.05, kAround = 0.02;
+    const std::size_t n = known.size();
+    std::ostringstream g;
+    g.imbue(std::locale::classic());  // the reader takes "0.9" whatever the process's locale
+    g << "FSG_BEGIN answer\nN " << n + 2 << "\nS 0\nF " << n + 1 << "\n";
+    const double around = distractors.empty() ? 0 : kAround / double(distractors.size());
+    const double instead = distractors.empty() ? 0 : kDistractor / double(distractors.size());
+    for (const auto& d : distractors) g << "T 0 0 " << around << " " << d << "\n";
+    for (std::size_t i = 0; i < n; ++i) {
+        g << "T " << i << " " << i + 1 << " " << kTarget << " " << known[i] << "\n";
+        for (const auto& d : distractors)
+            g << "T " << i << " " << i + 1 << " " << instead << " " << d << "\n";
+        g << "T " << i << " " << i + 1 << " " << kSkip << "\n";
+    }
+    if (n > 0)
+        for (const auto& d : distractors)
+            g << "T " << n << " " << n << " " << around << " " << d << "\n";
+    g << "T " << n << " " << n + 1 << " 1\nFSG_END\n";
+    return g.str();
 }
 
 bool PocketSphinxRecognizer::modelAvailable() {

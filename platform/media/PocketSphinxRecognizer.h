@@ -4,9 +4,11 @@
 // US-English model, and reports on the main run loop. Nothing leaves the machine.
 //
 // The search is a grammar built from the target text (kTargetTextKey): the target's words in
-// order, each optional, with common distractor words allowed around them, so that a wrong answer
-// comes out as distractors instead of being forced onto the target. Without a target the
-// distractors alone are the grammar. Words the model's dictionary lacks are left out.
+// order, each of which may be missing or replaced by one of the common distractor words, with
+// distractors allowed before and after, so that a wrong answer comes out as distractors instead
+// of being forced onto the target. The target's words are far likelier than the rest, which keeps
+// an unclear voice on the target and the search small. Without a target the distractors alone
+// are the grammar. Words the model's dictionary lacks are left out.
 //
 // Silence limits ("vad_bos", "vad_eos", milliseconds) are counted in audio time, so with the
 // manual clock a test's timing is exact; the session limit is kSessionLimit clock seconds.
@@ -40,7 +42,9 @@ class PocketSphinxRecognizer : public SpeechRecognizer,
     // Whether the acoustic model and dictionary are installed (setting "media.recognizerModel"
     // names another model folder; "media.recognizerDictionary" another dictionary).
     static bool modelAvailable();
-    // The grammar (JSGF text) for a target, given the words the dictionary knows.
+    // The grammar for a target, given the words the dictionary knows: a finite-state grammar
+    // in the recogniser's text form (FSG_BEGIN, N states, S start, F final, then one
+    // "T from to probability [word]" line per transition, FSG_END).
     static std::string grammarFor(const std::string& target,
                                   const std::vector<std::string>& knownTargetWords,
                                   const std::vector<std::string>& distractors);

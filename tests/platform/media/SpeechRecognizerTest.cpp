@@ -101,15 +101,24 @@ TEST_F(SpeechRecognizerTest, ResultsCarryWordsWithTheirSpacesInsideW) {
 }
 
 TEST_F(SpeechRecognizerTest, GrammarKeepsTheTargetInOrderWithEachWordOptional) {
-    std::string g =
+    const std::string g =
         PocketSphinxRecognizer::grammarFor("How are you?", {"how", "are", "you"}, {"cat", "dog"});
-    EXPECT_NE(g.find("<other> = cat | dog;"), std::string::npos);
-    EXPECT_NE(
-        g.find("public <answer> = [<other>+] [how] [<other>] [are] [<other>] [you] [<other>+];"),
-        std::string::npos);
-    EXPECT_NE(
-        PocketSphinxRecognizer::grammarFor("", {}, {"cat"}).find("public <answer> = <other>+;"),
-        std::string::npos);
+    // States 0..3 between the words, 4 the end.
+    EXPECT_EQ(g.rfind("FSG_BEGIN answer\nN 5\nS 0\nF 4\n", 0), 0u) << g;
+    for (const char* line :
+         {"T 0 1 0.9 how\n", "T 1 2 0.9 are\n", "T 2 3 0.9 you\n",  // the target, in order
+          "T 1 2 0.025 dog\n",                                      // a word said instead
+          "T 1 2 0.05\n",                                           // a word left out
+          "T 0 0 0.01 cat\n", "T 3 3 0.01 dog\n",                   // words before and after
+          "T 3 4 1\nFSG_END\n"})
+        EXPECT_NE(g.find(line), std::string::npos) << line << " missing from\n" << g;
+    // A target word is never heard out of its place.
+    EXPECT_EQ(g.find("T 0 1 0.9 are"), std::string::npos);
+    EXPECT_EQ(g.find("T 1 1"), std::string::npos);
+
+    // Without a target only distractors can be heard.
+    const std::string none = PocketSphinxRecognizer::grammarFor("", {}, {"cat"});
+    EXPECT_EQ(none, "FSG_BEGIN answer\nN 2\nS 0\nF 1\nT 0 0 0.02 cat\nT 0 1 1\nFSG_END\n");
 }
 
 TEST_F(SpeechRecognizerTest, WithoutMicrophoneOrModelTheSessionFailsWithACode) {
