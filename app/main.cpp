@@ -31,6 +31,7 @@
 #include "ui/Application.h"
 #if PELINOR_DESKTOP_WINDOW
 #include "media/DesktopAudio.h"
+#include "ui/DesktopURLOpener.h"
 #include "ui/DesktopWindowHost.h"
 #endif
 
@@ -219,6 +220,17 @@ int main(int argc, char** argv) {
             // silently, as headless sessions do.
             media::DesktopAudio::start();
             stopAudio.started = true;
+            // Web addresses the app opens outside itself show in the desktop's browser; a
+            // scripted run only records them, as headless runs do.
+            if (scriptPath.empty()) {
+                app.setURLOpener([](const std::string& url) {
+                    std::string why;
+                    if (ui::openURLOnDesktop(url, &why)) return true;
+                    std::fprintf(stderr, "pelinor: the desktop could not open a web address: %s\n",
+                                 why.c_str());
+                    return false;
+                });
+            }
         } else {
             std::fprintf(stderr, "pelinor: %s; running headless\n", why.c_str());
         }

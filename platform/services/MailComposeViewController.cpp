@@ -1,11 +1,17 @@
 #include "services/MailComposeViewController.h"
 
+#include <atomic>
+
+#include "base/DispatchQueue.h"
 #include "base/FileManager.h"
+#include "base/Log.h"
+#include "base/OutsideWork.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/TestReset.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
+#include "services/MailSender.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/View.h"
@@ -43,7 +49,33 @@ bool writeToOutboxFolder(const MailMessage& mail) {
     text += "\n" + mail.body;
     return base::FileManager::writeFileAtomically(dir + "/message.txt", std::string_view(text));
 }
+std::atomic<std::size_t> underway{0};
+
+// Hands the mail to the mail server on a worker thread; a mail the server does not take is kept
+// in the outbox folder.
+void deliver(const SmtpSettings& server, const MailMessage& mail) {
+    ++underway;
+    auto token = base::OutsideWork::begin();
+    base::DispatchQueue::global().async([server, mail, token] {
+        auto error = MailSender::send(server, mail);
+        base::DispatchQueue::main().async([mail, error, token] {
+            if (error) {
+                const bool kept = writeToOutboxFolder(mail);
+                base::logWarning()
+                    << "MailComposeViewController: the mail server did not take a "
+                       "mail ("
+                    << *error << ")"
+                    << (kept ? "; it is kept in the outbox" : "; the outbox cannot be written");
+            }
+            --underway;
+        });
+    });
+}
 }  // namespace
+
+std::size_t MailComposeViewController::deliveriesUnderway() {
+    return underway;
+}
 
 std::string MailComposeViewController::outboxFolderPath() {
     return base::Sandbox::libraryPath() + "/Outbox";
@@ -54,7 +86,8 @@ static const base::TestResetRegistration mailOutboxReset(
     [] { MailComposeViewController::resetForTesting(); });
 
 bool MailComposeViewController::canSendMail() {
-    return base::Settings::get("mail").get("canSendMail").boolValue();
+    return SmtpSettings::fromSettings() ||
+           base::Settings::get("mail").get("canSendMail").boolValue();
 }
 
 const std::vector<MailMessage>& MailComposeViewController::sentMails() {
@@ -123,7 +156,10 @@ void MailComposeViewController::finishWithResult(MailComposeResult result) {
     finished_ = true;
     std::string error;
     if (result == MailComposeResult::Sent) {
-        if (canSendMail() && writeToOutboxFolder(message_)) {
+        if (auto server = SmtpSettings::fromSettings()) {
+            outbox().push_back(message_);
+            deliver(*server, message_);
+        } else if (canSendMail() && writeToOutboxFolder(message_)) {
             outbox().push_back(message_);
         } else if (canSendMail()) {
             result = MailComposeResult::Failed;

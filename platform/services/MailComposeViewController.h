@@ -1,19 +1,23 @@
 #pragma once
 // services::MailComposeViewController: the screen on which the user reviews a prepared mail and
-// sends or cancels it. Whether the device can send mail at all is a deployment setting
-// ("mail.canSendMail"): Linux has no system mail account, so a deployment that hands mail on
-// says so. A sent mail is kept in an outbox of this process (sentMails()) and written as files to
-// the outbox folder (outboxFolderPath()); nothing leaves the machine from here.
+// sends or cancels it. Linux has no system mail account: a deployment that sends mail names its
+// mail server in the settings ("mail.smtp", see MailSender.h), or says with "mail.canSendMail"
+// that mail may be prepared without one. A sent mail is kept in a list of this process
+// (sentMails()); with a mail server it then leaves over SMTP in the background, and it is
+// written as files to the outbox folder (outboxFolderPath()) when there is no server or the
+// server did not take it, so no mail is lost.
 //
 // The screen ends only through finishWithResult() (its "取消" and "发送" buttons, or a test):
 // the delegate hears the result once and is responsible for dismissing the screen, as the
-// presenting code expects of a system mail screen.
+// presenting code expects of a system mail screen. As there, "sent" means the mail was handed
+// on: delivery goes on after the screen has gone.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "services/MailMessage.h"
 #include "ui/ViewController.h"
 
 namespace ui {
@@ -23,20 +27,6 @@ class Label;
 namespace services {
 
 enum class MailComposeResult { Cancelled = 0, Saved = 1, Sent = 2, Failed = 3 };
-
-struct MailAttachment {
-    std::vector<std::uint8_t> data;
-    std::string mimeType;
-    std::string fileName;
-};
-
-struct MailMessage {
-    std::string subject;
-    std::vector<std::string> toRecipients;
-    std::string body;
-    bool isHTML = false;
-    std::vector<MailAttachment> attachments;
-};
 
 class MailComposeViewController;
 
@@ -55,13 +45,16 @@ class MailComposeViewController : public ui::ViewController {
     }
     std::string className() const override { return "MailComposeViewController"; }
 
-    // The deployment setting "mail.canSendMail"; false when absent.
+    // Whether a mail server is set, or else the deployment setting "mail.canSendMail" (false
+    // when absent).
     static bool canSendMail();
     // Where sent mails are written: <sandbox>/Library/Outbox/<n>/ holds "message.txt" and the
     // attachments.
     static std::string outboxFolderPath();
     // Mails sent in this process, oldest first (reset between tests).
     static const std::vector<MailMessage>& sentMails();
+    // Mails still on their way to the mail server.
+    static std::size_t deliveriesUnderway();
     static void resetForTesting();
 
     void setSubject(const std::string& subject) { message_.subject = subject; }
@@ -85,8 +78,8 @@ class MailComposeViewController : public ui::ViewController {
         delegate_ = std::move(delegate);
     }
 
-    // Ends the screen: a sent mail goes to the outbox (Failed when this device cannot send);
-    // the delegate hears the result. A screen ends once per presentation.
+    // Ends the screen: a sent mail goes to the mail server or the outbox (Failed when this
+    // device cannot send); the delegate hears the result. A screen ends once per presentation.
     void finishWithResult(MailComposeResult result);
 
     void viewDidLoad() override;

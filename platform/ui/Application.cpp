@@ -268,10 +268,26 @@ void Application::setSchemeOpenable(const std::string& scheme, bool openable) {
     if (!openable && it != openableSchemes_.end()) openableSchemes_.erase(it);
 }
 
+std::string Application::desktopAddressFor(const std::string& url) {
+    const std::string scheme = schemeOf(url);
+    const std::size_t colon = url.find(':');
+    // An address carries no control characters or spaces into another program.
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return {};
+    if (scheme == "http" || scheme == "https") return url;
+    if ((scheme == "itms" || scheme == "itms-apps") && url.compare(colon, 3, "://") == 0 &&
+        url.size() > colon + 3)
+        return "https" + url.substr(colon);
+    return {};
+}
+
 bool Application::openURL(const std::string& url) {
     if (!canOpenURL(url)) return false;
     openedURLs_.push_back(url);
-    return true;
+    if (!urlOpener_) return true;
+    const std::string address = desktopAddressFor(url);
+    if (address.empty()) return true;
+    return urlOpener_(address);
 }
 
 // ---- Notifications ----

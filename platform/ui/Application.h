@@ -167,8 +167,17 @@ class Application : public Responder {
     void setBackgroundTimeAllowance(double seconds) { backgroundAllowance_ = seconds; }
 
     // ---- URLs ----
-    // Records the URL (tests read openedURLs()); true when canOpenURL.
+    // Records the URL (tests read openedURLs()); true when canOpenURL. Where a URL opener is set
+    // (a desktop session: see setURLOpener) the web addresses go on to it: http(s) as they are,
+    // a store address (itms, itms-apps) as the store's web page of the same host and path. The
+    // other schemes are only recorded. The answer is false when the opener could not open it.
     bool openURL(const std::string& url);
+    // What shows a web address outside the app (the desktop's browser); none in headless and
+    // scripted runs, which only record what was asked.
+    using URLOpener = std::function<bool(const std::string& url)>;
+    void setURLOpener(URLOpener opener) { urlOpener_ = std::move(opener); }
+    // The address openURL hands the opener for `url`; empty when it hands over none.
+    static std::string desktopAddressFor(const std::string& url);
     // http(s), mailto, tel, sms, itms(-apps) and the schemes made openable.
     bool canOpenURL(const std::string& url) const;
     void setSchemeOpenable(const std::string& scheme, bool openable);
@@ -239,6 +248,7 @@ class Application : public Responder {
     double backgroundAllowance_ = 180;
     double backgroundEnteredAt_ = 0;
     std::vector<std::string> openedURLs_;
+    URLOpener urlOpener_;
     std::vector<std::string> openableSchemes_;
     long badge_ = 0;
     bool idleTimerDisabled_ = false;

@@ -32,12 +32,14 @@
 #include "ui/Label.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/MenuController.h"
+#include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/Pasteboard.h"
 #include "ui/RefreshControl.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/Window.h"
+#include "web/LocationViewController.h"
 
 namespace {
 constexpr double kSeparatorGap = 60;  // seconds between messages that share a separator
@@ -1009,12 +1011,12 @@ void ChatViewController::playVideoWithVideoPath(const std::string& path) {
 void ChatViewController::chatLocationCellBubblePressed(const std::shared_ptr<MessageModel>& model) {
     if (!model) return;
     isScrollToBottom_ = false;
-    // No map screen on this system: the place opens in the browser's map at its coordinate.
-    char url[160];
-    std::snprintf(url, sizeof url,
-                  "https://www.openstreetmap.org/?mlat=%.6f&mlon=%.6f#map=16/%.6f/%.6f",
-                  model->latitude, model->longitude, model->latitude, model->longitude);
-    ui::Application::sharedApplication().openURL(url);
+    auto container = containerVC_.lock();
+    auto navigation = container ? container->navigationController() : nullptr;
+    if (!navigation) return;
+    navigation->pushViewController(
+        web::LocationViewController::create(model->latitude, model->longitude, model->address),
+        true);
 }
 
 void ChatViewController::downloadMessageAttachments(const services::ChatMessage& message) {

@@ -109,6 +109,25 @@ TEST_F(ApplicationTest, UrlsBadgeAndStatusBarOrientation) {
     EXPECT_FALSE(app().canOpenURL("no scheme"));
     EXPECT_EQ(app().openedURLs(), std::vector<std::string>{"https://example.org/a"});
 
+    // With a desktop opener the web addresses go on to it (a store address as its web page);
+    // every other scheme is only recorded, and an opener that fails makes the answer false.
+    std::vector<std::string> shown;
+    bool opens = true;
+    app().setURLOpener([&](const std::string& url) {
+        shown.push_back(url);
+        return opens;
+    });
+    for (const char* url : {"http://example.org/b", "HTTPS://example.org/c", "mailto:a@b.test",
+                            "tel:123", "itms-apps://store.example/app/id42", "itms-apps:bad",
+                            "https://example.org/a b", "weixin://x", "file:///etc/passwd"})
+        app().openURL(url);
+    EXPECT_EQ(shown, (std::vector<std::string>{"http://example.org/b", "HTTPS://example.org/c",
+                                               "https://store.example/app/id42"}));
+    EXPECT_EQ(app().openedURLs().size(), 9u) << "refused schemes are not recorded";
+    opens = false;
+    EXPECT_FALSE(app().openURL("https://example.org/d"));
+    EXPECT_TRUE(app().openURL("tel:123"));
+
     app().setApplicationIconBadgeNumber(3);
     EXPECT_EQ(app().applicationIconBadgeNumber(), 3);
 

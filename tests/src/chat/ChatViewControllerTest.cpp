@@ -817,7 +817,7 @@ TEST_F(ChatScreenTest, PictureBubblesFetchNothingAPeerNamed) {
     ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("chat_peer_picture_phone-4.7.png")));
 }
 
-TEST_F(ChatScreenTest, LinksOpenOnlyOnTheWebAndPlacesInTheMap) {
+TEST_F(ChatScreenTest, LinksOpenOnlyOnTheWeb) {
     open();
     auto& app = ui::Application::sharedApplication();
     const auto before = app.openedURLs().size();
@@ -827,14 +827,8 @@ TEST_F(ChatScreenTest, LinksOpenOnlyOnTheWebAndPlacesInTheMap) {
     const std::vector<std::string> opened(app.openedURLs().begin() + before,
                                           app.openedURLs().end());
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a", "http://example.org/b"}));
-    // A place opens in guidance mode too; a video does not.
+    // In guidance mode a video does not open (a place does: see LocationScreenTest).
     screen_->setIsForGuidance(true);
-    auto place = std::make_shared<MessageModel>();
-    place->type = body::Location;
-    place->latitude = 31.2, place->longitude = 121.5;
-    screen_->routerEventWithName_userInfo({chatevent::kLocationBubbleTap, place, "", nullptr});
-    ASSERT_EQ(app.openedURLs().size(), before + 3);
-    EXPECT_NE(app.openedURLs().back().find("mlat=31.200000&mlon=121.500000"), std::string::npos);
     auto video = std::make_shared<MessageModel>();
     video->type = body::Video;
     video->localPath = "/tmp/none.mp4";
