@@ -514,9 +514,9 @@ void drawFlip(const Faces& f, double p, bool vertical, double sign) {
     // Worked out across x; a vertical flip swaps the axes on the way in and out.
     cairo_matrix_t swap;
     cairo_matrix_init(&swap, 0, 1, 1, 0, 0, 0);
-    const Rect b = vertical ? Rect{f.bounds.minY(), f.bounds.minX(), f.bounds.height(),
-                                   f.bounds.width()}
-                            : f.bounds;
+    const Rect b = vertical
+                       ? Rect{f.bounds.minY(), f.bounds.minX(), f.bounds.height(), f.bounds.width()}
+                       : f.bounds;
     const double hw = b.width() / 2, hh = b.height() / 2, cx = b.midX(), cy = b.midY();
     if (hw <= 0 || hh <= 0) return;
     const double eye = 2 * std::max(b.width(), b.height());
@@ -589,8 +589,7 @@ void drawCurl(const Faces& f, double p, bool curlingIsOld) {
     // The roll's shadow on the page beneath, just beyond its outer edge, fading over a few
     // points. Only the strip it darkens is filled: beyond it the gradient is clear.
     const double shadowLength = r * 0.9;
-    const auto strip =
-        cutPolygon(halfPlane(b, u, s - r - shadowLength, false), u, s - r, true);
+    const auto strip = cutPolygon(halfPlane(b, u, s - r - shadowLength, false), u, s - r, true);
     if (strip.size() >= 3 && presence > 0) {
         const Point edge{u.x * (s - r), u.y * (s - r)};
         cairo_pattern_t* shade = cairo_pattern_create_linear(
@@ -610,11 +609,10 @@ void drawCurl(const Faces& f, double p, bool curlingIsOld) {
     // over it and moved on by the roll's half circumference: w -> -w - pi r.
     const double flip = 2 * s - M_PI * r;
     cairo_matrix_t mirror;
-    cairo_matrix_init(&mirror, 1 - 2 * u.x * u.x, -2 * u.x * u.y, -2 * u.x * u.y,
-                      1 - 2 * u.y * u.y, flip * u.x, flip * u.y);
+    cairo_matrix_init(&mirror, 1 - 2 * u.x * u.x, -2 * u.x * u.y, -2 * u.x * u.y, 1 - 2 * u.y * u.y,
+                      flip * u.x, flip * u.y);
     const auto backSource = halfPlane(b, u, s - M_PI * r, true);
-    const auto back = backSource.size() >= 3 ? mapPoints(mirror, backSource)
-                                             : std::vector<Point>{};
+    const auto back = backSource.size() >= 3 ? mapPoints(mirror, backSource) : std::vector<Point>{};
     // Its soft shadow on the flat page ahead of the fold, widening away from the roll.
     if (back.size() >= 3 && flat.size() >= 3) {
         cairo_save(cr);
@@ -635,8 +633,8 @@ void drawCurl(const Faces& f, double p, bool curlingIsOld) {
     auto rollStrip = [&](double th0, double th1, bool upper) {
         const double ws0 = -r * th0, ws1 = -r * th1;
         const double wd0 = -r * std::sin(th0), wd1 = -r * std::sin(th1);
-        const auto source = cutPolygon(halfPlane(b, u, s + ws1 - r * seam, false), u, s + ws0,
-                                       true);
+        const auto source =
+            cutPolygon(halfPlane(b, u, s + ws1 - r * seam, false), u, s + ws0, true);
         if (source.size() < 3) return;
         // Paper between the two angles moves along u, squeezed to its seen width (mirrored on
         // the upper half): w -> wd0 + c (w - ws0).
@@ -690,9 +688,10 @@ void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype
     cairo_matrix_t toFlow = toLayer;
     cairo_matrix_invert(&toFlow);
     auto inFlow = [&](const Rect& r) {
-        const auto pts = mapPoints(
-            toFlow, {{r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.minX(), r.maxY()},
-                     {r.maxX(), r.maxY()}});
+        const auto pts = mapPoints(toFlow, {{r.minX(), r.minY()},
+                                            {r.maxX(), r.minY()},
+                                            {r.minX(), r.maxY()},
+                                            {r.maxX(), r.maxY()}});
         Rect out{pts[0].x, pts[0].y, 0, 0};
         for (const Point& x : pts) out = out.unionWith(Rect{x.x, x.y, 0, 0});
         return out;
@@ -722,8 +721,8 @@ void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype
         auto last = sides(from - slide);
         for (int i = 1; i <= 32; ++i) {
             auto now = sides(from - slide + (to - from) * i / 32);
-            turn = std::max(turn, std::fabs(now.first - last.first) +
-                                      std::fabs(now.second - last.second));
+            turn = std::max(
+                turn, std::fabs(now.first - last.first) + std::fabs(now.second - last.second));
             last = now;
         }
     }
@@ -732,7 +731,8 @@ void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype
     cairo_save(cr);
     cairo_transform(cr, &toLayer);
     for (int i = 0; i < strips; ++i) {
-        const double y0 = from + (to - from) * i / strips, y1 = from + (to - from) * (i + 1) / strips;
+        const double y0 = from + (to - from) * i / strips,
+                     y1 = from + (to - from) * (i + 1) / strips;
         const double s0 = y0 - slide, s1 = y1 - slide;  // where the strip is seen
         const double s1e = i + 1 < strips ? s1 + overlap : s1;
         const auto a0 = sides(s0), a1 = sides(s1e), am = sides((s0 + s1) / 2);

@@ -22,10 +22,10 @@ Rect Transition::genieRectInLayer(const Layer& layer) const {
     const Rect b = layer.bounds();
     const Point a{b.minX() + layer.anchorPoint().x * b.width(),
                   b.minY() + layer.anchorPoint().y * b.height()};
-    const AffineTransform toSuper = AffineTransform::makeTranslation(-a.x, -a.y)
-                                        .concat(layer.transform().affine())
-                                        .concat(AffineTransform::makeTranslation(
-                                            layer.position().x, layer.position().y));
+    const AffineTransform toSuper =
+        AffineTransform::makeTranslation(-a.x, -a.y)
+            .concat(layer.transform().affine())
+            .concat(AffineTransform::makeTranslation(layer.position().x, layer.position().y));
     if (std::fabs(toSuper.determinant()) < 1e-12) return Rect::null();
     return toSuper.inverted().apply(genieRect_);
 }
