@@ -92,24 +92,6 @@ int ParticleEmitter3D::verticesPerParticle(int mode) {
     }
 }
 
-void ParticleEmitter3D::allocateArrays() {
-    capacity_ = static_cast<std::size_t>(std::max<std::int64_t>(0, theoreticalMaxParticles()));
-    const std::size_t vertices = capacity_ * verticesPerParticle(settings_.mode);
-    vertices_.assign(vertices * 3, 0.0f);
-    colors_.assign(vertices * 4, 0.0f);
-    if (settings_.mode == 6) {
-        texCoords_.assign(vertices * 2, 0.0f);
-        normals_.assign(vertices * 3, 0.0f);
-    }
-    shapeIndices_.clear();
-    const auto triangles = shapeTriangles(settings_.mode);
-    const int per = verticesPerParticle(settings_.mode);
-    const std::size_t batch = std::min(capacity_, particlesPerBatch(per));
-    shapeIndices_.reserve(batch * triangles.size());
-    for (std::size_t i = 0; i < batch; ++i)
-        for (std::uint16_t t : triangles) shapeIndices_.push_back(std::uint16_t(i * per + t));
-}
-
 namespace {
 
 // Particles of `per` vertices whose indices fit one 16-bit batch.
@@ -131,6 +113,24 @@ std::vector<std::uint16_t> shapeTriangles(int mode) {
 }
 
 }  // namespace
+
+void ParticleEmitter3D::allocateArrays() {
+    capacity_ = static_cast<std::size_t>(std::max<std::int64_t>(0, theoreticalMaxParticles()));
+    const std::size_t vertices = capacity_ * verticesPerParticle(settings_.mode);
+    vertices_.assign(vertices * 3, 0.0f);
+    colors_.assign(vertices * 4, 0.0f);
+    if (settings_.mode == 6) {
+        texCoords_.assign(vertices * 2, 0.0f);
+        normals_.assign(vertices * 3, 0.0f);
+    }
+    shapeIndices_.clear();
+    const auto triangles = shapeTriangles(settings_.mode);
+    const int per = verticesPerParticle(settings_.mode);
+    const std::size_t batch = std::min(capacity_, particlesPerBatch(per));
+    shapeIndices_.reserve(batch * triangles.size());
+    for (std::size_t i = 0; i < batch; ++i)
+        for (std::uint16_t t : triangles) shapeIndices_.push_back(std::uint16_t(i * per + t));
+}
 
 void ParticleEmitter3D::flushArrays() {
     vertices_.clear();
