@@ -1,6 +1,7 @@
-// The desktop window's frame: the key window rendered at the tablet's 2048 x 1536 pixels and
-// copied into a frame buffer the size of the window's texture, as the window host does each
-// frame it presents (SDL's upload itself is left out: it needs a display).
+// The desktop window's frame: the key window rendered at the tablet's 2048 x 1536 pixels as the
+// window host does each frame it presents: the damage tracker finds what changed, the renderer
+// draws those areas into the frame kept from the last one, and they are copied out to a frame
+// buffer the size of the window's texture (SDL's upload itself is left out: it needs a display).
 //  - FullScreenFrame: a navigation page of 200 labels, every label asked to redraw.
 //  - PageTurnFrame: one frame in the middle of a page turn as the page engine makes it: two
 //    full-screen pages in one container, the named push transition (from the right) on the
@@ -71,8 +72,12 @@ struct Scene {
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::NavigationController> nav;
     std::vector<std::shared_ptr<ui::Label>> labels;
+    gfx::DamageTracker damage;
+    gfx::Bitmap frame;
     std::vector<std::uint32_t> frameBuffer;
 };
+
+double presentFrame(Scene& s);
 
 Scene makeScene() {
     base::RunLoop::resetForTesting();
@@ -83,6 +88,7 @@ Scene makeScene() {
     s.window->setRootViewController(s.nav);
     s.window->makeKeyAndVisible();
     base::RunLoop::main().runUntilIdle();
+    presentFrame(s);  // the screen as it was shown before the timed frames
     return s;
 }
 
@@ -90,13 +96,22 @@ Scene makeScene() {
 double presentFrame(Scene& s) {
     auto start = std::chrono::steady_clock::now();
     s.window->layoutIfNeeded();
+    const std::vector<const gfx::Layer*> layers{s.window->layer().get()};
+    const gfx::Size screen{1024, 768};
+    const std::vector<gfx::Rect> areas = s.damage.update(layers, screen, 2);
     gfx::Renderer::Options o;
     o.scale = 2;
     o.opaque = true;
-    auto image = gfx::Renderer::render(*s.window->layer(), o);
-    const gfx::Bitmap& bitmap = image->bitmap();
-    s.frameBuffer.resize(std::size_t(bitmap.width()) * bitmap.height());
-    std::memcpy(s.frameBuffer.data(), bitmap.data(), s.frameBuffer.size() * 4);
+    gfx::Renderer::renderStackInto(s.frame, layers, screen, areas, o);
+    const int width = s.frame.width();
+    s.frameBuffer.resize(std::size_t(width) * s.frame.height());
+    for (const gfx::Rect& area : areas) {
+        const int x = int(area.minX()), w = int(area.width());
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+            std::memcpy(s.frameBuffer.data() + std::size_t(y) * width + x,
+                        s.frame.data() + std::size_t(y) * (s.frame.stride() / 4) + x,
+                        std::size_t(w) * 4);
+    }
     benchmark::DoNotOptimize(s.frameBuffer.data());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -557,6 +558,302 @@ void fillPolygon(cairo_t* cr, const std::vector<Point>& poly, double r, double g
     cairo_fill(cr);
 }
 
+// Widens [lo, hi] by where the row at y crosses the convex polygon `poly`.
+void rowSpan(const std::vector<Point>& poly, double y, double& lo, double& hi) {
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Point a = poly[i], c = poly[(i + 1) % poly.size()];
+        if ((a.y <= y) == (c.y <= y)) continue;
+        const double x = a.x + (y - a.y) / (c.y - a.y) * (c.x - a.x);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+}
+
+// The shading of the roll at angle th (radians from where the paper leaves the page): the
+// back of the paper on the upper half, lit from above, dark at the outer edge and bright on top;
+// the face seen from inside on the lower half, darkening as it turns away from the light.
+double backLight(double th) {
+    return 0.58 + 0.42 * -std::cos(th);
+}
+double faceShade(double th) {
+    return 0.5 * (1 - std::cos(th));
+}
+
+// The roll of drawCurl (paper behind the fold s at angle t / r around the cylinder), in strips
+// of about two device pixels of paper, each an affine picture: for any transform.
+void drawRollStrips(const Faces& f, bool face, const Rect& b, Point u, double s, double r,
+                    double dev) {
+    cairo_t* cr = f.cr;
+    const int steps = std::clamp(int(std::ceil(r * dev * M_PI / 2 / 2)), 3, 96);
+    const double seam = 1 / (dev * r);  // a device pixel of paper, as an angle
+    auto rollStrip = [&](double th0, double th1, bool upper) {
+        const double ws0 = -r * th0, ws1 = -r * th1;
+        const double wd0 = -r * std::sin(th0), wd1 = -r * std::sin(th1);
+        const auto source =
+            cutPolygon(halfPlane(b, u, s + ws1 - r * seam, false), u, s + ws0, true);
+        if (source.size() < 3) return;
+        // Paper between the two angles moves along u, squeezed to its seen width (mirrored on
+        // the upper half): w -> wd0 + c (w - ws0).
+        const double c = (wd1 - wd0) / (ws1 - ws0), k = c - 1;
+        const double off = k * (-s - ws0) + wd0 - ws0;
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, 1 + k * u.x * u.x, k * u.x * u.y, k * u.x * u.y, 1 + k * u.y * u.y,
+                          off * u.x, off * u.y);
+        const auto seen = mapPoints(m, source);
+        polygonPath(cr, seen);
+        f.fillFace(face, &m, CAIRO_FILTER_FAST);
+        const double th = (th0 + th1) / 2;
+        if (upper) {
+            // The back of the paper, lit from above: dark at the outer edge, bright on top.
+            const double light = backLight(th);
+            fillPolygon(cr, seen, 0.97 * light, 0.97 * light, 0.95 * light, 0.86);
+        } else {
+            // The face, seen from inside the roll, turning away from the light.
+            fillPolygon(cr, seen, 0, 0, 0, faceShade(th));
+        }
+    };
+    for (int i = 0; i < steps; ++i)
+        rollStrip(M_PI / 2 * i / steps, M_PI / 2 * (i + 1) / steps, false);
+    for (int i = 0; i < steps; ++i)
+        rollStrip(M_PI / 2 + M_PI / 2 * i / steps, M_PI / 2 + M_PI / 2 * (i + 1) / steps, true);
+}
+
+// The same roll, and the part lying flat on its back ahead of it (up to backLength from the
+// fold), worked out for each device pixel on an upright scale: drawn as strips and mirrored
+// polygons they would cost a pass over each one's whole bounding box. Each pixel finds the paper
+// above it (the flat back, the upper half of the cylinder, else the lower) and samples the
+// curling face there. False when the transform is not an upright scale or the face's pixels
+// cannot be read; the caller then draws strips.
+bool drawRollPixels(const Faces& f, bool face, const Rect& b, Point u, double s, double r,
+                    double backLength) {
+    cairo_t* cr = f.cr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.xx != m.yy || r <= 0) return false;
+    const double scale = m.xx;
+    // The face's pixels, and where a point of the layer falls in them.
+    cairo_surface_t* pixels = nullptr;
+    double faceScale = 1;
+    if (face) {
+        if (!f.old) return true;  // nothing was shown before: no paper to roll
+        pixels = cairo_surface_reference(f.old);
+        faceScale = f.oldScale;
+    } else {
+        if (!f.fresh) return false;
+        const int w = int(std::ceil(b.width() * scale)), h = int(std::ceil(b.height() * scale));
+        if (w <= 0 || h <= 0) return true;
+        pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* c2 = cairo_create(pixels);
+        cairo_scale(c2, scale, scale);
+        cairo_translate(c2, -b.minX(), -b.minY());
+        cairo_set_source(c2, f.fresh);
+        cairo_paint(c2);
+        cairo_destroy(c2);
+        faceScale = scale;
+    }
+    cairo_surface_flush(pixels);
+    const auto* src = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(pixels));
+    const int sw = cairo_image_surface_get_width(pixels),
+              sh = cairo_image_surface_get_height(pixels);
+    const int sstride = cairo_image_surface_get_stride(pixels) / 4;
+    if (!src || sw <= 0 || sh <= 0) {
+        cairo_surface_destroy(pixels);
+        return true;
+    }
+
+    // The band's device pixels: the page where -r <= w <= backLength, within the clip.
+    const double wEnd = std::max(0.0, backLength);
+    const auto band = cutPolygon(halfPlane(b, u, s - r, false), u, s + wEnd, true);
+    if (band.size() < 3) {
+        cairo_surface_destroy(pixels);
+        return true;
+    }
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (Point p : band) {
+        x0 = std::min(x0, p.x * scale + m.x0);
+        x1 = std::max(x1, p.x * scale + m.x0);
+        y0 = std::min(y0, p.y * scale + m.y0);
+        y1 = std::max(y1, p.y * scale + m.y0);
+    }
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    const int px0 = int(std::floor(std::max(x0, cx0 * scale + m.x0)));
+    const int py0 = int(std::floor(std::max(y0, cy0 * scale + m.y0)));
+    const int px1 = int(std::ceil(std::min(x1, cx1 * scale + m.x0)));
+    const int py1 = int(std::ceil(std::min(y1, cy1 * scale + m.y0)));
+    if (px1 <= px0 || py1 <= py0) {
+        cairo_surface_destroy(pixels);
+        return true;
+    }
+    // Drawn straight onto the target's pixels when they can be reached and the clip is a list
+    // of rectangles (the damaged areas, the bounds); else onto a picture of the band's box
+    // painted over the target.
+    std::vector<std::array<int, 4>> clips;  // device pixels: x0, y0, x1, y1
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    cairo_surface_t* out = nullptr;
+    std::uint32_t* dst = nullptr;
+    int dstride = 0, ox = 0, oy = 0;  // ox, oy: where device pixel (0, 0) lies in `dst`
+    if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+        (cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 ||
+         cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24)) {
+        if (cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr)) {
+            if (list->status == CAIRO_STATUS_SUCCESS) {
+                double dx = 0, dy = 0;
+                cairo_surface_get_device_offset(target, &dx, &dy);
+                cairo_surface_flush(target);
+                dst = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target));
+                dstride = cairo_image_surface_get_stride(target) / 4;
+                ox = int(std::lround(dx));
+                oy = int(std::lround(dy));
+                const int tw = cairo_image_surface_get_width(target);
+                const int th = cairo_image_surface_get_height(target);
+                for (int i = 0; i < list->num_rectangles; ++i) {
+                    const cairo_rectangle_t& c = list->rectangles[i];
+                    std::array<int, 4> r4{
+                        std::max({px0, int(std::ceil(c.x * scale + m.x0 - 1e-6)), -ox}),
+                        std::max({py0, int(std::ceil(c.y * scale + m.y0 - 1e-6)), -oy}),
+                        std::min(
+                            {px1, int(std::floor((c.x + c.width) * scale + m.x0 + 1e-6)), tw - ox}),
+                        std::min({py1, int(std::floor((c.y + c.height) * scale + m.y0 + 1e-6)),
+                                  th - oy})};
+                    if (r4[0] < r4[2] && r4[1] < r4[3]) clips.push_back(r4);
+                }
+            }
+            cairo_rectangle_list_destroy(list);
+        }
+    }
+    if (!dst) {
+        out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, px1 - px0, py1 - py0);
+        dst = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(out));
+        dstride = cairo_image_surface_get_stride(out) / 4;
+        ox = -px0;
+        oy = -py0;
+        clips = {{px0, py0, px1, py1}};
+    }
+    // Paper over what is there (premultiplied).
+    auto put = [](std::uint32_t& d, std::uint32_t pixel) {
+        const std::uint32_t a = pixel >> 24;
+        if (a == 255) {
+            d = pixel;
+            return;
+        }
+        const std::uint32_t keep = 255 - a;
+        const std::uint32_t rb = ((d & 0xff00ff) * keep + 0x800080) >> 8 & 0xff00ff;
+        const std::uint32_t ag = ((d >> 8 & 0xff00ff) * keep + 0x800080) >> 8 & 0xff00ff;
+        d = pixel + (rb | ag << 8);
+    };
+
+    // Per step of w (a quarter of a device pixel): the angles of the two halves seen there and
+    // their shading, in fixed point.
+    const int steps = std::max(2, int(std::ceil(r * scale * 4)));
+    struct Step {
+        float tUpper, tLower;                 // paper distance behind the fold
+        std::uint32_t lightUpper, keepLower;  // 0..256
+    };
+    std::vector<Step> table(std::size_t(steps) + 1);
+    for (int i = 0; i <= steps; ++i) {
+        const double w = -r + r * i / steps;  // -r .. 0
+        const double lower = std::asin(std::clamp(-w / r, 0.0, 1.0));
+        const double upper = M_PI - lower;
+        table[std::size_t(i)] = {float(r * upper), float(r * lower),
+                                 std::uint32_t(std::lround(256 * backLight(upper))),
+                                 std::uint32_t(std::lround(256 * (1 - faceShade(lower))))};
+    }
+    // The back of the paper: 86% paper over the print showing through.
+    const std::uint32_t paperAlpha = 220;            // of 256
+    const std::uint32_t paper[3] = {247, 247, 242};  // r, g, b
+    const double inv = 1 / scale;
+    const float fx0 = float(b.minX()), fy0 = float(b.minY());
+    const float fs = float(faceScale);
+    const float ux = float(u.x), uy = float(u.y), fr = float(r), halfTurn = float(M_PI * r);
+    const float tableScale = float(steps / r);
+    // The face's pixel under a point of the layer; false off the page.
+    auto sample = [&](float x, float y, std::uint32_t& pixel) {
+        const float sx = (x - fx0) * fs, sy = (y - fy0) * fs;
+        if (!(sx >= 0 && sy >= 0 && sx < float(sw) && sy < float(sh))) return false;
+        pixel = src[std::size_t(sy) * std::size_t(sstride) + std::size_t(sx)];
+        return true;
+    };
+    // The print showing faintly through paper lit by `light` (of 256).
+    auto backOfPaper = [&](std::uint32_t pixel, std::uint32_t light) {
+        const std::uint32_t keep = 256 - paperAlpha;
+        std::uint32_t out = (((pixel >> 24) * keep >> 8) + (255 * paperAlpha >> 8)) << 24;
+        for (int c = 0; c < 3; ++c) {
+            const int shift = 16 - 8 * c;
+            const std::uint32_t mixed =
+                (((pixel >> shift) & 255) * keep + (paper[c] * light >> 8) * paperAlpha) >> 8;
+            out |= std::min<std::uint32_t>(255, mixed) << shift;
+        }
+        return out;
+    };
+    const float wFrom = -fr, wTo = float(wEnd);
+    // The roll's band and the flat back as polygons of the layer.
+    const auto roll = cutPolygon(halfPlane(b, u, s - r, false), u, s, true);
+    const double flip = 2 * s - M_PI * r;
+    cairo_matrix_t mirror;
+    cairo_matrix_init(&mirror, 1 - 2 * u.x * u.x, -2 * u.x * u.y, -2 * u.x * u.y, 1 - 2 * u.y * u.y,
+                      flip * u.x, flip * u.y);
+    const auto backSource = halfPlane(b, u, s - M_PI * r, true);
+    const auto back =
+        wEnd > 0 && backSource.size() >= 3 ? mapPoints(mirror, backSource) : std::vector<Point>{};
+    for (const auto& clip : clips)
+        for (int py = clip[1]; py < clip[3]; ++py) {
+            std::uint32_t* row = dst + std::size_t(py + oy) * dstride + ox;
+            const double Y = (py + 0.5 - m.y0) * inv;
+            // Only the row's pixels in the roll's band or under the flat back are visited.
+            double lo = 1e300, hi = -1e300;
+            rowSpan(roll, Y, lo, hi);
+            rowSpan(back, Y, lo, hi);
+            if (lo > hi) continue;
+            const int from = std::max(clip[0], int(std::floor(lo * scale + m.x0)) - 1);
+            const int to = std::min(clip[2], int(std::ceil(hi * scale + m.x0)) + 1);
+            if (from >= to) continue;
+            const double X0 = (from + 0.5 - m.x0) * inv;
+            float X = float(X0), w = float(u.x * X0 + u.y * Y - s);
+            const float fY = float(Y), dX = float(inv), dw = float(u.x * inv);
+            for (int px = from; px < to; ++px, X += dX, w += dw) {
+                if (w < wFrom || w > wTo) continue;
+                std::uint32_t pixel;
+                if (w > 0) {
+                    // Ahead of the fold: the paper lying on its back, when it reaches this far.
+                    const float d = -2 * w - halfTurn;
+                    if (sample(X + d * ux, fY + d * uy, pixel))
+                        put(row[px], backOfPaper(pixel, 256));
+                    continue;
+                }
+                const Step& st = table[std::size_t(int((w + fr) * tableScale + 0.5f))];
+                // The upper half lies over the lower: the back of the paper when there is paper.
+                float d = -st.tUpper - w;
+                if (sample(X + d * ux, fY + d * uy, pixel)) {
+                    put(row[px], backOfPaper(pixel, st.lightUpper));
+                    continue;
+                }
+                d = -st.tLower - w;
+                if (sample(X + d * ux, fY + d * uy, pixel)) {
+                    const std::uint32_t k = st.keepLower;
+                    put(row[px], ((pixel >> 24) << 24) | ((((pixel >> 16) & 255) * k >> 8) << 16) |
+                                     ((((pixel >> 8) & 255) * k >> 8) << 8) |
+                                     ((pixel & 255) * k >> 8));
+                }
+            }
+        }
+    if (out) {
+        cairo_surface_mark_dirty(out);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, out, px0, py0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(out);
+    } else {
+        for (const auto& clip : clips)
+            cairo_surface_mark_dirty_rectangle(target, clip[0] + ox, clip[1] + oy,
+                                               clip[2] - clip[0], clip[3] - clip[1]);
+    }
+    cairo_surface_destroy(pixels);
+    return true;
+}
+
 // A page curl: the curling page rolls up from its bottom right corner around a cylinder whose
 // axis (the fold) sweeps up and to the left across the page, and lies flat, back up, over the
 // part still down beyond the roll. Seen from above: in front of the fold the page lies flat;
@@ -613,54 +910,20 @@ void drawCurl(const Faces& f, double p, bool curlingIsOld) {
                       flip * u.x, flip * u.y);
     const auto backSource = halfPlane(b, u, s - M_PI * r, true);
     const auto back = backSource.size() >= 3 ? mapPoints(mirror, backSource) : std::vector<Point>{};
-    // Its soft shadow on the flat page ahead of the fold, widening away from the roll.
+    // Its shadow on the flat page ahead of the fold.
     if (back.size() >= 3 && flat.size() >= 3) {
         cairo_save(cr);
         polygonPath(cr, flat);
         cairo_clip(cr);
-        for (int i = 1; i <= 3; ++i) {
-            cairo_save(cr);
-            cairo_translate(cr, 1.5 * i, 2.0 * i);
-            fillPolygon(cr, back, 0, 0, 0, 0.07 * presence);
-            cairo_restore(cr);
-        }
+        cairo_translate(cr, 3, 4);
+        fillPolygon(cr, back, 0, 0, 0, 0.16 * presence);
         cairo_restore(cr);
     }
 
-    // The roll, in strips of about two device pixels of paper.
-    const int steps = std::clamp(int(std::ceil(r * dev * M_PI / 2 / 2)), 3, 96);
-    const double seam = 1 / (dev * r);  // a device pixel of paper, as an angle
-    auto rollStrip = [&](double th0, double th1, bool upper) {
-        const double ws0 = -r * th0, ws1 = -r * th1;
-        const double wd0 = -r * std::sin(th0), wd1 = -r * std::sin(th1);
-        const auto source =
-            cutPolygon(halfPlane(b, u, s + ws1 - r * seam, false), u, s + ws0, true);
-        if (source.size() < 3) return;
-        // Paper between the two angles moves along u, squeezed to its seen width (mirrored on
-        // the upper half): w -> wd0 + c (w - ws0).
-        const double c = (wd1 - wd0) / (ws1 - ws0), k = c - 1;
-        const double off = k * (-s - ws0) + wd0 - ws0;
-        cairo_matrix_t m;
-        cairo_matrix_init(&m, 1 + k * u.x * u.x, k * u.x * u.y, k * u.x * u.y, 1 + k * u.y * u.y,
-                          off * u.x, off * u.y);
-        const auto seen = mapPoints(m, source);
-        polygonPath(cr, seen);
-        f.fillFace(face, &m, CAIRO_FILTER_FAST);
-        const double th = (th0 + th1) / 2;
-        if (upper) {
-            // The back of the paper, lit from above: dark at the outer edge, bright on top.
-            const double light = 0.58 + 0.42 * -std::cos(th);
-            fillPolygon(cr, seen, 0.97 * light, 0.97 * light, 0.95 * light, 0.86);
-        } else {
-            // The face, seen from inside the roll, turning away from the light.
-            fillPolygon(cr, seen, 0, 0, 0, 0.5 * (1 - std::cos(th)));
-        }
-    };
-    for (int i = 0; i < steps; ++i)
-        rollStrip(M_PI / 2 * i / steps, M_PI / 2 * (i + 1) / steps, false);
-    for (int i = 0; i < steps; ++i)
-        rollStrip(M_PI / 2 + M_PI / 2 * i / steps, M_PI / 2 + M_PI / 2 * (i + 1) / steps, true);
-
+    // The flat back reaches as far ahead of the fold as the paper lifted beyond half a turn.
+    const double backLength = back.size() >= 3 ? (s - dmin) - M_PI * r : 0;
+    if (drawRollPixels(f, face, b, u, s, r, backLength)) return;
+    drawRollStrips(f, face, b, u, s, r, dev);
     if (back.size() >= 3) {
         polygonPath(cr, back);
         f.fillFace(face, &mirror, CAIRO_FILTER_FAST);  // seen through the paper from behind
