@@ -1,13 +1,16 @@
 #include "src/rewards/ParticleEmitter3D.h"
 
 #include <GLES/gl.h>
+#include <GLES/glext.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "base/Random.h"
 #include "base/RunLoop.h"
+#include "gfx/GLES1Context.h"
 #include "src/rewards/OpenGLTexture3D.h"
 
 namespace {
@@ -92,28 +95,6 @@ int ParticleEmitter3D::verticesPerParticle(int mode) {
     }
 }
 
-namespace {
-
-// Particles of `per` vertices whose indices fit one 16-bit batch.
-std::size_t particlesPerBatch(int per) {
-    return per > 0 ? 65535 / static_cast<std::size_t>(per) : 0;
-}
-
-// The triangles of a particle's strip (4 vertices) or fan (11), as indices from its first
-// vertex: the same triangles the strip or fan would draw.
-std::vector<std::uint16_t> shapeTriangles(int mode) {
-    if (mode == 3 || mode == 6) return {0, 1, 2, 2, 1, 3};
-    if (mode == 4) {
-        std::vector<std::uint16_t> fan;
-        for (std::uint16_t k = 1; k + 1 < 11; ++k)
-            fan.insert(fan.end(), {0, k, std::uint16_t(k + 1)});
-        return fan;
-    }
-    return {};
-}
-
-}  // namespace
-
 void ParticleEmitter3D::allocateArrays() {
     capacity_ = static_cast<std::size_t>(std::max<std::int64_t>(0, theoreticalMaxParticles()));
     const std::size_t vertices = capacity_ * verticesPerParticle(settings_.mode);
@@ -123,13 +104,15 @@ void ParticleEmitter3D::allocateArrays() {
         texCoords_.assign(vertices * 2, 0.0f);
         normals_.assign(vertices * 3, 0.0f);
     }
-    shapeIndices_.clear();
-    const auto triangles = shapeTriangles(settings_.mode);
+    shapeFirsts_.clear();
+    shapeCounts_.clear();
     const int per = verticesPerParticle(settings_.mode);
-    const std::size_t batch = std::min(capacity_, particlesPerBatch(per));
-    shapeIndices_.reserve(batch * triangles.size());
-    for (std::size_t i = 0; i < batch; ++i)
-        for (std::uint16_t t : triangles) shapeIndices_.push_back(std::uint16_t(i * per + t));
+    if (settings_.mode == 3 || settings_.mode == 4 || settings_.mode == 6) {
+        for (std::size_t i = 0; i < capacity_; ++i) {
+            shapeFirsts_.push_back(static_cast<std::int32_t>(i) * per);
+            shapeCounts_.push_back(per);
+        }
+    }
 }
 
 void ParticleEmitter3D::flushArrays() {
@@ -139,8 +122,6 @@ void ParticleEmitter3D::flushArrays() {
     normals_.clear();
     vertices_.shrink_to_fit();
     colors_.shrink_to_fit();
-    shapeIndices_.clear();
-    shapeIndices_.shrink_to_fit();
     capacity_ = 0;
 }
 
@@ -341,19 +322,21 @@ void ParticleEmitter3D::fillAndDraw() {
     glVertexPointer(3, GL_FLOAT, 0, vertices_.data());
     glColorPointer(4, GL_FLOAT, 0, colors_.data());
     const auto n = static_cast<GLsizei>(count);
-    // Squares and discs: every particle's strip or fan as triangles, a 16-bit batch a call.
-    auto drawShapes = [&] {
-        const std::size_t batch = particlesPerBatch(per);
-        const std::size_t trianglesPer = shapeTriangles(mode).size();
-        for (std::size_t first = 0; first < count; first += batch) {
-            const std::size_t in = std::min(batch, count - first);
-            const std::size_t v0 = first * static_cast<std::size_t>(per);
-            glVertexPointer(3, GL_FLOAT, 0, vertices_.data() + v0 * 3);
-            glColorPointer(4, GL_FLOAT, 0, colors_.data() + v0 * 4);
-            if (mode == 6) glTexCoordPointer(2, GL_FLOAT, 0, texCoords_.data() + v0 * 2);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(in * trianglesPer), GL_UNSIGNED_SHORT,
-                           shapeIndices_.data());
+    // One strip or fan per particle: in one call where the driver draws several at once (the
+    // same triangles), else one call each.
+    static const auto multiDraw = [] {
+        const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        return extensions && std::strstr(extensions, "GL_EXT_multi_draw_arrays")
+                   ? reinterpret_cast<PFNGLMULTIDRAWARRAYSEXTPROC>(
+                         gfx::GLES1Context::procAddress("glMultiDrawArraysEXT"))
+                   : nullptr;
+    }();
+    auto drawEach = [&](GLenum shape) {
+        if (multiDraw && shapeFirsts_.size() >= count) {
+            multiDraw(shape, shapeFirsts_.data(), shapeCounts_.data(), n);
+            return;
         }
+        for (GLsizei i = 0; i < n; ++i) glDrawArrays(shape, i * per, per);
     };
     switch (mode) {
         case 0:
@@ -370,8 +353,10 @@ void ParticleEmitter3D::fillAndDraw() {
             glDrawArrays(GL_TRIANGLES, 0, 3 * n);
             break;
         case 3:
+            drawEach(GL_TRIANGLE_STRIP);
+            break;
         case 4:
-            drawShapes();
+            drawEach(GL_TRIANGLE_FAN);
             break;
         case 6:
             if (settings_.texture) settings_.texture->bind();
@@ -381,7 +366,7 @@ void ParticleEmitter3D::fillAndDraw() {
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE);
             glDisable(GL_DEPTH_TEST);
-            drawShapes();
+            drawEach(GL_TRIANGLE_STRIP);
             glEnable(GL_DEPTH_TEST);
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             glDisable(GL_TEXTURE_2D);
