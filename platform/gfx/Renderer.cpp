@@ -765,7 +765,7 @@ bool drawRollPixels(const Faces& f, bool face, const Rect& b, Point u, double s,
     const double inv = 1 / scale;
     const float fx0 = float(b.minX()), fy0 = float(b.minY());
     const float fs = float(faceScale);
-    const float ux = float(u.x), uy = float(u.y), fr = float(r), halfTurn = float(M_PI * r);
+    const float ux = float(u.x), uy = float(u.y), fr = float(r);
     const float tableScale = float(steps / r);
     // The face's pixel under a point of the layer; false off the page.
     auto sample = [&](float x, float y, std::uint32_t& pixel) {
@@ -775,18 +775,25 @@ bool drawRollPixels(const Faces& f, bool face, const Rect& b, Point u, double s,
         return true;
     };
     // The print showing faintly through paper lit by `light` (of 256).
-    auto backOfPaper = [&](std::uint32_t pixel, std::uint32_t light) {
-        const std::uint32_t keep = 256 - paperAlpha;
-        std::uint32_t out = (((pixel >> 24) * keep >> 8) + (255 * paperAlpha >> 8)) << 24;
-        for (int c = 0; c < 3; ++c) {
-            const int shift = 16 - 8 * c;
-            const std::uint32_t mixed =
-                (((pixel >> shift) & 255) * keep + (paper[c] * light >> 8) * paperAlpha) >> 8;
-            out |= std::min<std::uint32_t>(255, mixed) << shift;
-        }
-        return out;
+    // Both byte lanes of a word at once: red and blue, then alpha and green. The paper's share
+    // for a light is worked out once; keep + paperAlpha = 256, so no lane can overflow.
+    auto paperShare = [&](std::uint32_t light) {
+        auto lit = [&](int c) { return (paper[c] * std::min<std::uint32_t>(light, 256) >> 8); };
+        return std::pair<std::uint32_t, std::uint32_t>{
+            (lit(0) * paperAlpha) << 16 | lit(2) * paperAlpha,
+            (255 * paperAlpha) << 16 | lit(1) * paperAlpha};
     };
-    const float wFrom = -fr, wTo = float(wEnd);
+    const auto flatPaper = paperShare(256);
+    auto backOfPaper = [&](std::uint32_t pixel, const std::pair<std::uint32_t, std::uint32_t>& p) {
+        const std::uint32_t keep = 256 - paperAlpha;
+        const std::uint32_t rb = ((pixel & 0xff00ff) * keep + p.first) >> 8 & 0xff00ff;
+        const std::uint32_t ag = ((pixel >> 8 & 0xff00ff) * keep + p.second) & 0xff00ff00;
+        return rb | ag;
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> upperPaper;
+    upperPaper.reserve(table.size());
+    for (const Step& st : table) upperPaper.push_back(paperShare(st.lightUpper));
+    const float wFrom = -fr;
     // The roll's band and the flat back as polygons of the layer.
     const auto roll = cutPolygon(halfPlane(b, u, s - r, false), u, s, true);
     const double flip = 2 * s - M_PI * r;
@@ -800,10 +807,30 @@ bool drawRollPixels(const Faces& f, bool face, const Rect& b, Point u, double s,
         for (int py = clip[1]; py < clip[3]; ++py) {
             std::uint32_t* row = dst + std::size_t(py + oy) * dstride + ox;
             const double Y = (py + 0.5 - m.y0) * inv;
-            // Only the row's pixels in the roll's band or under the flat back are visited.
+            // Only the row's pixels under the flat back or in the roll's band are visited.
+            // The paper lying on its back: its source moves linearly along the row.
+            double blo = 1e300, bhi = -1e300;
+            rowSpan(back, Y, blo, bhi);
+            if (blo <= bhi) {
+                const int from = std::max(clip[0], int(std::floor(blo * scale + m.x0)) - 1);
+                const int to = std::min(clip[2], int(std::ceil(bhi * scale + m.x0)) + 1);
+                const double X0 = (from + 0.5 - m.x0) * inv;
+                const double w0 = u.x * X0 + u.y * Y - s;
+                const double d0 = -2 * w0 - M_PI * r;
+                double fx = (X0 + d0 * u.x - b.minX()) * faceScale;
+                double fy = (Y + d0 * u.y - b.minY()) * faceScale;
+                const double dfx = inv * (1 - 2 * u.x * u.x) * faceScale;
+                const double dfy = inv * (-2 * u.x * u.y) * faceScale;
+                for (int px = from; px < to; ++px, fx += dfx, fy += dfy) {
+                    if (!(fx >= 0 && fy >= 0 && fx < sw && fy < sh)) continue;
+                    put(row[px],
+                        backOfPaper(src[std::size_t(fy) * std::size_t(sstride) + std::size_t(fx)],
+                                    flatPaper));
+                }
+            }
+            // The roll.
             double lo = 1e300, hi = -1e300;
             rowSpan(roll, Y, lo, hi);
-            rowSpan(back, Y, lo, hi);
             if (lo > hi) continue;
             const int from = std::max(clip[0], int(std::floor(lo * scale + m.x0)) - 1);
             const int to = std::min(clip[2], int(std::ceil(hi * scale + m.x0)) + 1);
@@ -812,20 +839,14 @@ bool drawRollPixels(const Faces& f, bool face, const Rect& b, Point u, double s,
             float X = float(X0), w = float(u.x * X0 + u.y * Y - s);
             const float fY = float(Y), dX = float(inv), dw = float(u.x * inv);
             for (int px = from; px < to; ++px, X += dX, w += dw) {
-                if (w < wFrom || w > wTo) continue;
+                if (w < wFrom || w > 0) continue;
                 std::uint32_t pixel;
-                if (w > 0) {
-                    // Ahead of the fold: the paper lying on its back, when it reaches this far.
-                    const float d = -2 * w - halfTurn;
-                    if (sample(X + d * ux, fY + d * uy, pixel))
-                        put(row[px], backOfPaper(pixel, 256));
-                    continue;
-                }
-                const Step& st = table[std::size_t(int((w + fr) * tableScale + 0.5f))];
+                const std::size_t at = std::size_t(int((w + fr) * tableScale + 0.5f));
+                const Step& st = table[at];
                 // The upper half lies over the lower: the back of the paper when there is paper.
                 float d = -st.tUpper - w;
                 if (sample(X + d * ux, fY + d * uy, pixel)) {
-                    put(row[px], backOfPaper(pixel, st.lightUpper));
+                    put(row[px], backOfPaper(pixel, upperPaper[at]));
                     continue;
                 }
                 d = -st.tLower - w;
