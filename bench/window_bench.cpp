@@ -1,6 +1,7 @@
-// The desktop window's frame: the key window rendered at the tablet's 2048 x 1536 pixels and
-// copied into a frame buffer the size of the window's texture, as the window host does each
-// frame it presents (SDL's upload itself is left out: it needs a display).
+// The desktop window's frame: the key window rendered at the tablet's 2048 x 1536 pixels as the
+// window host does each frame it presents: the damage tracker finds what changed, the renderer
+// draws those areas into the frame kept from the last one, and they are copied out to a frame
+// buffer the size of the window's texture (SDL's upload itself is left out: it needs a display).
 //  - FullScreenFrame: a navigation page of 200 labels, every label asked to redraw.
 //  - PageTurnFrame: one frame in the middle of a page turn as the page engine makes it: two
 //    full-screen pages in one container, the named push transition (from the right) on the
@@ -11,13 +12,19 @@
 //  - PageTurnFirstDrawFrame: the frame of a page turn that first draws the incoming page: the
 //    same push, half way, with a page whose labels have never been drawn (a fresh page each
 //    iteration, as a reader turning to a page not seen before).
+//  - PageFlipThrough, PageCurlThrough, PageGenieThrough: every 60 Hz frame of a whole flip
+//    (two full-screen pages, the view transition from the left), curl up (the same, curling)
+//    and genie (the page pulled into a 5 x 5 rectangle at the top right, as a course is left),
+//    one frame per iteration, the effect started again when it ends.
 //  - UnchangedScreenCheck: what a frame costs when another task ran but nothing on screen
 //    changed: the damage tracker's walk over both pages' layers, finding nothing to draw.
-// The counter "ratio" is the frame time / 16.7 ms (one frame at 60 Hz): below 1 keeps up.
-// Judge it on a Release build.
+// The counter "ratio" is the frame time / 16.7 ms (one frame at 60 Hz): below 1 keeps up;
+// "worst_ratio" is the slowest frame's, the one a reader sees stutter. Judge them on a Release
+// build.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -65,8 +72,12 @@ struct Scene {
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::NavigationController> nav;
     std::vector<std::shared_ptr<ui::Label>> labels;
+    gfx::DamageTracker damage;
+    gfx::Bitmap frame;
     std::vector<std::uint32_t> frameBuffer;
 };
+
+double presentFrame(Scene& s);
 
 Scene makeScene() {
     base::RunLoop::resetForTesting();
@@ -77,6 +88,7 @@ Scene makeScene() {
     s.window->setRootViewController(s.nav);
     s.window->makeKeyAndVisible();
     base::RunLoop::main().runUntilIdle();
+    presentFrame(s);  // the screen as it was shown before the timed frames
     return s;
 }
 
@@ -84,13 +96,22 @@ Scene makeScene() {
 double presentFrame(Scene& s) {
     auto start = std::chrono::steady_clock::now();
     s.window->layoutIfNeeded();
+    const std::vector<const gfx::Layer*> layers{s.window->layer().get()};
+    const gfx::Size screen{1024, 768};
+    const std::vector<gfx::Rect> areas = s.damage.update(layers, screen, 2);
     gfx::Renderer::Options o;
     o.scale = 2;
     o.opaque = true;
-    auto image = gfx::Renderer::render(*s.window->layer(), o);
-    const gfx::Bitmap& bitmap = image->bitmap();
-    s.frameBuffer.resize(std::size_t(bitmap.width()) * bitmap.height());
-    std::memcpy(s.frameBuffer.data(), bitmap.data(), s.frameBuffer.size() * 4);
+    gfx::Renderer::renderStackInto(s.frame, layers, screen, areas, o);
+    const int width = s.frame.width();
+    s.frameBuffer.resize(std::size_t(width) * s.frame.height());
+    for (const gfx::Rect& area : areas) {
+        const int x = int(area.minX()), w = int(area.width());
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+            std::memcpy(s.frameBuffer.data() + std::size_t(y) * width + x,
+                        s.frame.data() + std::size_t(y) * (s.frame.stride() / 4) + x,
+                        std::size_t(w) * 4);
+    }
     benchmark::DoNotOptimize(s.frameBuffer.data());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -102,21 +123,109 @@ bool animating(const gfx::Layer& layer) {
     return false;
 }
 
-void report(benchmark::State& state, double spent) {
+void report(benchmark::State& state, double spent, double worst = -1) {
     double perFrame = state.iterations() ? spent / double(state.iterations()) : 0;
     state.counters["frame_ms"] = benchmark::Counter(perFrame * 1000);
     state.counters["ratio"] = benchmark::Counter(perFrame / kFrameBudget);
+    if (worst >= 0) {
+        state.counters["worst_ms"] = benchmark::Counter(worst * 1000);
+        state.counters["worst_ratio"] = benchmark::Counter(worst / kFrameBudget);
+    }
 }
 
 // Presents the scene once per iteration, each frame timed on its own.
 void presentFrames(benchmark::State& state, Scene& s) {
-    double spent = 0;
+    double spent = 0, worst = 0;
     for (auto _ : state) {
         double t = presentFrame(s);
         spent += t;
+        worst = std::max(worst, t);
         state.SetIterationTime(t);
     }
-    report(state, spent);
+    report(state, spent, worst);
+}
+
+// Every frame of an effect that `start` begins (and returns true once it runs): one frame per
+// iteration on the 60 Hz clock, begun again when it ends.
+template <class Start>
+void presentEffect(benchmark::State& state, Scene& s, gfx::Layer& layer, Start&& start) {
+    double spent = 0, worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!layer.presentationTransition()) {
+            base::RunLoop::main().runUntilIdle();
+            if (!start()) {
+                state.SkipWithError("the effect is not running");
+                return;
+            }
+            presentFrame(s);  // the frame the effect was started in, not one of its own
+        }
+        base::RunLoop::main().runFor(kFrameBudget);
+        const bool running = layer.presentationTransition().has_value();
+        state.ResumeTiming();
+        if (!running) {
+            state.SetIterationTime(0);
+            continue;
+        }
+        const double t = presentFrame(s);
+        spent += t;
+        worst = std::max(worst, t);
+        state.SetIterationTime(t);
+    }
+    report(state, spent, worst);
+}
+
+struct TwoPages {
+    std::shared_ptr<ui::View> container, shown, other;
+    std::vector<std::shared_ptr<ui::Label>> labels;
+};
+
+TwoPages addTwoPages(Scene& s) {
+    TwoPages p;
+    p.container = ui::View::create({0, 0, 1024, 768});
+    p.shown = makePage(3, p.labels)->view();
+    p.other = makePage(4, p.labels)->view();
+    p.shown->setFrame({0, 0, 1024, 768});
+    p.other->setFrame({0, 0, 1024, 768});
+    p.container->addSubview(p.shown);
+    s.window->addSubview(p.container);
+    base::RunLoop::main().runUntilIdle();
+    presentFrame(s);
+    return p;
+}
+
+// The view transition `option` from the page on show to the other one, back and forth.
+void BM_PageTransitionThrough(benchmark::State& state, ui::AnimationOptions option) {
+    Scene s = makeScene();
+    TwoPages p = addTwoPages(s);
+    presentEffect(state, s, *p.container->layer(), [&] {
+        ui::View::transitionWithView(p.container, 1.0, option, [&] {
+            p.shown->removeFromSuperview();
+            p.container->addSubview(p.other);
+        });
+        std::swap(p.shown, p.other);
+        return p.container->layer()->presentationTransition().has_value();
+    });
+}
+
+void BM_PageFlipThrough(benchmark::State& state) {
+    BM_PageTransitionThrough(state, ui::AnimationOption::TransitionFlipFromLeft);
+}
+
+void BM_PageCurlThrough(benchmark::State& state) {
+    BM_PageTransitionThrough(state, ui::AnimationOption::TransitionCurlUp);
+}
+
+void BM_PageGenieThrough(benchmark::State& state) {
+    Scene s = makeScene();
+    TwoPages p = addTwoPages(s);
+    presentEffect(state, s, *p.shown->layer(), [&] {
+        gfx::Transition genie(gfx::TransitionType::GenieInto, gfx::TransitionSubtype::FromBottom);
+        genie.setGenieRect({990, 20, 5, 5});
+        genie.setDuration(0.8);
+        p.shown->layer()->addAnimation(genie, gfx::Transition::Key);
+        return p.shown->layer()->presentationTransition().has_value();
+    });
 }
 
 void BM_FullScreenFrame(benchmark::State& state) {
@@ -174,7 +283,7 @@ void BM_PageTurnFirstDrawFrame(benchmark::State& state) {
     container->addSubview(current);
     base::RunLoop::main().runUntilIdle();
     presentFrame(s);
-    double spent = 0;
+    double spent = 0, worst = 0;
     int number = 4;
     for (auto _ : state) {
         state.PauseTiming();
@@ -200,6 +309,7 @@ void BM_PageTurnFirstDrawFrame(benchmark::State& state) {
         }
         const double t = presentFrame(s);
         spent += t;
+        worst = std::max(worst, t);
         state.SetIterationTime(t);
         state.PauseTiming();
         base::RunLoop::main().runFor(0.5);  // the turn ends; the new page is the current one
@@ -207,7 +317,7 @@ void BM_PageTurnFirstDrawFrame(benchmark::State& state) {
         current = next;
         state.ResumeTiming();
     }
-    report(state, spent);
+    report(state, spent, worst);
 }
 
 void BM_PageCurlFrame(benchmark::State& state) {
@@ -270,6 +380,9 @@ BENCHMARK(BM_FullScreenFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageTurnFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageTurnFirstDrawFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageCurlFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageFlipThrough)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageCurlThrough)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageGenieThrough)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnchangedScreenCheck)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include "gfx/Color.h"
 #include "gfx/Layer.h"
 #include "gfx/Path.h"
+#include "gfx/Transition.h"
 
 namespace gfx {
 
@@ -129,6 +130,11 @@ void visitForDamage(DamageWalk& w, const Layer& model, const Layer* previous, co
     seen.always = transition || model.needsDisplay() ||
                   (!model.cachesContent() && typeid(model) != typeid(Layer));
     Rect extent = own.apply(paintedArea(l));
+    // A genie reaches out of the bounds to its rectangle, given in the superlayer's space.
+    if (transition) {
+        if (auto shown = model.presentationTransition(); shown && shown->transition->isGenie())
+            extent = extent.unionWith(toScreen.apply(shown->transition->genieRect()));
+    }
     seen.extent = extent.intersection(clip);
     LookDigest d;
     d.add(lookOf(l));

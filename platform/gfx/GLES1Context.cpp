@@ -96,4 +96,8 @@ bool GLES1Context::hasExtension(const std::string& name) const {
     return extensions && std::strstr(extensions, name.c_str()) != nullptr;
 }
 
+void* GLES1Context::procAddress(const char* name) {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
 }  // namespace gfx

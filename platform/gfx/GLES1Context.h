@@ -27,6 +27,9 @@ class GLES1Context {
     Bitmap readPixels() const;
     // Whether the context's driver has an extension ("GL_IMG_texture_compression_pvrtc").
     bool hasExtension(const std::string& name) const;
+    // An extension's entry point ("glMultiDrawArraysEXT"), for the context current on this
+    // thread; null when the driver has none of that name.
+    static void* procAddress(const char* name);
 
   private:
     GLES1Context() = default;

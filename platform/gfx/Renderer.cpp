@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -354,20 +355,30 @@ struct Faces {
         cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
     }
-    // Fills the current path with the old content in place, as paintOld({}) clipped to it
-    // would, without a clip mask. `fold` (when given) maps the content first, and the fold's
-    // picture is sampled by nearest pixel: it shows faintly through the back of the paper.
-    void fillOld(const cairo_matrix_t* fold = nullptr) const {
-        if (!old) {
+    // Fills the current path with one face (the old content, or the new one) mapped by `map`
+    // (content coordinates to layer coordinates; none: in place), sampled with `filter`.
+    void fillFace(bool oldFace, const cairo_matrix_t* map, cairo_filter_t filter) const {
+        if (oldFace ? !old : !(fresh || drawFresh)) {
             cairo_new_path(cr);
             return;
         }
         cairo_save(cr);
-        if (fold) cairo_transform(cr, fold);
-        cairo_translate(cr, bounds.minX(), bounds.minY());
-        cairo_scale(cr, 1 / oldScale, 1 / oldScale);
-        cairo_set_source_surface(cr, old, 0, 0);
-        if (fold) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
+        if (!oldFace && !fresh) {
+            cairo_clip(cr);
+            if (map) cairo_transform(cr, map);
+            drawFresh();
+            cairo_restore(cr);
+            return;
+        }
+        if (map) cairo_transform(cr, map);
+        if (oldFace) {
+            cairo_translate(cr, bounds.minX(), bounds.minY());
+            cairo_scale(cr, 1 / oldScale, 1 / oldScale);
+            cairo_set_source_surface(cr, old, 0, 0);
+        } else {
+            cairo_set_source(cr, fresh);
+        }
+        cairo_pattern_set_filter(cairo_get_source(cr), filter);
         cairo_fill(cr);  // the path keeps the place it was given in
         cairo_restore(cr);
     }
@@ -383,24 +394,6 @@ struct Faces {
         cairo_restore(cr);
     }
 };
-
-// A horizontal (or, from the top and bottom, vertical) flip seen face on: the old face narrows
-// to its edge about the middle, then the new face widens from it.
-void drawFlip(const Faces& f, double p, bool vertical) {
-    const double c = std::cos(M_PI * p);
-    const double sc = std::fabs(c);
-    if (sc < 1e-6) return;  // edge-on
-    cairo_t* cr = f.cr;
-    cairo_save(cr);
-    cairo_translate(cr, f.bounds.midX(), f.bounds.midY());
-    cairo_scale(cr, vertical ? 1 : sc, vertical ? sc : 1);
-    cairo_translate(cr, -f.bounds.midX(), -f.bounds.midY());
-    if (c > 0)
-        f.paintOld({});
-    else
-        f.paintNew({});
-    cairo_restore(cr);
-}
 
 // The part of the convex polygon `poly` where dot(u, x) >= s (or < s when `below`).
 std::vector<Point> cutPolygon(const std::vector<Point>& poly, Point u, double s, bool below) {
@@ -486,48 +479,441 @@ cairo_pattern_t* coarseCopy(cairo_t* cr, cairo_pattern_t* smooth, const std::vec
     return stretched;
 }
 
-// A page curl, simplified: the old page lifts from its bottom right corner along a straight
-// fold that sweeps up and to the left. Behind the fold the new page shows, darkened next to the
-// fold; the lifted part lies folded over the flat part as the pale back of the paper, rolled to
-// half its length, and casts a soft shadow there.
-void drawCurl(const Faces& f, double p, bool flatIsOld) {
+// x -> m(x) for each point.
+std::vector<Point> mapPoints(const cairo_matrix_t& m, const std::vector<Point>& poly) {
+    std::vector<Point> out;
+    out.reserve(poly.size());
+    for (Point x : poly) {
+        double xx = x.x, yy = x.y;
+        cairo_matrix_transform_point(&m, &xx, &yy);
+        out.push_back({xx, yy});
+    }
+    return out;
+}
+
+// `first` applied, then `second`.
+cairo_matrix_t thenApply(const cairo_matrix_t& first, const cairo_matrix_t& second) {
+    cairo_matrix_t m;
+    cairo_matrix_multiply(&m, &first, &second);
+    return m;
+}
+
+// A flip in perspective: the face turns about the middle line of the bounds (vertical, or
+// horizontal for flips from the top and bottom), the old face away for the first half, the new
+// face in for the second. The eye is two sizes of the layer away from it, and the face recedes
+// as it turns so that its near edge keeps to the bounds. `sign` -1 brings the left (top) edge
+// of the old face towards the eye, +1 the right (bottom) edge.
+// Perspective is not affine: the face is drawn in strips across the turning direction, each
+// mapped by the scale of its middle, so no strip's corner is off by more than about a device
+// pixel.
+void drawFlip(const Faces& f, double p, bool vertical, double sign) {
+    cairo_t* cr = f.cr;
+    const bool oldFace = p < 0.5;
+    const double angle = oldFace ? M_PI * p : M_PI * p - M_PI;  // the face's turn from face-on
+    const double c = std::cos(angle), sn = std::sin(angle);
+    if (c < 1e-4) return;  // edge-on
+    // Worked out across x; a vertical flip swaps the axes on the way in and out.
+    cairo_matrix_t swap;
+    cairo_matrix_init(&swap, 0, 1, 1, 0, 0, 0);
+    const Rect b = vertical
+                       ? Rect{f.bounds.minY(), f.bounds.minX(), f.bounds.height(), f.bounds.width()}
+                       : f.bounds;
+    const double hw = b.width() / 2, hh = b.height() / 2, cx = b.midX(), cy = b.midY();
+    if (hw <= 0 || hh <= 0) return;
+    const double eye = 2 * std::max(b.width(), b.height());
+    const double recede = hw * std::fabs(sn);
+    // The scale of the face's column at X from the middle, seen from the eye.
+    auto scaleAt = [&](double X) { return eye / (eye - (sign * X * sn - recede)); };
+    const double dev = std::max(deviceScale(cr), 1e-3);
+    const double spread = std::fabs(scaleAt(hw) - scaleAt(-hw));
+    const int strips = std::clamp(int(std::ceil(hh * dev * spread)) + 1, 1, 512);
+    cairo_save(cr);
+    if (vertical) cairo_transform(cr, &swap);
+    const double overlap = 1 / dev;  // the next strip paints over the seam
+    for (int i = 0; i < strips; ++i) {
+        const double X0 = -hw + 2 * hw * i / strips, X1 = -hw + 2 * hw * (i + 1) / strips;
+        const double k0 = scaleAt(X0), k1 = scaleAt(X1), km = scaleAt((X0 + X1) / 2);
+        const double x0 = cx + X0 * c * k0, x1 = cx + X1 * c * k1;
+        const double sx = (x1 - x0) / (X1 - X0);
+        const double x1e = i + 1 < strips ? x1 + overlap : x1;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, cy - hh * k0);
+        cairo_line_to(cr, x1e, cy - hh * k1);
+        cairo_line_to(cr, x1e, cy + hh * k1);
+        cairo_line_to(cr, x0, cy + hh * k0);
+        cairo_close_path(cr);
+        cairo_matrix_t strip;
+        cairo_matrix_init(&strip, sx, 0, 0, km, x0 - (cx + X0) * sx, cy - cy * km);
+        const cairo_matrix_t map = vertical ? thenApply(swap, strip) : strip;
+        f.fillFace(oldFace, &map, CAIRO_FILTER_BILINEAR);
+    }
+    cairo_restore(cr);
+}
+
+void fillPolygon(cairo_t* cr, const std::vector<Point>& poly, double r, double g, double b,
+                 double a) {
+    if (poly.size() < 3 || a <= 0) return;
+    polygonPath(cr, poly);
+    cairo_set_source_rgba(cr, r, g, b, a);
+    cairo_fill(cr);
+}
+
+// Widens [lo, hi] by where the row at y crosses the convex polygon `poly`.
+void rowSpan(const std::vector<Point>& poly, double y, double& lo, double& hi) {
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Point a = poly[i], c = poly[(i + 1) % poly.size()];
+        if ((a.y <= y) == (c.y <= y)) continue;
+        const double x = a.x + (y - a.y) / (c.y - a.y) * (c.x - a.x);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+}
+
+// The shading of the roll at angle th (radians from where the paper leaves the page): the
+// back of the paper on the upper half, lit from above, dark at the outer edge and bright on top;
+// the face seen from inside on the lower half, darkening as it turns away from the light.
+double backLight(double th) {
+    return 0.58 + 0.42 * -std::cos(th);
+}
+double faceShade(double th) {
+    return 0.5 * (1 - std::cos(th));
+}
+
+// The roll of drawCurl (paper behind the fold s at angle t / r around the cylinder), in strips
+// of about two device pixels of paper, each an affine picture: for any transform.
+void drawRollStrips(const Faces& f, bool face, const Rect& b, Point u, double s, double r,
+                    double dev) {
+    cairo_t* cr = f.cr;
+    const int steps = std::clamp(int(std::ceil(r * dev * M_PI / 2 / 2)), 3, 96);
+    const double seam = 1 / (dev * r);  // a device pixel of paper, as an angle
+    auto rollStrip = [&](double th0, double th1, bool upper) {
+        const double ws0 = -r * th0, ws1 = -r * th1;
+        const double wd0 = -r * std::sin(th0), wd1 = -r * std::sin(th1);
+        const auto source =
+            cutPolygon(halfPlane(b, u, s + ws1 - r * seam, false), u, s + ws0, true);
+        if (source.size() < 3) return;
+        // Paper between the two angles moves along u, squeezed to its seen width (mirrored on
+        // the upper half): w -> wd0 + c (w - ws0).
+        const double c = (wd1 - wd0) / (ws1 - ws0), k = c - 1;
+        const double off = k * (-s - ws0) + wd0 - ws0;
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, 1 + k * u.x * u.x, k * u.x * u.y, k * u.x * u.y, 1 + k * u.y * u.y,
+                          off * u.x, off * u.y);
+        const auto seen = mapPoints(m, source);
+        polygonPath(cr, seen);
+        f.fillFace(face, &m, CAIRO_FILTER_FAST);
+        const double th = (th0 + th1) / 2;
+        if (upper) {
+            // The back of the paper, lit from above: dark at the outer edge, bright on top.
+            const double light = backLight(th);
+            fillPolygon(cr, seen, 0.97 * light, 0.97 * light, 0.95 * light, 0.86);
+        } else {
+            // The face, seen from inside the roll, turning away from the light.
+            fillPolygon(cr, seen, 0, 0, 0, faceShade(th));
+        }
+    };
+    for (int i = 0; i < steps; ++i)
+        rollStrip(M_PI / 2 * i / steps, M_PI / 2 * (i + 1) / steps, false);
+    for (int i = 0; i < steps; ++i)
+        rollStrip(M_PI / 2 + M_PI / 2 * i / steps, M_PI / 2 + M_PI / 2 * (i + 1) / steps, true);
+}
+
+// The same roll, and the part lying flat on its back ahead of it (up to backLength from the
+// fold), worked out for each device pixel on an upright scale: drawn as strips and mirrored
+// polygons they would cost a pass over each one's whole bounding box. Each pixel finds the paper
+// above it (the flat back, the upper half of the cylinder, else the lower) and samples the
+// curling face there. False when the transform is not an upright scale or the face's pixels
+// cannot be read; the caller then draws strips.
+bool drawRollPixels(const Faces& f, bool face, const Rect& b, Point u, double s, double r,
+                    double backLength) {
+    cairo_t* cr = f.cr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.xx != m.yy || r <= 0) return false;
+    const double scale = m.xx;
+    // The face's pixels, and where a point of the layer falls in them.
+    cairo_surface_t* pixels = nullptr;
+    double faceScale = 1;
+    if (face) {
+        if (!f.old) return true;  // nothing was shown before: no paper to roll
+        pixels = cairo_surface_reference(f.old);
+        faceScale = f.oldScale;
+    } else {
+        if (!f.fresh) return false;
+        const int w = int(std::ceil(b.width() * scale)), h = int(std::ceil(b.height() * scale));
+        if (w <= 0 || h <= 0) return true;
+        pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* c2 = cairo_create(pixels);
+        cairo_scale(c2, scale, scale);
+        cairo_translate(c2, -b.minX(), -b.minY());
+        cairo_set_source(c2, f.fresh);
+        cairo_paint(c2);
+        cairo_destroy(c2);
+        faceScale = scale;
+    }
+    cairo_surface_flush(pixels);
+    const auto* src = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(pixels));
+    const int sw = cairo_image_surface_get_width(pixels),
+              sh = cairo_image_surface_get_height(pixels);
+    const int sstride = cairo_image_surface_get_stride(pixels) / 4;
+    if (!src || sw <= 0 || sh <= 0) {
+        cairo_surface_destroy(pixels);
+        return true;
+    }
+
+    // The band's device pixels: the page where -r <= w <= backLength, within the clip.
+    const double wEnd = std::max(0.0, backLength);
+    const auto band = cutPolygon(halfPlane(b, u, s - r, false), u, s + wEnd, true);
+    if (band.size() < 3) {
+        cairo_surface_destroy(pixels);
+        return true;
+    }
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (Point p : band) {
+        x0 = std::min(x0, p.x * scale + m.x0);
+        x1 = std::max(x1, p.x * scale + m.x0);
+        y0 = std::min(y0, p.y * scale + m.y0);
+        y1 = std::max(y1, p.y * scale + m.y0);
+    }
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    const int px0 = int(std::floor(std::max(x0, cx0 * scale + m.x0)));
+    const int py0 = int(std::floor(std::max(y0, cy0 * scale + m.y0)));
+    const int px1 = int(std::ceil(std::min(x1, cx1 * scale + m.x0)));
+    const int py1 = int(std::ceil(std::min(y1, cy1 * scale + m.y0)));
+    if (px1 <= px0 || py1 <= py0) {
+        cairo_surface_destroy(pixels);
+        return true;
+    }
+    // Drawn straight onto the target's pixels when they can be reached and the clip is a list
+    // of rectangles (the damaged areas, the bounds); else onto a picture of the band's box
+    // painted over the target.
+    std::vector<std::array<int, 4>> clips;  // device pixels: x0, y0, x1, y1
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    cairo_surface_t* out = nullptr;
+    std::uint32_t* dst = nullptr;
+    int dstride = 0, ox = 0, oy = 0;  // ox, oy: where device pixel (0, 0) lies in `dst`
+    if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+        (cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 ||
+         cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24)) {
+        if (cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr)) {
+            if (list->status == CAIRO_STATUS_SUCCESS) {
+                double dx = 0, dy = 0;
+                cairo_surface_get_device_offset(target, &dx, &dy);
+                cairo_surface_flush(target);
+                dst = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target));
+                dstride = cairo_image_surface_get_stride(target) / 4;
+                ox = int(std::lround(dx));
+                oy = int(std::lround(dy));
+                const int tw = cairo_image_surface_get_width(target);
+                const int th = cairo_image_surface_get_height(target);
+                for (int i = 0; i < list->num_rectangles; ++i) {
+                    const cairo_rectangle_t& c = list->rectangles[i];
+                    std::array<int, 4> r4{
+                        std::max({px0, int(std::ceil(c.x * scale + m.x0 - 1e-6)), -ox}),
+                        std::max({py0, int(std::ceil(c.y * scale + m.y0 - 1e-6)), -oy}),
+                        std::min(
+                            {px1, int(std::floor((c.x + c.width) * scale + m.x0 + 1e-6)), tw - ox}),
+                        std::min({py1, int(std::floor((c.y + c.height) * scale + m.y0 + 1e-6)),
+                                  th - oy})};
+                    if (r4[0] < r4[2] && r4[1] < r4[3]) clips.push_back(r4);
+                }
+            }
+            cairo_rectangle_list_destroy(list);
+        }
+    }
+    if (!dst) {
+        out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, px1 - px0, py1 - py0);
+        dst = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(out));
+        dstride = cairo_image_surface_get_stride(out) / 4;
+        ox = -px0;
+        oy = -py0;
+        clips = {{px0, py0, px1, py1}};
+    }
+    // Paper over what is there (premultiplied).
+    auto put = [](std::uint32_t& d, std::uint32_t pixel) {
+        const std::uint32_t a = pixel >> 24;
+        if (a == 255) {
+            d = pixel;
+            return;
+        }
+        const std::uint32_t keep = 255 - a;
+        const std::uint32_t rb = ((d & 0xff00ff) * keep + 0x800080) >> 8 & 0xff00ff;
+        const std::uint32_t ag = ((d >> 8 & 0xff00ff) * keep + 0x800080) >> 8 & 0xff00ff;
+        d = pixel + (rb | ag << 8);
+    };
+
+    // Per step of w (a quarter of a device pixel): the angles of the two halves seen there and
+    // their shading, in fixed point.
+    const int steps = std::max(2, int(std::ceil(r * scale * 4)));
+    struct Step {
+        float tUpper, tLower;                 // paper distance behind the fold
+        std::uint32_t lightUpper, keepLower;  // 0..256
+    };
+    std::vector<Step> table(std::size_t(steps) + 1);
+    for (int i = 0; i <= steps; ++i) {
+        const double w = -r + r * i / steps;  // -r .. 0
+        const double lower = std::asin(std::clamp(-w / r, 0.0, 1.0));
+        const double upper = M_PI - lower;
+        table[std::size_t(i)] = {float(r * upper), float(r * lower),
+                                 std::uint32_t(std::lround(256 * backLight(upper))),
+                                 std::uint32_t(std::lround(256 * (1 - faceShade(lower))))};
+    }
+    // The back of the paper: 86% paper over the print showing through.
+    const std::uint32_t paperAlpha = 220;            // of 256
+    const std::uint32_t paper[3] = {247, 247, 242};  // r, g, b
+    const double inv = 1 / scale;
+    const float fx0 = float(b.minX()), fy0 = float(b.minY());
+    const float fs = float(faceScale);
+    const float ux = float(u.x), uy = float(u.y), fr = float(r);
+    const float tableScale = float(steps / r);
+    // The face's pixel under a point of the layer; false off the page.
+    auto sample = [&](float x, float y, std::uint32_t& pixel) {
+        const float sx = (x - fx0) * fs, sy = (y - fy0) * fs;
+        if (!(sx >= 0 && sy >= 0 && sx < float(sw) && sy < float(sh))) return false;
+        pixel = src[std::size_t(sy) * std::size_t(sstride) + std::size_t(sx)];
+        return true;
+    };
+    // The print showing faintly through paper lit by `light` (of 256).
+    // Both byte lanes of a word at once: red and blue, then alpha and green. The paper's share
+    // for a light is worked out once; keep + paperAlpha = 256, so no lane can overflow.
+    auto paperShare = [&](std::uint32_t light) {
+        auto lit = [&](int c) { return (paper[c] * std::min<std::uint32_t>(light, 256) >> 8); };
+        return std::pair<std::uint32_t, std::uint32_t>{
+            (lit(0) * paperAlpha) << 16 | lit(2) * paperAlpha,
+            (255 * paperAlpha) << 16 | lit(1) * paperAlpha};
+    };
+    const auto flatPaper = paperShare(256);
+    auto backOfPaper = [&](std::uint32_t pixel, const std::pair<std::uint32_t, std::uint32_t>& p) {
+        const std::uint32_t keep = 256 - paperAlpha;
+        const std::uint32_t rb = ((pixel & 0xff00ff) * keep + p.first) >> 8 & 0xff00ff;
+        const std::uint32_t ag = ((pixel >> 8 & 0xff00ff) * keep + p.second) & 0xff00ff00;
+        return rb | ag;
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> upperPaper;
+    upperPaper.reserve(table.size());
+    for (const Step& st : table) upperPaper.push_back(paperShare(st.lightUpper));
+    const float wFrom = -fr;
+    // The roll's band and the flat back as polygons of the layer.
+    const auto roll = cutPolygon(halfPlane(b, u, s - r, false), u, s, true);
+    const double flip = 2 * s - M_PI * r;
+    cairo_matrix_t mirror;
+    cairo_matrix_init(&mirror, 1 - 2 * u.x * u.x, -2 * u.x * u.y, -2 * u.x * u.y, 1 - 2 * u.y * u.y,
+                      flip * u.x, flip * u.y);
+    const auto backSource = halfPlane(b, u, s - M_PI * r, true);
+    const auto back =
+        wEnd > 0 && backSource.size() >= 3 ? mapPoints(mirror, backSource) : std::vector<Point>{};
+    for (const auto& clip : clips)
+        for (int py = clip[1]; py < clip[3]; ++py) {
+            std::uint32_t* row = dst + std::size_t(py + oy) * dstride + ox;
+            const double Y = (py + 0.5 - m.y0) * inv;
+            // Only the row's pixels under the flat back or in the roll's band are visited.
+            // The paper lying on its back: its source moves linearly along the row.
+            double blo = 1e300, bhi = -1e300;
+            rowSpan(back, Y, blo, bhi);
+            if (blo <= bhi) {
+                const int from = std::max(clip[0], int(std::floor(blo * scale + m.x0)) - 1);
+                const int to = std::min(clip[2], int(std::ceil(bhi * scale + m.x0)) + 1);
+                const double X0 = (from + 0.5 - m.x0) * inv;
+                const double w0 = u.x * X0 + u.y * Y - s;
+                const double d0 = -2 * w0 - M_PI * r;
+                double fx = (X0 + d0 * u.x - b.minX()) * faceScale;
+                double fy = (Y + d0 * u.y - b.minY()) * faceScale;
+                const double dfx = inv * (1 - 2 * u.x * u.x) * faceScale;
+                const double dfy = inv * (-2 * u.x * u.y) * faceScale;
+                for (int px = from; px < to; ++px, fx += dfx, fy += dfy) {
+                    if (!(fx >= 0 && fy >= 0 && fx < sw && fy < sh)) continue;
+                    put(row[px],
+                        backOfPaper(src[std::size_t(fy) * std::size_t(sstride) + std::size_t(fx)],
+                                    flatPaper));
+                }
+            }
+            // The roll.
+            double lo = 1e300, hi = -1e300;
+            rowSpan(roll, Y, lo, hi);
+            if (lo > hi) continue;
+            const int from = std::max(clip[0], int(std::floor(lo * scale + m.x0)) - 1);
+            const int to = std::min(clip[2], int(std::ceil(hi * scale + m.x0)) + 1);
+            if (from >= to) continue;
+            const double X0 = (from + 0.5 - m.x0) * inv;
+            float X = float(X0), w = float(u.x * X0 + u.y * Y - s);
+            const float fY = float(Y), dX = float(inv), dw = float(u.x * inv);
+            for (int px = from; px < to; ++px, X += dX, w += dw) {
+                if (w < wFrom || w > 0) continue;
+                std::uint32_t pixel;
+                const std::size_t at = std::size_t(int((w + fr) * tableScale + 0.5f));
+                const Step& st = table[at];
+                // The upper half lies over the lower: the back of the paper when there is paper.
+                float d = -st.tUpper - w;
+                if (sample(X + d * ux, fY + d * uy, pixel)) {
+                    put(row[px], backOfPaper(pixel, upperPaper[at]));
+                    continue;
+                }
+                d = -st.tLower - w;
+                if (sample(X + d * ux, fY + d * uy, pixel)) {
+                    const std::uint32_t k = st.keepLower;
+                    put(row[px], ((pixel >> 24) << 24) | ((((pixel >> 16) & 255) * k >> 8) << 16) |
+                                     ((((pixel >> 8) & 255) * k >> 8) << 8) |
+                                     ((pixel & 255) * k >> 8));
+                }
+            }
+        }
+    if (out) {
+        cairo_surface_mark_dirty(out);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, out, px0, py0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(out);
+    } else {
+        for (const auto& clip : clips)
+            cairo_surface_mark_dirty_rectangle(target, clip[0] + ox, clip[1] + oy,
+                                               clip[2] - clip[0], clip[3] - clip[1]);
+    }
+    cairo_surface_destroy(pixels);
+    return true;
+}
+
+// A page curl: the curling page rolls up from its bottom right corner around a cylinder whose
+// axis (the fold) sweeps up and to the left across the page, and lies flat, back up, over the
+// part still down beyond the roll. Seen from above: in front of the fold the page lies flat;
+// behind it the page beneath shows, shaded next to the roll. On the roll the lower half shows
+// the page's face from the inside, darkening as it turns away, and the upper half its back,
+// lit from above and darkest at the roll's outer edge; the back of the paper lets the print
+// show through faintly, mirrored. At the end the roll has left the page.
+// With w the distance from the fold (positive ahead of it) and t = -w the paper's distance
+// behind it before it lifted: paper at t lies at angle t / r on the cylinder, seen at
+// w = -r sin(t / r), and past half a turn flat at w = t - pi r.
+void drawCurl(const Faces& f, double p, bool curlingIsOld) {
     cairo_t* cr = f.cr;
     const Rect& b = f.bounds;
     const Point u{-0.28, -0.96};  // the way the fold travels (unit length)
-    const double roll = 0.5;      // how much of the lifted length the rolled flap keeps
     auto dot = [&](Point x) { return u.x * x.x + u.y * x.y; };
     const double dmin = dot({b.maxX(), b.maxY()}), dmax = dot({b.minX(), b.minY()});
-    const double s = dmin + p * (dmax - dmin);
-    // The picture taken when the turn began is filled straight into a polygon; the content
-    // drawn live is clipped to it.
-    auto fillFlat = [&](const std::vector<Point>& poly, const cairo_matrix_t* fold) {
-        polygonPath(cr, poly);
-        if (flatIsOld) {
-            f.fillOld(fold);
-            return;
-        }
-        cairo_save(cr);
-        cairo_clip(cr);
-        if (fold) cairo_transform(cr, fold);
-        f.paintNew({});
-        cairo_restore(cr);
-    };
-    flatIsOld ? f.paintNew({}) : f.paintOld({});  // the page beneath
+    const double r = std::clamp(std::min(b.width(), b.height()) * 0.08, 2.0, 64.0);
+    const double s = dmin + p * (dmax - dmin + M_PI * r);
+    const double dev = std::max(deviceScale(cr), 1e-3);
+    const bool face = curlingIsOld;  // the curling page's face; the other lies beneath
+    face ? f.paintNew({}) : f.paintOld({});
     const auto flat = halfPlane(b, u, s, false);
-    if (flat.size() >= 3) fillFlat(flat, nullptr);
-    const auto lifted = halfPlane(b, u, s, true);
-    if (lifted.size() < 3 || s - dmin < 1e-6) return;
+    if (flat.size() >= 3) {
+        polygonPath(cr, flat);
+        f.fillFace(face, nullptr, CAIRO_FILTER_FAST);
+    }
+    // How far through the turn: shadows and shading grow in at the start and fade at the end.
+    const double presence = std::clamp(std::min(s - dmin, dmax + M_PI * r - s) / r, 0.0, 1.0);
 
-    // The shadow of the roll on the page beneath, fading over a few points from the fold.
-    const Point onFold{u.x * s, u.y * s};
-    // Short near either end, so the first and last frames show no shadow.
-    const double shadowLength = std::min({24.0, s - dmin, dmax - s});
-    // Only the strip it darkens is filled: beyond it the gradient is clear.
-    const auto strip = cutPolygon(lifted, u, s - shadowLength, false);
-    if (shadowLength > 0.5 && strip.size() >= 3) {  // a gradient of no length paints its average
+    // The roll's shadow on the page beneath, just beyond its outer edge, fading over a few
+    // points. Only the strip it darkens is filled: beyond it the gradient is clear.
+    const double shadowLength = r * 0.9;
+    const auto strip = cutPolygon(halfPlane(b, u, s - r - shadowLength, false), u, s - r, true);
+    if (strip.size() >= 3 && presence > 0) {
+        const Point edge{u.x * (s - r), u.y * (s - r)};
         cairo_pattern_t* shade = cairo_pattern_create_linear(
-            onFold.x, onFold.y, onFold.x - u.x * shadowLength, onFold.y - u.y * shadowLength);
-        cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.45);
+            edge.x, edge.y, edge.x - u.x * shadowLength, edge.y - u.y * shadowLength);
+        cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.42 * presence);
+        cairo_pattern_add_color_stop_rgba(shade, 0.4, 0, 0, 0, 0.16 * presence);
         cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
         cairo_pattern_t* coarse = coarseCopy(cr, shade, strip);
         polygonPath(cr, strip);
@@ -537,40 +923,117 @@ void drawCurl(const Faces& f, double p, bool flatIsOld) {
         cairo_pattern_destroy(shade);
     }
 
-    // The flap: the lifted part mirrored over the fold and shortened to `roll` of its length.
-    // x -> x - (1 + roll)(u·x - s)u
-    const double k = 1 + roll;
-    cairo_matrix_t fold;
-    cairo_matrix_init(&fold, 1 - k * u.x * u.x, -k * u.x * u.y, -k * u.x * u.y, 1 - k * u.y * u.y,
-                      k * s * u.x, k * s * u.y);
-    std::vector<Point> flap;
-    for (Point x : lifted) {
-        double xx = x.x, yy = x.y;
-        cairo_matrix_transform_point(&fold, &xx, &yy);
-        flap.push_back({xx, yy});
+    // The part lying flat on its back: paper more than half a turn behind the fold, mirrored
+    // over it and moved on by the roll's half circumference: w -> -w - pi r.
+    const double flip = 2 * s - M_PI * r;
+    cairo_matrix_t mirror;
+    cairo_matrix_init(&mirror, 1 - 2 * u.x * u.x, -2 * u.x * u.y, -2 * u.x * u.y, 1 - 2 * u.y * u.y,
+                      flip * u.x, flip * u.y);
+    const auto backSource = halfPlane(b, u, s - M_PI * r, true);
+    const auto back = backSource.size() >= 3 ? mapPoints(mirror, backSource) : std::vector<Point>{};
+    // Its shadow on the flat page ahead of the fold.
+    if (back.size() >= 3 && flat.size() >= 3) {
+        cairo_save(cr);
+        polygonPath(cr, flat);
+        cairo_clip(cr);
+        cairo_translate(cr, 3, 4);
+        fillPolygon(cr, back, 0, 0, 0, 0.16 * presence);
+        cairo_restore(cr);
     }
-    const double tip = s + roll * (s - dmin);
-    // Its shadow on the flat page, a little beyond its edge.
-    cairo_save(cr);
-    cairo_translate(cr, u.x * 3 + 1, u.y * 3 + 1);
-    polygonPath(cr, flap);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    fillFlat(flap, &fold);  // seen through the paper from behind
-    cairo_pattern_t* back = cairo_pattern_create_linear(
-        onFold.x, onFold.y, onFold.x + u.x * (tip - s), onFold.y + u.y * (tip - s));
-    cairo_pattern_add_color_stop_rgba(back, 0, 0.78, 0.78, 0.76, 0.9);
-    cairo_pattern_add_color_stop_rgba(back, 0.6, 0.97, 0.97, 0.95, 0.85);
-    cairo_pattern_add_color_stop_rgba(back, 1, 0.9, 0.9, 0.88, 0.88);
-    cairo_pattern_t* coarse = coarseCopy(cr, back, flap);
-    polygonPath(cr, flap);
-    cairo_set_source(cr, coarse ? coarse : back);
-    cairo_fill(cr);
-    if (coarse) cairo_pattern_destroy(coarse);
-    cairo_pattern_destroy(back);
+
+    // The flat back reaches as far ahead of the fold as the paper lifted beyond half a turn.
+    const double backLength = back.size() >= 3 ? (s - dmin) - M_PI * r : 0;
+    if (drawRollPixels(f, face, b, u, s, r, backLength)) return;
+    drawRollStrips(f, face, b, u, s, r, dev);
+    if (back.size() >= 3) {
+        polygonPath(cr, back);
+        f.fillFace(face, &mirror, CAIRO_FILTER_FAST);  // seen through the paper from behind
+        fillPolygon(cr, back, 0.97, 0.97, 0.95, 0.86);
+    }
 }
 
+// The genie effect: the layer's content pulled into `target` (layer coordinates) through the
+// target's edge named by `subtype`, at progress q (0 = whole, 1 = gone). For the first two
+// fifths the sides bend in towards the target's ends, narrowest next to it; then the content
+// slides along the bent sides into the target and vanishes there. Worked out with the flow
+// running down (b) and the sides across (a), as for a target above the layer, and turned to
+// the named edge; drawn in strips across the flow, each mapped by the width at its middle.
+void drawGenie(const Faces& f, double q, Rect target, const std::string& subtype) {
+    cairo_t* cr = f.cr;
+    cairo_matrix_t toLayer;  // (a, b) -> layer
+    if (subtype == TransitionSubtype::FromTop)
+        cairo_matrix_init(&toLayer, 1, 0, 0, -1, 0, 0);
+    else if (subtype == TransitionSubtype::FromRight)
+        cairo_matrix_init(&toLayer, 0, 1, 1, 0, 0, 0);
+    else if (subtype == TransitionSubtype::FromLeft)
+        cairo_matrix_init(&toLayer, 0, 1, -1, 0, 0, 0);
+    else
+        cairo_matrix_init_identity(&toLayer);
+    cairo_matrix_t toFlow = toLayer;
+    cairo_matrix_invert(&toFlow);
+    auto inFlow = [&](const Rect& r) {
+        const auto pts = mapPoints(toFlow, {{r.minX(), r.minY()},
+                                            {r.maxX(), r.minY()},
+                                            {r.minX(), r.maxY()},
+                                            {r.maxX(), r.maxY()}});
+        Rect out{pts[0].x, pts[0].y, 0, 0};
+        for (const Point& x : pts) out = out.unionWith(Rect{x.x, x.y, 0, 0});
+        return out;
+    };
+    const Rect v = inFlow(f.bounds), t = inFlow(target);
+    const double edge = std::min(t.maxY(), v.minY());  // where the content vanishes
+    const double length = v.maxY() - edge;
+    if (length <= 0 || v.width() <= 0) return;
+    auto smooth = [](double x) {
+        x = std::clamp(x, 0.0, 1.0);
+        return x * x * (3 - 2 * x);
+    };
+    const double bend = smooth(q / 0.4), slide = smooth((q - 0.4) / 0.6) * length;
+    // The sides at flow position y (as seen): from the target's ends next to it to the
+    // layer's sides a length away.
+    auto sides = [&](double y) {
+        const double w = 1 - bend * (1 - smooth((y - edge) / length));
+        return std::pair<double, double>{t.minX() + (v.minX() - t.minX()) * w,
+                                         t.maxX() + (v.maxX() - t.maxX()) * w};
+    };
+    const double from = std::max(v.minY(), edge + slide), to = v.maxY();  // content still out
+    if (to - from <= 1e-9) return;
+    const double dev = std::max(deviceScale(cr), 1e-3);
+    // Enough strips that the sides bend by at most about a device pixel within one.
+    double turn = 0;
+    {
+        auto last = sides(from - slide);
+        for (int i = 1; i <= 32; ++i) {
+            auto now = sides(from - slide + (to - from) * i / 32);
+            turn = std::max(
+                turn, std::fabs(now.first - last.first) + std::fabs(now.second - last.second));
+            last = now;
+        }
+    }
+    const int strips = std::clamp(int(std::ceil(turn * 32 * dev / 2)) + 1, 1, 384);
+    const double overlap = 1 / dev;
+    cairo_save(cr);
+    cairo_transform(cr, &toLayer);
+    for (int i = 0; i < strips; ++i) {
+        const double y0 = from + (to - from) * i / strips,
+                     y1 = from + (to - from) * (i + 1) / strips;
+        const double s0 = y0 - slide, s1 = y1 - slide;  // where the strip is seen
+        const double s1e = i + 1 < strips ? s1 + overlap : s1;
+        const auto a0 = sides(s0), a1 = sides(s1e), am = sides((s0 + s1) / 2);
+        cairo_new_path(cr);
+        cairo_move_to(cr, a0.first, s0);
+        cairo_line_to(cr, a0.second, s0);
+        cairo_line_to(cr, a1.second, s1e);
+        cairo_line_to(cr, a1.first, s1e);
+        cairo_close_path(cr);
+        const double sx = (am.second - am.first) / v.width();
+        cairo_matrix_t strip;
+        cairo_matrix_init(&strip, sx, 0, 0, 1, am.first - v.minX() * sx, -slide);
+        const cairo_matrix_t map = thenApply(toFlow, strip);
+        f.fillFace(false, &map, CAIRO_FILTER_BILINEAR);
+    }
+    cairo_restore(cr);
+}
 void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
                     const Layer::TransitionState& st) {
     cairo_t* cr = ctx.cr;
@@ -585,21 +1048,24 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
     // The new content is drawn straight onto the target when the transition shows it once,
     // whole and unfaded, on an upright scale: a curl up, and slides moved by whole device
     // pixels (so the kept drawings of its layers stay valid from frame to frame). The others
-    // take a copy to fade, fold or stretch.
+    // take a copy to fade, fold or stretch; the first half of a flip shows only the old face.
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     const bool upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy;
     const bool slides = type == TransitionType::Push || type == TransitionType::MoveIn ||
                         type == TransitionType::Reveal;
+    const bool flip = type == TransitionType::FlipFromLeft ||
+                      type == TransitionType::FlipFromRight ||
+                      type == TransitionType::FlipFromTop || type == TransitionType::FlipFromBottom;
     const bool direct = upright && (type == TransitionType::CurlUp || slides);
-    Faces f{cr, b};
+    Faces f{cr, b, nullptr, 1, nullptr, {}};
     if (direct) {
         // Where the new content enters, to whole device pixels; a pushed old page keeps to
         // its edge.
         newAt = {std::round(newAt.x * m.xx) / m.xx, std::round(newAt.y * m.yy) / m.yy};
         if (type == TransitionType::Push) oldAt = {newAt.x - entry.x, newAt.y - entry.y};
         f.drawFresh = [&] { drawContent(ctx, model, l); };
-    } else {
+    } else if (!(flip && p < 0.5)) {
         cairo_push_group(cr);
         drawContent(ctx, model, l);
         f.fresh = cairo_pop_group(cr);
@@ -615,8 +1081,11 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
     }
 
     cairo_save(cr);
-    cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
-    cairo_clip(cr);
+    // A genie reaches out of the bounds to its rectangle; everything else stays inside them.
+    if (!t.isGenie()) {
+        cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
+        cairo_clip(cr);
+    }
     if (type == TransitionType::Fade) {
         // A true cross-fade: the two weighted contents added, so nothing darkens mid-way.
         cairo_push_group(cr);
@@ -634,15 +1103,21 @@ void drawTransition(Ctx& ctx, const Layer& model, const Layer& l,
     } else if (type == TransitionType::Reveal) {
         f.paintNew({});
         f.paintOld(oldAt);
-    } else if (type == TransitionType::FlipFromLeft || type == TransitionType::FlipFromRight) {
-        drawFlip(f, p, false);
-    } else if (type == TransitionType::FlipFromTop || type == TransitionType::FlipFromBottom) {
-        drawFlip(f, p, true);
+    } else if (flip) {
+        const bool vertical =
+            type == TransitionType::FlipFromTop || type == TransitionType::FlipFromBottom;
+        const bool leading =
+            type == TransitionType::FlipFromLeft || type == TransitionType::FlipFromTop;
+        drawFlip(f, p, vertical, leading ? -1 : 1);
     } else if (type == TransitionType::CurlUp) {
         drawCurl(f, p, true);
     } else if (type == TransitionType::CurlDown) {
-        // The new page comes down over the old one: the curl up played backwards.
+        // The new page rolls down over the old one: the curl up played backwards.
         drawCurl(f, 1 - p, false);
+    } else if (t.isGenie()) {
+        const Rect target = t.genieRectInLayer(l);
+        if (!target.isNull())
+            drawGenie(f, type == TransitionType::GenieInto ? p : 1 - p, target, t.subtype());
     } else {
         f.paintNew({});
     }

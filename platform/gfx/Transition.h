@@ -7,8 +7,11 @@
 // before changing what the layer shows (ui::View's transition operations do), or hand it a
 // picture taken earlier with setSnapshot(). The layer's copy keeps the picture while the
 // transition runs and lets it go when the transition stops. The renderer draws the old and the
-// new content inside the layer's bounds mid-way (fade, push, moveIn, reveal, the flips, curlUp
-// and curlDown); genie and custom transitions show the new content at once.
+// new content inside the layer's bounds mid-way: fade, push, moveIn and reveal; the flips turn
+// the faces about the middle in perspective; curlUp rolls the old page off the new one around a
+// cylinder (its back and shading shown), curlDown rolls the new page down over the old one. The
+// genie transitions draw the layer's content pulled into (or out of) genieRect, beyond the
+// bounds; custom transitions show the new content at once.
 
 #include <memory>
 #include <string>
@@ -61,8 +64,14 @@ class Transition : public Animation {
     const std::string& subtype() const { return subtype_; }
     void setSubtype(std::string s) { subtype_ = std::move(s); }
     // Target (or source) rectangle of the genie effect, in the layer's superlayer coordinates.
+    // The subtype names the rectangle's edge the content passes through: fromBottom for a layer
+    // below the rectangle, fromTop above it, fromLeft to its left, fromRight to its right.
     const Rect& genieRect() const { return genieRect_; }
     void setGenieRect(const Rect& r) { genieRect_ = r; }
+    bool isGenie() const;
+    // genieRect in the bounds coordinates of `layer` (its position, anchor and transform
+    // undone); null when the layer's transform cannot be undone.
+    Rect genieRectInLayer(const Layer& layer) const;
     double startProgress() const { return startProgress_; }
     void setStartProgress(double p) { startProgress_ = p; }
     double endProgress() const { return endProgress_; }

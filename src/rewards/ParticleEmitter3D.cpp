@@ -1,13 +1,16 @@
 #include "src/rewards/ParticleEmitter3D.h"
 
 #include <GLES/gl.h>
+#include <GLES/glext.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "base/Random.h"
 #include "base/RunLoop.h"
+#include "gfx/GLES1Context.h"
 #include "src/rewards/OpenGLTexture3D.h"
 
 namespace {
@@ -100,6 +103,15 @@ void ParticleEmitter3D::allocateArrays() {
     if (settings_.mode == 6) {
         texCoords_.assign(vertices * 2, 0.0f);
         normals_.assign(vertices * 3, 0.0f);
+    }
+    shapeFirsts_.clear();
+    shapeCounts_.clear();
+    const int per = verticesPerParticle(settings_.mode);
+    if (settings_.mode == 3 || settings_.mode == 4 || settings_.mode == 6) {
+        for (std::size_t i = 0; i < capacity_; ++i) {
+            shapeFirsts_.push_back(static_cast<std::int32_t>(i) * per);
+            shapeCounts_.push_back(per);
+        }
     }
 }
 
@@ -310,6 +322,22 @@ void ParticleEmitter3D::fillAndDraw() {
     glVertexPointer(3, GL_FLOAT, 0, vertices_.data());
     glColorPointer(4, GL_FLOAT, 0, colors_.data());
     const auto n = static_cast<GLsizei>(count);
+    // One strip or fan per particle: in one call where the driver draws several at once (the
+    // same triangles), else one call each.
+    static const auto multiDraw = [] {
+        const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        return extensions && std::strstr(extensions, "GL_EXT_multi_draw_arrays")
+                   ? reinterpret_cast<PFNGLMULTIDRAWARRAYSEXTPROC>(
+                         gfx::GLES1Context::procAddress("glMultiDrawArraysEXT"))
+                   : nullptr;
+    }();
+    auto drawEach = [&](GLenum shape) {
+        if (multiDraw && shapeFirsts_.size() >= count) {
+            multiDraw(shape, shapeFirsts_.data(), shapeCounts_.data(), n);
+            return;
+        }
+        for (GLsizei i = 0; i < n; ++i) glDrawArrays(shape, i * per, per);
+    };
     switch (mode) {
         case 0:
             glPointSize(3);
@@ -325,10 +353,10 @@ void ParticleEmitter3D::fillAndDraw() {
             glDrawArrays(GL_TRIANGLES, 0, 3 * n);
             break;
         case 3:
-            for (GLsizei i = 0; i < n; ++i) glDrawArrays(GL_TRIANGLE_STRIP, i * 4, 4);
+            drawEach(GL_TRIANGLE_STRIP);
             break;
         case 4:
-            for (GLsizei i = 0; i < n; ++i) glDrawArrays(GL_TRIANGLE_FAN, i * 11, 11);
+            drawEach(GL_TRIANGLE_FAN);
             break;
         case 6:
             if (settings_.texture) settings_.texture->bind();
@@ -338,7 +366,7 @@ void ParticleEmitter3D::fillAndDraw() {
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE);
             glDisable(GL_DEPTH_TEST);
-            for (GLsizei i = 0; i < n; ++i) glDrawArrays(GL_TRIANGLE_STRIP, i * 4, 4);
+            drawEach(GL_TRIANGLE_STRIP);
             glEnable(GL_DEPTH_TEST);
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             glDisable(GL_TEXTURE_2D);

@@ -94,4 +94,7 @@ class ParticleEmitter3D {
     double lastDrawTime_ = 0;
     std::size_t capacity_ = 0;
     std::vector<float> vertices_, colors_, texCoords_, normals_;
+    // Where each particle's strip or fan starts and how long it is, so that a frame draws them
+    // all in one call where the driver can.
+    std::vector<std::int32_t> shapeFirsts_, shapeCounts_;
 };

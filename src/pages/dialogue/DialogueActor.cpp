@@ -207,12 +207,13 @@ void DialogueActor::playDialogueAnimation() {
         showSentenceStepByStep();
         return;
     }
-    // The text grows out of the avatar's inner edge at the avatar's middle height.
+    // The text grows out of the avatar's inner edge at the avatar's middle height: leftwards
+    // (out of the point's left side) for an avatar on the right, else rightwards.
     const gfx::Rect avatar = actorImageView_->frame();
     const double x = info_->showType == 1 ? avatar.minX() - 1 : avatar.maxX();
     gfx::Transition stretch(gfx::TransitionType::GenieOutOf,
-                            info_->showType == 1 ? gfx::TransitionSubtype::FromRight
-                                                 : gfx::TransitionSubtype::FromLeft);
+                            info_->showType == 1 ? gfx::TransitionSubtype::FromLeft
+                                                 : gfx::TransitionSubtype::FromRight);
     stretch.setGenieRect({x, avatar.midY(), 1, 1});
     stretch.setDuration(kStretchSeconds);
     std::weak_ptr<DialogueActor> weak = weakSelf();

@@ -1,6 +1,7 @@
 // How running transitions are drawn: the old content, pictured when the transition is added,
-// and the new content composited inside the layer's bounds on the virtual clock, for each kind
-// drawn mid-way; the end state is the plain drawing exactly; the picture goes when it ends.
+// and the new content composited inside the layer's bounds on the virtual clock (a genie
+// reaching out to its rectangle), for each kind drawn mid-way; the end state is the plain
+// drawing exactly; the picture goes when it ends.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "gfx/AttributedString.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Canvas.h"
+#include "gfx/DamageTracker.h"
 #include "gfx/Font.h"
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
@@ -102,9 +104,15 @@ TEST_F(TransitionRenderTest, EachKindShowsOldThenBothThenNew) {
          TransitionSubtype::FromRight,
          0.5,
          {{left, green}, {right, yellow}}},
-        // Flips: the old face narrows about the middle, is edge-on half way, then the new
-        // face widens; what is under the layer shows beside the face.
+        // Flips: the old face turns away about the middle, is edge-on half way, then the new
+        // face turns in; what is under the layer shows beside the face. In perspective: the
+        // edge coming towards the eye keeps the full height, the far edge is shorter.
         {TransitionType::FlipFromLeft, "", 0, old},
+        {TransitionType::FlipFromLeft,
+         "",
+         0.25,
+         {{{20, 3}, red}, {{70, 3}, white}, {{70, 30}, green}, {{95, 30}, white}}},
+        {TransitionType::FlipFromRight, "", 0.25, {{{80, 3}, green}, {{30, 3}, white}}},
         {TransitionType::FlipFromRight, "", 0.25, {{{5, 30}, white}, {left, red}}},
         {TransitionType::FlipFromLeft, "", 0.5, {{left, white}, {right, white}}},
         {TransitionType::FlipFromRight, "", 0.75, {{{5, 30}, white}, {left, blue}}},
@@ -138,6 +146,50 @@ TEST_F(TransitionRenderTest, EachKindShowsOldThenBothThenNew) {
         EXPECT_EQ(img->bitmap().pixel(3, 3), white);
         EXPECT_EQ(img->bitmap().pixel(115, 75), white);
     }
+}
+
+TEST_F(TransitionRenderTest, AGeniePullsTheContentIntoItsRectangle) {
+    // The rectangle sits above the page's right end (root coordinates); the page goes in
+    // through its bottom edge.
+    const Rect target{100, 0, 10, 5};
+    auto genie = [&](const char* type, double progress) {
+        build();
+        Transition t(type, TransitionSubtype::FromBottom);
+        t.setGenieRect(target);
+        turn(t);
+        base::RunLoop::main().runFor(progress);
+        return Renderer::render(*root, 1);
+    };
+    auto white = [](Color c) { return c == Color::white(); };
+    // Early on the sides bend in towards the rectangle: the top left of the page is bare, the
+    // bottom keeps almost its width and shows the content, which then slides along.
+    auto bent = genie(TransitionType::GenieInto, 0.5);
+    EXPECT_TRUE(white(at(bent, {5, 15})));
+    EXPECT_TRUE(looksLike(at(bent, {30, 45}), Color::blue()));
+    EXPECT_TRUE(white(at(bent, {30, 58}))) << "the content has begun to slide up";
+    // Near the end what is left is squeezed next to the rectangle, outside the page's bounds.
+    auto late = genie(TransitionType::GenieInto, 0.9);
+    EXPECT_TRUE(white(at(late, {30, 30})));
+    EXPECT_TRUE(white(at(late, {90, 55})));
+    EXPECT_FALSE(white(late->bitmap().pixel(105, 8))) << "the content reaches the rectangle";
+    // Growing out of the rectangle is the same backwards.
+    auto early = genie(TransitionType::GenieOutOf, 0.1);
+    EXPECT_TRUE(white(at(early, {30, 30})));
+    EXPECT_FALSE(white(early->bitmap().pixel(105, 8)));
+    // The part of the screen to draw again reaches the rectangle too.
+    build();
+    Transition t(TransitionType::GenieInto, TransitionSubtype::FromBottom);
+    t.setGenieRect(target);
+    turn(t);
+    base::RunLoop::main().runFor(0.5);
+    DamageTracker tracker;
+    std::vector<const Layer*> layers{root.get()};
+    tracker.update(layers, {120, 80}, 1);
+    base::RunLoop::main().runFor(0.1);
+    bool reaches = false;
+    for (const Rect& r : tracker.update(layers, {120, 80}, 1))
+        reaches = reaches || (r.minY() <= 2 && r.maxX() >= 108);
+    EXPECT_TRUE(reaches);
 }
 
 TEST_F(TransitionRenderTest, TheEndStateIsThePlainDrawingExactly) {
@@ -230,6 +282,12 @@ TEST_F(TransitionRenderTest, MidwayPageTurnsArePictured) {
         {TransitionType::CurlUp, "", 0.5, "transition-curl-up-midway.png"},
         {TransitionType::CurlDown, "", 0.35, "transition-curl-down-midway.png"},
         {TransitionType::FlipFromLeft, "", 0.3, "transition-flip-midway.png"},
+        {TransitionType::FlipFromBottom, "", 0.7, "transition-flip-vertical-midway.png"},
+        {TransitionType::CurlUp, "", 0.2, "transition-curl-up-start.png"},
+        {TransitionType::GenieInto, TransitionSubtype::FromBottom, 0.3,
+         "transition-genie-bending.png"},
+        {TransitionType::GenieInto, TransitionSubtype::FromBottom, 0.7,
+         "transition-genie-midway.png"},
         {TransitionType::Fade, "", 0.5, "transition-fade-midway.png"},
     };
     for (const auto& s : shots) {
@@ -239,6 +297,7 @@ TEST_F(TransitionRenderTest, MidwayPageTurnsArePictured) {
         sheet->setNeedsDisplay();
         sheet->setBackgroundColor(Color::white());
         Transition t(s.type, s.subtype);
+        t.setGenieRect({440, 6, 8, 8});  // the desk's top right corner
         t.setDuration(1);
         sheet->addAnimation(t, Transition::Key);
         text = "Page two";
