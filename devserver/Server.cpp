@@ -6,6 +6,7 @@
 #include "devserver/JsonDepth.h"
 #include "devserver/MessageQueue.h"
 #include "devserver/ObjectStorage.h"
+#include "devserver/PushChannel.h"
 #include "devserver/RestRoutes.h"
 #include "devserver/StudentRoutes.h"
 #include "devserver/SubmissionRoutes.h"
@@ -342,6 +343,7 @@ struct Server::Impl {
     std::string rootText;
     ContentStore content;
     std::shared_ptr<ExamReleases> examReleases = std::make_shared<ExamReleases>();
+    std::shared_ptr<PushChannel> push = std::make_shared<PushChannel>();
     ObjectStorage storage;
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
@@ -1081,13 +1083,39 @@ void Server::Impl::installRoutes() {
     std::vector<RestRoute> routes =
         restRoutes([students = students](const json& account, std::int64_t increment) {
             return students->addCoins(account, increment);
-        });
+        }, push);
     // A route of one family refuses the other kind of account (403); a path both families
     // serve is open to both.
     std::vector<RestRoute> teacherFamily =
         teacherRoutes(content, examReleases, students,
                       [this](const std::string& token) { return accountOfToken(token); });
     for (RestRoute& route : teacherFamily) route.role = "teacher";
+    // A teacher's answer to an application is a notice for the student.
+    for (RestRoute& route : teacherFamily) {
+        const bool accept = route.pattern.ends_with("/accept");
+        if (route.method != "POST" || !route.accountHandler ||
+            !(accept || route.pattern.ends_with("/reject")))
+            continue;
+        route.accountHandler = [inner = route.accountHandler, push = push, accept](
+                                   const RecordedRequest& rec, const json& account,
+                                   const json& accounts) {
+            RestReply answer = inner(rec, account, accounts);
+            const json body = json::parse(answer.body, nullptr, false);
+            if (answer.status != 200 || !body.is_object() || body.value("code", "") != "success")
+                return answer;
+            const std::string teacher = account.value("nickname", account.value("username", ""));
+            json notice = {{"type", accept ? "USER_RELATIONSHIP_PASS" : "USER_RELATIONSHIP_DENY"},
+                           {"source", {{"id", account.value("id", std::int64_t{0})},
+                                       {"type", "TEACHER"}}},
+                           {"username", account.value("username", "")},
+                           {"nickname", teacher},
+                           {"realName", account.value("realname", "")},
+                           {"figureUrl", account.value("figure_url", "")}};
+            push->notify(body.value("id", std::int64_t{0}), std::move(notice), "申请结果",
+                         teacher + (accept ? "通过了你的申请" : "拒绝了你的申请"));
+            return answer;
+        };
+    }
     std::vector<RestRoute> studentOnly;
     std::vector<RestRoute> studentFamily = studentRoutes(content, students);
     for (RestRoute& r : submissionRoutes(submissions, students))
@@ -1391,6 +1419,14 @@ std::string Server::queueURL() const {
 }
 SubmissionLedger& Server::submissions() const {
     return *impl_->submissions;
+}
+
+PushChannel& Server::pushChannel() const {
+    return *impl_->push;
+}
+
+void Server::setPushChannelFile(std::string path) {
+    impl_->push->setSettingsFile(std::move(path));
 }
 
 std::vector<QueueMessage> Server::queueMessages() const {

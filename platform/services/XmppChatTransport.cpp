@@ -29,7 +29,9 @@
 #include "base/OutsideWork.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
+#include "base/Json.h"
 #include "services/ChatCoding.h"
+#include "services/PushClient.h"
 #include "services/XmppStanza.h"
 
 namespace services {
@@ -237,7 +239,7 @@ std::mutex& handshakeMutex() {
 
 // What the connection's thread hands to the main run loop.
 struct XmppChatTransport::Incoming {
-    enum Kind { LoginOk, LoginFailed, Lost, Message, Ack, OfflineEnd, Uploaded, Downloaded };
+    enum Kind { LoginOk, LoginFailed, Lost, Message, Ack, OfflineEnd, Uploaded, Downloaded, Push };
     Kind kind = Message;
     int errorCode = 0;
     ChatMessage message;
@@ -245,6 +247,7 @@ struct XmppChatTransport::Incoming {
     std::string id;  // acknowledged message, or the transfer's request
     ChatTransport::Ack ack = ChatTransport::Ack::Delivered;
     std::string url;
+    std::string payload;  // a push notice's JSON text
     std::string from;  // the account that acknowledged
 };
 
@@ -366,6 +369,13 @@ class XmppChatTransport::Connection {
     static int onMessage(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* userdata) {
         auto* self = static_cast<Connection*>(userdata);
         xmpp_ctx_t* ctx = self->ctx_;
+        if (auto push = xmppstanza::readPush(ctx, stanza, self->settings_.domain)) {
+            Incoming in;
+            in.kind = Incoming::Push;
+            in.payload = std::move(*push);
+            self->post(std::move(in));
+            return 1;
+        }
         auto received =
             xmppstanza::readMessage(ctx, stanza, self->settings_.domain, self->account_);
         if (!received) return 1;
@@ -552,6 +562,15 @@ void XmppChatTransport::handle(const Incoming& in) {
         case Incoming::LoginOk: {
             connected_ = true;
             if (auto done = std::exchange(loginDone_, nullptr)) done(std::nullopt);
+            // The push client rides on this login: its registration id is the account's address,
+            // where the service's notices come as headlines.
+            PushClient::sharedInstance().deliverLogin(account_ + "@" + settings_.domain);
+            break;
+        }
+        case Incoming::Push: {
+            const base::JsonResult payload = base::Json::parse(in.payload);
+            if (payload.ok() && payload.value.isDictionary())
+                PushClient::sharedInstance().deliverCustomMessage(payload.value);
             break;
         }
         case Incoming::LoginFailed: {
