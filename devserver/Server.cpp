@@ -12,6 +12,7 @@
 #include "devserver/SubmissionRoutes.h"
 #include "devserver/TeacherRoutes.h"
 
+#include <charconv>
 #include <httplib.h>
 #include <malloc.h>
 #include <netinet/in.h>
@@ -1090,6 +1091,34 @@ void Server::Impl::installRoutes() {
         teacherRoutes(content, examReleases, students,
                       [this](const std::string& token) { return accountOfToken(token); });
     for (RestRoute& route : teacherFamily) route.role = "teacher";
+    // A lesson a teacher releases is a notice for each student it goes to.
+    for (RestRoute& route : teacherFamily) {
+        if (route.method != "POST" || route.pattern != "/course/recommend/manual" ||
+            !route.handler)
+            continue;
+        // It now needs the teacher's account: its name goes into the notice.
+        route.accountHandler = [inner = std::move(route.handler), push = push](
+                                   const RecordedRequest& rec, const json& account,
+                                   const json&) {
+            RestReply answer = inner(rec, {});
+            const json body = json::parse(answer.body, nullptr, false);
+            if (answer.status != 200 || !body.is_object() || body.value("code", "") != "success")
+                return answer;
+            const std::string teacher = account.value("nickname", account.value("username", ""));
+            for (const auto& user : rec.formValues("user_ids")) {
+                std::int64_t id = 0;
+                const auto [end, ec] = std::from_chars(user.data(), user.data() + user.size(), id);
+                if (ec != std::errc() || end != user.data() + user.size()) continue;
+                push->notify(id,
+                             {{"type", "COURSE_RECOMMEND"},
+                              {"source", {{"id", account.value("id", std::int64_t{0})},
+                                          {"type", "TEACHER"}}},
+                              {"lesson_ids", rec.formValues("lesson_ids")}},
+                             "新课程", teacher + "给你布置了新课程，快去学习吧");
+            }
+            return answer;
+        };
+    }
     // A teacher's answer to an application is a notice for the student.
     for (RestRoute& route : teacherFamily) {
         const bool accept = route.pattern.ends_with("/accept");
