@@ -53,6 +53,9 @@ struct State {
     std::shared_ptr<ServerCommunicator> apnsPushServerCommunicator;
     std::shared_ptr<ServerCommunicator> jPushServerCommunicator;
     std::shared_ptr<ServerCommunicator> bindCommunicator;
+    // Binds asked for while one is on its way go on communicators of their own, so that neither
+    // replaces the other.
+    std::vector<std::shared_ptr<ServerCommunicator>> moreBinds;
     std::shared_ptr<PushRegistrationListener> registrationListener;
     std::shared_ptr<ServerCommunicator> notificationServer;
     std::shared_ptr<PushNotificationListListener> listListener;
@@ -77,6 +80,16 @@ State& state() {
         s.bindCommunicator->setDelegate(s.registrationListener);
     }
     return s;
+}
+// The bind communicator, or another one while it is busy.
+std::shared_ptr<ServerCommunicator> bindCommunicator() {
+    auto& st = state();
+    std::erase_if(st.moreBinds, [](const auto& c) { return !c->isRunning(); });
+    if (!st.bindCommunicator->isRunning()) return st.bindCommunicator;
+    auto more = std::make_shared<ServerCommunicator>();
+    more->setDelegate(st.registrationListener);
+    st.moreBinds.push_back(more);
+    return more;
 }
 void note(const char* call) {
     services::CallRecord::add("PushManager", call);
@@ -199,18 +212,16 @@ void PushManager::bindUserAndDevice() {
     // Only a saved user can be bound; the request itself goes out only while a token exists.
     const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
     if (userId.isNilOrNull()) return;
-    auto& st = state();
-    st.bindCommunicator->buildUserId_deviceId_relationship(userId.stringValue(), st.deviceId,
-                                                           "bind");
+    bindCommunicator()->buildUserId_deviceId_relationship(userId.stringValue(),
+                                                          state().deviceId, "bind");
 }
 void PushManager::unBindUserAndDevice() {
     note("unBindUserAndDevice");
     // Only a saved user can be unbound; the request itself goes out only while a token exists.
     const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
     if (userId.isNilOrNull()) return;
-    auto& st = state();
-    st.bindCommunicator->buildUserId_deviceId_relationship(userId.stringValue(), st.deviceId,
-                                                           "unbind");
+    bindCommunicator()->buildUserId_deviceId_relationship(userId.stringValue(),
+                                                          state().deviceId, "unbind");
 }
 
 void PushManager::registerAccountHooks() {
@@ -228,6 +239,7 @@ void PushManager::resetForTesting() {
     for (const auto& c : {st.serverCommunicator, st.apnsPushServerCommunicator,
                           st.jPushServerCommunicator, st.bindCommunicator, st.notificationServer})
         if (c) c->clearEnvironment();
+    for (const auto& c : st.moreBinds) c->clearEnvironment();
     st = State{};
 }
 static const base::TestResetRegistration pushManagerReset("PushManager", base::ResetLayer::App,

@@ -60,6 +60,17 @@ TEST_F(PushLaunchTest, PushLoginUploadsTheRegistrationIdAndTokensGoToTheClients)
                      std::vector<std::string>{"u1001@localhost"}; },
         20))
         << "the teacher is bound to the device";
+    // Every bind asked for reaches the service (a later one does not stop an earlier one on its
+    // way) and is answered before the test ends.
+    ASSERT_TRUE(loop.runUntil(
+        [&] {
+            const auto calls = services::CallRecord::texts();
+            return server_.requestsTo("/relationship/bind").size() ==
+                   static_cast<std::size_t>(
+                       std::count(calls.begin(), calls.end(), "PushManager.bindUserAndDevice"));
+        },
+        20));
+    loop.runFor(0.5);
 }
 
 }  // namespace
