@@ -2,11 +2,15 @@
 
 #include "devserver/AuditRecords.h"
 #include "devserver/ObjectStorage.h"
+#include "devserver/PushChannel.h"
 
+#include "base/Crypto.h"
 #include "base/Strings.h"
 
 #include <charconv>
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,7 +74,7 @@ RestHandler fixed(json doc) {
 }
 }  // namespace
 
-std::vector<RestRoute> restRoutes(CoinKeeper coins) {
+std::vector<RestRoute> restRoutes(CoinKeeper coins, std::shared_ptr<PushChannel> push) {
     std::vector<RestRoute> routes;
     auto add = [&](std::string method, std::string pattern, bool token, RestHandler handler) {
         routes.push_back(
@@ -145,31 +149,63 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins) {
     });
 
     // --- device, push, notifications ---
-    add("POST", "/device/add_device", false, success());
-    add("POST", "/token/addtoken", false, success());
-    add("POST", "/relationship/(bind|unbind)", true, success());
-    // The unread notices; one that a client reported consumed is no longer listed for the rest
-    // of the server's run, as the service forgets a read notice.
+    add("POST", "/device/add_device", false,
+        [push](const RecordedRequest& rec, const std::vector<std::string>&) {
+            const std::string mark = rec.formValue("deviceMark");
+            if (mark.empty()) return reply({{"error", "deviceMark"}}, 400);
+            if (push) push->addDevice(mark);
+            return reply({{"code", "success"}, {"received", formEcho(rec)}});
+        });
+    add("POST", "/token/addtoken", false,
+        [push](const RecordedRequest& rec, const std::vector<std::string>&) {
+            const std::string type = rec.formValue("type");
+            if (type != "APNS_TOKEN" && type != "JPUSH_TOKEN")
+                return reply({{"error", "type"}}, 400);
+            if (push && !push->addToken(rec.formValue("deviceMark"), type, rec.formValue("token")))
+                return reply({{"error", "unknown device or empty token"}}, 400);
+            return reply({{"code", "success"}, {"received", formEcho(rec)}});
+        });
+    // Only the signed-in user binds himself to a device.
+    addForAccount("/relationship/(bind|unbind)",
+                  [push](const RecordedRequest& rec, const json& account, const json&) {
+                      const auto userId = parseInteger(rec.formValue("userId"));
+                      if (!userId || *userId != account.value("id", std::int64_t{0}))
+                          return reply({{"error", "not your account"}}, 403);
+                      if (push) {
+                          if (rec.path == "/relationship/bind")
+                              push->bind(*userId, rec.formValue("deviceMark"));
+                          else
+                              push->unbind(*userId, rec.formValue("deviceMark"));
+                      }
+                      return reply({{"code", "success"}, {"received", formEcho(rec)}});
+                  });
+    // The unread notices: the samples, then what happened to the user in this run; one that a
+    // client reported consumed is no longer listed for the rest of the server's run, as the
+    // service forgets a read notice.
     struct ConsumedNotices {
         std::mutex mutex;
         std::set<std::string> ids;
     };
     auto consumed = std::make_shared<ConsumedNotices>();
-    add("GET", "/notification/list", true,
-        [consumed](const RecordedRequest&, const std::vector<std::string>&) {
-            const json notices =
+    routes.push_back(RestRoute{
+        "GET", "/notification/list", true, {},
+        [consumed, push](const RecordedRequest&, const json& account, const json&) {
+            json notices =
                 json::array({{{"id", 7}, {"type", "COURSE_RECOMMEND"}, {"source", "c-101"}},
                              {{"id", 9},
                               {"type", "VERIFY_PASS"},
                               {"source", ""},
                               {"body", "您的教师身份认证已通过，现在可以使用全部教师功能了。"}}});
+            if (push)
+                for (const auto& notice : push->noticesOf(account.value("id", std::int64_t{0})))
+                    notices.push_back(notice);
             json unread = json::array();
             std::lock_guard lock(consumed->mutex);
             for (const auto& notice : notices)
                 if (!consumed->ids.count(std::to_string(notice.value("id", 0))))
                     unread.push_back(notice);
             return reply(unread);
-        });
+        }});
     add("POST", "/notification/consume", true,
         [consumed](const RecordedRequest& rec, const std::vector<std::string>&) {
             const auto ids = rec.formValues("id");
@@ -292,7 +328,16 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins) {
         });
     add("GET", "/authentication", true,
         fixed({{"status", "VERIFY_PASS"}, {"msg", "您已通过教师身份认证。"}}));
-    add("POST", "/authentication", true, success());
+    // A verification request is judged at once: the result is a notice for the teacher.
+    addForAccount("/authentication", [push](const RecordedRequest& rec, const json& account,
+                                            const json&) {
+        const std::string body = "您的教师身份认证已通过，现在可以使用全部教师功能了。";
+        if (push)
+            push->notify(account.value("id", std::int64_t{0}),
+                         {{"type", "VERIFY_PASS"}, {"source", ""}, {"body", body}}, "身份认证结果",
+                         body);
+        return reply({{"code", "success"}, {"received", formEcho(rec)}});
+    });
     add("GET", "/tag_status", true,
         [](const RecordedRequest& rec, const std::vector<std::string>&) {
             json states = json::array();
@@ -309,6 +354,77 @@ std::vector<RestRoute> restRoutes(CoinKeeper coins) {
     add("POST", "/intelligence_course/tag/save/" + kIdPattern, true,
         [](const RecordedRequest& rec, const std::vector<std::string>&) {
             return reply({{"code", "success"}, {"bytes", rec.body.size()}});
+        });
+
+    // --- feedback: each account's conversation with the service, kept for the server's run ---
+    // A message is text (up to 500 characters) and may carry a JPEG or PNG picture (Base64 in
+    // "picture", up to 4 MB); the service answers every message at once. Pictures are served
+    // under a random name, without a token, as the object storage serves its objects.
+    struct FeedbackBook {
+        std::mutex mutex;
+        std::map<std::int64_t, json> conversations;  // account id -> messages
+        std::map<std::string, std::string> pictures;  // name -> bytes
+        std::int64_t nextId = 1;
+    };
+    auto feedback = std::make_shared<FeedbackBook>();
+    routes.push_back(RestRoute{
+        "GET", "/feedback", true, {},
+        [feedback](const RecordedRequest&, const json& account, const json&) {
+            std::lock_guard lock(feedback->mutex);
+            const auto it = feedback->conversations.find(account.value("id", std::int64_t{0}));
+            return reply({{"messages", it == feedback->conversations.end() ? json::array()
+                                                                           : it->second}});
+        }});
+    addForAccount("/feedback", [feedback](const RecordedRequest& rec, const json& account,
+                                          const json&) {
+        const std::string content = base::trimmed(rec.formValue("content"));
+        const std::string pictureText = rec.formValue("picture");
+        if (content.empty() && pictureText.empty())
+            return reply({{"error", "反馈内容不能为空"}}, 400);
+        if (base::utf16Length(content) > 500) return reply({{"error", "反馈内容过长"}}, 400);
+        std::string pictureBytes;
+        if (!pictureText.empty()) {
+            const auto bytes = base::crypto::base64Decode(pictureText);
+            const auto starts = [&](std::initializer_list<std::uint8_t> magic) {
+                return bytes && bytes->size() >= magic.size() &&
+                       std::equal(magic.begin(), magic.end(), bytes->begin());
+            };
+            if (!starts({0xFF, 0xD8, 0xFF}) && !starts({0x89, 'P', 'N', 'G'}))
+                return reply({{"error", "图片格式不正确"}}, 400);
+            if (bytes->size() > 4u * 1024 * 1024) return reply({{"error", "图片过大"}}, 413);
+            pictureBytes.assign(bytes->begin(), bytes->end());
+        }
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
+        std::lock_guard lock(feedback->mutex);
+        json mine = {{"id", feedback->nextId++}, {"role", "user"}, {"content", content},
+                     {"time", now}};
+        if (!pictureBytes.empty()) {
+            const std::string name = base::crypto::hex(base::crypto::randomBytes(16));
+            feedback->pictures[name] = std::move(pictureBytes);
+            mine["picture"] = "http://" + rec.header("Host") + "/feedback/picture/" + name;
+        }
+        const json answer = {{"id", feedback->nextId++},
+                             {"role", "service"},
+                             {"content", "感谢您的反馈！我们已经收到，会尽快处理并在这里回复您。"},
+                             {"time", now}};
+        json& conversation = feedback->conversations[account.value("id", std::int64_t{0})];
+        if (!conversation.is_array()) conversation = json::array();
+        conversation.push_back(mine);
+        conversation.push_back(answer);
+        return reply({{"code", "success"}, {"messages", json::array({mine, answer})}});
+    });
+    add("GET", "/feedback/picture/([0-9a-f]{32})", false,
+        [feedback](const RecordedRequest&, const std::vector<std::string>& c) {
+            std::lock_guard lock(feedback->mutex);
+            const auto it = feedback->pictures.find(c.at(1));
+            if (it == feedback->pictures.end()) return reply({{"code", "not_found"}}, 404);
+            RestReply r;
+            r.body = it->second;
+            r.contentType = static_cast<unsigned char>(r.body[0]) == 0xFF ? "image/jpeg"
+                                                                          : "image/png";
+            return r;
         });
 
     // --- record uploads of the upload queue: the record id comes back ---

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,11 @@ struct RestRoute {
 // student `account`, answering the new total.
 using CoinKeeper = std::function<std::int64_t(const nlohmann::json& account, std::int64_t)>;
 
+class PushChannel;
+
 // `coins` keeps the students' coins that "/user/profile" reports; without it the answer is the
-// reported total plus the increment, kept nowhere.
-std::vector<RestRoute> restRoutes(CoinKeeper coins = {});
+// reported total plus the increment, kept nowhere. `push` keeps the devices, their push addresses
+// and bindings, and the notices of each user (none: the device routes only answer).
+std::vector<RestRoute> restRoutes(CoinKeeper coins = {}, std::shared_ptr<PushChannel> push = {});
 
 }  // namespace devserver

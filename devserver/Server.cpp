@@ -6,11 +6,13 @@
 #include "devserver/JsonDepth.h"
 #include "devserver/MessageQueue.h"
 #include "devserver/ObjectStorage.h"
+#include "devserver/PushChannel.h"
 #include "devserver/RestRoutes.h"
 #include "devserver/StudentRoutes.h"
 #include "devserver/SubmissionRoutes.h"
 #include "devserver/TeacherRoutes.h"
 
+#include <charconv>
 #include <httplib.h>
 #include <malloc.h>
 #include <netinet/in.h>
@@ -342,6 +344,7 @@ struct Server::Impl {
     std::string rootText;
     ContentStore content;
     std::shared_ptr<ExamReleases> examReleases = std::make_shared<ExamReleases>();
+    std::shared_ptr<PushChannel> push = std::make_shared<PushChannel>();
     ObjectStorage storage;
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
@@ -1081,13 +1084,67 @@ void Server::Impl::installRoutes() {
     std::vector<RestRoute> routes =
         restRoutes([students = students](const json& account, std::int64_t increment) {
             return students->addCoins(account, increment);
-        });
+        }, push);
     // A route of one family refuses the other kind of account (403); a path both families
     // serve is open to both.
     std::vector<RestRoute> teacherFamily =
         teacherRoutes(content, examReleases, students,
                       [this](const std::string& token) { return accountOfToken(token); });
     for (RestRoute& route : teacherFamily) route.role = "teacher";
+    // A lesson a teacher releases is a notice for each student it goes to.
+    for (RestRoute& route : teacherFamily) {
+        if (route.method != "POST" || route.pattern != "/course/recommend/manual" ||
+            !route.handler)
+            continue;
+        // It now needs the teacher's account: its name goes into the notice.
+        route.accountHandler = [inner = std::move(route.handler), push = push](
+                                   const RecordedRequest& rec, const json& account,
+                                   const json&) {
+            RestReply answer = inner(rec, {});
+            const json body = json::parse(answer.body, nullptr, false);
+            if (answer.status != 200 || !body.is_object() || body.value("code", "") != "success")
+                return answer;
+            const std::string teacher = account.value("nickname", account.value("username", ""));
+            for (const auto& user : rec.formValues("user_ids")) {
+                std::int64_t id = 0;
+                const auto [end, ec] = std::from_chars(user.data(), user.data() + user.size(), id);
+                if (ec != std::errc() || end != user.data() + user.size()) continue;
+                push->notify(id,
+                             {{"type", "COURSE_RECOMMEND"},
+                              {"source", {{"id", account.value("id", std::int64_t{0})},
+                                          {"type", "TEACHER"}}},
+                              {"lesson_ids", rec.formValues("lesson_ids")}},
+                             "新课程", teacher + "给你布置了新课程，快去学习吧");
+            }
+            return answer;
+        };
+    }
+    // A teacher's answer to an application is a notice for the student.
+    for (RestRoute& route : teacherFamily) {
+        const bool accept = route.pattern.ends_with("/accept");
+        if (route.method != "POST" || !route.accountHandler ||
+            !(accept || route.pattern.ends_with("/reject")))
+            continue;
+        route.accountHandler = [inner = route.accountHandler, push = push, accept](
+                                   const RecordedRequest& rec, const json& account,
+                                   const json& accounts) {
+            RestReply answer = inner(rec, account, accounts);
+            const json body = json::parse(answer.body, nullptr, false);
+            if (answer.status != 200 || !body.is_object() || body.value("code", "") != "success")
+                return answer;
+            const std::string teacher = account.value("nickname", account.value("username", ""));
+            json notice = {{"type", accept ? "USER_RELATIONSHIP_PASS" : "USER_RELATIONSHIP_DENY"},
+                           {"source", {{"id", account.value("id", std::int64_t{0})},
+                                       {"type", "TEACHER"}}},
+                           {"username", account.value("username", "")},
+                           {"nickname", teacher},
+                           {"realName", account.value("realname", "")},
+                           {"figureUrl", account.value("figure_url", "")}};
+            push->notify(body.value("id", std::int64_t{0}), std::move(notice), "申请结果",
+                         teacher + (accept ? "通过了你的申请" : "拒绝了你的申请"));
+            return answer;
+        };
+    }
     std::vector<RestRoute> studentOnly;
     std::vector<RestRoute> studentFamily = studentRoutes(content, students);
     for (RestRoute& r : submissionRoutes(submissions, students))
@@ -1391,6 +1448,14 @@ std::string Server::queueURL() const {
 }
 SubmissionLedger& Server::submissions() const {
     return *impl_->submissions;
+}
+
+PushChannel& Server::pushChannel() const {
+    return *impl_->push;
+}
+
+void Server::setPushChannelFile(std::string path) {
+    impl_->push->setSettingsFile(std::move(path));
 }
 
 std::vector<QueueMessage> Server::queueMessages() const {

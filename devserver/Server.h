@@ -111,6 +111,7 @@ struct RouteOverride {
 };
 
 struct QueueMessage;
+class PushChannel;
 class SubmissionLedger;
 
 class Server {
@@ -190,6 +191,12 @@ class Server {
 
     // What the student routes of results and statistics took (devserver/SubmissionRoutes.h).
     SubmissionLedger& submissions() const;
+
+    // The devices, their push addresses and bindings, the users' notices, and the notices sent
+    // through the chat server (devserver/PushChannel.h). The chat server's component settings
+    // come from the file scripts/chat-server writes ("push-component" in its data folder).
+    PushChannel& pushChannel() const;
+    void setPushChannelFile(std::string path);
 
     // The cloud message queue (devserver/MessageQueue.h): queue URLs of the sample content are
     // queueURL() = baseURL() + "/queue"; messages accepted so far, oldest first.

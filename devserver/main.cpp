@@ -1,6 +1,8 @@
 // pelinor-devserver: runs the local learning service until SIGINT or SIGTERM.
-//   pelinor-devserver [--port N] [--content DIR] [--away-while FILE]
+//   pelinor-devserver [--port N] [--content DIR] [--away-while FILE] [--push-via FILE]
 // With --away-while the service is away for its clients while FILE exists (Server::setAway).
+// With --push-via its notices go out through the chat server whose component settings FILE holds
+// (the "push-component" file scripts/chat-server writes in its data folder).
 // The first line on stdout is the base URL, so scripts can wait for it and read the port.
 
 #include "devserver/Server.h"
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
     int port = 0;
     std::string contentDir;
     std::string awaySwitch;
+    std::string pushVia;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -25,9 +28,12 @@ int main(int argc, char** argv) {
             contentDir = argv[++i];
         } else if (arg == "--away-while" && i + 1 < argc) {
             awaySwitch = argv[++i];
+        } else if (arg == "--push-via" && i + 1 < argc) {
+            pushVia = argv[++i];
         } else {
             std::cerr
-                << "usage: pelinor-devserver [--port N] [--content DIR] [--away-while FILE]\n";
+                << "usage: pelinor-devserver [--port N] [--content DIR] [--away-while FILE] "
+                   "[--push-via FILE]\n";
             return 2;
         }
     }
@@ -48,6 +54,7 @@ int main(int argc, char** argv) {
 
     devserver::Server server(contentDir);
     server.setAwaySwitch(awaySwitch);
+    server.setPushChannelFile(pushVia);
     if (!server.start(port)) {
         std::cerr << "pelinor-devserver: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;

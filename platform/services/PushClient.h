@@ -2,8 +2,10 @@
 // services::PushClient: the push-notification client. It registers for remote notifications,
 // is set up with the launch options, hands remote payloads on and announces three events on the
 // default notification centre: a custom message arrived (user info: the payload with "title"
-// and "content"), the client registered, the client logged in. There is no push service on
-// Linux: the registration id stays empty until a test (or a future transport) delivers one.
+// and "content"), the client registered, the client logged in. The push service here is the chat
+// server: once the chat transport has logged in, the client is logged in too, with the account's
+// address as its registration id, and the service's notices arrive over that login
+// (XmppChatTransport). Without a chat server the registration id stays empty.
 
 #include <string>
 #include <vector>

@@ -30,7 +30,9 @@
 #include "base/OutsideWork.h"
 #include "base/RunLoop.h"
 #include "base/Settings.h"
+#include "base/Json.h"
 #include "services/ChatCoding.h"
+#include "services/PushClient.h"
 #include "services/XmppStanza.h"
 
 namespace services {
@@ -239,7 +241,7 @@ std::mutex& handshakeMutex() {
 
 // What the connection's thread hands to the main run loop.
 struct XmppChatTransport::Incoming {
-    enum Kind { LoginOk, LoginFailed, Lost, Message, Ack, OfflineEnd, Uploaded, Downloaded };
+    enum Kind { LoginOk, LoginFailed, Lost, Message, Ack, OfflineEnd, Uploaded, Downloaded, Push };
     Kind kind = Message;
     int errorCode = 0;
     ChatMessage message;
@@ -247,6 +249,7 @@ struct XmppChatTransport::Incoming {
     std::string id;  // acknowledged message, or the transfer's request
     ChatTransport::Ack ack = ChatTransport::Ack::Delivered;
     std::string url;
+    std::string payload;  // a push notice's JSON text
     std::string from;  // the account that acknowledged
     // A received message's place among the stanzas of its stream (0: the stream counts none),
     // and where its delivery receipt goes once it is stored (empty: none asked).
@@ -457,6 +460,14 @@ class XmppChatTransport::Connection {
         auto* self = static_cast<Connection*>(userdata);
         xmpp_ctx_t* ctx = self->ctx_;
         const std::uint64_t sequence = self->countStanza();
+        // A push notice is handled once it is handed over: nothing of it is stored.
+        if (auto push = xmppstanza::readPush(ctx, stanza, self->settings_.domain)) {
+            Incoming in;
+            in.kind = Incoming::Push;
+            in.payload = std::move(*push);
+            self->post(std::move(in));
+            return 1;
+        }
         auto received =
             xmppstanza::readMessage(ctx, stanza, self->settings_.domain, self->account_);
         if (!received) return 1;
@@ -647,6 +658,15 @@ void XmppChatTransport::handle(const Incoming& in) {
         case Incoming::LoginOk: {
             connected_ = true;
             if (auto done = std::exchange(loginDone_, nullptr)) done(std::nullopt);
+            // The push client rides on this login: its registration id is the account's address,
+            // where the service's notices come as headlines.
+            PushClient::sharedInstance().deliverLogin(account_ + "@" + settings_.domain);
+            break;
+        }
+        case Incoming::Push: {
+            const base::JsonResult payload = base::Json::parse(in.payload);
+            if (payload.ok() && payload.value.isDictionary())
+                PushClient::sharedInstance().deliverCustomMessage(payload.value);
             break;
         }
         case Incoming::LoginFailed: {

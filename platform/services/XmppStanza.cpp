@@ -50,6 +50,17 @@ double parseStamp(const char* stamp) {
     return t < 0 ? 0 : static_cast<double>(t);
 }
 
+std::optional<std::string> readPush(xmpp_ctx_t* ctx, xmpp_stanza_t* stanza,
+                                    const std::string& domain) {
+    const char* type = xmpp_stanza_get_type(stanza);
+    const char* from = xmpp_stanza_get_from(stanza);
+    if (!type || std::string(type) != "headline" || !from || "push." + domain != from)
+        return std::nullopt;
+    if (!xmpp_stanza_get_child_by_name_and_ns(stanza, "push", "urn:pelinor:push"))
+        return std::nullopt;
+    return stanzaChildText(ctx, stanza, "push", "urn:pelinor:push");
+}
+
 std::optional<ReceivedMessage> readMessage(xmpp_ctx_t* ctx, xmpp_stanza_t* stanza,
                                            const std::string& domain, const std::string& account) {
     const char* type = xmpp_stanza_get_type(stanza);

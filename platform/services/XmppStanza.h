@@ -36,6 +36,11 @@ struct ReceivedMessage {
 // (chatcoding::Origin::Wire); a "delay" stamp that cannot be read leaves the time 0.
 std::optional<ReceivedMessage> readMessage(xmpp_ctx_t* ctx, xmpp_stanza_t* stanza,
                                            const std::string& domain, const std::string& account);
+// The payload text of a push notice: a headline message from the service's push component
+// ("push.<domain>", nobody else) with a push element in the namespace urn:pelinor:push; nullopt for
+// any other message.
+std::optional<std::string> readPush(xmpp_ctx_t* ctx, xmpp_stanza_t* stanza,
+                                    const std::string& domain);
 
 // Whether an account name can be the local part of an address.
 bool isValidAccount(std::string_view account);

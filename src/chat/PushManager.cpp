@@ -2,21 +2,25 @@
 
 #include "src/chat/NotificationReadManager.h"
 
+#include "base/Crypto.h"
 #include "base/NotificationCenter.h"
 #include "base/TestReset.h"
 #include "net/HttpRequest.h"
 #include "services/CallRecord.h"
 #include "src/Common/state/CommonGlobal.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
-#include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "src/account/AccountInfoGetter.h"
 #include "src/account/MyAccountViewController.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/ServerCommunicatorDelegate.h"
+#include "src/tracking/DeviceIdentifierStore.h"
 
 namespace {
+constexpr std::int64_t kDeviceRegistrationTag = 1000;
+constexpr std::int64_t kTokenUploadTag = 1003;
+
 // Hears the notification-list answer and hands it to the dispatch.
 class PushNotificationListListener : public ServerCommunicatorDelegate {
   public:
@@ -31,36 +35,120 @@ class PushNotificationListListener : public ServerCommunicatorDelegate {
     bool respondsToRequestFail() const override { return true; }
 };
 
+// Hears the device registration, the token uploads and the binds, told apart by their tags.
+// Failures are not retried and report nothing: a failed registration leaves the tokens kept
+// until the next launch.
+class PushRegistrationListener : public ServerCommunicatorDelegate {
+  public:
+    void handleRequestCompletion(net::HttpRequest& request) override;
+};
+
 struct State {
+    bool made = false;
+    std::string deviceId;
     std::optional<std::string> jpush;
     base::Bytes apns;
+    bool hasUploadDeviceToken = false;
+    std::shared_ptr<ServerCommunicator> serverCommunicator;
+    std::shared_ptr<ServerCommunicator> apnsPushServerCommunicator;
+    std::shared_ptr<ServerCommunicator> jPushServerCommunicator;
     std::shared_ptr<ServerCommunicator> bindCommunicator;
+    // Binds asked for while one is on its way go on communicators of their own, so that neither
+    // replaces the other.
+    std::vector<std::shared_ptr<ServerCommunicator>> moreBinds;
+    std::shared_ptr<PushRegistrationListener> registrationListener;
     std::shared_ptr<ServerCommunicator> notificationServer;
     std::shared_ptr<PushNotificationListListener> listListener;
 };
-State& state() {
+State& rawState() {
     static State s;
     return s;
 }
+// The manager as it is once made: its four communicators and the device identifier the
+// behaviour collectors use, read once.
+State& state() {
+    State& s = rawState();
+    if (!s.made) {
+        s.made = true;
+        s.deviceId = DeviceIdentifierStore::identifier();
+        s.registrationListener = std::make_shared<PushRegistrationListener>();
+        s.serverCommunicator = std::make_shared<ServerCommunicator>();
+        s.apnsPushServerCommunicator = std::make_shared<ServerCommunicator>();
+        s.jPushServerCommunicator = std::make_shared<ServerCommunicator>();
+        s.bindCommunicator = std::make_shared<ServerCommunicator>();
+        s.serverCommunicator->setDelegate(s.registrationListener);
+        s.bindCommunicator->setDelegate(s.registrationListener);
+    }
+    return s;
+}
+// The bind communicator, or another one while it is busy.
+std::shared_ptr<ServerCommunicator> bindCommunicator() {
+    auto& st = state();
+    std::erase_if(st.moreBinds, [](const auto& c) { return !c->isRunning(); });
+    if (!st.bindCommunicator->isRunning()) return st.bindCommunicator;
+    auto more = std::make_shared<ServerCommunicator>();
+    more->setDelegate(st.registrationListener);
+    st.moreBinds.push_back(more);
+    return more;
+}
 void note(const char* call) {
     services::CallRecord::add("PushManager", call);
+}
+
+void PushRegistrationListener::handleRequestCompletion(net::HttpRequest& request) {
+    const std::int64_t tag = request.tag();
+    if (tag == kTokenUploadTag) {
+        PushManager::bindUserAndDevice();
+        return;
+    }
+    // The registration's answer says nothing more than that it arrived.
+    ServerCommunicator::parseObjectFromRequest(request);
+    if (tag != kDeviceRegistrationTag) return;
+    auto& st = state();
+    st.hasUploadDeviceToken = true;
+    if (!st.apns.empty()) PushManager::uploadAPNSToken(st.apns);
+    if (st.jpush) PushManager::uploadJPushToken(*st.jpush);
 }
 }  // namespace
 
 void PushManager::uploadDeviceToken() {
     note("uploadDeviceToken");
+    auto& st = state();
+    st.serverCommunicator->setTag(kDeviceRegistrationTag);
+    st.serverCommunicator->uploadDeviceId(st.deviceId);
 }
 
 void PushManager::uploadAPNSToken(const base::Bytes& token) {
     if (token.empty()) return;
     state().apns = token;
     note("uploadAPNSToken");
+    base::crypto::Base64Options options;
+    options.lineLength = 64;
+    uploadPushTokenWithTokenString_type(base::crypto::base64Encode(token, options), 0);
 }
 
 void PushManager::uploadJPushToken(const std::string& token) {
     if (token.empty()) return;
     state().jpush = token;
     note("uploadJPushToken");
+    uploadPushTokenWithTokenString_type(token, 1);
+}
+
+void PushManager::uploadPushTokenWithTokenString_type(const std::string& token, int type) {
+    auto& st = state();
+    if (!st.hasUploadDeviceToken || token.empty()) return;
+    auto& communicator = type == 0 ? st.apnsPushServerCommunicator : st.jPushServerCommunicator;
+    communicator->setDelegate(st.registrationListener);
+    communicator->setTag(kTokenUploadTag);
+    communicator->uploadPushTokenWithDeviceId_Type_token(
+        st.deviceId, type == 0 ? "APNS_TOKEN" : "JPUSH_TOKEN", token);
+}
+
+bool PushManager::hasUploadDeviceToken() {
+    return rawState().hasUploadDeviceToken;
+}
+const std::string& PushManager::deviceId() {
+    return state().deviceId;
 }
 
 void PushManager::getNotificationList() {
@@ -124,20 +212,16 @@ void PushManager::bindUserAndDevice() {
     // Only a saved user can be bound; the request itself goes out only while a token exists.
     const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
     if (userId.isNilOrNull()) return;
-    auto& communicator = state().bindCommunicator;
-    if (!communicator) communicator = std::make_shared<ServerCommunicator>();
-    communicator->buildUserId_deviceId_relationship(
-        userId.stringValue(), DeviceTools::getIdentifier().value_or(""), "bind");
+    bindCommunicator()->buildUserId_deviceId_relationship(userId.stringValue(),
+                                                          state().deviceId, "bind");
 }
 void PushManager::unBindUserAndDevice() {
     note("unBindUserAndDevice");
     // Only a saved user can be unbound; the request itself goes out only while a token exists.
     const base::Value userId = CommonInfoPersistenceManager::getSavedUserId();
     if (userId.isNilOrNull()) return;
-    auto& communicator = state().bindCommunicator;
-    if (!communicator) communicator = std::make_shared<ServerCommunicator>();
-    communicator->buildUserId_deviceId_relationship(
-        userId.stringValue(), DeviceTools::getIdentifier().value_or(""), "unbind");
+    bindCommunicator()->buildUserId_deviceId_relationship(userId.stringValue(),
+                                                          state().deviceId, "unbind");
 }
 
 void PushManager::registerAccountHooks() {
@@ -145,15 +229,18 @@ void PushManager::registerAccountHooks() {
     MyAccountViewController::setUnbindUserAndDeviceHook([] { unBindUserAndDevice(); });
 }
 const std::optional<std::string>& PushManager::keptJPushToken() {
-    return state().jpush;
+    return rawState().jpush;
 }
 bool PushManager::hasAPNSToken() {
-    return !state().apns.empty();
+    return !rawState().apns.empty();
 }
 void PushManager::resetForTesting() {
-    if (state().bindCommunicator) state().bindCommunicator->clearEnvironment();
-    if (state().notificationServer) state().notificationServer->clearEnvironment();
-    state() = State{};
+    auto& st = rawState();
+    for (const auto& c : {st.serverCommunicator, st.apnsPushServerCommunicator,
+                          st.jPushServerCommunicator, st.bindCommunicator, st.notificationServer})
+        if (c) c->clearEnvironment();
+    for (const auto& c : st.moreBinds) c->clearEnvironment();
+    st = State{};
 }
 static const base::TestResetRegistration pushManagerReset("PushManager", base::ResetLayer::App,
                                                           [] { PushManager::resetForTesting(); });

@@ -1,8 +1,9 @@
 #pragma once
 // PushManager: this device at the service for push: the device registration, the push tokens
 // (kept until the device is registered, then uploaded), binding the logged-in user to the device,
-// and the list of unread server notifications. Binding and the notification list go to the service;
-// the device registration and token uploads are still only recorded, with the tokens kept here.
+// and the list of unread server notifications. The device is registered once a run; tokens that
+// arrive before that succeeded are kept and uploaded once it has, later ones at once, and every
+// accepted upload binds the logged-in user to the device.
 
 #include <cstdint>
 #include <optional>
@@ -13,10 +14,17 @@
 class PushManager {
   public:
     PushManager() = delete;
+    // Registers this device (its collectors' identifier) at the service.
     static void uploadDeviceToken();
+    // Keep a token and upload it once the device is registered: the APNs token as Base64 text
+    // (64-character lines), the push client's registration id as it is. Empty tokens are ignored.
     static void uploadAPNSToken(const base::Bytes& token);
-    // Empty tokens are ignored.
     static void uploadJPushToken(const std::string& token);
+    // type 0: "APNS_TOKEN", 1: "JPUSH_TOKEN"; nothing before the device registration succeeded
+    // in this run, nor for an empty token.
+    static void uploadPushTokenWithTokenString_type(const std::string& token, int type);
+    static bool hasUploadDeviceToken();
+    static const std::string& deviceId();
     static constexpr std::int64_t kNotificationListTag = 1001;
     // Fetches the unread server notifications (nothing without an access token) and dispatches
     // them: a verification result posts "MsgDidHasVerify" with the notice (teacher edition),

@@ -202,6 +202,12 @@ class ServerCommunicator : public std::enable_shared_from_this<ServerCommunicato
     void getNotificationList();
     void consumeNotificationByIdArray(const std::vector<std::string>& ids);
 
+    // The user's feedback conversation: GET {api}/feedback; a message (text, and a picture as
+    // Base64 JPEG or PNG when given) is a form POST to the same address. Both need a login.
+    void getFeedbackMessages();
+    void sendFeedbackContent_picture(const std::string& content,
+                                     const std::optional<std::string>& pictureBase64);
+
     void resignEasemobWithUserNames(const std::vector<std::string>& userIds);
     void getUserFriendsList();
     void getAccountInfoByEasemobUsernames(const std::vector<std::string>& names);

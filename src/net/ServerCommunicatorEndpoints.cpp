@@ -151,6 +151,20 @@ void ServerCommunicator::consumeNotificationByIdArray(const std::vector<std::str
     requestAsynchronous(std::nullopt);
 }
 
+void ServerCommunicator::getFeedbackMessages() {
+    if (!hasToken()) return;
+    requestAsynchronous_needAccessToken(
+        endpoint::api() + "/feedback?" + *tokenQueryOrUnauthorized(), false);
+}
+
+void ServerCommunicator::sendFeedbackContent_picture(
+    const std::string& content, const std::optional<std::string>& pictureBase64) {
+    const auto q = tokenQueryOrUnauthorized();
+    if (!q) return;
+    sendForm(endpoint::api() + "/feedback?" + *q,
+             {{"content", content}, {"picture", pictureBase64}});
+}
+
 // --- Chat accounts and friends
 // -----------------------------------------------------------------------
 

@@ -31,6 +31,7 @@
 #include "src/net/ServerCommunicator.h"
 #include "src/settings/AboutUsViewController.h"
 #include "src/settings/AchievementViewController.h"
+#include "src/settings/FeedbackViewController.h"
 #include "src/settings/HowToStudyEnglishViewController.h"
 #include "src/settings/MySettingViewController.h"
 #include "src/settings/OrvelWebViewController.h"
@@ -332,7 +333,7 @@ void MineViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableV
         if (auto collector = PLEDataCollector::sharedInstance())
             collector->recordUserReatUsEventWithRateType(std::string("settings"));
     } else if (title == "反馈") {
-        // The feedback kit has no counterpart on this system: only the visit is counted.
+        FeedbackViewController::present(homeNavigation(), true);
         services::UsageAnalytics::sharedInstance().event(kFeedbackEvent);
     } else if (indexPath.section == 5) {
         ui::Application::sharedApplication().openURL(kPartnerAppUrl);

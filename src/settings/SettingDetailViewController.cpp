@@ -25,6 +25,7 @@
 #include "src/account/UserAvatarManager.h"
 #include "src/chat/PushManager.h"
 #include "src/settings/AboutUsViewController.h"
+#include "src/settings/FeedbackViewController.h"
 #include "src/settings/HorizontalPickerView.h"
 #include "src/settings/SettingTableViewController.h"
 #include "src/settings/TeacherPreferenceSettingController.h"
@@ -443,11 +444,13 @@ void SettingDetailViewController::tableView_didSelectRowAtIndexPath(
     if (tableType_ == kCommonSetting) {
         if (indexPath.section == 0) {
             confirmClearCache();
+        } else if (indexPath.row == 0) {
+            FeedbackViewController::present(sharedAs<SettingDetailViewController>(),
+                                            DeviceTools::isPad());
         } else if (indexPath.row == 1) {
             PLECommonTools::gotoRate();
             PLEDataCollector::sharedInstance()->recordUserReatUsEventWithRateType("settings");
         }
-        // The feedback kit has no counterpart on this system: its row opens nothing.
         return;
     }
     if (tableType_ != kMyAccount) return;

@@ -1,7 +1,9 @@
 // The local learning service over real loopback HTTP: routes and their answers, the sample
 // content, the request log and the fault switches.
 
+#include "base/Crypto.h"
 #include "devserver/ContentStore.h"
+#include "devserver/PushChannel.h"
 #include "devserver/Server.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +255,107 @@ TEST_F(DevServerTest, AConsumedNoticeIsNoLongerListed) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(ids(), (std::set<int>{7}));
+}
+
+TEST_F(DevServerTest, DevicesAreBoundToTheirOwnUsersAndAnsweredApplicationsBecomeNotices) {
+    const char* form = "application/x-www-form-urlencoded";
+    auto post = [&](const std::string& path, const std::string& body) {
+        auto r = client->Post(path.c_str(), body, form);
+        return r ? r->status : -1;
+    };
+    // A token needs a registered device and a known type; a bind only the token's own user.
+    EXPECT_EQ(post("/token/addtoken", "deviceMark=d1&type=JPUSH_TOKEN&token=u2001%40localhost"),
+              400);
+    EXPECT_EQ(post("/device/add_device", "deviceMark=d1"), 200);
+    EXPECT_EQ(post("/token/addtoken", "deviceMark=d1&type=OTHER&token=x"), 400);
+    EXPECT_EQ(post("/token/addtoken", "deviceMark=d1&type=JPUSH_TOKEN&token="), 400);
+    EXPECT_EQ(post("/token/addtoken", "deviceMark=d1&type=JPUSH_TOKEN&token=u2001%40localhost"),
+              200);
+    const std::string student = studentToken;
+    EXPECT_EQ(post("/relationship/bind?access_token=" + student, "deviceMark=d1&userId=1001"), 403);
+    EXPECT_EQ(post("/relationship/bind?access_token=" + student, "deviceMark=d1&userId=2001"), 200);
+    EXPECT_EQ(server.pushChannel().addressesOf(2001), std::vector<std::string>{"u2001@localhost"});
+
+    // The student applies to another teacher, who accepts: a notice for the student, in his list
+    // and sent his way (no chat server here: it is not delivered).
+    EXPECT_EQ(post("/user/relationship/1002?access_token=" + student, "message=hi"), 200);
+    const std::string teacher = server.issueToken("newteacher");
+    EXPECT_EQ(post("/user/relationship/2001/accept?access_token=" + teacher, ""), 200);
+    const json notices = parse(get("/notification/list?access_token=" + student));
+    const auto pass = std::find_if(notices.begin(), notices.end(), [](const json& n) {
+        return n.value("type", "") == "USER_RELATIONSHIP_PASS";
+    });
+    ASSERT_NE(pass, notices.end()) << notices.dump();
+    EXPECT_EQ((*pass)["source"].value("id", 0), 1002);
+    EXPECT_EQ((*pass)["source"].value("type", ""), "TEACHER");
+    ASSERT_TRUE(server.pushChannel().waitUntilIdle(10));
+    const auto deliveries = server.pushChannel().deliveries();
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].address, "u2001@localhost");
+    EXPECT_FALSE(deliveries[0].sent);
+    EXPECT_EQ(json::parse(deliveries[0].payload).value("title", ""), "申请结果");
+    // A lesson the teacher releases to the student is a notice too.
+    EXPECT_EQ(post("/course/recommend/manual?access_token=" + teacher, "lesson_ids=c1&user_ids=2001"),
+              200);
+    ASSERT_TRUE(server.pushChannel().waitUntilIdle(10));
+    const json released = server.pushChannel().noticesOf(2001).back();
+    EXPECT_EQ(released.value("type", ""), "COURSE_RECOMMEND");
+    EXPECT_EQ(released["lesson_ids"], json::array({"c1"}));
+    EXPECT_EQ(server.pushChannel().deliveries().size(), 2u);
+    // Another user's list does not have them.
+    for (const auto& n : parse(getWithToken("/notification/list")))
+        EXPECT_NE(n.value("type", ""), "USER_RELATIONSHIP_PASS");
+
+    // Unbound, the device gets nothing more.
+    EXPECT_EQ(post("/relationship/unbind?access_token=" + student, "deviceMark=d1&userId=2001"),
+              200);
+    EXPECT_TRUE(server.pushChannel().addressesOf(2001).empty());
+}
+
+TEST_F(DevServerTest, FeedbackIsKeptPerAccountAndAnsweredAndBadMessagesAreRefused) {
+    const char* form = "application/x-www-form-urlencoded";
+    const std::string png = base::crypto::base64Encode(
+        std::string("\x89PNG\r\n\x1a\n", 8) + std::string(16, '\0'));
+    std::string pngField;  // as a form value
+    for (const char ch : png) {
+        if (ch == '+') pngField += "%2B";
+        else if (ch == '/') pngField += "%2F";
+        else if (ch == '=') pngField += "%3D";
+        else pngField += ch;
+    }
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "content=%20%20", 400},
+        {"too long", "content=" + std::string(501, 'a'), 400},
+        {"not a picture", "content=x&picture=" + base::crypto::base64Encode("GIF89a...."), 400},
+        {"not Base64", "content=x&picture=%25%25%25", 400},
+        {"text", "content=%E5%A5%BD", 200},
+        {"picture only", "picture=" + pngField, 200},
+    };
+    for (const auto& c : cases) {
+        auto r = client->Post(("/feedback?access_token=" + teacherToken).c_str(), c.body, form);
+        ASSERT_TRUE(r) << c.name;
+        EXPECT_EQ(r->status, c.status) << c.name << ": " << r->body;
+    }
+    const json mine = parse(getWithToken("/feedback"))["messages"];
+    ASSERT_EQ(mine.size(), 4u) << mine.dump();
+    EXPECT_EQ(mine[0].value("role", ""), "user");
+    EXPECT_EQ(mine[0].value("content", ""), "好");
+    EXPECT_EQ(mine[1].value("role", ""), "service");
+    const std::string picture = mine[2].value("picture", "");
+    const std::string prefix = server.baseURL() + "/feedback/picture/";
+    ASSERT_EQ(picture.rfind(prefix, 0), 0u) << picture;
+    auto bytes = get(picture.substr(server.baseURL().size()));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(bytes->body.substr(0, 4), "\x89PNG");
+    EXPECT_EQ(get("/feedback/picture/" + std::string(32, '0'))->status, 404);
+    // Another account's conversation is its own.
+    EXPECT_TRUE(parse(get("/feedback?access_token=" + studentToken))["messages"].empty());
 }
 
 TEST_F(DevServerTest, ATeachersPreferenceIsKeptAndBadFormsAreRefused) {

@@ -236,17 +236,6 @@ TEST_F(AppDelegateTest, PushCustomMessageShowsOneBoxAndClearsTheBadge) {
     EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
 }
 
-TEST_F(AppDelegateTest, PushLoginUploadsTheRegistrationIdAndTokensGoToTheClients) {
-    launch();
-    services::PushClient::sharedInstance().deliverLogin("reg-1");
-    EXPECT_EQ(PushManager::keptJPushToken(), "reg-1");
-    ui::Application::sharedApplication().simulateRemoteNotificationRegistration(
-        base::Bytes{1, 2, 3});
-    EXPECT_TRUE(PushManager::hasAPNSToken());
-    EXPECT_GE(shelltest::indexOf(services::CallRecord::texts(), "PushClient.registerDeviceToken"),
-              0);
-}
-
 TEST_F(AppDelegateTest, UrlsAreDeclinedInTheTeacherEditionAndKeyboardsRefused) {
     auto delegate = launch();
     services::CallRecord::clear();
