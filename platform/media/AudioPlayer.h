@@ -26,6 +26,8 @@ class AudioPlayer : public AudioSource, public std::enable_shared_from_this<Audi
 
     static std::shared_ptr<AudioPlayer> createWithContentsOfFile(const std::string& path);
     static std::shared_ptr<AudioPlayer> createWithData(const std::vector<std::uint8_t>& bytes);
+    // Samples made in the process (synthesised speech); nullptr for an empty buffer.
+    static std::shared_ptr<AudioPlayer> createWithPcm(PcmBuffer pcm);
     ~AudioPlayer() override;
 
     bool prepareToPlay();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/NotificationCenter.h"
 #include "gfx/Bitmap.h"
@@ -17,7 +18,12 @@ namespace media {
 
 namespace {
 constexpr int kMaxDimension = 4096;
+
+std::vector<std::weak_ptr<MoviePlayerController>>& livePlayers() {
+    static std::vector<std::weak_ptr<MoviePlayerController>> players;
+    return players;
 }
+}  // namespace
 
 // Decodes the video stream of a file, forward from the last frame, seeking only to go back.
 struct MoviePlayerController::Decoder {
@@ -145,7 +151,24 @@ struct MoviePlayerController::Decoder {
 std::shared_ptr<MoviePlayerController> MoviePlayerController::create(const std::string& path) {
     auto player = std::shared_ptr<MoviePlayerController>(new MoviePlayerController(path));
     player->setUpView();
+    auto& live = livePlayers();
+    std::erase_if(live, [](const auto& weak) { return weak.expired(); });
+    live.push_back(player);
     return player;
+}
+
+std::shared_ptr<MoviePlayerController> MoviePlayerController::playerShowingIn(
+    const ui::View& view) {
+    for (const auto& weak : livePlayers()) {
+        auto player = weak.lock();
+        if (!player) continue;
+        // Full screen, the picture is in a window of its own and still belongs to the view it
+        // left.
+        auto from = player->fullscreen_ ? player->embeddedSuperview_.lock() : player->view_;
+        for (auto v = from; v; v = v->superview())
+            if (v.get() == &view) return player;
+    }
+    return nullptr;
 }
 
 MoviePlayerController::MoviePlayerController(std::string path) : path_(std::move(path)) {}

@@ -72,6 +72,9 @@ class MoviePlayerController : public base::Object,
     static constexpr double kMaxFramesPerSecond = 30;
 
     static std::shared_ptr<MoviePlayerController> create(const std::string& path);
+    // The live player whose picture view is `view` or lies inside it (a movie-player view of a
+    // page), nullptr when none does.
+    static std::shared_ptr<MoviePlayerController> playerShowingIn(const ui::View& view);
     ~MoviePlayerController() override;
 
     const std::string& contentURL() const { return path_; }
