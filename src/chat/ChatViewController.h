@@ -196,7 +196,8 @@ class ChatViewController : public ui::ViewController,
     void closeChatViewForGuidance();
     void recordSend(const std::string& type, std::optional<std::int64_t> length,
                     std::optional<std::string> source);
-    void presentPicker(ui::ImagePickerSourceType source);
+    void presentPicker(ui::ImagePickerSourceType source,
+                       ui::ImagePickerMediaType mediaType = ui::ImagePickerMediaType::Image);
     std::string writeTemporaryJpeg(const gfx::Image& image, const std::string& name) const;
 
     std::string chatter_;
