@@ -143,6 +143,8 @@ class ChatViewController : public ui::ViewController,
     // the conversation is marked read, a playing voice stops and the recording title goes.
     void didInterruptionRecordAudio() override;
     const std::optional<std::string>& commonSource() const { return commonSource_; }
+    // The picker the more panel presented last.
+    const std::shared_ptr<ui::ImagePickerController>& imagePicker() const { return imagePicker_; }
 
     // More panel and picker.
     void moreViewPhotoAction(GrixChatBarMoreView&) override;
