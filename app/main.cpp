@@ -25,6 +25,7 @@
 #include "base/Clock.h"
 #include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
+#include "media/VideoCamera.h"
 #include "testing/Script.h"
 #include "testing/ScriptRunner.h"
 #include "testing/UIDriver.h"
@@ -191,6 +192,9 @@ int main(int argc, char** argv) {
     auto& app = ui::Application::sharedApplication();
 
     bool windowClosed = false;  // closing the window has already terminated the app
+    // The pickers take pictures and films with the machine's camera (or the input the settings
+    // name); without one they say there is no camera.
+    media::VideoCamera::install();
 #if PELINOR_DESKTOP_WINDOW
     // Without --headless the app shows its window when a display is there, and otherwise runs
     // as before without one, saying so.

@@ -6,6 +6,11 @@
 //   sound decoded per second.
 // - Video: the movie player stepping through a 640x360 H.264 clip frame by frame into its view;
 //   "fps" is frames decoded and converted per second.
+// - Film with sound: a 640x360 H.264 + AAC film of 30 s (a white flash and a tone burst together
+//   every 7.32 s, made with ffmpeg's generated sources) played on the virtual clock with its
+//   sound captured; "drift_ms" is the largest distance between a flash on screen and its burst in
+//   the sound, "cpu_per_film_s" the process CPU seconds one second of film costs (picture and
+//   sound decoded, converted and mixed).
 // Every sample file is made at start-up in a temporary folder (espeak-ng and sox for speech, the
 // media encoder for the rest). Judge the numbers on a Release build.
 
@@ -16,7 +21,13 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/resource.h>
+
+#include "base/Clock.h"
+#include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "gfx/Image.h"
+#include "media/AudioOutput.h"
 #include "media/AudioFormat.h"
 #include "media/MediaEncoder.h"
 #include "media/MoviePlayerController.h"
@@ -142,6 +153,73 @@ void BM_DecodeVideoFrames(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
 
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_FilmWithSound(benchmark::State& state) {
+    constexpr double kSeconds = 30;
+    std::string file = (folder() / "film.mp4").string();
+    std::string cmd =
+        "ffmpeg -v error -nostdin -y -f lavfi -i \"color=c=black:s=640x360:r=25:d=30,"
+        "drawbox=c=white:t=fill:enable='gte(n,25)*lt(mod(n-25,183),5)'\" -f lavfi -i "
+        "\"aevalsrc='gte(t,1)*lt(mod(t-1,7.32),0.2)*0.6*sin(2*PI*1000*t)':s=44100:d=30\" "
+        "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -shortest '" +
+        file + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) {
+        state.SkipWithError("ffmpeg missing");
+        return;
+    }
+    double worst = 0, cpu = 0, film = 0;
+    for (auto _ : state) {
+        auto& clock = base::RunLoop::resetForTesting();
+        const double start = clock.now();
+        auto& output = media::AudioOutput::shared();
+        output.startCapture(8000);
+        double cpuStart = cpuSeconds();
+        auto player = media::MoviePlayerController::create(file);
+        bool finished = false;
+        auto token = base::NotificationCenter::defaultCenter().addObserver(
+            media::MoviePlayerController::kPlaybackDidFinishNotification,
+            [&](const base::Notification&) { finished = true; });
+        player->play();
+        std::vector<double> flashes;
+        bool bright = false;
+        while (!finished && clock.now() - start < kSeconds + 5) {
+            base::RunLoop::main().runFor(0.005);
+            auto frame = player->currentFrame();
+            bool now = frame && frame->colorAt(gfx::Point(320, 180)).r > 0.5;
+            if (now && !bright) flashes.push_back(clock.now() - start);
+            bright = now;
+        }
+        output.stopCapture();
+        cpu += cpuSeconds() - cpuStart;
+        film += player->duration();
+        const auto& s = output.captured();
+        std::vector<double> bursts;
+        std::size_t silent = 8000;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (std::fabs(s[i]) > 0.1f) {
+                if (silent >= 2400) bursts.push_back(output.captureStartTime() + double(i) / 8000 - start);
+                silent = 0;
+            } else {
+                ++silent;
+            }
+        }
+        if (bursts.size() != flashes.size() || flashes.empty()) {
+            state.SkipWithError("flashes and bursts do not pair up");
+            return;
+        }
+        for (std::size_t i = 0; i < flashes.size(); ++i)
+            worst = std::max(worst, std::fabs(flashes[i] - bursts[i]));
+    }
+    state.counters["drift_ms"] = worst * 1000;
+    state.counters["cpu_per_film_s"] = film > 0 ? cpu / film : 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_RecogniseWord)->Unit(benchmark::kMillisecond);
@@ -149,6 +227,7 @@ BENCHMARK(BM_RecogniseSentence)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeMp3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeAac)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeVideoFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilmWithSound)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "base/RunLoop.h"
@@ -21,13 +22,13 @@ AudioOutput& AudioOutput::shared() {
     return output;
 }
 
-void AudioOutput::add(const std::shared_ptr<AudioPlayer>& player) {
-    remove(player.get());
-    players_.push_back(player);
+void AudioOutput::add(const std::shared_ptr<AudioSource>& source) {
+    remove(source.get());
+    players_.push_back(source);
 }
 
-void AudioOutput::remove(const AudioPlayer* player) {
-    std::erase_if(players_, [player](const std::weak_ptr<AudioPlayer>& weak) {
+void AudioOutput::remove(const AudioSource* player) {
+    std::erase_if(players_, [player](const std::weak_ptr<AudioSource>& weak) {
         auto p = weak.lock();
         return !p || p.get() == player;
     });
@@ -42,7 +43,9 @@ std::size_t AudioOutput::activeCount() const {
 
 std::vector<float> AudioOutput::render(double fromClockTime, int frames, int rate) const {
     std::vector<float> mix(std::size_t(std::max(frames, 0)), 0.0f);
-    for (const auto& weak : players_)
+    // A source may add or remove sources while it renders (a speech that ends); mix a copy.
+    const auto players = players_;
+    for (const auto& weak : players)
         if (auto p = weak.lock()) p->mixInto(mix, rate, fromClockTime);
     for (float& s : mix) s = std::clamp(s, -1.0f, 1.0f);
     return mix;
@@ -65,23 +68,55 @@ bool AudioOutput::enableDeviceOutput() {
     deviceRate_ = have.freq;
     renderedUntil_ = base::RunLoop::main().now();
     SDL_PauseAudioDevice(id, 0);
-    pumpTimer_ = base::Timer::scheduledTimer(kPumpInterval, true, [this](base::Timer&) { pump(); });
+    updatePumpTimer();
     return true;
 }
 
 void AudioOutput::disableDeviceOutput() {
-    if (pumpTimer_) std::static_pointer_cast<base::Timer>(pumpTimer_)->invalidate();
-    pumpTimer_.reset();
     if (device_) {
         SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     device_ = 0;
+    updatePumpTimer();
+}
+
+void AudioOutput::startCapture(int rate) {
+    captured_.clear();
+    captureRate_ = std::max(rate, 0);
+    captureStart_ = base::RunLoop::main().now();
+    updatePumpTimer();
+}
+
+void AudioOutput::stopCapture() {
+    pump();
+    captureRate_ = 0;
+    updatePumpTimer();
+}
+
+void AudioOutput::updatePumpTimer() {
+    bool wanted = device_ != 0 || captureRate_ > 0;
+    if (wanted == (pumpTimer_ != nullptr)) return;
+    if (pumpTimer_) std::static_pointer_cast<base::Timer>(pumpTimer_)->invalidate();
+    pumpTimer_.reset();
+    if (wanted)
+        pumpTimer_ =
+            base::Timer::scheduledTimer(kPumpInterval, true, [this](base::Timer&) { pump(); });
 }
 
 void AudioOutput::pump() {
-    if (!device_) return;
     double now = base::RunLoop::main().now();
+    if (captureRate_ > 0) {
+        // Exactly the clock interval that has passed since the last pump.
+        auto until = std::int64_t(std::floor((now - captureStart_) * captureRate_));
+        auto done = std::int64_t(captured_.size());
+        if (until > done) {
+            auto mix = render(captureStart_ + double(done) / captureRate_, int(until - done),
+                              captureRate_);
+            captured_.insert(captured_.end(), mix.begin(), mix.end());
+        }
+    }
+    if (!device_) return;
     // After a stall, start again from now rather than play a burst of the past.
     if (renderedUntil_ < now) renderedUntil_ = now;
     double target = now + kLeadSeconds;

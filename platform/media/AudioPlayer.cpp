@@ -25,6 +25,12 @@ std::shared_ptr<AudioPlayer> AudioPlayer::createWithData(const std::vector<std::
         new AudioPlayer(std::make_shared<const PcmBuffer>(std::move(*pcm))));
 }
 
+std::shared_ptr<AudioPlayer> AudioPlayer::createWithPcm(PcmBuffer pcm) {
+    if (pcm.sampleRate <= 0 || pcm.channels <= 0 || pcm.frames() == 0) return nullptr;
+    return std::shared_ptr<AudioPlayer>(
+        new AudioPlayer(std::make_shared<const PcmBuffer>(std::move(pcm))));
+}
+
 AudioPlayer::AudioPlayer(std::shared_ptr<const PcmBuffer> pcm)
     : pcm_(std::move(pcm)), duration_(pcm_->duration()) {}
 

@@ -14,23 +14,27 @@
 #include <string>
 #include <vector>
 
+#include "media/AudioOutput.h"
+
 namespace media {
 
 struct PcmBuffer;
 
-class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
+class AudioPlayer : public AudioSource, public std::enable_shared_from_this<AudioPlayer> {
   public:
     using Finished = std::function<void(AudioPlayer& player, bool successfully)>;
 
     static std::shared_ptr<AudioPlayer> createWithContentsOfFile(const std::string& path);
     static std::shared_ptr<AudioPlayer> createWithData(const std::vector<std::uint8_t>& bytes);
-    ~AudioPlayer();
+    // Samples made in the process (synthesised speech); nullptr for an empty buffer.
+    static std::shared_ptr<AudioPlayer> createWithPcm(PcmBuffer pcm);
+    ~AudioPlayer() override;
 
     bool prepareToPlay();
     bool play();
     void pause();
     void stop();
-    bool isPlaying() const { return playing_; }
+    bool isPlaying() const override { return playing_; }
 
     double duration() const { return duration_; }
     // Position within the current loop, 0 ... duration.
@@ -52,7 +56,7 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
     // Mixes this player's samples for the clock interval [fromTime, fromTime + frames/rate) into
     // `out` (mono float accumulators) at its volume. The output renders on the main thread, the
     // only thread that changes players, and hands finished buffers to the device.
-    void mixInto(std::vector<float>& out, int rate, double fromClockTime) const;
+    void mixInto(std::vector<float>& out, int rate, double fromClockTime) const override;
 
   private:
     explicit AudioPlayer(std::shared_ptr<const PcmBuffer> pcm);

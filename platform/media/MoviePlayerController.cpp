@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/NotificationCenter.h"
-#include "base/Timer.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Layer.h"
 #include "media/detail/Ffmpeg.h"
+#include "media/detail/MovieSound.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
@@ -17,7 +18,12 @@ namespace media {
 
 namespace {
 constexpr int kMaxDimension = 4096;
+
+std::vector<std::weak_ptr<MoviePlayerController>>& livePlayers() {
+    static std::vector<std::weak_ptr<MoviePlayerController>> players;
+    return players;
 }
+}  // namespace
 
 // Decodes the video stream of a file, forward from the last frame, seeking only to go back.
 struct MoviePlayerController::Decoder {
@@ -26,8 +32,11 @@ struct MoviePlayerController::Decoder {
     SwsContext* sws = nullptr;
     int stream = -1;
     double timeBase = 0;
+    double origin = 0;  // the file's start time: the film's time 0
     double lastPts = -1;
     gfx::ImagePtr image;
+    gfx::ImagePtr pending;  // decoded, its time not come yet
+    double pendingPts = -1;
     detail::PacketPtr packet{av_packet_alloc()};
     detail::FramePtr frame{av_frame_alloc()};
     bool ended = false;
@@ -58,6 +67,7 @@ struct MoviePlayerController::Decoder {
             ctx->height > kMaxDimension)
             return false;
         timeBase = av_q2d(format->streams[stream]->time_base);
+        origin = format->start_time == AV_NOPTS_VALUE ? 0 : double(format->start_time) / AV_TIME_BASE;
         return true;
     }
     double duration() const {
@@ -85,29 +95,18 @@ struct MoviePlayerController::Decoder {
         for (int i = 0; i < w * h; ++i) bitmap.data()[i] |= 0xFF000000u;
         return gfx::Image::fromBitmap(std::move(bitmap));
     }
-    // The frame on screen at `time`. Returns whether a new picture was decoded.
-    bool seekTo(double time) {
-        if (time + 1e-6 < lastPts) {
-            auto ts = std::int64_t(time / timeBase);
-            if (av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
-            avcodec_flush_buffers(codec.get());
-            lastPts = -1;
-            ended = false;
-        }
-        bool fresh = false;
+    // Decodes the next frame into `pending`; false at the end of the stream.
+    bool decodeNext() {
         while (!ended) {
             int rc = avcodec_receive_frame(codec.get(), frame.get());
             if (rc == 0) {
                 double pts = frame->best_effort_timestamp == AV_NOPTS_VALUE
-                                 ? lastPts + 0.04
-                                 : double(frame->best_effort_timestamp) * timeBase;
-                if (auto img = convert()) {
-                    image = img;
-                    fresh = true;
-                }
-                lastPts = pts;
+                                 ? std::max(lastPts, pendingPts) + 0.04
+                                 : double(frame->best_effort_timestamp) * timeBase - origin;
+                pending = convert();
+                pendingPts = pts;
                 av_frame_unref(frame.get());
-                if (pts + 1e-6 >= time) break;
+                if (pending) return true;
                 continue;
             }
             if (rc == AVERROR_EOF) {
@@ -122,6 +121,29 @@ struct MoviePlayerController::Decoder {
             if (packet->stream_index == stream) avcodec_send_packet(codec.get(), packet.get());
             av_packet_unref(packet.get());
         }
+        return false;
+    }
+    // The frame on screen at `time`: the last one whose time has come (the first one before
+    // any has). Returns whether a new picture was decoded.
+    bool seekTo(double time) {
+        // Frame times are met on a grid the clock reaches with rounding.
+        constexpr double kSlack = 1e-3;
+        if (time + kSlack < lastPts) {
+            auto ts = std::int64_t((time + origin) / timeBase);
+            if (av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
+            avcodec_flush_buffers(codec.get());
+            lastPts = pendingPts = -1;
+            pending.reset();
+            ended = false;
+        }
+        bool fresh = false;
+        while (pending || decodeNext()) {
+            if (pendingPts > time + kSlack && image && lastPts >= 0) break;
+            image = std::move(pending);
+            pending.reset();
+            lastPts = pendingPts;
+            fresh = true;
+        }
         return fresh;
     }
 };
@@ -129,7 +151,24 @@ struct MoviePlayerController::Decoder {
 std::shared_ptr<MoviePlayerController> MoviePlayerController::create(const std::string& path) {
     auto player = std::shared_ptr<MoviePlayerController>(new MoviePlayerController(path));
     player->setUpView();
+    auto& live = livePlayers();
+    std::erase_if(live, [](const auto& weak) { return weak.expired(); });
+    live.push_back(player);
     return player;
+}
+
+std::shared_ptr<MoviePlayerController> MoviePlayerController::playerShowingIn(
+    const ui::View& view) {
+    for (const auto& weak : livePlayers()) {
+        auto player = weak.lock();
+        if (!player) continue;
+        // Full screen, the picture is in a window of its own and still belongs to the view it
+        // left.
+        auto from = player->fullscreen_ ? player->embeddedSuperview_.lock() : player->view_;
+        for (auto v = from; v; v = v->superview())
+            if (v.get() == &view) return player;
+    }
+    return nullptr;
 }
 
 MoviePlayerController::MoviePlayerController(std::string path) : path_(std::move(path)) {}
@@ -180,6 +219,7 @@ void MoviePlayerController::setContentURL(const std::string& path) {
     stop();
     path_ = path;
     decoder_.reset();
+    sound_.reset();
     prepared_ = failed_ = false;
     duration_ = 0;
     view_->layer()->setContents(nullptr);
@@ -200,6 +240,7 @@ void MoviePlayerController::prepareToPlay() {
     fps_ = std::min(decoder->fps(), kMaxFramesPerSecond);
     natural_ = gfx::Size{double(decoder->codec->width), double(decoder->codec->height)};
     decoder_ = std::move(decoder);
+    sound_ = detail::MovieSound::open(path_);  // a film without sound keeps its own clock
     prepared_ = true;
     anchorPosition_ = initial_;
     base::NotificationCenter::defaultCenter().post(kDurationAvailableNotification,
@@ -227,13 +268,20 @@ double MoviePlayerController::clipEnd() const {
 
 double MoviePlayerController::currentPlaybackTime() const {
     if (state_ != MoviePlaybackState::Playing) return anchorPosition_;
-    double t = anchorPosition_ + (base::RunLoop::main().now() - anchorClock_);
+    // The sound is the clock: the picture, the end and the played time follow its playhead.
+    double t = sound_ ? sound_->position()
+                      : anchorPosition_ + (base::RunLoop::main().now() - anchorClock_);
     return std::min(t, clipEnd());
 }
 
 void MoviePlayerController::reanchor(double position) {
     anchorClock_ = base::RunLoop::main().now();
     anchorPosition_ = std::clamp(position, 0.0, std::max(0.0, clipEnd()));
+    if (!sound_) return;
+    if (state_ == MoviePlaybackState::Playing)
+        sound_->start(anchorPosition_, clipEnd());
+    else
+        sound_->halt(anchorPosition_);
 }
 
 void MoviePlayerController::setCurrentPlaybackTime(double seconds) {
@@ -249,6 +297,7 @@ void MoviePlayerController::setInitialPlaybackTime(double seconds) {
 
 void MoviePlayerController::setEndPlaybackTime(double seconds) {
     if (std::isfinite(seconds)) end_ = seconds;
+    if (sound_) sound_->setEnd(clipEnd());
     if (state_ == MoviePlaybackState::Playing) schedule();
 }
 
@@ -263,21 +312,23 @@ void MoviePlayerController::play() {
     if (state_ == MoviePlaybackState::Playing) return;
     double from = anchorPosition_;
     if (from >= clipEnd() - 1e-9) from = initial_;
-    reanchor(from);
     setState(MoviePlaybackState::Playing);
+    reanchor(from);
     schedule();
 }
 
 void MoviePlayerController::pause() {
     if (state_ != MoviePlaybackState::Playing) return;
-    reanchor(currentPlaybackTime());
+    double at = currentPlaybackTime();
     unschedule();
     setState(MoviePlaybackState::Paused);
+    reanchor(at);
 }
 
 void MoviePlayerController::stop() {
     if (state_ == MoviePlaybackState::Playing) unschedule();
     anchorPosition_ = initial_;
+    if (sound_) sound_->halt(initial_);
     setState(MoviePlaybackState::Stopped);
 }
 
@@ -307,25 +358,37 @@ void MoviePlayerController::schedule() {
     endTask_ = loop.postDelayed(remaining, [weak] {
         if (auto self = weak.lock()) self->onEnd();
     });
-    auto timer = base::Timer::scheduledTimer(1.0 / fps_, true, [weak](base::Timer& t) {
-        if (auto self = weak.lock())
+    scheduleFrame();
+}
+
+// Each picture is shown when the playhead reaches its place on the film's frame grid, so a
+// frame appears at its own time whatever the clock did before (a pause, a seek).
+void MoviePlayerController::scheduleFrame() {
+    auto& loop = base::RunLoop::main();
+    if (frameTask_) loop.cancel(frameTask_);
+    double position = currentPlaybackTime();
+    double next = (std::floor(position * fps_ + 1e-6) + 1) / fps_;
+    std::weak_ptr<MoviePlayerController> weak = weak_from_this();
+    frameTask_ = loop.postDelayed(std::max(next - position, 1e-4), [weak] {
+        if (auto self = weak.lock()) {
+            self->frameTask_ = 0;
             self->showFrame();
-        else
-            t.invalidate();
+            self->scheduleFrame();
+        }
     });
-    frameTimer_ = timer;
 }
 
 void MoviePlayerController::unschedule() {
     if (endTask_) base::RunLoop::main().cancel(endTask_);
     endTask_ = 0;
-    if (frameTimer_) std::static_pointer_cast<base::Timer>(frameTimer_)->invalidate();
-    frameTimer_.reset();
+    if (frameTask_) base::RunLoop::main().cancel(frameTask_);
+    frameTask_ = 0;
 }
 
 void MoviePlayerController::onEnd() {
     endTask_ = 0;
     anchorPosition_ = clipEnd();
+    if (sound_) sound_->halt(anchorPosition_);
     showFrame();
     unschedule();
     if (repeatMode_ == MovieRepeatMode::One) {
@@ -340,6 +403,7 @@ void MoviePlayerController::onEnd() {
 
 void MoviePlayerController::showFrame() {
     if (!decoder_) return;
+    if (sound_) sound_->consumeUntilNow();
     if (decoder_->seekTo(currentPlaybackTime())) {
         view_->layer()->setContents(decoder_->image);
         ++framesShown_;

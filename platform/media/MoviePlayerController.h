@@ -1,9 +1,11 @@
 #pragma once
 // media::MoviePlayerController: the movie player model course pages embed. It plays one video
-// file on the main run loop's clock: the playhead is a function of clock time, frames are decoded
-// (ffmpeg) into the layer of view() as the clock moves, and the end comes at the exact clock time
-// of the clip's end. The sound track is not played (the headless sink is silent; device output of
-// film sound is not part of this model).
+// file with its sound on the main run loop's clock. The sound track (ffmpeg, resampled) plays on
+// the shared AudioOutput and is the film's clock: the playhead, the picture chosen, the end and
+// the played time all follow the sound's position, which runs with clock time. Frames are
+// decoded into the layer of view() as the clock moves, and the end comes at the exact clock time
+// of the clip's end. A film without a sound track keeps the same clock by itself. Headless, the
+// sound is decoded and consumed as the clock moves and heard by nothing (or by a capture).
 //
 // Notifications are posted on the default centre with the player as sender (object), so an
 // observer can tell its own player from others: playback state changed, playback did finish
@@ -30,6 +32,10 @@ class Button;
 }  // namespace ui
 
 namespace media {
+
+namespace detail {
+class MovieSound;
+}
 
 enum class MoviePlaybackState {
     Stopped,
@@ -66,6 +72,9 @@ class MoviePlayerController : public base::Object,
     static constexpr double kMaxFramesPerSecond = 30;
 
     static std::shared_ptr<MoviePlayerController> create(const std::string& path);
+    // The live player whose picture view is `view` or lies inside it (a movie-player view of a
+    // page), nullptr when none does.
+    static std::shared_ptr<MoviePlayerController> playerShowingIn(const ui::View& view);
     ~MoviePlayerController() override;
 
     const std::string& contentURL() const { return path_; }
@@ -107,6 +116,8 @@ class MoviePlayerController : public base::Object,
     // The picture now shown (nullptr before the first frame).
     gfx::ImagePtr currentFrame() const;
     int framesShown() const { return framesShown_; }
+    // Whether the file's sound track plays (false for a silent film).
+    bool hasSound() const { return sound_ != nullptr; }
 
     struct Decoder;
 
@@ -118,6 +129,7 @@ class MoviePlayerController : public base::Object,
     double clipEnd() const;
     void reanchor(double position);
     void schedule();
+    void scheduleFrame();
     void unschedule();
     void onEnd();
     void showFrame();
@@ -125,6 +137,7 @@ class MoviePlayerController : public base::Object,
 
     std::string path_;
     std::unique_ptr<Decoder> decoder_;
+    std::shared_ptr<detail::MovieSound> sound_;
     bool prepared_ = false;
     bool failed_ = false;
     MoviePlaybackState state_ = MoviePlaybackState::Stopped;
@@ -147,7 +160,7 @@ class MoviePlayerController : public base::Object,
     gfx::Rect embeddedFrame_;
     gfx::Size embeddedSuperviewSize_;
     base::TaskId endTask_ = 0;
-    std::shared_ptr<void> frameTimer_;
+    base::TaskId frameTask_ = 0;
     int framesShown_ = 0;
 };
 

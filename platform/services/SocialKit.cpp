@@ -3,6 +3,8 @@
 #include "base/RunLoop.h"
 #include "base/Settings.h"
 #include "base/TestReset.h"
+#include "gfx/Image.h"
+#include "media/MoviePlayerController.h"
 #include "services/CallRecord.h"
 
 namespace services {
@@ -150,6 +152,11 @@ std::optional<SocialAccount> SocialKit::accountForPlatform(const std::string& pl
 void SocialKit::setLoginScript(const std::string& platformName, int responseCode,
                                std::optional<SocialAccount> account) {
     scripts_[platformName] = LoginScript{responseCode, std::move(account)};
+}
+
+std::shared_ptr<const gfx::Image> SocialKit::screenshotOfMoviePlayer(
+    const std::shared_ptr<media::MoviePlayerController>& player) const {
+    return player ? player->currentFrame() : nullptr;
 }
 
 }  // namespace services

@@ -2,7 +2,7 @@
 // services::SocialKit: the social login and sharing kit (WeChat, QQ, Weibo): its app key, the
 // share handlers with their app ids and secrets, URL callbacks from the other apps, the hook for
 // an activated application, the installed-app tests, a movie-frame picture and the social login.
-// None of those apps exists on Linux: no URL is handled, no movie frame is taken, and the login
+// None of those apps exists on Linux: no URL is handled, and the login
 // and the installed-app test answer from a script: tests set it (setLoginScript,
 // setWXAppInstalled, setQQInstalled, setShareScript), headless and demo runs write it into the
 // settings ("socialKit": {"wechatInstalled": true, "qqInstalled": true, "shareCode": 200, "logins":
@@ -18,6 +18,9 @@
 
 namespace gfx {
 class Image;
+}
+namespace media {
+class MoviePlayerController;
 }
 namespace ui {
 class ViewController;
@@ -109,8 +112,9 @@ class SocialKit {
     void setShareScript(std::optional<int> responseCode) { shareScript_ = responseCode; }
     // The platforms logins were asked for, in order.
     const std::vector<std::string>& loginRequests() const { return loginRequests_; }
-    // The current frame of a playing movie; none here.
-    std::shared_ptr<const gfx::Image> screenshotOfMoviePlayer() const { return nullptr; }
+    // The picture a movie player shows now; nullptr for no player or before its first frame.
+    std::shared_ptr<const gfx::Image> screenshotOfMoviePlayer(
+        const std::shared_ptr<media::MoviePlayerController>& player) const;
 
   private:
     struct LoginScript {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "base/FileManager.h"
+#include "base/Sandbox.h"
 #include "base/Strings.h"
 #include "base/TestReset.h"
 #include "gfx/Font.h"
@@ -23,11 +26,17 @@ struct Store {
     std::vector<gfx::ImagePtr> library;
     std::vector<gfx::ImagePtr> camera;
     std::size_t shots = 0;
+    ImagePickerController::CameraDevice device;
     bool folderTried = false;  // the $PELINOR_PICTURES folder was read (or there is none)
 };
 Store& store() {
     static Store s;
     return s;
+}
+
+bool deviceAvailable() {
+    const auto& d = store().device;
+    return d.available && d.available();
 }
 
 // The picker's first screens: they call back into the picker they belong to.
@@ -115,18 +124,33 @@ class CameraScreen : public SourceScreen {
         addCancel();
         if (!ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera))
             return addNotice("相机不可用");
+        // The view finder shows the next injected shot, or a picture the device takes now.
         const auto& shots = store().camera;
-        preview_ = ImageView::create(shots[store().shots % shots.size()]);
+        gfx::ImagePtr finder = !shots.empty() ? shots[store().shots % shots.size()]
+                                              : (store().device.takePicture
+                                                     ? store().device.takePicture()
+                                                     : nullptr);
+        preview_ = ImageView::create(finder);
         preview_->setContentMode(ContentMode::ScaleAspectFit);
         view()->addSubview(preview_);
+        auto p = picker.lock();
+        movie_ = p && p->mediaType() == ImagePickerMediaType::Movie;
         shutter_ = Button::create();
-        shutter_->setTitle_forState(std::string("拍照"), ControlState::Normal);
+        shutter_->setTitle_forState(std::string(movie_ ? "录像" : "拍照"), ControlState::Normal);
         shutter_->setTitleColor_forState(gfx::Color::white(), ControlState::Normal);
         shutter_->titleLabel()->setFont(gfx::Font::systemFont(20));
         std::weak_ptr<ImagePickerController> weak = picker;
         shutter_->addAction(
-            [weak](Control&) {
-                if (auto p = weak.lock()) p->takePicture();
+            [weak, this](Control&) {
+                auto p = weak.lock();
+                if (!p) return;
+                if (!movie_) {
+                    p->takePicture();
+                } else if (p->isCapturingVideo()) {
+                    p->stopVideoCapture();
+                } else if (p->startVideoCapture()) {
+                    shutter_->setTitle_forState(std::string("停止"), ControlState::Normal);
+                }
             },
             ControlEvent::TouchUpInside);
         view()->addSubview(shutter_);
@@ -141,6 +165,7 @@ class CameraScreen : public SourceScreen {
   private:
     std::shared_ptr<ImageView> preview_;
     std::shared_ptr<Button> shutter_;
+    bool movie_ = false;
 };
 
 // The square crop screen of a picker that allows editing.
@@ -182,7 +207,8 @@ std::shared_ptr<ImagePickerController> ImagePickerController::create(ImagePicker
 }
 
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType source) {
-    if (source == ImagePickerSourceType::Camera) return !image_picker::store().camera.empty();
+    if (source == ImagePickerSourceType::Camera)
+        return !image_picker::store().camera.empty() || image_picker::deviceAvailable();
     return true;
 }
 
@@ -223,6 +249,10 @@ void ImagePickerController::setCameraImages(std::vector<gfx::ImagePtr> images) {
     image_picker::store().shots = 0;
 }
 
+void ImagePickerController::setCameraDevice(CameraDevice device) {
+    image_picker::store().device = std::move(device);
+}
+
 void ImagePickerController::setSourceType(ImagePickerSourceType source) {
     sourceType_ = source;
     showFirstScreen();
@@ -249,9 +279,40 @@ bool ImagePickerController::pickImageAtIndex(std::size_t index) {
 
 bool ImagePickerController::takePicture() {
     auto& s = image_picker::store();
-    if (s.camera.empty()) return false;
-    picked(s.camera[s.shots++ % s.camera.size()]);
+    if (!s.camera.empty()) {
+        picked(s.camera[s.shots++ % s.camera.size()]);
+        return true;
+    }
+    gfx::ImagePtr shot = s.device.takePicture ? s.device.takePicture() : nullptr;
+    if (!shot) return false;
+    picked(shot);
     return true;
+}
+
+bool ImagePickerController::startVideoCapture() {
+    auto& device = image_picker::store().device;
+    if (capturing_ || !device.startRecording) return false;
+    static int counter = 0;
+    const std::string path = base::Sandbox::tmpPath() + "/capture-" +
+                             std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".mp4";
+    std::weak_ptr<ImagePickerController> weak =
+        std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    capturing_ = device.startRecording(path, [weak](const std::string& film) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->capturing_ = false;
+        if (film.empty()) return;
+        ImagePickerMediaInfo info;
+        info.mediaURL = film;
+        if (auto d = self->delegate())
+            d->imagePickerController_didFinishPickingMediaWithInfo(*self, info);
+    });
+    return capturing_;
+}
+
+void ImagePickerController::stopVideoCapture() {
+    auto& device = image_picker::store().device;
+    if (capturing_ && device.stopRecording) device.stopRecording();
 }
 
 void ImagePickerController::cancelPicking() {

@@ -4,16 +4,21 @@
 // platform holds, or the camera. This machine has neither a photo store nor a camera of its own:
 // the library holds the pictures given to setLibraryImages (tests inject them; a headless or
 // desktop run names a folder of PNG and JPEG files in $PELINOR_PICTURES; with none the screen says
-// "没有照片"), and the camera is "not available" unless a test gives it
-// pictures with setCameraImages (each shot takes the next one). isSourceTypeAvailable answers
-// accordingly, so callers take their "no camera" road.
+// "没有照片"). The camera is the device set with setCameraDevice (the media layer installs the
+// desktop's camera at launch), or pictures a test gives with setCameraImages (each shot takes the
+// next one); with neither, or a device that is not there, it is "not available" and
+// isSourceTypeAvailable says so, so callers take their "no camera" road. With the movie media
+// type the camera records a film: the shutter starts and stops it and the delegate gets the MP4's
+// path in mediaURL.
 //
 // Picking a picture: with editing allowed, a square crop screen follows and the delegate gets the
 // original and the cropped picture; without, the delegate gets the original at once. Cancel
 // ("取消" in the bar) goes to the delegate; its default dismisses the picker. The picker never
 // dismisses itself after a pick: its owner does.
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gfx/Geometry.h"
@@ -24,7 +29,10 @@ namespace ui {
 
 enum class ImagePickerSourceType { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
 
+enum class ImagePickerMediaType { Image, Movie };
+
 struct ImagePickerMediaInfo {
+    std::string mediaURL;         // a film: the path of its MP4 file; empty for a picture
     gfx::ImagePtr originalImage;  // upright
     gfx::ImagePtr editedImage;    // with editing allowed: the cropped picture; else nullptr
     gfx::Rect cropRect;           // the edited part, in points of the original
@@ -64,10 +72,23 @@ class ImagePickerController : public NavigationController {
     // The PNG and JPEG files of a folder, in name order; false when it cannot be read.
     static bool loadLibraryImagesFromFolder(const std::string& folder);
     static void setCameraImages(std::vector<gfx::ImagePtr> images);
+    // A camera of the machine. `available` is asked each time the camera is about to be used.
+    struct CameraDevice {
+        std::function<bool()> available;
+        std::function<gfx::ImagePtr()> takePicture;
+        // Starts a film into the path; `done` later gets the path, or "" when it failed.
+        std::function<bool(const std::string& path, std::function<void(const std::string&)> done)>
+            startRecording;
+        std::function<void()> stopRecording;
+    };
+    static void setCameraDevice(CameraDevice device);
 
     ImagePickerSourceType sourceType() const { return sourceType_; }
     // Shows the source's first screen (a camera that is not available shows a notice).
     void setSourceType(ImagePickerSourceType source);
+    ImagePickerMediaType mediaType() const { return mediaType_; }
+    // Set before the picker is shown (the camera screen reads it as it loads).
+    void setMediaType(ImagePickerMediaType type) { mediaType_ = type; }
     bool allowsEditing() const { return allowsEditing_; }
     void setAllowsEditing(bool on) { allowsEditing_ = on; }
     std::shared_ptr<ImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
@@ -77,6 +98,11 @@ class ImagePickerController : public NavigationController {
     // (the camera's next shot for the camera). False when there is no such picture.
     bool pickImageAtIndex(std::size_t index);
     bool takePicture();
+    // A film with the camera (movie type): started by the shutter, finished by it again or by the
+    // camera; the delegate then gets the film. False when there is no camera that records.
+    bool startVideoCapture();
+    void stopVideoCapture();
+    bool isCapturingVideo() const { return capturing_; }
     void cancelPicking();
 
   private:
@@ -84,7 +110,9 @@ class ImagePickerController : public NavigationController {
     void picked(gfx::ImagePtr image);
 
     ImagePickerSourceType sourceType_ = ImagePickerSourceType::PhotoLibrary;
+    ImagePickerMediaType mediaType_ = ImagePickerMediaType::Image;
     bool allowsEditing_ = false;
+    bool capturing_ = false;
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;
     std::shared_ptr<void> editor_;  // the delegate of the editing crop screen while it is up
 };

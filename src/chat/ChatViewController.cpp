@@ -716,9 +716,11 @@ void ChatViewController::didInterruptionRecordAudio() {
 // --- More panel and picker
 // --------------------------------------------------------------------------
 
-void ChatViewController::presentPicker(ui::ImagePickerSourceType source) {
+void ChatViewController::presentPicker(ui::ImagePickerSourceType source,
+                                       ui::ImagePickerMediaType mediaType) {
     if (chatToolBar_) chatToolBar_->endBarEditing(true);
     imagePicker_ = ui::ImagePickerController::create(source);
+    imagePicker_->setMediaType(mediaType);
     imagePicker_->setDelegate(std::static_pointer_cast<ui::ImagePickerControllerDelegate>(
         sharedAs<ChatViewController>()));
     // A controller presents from the root of its chain: the key window's root here.
@@ -737,14 +739,20 @@ void ChatViewController::moreViewTakePicAction(GrixChatBarMoreView&) {
 }
 
 void ChatViewController::moreViewVideoAction(GrixChatBarMoreView&) {
-    // This machine's camera takes no films: there is nothing to convert and send.
-    showHintInTableViewWithHint("无法录制视频");
+    // The camera's screen says so itself when there is no camera.
+    presentPicker(ui::ImagePickerSourceType::Camera, ui::ImagePickerMediaType::Movie);
+    commonSource_ = "camera";
 }
 
 void ChatViewController::imagePickerController_didFinishPickingMediaWithInfo(
     ui::ImagePickerController& picker, const ui::ImagePickerMediaInfo& info) {
     picker.dismissViewControllerAnimated(true);
-    sendImageMessage(info.originalImage);
+    if (!info.mediaURL.empty()) {
+        // The camera records its films as MP4 already, in the form a video message carries.
+        sendVideoMessage(info.mediaURL);
+    } else {
+        sendImageMessage(info.originalImage);
+    }
     setIsInvisible(false);
 }
 

@@ -143,6 +143,8 @@ class ChatViewController : public ui::ViewController,
     // the conversation is marked read, a playing voice stops and the recording title goes.
     void didInterruptionRecordAudio() override;
     const std::optional<std::string>& commonSource() const { return commonSource_; }
+    // The picker the more panel presented last.
+    const std::shared_ptr<ui::ImagePickerController>& imagePicker() const { return imagePicker_; }
 
     // More panel and picker.
     void moreViewPhotoAction(GrixChatBarMoreView&) override;
@@ -196,7 +198,8 @@ class ChatViewController : public ui::ViewController,
     void closeChatViewForGuidance();
     void recordSend(const std::string& type, std::optional<std::int64_t> length,
                     std::optional<std::string> source);
-    void presentPicker(ui::ImagePickerSourceType source);
+    void presentPicker(ui::ImagePickerSourceType source,
+                       ui::ImagePickerMediaType mediaType = ui::ImagePickerMediaType::Image);
     std::string writeTemporaryJpeg(const gfx::Image& image, const std::string& name) const;
 
     std::string chatter_;

@@ -14,6 +14,7 @@
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/media/MoviePlayerView.h"
 #include "src/Common/tools/StringTools.h"
 #include "src/Common/tools/UIAlertView_Blocks.h"
 #include "src/Common/widgets/AutoRemoveMessageView.h"
@@ -318,8 +319,9 @@ void CourseViewController::submitTestResult() {
 // ---- Asking a teacher ---------------------------------------------------------------------------
 
 void CourseViewController::sendQuestionToTeacher() {
-    // The page as it stands (a playing video's frame cannot be taken here).
-    screenShot_ = PLECommonTools::snapshotScreenWithView(view());
+    // The page as it stands, with the frame of a playing video.
+    screenShot_ = PLECommonTools::snapshotScreenWithView_moviePlayer(
+        view(), MoviePlayerView::currentMoviePlayer());
 }
 
 std::shared_ptr<ui::ViewController> CourseViewController::createFriendsListViewController() {

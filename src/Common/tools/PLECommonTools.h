@@ -216,8 +216,8 @@ std::shared_ptr<const gfx::Image> image_rotation(const std::shared_ptr<const gfx
 std::shared_ptr<const gfx::Image> resetImage_withSize(
     const std::shared_ptr<const gfx::Image>& image, gfx::Size size);
 std::shared_ptr<const gfx::Image> getScreenViewShotWithView(const std::shared_ptr<ui::View>& view);
-// The view's picture with the playing movie's current frame pasted over the movie view's frame;
-// the view's picture alone when no movie frame can be taken (as on this platform).
+// The view's picture with the current frame of the movie player shown in the movie view pasted
+// over the movie view's frame; the view's picture alone when there is no such player or frame.
 std::shared_ptr<const gfx::Image> snapshotScreenWithView_moviePlayer(
     const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& moviePlayerView);
 std::shared_ptr<const gfx::Image> snapshotScreenWithView(const std::shared_ptr<ui::View>& view);

@@ -7,6 +7,7 @@
 #include "gfx/Image.h"
 #include "gfx/Layer.h"
 #include "gfx/Renderer.h"
+#include "media/MoviePlayerController.h"
 #include "services/SocialKit.h"
 #include "src/Common/tools/PLECommonTools.h"
 #include "ui/ImageView.h"
@@ -73,7 +74,8 @@ ImagePtr PLECommonTools::snapshotScreenWithView_moviePlayer(
     gfx::Rect movieRect;
     if (moviePlayerView) {
         movieRect = moviePlayerView->frame();
-        movieFrame = services::SocialKit::sharedInstance().screenshotOfMoviePlayer();
+        if (auto player = media::MoviePlayerController::playerShowingIn(*moviePlayerView))
+            movieFrame = services::SocialKit::sharedInstance().screenshotOfMoviePlayer(player);
     }
     const ImagePtr picture = getScreenViewShotWithView(view);
     if (!picture || !movieFrame) return picture;

@@ -7,9 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/FileManager.h"
+#include "base/RealTimeLimits.h"
+#include "base/Settings.h"
 #include "base/TestReset.h"
 #include "gfx/Canvas.h"
 #include "gfx/Image.h"
+#include "media/VideoCamera.h"
 #include "testing/UIDriver.h"
 #include "ui/ImageCropViewController.h"
 #include "ui/ImagePickerController.h"
@@ -238,6 +242,44 @@ TEST_F(ImagePickerTest, CameraIsNotAvailableUntilItHasPictures) {
     driver_.tapText("拍照");
     ASSERT_EQ(recorder_->picks, 1);
     EXPECT_EQ(recorder_->picked.originalImage->size(), Size(640, 480));
+}
+
+// The desktop's camera, with FFmpeg's generated test picture standing in for the device: the
+// view finder shows it, "拍照" takes a picture, and in the film mode "录像" and "停止" record an MP4.
+TEST_F(ImagePickerTest, TheDesktopCameraTakesPicturesAndFilms) {
+    base::Settings::reloadForTesting(base::Value::dictionary(
+        {{"media", base::Value::dictionary(
+                       {{"cameraInput", base::Value("lavfi:testsrc=size=320x240:rate=25")}})}}));
+    media::VideoCamera::install();
+    ASSERT_TRUE(
+        ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera));
+    auto camera = ui::ImagePickerController::create(ui::ImagePickerSourceType::Camera);
+    camera->setDelegate(recorder_);
+    present(camera);
+    ASSERT_TRUE(driver_.screenshot(screenshotPath("image-picker-camera.png")));
+    driver_.tapText("拍照");
+    ASSERT_EQ(recorder_->picks, 1);
+    EXPECT_EQ(recorder_->picked.originalImage->size(), Size(320, 240));
+    EXPECT_TRUE(recorder_->picked.mediaURL.empty());
+    camera->dismissViewControllerAnimated(false);
+    driver_.runFor(1);
+
+    auto film = ui::ImagePickerController::create(ui::ImagePickerSourceType::Camera);
+    film->setMediaType(ui::ImagePickerMediaType::Movie);
+    film->setDelegate(recorder_);
+    present(film);
+    driver_.tapText("录像");
+    EXPECT_TRUE(film->isCapturingVideo());
+    driver_.layout();
+    ASSERT_TRUE(driver_.screenshot(screenshotPath("image-picker-camera-recording.png")));
+    driver_.tapText("停止");
+    base::RunLoop::main().runUntil([&] { return recorder_->picks == 2; },
+                                   60 * base::realTimeLimitScale());
+    ASSERT_EQ(recorder_->picks, 2);
+    EXPECT_FALSE(film->isCapturingVideo());
+    EXPECT_TRUE(recorder_->picked.mediaURL.ends_with(".mp4"));
+    EXPECT_TRUE(base::FileManager::exists(recorder_->picked.mediaURL));
+    base::FileManager::remove(recorder_->picked.mediaURL);
 }
 
 }  // namespace

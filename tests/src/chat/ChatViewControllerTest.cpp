@@ -14,12 +14,14 @@
 
 #include "base/Date.h"
 #include "base/FileManager.h"
+#include "base/RealTimeLimits.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/Settings.h"
 #include "base/UserDefaults.h"
 #include "gfx/Image.h"
 #include "media/Microphone.h"
+#include "media/VideoCamera.h"
 #include "services/ChatClient.h"
 #include "services/ChatDeviceManager.h"
 #include "services/LoopbackChatTransport.h"
@@ -483,6 +485,47 @@ TEST_F(ChatScreenTest, PicturesGoAsJpegWithAThumbnail) {
     EXPECT_FALSE(screen_->sendVideoMessage(""));
     EXPECT_FALSE(screen_->sendVideoMessage(base::Sandbox::root() + "/none.mp4"));
     EXPECT_EQ(screen_->messages().size(), 1u);
+}
+
+// The video button films with the camera (FFmpeg's generated picture stands in for it here) and
+// the film goes out as a video message.
+TEST_F(ChatScreenTest, CameraFilmsGoAsVideoMessages) {
+    base::Settings::reloadForTesting(base::Value::dictionary(
+        {{"media", base::Value::dictionary(
+                       {{"cameraInput", base::Value("lavfi:testsrc=size=320x240:rate=25")}})}}));
+    media::VideoCamera::install();
+    open();
+    auto more = std::dynamic_pointer_cast<GrixChatBarMoreView>(screen_->chatToolBar()->moreView());
+    ASSERT_NE(more, nullptr);
+    screen_->moreViewVideoAction(*more);
+    EXPECT_EQ(screen_->commonSource(), "camera");
+    driver_.runFor(1);
+    driver_.layout();
+    ASSERT_TRUE(screen_->imagePicker());
+    EXPECT_EQ(screen_->imagePicker()->mediaType(), ui::ImagePickerMediaType::Movie);
+    driver_.tapText("录像");
+    ASSERT_TRUE(screen_->imagePicker()->isCapturingVideo());
+    driver_.layout();
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("chat_camera_film_recording.png")));
+    driver_.tapText("停止");
+    base::RunLoop::main().runUntil([&] { return !screen_->messages().empty(); },
+                                   60 * base::realTimeLimitScale());
+    ASSERT_EQ(screen_->messages().size(), 1u);
+    const auto sent = *chat().message(screen_->messages().back().messageId);
+    const auto& video = sent.messageBodies.at(0);
+    EXPECT_EQ(video.messageBodyType, body::Video);
+    EXPECT_EQ(video.displayName, "video.mp4");
+    EXPECT_EQ(screen_->commonSource(), std::nullopt);
+
+    // Without a camera the picker says so and nothing is sent.
+    base::Settings::reloadForTesting(base::Value::dictionary(
+        {{"media", base::Value::dictionary(
+                       {{"cameraInput", base::Value(base::Sandbox::root() + "/no-video0")}})}}));
+    screen_->moreViewVideoAction(*more);
+    driver_.runFor(1);
+    EXPECT_TRUE(driver_.hasText("相机不可用"));
+    EXPECT_EQ(screen_->messages().size(), 1u);
+    ui::ImagePickerController::setCameraDevice({});
 }
 
 // --- Playing voice and browsing pictures -------------------------------------------------------

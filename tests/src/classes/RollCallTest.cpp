@@ -5,10 +5,12 @@
 
 #include <set>
 
+#include "media/AudioOutput.h"
 #include "../net/NetTestWorld.h"
 #include "base/Random.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Image.h"
+#include "media/AudioOutput.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/TeacherGlobal.h"
@@ -144,6 +146,20 @@ TEST_F(RollCallTest, AOneMemberClassHasNoNextControl) {
     ASSERT_TRUE(rollCaller->backView());
     EXPECT_EQ(rollCaller->nextButton(), nullptr);
     EXPECT_EQ(rollCaller->spokenName(), "s0");
+}
+
+// Each call speaks the drawn name into the audio output; the second card's name cuts the first's.
+TEST_F(RollCallTest, TheCalledNamesAreSpokenOneAtATime) {
+    cacheClass(301, 3);
+    auto rollCaller = caller();
+    auto& output = media::AudioOutput::shared();
+    rollCaller->getRandomMemberName();
+    EXPECT_EQ(output.activeCount(), 1u);
+    rollCaller->createNextCaller();
+    EXPECT_EQ(rollCaller->spokenName(), rollCaller->rollCallerCreator2()->student()->realName());
+    EXPECT_EQ(output.activeCount(), 1u) << "the first name still speaks under the second";
+    driver_.runFor(5);
+    EXPECT_EQ(output.activeCount(), 0u);
 }
 
 // The band hides the page's own top line (a cover's class name and "本课成绩统计"): nothing of

@@ -9,6 +9,8 @@
 #include "media/AudioSession.h"
 #include "media/MoviePlayerController.h"
 #include "src/Common/state/CommonGlobal.h"
+#include "src/Common/tools/PLECommonTools.h"
+#include "testing/ScreenshotPath.h"
 #include "src/Common/state/CommonInfoPersistenceManager.h"
 #include "src/tracking/PLEDataCollector.h"
 #include "ui/Application.h"
@@ -68,6 +70,15 @@ TEST_F(MoviePlayerViewTest, TheDownloadedVideoPlaysItsClipIntoTheViewsLayer) {
         if (std::string(key) == "video") {
             window_->addSubview(view);
             screenshot(*view, "movie-player-frame");
+            // A snapshot of the screen with the movie pastes the frame shown, also while the
+            // film plays full screen in a window of its own.
+            view->player()->setFullscreen(true);
+            const auto shot = PLECommonTools::snapshotScreenWithView_moviePlayer(window_, view);
+            ASSERT_TRUE(shot);
+            EXPECT_TRUE(shot->writePng(ui::testing::screenshotPath("movie-player-snapshot.png")));
+            for (const gfx::Point p : {gfx::Point(40, 30), gfx::Point(160, 120), gfx::Point(300, 200)})
+                EXPECT_EQ(shot->colorAt(p), frame->colorAt(p)) << p.x << "," << p.y;
+            view->player()->setFullscreen(false);
         }
 
         // At the clip's end the player stops and stands ready at the clip's start.
