@@ -105,18 +105,18 @@ void CourseHomeViewController::initUI() {
     difficultyLabel->sizeToFit();
     difficultyView_->addSubview(difficultyLabel);
     PositionTools::placeView_atTheLeftMiddleOfTheView_offset(difficultyLabel, difficultyView_, 0);
-    auto emptyStars = halfSizeImageView(
-        PLECommonTools::getImageNameByDeviceBasedOnPad("difficulty_white_empty"));
+    auto emptyStars =
+        halfSizeImageView(PLECommonTools::getImageNameByDeviceBasedOnPad("difficulty_white_empty"));
     difficultyView_->addSubview(emptyStars);
     PositionTools::placeView_toTheRightOfTheView_span(emptyStars, difficultyLabel, 10);
     const double difficulty = std::clamp(std::atof(course.difficulty.c_str()), 0.0, 5.0);
     const gfx::Rect stars = emptyStars->frame();
-    fullStarsView_ = ui::View::create(
-        {stars.x(), stars.y(), difficulty / 5 * stars.width(), stars.height()});
+    fullStarsView_ =
+        ui::View::create({stars.x(), stars.y(), difficulty / 5 * stars.width(), stars.height()});
     fullStarsView_->setClipsToBounds(true);
     fullStarsView_->setBackgroundColor(gfx::Color::clear());
-    auto fullStars = halfSizeImageView(
-        PLECommonTools::getImageNameByDeviceBasedOnPad("difficulty_white_full"));
+    auto fullStars =
+        halfSizeImageView(PLECommonTools::getImageNameByDeviceBasedOnPad("difficulty_white_full"));
     fullStarsView_->addSubview(fullStars);
     difficultyView_->addSubview(fullStarsView_);
     root->addSubview(difficultyView_);

@@ -38,7 +38,9 @@ std::shared_ptr<CourseSectionView> CourseSectionView::initWithImageName_title_is
 
 CourseSectionView::CourseSectionView(std::string imageName, std::string title,
                                      bool isUpdatableImage)
-    : imageName_(std::move(imageName)), title_(std::move(title)), isUpdatableImage_(isUpdatableImage) {}
+    : imageName_(std::move(imageName)),
+      title_(std::move(title)),
+      isUpdatableImage_(isUpdatableImage) {}
 
 void CourseSectionView::setUp() {
     ui::View::setUp();
@@ -55,8 +57,8 @@ void CourseSectionView::setUp() {
         picture = halfScaled(gfx::Image::imageNamed(imageName_));
     }
     const gfx::Size size = halfSize(picture);
-    imageButton_ = ui::Button::create({(bounds().width() - size.width) / 2, 0, size.width,
-                                       size.height});
+    imageButton_ =
+        ui::Button::create({(bounds().width() - size.width) / 2, 0, size.width, size.height});
     if (picture) imageButton_->setImage_forState(picture, ui::ControlState::Normal);
     imageButton_->setAccessibilityLabel(title_);
     imageButton_->addAction(
@@ -113,7 +115,8 @@ void CourseSectionView::placeTitleLabel() {
 void CourseSectionView::setFinished() {
     if (flagImageView_) return;
     const bool pad = DeviceTools::isPad();
-    auto flag = halfScaled(gfx::Image::imageNamed(pad ? "red-flag-ipad.png" : "red-flag-iphone.png"));
+    auto flag =
+        halfScaled(gfx::Image::imageNamed(pad ? "red-flag-ipad.png" : "red-flag-iphone.png"));
     if (!flag) return;
     const gfx::Size s = halfSize(flag);
     flagImageView_ = ui::ImageView::create(flag);
@@ -135,7 +138,9 @@ void CourseSectionView::showAnimation() {
     ui::View::animate(0.5, 0,
                       ui::AnimationOption::Repeat | ui::AnimationOption::Autoreverse |
                           ui::AnimationOption::AllowUserInteraction,
-                      [picture, rest, rise] { picture->setCenter({rest.x, rest.y - rise}); });
+                      [picture, rest, rise] {
+                          picture->setCenter({rest.x, rest.y - rise});
+                      });
 }
 
 void CourseSectionView::showSectionContent() {

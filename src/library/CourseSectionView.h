@@ -37,7 +37,9 @@ class CourseSectionView : public ui::View {
     const std::string& title() const { return title_; }
     void setIndex(std::size_t index) { index_ = index; }
     std::size_t index() const { return index_; }
-    void setDidSelectedSection(SectionCallback callback) { didSelectedSection_ = std::move(callback); }
+    void setDidSelectedSection(SectionCallback callback) {
+        didSelectedSection_ = std::move(callback);
+    }
 
     // Adds the red flag at the button's top right (once).
     void setFinished();

@@ -27,8 +27,7 @@ void VideoHelpViewController::viewDidLoad() {
     player_->setShouldAutoplay(true);
     auto movie = player_->view();
     movie->setFrame(root->bounds());
-    movie->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
-                               ui::Autoresizing::FlexibleHeight);
+    movie->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
     root->addSubview(movie);
     std::weak_ptr<VideoHelpViewController> weak = sharedAs<VideoHelpViewController>();
     finishObserver_ = base::NotificationCenter::defaultCenter().addObserver(
@@ -52,10 +51,10 @@ void VideoHelpViewController::stopPlayer() {
 
 void VideoHelpViewController::movieDidFinish() {
     if (endAlert_) return;
-    endAlert_ = ui::AlertView::create(kAlertTitle, "",
-                                      std::static_pointer_cast<ui::AlertViewDelegate>(
-                                          sharedAs<VideoHelpViewController>()),
-                                      std::string(kReplayTitle), {kGoOnTitle});
+    endAlert_ = ui::AlertView::create(
+        kAlertTitle, "",
+        std::static_pointer_cast<ui::AlertViewDelegate>(sharedAs<VideoHelpViewController>()),
+        std::string(kReplayTitle), {kGoOnTitle});
     endAlert_->show();
 }
 

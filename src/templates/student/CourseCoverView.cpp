@@ -550,6 +550,10 @@ void CourseCoverView::checkIsAllPartFinished() {
         }
         if (tableView_) tableView_->reloadData();
     }
+    // The study part's entry carries its flag once the part is done.
+    if (studySectionView_ && !sectionArray_.empty() && sectionArray_.front().title == kStudyTitle &&
+        rowStateAt(0).finished)
+        studySectionView_->setFinished();
     if (finishedCommunicator_) finishedCommunicator_->clearEnvironment();
     // Its answer and its failure change nothing: it has no delegate.
     finishedCommunicator_ = std::make_shared<StudentServerCommunicator>();

@@ -61,8 +61,8 @@ class CourseHomeTest : public nettest::NetUIWorld {
     }
     // The downloaded copy of the type-picture list ("" removes it).
     static void writeTypeList(const std::string& text) {
-        const std::string path = PathTools::getUpdatableResourcePath() + "/" +
-                                 CourseHomeViewController::kTypeImageList;
+        const std::string path =
+            PathTools::getUpdatableResourcePath() + "/" + CourseHomeViewController::kTypeImageList;
         base::FileManager::remove(path);
         if (text.empty()) return;
         base::FileManager::createDirectory(path.substr(0, path.rfind('/')));
@@ -105,8 +105,8 @@ TEST_F(CourseHomeTest, TheTypePictureComesFromTheListOrFallsBack) {
          "recommend_course_duihua.png"},
         {"a name with its .png", R"([{"type":"x","name":"recommend_course_duihua.png"}])", "x",
          "recommend_course_duihua.png"},
-        {"a number type matches its text", R"([{"type":1,"name":"recommend_course_duihua"}])",
-         "1", "recommend_course_duihua.png"},
+        {"a number type matches its text", R"([{"type":1,"name":"recommend_course_duihua"}])", "1",
+         "recommend_course_duihua.png"},
         {"the first match wins",
          R"([{"type":"对话","name":"recommend_course_cihui"},{"type":"对话","name":"recommend_course_duihua"}])",
          "对话", fallback.c_str()},
@@ -148,8 +148,8 @@ TEST_F(CourseHomeTest, TheCoverOpensOrSkipsItsCourse) {
     EXPECT_GT(full.width(), 0);
     EXPECT_NEAR(full.width(), cover->fullStarsView()->subviews().front()->frame().width() / 2,
                 0.01);
-    EXPECT_NEAR(cover->difficultyView()->frame().minY(),
-                cover->nameLabel()->frame().maxY() + 30, 0.01);
+    EXPECT_NEAR(cover->difficultyView()->frame().minY(), cover->nameLabel()->frame().maxY() + 30,
+                0.01);
     EXPECT_LE(full.maxX(), row.width());
     // The dialogue picture, at half its pixel size.
     const auto shown = cover->typeButton()->imageForState(ui::ControlState::Normal);
@@ -211,12 +211,14 @@ TEST_F(CourseHomeTest, SectionEntries) {
     std::vector<std::shared_ptr<CourseSectionView>> sections;
     const char* titles[] = {CourseSectionView::kSelfStudyTitle, "Word Training", "听力测验"};
     for (std::size_t i = 0; i < 3; ++i) {
-        auto section = CourseSectionView::initWithImageName_title("student_section_study.png",
-                                                                  titles[i]);
+        auto section =
+            CourseSectionView::initWithImageName_title("student_section_study.png", titles[i]);
         section->setIndex(i);
-        section->setDidSelectedSection(
-            [&](const std::string& title, std::size_t index) { chosen.emplace_back(title, index); });
-        section->setFrame({20 + 150.0 * i, 30, section->frame().width(), section->frame().height()});
+        section->setDidSelectedSection([&](const std::string& title, std::size_t index) {
+            chosen.emplace_back(title, index);
+        });
+        section->setFrame(
+            {20 + 150.0 * i, 30, section->frame().width(), section->frame().height()});
         row->addSubview(section);
         sections.push_back(section);
     }
@@ -242,11 +244,14 @@ TEST_F(CourseHomeTest, SectionEntries) {
     // points and back, for as long as it shows.
     const gfx::Point rest = sections[0]->animationImageView()->center();
     EXPECT_FALSE(sections[0]->isAnimating());
-    base::NotificationCenter::defaultCenter().post(CourseSectionView::kMsgShowCourseSectionAnimation);
+    base::NotificationCenter::defaultCenter().post(
+        CourseSectionView::kMsgShowCourseSectionAnimation);
     EXPECT_TRUE(sections[0]->isAnimating());
     EXPECT_FALSE(sections[1]->isAnimating());
     driver_.runFor(0.5);
-    auto presented = [&] { return sections[0]->animationImageView()->layer()->presentationLayer(); };
+    auto presented = [&] {
+        return sections[0]->animationImageView()->layer()->presentationLayer();
+    };
     ASSERT_TRUE(presented());
     EXPECT_NEAR(presented()->position().y, rest.y - 8, 0.5);
     driver_.runFor(0.5);
@@ -265,7 +270,8 @@ TEST_F(CourseHomeTest, SectionEntries) {
                                                             CourseSectionView::kSelfStudyTitle);
     EXPECT_EQ(phone->frame().size, gfx::Size(91, 91));
     EXPECT_LE(phone->titleLabel()->frame().maxY(), 91);
-    base::NotificationCenter::defaultCenter().post(CourseSectionView::kMsgShowCourseSectionAnimation);
+    base::NotificationCenter::defaultCenter().post(
+        CourseSectionView::kMsgShowCourseSectionAnimation);
     EXPECT_TRUE(phone->isAnimating());
     row->removeFromSuperview();
 }
