@@ -888,6 +888,11 @@ std::vector<RestRoute> studentRoutes(const ContentStore& content,
                      if (course.is_object() && course.value("name", json()).is_string())
                          answer["lesson_name"] = course["name"];
                  }
+                 // Its type and difficulty, as the course lists show them.
+                 const json record =
+                     state->historyRecord(json::object({{"course_id", line[next]}}), "");
+                 answer["lesson_type"] = record["type"];
+                 answer["lesson_difficulty"] = record["difficulty"];
              }
              return studentReply(answer);
          });

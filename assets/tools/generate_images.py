@@ -2299,6 +2299,56 @@ def look_fish_tip(w, h, look):
 LOOKS.update({"favorite_notice": look_favorite_notice, "fish_tip": look_fish_tip})
 
 
+# --- The recommended course's cover: type badges, the section entries' pictures and flag -------
+
+
+def look_type_badge(w, h, look):
+    """A round badge for a course type or a course section: a disc with a light rim, a thin
+    inner ring, and a short caption (one or two lines in the dot font) across its middle."""
+    fill, rim, ink = rgba(look["fill"]), rgba(look.get("rim", "#FFFFFF")), rgba(look.get("ink", "#FFFFFF"))
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) / 2.0 - 1
+    ring = r * 0.8
+    stroke = max(1.5, r * 0.035)
+    caption = text_ink(look["caption"], (cx - r * 0.6, cy - r * 0.42, cx + r * 0.6, cy + r * 0.42))
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d > r:
+            return None
+        if d > r - stroke * 2.5:
+            return rim
+        if abs(d - ring) <= stroke / 2:
+            return rim
+        if caption(x, y):
+            return ink
+        return fill
+
+    return shade
+
+
+def look_flag(w, h, look):
+    """A small flag: a dark pole at the left with a red pennant waving from its top."""
+    pole, cloth = rgba(look.get("pole", "#5A4A3A")), rgba(look["cloth"])
+    px = w * 0.18
+    half = max(1.0, w * 0.05)
+
+    def shade(x, y):
+        if abs(x - px) <= half and h * 0.04 <= y <= h * 0.98:
+            return pole
+        if x > px + half * 0.5 and x <= w * 0.96:
+            t = (x - px) / (w * 0.96 - px)
+            top = h * 0.06 + math.sin(t * math.pi * 1.5) * h * 0.04
+            bottom = top + h * 0.5 * (1 - 0.55 * t)
+            if top <= y <= bottom:
+                return cloth
+        return None
+
+    return shade
+
+
+LOOKS.update({"type_badge": look_type_badge, "flag": look_flag})
+
+
 def main():
     import sys
     only = set(sys.argv[1:])  # names to write; all when none are given

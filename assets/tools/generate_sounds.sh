@@ -3,7 +3,8 @@
 # the download screen's slide phrases (espeak-ng), its soft background music (sox, AAC in M4A
 # through ffmpeg), the start and end prompts of a recording, the right and wrong answer sounds, the
 # drum, the mascot's bubble pop, the keyboard click, the countdown clock's tick and ring and the
-# reward sounds of the score board and the medal (sox synthesis; the medal's cheer is spoken by
+# reward sounds of the score board and the medal, the first-login gift's falling coins and the
+# result page's score count-up (sox synthesis; the medal's cheer is spoken by
 # espeak-ng). MP3 files are encoded with lame. The output is committed; run this again only to
 # change a sound: assets/tools/generate_sounds.sh
 set -euo pipefail
@@ -97,3 +98,25 @@ echo "wrote arrow-shot.wav"
 sox -n -r 22050 -c 1 -b 16 "$OUT/wooo.wav" synth 0.7 sine 400-900 fade 0.05 0.7 0.3 vol 0.5
 echo "wrote wooo.wav"
 say "Yay!" "yay.mp3"
+
+# The first-login gift: coins falling into the box, a shower of short metallic clinks (two
+# inharmonic partials each) at fixed, thinning times, each a little quieter than the last.
+clinks=()
+i=0
+for at in 0.00 0.07 0.13 0.22 0.28 0.37 0.45 0.56 0.64 0.78 0.90 1.06 1.25 1.48; do
+  f=$((2600 + (i * 373) % 1400))
+  g=$((f * 27 / 10))
+  v=$(awk "BEGIN { print 0.55 - $i * 0.03 }")
+  sox -n -r 22050 -c 1 -b 16 "$TMP/clink$i.wav" synth 0.16 sine "$f" sine "$g" fade 0 0.16 0.15 vol "$v" pad "$at" 0
+  clinks+=("$TMP/clink$i.wav")
+  i=$((i + 1))
+done
+sox -m "${clinks[@]}" "$TMP/goldsFall.wav" pad 0 0.1 norm -3
+to_mp3 "$TMP/goldsFall.wav" "goldsFall.mp3"
+
+# The result page's score count-up: a run of quick blips climbing a major scale.
+parts=()
+for f in 784 880 988 1047 1175 1319 1480 1568; do parts+=(synth 0.06 sine "$f" fade 0 0.06 0.04 : synth 0.03 sine 0 :); done
+unset 'parts[${#parts[@]}-1]'
+sox -n -r 22050 -c 1 -b 16 "$OUT/statistic_credits.wav" "${parts[@]}" vol 0.5
+echo "wrote statistic_credits.wav"

@@ -916,7 +916,10 @@ def main():
             os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "updatable",
             "preference", "book_edition.json"), encoding="utf-8").read(),
         "catalog/catalog.json": json.dumps({"third": ["B", "A"]}),
-        "tag/detail/course_type_image.json": json.dumps([{"type": 1, "name": "course_type_1.png"}]),
+        # The pictures of course types on a recommended course's cover (others show "词汇"'s).
+        "tag/detail/course_type_image.json": json.dumps(
+            [{"type": "词汇", "name": "recommend_course_cihui"},
+             {"type": "对话", "name": "recommend_course_duihua.png"}], ensure_ascii=False),
         "excludes.txt": "video/\ncover/\n",
         "video/intro.txt": "a large file that the client fetches in the background\n",
     }

@@ -96,6 +96,11 @@ void UserEntryViewController::buildViews() {
     }
     imageArr_.assign(imageNames_.size(), nullptr);
     loginImage_ = backgroundPicture(0);
+    // The home screen behind keeps its mask in step from the first picture on.
+    if (const auto home = std::dynamic_pointer_cast<EntryBackgroundFollower>(
+            StudentGlobal::sharedInstance().homeViewController())) {
+        if (auto mask = home->maskImageView()) mask->setImage(loginImage_);
+    }
 
     // The pictures are drawn for the smallest screen of each class: they fill larger ones.
     bgView_ = ui::ImageView::create(gfx::Rect(gfx::Point(), bounds.size));

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/Regex.h"
+#include "base/RunLoop.h"
 #include "base/Strings.h"
 #include "base/TestReset.h"
 #include "gfx/AttributedString.h"
@@ -13,9 +14,11 @@
 #include "gfx/TextLayout.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/tools/PLECommonTools.h"
+#include "src/Common/tools/PositionTools.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/PopTipView.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
@@ -82,8 +85,8 @@ struct BubbleGeometry {
     double maxWidth, fontSize, sidePadding;
 };
 
-// Phones keep the bubble's own padding.
-constexpr double kBubbleDefaultPadding = 10;
+// Phones keep the bubble's own side padding (0 here).
+constexpr double kBubbleDefaultPadding = 0;
 
 BubbleGeometry bubbleGeometry() {
     if (DeviceTools::isPad()) return {683, 24, 50};
@@ -112,16 +115,31 @@ std::map<std::int64_t, std::string> notesOfAnnotateKey(const base::Value& info) 
 }  // namespace
 
 // What the badge buttons' actions reach: they must never call into a tool that has gone.
-struct PLArticleTextViewAnnotation::TipState {
+// The open note: its bubble and the dimming layer that holds it. The bubble tells this state when
+// a tap closed it; closing takes the layer away once the bubble has faded out, letting touches
+// through meanwhile.
+struct PLArticleTextViewAnnotation::TipState : public ui::PopTipViewDelegate {
     PLArticleTextViewAnnotation* tool = nullptr;
-    std::weak_ptr<ui::View> tip;
+    std::weak_ptr<ui::PopTipView> tip;
     std::weak_ptr<ui::View> mask;
 
+    void popTipViewWasDismissedByUser(ui::PopTipView&) override {
+        if (tool) tool->popTipViewWasDismissedByUser();
+    }
+
     void close() {
-        if (auto view = mask.lock()) view->removeFromSuperview();
-        if (auto view = tip.lock()) view->removeFromSuperview();
+        auto bubble = tip.lock();
+        auto layer = mask.lock();
         tip.reset();
         mask.reset();
+        if (bubble) {
+            bubble->setAccessibilityLabel("");
+            if (bubble->superview()) bubble->dismissAnimated(true);
+        }
+        if (!layer) return;
+        layer->setUserInteractionEnabled(false);
+        base::RunLoop::main().postDelayed(ui::PopTipView::kDismissDuration,
+                                          [layer] { layer->removeFromSuperview(); });
     }
 };
 
@@ -373,47 +391,30 @@ void PLArticleTextViewAnnotation::alertWithAnnotation_onButton(
     if (!host) host = badge->window();
     if (!host) return;
 
-    // The dimming layer holds the bubble and takes the tap anywhere that closes it.
+    // The dimming layer holds the bubble; the bubble's tap-anywhere button covers it.
     auto mask = ui::View::create(host->bounds());
     mask->setBackgroundColor(gfx::Color::black().withAlpha(0.2));
-    auto tap = std::make_shared<ui::TapGestureRecognizer>(
-        [weak = std::weak_ptr<TipState>(tip_)](ui::GestureRecognizer&) {
-            auto state = weak.lock();
-            if (state && state->tool) state->tool->popTipViewWasDismissedByUser();
-        });
-    mask->addGestureRecognizer(tap);
+    host->addSubview(mask);
+    PositionTools::placeView_atTheCenterOfTheView(mask, host);
 
     const BubbleGeometry geometry = bubbleGeometry();
-    const double pad = geometry.sidePadding;
-    const double maxWidth = std::min(geometry.maxWidth, host->bounds().width() - 20);
-    auto label = ui::Label::create();
-    label->setNumberOfLines(0);
-    label->setTextAlignment(gfx::TextAlignment::Left);
-    label->setFont(gfx::Font::fontWithName(
+    auto bubble = ui::PopTipView::create(note);
+    bubble->setAccessibilityLabel(note);
+    bubble->setTextAlignment(gfx::TextAlignment::Left);
+    bubble->setMaxWidth(geometry.maxWidth);
+    bubble->setTextFont(gfx::Font::fontWithName(
         PLECommonTools::getPingFangFontNameByName("PingFangSC-Regular"), geometry.fontSize));
-    label->setTextColor(gfx::Color::black());
-    label->setText(note);
-    const double textWidth = std::max(40.0, maxWidth - 2 * pad);
-    const gfx::Size size = label->sizeThatFits({textWidth, 0});
-    const double vertical = std::max(8.0, geometry.fontSize / 2);
-    label->setFrame({pad, vertical, std::min(size.width, textWidth), size.height});
-    auto bubble = ui::View::create(
-        {0, 0, label->frame().width() + 2 * pad, label->frame().height() + 2 * vertical});
-    bubble->setBackgroundColor(gfx::Color::white());
-    bubble->layerRef().setCornerRadius(5);
-    bubble->addSubview(label);
-
-    // Pointing at the badge: above it when there is room, else below; kept on the screen.
-    const gfx::Rect b = badge->convertRect_toView(badge->bounds(), host.get());
-    const gfx::Rect h = host->bounds();
-    const double gap = 6;
-    double x = b.midX() - bubble->frame().width() / 2;
-    x = std::clamp(x, h.x(), std::max(h.x(), h.maxX() - bubble->frame().width()));
-    double y = b.y() - gap - bubble->frame().height();
-    if (y < h.y()) y = b.maxY() + gap;
-    bubble->setFrame({x, y, bubble->frame().width(), bubble->frame().height()});
-    mask->addSubview(bubble);
-    host->addSubview(mask);
+    if (geometry.sidePadding > kBubbleDefaultPadding) bubble->setSidePadding(geometry.sidePadding);
+    bubble->setTextColor(gfx::Color::black());
+    bubble->setPopTipBackgroundColor(gfx::Color::white());
+    bubble->setHasGradientBackground(false);
+    bubble->setHas3DStyle(false);
+    bubble->setCornerRadius(5);
+    bubble->setBorderWidth(0);
+    bubble->setDismissTapAnywhere(true);
+    bubble->setAnimation(1);  // pops up
+    bubble->setDelegate(std::static_pointer_cast<ui::PopTipViewDelegate>(tip_));
+    bubble->presentPointingAtView_inView_animated(badge, mask, true);
     tip_->tip = bubble;
     tip_->mask = mask;
 }

@@ -2,11 +2,13 @@
 
 #include "base/RunLoop.h"
 #include "gfx/Font.h"
+#include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/CommonEnvironment.h"
 #include "src/Common/tools/DeviceTools.h"
 #include "src/Common/widgets/PLEUICreator.h"
 #include "src/Common/widgets/PelinorAnimator.h"
 #include "src/account/CurrentStudent.h"
+#include "src/account/UserEntryViewController.h"
 #include "src/net/ServerCommunicator.h"
 #include "src/net/StudentServerCommunicator.h"
 #include "src/tracking/PLEDataCollector.h"
@@ -79,6 +81,18 @@ void SendGoldenCoinsManager::showAnimationOnView(
     displayView_ = ui::View::create(frame);
     controller->view()->addSubview(displayView_);
     const gfx::Rect bounds = displayView_->bounds();
+
+    // Under the veil, a copy of the student home screen's mask picture.
+    if (const auto home = std::dynamic_pointer_cast<EntryBackgroundFollower>(
+            StudentGlobal::sharedInstance().homeViewController())) {
+        if (const auto mask = home->maskImageView()) {
+            loginImageView_ = ui::ImageView::create(mask->bounds());
+            loginImageView_->setImage(mask->image());
+            loginImageView_->setContentMode(mask->contentMode());
+            loginImageView_->setClipsToBounds(true);
+            displayView_->addSubview(loginImageView_);
+        }
+    }
 
     maskView_ = ui::VisualEffectView::create(
         ui::BlurEffect::effectWithStyle(ui::BlurEffectStyle::Dark), bounds);

@@ -39,6 +39,8 @@ class SendGoldenCoinsManager : public ServerCommunicatorDelegate,
     void sendGoldenCoinsDidFinished();
 
     const std::shared_ptr<ui::View>& displayView() const { return displayView_; }
+    // The copy of the home screen's mask picture under the veil (none without a student home).
+    const std::shared_ptr<ui::ImageView>& loginImageView() const { return loginImageView_; }
     const std::string& coinCountString() const { return coinCountString_; }
 
   private:
@@ -47,6 +49,7 @@ class SendGoldenCoinsManager : public ServerCommunicatorDelegate,
     std::shared_ptr<StudentServerCommunicator> serverCommunicator_;
     std::weak_ptr<ui::ViewController> displayViewController_;
     std::shared_ptr<ui::View> displayView_;
+    std::shared_ptr<ui::ImageView> loginImageView_;
     std::shared_ptr<ui::View> maskView_;
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::View> coinView_;

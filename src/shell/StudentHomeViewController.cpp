@@ -17,6 +17,7 @@
 #include "src/classes/LookForTeacherViewController.h"
 #include "src/exam/CourseViewController.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/library/CourseHomeViewController.h"
 #include "src/library/CourseLineGetter.h"
 #include "src/library/HistoryManager.h"
 #include "src/library/RecommendCourseManager.h"
@@ -33,6 +34,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/TapGestureRecognizer.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -62,6 +64,12 @@ class StudentHomeViewController::LessonRequest : public CourseLineGetterDelegate
             course->title = name.isString() && !name.stringValue().empty()
                                 ? name.stringValue()
                                 : "课程 " + id.stringValue();
+            // Its type and difficulty, for its cover, when the answer gives them.
+            course->type =
+                RecommendCourseManager::getValuedStringByOriginal(reply.get("lesson_type"));
+            const Value difficulty = reply.get("lesson_difficulty");
+            if (difficulty.isNumber() || difficulty.isString())
+                course->difficulty = RecommendCourseManager::getValuedStringByOriginal(difficulty);
             RecommendCourseManager::saveStudentCurrentRecommendCourse(course);
             home->showLesson(id.stringValue(), course->title);
         } else {
@@ -94,7 +102,10 @@ void StudentHomeViewController::viewDidLoad() {
         nav->setNavigationBarHidden(true);
     }
     const gfx::Rect bounds = root->bounds();
-    mask_ = ui::ImageView::create();
+    // The entry screen's current background, which the first-login gift shows under its veil.
+    mask_ = ui::ImageView::create(bounds);
+    mask_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    mask_->setClipsToBounds(true);
     std::weak_ptr<StudentHomeViewController> weakHome = sharedAs<StudentHomeViewController>();
     unauthorized_ = base::NotificationCenter::defaultCenter().addObserver(
         notify::kUnauthorized, [weakHome](const base::Notification&) {
@@ -115,6 +126,13 @@ void StudentHomeViewController::viewDidLoad() {
     lessonLabel_->setTextColor(gfx::Color::fromWhite(0.4));
     lessonLabel_->setFont(PLECommonTools::pingFangLightFont(24 * scale + 4));
     lessonLabel_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
+    // The lesson's name opens its cover.
+    lessonLabel_->setUserInteractionEnabled(true);
+    std::weak_ptr<StudentHomeViewController> weakSelf = sharedAs<StudentHomeViewController>();
+    lessonLabel_->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weakSelf](ui::GestureRecognizer&) {
+            if (auto self = weakSelf.lock()) self->showLessonCover();
+        }));
     root->addSubview(lessonLabel_);
 
     auto makeButton = [&](const char* title, double top, const gfx::Color& color) {
@@ -353,7 +371,26 @@ void StudentHomeViewController::askForNextLesson(bool skip, bool finished) {
 }
 
 void StudentHomeViewController::askForNextCourseSkip(bool skip) {
+    // Skipped from the lesson's cover: back to the home screen, which offers the next one.
+    if (auto nav = navigationController();
+        nav && std::dynamic_pointer_cast<CourseHomeViewController>(nav->topViewController())) {
+        nav->popToRootViewControllerAnimated(false);
+        nav->setNavigationBarHidden(true);
+    }
     askForNextLesson(skip);
+}
+
+void StudentHomeViewController::showLessonCover() {
+    auto nav = navigationController();
+    if (!nav || !lessonId_) return;
+    auto course = RecommendCourseManager::getStudentCurrentRecommendCategoryInfo();
+    if (!course || course->courseId != *lessonId_) return;
+    // A lesson of the study line: skipping it from the cover asks for the next one.
+    StudentGlobal::sharedInstance().setStudyType(2);
+    auto cover = CourseHomeViewController::create();
+    cover->setCourseInfo(course);
+    nav->setNavigationBarHidden(false);
+    nav->pushViewController_animated(cover, true);
 }
 
 void StudentHomeViewController::askForNextCourseSkip_finished(bool skip, bool finished) {

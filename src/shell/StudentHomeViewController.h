@@ -2,7 +2,8 @@
 // StudentHomeViewController: the student edition's home screen in its least form. Without a saved
 // login it puts up the entry screen (QQ, WeChat, password login, registration); once someone is
 // logged in it asks the study line for the lesson to learn next and offers it: "开始学习" presents
-// the course screen on that lesson, "换一课" skips to the one after. "我的书架" opens the course
+// the course screen on that lesson, "换一课" skips to the one after, and a tap on its name opens
+// its cover (whose "跳过" comes back here to the one after). "我的书架" opens the course
 // catalog and its bookshelves, "找老师" the find-a-teacher screen, and the "我" button at the top
 // right the student's Me tab. "Unauthorized" (the account page's log-out, an expired login) ends
 // the session: chat is logged off and stops logging in by itself, the saved login and the
@@ -78,6 +79,8 @@ class StudentHomeViewController : public HomeViewController,
     void askForNextCourseSkip_finished(bool skip, bool finished) override;
     // Presents the course screen on the lesson on offer.
     void startLesson();
+    // Pushes the cover of the lesson on offer (its name, difficulty and type, start and skip).
+    void showLessonCover();
     // Ends the session of the logged-in student and puts the entry screen up (see above).
     void logOut();
     const std::shared_ptr<UserEntryViewController>& entry() const { return entry_; }

@@ -20,6 +20,7 @@
 #include "src/exam/results/StudentExamManager.h"
 #include "src/exam/run/ExerciseSplitRuleManager.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/library/CourseSectionView.h"
 #include "src/library/RecommendCourseManager.h"
 #include "src/library/StudentCatalogViewController.h"
 #include "src/net/NetworkTools.h"
@@ -261,6 +262,7 @@ void CourseCoverView::createCustomView() {
     if (auto exams = StudentExamManager::sharedInstance()) exams->initExamResultArray();
     hasExam_ = checkIfHasExam();
     createEntries();
+    createStudySectionView();
     if (auto store = StudentStorageWrapper::sharedInstance())
         isFavorite_ = store->isFavoriteCategory(categoryId_);
     createSkipButton();
@@ -290,6 +292,27 @@ void CourseCoverView::createCoverImageView() {
     courseInfoView_->setFrame({0, height - courseInfoView_->bounds().height(), bounds().width(),
                                courseInfoView_->bounds().height()});
     addSubview(courseInfoView_);
+}
+
+void CourseCoverView::createStudySectionView() {
+    if (!(entryIndex_ & StudyBit) || !coverImageView_) return;
+    studySectionView_ = CourseSectionView::initWithImageName_title(
+        PLECommonTools::getImageNameByDeviceBasedOnPad("student_section_study"), kStudyTitle);
+    studySectionView_->setIndex(0);
+    std::weak_ptr<CourseCoverView> weak = sharedAs<CourseCoverView>();
+    studySectionView_->setDidSelectedSection([weak](const std::string&, std::size_t index) {
+        if (auto self = weak.lock()) self->selectRow(index);
+    });
+    if (isLearned()) studySectionView_->setFinished();
+    // At the right of the cover picture, just above its information bar.
+    const gfx::Rect section = studySectionView_->frame();
+    const double margin = DeviceTools::isPad() ? 24 : 12;
+    const double bottom =
+        courseInfoView_ ? courseInfoView_->frame().minY() : coverImageView_->frame().maxY();
+    studySectionView_->setFrame({bounds().width() - section.width() - margin,
+                                 std::max(0.0, bottom - section.height() - margin / 2),
+                                 section.width(), section.height()});
+    addSubview(studySectionView_);
 }
 
 void CourseCoverView::loadCoverPicture(const std::string& url, bool cacheForCatalog) {
@@ -527,6 +550,10 @@ void CourseCoverView::checkIsAllPartFinished() {
         }
         if (tableView_) tableView_->reloadData();
     }
+    // The study part's entry carries its flag once the part is done.
+    if (studySectionView_ && !sectionArray_.empty() && sectionArray_.front().title == kStudyTitle &&
+        rowStateAt(0).finished)
+        studySectionView_->setFinished();
     if (finishedCommunicator_) finishedCommunicator_->clearEnvironment();
     // Its answer and its failure change nothing: it has no delegate.
     finishedCommunicator_ = std::make_shared<StudentServerCommunicator>();

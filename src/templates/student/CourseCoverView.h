@@ -29,6 +29,7 @@ class Button;
 class ImageView;
 }  // namespace ui
 class StudentServerCommunicator;
+class CourseSectionView;
 
 class CourseCoverView : public StudentBaseTemplateView,
                         public ui::TableViewDataSource,
@@ -114,6 +115,9 @@ class CourseCoverView : public StudentBaseTemplateView,
     const std::shared_ptr<ui::Button>& skipButton() const { return skipButton_; }
     const std::shared_ptr<ui::ImageView>& coverImageView() const { return coverImageView_; }
     const std::shared_ptr<ui::View>& courseInfoView() const { return courseInfoView_; }
+    // The study part's entry on the cover picture (with a study part only): it bobs its picture
+    // while the part waits to be done, carries the red flag once it is, and starts the part.
+    const std::shared_ptr<CourseSectionView>& studySectionView() const { return studySectionView_; }
     double cellHeight() const { return cellHeight_; }
 
     // --- ui::TableViewDataSource / ui::TableViewDelegate ----------------------------------------
@@ -144,6 +148,7 @@ class CourseCoverView : public StudentBaseTemplateView,
     void addModuleRows();
     void createTableView();
     void createSkipButton();
+    void createStudySectionView();
     void promoteCandidateExamInfo();
     bool checkIfHasExam() const;
     void checkHasExam(const std::shared_ptr<ui::View>& loadingView);
@@ -182,6 +187,7 @@ class CourseCoverView : public StudentBaseTemplateView,
     std::shared_ptr<StudentServerCommunicator> bookCommunicator_;
     std::shared_ptr<ui::ImageView> coverImageView_;
     std::shared_ptr<ui::View> courseInfoView_;
+    std::shared_ptr<CourseSectionView> studySectionView_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::View> tipView_;
     std::shared_ptr<ui::View> lockHelpView_;

@@ -15,6 +15,7 @@
 #include "testing/ScreenshotPath.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/PopTipView.h"
 #include "ui/TextView.h"
 
 namespace footnote_badges_test {
@@ -118,6 +119,36 @@ TEST_F(FootnoteBadgesTest, TheMarkHidesUnderABadgeAndItsNoteOpensInTheBubble) {
     EXPECT_TRUE(driver_.hasText("a\nb"));
     EXPECT_EQ(tool.maskView()->superview(), window_) << "the dimming layer covers the window";
     EXPECT_EQ(tool.popTip()->superview(), tool.maskView());
+    // The note shows in the pop-tip bubble: white, black text with its line spacing, no border,
+    // popping up with its pointer at the badge below it, closed by a tap anywhere.
+    auto bubble = std::dynamic_pointer_cast<ui::PopTipView>(tool.popTip());
+    ASSERT_TRUE(bubble);
+    EXPECT_EQ(bubble->message(), "a\nb");
+    EXPECT_EQ(bubble->animation(), 1);
+    EXPECT_TRUE(bubble->dismissTapAnywhere());
+    EXPECT_EQ(bubble->popTipBackgroundColor(), gfx::Color::white());
+    EXPECT_EQ(bubble->textColor(), gfx::Color::black());
+    EXPECT_EQ(bubble->cornerRadius(), 5);
+    EXPECT_EQ(bubble->borderWidth(), 0);
+    EXPECT_FALSE(bubble->has3DStyle());
+    EXPECT_EQ(bubble->textAlignment(), gfx::TextAlignment::Left);
+    EXPECT_EQ(bubble->textFont().pointSize(), 24) << "the tablet's note size";
+    EXPECT_EQ(bubble->sidePadding(), 50);
+    const auto target = bubble->targetObject();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target, tool.buttonArray()[0]) << "the badge of the tapped reference";
+    EXPECT_EQ(bubble->pointDirection(), ui::PointDirection::Up) << "the badge is near the top";
+    driver_.runFor(0.5);  // the pop has ended
+    const gfx::Rect badge = target->convertRect_toView(target->bounds(), window_.get());
+    const gfx::Rect tip = bubble->convertRect_toView(bubble->bounds(), window_.get());
+    EXPECT_GE(tip.minY(), badge.maxY() - 1) << "below the badge it points at";
+    const double pointerX = tip.minX() + bubble->sidePadding() + bubble->targetPoint().x;
+    EXPECT_GE(pointerX, badge.minX() - 1) << "the pointer reaches the badge";
+    EXPECT_LE(pointerX, badge.maxX() + 1) << "the pointer reaches the badge";
+    // Two lines with the bubble's 8 points between them: taller than two lines set tight.
+    const double line = bubble->textFont().lineHeight();
+    EXPECT_GE(bubble->contentFrame().height(), 2 * line + ui::PopTipView::kMessageLineSpacing - 1);
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("footnote_pop_tip.png")));
     // A tap anywhere closes it.
     ASSERT_TRUE(driver_.tapAt({5, window_->bounds().height() - 5}));
     EXPECT_FALSE(tool.popTip());

@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "../net/NetTestWorld.h"
+#include "base/Sandbox.h"
+#include "gfx/Image.h"
+#include "media/AudioPlayer.h"
 #include "src/Common/state/CommonGlobal.h"
+#include "src/Common/state/StudentGlobal.h"
+#include "src/Common/tools/CommonEnvironment.h"
+#include "src/account/UserEntryViewController.h"
 #include "src/rewards/CoinView.h"
 #include "src/rewards/SendGoldenCoinsManager.h"
 #include "testing/ScreenshotPath.h"
@@ -14,6 +20,13 @@
 #include "ui/Screen.h"
 
 namespace {
+
+// A student home that keeps the entry screen's background as its mask.
+class MaskedHome : public ui::ViewController, public EntryBackgroundFollower {
+  public:
+    std::shared_ptr<ui::ImageView> maskImageView() const override { return mask; }
+    std::shared_ptr<ui::ImageView> mask;
+};
 
 class CoinGiftTest : public nettest::NetUIWorld {
   protected:
@@ -64,6 +77,53 @@ TEST_F(CoinGiftTest, AFailedRequestEndsAtOnceWithNothingShown) {
     ASSERT_TRUE(runUntil([&] { return finished == 1; }));
     EXPECT_FALSE(manager->displayView());
     EXPECT_FALSE(nav_->isNavigationBarHidden());
+}
+
+// Under the veil lies a copy of the home screen's mask picture, and the coins are heard falling.
+TEST_F(CoinGiftTest, TheSceneShowsTheHomeMaskUnderItsVeilWithTheFallingCoins) {
+    auto home = ui::ViewController::make<MaskedHome>();
+    home->mask = ui::ImageView::create(window_->bounds());
+    home->mask->setImage(gfx::Image::imageNamed("student_entry_Background_1_iPhone"));
+    ASSERT_TRUE(home->mask->image());
+    home->mask->setContentMode(ui::ContentMode::ScaleAspectFill);
+    StudentGlobal::sharedInstance().setHomeViewController(home);
+    std::vector<std::string> sounds;
+    CommonEnvironment::setPlayBundleSound(
+        [&](const std::string& name, bool) { sounds.push_back(name); });
+
+    auto manager = std::make_shared<SendGoldenCoinsManager>();
+    manager->getGoldenCountOnView_withCallBack(screen_, [] {});
+    ASSERT_TRUE(runUntil([&] { return manager->displayView() != nullptr; }));
+    const auto copy = manager->loginImageView();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->image(), home->mask->image());
+    EXPECT_EQ(copy->frame(), home->mask->bounds());
+    const auto& layers = manager->displayView()->subviews();
+    ASSERT_FALSE(layers.empty());
+    EXPECT_EQ(layers.front(), copy) << "the copy lies under the veil and everything else";
+    EXPECT_EQ(sounds, (std::vector<std::string>{"goldsFall.mp3"}));
+    driver_.runFor(1.2);
+    EXPECT_TRUE(driver_.screenshot(ui::testing::screenshotPath("coin_gift_with_mask.png")));
+    driver_.runFor(4);
+    EXPECT_FALSE(manager->displayView());
+    StudentGlobal::sharedInstance().setHomeViewController(nullptr);
+}
+
+// The reward sounds the gift scene and the result page's score count-up play by name are in the
+// bundle and decode to sounds of a plausible length.
+TEST(RewardSoundsTest, TheGiftAndScoreSoundsAreInTheBundle) {
+    const struct {
+        const char* name;
+        double shortest, longest;
+    } sounds[] = {{"goldsFall.mp3", 1.0, 3.0}, {"statistic_credits.wav", 0.3, 2.0}};
+    for (const auto& sound : sounds) {
+        const std::string path = base::Bundle::main().pathForResource(sound.name, {}, "sounds");
+        ASSERT_FALSE(path.empty()) << sound.name;
+        auto player = media::AudioPlayer::createWithContentsOfFile(path);
+        ASSERT_TRUE(player) << sound.name;
+        EXPECT_GT(player->duration(), sound.shortest) << sound.name;
+        EXPECT_LT(player->duration(), sound.longest) << sound.name;
+    }
 }
 
 }  // namespace

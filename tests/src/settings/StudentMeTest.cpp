@@ -10,6 +10,7 @@
 
 #include "../account/SampleStudentTestSupport.h"
 #include "../net/NetTestWorld.h"
+#include "media/MoviePlayerController.h"
 #include "services/SocialKit.h"
 #include "src/Common/state/PathTools.h"
 #include "src/Common/state/StudentGlobal.h"
@@ -21,6 +22,7 @@
 #include "src/settings/MineViewController.h"
 #include "src/settings/MySettingViewController.h"
 #include "src/settings/ShareManager.h"
+#include "src/settings/VideoHelpViewController.h"
 #include "src/stats/WordsStatisticsDisplayViewController.h"
 #include "src/storage/Achievement.h"
 #include "src/storage/StudentCourseInfoPersistenceManager.h"
@@ -292,6 +294,66 @@ TEST(ShareTextTest, TargetsInOrderForTheInstalledApps) {
                                                           {"qq", "qq"}})
         EXPECT_EQ(ShareManager::serverPlatformName(target), name);
     EXPECT_FALSE(ShareManager::serverPlatformName("sina"));
+}
+
+// The study guide's help film: full screen, no controls, playing by itself; at its end "提示"
+// offers "再看一遍" (from the start again) and "继续" (the film goes, then the guide goes on). A
+// film that cannot be played ends at once, so the student can still go on.
+TEST_F(StudentMeTest, TheHelpFilmPlaysThenOffersToWatchAgainOrGoOn) {
+    auto mine = showMine("phone-4.7");
+    ASSERT_TRUE(lists_.tapRowWithText(*mine->tableView(), "这样学英语才有效"));
+    std::shared_ptr<VideoHelpViewController> film;
+    ASSERT_TRUE(driver_.settle([&] {
+        film = std::dynamic_pointer_cast<VideoHelpViewController>(nav_->presentedViewController());
+        return film && film->player();
+    }));
+    ASSERT_TRUE(film->didGoOn()) << "going on opens the guide's page";
+    auto player = film->player();
+    EXPECT_EQ(player->controlStyle(), media::MovieControlStyle::None);
+    EXPECT_EQ(player->repeatMode(), media::MovieRepeatMode::None);
+    EXPECT_EQ(player->view()->frame(), film->view()->bounds());
+    ASSERT_TRUE(driver_.settle(
+        [&] { return player->playbackState() == media::MoviePlaybackState::Playing; }));
+    EXPECT_GT(player->duration(), 10) << "the project's help film";
+    driver_.runFor(3);
+    EXPECT_GT(player->framesShown(), 0);
+    EXPECT_FALSE(alerts_.frontAlert());
+    ASSERT_TRUE(driver_.screenshot(ui::testing::screenshotPath("help_film_playing.png")));
+
+    // On to the last second (decoding the whole film under the sanitizers takes long).
+    player->setCurrentPlaybackTime(player->duration() - 1);
+    driver_.runFor(0.5);
+    EXPECT_FALSE(alerts_.frontAlert());
+    driver_.runFor(1);
+    ASSERT_TRUE(alerts_.waitForAlert());
+    EXPECT_EQ(alerts_.frontAlert()->title, "提示");
+    EXPECT_EQ(alerts_.frontAlert()->buttons, (std::vector<std::string>{"再看一遍", "继续"}));
+    EXPECT_EQ(alerts_.frontAlert()->cancelButtonIndex, 0);
+    ASSERT_TRUE(alerts_.screenshot(ui::testing::screenshotPath("help_film_end_alert.png")));
+    ASSERT_TRUE(alerts_.pressButton("再看一遍"));
+    EXPECT_EQ(player->playbackState(), media::MoviePlaybackState::Playing);
+    EXPECT_LT(player->currentPlaybackTime(), 1);
+    driver_.runFor(1);
+    player->setCurrentPlaybackTime(player->duration() - 1);
+    driver_.runFor(1.5);
+    ASSERT_TRUE(alerts_.waitForAlert()) << "the end of the second showing asks again";
+
+    // Going on: the film goes first, then the caller's step runs.
+    int wentOn = 0;
+    film->setDidGoOn([&] {
+        ++wentOn;
+        EXPECT_FALSE(nav_->presentedViewController());
+    });
+    ASSERT_TRUE(alerts_.pressButton("继续"));
+    ASSERT_TRUE(driver_.settle([&] { return wentOn == 1; }));
+    EXPECT_EQ(player->playbackState(), media::MoviePlaybackState::Stopped);
+
+    auto missing = VideoHelpViewController::initWithVideoName("no_such_film.mp4");
+    nav_->presentViewController(missing, false);
+    ASSERT_TRUE(alerts_.waitForAlert());
+    EXPECT_EQ(alerts_.frontAlert()->title, "提示");
+    ASSERT_TRUE(alerts_.pressButton("继续"));
+    ASSERT_TRUE(driver_.settle([&] { return !nav_->presentedViewController(); }));
 }
 
 class ShareTest : public StudentMeTest {

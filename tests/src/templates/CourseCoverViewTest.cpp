@@ -15,6 +15,7 @@
 #include "src/Common/state/StudentGlobal.h"
 #include "src/Common/tools/Notifications.h"
 #include "src/exam/run/TestInfoManager.h"
+#include "src/library/CourseSectionView.h"
 #include "src/pages/StudentPageCreator.h"
 #include "src/storage/StudentCourseInfoCacheManager.h"
 #include "src/storage/StudentStorageWrapper.h"
@@ -23,6 +24,7 @@
 #include "src/templates/student/StudentTemplateRegistry.h"
 #include "testing/AlertDriver.h"
 #include "testing/UIDriver.h"
+#include "ui/Button.h"
 
 namespace course_cover_view_test {
 
@@ -332,6 +334,14 @@ TEST_F(CourseCoverViewTest, LockedPartsShowTheLockHelpUntilTheStudyPartIsDone) {
     openCourse("c7", courseData(true, true, false));
     auto cover = showCover();
     ASSERT_TRUE(cover);
+    // The study part's entry on the cover picture: no flag yet, bobbing once the cover is shown.
+    auto section = cover->studySectionView();
+    ASSERT_TRUE(section);
+    EXPECT_FALSE(section->flagImageView());
+    EXPECT_TRUE(cover->coverImageView()->frame().contains(section->frame()));
+    EXPECT_LE(section->frame().maxY(), cover->courseInfoView()->frame().minY());
+    base::NotificationCenter::defaultCenter().post(CourseCoverView::kMsgShowCourseSectionAnimation);
+    EXPECT_TRUE(section->isAnimating());
     const auto first = cover->rowStateAt(0), module = cover->rowStateAt(1);
     EXPECT_FALSE(first.showLock);
     EXPECT_TRUE(module.locked && module.showLock && !module.finished);
@@ -354,6 +364,13 @@ TEST_F(CourseCoverViewTest, LockedPartsShowTheLockHelpUntilTheStudyPartIsDone) {
     dismiss(cover);
     cover = showCover();
     EXPECT_TRUE(cover->rowStateAt(0).finished);
+    ASSERT_TRUE(cover->studySectionView());
+    EXPECT_TRUE(cover->studySectionView()->flagImageView()) << "the done study part's red flag";
+    // Its picture starts the study part, as its row does.
+    ASSERT_TRUE(ui::testing::UIDriver().tap(cover->studySectionView()->imageButton()));
+    ASSERT_EQ(shown.infos.size(), 1u);
+    EXPECT_TRUE(shown.infos[0].get("ShowStudyOnlyKey").boolValue());
+    shown.infos.clear();
     EXPECT_FALSE(cover->rowStateAt(2).locked);
     cover->selectRow(2);
     EXPECT_FALSE(cover->lockHelpView());
