@@ -331,7 +331,7 @@ void AppDelegate::registerSubsystems() {
         [] { AppSwitcher::sharedInstance().changeToTeacherApp(); });
     // A dialogue text the student learned counts in the word statistics as a dialogue page's.
     TestInfoManager::setDialogueTextCounter([](const std::string& text) {
-        WordStatisticManager::asyncCountWordByText_template(text, PageType::Dialogue);
+        WordStatisticManager::asyncCountWordByText_template(text, pageTypeNumber(PageType::Dialogue));
     });
     StudentUser::registerCollectorSources();
     StudentBookShelfViewController::setCurrentBookSetter(
