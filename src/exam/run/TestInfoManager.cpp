@@ -260,8 +260,7 @@ bool TestInfoManager::isStudyWordTemplate(std::int64_t pageType) {
 }
 
 bool TestInfoManager::isMultiMediaStudyTemplate(std::int64_t pageType) {
-    return pageType == PageType::MultiMediaStudy ||
-           pageType == PageType::MultiMediaStudyAlt ||
+    return pageType == PageType::MultiMediaStudy || pageType == PageType::MultiMediaStudyAlt ||
            pageType == PageType::MultiMediaStudyAlt2 || pageType == PageType::ListeningTest;
 }
 

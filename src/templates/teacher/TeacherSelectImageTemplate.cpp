@@ -41,7 +41,8 @@ std::int64_t TeacherSelectImageTemplate::pageKind() const {
 gfx::Point TeacherSelectImageTemplate::gridCenter(std::size_t index, std::int64_t kind) {
     const double column = static_cast<double>(index / 2);
     const double row = static_cast<double>(index % 2);
-    return {313 + 391 * column, 251 + 267 * row + (kind == PageType::WordChoosePicture ? kWordPageGridDrop : 0)};
+    return {313 + 391 * column,
+            251 + 267 * row + (kind == PageType::WordChoosePicture ? kWordPageGridDrop : 0)};
 }
 
 double TeacherSelectImageTemplate::layoutScale() const {
